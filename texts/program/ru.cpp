@@ -1,0 +1,6 @@
+// Not translated yet: this table is empty.
+#include "texts/text_tables.h"
+
+namespace qb {
+const TextTable kProgramTextsRU{};
+}  // namespace qb
