@@ -2,6 +2,9 @@
 """Checks the Dutch, Russian and Polish text tables (library and program).
 
 Usage: check_table_nrp.py FILE...   (texts/library/nl.cpp, texts/program/ru.cpp, ...)
+       check_table_nrp.py --dump FILE...   prints "id<TAB>text" lines for spell
+       checking (both forms of a text that depends on the web address; CR LF
+       shown as a blank)
 
 For every table it checks: valid UTF-8, NFC, no bidi control characters,
 ids ascending and unique, exactly the expected id set, the placeholders,
@@ -225,7 +228,19 @@ def check(path):
     return not problems
 
 
+def dump(path):
+    _, entries = parse(path)
+    for i, expr in entries:
+        forms = dict.fromkeys(evaluate(expr, a) for a in ("", SAMPLE_ADDRESS))
+        for text in forms:
+            print(f"{i}\t" + text.replace("\r\n", " "))
+
+
 def main():
+    if sys.argv[1:2] == ["--dump"]:
+        for f in sys.argv[2:]:
+            dump(f)
+        return
     ok = all([check(f) for f in sys.argv[1:]])
     sys.exit(0 if ok else 1)
 
