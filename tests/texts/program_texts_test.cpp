@@ -179,7 +179,7 @@ TEST_F(ProgramTextsTest, GermanThenEnglishLeavesNoGermanProgramText) {
   const std::vector<std::string> english(SprTexts.begin() + 908, SprTexts.end());
   LoadLanguage(1);
   EXPECT_NE(SprText(908), "Save List");
-  EXPECT_NE(SprText(977), "Export Text");
+  EXPECT_EQ(SprText(978), "Export Druck");
   LoadLanguage(0);
   EXPECT_EQ(std::vector<std::string>(SprTexts.begin() + 908, SprTexts.end()), english);
 }

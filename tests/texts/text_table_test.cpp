@@ -167,7 +167,7 @@ TEST_F(TextTableTest, GermanKeepsItsEnglishTextsAndTellsNounFromVerb) {
   LoadLanguage(1);
   EXPECT_EQ(SprText(295), "Trailing Path Delimiter");
   EXPECT_NE(SprText(34), SprText(35));
-  EXPECT_NE(SprText(1), "Information");
+  EXPECT_EQ(SprText(2), "Bestätigung");
   EXPECT_EQ(SprText(0), "");
   for (int id : {737, 738, 741, 742}) {
     SCOPED_TRACE(id);
