@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "texts/languages.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -178,6 +179,47 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageCoverageTest,
                          [](const ::testing::TestParamInfo<LanguageCoverage>& info) {
                            return std::string(info.param.code);
                          });
+
+// Texts whose translation is fixed: the page counter of six languages, the
+// Russian yes and no, and each language's own name in the capitalised
+// native form (so that 890-895 show the native name alone).
+TEST(FixedTranslations, GivenTextsOfDeliveredLanguages) {
+  struct Case {
+    int language;
+    int id;
+    const char* text;
+  } cases[] = {
+      {kLangNL, 617, "Pagina <X> van <Y>"},
+      {kLangRU, 617, "Страница <X> из <Y>"},
+      {kLangZHSIMP, 617, "第 <X> 页，共 <Y> 页"},
+      {kLangJA, 617, "ページ <X> / <Y>"},
+      {kLangPL, 617, "Strona <X> z <Y>"},
+      {kLangAR, 617, "<Y> من <X> الصفحة"},
+      {kLangRU, 189, "Да"},
+      {kLangRU, 190, "Нет"},
+      {kLangDE, 454, "Deutsch"},
+      {kLangDE, 453, "Englisch"},
+      {kLangES, 456, "Español"},
+      {kLangFR, 455, "Français"},
+      {kLangRU, 457, "Русский"},
+  };
+  std::vector<std::string> skipped;
+  for (const Case& c : cases) {
+    if (!IsDelivered(c.language)) {
+      skipped.push_back(GetLanguageCode(c.language) + " " + std::to_string(c.id));
+      continue;
+    }
+    const std::map<int, std::string> table = ToMap(LibraryTextTable(c.language));
+    auto it = table.find(c.id);
+    ASSERT_NE(it, table.end()) << GetLanguageCode(c.language) << " lacks " << c.id;
+    EXPECT_EQ(it->second, c.text) << GetLanguageCode(c.language) << " " << c.id;
+  }
+  if (!skipped.empty()) {
+    std::string list;
+    for (const std::string& s : skipped) list += (list.empty() ? "" : ", ") + s;
+    GTEST_SKIP() << "not delivered yet, not checked: " << list;
+  }
+}
 
 // A faulty entry is caught: the checks themselves work.
 TEST(CoverageChecks, FindFaultsInBadEntries) {
