@@ -95,9 +95,14 @@ TOKENS = {
     539: ["<X>"], 617: ["<X>", "<Y>"], 665: ["%tab%"], 694: ["<X>"],
     700: ["<X>"], 701: ["<X>"], 719: ["<X>"], 737: ["<EXT>"],
     738: ["<EXT>"], 741: ["<EXT>"], 742: ["<EXT>"], 805: ["<X>"],
-    822: ["<p2>"], 824: ["<p2>"], 907: ["<X>", "<Y>"],
+    819: ["<a=<WEB>>", "</a>"], 820: ["<a=<WEB>>", "</a>"],
+    822: ["<p2>", "<a=<WEB>>", "</a>"], 824: ["<p2>", "<a=<WEB>>", "</a>"],
+    825: ["<WEB>"], 907: ["<X>", "<Y>"],
 }
-TOKEN_RE = re.compile(r"<(?:X|Y|E|C|C1|C2|F|EXT|p2)>|%tab%|<a [^>]*>|</a>")
+# "<a=<WEB>>label</a>" is a link to the project's web address, "<WEB>" the
+# bare address; both are filled in when the texts are loaded.
+TOKEN_RE = re.compile(
+    r"<a=<WEB>>|</a>|<(?:X|Y|E|C|C1|C2|F|EXT|p2|WEB)>|%tab%")
 
 # English texts that start or end with a blank; the translation does too.
 TRAILING_BLANK = {156, 662, 692, 693, 774, 943}
@@ -167,9 +172,20 @@ def parse_table(path):
     return kind, name.group(2), entries, raw
 
 
+def english_tokens(path):
+    """Tokens per id from the English table beside path, if it is filled."""
+    english = Path(path).parent / "en.cpp"
+    if not english.exists() or Path(path).name == "en.cpp":
+        return {}
+    _, _, entries, _ = parse_table(english)
+    return {i: sorted(TOKEN_RE.findall(t.decode("utf-8", "replace")))
+            for i, t in entries}
+
+
 def check(path):
     faults = []
     kind, lang, entries, raw = parse_table(path)
+    from_english = english_tokens(path)
     try:
         raw.decode("utf-8")
     except UnicodeDecodeError as e:
@@ -207,7 +223,7 @@ def check(path):
             faults.append("%d: not NFC" % i)
         if any(c in BIDI for c in text):
             faults.append("%d: bidi control character" % i)
-        want = sorted(TOKENS.get(i, []))
+        want = from_english.get(i, sorted(TOKENS.get(i, [])))
         have = sorted(TOKEN_RE.findall(text))
         if want != have:
             faults.append("%d: tokens %s, English has %s" % (i, have, want))
