@@ -304,8 +304,8 @@ const TextEntry kEntries[] = {
           "filer/mappe\"."},
     {510, "Du kan trække filer hen på programmet eller klikke på \"Tilføj "
           "filer/Gennemsøg mappe\"."},
-    {511, "Du kan trække filer eller mapper hen på programmet eller klikke "
-          "på \"Tilføj filer/Gennemsøg mappe\"."},
+    {511, "Du kan trække filer eller mapper hen på programmet eller "
+          "klikke på \"Tilføj filer/Gennemsøg mappe\"."},
     {512, "Tilføj"},
     {513, "Tilføj filer fra mappe"},
     {514, "Medtag"},
@@ -423,8 +423,8 @@ const TextEntry kEntries[] = {
     {666, "Feltafgrænser (citationstegn til at omslutte felter)"},
     {667, "Sæt kun citationstegn om felter, når det er nødvendigt"},
     {670, "Maske"},
-    {671, "I masken kan du ud over vilkårlige bogstaver og tegn også bruge "
-          "følgende pladsholdere:"},
+    {671, "I masken kan du ud over vilkårlige bogstaver og tegn også "
+          "bruge følgende pladsholdere:"},
     {676, "Skrivning"},
     {703, "Lyd"},
     {704, "Lydfiler"},
@@ -495,8 +495,8 @@ const TextEntry kEntries[] = {
           "administrerer, eller som en ekstern fil."},
     {779, "Indlæser indstillinger fra en eksisterende profil eller en fil."},
     {780, "Slet indstillinger"},
-    {781, "Sletter alle profiler samt start- og sprogindstillinger, der er "
-          "gemt på denne computer."},
+    {781, "Sletter alle profiler samt start- og sprogindstillinger, der "
+          "er gemt på denne computer."},
     {782, "Gem i den mappe, som styresystemet stiller til rådighed"},
     {783, "Gem i programmappen"},
     {784, "Programmappe"},
@@ -538,10 +538,10 @@ const TextEntry kEntries[] = {
           "forklaringer og ofte stillede spørgsmål om dette program. Du "
           "kan også stille dine egne spørgsmål der."},
     {821, "Rapportér fejl eller forbedring"},
-    {822, "Vi arbejder hele tiden på at give dig det bedst mulige program. "
-          "Derfor bliver vores programmer ofte opdateret og udvidet. Hvis "
-          "du har bemærket en fejl i programmet eller vil foreslå en "
-          "forbedring, kan du altid gøre det på følgende "
+    {822, "Vi arbejder hele tiden på at give dig det bedst mulige "
+          "program. Derfor bliver vores programmer ofte opdateret og "
+          "udvidet. Hvis du har bemærket en fejl i programmet eller vil "
+          "foreslå en forbedring, kan du altid gøre det på følgende "
           "websted:<p2><a=<WEB>>Halvcrest Support</a>"},
     {823, "Hvis du vil, kan du også angive din e-mailadresse (det er "
           "naturligvis frivilligt). Så kan vi besvare din henvendelse, og "

@@ -4,12 +4,13 @@
 // (keep these consistent across the Spanish tables):
 //   Audio = Audio; Video(s) = Vídeo(s); Image(s) = Imagen/Imágenes;
 //   Document = Documento; Date = Fecha; Check Sum = Suma de comprobación;
-//   Attribute = Atributo; Export / Export as = Exportar / Exportar como;
+//   Attribute = Atributo; Export, Export as = Exportar, Exportar como;
 //   Size = Tamaño; Resolution = Resolución; Text = Texto;
 //   Spreadsheet = Hoja de cálculo; Print = Impresión (noun), Imprimir (verb);
 //   Width = Ancho; Height = Alto; Aspect Ratio = Relación de aspecto;
 //   Duration = Duración; Direct = (directo); Combinations = Combinaciones;
-//   File = Archivo; Folder = Carpeta; Column = Columna; Encoding = Codificación.
+//   File = Archivo; Folder = Carpeta; Column = Columna;
+//   Encoding = Codificación.
 // Captions use sentence case; user-interface names inside messages stand in
 // straight double quotes.
 #include "texts/text_tables.h"
@@ -161,8 +162,8 @@ const TextEntry kEntries[] = {
     {137, "Salto de línea tras este número de caracteres"},
     {138, "Salto de línea en cada uno de estos caracteres (separados por "
           "comas)"},
-    {139, "Salto de línea en cada uno de estos puntos de código (separados "
-          "por comas)"},
+    {139, "Salto de línea en cada uno de estos puntos de código "
+          "(separados por comas)"},
     {140, "Longitud de línea fija"},
     {141, "Longitud de campo fija"},
     {142, "Campo nuevo tras este número de caracteres"},
@@ -342,12 +343,13 @@ const TextEntry kEntries[] = {
     {312, "Con la codificación <E>, los caracteres <C> y otros que "
           "contiene el archivo \"<F>\" no se pueden representar y se "
           "perderían al guardar."},
-    {313, "Si hace clic en \"Sí\", el archivo se guardará sin los caracteres "
-          "afectados."},
+    {313, "Si hace clic en \"Sí\", el archivo se guardará sin los "
+          "caracteres afectados."},
     {314, "Si hace clic en \"Sí\", el archivo se guardará sin el carácter "
           "afectado."},
-    {315, "Si desea seleccionar otra codificación, haga clic en \"No\" (solo "
-          "para este archivo) o en \"Cancelar\" (para todos los archivos)."},
+    {315, "Si desea seleccionar otra codificación, haga clic en \"No\" "
+          "(solo para este archivo) o en \"Cancelar\" (para todos los "
+          "archivos)."},
     {316, "Todos los caracteres del archivo se pueden guardar, por "
           "ejemplo, con la codificación UTF-8."},
     {317, "Haga clic en \"Guardar como UTF-8\" para aplicar esta "
@@ -781,8 +783,8 @@ const TextEntry kEntries[] = {
     {740, "No se ha podido eliminar la asociación."},
     {741, "Los archivos <EXT> están asociados actualmente al siguiente "
           "programa:"},
-    {742, "¿Desea eliminar esta asociación para asociar los archivos <EXT> "
-          "a este programa?"},
+    {742, "¿Desea eliminar esta asociación para asociar los archivos "
+          "<EXT> a este programa?"},
     {743, "Menú contextual"},
     {744, "Indique si este programa se debe mostrar en el menú contextual "
           "de archivos o carpetas."},
@@ -820,8 +822,8 @@ const TextEntry kEntries[] = {
     {770, "¿Falta alguna traducción?"},
     {771, "Ayude a traducir este software a su idioma:"},
     {772, "Configuración de inicio"},
-    {773, "Guarda la configuración actual como la configuración con la que "
-          "se iniciará el programa."},
+    {773, "Guarda la configuración actual como la configuración con la "
+          "que se iniciará el programa."},
     {774, "Carga la configuración de inicio guardada, si existe. "},
     {775, "Guardar tamaño y posición de la ventana"},
     {776, "Guardar idioma"},
@@ -872,19 +874,19 @@ const TextEntry kEntries[] = {
     {817, "Adaptación individual de software existente"},
     {818, "Sus inquietudes"},
     {819, "Si tiene sugerencias o críticas sobre este software, deseos "
-          "para la próxima versión o quiere comunicar algo a Halvcrest, el "
-          "autor de este software, puede escribirnos. Simplemente utilice "
-          "nuestro formulario de contacto en <a=<WEB>>nuestro sitio "
-          "web</a>."},
+          "para la próxima versión o quiere comunicar algo a Halvcrest, "
+          "el autor de este software, puede escribirnos. Simplemente "
+          "utilice nuestro formulario de contacto en <a=<WEB>>nuestro "
+          "sitio web</a>."},
     {820, "En <a=<WEB>>nuestro sitio web</a> hemos creado un portal con "
           "explicaciones y preguntas frecuentes sobre este software. "
           "Además, allí puede hacer sus propias preguntas."},
     {821, "Informar de un error o sugerir una mejora"},
     {822, "Nos esforzamos constantemente por ofrecerle el mejor software "
           "posible. Por ello, nuestras aplicaciones se actualizan y "
-          "amplían con frecuencia. Si ha detectado un error en el software "
-          "o desea proponer una mejora o sugerencia, puede hacerlo en "
-          "cualquier momento en el siguiente sitio "
+          "amplían con frecuencia. Si ha detectado un error en el "
+          "software o desea proponer una mejora o sugerencia, puede "
+          "hacerlo en cualquier momento en el siguiente sitio "
           "web:<p2><a=<WEB>>Soporte de Halvcrest</a>"},
     {823, "Si lo desea, también puede indicar su dirección de correo "
           "electrónico (por supuesto, es voluntario). Así podremos "
@@ -897,14 +899,15 @@ const TextEntry kEntries[] = {
           "ser tanto una adaptación individual de un software existente "
           "como la programación de una aplicación nueva para Windows, "
           "macOS, Linux o la Web. Para obtener más información y algunos "
-          "ejemplos, visite el siguiente sitio web:<p2><a=<WEB>>Software a "
-          "medida de Halvcrest</a>"},
-    {825, "Al parecer, el archivo del programa todavía se encuentra dentro "
-          "del archivo ZIP. Esto puede hacer que no todas las funciones "
-          "del programa se ejecuten correctamente.\r\n\r\nDescomprima el "
-          "programa de la carpeta ZIP y vuelva a iniciar después el "
-          "programa descomprimido.\r\n\r\nEncontrará más información al "
-          "respecto en:\r\n<WEB>"},
+          "ejemplos, visite el siguiente sitio web:<p2><a=<WEB>>Software "
+          "a medida de Halvcrest</a>"},
+    {825, "Al parecer, el archivo del programa todavía se encuentra "
+          "dentro del archivo ZIP. Esto puede hacer que no todas las "
+          "funciones del programa se ejecuten "
+          "correctamente.\r\n\r\nDescomprima el programa de la carpeta ZIP y "
+          "vuelva a iniciar después el programa "
+          "descomprimido.\r\n\r\nEncontrará más información al respecto "
+          "en:\r\n<WEB>"},
     {826, "Esta función no está disponible en su sistema."},
     {898, "Codificar caracteres con nombre (ä → &auml;)"},
     {899, "Decodificar caracteres con nombre (&auml; → ä)"},

@@ -6,7 +6,8 @@
 //   Document = Document; Date = Date; Check Sum = Somme de contrôle;
 //   Attribute = Attribut; Export / Export as = Exporter / Exporter en;
 //   Size = Taille; Resolution = Résolution; Text = Texte;
-//   Spreadsheet = Feuille de calcul; Print = Impression (noun), Imprimer (verb);
+//   Spreadsheet = Feuille de calcul;
+//   Print = Impression (noun), Imprimer (verb);
 //   Width = Largeur; Height = Hauteur; Aspect Ratio = Rapport hauteur/largeur;
 //   Duration = Durée; Direct = (direct); Combinations = Combinaisons;
 //   File = Fichier; Folder = Dossier; Column = Colonne; Encoding = Codage.
@@ -347,8 +348,8 @@ const TextEntry kEntries[] = {
           "seraient perdus lors de l'enregistrement."},
     {313, "Si vous cliquez sur « Oui », le fichier sera enregistré sans "
           "les caractères concernés."},
-    {314, "Si vous cliquez sur « Oui », le fichier sera enregistré sans le "
-          "caractère concerné."},
+    {314, "Si vous cliquez sur « Oui », le fichier sera enregistré sans "
+          "le caractère concerné."},
     {315, "Si vous souhaitez choisir un autre codage, cliquez sur « Non » "
           "(pour ce fichier uniquement) ou sur « Annuler » (pour tous les "
           "fichiers)."},
@@ -453,10 +454,10 @@ const TextEntry kEntries[] = {
           "(TrimLeft)"},
     {418, "Supprimer les espaces, tabulations et autres blancs à la fin "
           "(TrimRight)"},
-    {419, "Supprimer les espaces, tabulations et autres blancs au début de "
-          "chaque ligne (TrimLeft)"},
-    {420, "Supprimer les espaces, tabulations et autres blancs à la fin de "
-          "chaque ligne (TrimRight)"},
+    {419, "Supprimer les espaces, tabulations et autres blancs au début "
+          "de chaque ligne (TrimLeft)"},
+    {420, "Supprimer les espaces, tabulations et autres blancs à la fin "
+          "de chaque ligne (TrimRight)"},
     {421, "Espace"},
     {422, "Espaces"},
     {423, "Virgule"},
@@ -565,8 +566,8 @@ const TextEntry kEntries[] = {
           "restaurés."},
     {531, "Actuellement, <X> fichiers sont sélectionnés dans la liste des "
           "fichiers."},
-    {532, "Voulez-vous traiter tous les fichiers ou seulement les fichiers "
-          "sélectionnés ?"},
+    {532, "Voulez-vous traiter tous les fichiers ou seulement les "
+          "fichiers sélectionnés ?"},
     {533, "Actuellement, un fichier est sélectionné dans la liste des "
           "fichiers."},
     {534, "Voulez-vous traiter tous les fichiers ou seulement le fichier "
@@ -706,8 +707,8 @@ const TextEntry kEntries[] = {
     {666, "Délimiteur de champ (caractère de citation pour encadrer les "
           "champs)"},
     {667, "Encadrer les champs uniquement si nécessaire"},
-    {668, "Si un champ est vide, utiliser la valeur de la ligne précédente "
-          "(jeu de données abrégé)"},
+    {668, "Si un champ est vide, utiliser la valeur de la ligne "
+          "précédente (jeu de données abrégé)"},
     {669, "Laisser le champ vide si la ligne précédente contient la même "
           "valeur (jeu de données abrégé)"},
     {670, "Masque"},
@@ -804,8 +805,8 @@ const TextEntry kEntries[] = {
     {751, "Démarrage automatique normal"},
     {752, "Démarrage automatique dans la zone de notification"},
     {753, "Les paramètres de démarrage automatique ont été modifiés."},
-    {754, "Impossible de modifier les paramètres de démarrage automatique. "
-          "Disposez-vous des droits nécessaires ?"},
+    {754, "Impossible de modifier les paramètres de démarrage "
+          "automatique. Disposez-vous des droits nécessaires ?"},
     {755, "Indiquez si ce programme doit être lancé automatiquement au "
           "démarrage du système."},
     {756, "Paramètres de démarrage automatique"},
@@ -827,8 +828,8 @@ const TextEntry kEntries[] = {
     {770, "Une traduction manque ?"},
     {771, "Aidez-nous à traduire ce logiciel dans votre langue :"},
     {772, "Paramètres de démarrage"},
-    {773, "Enregistre les paramètres actuels comme paramètres de démarrage "
-          "du programme."},
+    {773, "Enregistre les paramètres actuels comme paramètres de "
+          "démarrage du programme."},
     {774, "Charge les paramètres de démarrage enregistrés, s'ils existent. "},
     {775, "Enregistrer la taille et la position de la fenêtre"},
     {776, "Enregistrer la langue"},
@@ -838,8 +839,8 @@ const TextEntry kEntries[] = {
     {779, "Charge les paramètres à partir d'un profil existant ou d'un "
           "fichier."},
     {780, "Supprimer les paramètres"},
-    {781, "Supprime tous les profils ainsi que les paramètres de démarrage "
-          "et de langue enregistrés sur cet ordinateur."},
+    {781, "Supprime tous les profils ainsi que les paramètres de "
+          "démarrage et de langue enregistrés sur cet ordinateur."},
     {782, "Enregistrer dans le répertoire fourni par le système "
           "d'exploitation"},
     {783, "Enregistrer dans le répertoire de l'application"},
@@ -896,23 +897,24 @@ const TextEntry kEntries[] = {
           "sur le site web suivant :<p2><a=<WEB>>Assistance Halvcrest</a>"},
     {823, "Si vous le souhaitez, vous pouvez aussi indiquer votre adresse "
           "e-mail (bien entendu, c'est facultatif). Nous pourrons alors "
-          "répondre à votre message et vous pourrez profiter rapidement de "
-          "la modification ou de l'amélioration du logiciel."},
+          "répondre à votre message et vous pourrez profiter rapidement "
+          "de la modification ou de l'amélioration du logiciel."},
     {824, "Dans certains cas, une solution logicielle sur mesure est "
           "peut-être la mieux adaptée à vos besoins et peut accomplir vos "
           "tâches de la meilleure façon. Cela ne doit pas forcément être "
           "coûteux, mais peut vous faire gagner beaucoup de travail et de "
           "temps. Une telle solution peut être aussi bien l'adaptation "
           "individuelle d'un logiciel existant que le développement d'une "
-          "nouvelle application pour Windows, macOS, Linux ou le Web. Pour "
-          "plus d'informations et quelques exemples, consultez le site web "
-          "suivant :<p2><a=<WEB>>Logiciels sur mesure Halvcrest</a>"},
+          "nouvelle application pour Windows, macOS, Linux ou le Web. "
+          "Pour plus d'informations et quelques exemples, consultez le "
+          "site web suivant :<p2><a=<WEB>>Logiciels sur mesure "
+          "Halvcrest</a>"},
     {825, "Apparemment, le fichier du programme se trouve encore dans "
           "l'archive ZIP. Il se peut alors que certaines fonctions du "
-          "programme ne s'exécutent pas correctement.\r\n\r\nVeuillez extraire "
-          "le programme du dossier ZIP, puis relancer le programme "
-          "extrait.\r\n\r\nVous trouverez plus d'informations à ce sujet "
-          "sur :\r\n<WEB>"},
+          "programme ne s'exécutent pas correctement.\r\n\r\nVeuillez "
+          "extraire le programme du dossier ZIP, puis relancer le "
+          "programme extrait.\r\n\r\nVous trouverez plus d'informations à ce "
+          "sujet sur :\r\n<WEB>"},
     {826, "Cette fonction n'est pas disponible sur votre système."},
     {898, "Encoder les caractères nommés (ä → &auml;)"},
     {899, "Décoder les caractères nommés (&auml; → ä)"},

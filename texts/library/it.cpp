@@ -568,11 +568,11 @@ const TextEntry kEntries[] = {
     {739, "L'associazione è stata eliminata."},
     {740, "Impossibile eliminare l'associazione."},
     {741, "I file <EXT> sono attualmente associati al seguente programma:"},
-    {742, "Eliminare questa associazione per associare invece i file <EXT> "
-          "a questo programma?"},
+    {742, "Eliminare questa associazione per associare invece i file "
+          "<EXT> a questo programma?"},
     {743, "Menu contestuale"},
-    {744, "Specifica se questo programma deve essere visualizzato nel menu "
-          "contestuale di file o cartelle."},
+    {744, "Specifica se questo programma deve essere visualizzato nel "
+          "menu contestuale di file o cartelle."},
     {745, "Preferiti"},
     {746, "Aggiungi ai preferiti"},
     {747, "Collegamenti al programma"},
@@ -601,8 +601,8 @@ const TextEntry kEntries[] = {
     {770, "Manca una traduzione?"},
     {771, "Aiuta a tradurre questo software nella tua lingua:"},
     {772, "Impostazioni di avvio"},
-    {773, "Memorizza le impostazioni correnti come impostazioni con cui il "
-          "programma verrà avviato."},
+    {773, "Memorizza le impostazioni correnti come impostazioni con cui "
+          "il programma verrà avviato."},
     {774, "Carica le impostazioni di avvio salvate, se disponibili. "},
     {775, "Salva dimensione e posizione della finestra"},
     {776, "Salva lingua"},
@@ -645,27 +645,28 @@ const TextEntry kEntries[] = {
     {813, "Se ti piace questo software"},
     {814, "Adattiamo questo software alle tue esigenze"},
     {818, "Le tue richieste"},
-    {819, "Se hai suggerimenti o critiche su questo software, desideri per "
-          "la prossima versione o vuoi comunicare qualcosa a Halvcrest, "
-          "l'autore di questo software, puoi scriverci. Usa semplicemente "
-          "il nostro modulo di contatto sul <a=<WEB>>nostro sito web</a>."},
+    {819, "Se hai suggerimenti o critiche su questo software, desideri "
+          "per la prossima versione o vuoi comunicare qualcosa a "
+          "Halvcrest, l'autore di questo software, puoi scriverci. Usa "
+          "semplicemente il nostro modulo di contatto sul <a=<WEB>>nostro "
+          "sito web</a>."},
     {820, "Sul <a=<WEB>>nostro sito web</a> abbiamo creato un portale con "
-          "spiegazioni e domande frequenti su questo software. Inoltre, lì "
-          "puoi porre le tue domande."},
+          "spiegazioni e domande frequenti su questo software. Inoltre, "
+          "lì puoi porre le tue domande."},
     {821, "Segnala un errore o un miglioramento"},
     {822, "Ci impegniamo costantemente per offrirti il miglior software "
-          "possibile. Per questo le nostre applicazioni vengono aggiornate "
-          "e ampliate di frequente. Se hai notato un errore nel software o "
-          "vuoi proporre un miglioramento o un suggerimento, puoi farlo in "
-          "qualsiasi momento sul seguente sito web:<p2><a=<WEB>>Assistenza "
-          "Halvcrest</a>"},
+          "possibile. Per questo le nostre applicazioni vengono "
+          "aggiornate e ampliate di frequente. Se hai notato un errore "
+          "nel software o vuoi proporre un miglioramento o un "
+          "suggerimento, puoi farlo in qualsiasi momento sul seguente "
+          "sito web:<p2><a=<WEB>>Assistenza Halvcrest</a>"},
     {823, "Se vuoi, puoi anche indicare il tuo indirizzo e-mail "
           "(naturalmente è facoltativo). Così potremo rispondere al tuo "
-          "messaggio e potrai beneficiare rapidamente della modifica o del "
-          "miglioramento del software."},
+          "messaggio e potrai beneficiare rapidamente della modifica o "
+          "del miglioramento del software."},
     {824, "In alcuni casi, una soluzione software su misura può essere la "
-          "più adatta alle tue esigenze e svolgere i tuoi compiti nel modo "
-          "migliore. Non deve essere per forza costosa, ma può farti "
+          "più adatta alle tue esigenze e svolgere i tuoi compiti nel "
+          "modo migliore. Non deve essere per forza costosa, ma può farti "
           "risparmiare molto lavoro e tempo. Una soluzione di questo tipo "
           "può essere sia l'adattamento individuale di un software "
           "esistente sia la programmazione di una nuova applicazione per "
@@ -676,8 +677,8 @@ const TextEntry kEntries[] = {
           "nell'archivio ZIP. Di conseguenza, alcune funzioni del "
           "programma potrebbero non essere eseguite "
           "correttamente.\r\n\r\nEstrai il programma dalla cartella ZIP e "
-          "avvia di nuovo il programma estratto.\r\n\r\nUlteriori informazioni "
-          "al riguardo sono disponibili su:\r\n<WEB>"},
+          "avvia di nuovo il programma estratto.\r\n\r\nUlteriori "
+          "informazioni al riguardo sono disponibili su:\r\n<WEB>"},
     {826, "Questa funzione non è disponibile sul tuo sistema."},
 };
 }  // namespace

@@ -549,8 +549,8 @@ const TextEntry kEntries[] = {
           "campos)"},
     {667, "Colocar campos entre aspas somente se necessário"},
     {670, "Máscara"},
-    {671, "Na máscara, além de letras e caracteres quaisquer, também podem "
-          "ser usados os seguintes espaços reservados:"},
+    {671, "Na máscara, além de letras e caracteres quaisquer, também "
+          "podem ser usados os seguintes espaços reservados:"},
     {672, "Espaço reservado"},
     {673, "Espaços reservados"},
     {674, "Mostrar espaços reservados"},
@@ -640,12 +640,12 @@ const TextEntry kEntries[] = {
     {775, "Salvar tamanho e posição da janela"},
     {776, "Salvar idioma"},
     {777, "Salvar ou carregar configurações"},
-    {778, "Armazena as configurações atuais como um perfil gerenciado pelo "
-          "programa ou como um arquivo externo."},
+    {778, "Armazena as configurações atuais como um perfil gerenciado "
+          "pelo programa ou como um arquivo externo."},
     {779, "Carrega as configurações de um perfil existente ou de um arquivo."},
     {780, "Excluir configurações"},
-    {781, "Exclui todos os perfis e as configurações de inicialização e de "
-          "idioma armazenadas neste computador."},
+    {781, "Exclui todos os perfis e as configurações de inicialização e "
+          "de idioma armazenadas neste computador."},
     {782, "Salvar no diretório fornecido pelo sistema operacional"},
     {783, "Salvar no diretório do aplicativo"},
     {784, "Diretório do aplicativo"},
@@ -679,18 +679,19 @@ const TextEntry kEntries[] = {
     {814, "Adaptamos este software às suas necessidades"},
     {818, "Suas solicitações"},
     {819, "Se você tiver sugestões ou críticas sobre este software, "
-          "desejos para a próxima versão ou quiser dizer algo à Halvcrest, "
-          "a autora deste software, pode nos escrever. Basta usar nosso "
-          "formulário de contato em <a=<WEB>>nosso site</a>."},
+          "desejos para a próxima versão ou quiser dizer algo à "
+          "Halvcrest, a autora deste software, pode nos escrever. Basta "
+          "usar nosso formulário de contato em <a=<WEB>>nosso site</a>."},
     {820, "Em <a=<WEB>>nosso site</a> criamos um portal com explicações e "
-          "perguntas frequentes sobre este software. Além disso, você pode "
-          "fazer suas próprias perguntas lá."},
+          "perguntas frequentes sobre este software. Além disso, você "
+          "pode fazer suas próprias perguntas lá."},
     {821, "Relatar erro ou sugerir melhoria"},
     {822, "Nos esforçamos constantemente para oferecer a você o melhor "
-          "software possível. Por isso, nossos aplicativos são atualizados "
-          "e ampliados com frequência. Se você notou um erro no software "
-          "ou quer sugerir alguma melhoria, pode fazer isso a qualquer "
-          "momento no seguinte site:<p2><a=<WEB>>Suporte da Halvcrest</a>"},
+          "software possível. Por isso, nossos aplicativos são "
+          "atualizados e ampliados com frequência. Se você notou um erro "
+          "no software ou quer sugerir alguma melhoria, pode fazer isso a "
+          "qualquer momento no seguinte site:<p2><a=<WEB>>Suporte da "
+          "Halvcrest</a>"},
     {823, "Se quiser, você também pode informar seu endereço de e-mail "
           "(naturalmente, isso é opcional). Assim podemos responder à sua "
           "mensagem e você pode se beneficiar rapidamente da modificação "
@@ -700,9 +701,10 @@ const TextEntry kEntries[] = {
           "melhor maneira. Isso não precisa ser caro, mas pode poupar "
           "muito trabalho e tempo. Uma solução assim pode ser tanto a "
           "adaptação individual de um software existente quanto a "
-          "programação de um novo aplicativo para Windows, macOS, Linux ou "
-          "para a Web. Para mais informações e alguns exemplos, visite o "
-          "seguinte site:<p2><a=<WEB>>Software sob medida da Halvcrest</a>"},
+          "programação de um novo aplicativo para Windows, macOS, Linux "
+          "ou para a Web. Para mais informações e alguns exemplos, visite "
+          "o seguinte site:<p2><a=<WEB>>Software sob medida da "
+          "Halvcrest</a>"},
     {825, "Aparentemente, o arquivo do programa ainda está dentro do "
           "arquivo ZIP. Isso pode fazer com que nem todas as funções do "
           "programa sejam executadas corretamente.\r\n\r\nExtraia o programa "

@@ -32,7 +32,8 @@ const TextEntry kEntries[] = {
           "fillisten."},
     {957, "Ved at klikke på en kolonneoverskrift på fillisten kan du "
           "sortere filerne og mapperne alfabetisk efter den kolonne. "
-          "Enkelte filer og mapper kan også flyttes med musen på fillisten."},
+          "Enkelte filer og mapper kan også flyttes med musen på "
+          "fillisten."},
     {959, "Med dine nuværende indstillinger er eksport ikke mulig."},
     {960, "Tilføj mindst én fil eller én mappe til listen."},
     {961, "Vælg mindst én kolonne til eksporten i afsnittet \"Kolonner\"."},
@@ -52,12 +53,13 @@ const TextEntry kEntries[] = {
     {975, "Brug teksteksportens typografi til udskrivning"},
     {1082, "Med dette værktøj fra Halvcrest kan du oprette og gemme en "
            "liste over filer og/eller mapper i forskellige formater."},
-    {1083, "Du kan trække filer og mapper hen på værktøjet fra en vilkårlig "
-           "mappe eller bruge knapperne \"Tilføj filer\" eller \"Gennemsøg "
-           "mappe\". Til højre kan du bestemme, om der skal tilføjes filer "
-           "og/eller mapper, hvilke kolonner der skal medtages, og hvilket "
-           "eksportformat der skal bruges til listen. Når du er færdig, kan "
-           "du klikke på \"Gem liste\" for at gemme listen som fil."},
+    {1083, "Du kan trække filer og mapper hen på værktøjet fra en "
+           "vilkårlig mappe eller bruge knapperne \"Tilføj filer\" eller "
+           "\"Gennemsøg mappe\". Til højre kan du bestemme, om der skal "
+           "tilføjes filer og/eller mapper, hvilke kolonner der skal "
+           "medtages, og hvilket eksportformat der skal bruges til "
+           "listen. Når du er færdig, kan du klikke på \"Gem liste\" for at "
+           "gemme listen som fil."},
     {1084, "Flere oplysninger finder du i hjælpen."},
 };
 }  // namespace

@@ -1,4 +1,4 @@
-// Spanish program texts (the fragments follow the glossary of the Spanish library texts).
+// Spanish program texts; fragments as in the Spanish library glossary.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -27,8 +27,8 @@ const TextEntry kEntries[] = {
     {928, "Nota: use \"Combinaciones > Alto\" si desea mostrar el alto de "
           "imágenes y vídeos en la misma columna."},
     {929, "Nota: use \"Combinaciones > Relación de aspecto\" si desea "
-          "mostrar la relación de aspecto de imágenes y vídeos en la misma "
-          "columna."},
+          "mostrar la relación de aspecto de imágenes y vídeos en la "
+          "misma columna."},
     {930, "Nota: use \"Combinaciones > Duración\" si desea mostrar la "
           "duración de archivos de audio y vídeos en la misma columna."},
     {931, "Estructura"},
@@ -62,9 +62,9 @@ const TextEntry kEntries[] = {
     {956, "El orden de los archivos y carpetas corresponde al orden de la "
           "lista de archivos."},
     {957, "Al hacer clic en un encabezado de columna de la lista de "
-          "archivos, puede ordenar alfabéticamente los archivos y carpetas "
-          "según esa columna. También puede mover archivos y carpetas "
-          "concretos con el ratón dentro de la lista de archivos."},
+          "archivos, puede ordenar alfabéticamente los archivos y "
+          "carpetas según esa columna. También puede mover archivos y "
+          "carpetas concretos con el ratón dentro de la lista de archivos."},
     {958, "Ordenar los archivos automáticamente después de añadirlos según:"},
     {959, "Con la configuración actual no es posible exportar."},
     {960, "Añada al menos un archivo o una carpeta a la lista."},
@@ -87,8 +87,8 @@ const TextEntry kEntries[] = {
     {974, "Usar el estilo de exportación de texto para las imágenes"},
     {975, "Usar el estilo de exportación de texto para imprimir"},
     {976, "Inmovilizar encabezados de columna"},
-    {1082, "Esta herramienta de Halvcrest permite crear y guardar una lista "
-           "de archivos y/o carpetas en distintos formatos."},
+    {1082, "Esta herramienta de Halvcrest permite crear y guardar una "
+           "lista de archivos y/o carpetas en distintos formatos."},
     {1083, "Puede arrastrar archivos y carpetas a la herramienta desde "
            "cualquier carpeta o usar los botones \"Añadir archivos\" o "
            "\"Buscar en carpeta\". A la derecha puede indicar si se deben "

@@ -58,12 +58,12 @@ const TextEntry kEntries[] = {
     {951, "Comme dans la liste des fichiers"},
     {952, "Informations sur les fichiers sous chaque groupe"},
     {953, "Ordre des colonnes"},
-    {954, "L'ordre des colonnes correspond à l'ordre de la liste suivante. "
-          "Déplacez les éléments de la liste avec la souris pour modifier "
-          "l'ordre des colonnes."},
+    {954, "L'ordre des colonnes correspond à l'ordre de la liste "
+          "suivante. Déplacez les éléments de la liste avec la souris "
+          "pour modifier l'ordre des colonnes."},
     {955, "Ordre des fichiers"},
-    {956, "L'ordre des fichiers et des dossiers correspond à l'ordre de la "
-          "liste des fichiers."},
+    {956, "L'ordre des fichiers et des dossiers correspond à l'ordre de "
+          "la liste des fichiers."},
     {957, "En cliquant sur un en-tête de colonne dans la liste des "
           "fichiers, vous pouvez trier les fichiers et les dossiers par "
           "ordre alphabétique selon cette colonne. Vous pouvez aussi "
@@ -94,12 +94,13 @@ const TextEntry kEntries[] = {
            "liste de fichiers et/ou de dossiers dans différents formats."},
     {1083, "Vous pouvez faire glisser des fichiers et des dossiers sur "
            "l'outil depuis n'importe quel dossier ou utiliser les boutons "
-           "« Ajouter des fichiers » ou « Parcourir un dossier ». À droite, "
-           "vous pouvez choisir si des fichiers et/ou des dossiers doivent "
-           "être ajoutés, quelles colonnes doivent être incluses et quel "
-           "format d'exportation doit être utilisé pour votre liste. "
-           "Lorsque vous avez terminé, cliquez sur « Enregistrer la liste » "
-           "pour enregistrer la liste dans un fichier."},
+           "« Ajouter des fichiers » ou « Parcourir un dossier ». À "
+           "droite, vous pouvez choisir si des fichiers et/ou des "
+           "dossiers doivent être ajoutés, quelles colonnes doivent être "
+           "incluses et quel format d'exportation doit être utilisé pour "
+           "votre liste. Lorsque vous avez terminé, cliquez sur "
+           "« Enregistrer la liste » pour enregistrer la liste dans un "
+           "fichier."},
     {1084, "Vous trouverez plus d'informations dans l'aide."},
 };
 }  // namespace

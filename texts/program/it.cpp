@@ -25,8 +25,8 @@ const TextEntry kEntries[] = {
           "di immagini e video nella stessa colonna."},
     {929, "Nota: usa \"Combinazioni > Proporzioni\" se vuoi elencare le "
           "proporzioni di immagini e video nella stessa colonna."},
-    {930, "Nota: usa \"Combinazioni > Durata\" se vuoi elencare la durata di "
-          "file audio e video nella stessa colonna."},
+    {930, "Nota: usa \"Combinazioni > Durata\" se vuoi elencare la durata "
+          "di file audio e video nella stessa colonna."},
     {931, "Struttura"},
     {935, "Mostra intestazioni di colonna"},
     {945, "Altre opzioni specifiche del formato si trovano nel menu "
@@ -41,8 +41,8 @@ const TextEntry kEntries[] = {
           "dei file."},
     {957, "Facendo clic sull'intestazione di una colonna nell'elenco dei "
           "file, puoi ordinare alfabeticamente file e cartelle in base a "
-          "quella colonna. Puoi anche spostare singoli file e cartelle con "
-          "il mouse all'interno dell'elenco dei file."},
+          "quella colonna. Puoi anche spostare singoli file e cartelle "
+          "con il mouse all'interno dell'elenco dei file."},
     {959, "Con le impostazioni attuali non è possibile esportare."},
     {960, "Aggiungi almeno un file o una cartella all'elenco."},
     {961, "Seleziona almeno una colonna per l'esportazione nella sezione "
@@ -64,12 +64,12 @@ const TextEntry kEntries[] = {
     {975, "Usa lo stile dell'esportazione di testo per la stampa"},
     {1082, "Questo strumento di Halvcrest permette di creare e salvare un "
            "elenco di file e/o cartelle in diversi formati."},
-    {1083, "Puoi trascinare file e cartelle sullo strumento da una cartella "
-           "qualsiasi oppure usare i pulsanti \"Aggiungi file\" o \"Cerca "
-           "cartella\". A destra puoi stabilire se aggiungere file e/o "
-           "cartelle, quali colonne includere e quale formato di "
-           "esportazione usare per l'elenco. Quando hai finito, fai clic su "
-           "\"Salva elenco\" per salvare l'elenco come file."},
+    {1083, "Puoi trascinare file e cartelle sullo strumento da una "
+           "cartella qualsiasi oppure usare i pulsanti \"Aggiungi file\" o "
+           "\"Cerca cartella\". A destra puoi stabilire se aggiungere file "
+           "e/o cartelle, quali colonne includere e quale formato di "
+           "esportazione usare per l'elenco. Quando hai finito, fai clic "
+           "su \"Salva elenco\" per salvare l'elenco come file."},
     {1084, "Ulteriori informazioni sono disponibili nella guida."},
 };
 }  // namespace

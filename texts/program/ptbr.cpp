@@ -34,8 +34,9 @@ const TextEntry kEntries[] = {
           "menu \"Configurações\"."},
     {946, "Agrupamento"},
     {953, "Ordem das colunas"},
-    {954, "A ordem das colunas corresponde à ordem da lista a seguir. Mova "
-          "os itens da lista com o mouse para alterar a ordem das colunas."},
+    {954, "A ordem das colunas corresponde à ordem da lista a seguir. "
+          "Mova os itens da lista com o mouse para alterar a ordem das "
+          "colunas."},
     {955, "Ordem dos arquivos"},
     {956, "A ordem dos arquivos e pastas corresponde à ordem na lista de "
           "arquivos."},
@@ -62,15 +63,16 @@ const TextEntry kEntries[] = {
     {973, "Criar HTML formatado com as seguintes configurações:"},
     {974, "Usar o estilo da exportação de texto para imagens"},
     {975, "Usar o estilo da exportação de texto para impressão"},
-    {1082, "Esta ferramenta da Halvcrest pode ser usada para criar e salvar "
-           "uma lista de arquivos e/ou pastas em diferentes formatos."},
+    {1082, "Esta ferramenta da Halvcrest pode ser usada para criar e "
+           "salvar uma lista de arquivos e/ou pastas em diferentes "
+           "formatos."},
     {1083, "Arquivos e pastas podem ser arrastados para a ferramenta a "
            "partir de qualquer pasta, ou você pode usar os botões "
-           "\"Adicionar arquivos\" ou \"Pesquisar pasta\". À direita, você pode "
-           "definir se arquivos e/ou pastas devem ser adicionados, quais "
-           "colunas devem ser incluídas e qual formato de exportação deve "
-           "ser usado para a lista. Quando terminar, clique em \"Salvar "
-           "lista\" para salvar a lista como arquivo."},
+           "\"Adicionar arquivos\" ou \"Pesquisar pasta\". À direita, você "
+           "pode definir se arquivos e/ou pastas devem ser adicionados, "
+           "quais colunas devem ser incluídas e qual formato de "
+           "exportação deve ser usado para a lista. Quando terminar, "
+           "clique em \"Salvar lista\" para salvar a lista como arquivo."},
     {1084, "Você encontra mais informações na ajuda."},
 };
 }  // namespace
