@@ -40,7 +40,7 @@ const TextEntry kEntries[] = {
     {19, "Actualizar la vista previa automáticamente al cambiar las acciones"},
     {20, "Actualizar la vista previa automáticamente al escribir texto en "
          "el campo \"<X>\""},
-    {21, "Ampliar el original y la vista previa de forma sincronizada"},
+    {21, "Hacer zoom en el original y la vista previa de forma sincronizada"},
     {22, "Vista previa automática"},
     {23, "Si la vista previa automática está desactivada, puede hacer "
          "clic en \"Actualizar vista previa\" (CTRL+R) para ver una vista "
@@ -378,7 +378,7 @@ const TextEntry kEntries[] = {
     {340, "Archivos y carpetas ocultos"},
     {341, "Incluir archivos y carpetas ocultos"},
     {342, "Aplicar el filtro solo al buscar en carpetas"},
-    {343, "Aplicar el filtro también al añadir archivos sueltos"},
+    {343, "Aplicar el filtro también al añadir archivos individuales"},
     {344, "Su lista de archivos contiene archivos que no cumplen la nueva "
           "configuración del filtro."},
     {345, "¿Desea quitar esos archivos?"},
@@ -417,7 +417,7 @@ const TextEntry kEntries[] = {
     {378, "Frecuencia"},
     {379, "Ascendente"},
     {380, "Descendente"},
-    {381, "Según su aparición"},
+    {381, "Según el orden de aparición"},
     {382, "Porcentajes"},
     {383, "Decimales de los porcentajes"},
     {384, "Dígito"},

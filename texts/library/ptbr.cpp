@@ -266,7 +266,7 @@ const TextEntry kEntries[] = {
     {333, "Oculto"},
     {335, "Permissões"},
     {336, "Executável"},
-    {338, "Classificação"},
+    {338, "Avaliação"},
     {339, "Arquivos ocultos"},
     {340, "Arquivos e pastas ocultos"},
     {341, "Incluir arquivos e pastas ocultos"},
