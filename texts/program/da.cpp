@@ -60,7 +60,8 @@ const TextEntry kEntries[] = {
            "medtages, og hvilket eksportformat der skal bruges til "
            "listen. Når du er færdig, kan du klikke på \"Gem liste\" for at "
            "gemme listen som fil."},
-    {1084, "Flere oplysninger finder du i hjælpen."},
+    {1084, "En detaljeret forklaring af alle funktioner finder du i "
+           "<a=<WEB>>hjælpen på vores websted</a>."},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

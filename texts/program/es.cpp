@@ -96,7 +96,8 @@ const TextEntry kEntries[] = {
            "qué formato de exportación se debe usar para la lista. Cuando "
            "haya terminado, haga clic en \"Guardar lista\" para guardar la "
            "lista como archivo."},
-    {1084, "Encontrará más información en la ayuda."},
+    {1084, "Encontrará una explicación detallada de todas las funciones "
+           "en <a=<WEB>>la ayuda de nuestro sitio web</a>."},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

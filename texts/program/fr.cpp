@@ -101,7 +101,8 @@ const TextEntry kEntries[] = {
            "votre liste. Lorsque vous avez terminé, cliquez sur "
            "« Enregistrer la liste » pour enregistrer la liste dans un "
            "fichier."},
-    {1084, "Vous trouverez plus d'informations dans l'aide."},
+    {1084, "Vous trouverez une explication détaillée de toutes les "
+           "fonctions dans <a=<WEB>>l'aide sur notre site web</a>."},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

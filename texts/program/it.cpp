@@ -70,7 +70,8 @@ const TextEntry kEntries[] = {
            "e/o cartelle, quali colonne includere e quale formato di "
            "esportazione usare per l'elenco. Quando hai finito, fai clic "
            "su \"Salva elenco\" per salvare l'elenco come file."},
-    {1084, "Ulteriori informazioni sono disponibili nella guida."},
+    {1084, "Una spiegazione dettagliata di tutte le funzioni è "
+           "disponibile nella <a=<WEB>>guida sul nostro sito web</a>."},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

@@ -73,7 +73,8 @@ const TextEntry kEntries[] = {
            "quais colunas devem ser incluídas e qual formato de "
            "exportação deve ser usado para a lista. Quando terminar, "
            "clique em \"Salvar lista\" para salvar a lista como arquivo."},
-    {1084, "Você encontra mais informações na ajuda."},
+    {1084, "Uma explicação detalhada de todas as funções pode ser "
+           "encontrada na <a=<WEB>>ajuda em nosso site</a>."},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

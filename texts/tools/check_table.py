@@ -97,12 +97,13 @@ TOKENS = {
     738: ["<EXT>"], 741: ["<EXT>"], 742: ["<EXT>"], 805: ["<X>"],
     819: ["<a=<WEB>>", "</a>"], 820: ["<a=<WEB>>", "</a>"],
     822: ["<p2>", "<a=<WEB>>", "</a>"], 824: ["<p2>", "<a=<WEB>>", "</a>"],
-    825: ["<WEB>"], 907: ["<X>", "<Y>"],
+    825: ["<WEB>", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"],
+    907: ["<X>", "<Y>"], 1084: ["<a=<WEB>>", "</a>"],
 }
 # "<a=<WEB>>label</a>" is a link to the project's web address, "<WEB>" the
 # bare address; both are filled in when the texts are loaded.
 TOKEN_RE = re.compile(
-    r"<a=<WEB>>|</a>|<(?:X|Y|E|C|C1|C2|F|EXT|p2|WEB)>|%tab%")
+    r"<a=<WEB>>|</a>|<(?:X|Y|E|C|C1|C2|F|EXT|p2|WEB)>|%tab%|\r\n")
 
 # English texts that start or end with a blank; the translation does too.
 TRAILING_BLANK = {156, 662, 692, 693, 774, 943}
@@ -238,6 +239,7 @@ def dump(path):
     _, _, entries, _ = parse_table(path)
     for _, data in entries:
         text = TOKEN_RE.sub(" ", data.decode("utf-8", "replace"))
+        text = re.sub(r"<[^>]*>", " ", text)
         print(" ".join(text.split()))
 
 
