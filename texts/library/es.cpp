@@ -902,8 +902,8 @@ const TextEntry kEntries[] = {
           "ejemplos, visite el siguiente sitio web:<p2><a=<WEB>>Software "
           "a medida de Halvcrest</a>"},
     {825, "Al parecer, el archivo del programa todavía se encuentra "
-          "dentro del archivo ZIP. Esto puede hacer que no todas las "
-          "funciones del programa se ejecuten "
+          "dentro del archivo comprimido ZIP. Esto puede hacer que no "
+          "todas las funciones del programa se ejecuten "
           "correctamente.\r\n\r\nDescomprima el programa de la carpeta ZIP y "
           "vuelva a iniciar después el programa "
           "descomprimido.\r\n\r\nEncontrará más información al respecto "
