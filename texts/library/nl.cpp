@@ -12,16 +12,8 @@
 //   aanduiding. Sentence case throughout.
 #include "texts/text_tables.h"
 
-#ifndef QB_WEB_ADDRESS
-#define QB_WEB_ADDRESS ""
-#endif
-
 namespace qb {
 namespace {
-
-// The help paragraphs link to the project's web address only when the build
-// names one.
-constexpr bool kHasWebAddress = sizeof(QB_WEB_ADDRESS) > 1;
 
 const TextEntry kEntries[] = {
     {1, "Informatie"},
@@ -665,23 +657,13 @@ const TextEntry kEntries[] = {
     {816, "Software op maat voor elk doel"},
     {817, "Aanpassing van bestaande software op maat"},
     {818, "Uw vragen en wensen"},
-    {819, kHasWebAddress
-              ? "Hebt u suggesties of kritiek over deze software, wensen voor de volgende versie of wilt u Halvcrest, de auteur van deze software, iets laten weten? Schrijf ons dan gerust. Gebruik daarvoor ons contactformulier op <a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a>."
-              : "Hebt u suggesties of kritiek over deze software, wensen voor de volgende versie of wilt u Halvcrest, de auteur van deze software, iets laten weten? Schrijf ons dan gerust."},
-    {820, kHasWebAddress
-              ? "Op <a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a> hebben we een portaal ingericht met uitleg en veelgestelde vragen over deze software. Daar kunt u ook zelf vragen stellen."
-              : "We hebben een portaal ingericht met uitleg en veelgestelde vragen over deze software. Daar kunt u ook zelf vragen stellen."},
+    {819, "Hebt u suggesties of kritiek over deze software, wensen voor de volgende versie of wilt u Halvcrest, de auteur van deze software, iets laten weten? Schrijf ons dan gerust. Gebruik daarvoor ons contactformulier op <a=<WEB>>onze website</a>."},
+    {820, "Op <a=<WEB>>onze website</a> hebben we een portaal ingericht met uitleg en veelgestelde vragen over deze software. Daar kunt u ook zelf vragen stellen."},
     {821, "Fout of verbetering melden"},
-    {822, kHasWebAddress
-              ? "We doen voortdurend ons best om u de best mogelijke software te bieden. Daarom worden onze toepassingen regelmatig bijgewerkt en uitgebreid. Hebt u een fout in de software opgemerkt of wilt u een verbetering of suggestie voorstellen, dan kunt u dat altijd doen op de volgende website:<p2><a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a>"
-              : "We doen voortdurend ons best om u de best mogelijke software te bieden. Daarom worden onze toepassingen regelmatig bijgewerkt en uitgebreid. Hebt u een fout in de software opgemerkt of wilt u een verbetering of suggestie voorstellen, laat het ons dan altijd weten."},
+    {822, "We doen voortdurend ons best om u de best mogelijke software te bieden. Daarom worden onze toepassingen regelmatig bijgewerkt en uitgebreid. Hebt u een fout in de software opgemerkt of wilt u een verbetering of suggestie voorstellen, dan kunt u dat altijd doen op de volgende website:<p2><a=<WEB>>Halvcrest Support</a>"},
     {823, "Als u wilt, kunt u ook uw e-mailadres invullen (dit is natuurlijk vrijwillig). Dan kunnen we op uw bericht antwoorden en profiteert u snel van de wijziging of verbetering van de software."},
-    {824, kHasWebAddress
-              ? "Soms past een oplossing op maat het best bij uw persoonlijke behoeften en lost die uw taken op de beste manier op. Dat hoeft niet duur te zijn, maar kan u veel werk en tijd besparen. Zo'n oplossing kan zowel een aanpassing van bestaande software zijn als de ontwikkeling van een nieuwe toepassing voor Windows, macOS, Linux of het web. Meer informatie en enkele voorbeelden vindt u op de volgende website:<p2><a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a>"
-              : "Soms past een oplossing op maat het best bij uw persoonlijke behoeften en lost die uw taken op de beste manier op. Dat hoeft niet duur te zijn, maar kan u veel werk en tijd besparen. Zo'n oplossing kan zowel een aanpassing van bestaande software zijn als de ontwikkeling van een nieuwe toepassing voor Windows, macOS, Linux of het web."},
-    {825, kHasWebAddress
-              ? "Het programmabestand bevindt zich blijkbaar nog in het ZIP-archief. Daardoor kunnen mogelijk niet alle functies van het programma correct worden uitgevoerd.\r\n\r\nPak het programma uit de ZIP-map uit en start daarna het uitgepakte programma opnieuw.\r\n\r\nMeer informatie hierover vindt u op:\r\n" QB_WEB_ADDRESS
-              : "Het programmabestand bevindt zich blijkbaar nog in het ZIP-archief. Daardoor kunnen mogelijk niet alle functies van het programma correct worden uitgevoerd.\r\n\r\nPak het programma uit de ZIP-map uit en start daarna het uitgepakte programma opnieuw."},
+    {824, "Soms past een oplossing op maat het best bij uw persoonlijke behoeften en lost die uw taken op de beste manier op. Dat hoeft niet duur te zijn, maar kan u veel werk en tijd besparen. Zo'n oplossing kan zowel een aanpassing van bestaande software zijn als de ontwikkeling van een nieuwe toepassing voor Windows, macOS, Linux of het web. Meer informatie en enkele voorbeelden vindt u op de volgende website:<p2><a=<WEB>>Halvcrest software op maat</a>"},
+    {825, "Het programmabestand bevindt zich blijkbaar nog in het ZIP-archief. Daardoor kunnen mogelijk niet alle functies van het programma correct worden uitgevoerd.\r\n\r\nPak het programma uit de ZIP-map uit en start daarna het uitgepakte programma opnieuw.\r\n\r\nMeer informatie hierover vindt u op:\r\n<WEB>"},
     {826, "Deze functie is niet beschikbaar op uw systeem."},
 };
 

@@ -13,16 +13,8 @@
 //   imperative, sentence case, quotes „”.
 #include "texts/text_tables.h"
 
-#ifndef QB_WEB_ADDRESS
-#define QB_WEB_ADDRESS ""
-#endif
-
 namespace qb {
 namespace {
-
-// The help paragraphs link to the project's web address only when the build
-// names one.
-constexpr bool kHasWebAddress = sizeof(QB_WEB_ADDRESS) > 1;
 
 const TextEntry kEntries[] = {
     {1, "Informacja"},
@@ -707,23 +699,13 @@ const TextEntry kEntries[] = {
     {816, "Indywidualne rozwiązania programowe do każdego celu"},
     {817, "Indywidualne dostosowanie istniejącego oprogramowania"},
     {818, "Uwagi i sugestie"},
-    {819, kHasWebAddress
-              ? "Jeśli masz sugestie lub uwagi krytyczne dotyczące tego programu, życzenia co do następnej wersji albo chcesz coś przekazać Halvcrest, autorowi tego programu, napisz do nas. Wystarczy skorzystać z formularza kontaktowego na <a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a>."
-              : "Jeśli masz sugestie lub uwagi krytyczne dotyczące tego programu, życzenia co do następnej wersji albo chcesz coś przekazać Halvcrest, autorowi tego programu, napisz do nas."},
-    {820, kHasWebAddress
-              ? "Na <a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a> utworzyliśmy portal z objaśnieniami i odpowiedziami na często zadawane pytania dotyczące tego programu. Można tam również zadawać własne pytania."
-              : "Utworzyliśmy portal z objaśnieniami i odpowiedziami na często zadawane pytania dotyczące tego programu. Można tam również zadawać własne pytania."},
+    {819, "Jeśli masz sugestie lub uwagi krytyczne dotyczące tego programu, życzenia co do następnej wersji albo chcesz coś przekazać Halvcrest, autorowi tego programu, napisz do nas. Wystarczy skorzystać z formularza kontaktowego na <a=<WEB>>naszej stronie</a>."},
+    {820, "Na <a=<WEB>>naszej stronie</a> utworzyliśmy portal z objaśnieniami i odpowiedziami na często zadawane pytania dotyczące tego programu. Można tam również zadawać własne pytania."},
     {821, "Zgłoś błąd lub propozycję ulepszenia"},
-    {822, kHasWebAddress
-              ? "Nieustannie staramy się oferować najlepsze możliwe oprogramowanie. Dlatego nasze aplikacje są często aktualizowane i rozbudowywane. Jeśli zauważysz błąd w programie lub chcesz zaproponować ulepszenie, zawsze możesz to zrobić na następującej stronie:<p2><a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a>"
-              : "Nieustannie staramy się oferować najlepsze możliwe oprogramowanie. Dlatego nasze aplikacje są często aktualizowane i rozbudowywane. Jeśli zauważysz błąd w programie lub chcesz zaproponować ulepszenie, zawsze możesz nam o tym napisać."},
+    {822, "Nieustannie staramy się oferować najlepsze możliwe oprogramowanie. Dlatego nasze aplikacje są często aktualizowane i rozbudowywane. Jeśli zauważysz błąd w programie lub chcesz zaproponować ulepszenie, zawsze możesz to zrobić na następującej stronie:<p2><a=<WEB>>Wsparcie Halvcrest</a>"},
     {823, "Jeśli chcesz, możesz też podać swój adres e-mail (oczywiście dobrowolnie). Wtedy będziemy mogli odpowiedzieć na twoją wiadomość, a ty szybko skorzystasz z poprawki lub ulepszenia programu."},
-    {824, kHasWebAddress
-              ? "Czasem rozwiązanie programowe wykonane na zamówienie najlepiej odpowiada indywidualnym potrzebom i najlepiej radzi sobie z twoimi zadaniami. Nie musi to być drogie, a może zaoszczędzić wiele pracy i czasu. Takim rozwiązaniem może być zarówno indywidualne dostosowanie istniejącego oprogramowania, jak i napisanie nowej aplikacji dla systemów Windows, macOS, Linux lub dla sieci. Więcej informacji i kilka przykładów znajdziesz na następującej stronie:<p2><a=" QB_WEB_ADDRESS ">" QB_WEB_ADDRESS "</a>"
-              : "Czasem rozwiązanie programowe wykonane na zamówienie najlepiej odpowiada indywidualnym potrzebom i najlepiej radzi sobie z twoimi zadaniami. Nie musi to być drogie, a może zaoszczędzić wiele pracy i czasu. Takim rozwiązaniem może być zarówno indywidualne dostosowanie istniejącego oprogramowania, jak i napisanie nowej aplikacji dla systemów Windows, macOS, Linux lub dla sieci."},
-    {825, kHasWebAddress
-              ? "Wygląda na to, że plik programu nadal znajduje się w archiwum ZIP. Może to spowodować, że nie wszystkie funkcje programu będą działać prawidłowo.\r\n\r\nRozpakuj program z folderu ZIP, a następnie ponownie uruchom rozpakowany program.\r\n\r\nWięcej informacji na ten temat znajdziesz na stronie:\r\n" QB_WEB_ADDRESS
-              : "Wygląda na to, że plik programu nadal znajduje się w archiwum ZIP. Może to spowodować, że nie wszystkie funkcje programu będą działać prawidłowo.\r\n\r\nRozpakuj program z folderu ZIP, a następnie ponownie uruchom rozpakowany program."},
+    {824, "Czasem rozwiązanie programowe wykonane na zamówienie najlepiej odpowiada indywidualnym potrzebom i najlepiej radzi sobie z twoimi zadaniami. Nie musi to być drogie, a może zaoszczędzić wiele pracy i czasu. Takim rozwiązaniem może być zarówno indywidualne dostosowanie istniejącego oprogramowania, jak i napisanie nowej aplikacji dla systemów Windows, macOS, Linux lub dla sieci. Więcej informacji i kilka przykładów znajdziesz na następującej stronie:<p2><a=<WEB>>Halvcrest: oprogramowanie na zamówienie</a>"},
+    {825, "Wygląda na to, że plik programu nadal znajduje się w archiwum ZIP. Może to spowodować, że nie wszystkie funkcje programu będą działać prawidłowo.\r\n\r\nRozpakuj program z folderu ZIP, a następnie ponownie uruchom rozpakowany program.\r\n\r\nWięcej informacji na ten temat znajdziesz na stronie:\r\n<WEB>"},
     {826, "Ta funkcja nie jest dostępna w twoim systemie."},
     {898, "Koduj znaki nazwane (ä → &auml;)"},
     {899, "Dekoduj znaki nazwane (&auml; → ä)"},

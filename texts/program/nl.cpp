@@ -53,7 +53,7 @@ const TextEntry kEntries[] = {
     {975, "Stijl van de tekstexport gebruiken voor afdrukken"},
     {1082, "Met deze tool van Halvcrest kunt u een lijst van bestanden en/of mappen maken en in verschillende formaten opslaan."},
     {1083, "U kunt bestanden en mappen vanuit een willekeurige map naar de tool slepen of de knoppen \"Bestanden toevoegen\" en \"Map doorzoeken\" gebruiken. Rechts bepaalt u of bestanden en/of mappen worden toegevoegd, welke kolommen worden opgenomen en welk exportformaat voor uw lijst wordt gebruikt. Bent u klaar, klik dan op \"Lijst opslaan\" om de lijst als bestand op te slaan."},
-    {1084, "Een uitgebreide uitleg van alle functies vindt u in de help."},
+    {1084, "Een uitgebreide uitleg van alle functies vindt u in <a=<WEB>>de help op onze website</a>."},
 };
 
 }  // namespace

@@ -53,7 +53,7 @@ const TextEntry kEntries[] = {
     {975, "Użyj stylu eksportu tekstu do drukowania"},
     {1082, "To narzędzie od Halvcrest pozwala utworzyć i zapisać listę plików i/lub folderów w różnych formatach."},
     {1083, "Pliki i foldery można przeciągnąć do narzędzia z dowolnego folderu albo użyć przycisków „Dodaj pliki” lub „Przeszukaj folder”. Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jaki format eksportu ma być użyty dla listy. Na koniec kliknij „Zapisz listę”, aby zapisać listę jako plik."},
-    {1084, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz w pomocy."},
+    {1084, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz w <a=<WEB>>pomocy na naszej stronie</a>."},
 };
 
 }  // namespace
