@@ -74,11 +74,18 @@ int AddToIntArray(TIntArray& a, std::int32_t v);            // index of new elem
 void AddToStrArray2D(TStrArray2D& a, const TStrArray& row);
 
 // ---- Splitting (all APPEND to the array given) ------------------------------
+// Byte-exact for every text length: NULs and invalid UTF-8 are ordinary
+// bytes. Occurrences of a delimiter are taken left to right without overlap
+// and lie wholly inside the text. An empty text or delimiter appends the
+// text as one element.
 
 int Explode(TStrArray& a, std::string_view delimiter, std::string_view text);     // new length
+// Splits at CR LF if the text holds one, else at LF, else at CR.
 int SplitLines(TStrArray& a, std::string_view text);                               // new length
 int ExplodeByChars(TStrArray& a, const TCharSet& chars, std::string_view text);  // new length
 int ExplodeInt(TIntArray& a, std::string_view delimiter, std::string_view text);  // count appended
+// One CSV-style line; doubled quotes inside a field become one. A quote or
+// delimiter longer than one byte is taken whole.
 int ExplodeQuoted(TStrArray& a, std::string_view text, std::string_view delimiter,
                   std::string_view quote);  // index of last element
 int Explode2D(TStrArray2D& a, std::string_view text, std::string_view rowDelimiter,
@@ -89,6 +96,8 @@ TStrArray SplitByChars(std::string_view text, bool trimText, bool trimParts, boo
 // ---- Joining -----------------------------------------------------------------
 
 std::string Implode(std::string_view glue, const TStrArray& a);
+// Quotes an element holding the quote (doubled inside), the delimiter, CR or
+// LF, and an empty element when quoteEmpty.
 std::string ImplodeQuoted(char delimiter, char quote, bool quoteEmpty, const TStrArray& a);
 
 // ---- Making and filling ----------------------------------------------------------
@@ -99,6 +108,9 @@ TStrArray MakeStrArray(std::initializer_list<std::string_view> texts);
 TIntArray SetSingleIntArray(std::int32_t v);
 TIntArray FillIntArray(int count, std::int32_t v);
 TBooleanArray FillBooleanArray(int count, bool v);
+// "1,3;5-9": items and ranges (ascending; a range with a negative bound is
+// ignored). Unique keeps first occurrences below 75 elements and gives the
+// sorted distinct list from 75 on. Offsets wrap like SumIntArray.
 TIntArray ParseIntList(std::string_view text, bool sort, bool unique, std::int32_t positiveOffset,
                        std::int32_t negativeOffset);
 
@@ -134,6 +146,7 @@ std::string RemoveDigits(std::string_view text);
 std::string ExtractFirstNumber(std::string_view text);
 std::string FilterChars(std::string_view text, bool keepDigits, bool keepUpper, bool keepLower,
                         bool lowerCaseResult);
+// Characters above maxCode become replacement; the walk goes on past NUL.
 std::string ReplaceCharsAbove(std::string_view text, std::uint32_t maxCode,
                               std::string_view replacement);
 
@@ -145,15 +158,21 @@ bool SplitAtTwo(std::string_view text, std::string_view separator1, std::string_
 // Flags for UTF8StringReplace.
 inline constexpr int rfReplaceAll = 1;
 inline constexpr int rfIgnoreCase = 2;
+// With rfIgnoreCase, matching runs on the lower-case forms and the matches
+// are mapped back character by character (lower-casing may change lengths).
 std::string UTF8StringReplace(std::string_view text, std::string_view search,
                               std::string_view replace, int flags);
 int CountOccurrences(std::string_view text, std::string_view sub);
+// Words separated by LF, CR, blank, TAB, "!", "." and "?"; a final word counts.
 int CountWords(std::string_view text);
 std::string EscapeLineBreaks(std::string_view text);
 bool HasBinaryChars(std::string_view text);
 
+// maxLength counts characters; pieces are cut at characters, never inside
+// one. Only one-byte characters can be break characters.
 TStrArray WrapLines(const TStrArray& lines, int maxLength, const TCharSet& breakChars);
 
+// Bijective base 26 (1 A, 27 AA); empty for numbers below 1.
 std::string IntToLetters(bool upper, std::int64_t n);
 std::string GetColumnLetters(int column);
 std::string GetCellName(int column, int row);
