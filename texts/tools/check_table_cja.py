@@ -18,6 +18,7 @@ literals are joined, C escapes decoded) and checked for:
 With --dump the decoded texts are printed as "id<TAB>text" lines (for review
 and spell checking). Exit status 0 when every file passes.
 """
+import os
 import re
 import sys
 import unicodedata
@@ -93,12 +94,16 @@ TOKENS = {
     539: ["<X>"], 617: ["<X>", "<Y>"], 694: ["<X>"], 700: ["<X>"],
     701: ["<X>"], 719: ["<X>"], 737: ["<EXT>"], 738: ["<EXT>"],
     741: ["<EXT>"], 742: ["<EXT>"], 805: ["<X>"], 907: ["<X>", "<Y>"],
-    822: ["<p2>"], 824: ["<p2>"],
+    819: ["<a=<WEB>>", "</a>"], 820: ["<a=<WEB>>", "</a>"],
+    822: ["<p2>", "<a=<WEB>>", "</a>"], 824: ["<p2>", "<a=<WEB>>", "</a>"],
+    825: ["<WEB>"],
 }
 # Literal text a translation must carry unchanged.
 LITERALS = {665: ["%tab%"]}
 
-TOKEN_RE = re.compile(r"<(?:X|Y|E|F|C|C1|C2|EXT|p2?|/?a[^>]*|/?b)>")
+# "<a=<WEB>>label</a>" links to the project's web address and "<WEB>" is the
+# bare address; the loader fills both in or drops them.
+TOKEN_RE = re.compile(r"<a=<WEB>>|</a>|<(?:X|Y|E|F|C|C1|C2|EXT|p2?|b|/b|WEB)>")
 BIDI = set([0x200E, 0x200F, 0x061C]) | set(range(0x202A, 0x202F)) | set(
     range(0x2066, 0x206A))
 
@@ -156,6 +161,16 @@ def read_table(path, errors):
     return entries, text
 
 
+def english_tokens(path):
+    """Tokens per id of the English table beside path, if it is filled."""
+    en = os.path.join(os.path.dirname(path), "en.cpp")
+    if not os.path.exists(en):
+        return {}
+    entries, _ = read_table(en, [])
+    return {i: sorted(TOKEN_RE.findall(d.decode("utf-8", "replace")))
+            for i, d, _ in entries}
+
+
 def check(path, dump):
     errors = []
     m = re.search(r"(library|program)/(zhsimp|ja|ar)\.cpp$", path)
@@ -174,6 +189,7 @@ def check(path, dump):
     if len(expected) != EXPECTED_COUNT[(kind, lang)]:
         errors.append(f"internal: expected set has {len(expected)} ids")
 
+    from_english = english_tokens(path)
     prev = None
     seen = set()
     for i, data, n in entries:
@@ -204,9 +220,10 @@ def check(path, dump):
                 "\r\n", "").count("\r"):
             errors.append(f"{where}: line breaks must be CR LF pairs")
         got = sorted(TOKEN_RE.findall(s))
-        if got != sorted(TOKENS.get(i, [])):
+        want = from_english.get(i, sorted(TOKENS.get(i, [])))
+        if got != want:
             errors.append(f"{where}: placeholders/markup {got}, "
-                          f"expected {sorted(TOKENS.get(i, []))}")
+                          f"English has {want}")
         for lit in LITERALS.get(i, []):
             if lit not in s:
                 errors.append(f"{where}: literal {lit} missing")
