@@ -96,7 +96,7 @@ TOKENS = {
     741: ["<EXT>"], 742: ["<EXT>"], 805: ["<X>"], 907: ["<X>", "<Y>"],
     819: ["<a=<WEB>>", "</a>"], 820: ["<a=<WEB>>", "</a>"],
     822: ["<p2>", "<a=<WEB>>", "</a>"], 824: ["<p2>", "<a=<WEB>>", "</a>"],
-    825: ["<WEB>"],
+    825: ["<WEB>"], 1084: ["<a=<WEB>>", "</a>"],
 }
 # Literal text a translation must carry unchanged.
 LITERALS = {665: ["%tab%"]}
