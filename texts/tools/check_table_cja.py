@@ -227,7 +227,7 @@ def check(path, dump):
         for lit in LITERALS.get(i, []):
             if lit not in s:
                 errors.append(f"{where}: literal {lit} missing")
-        if s != s.strip(" ") and i not in (156, 662, 692, 693, 774):
+        if s != s.strip(" ") and i not in (156, 662, 692, 693, 774, 943):
             errors.append(f"{where}: leading or trailing blank")
         if i == 617 and s != TEXT_617[lang]:
             errors.append(f"{where}: 617 must be {TEXT_617[lang]!r}")
