@@ -4,7 +4,7 @@
 // Glossary: terms that program texts compose into captions such as
 // "الصوت - المدة" or "تصدير بتنسيق HTML", used the same way everywhere.
 //   Audio الصوت, Video الفيديو, Videos مقاطع الفيديو, Image صورة,
-//   Images الصور, Document مستند, Text نص, Spreadsheet جدول بيانات,
+//   Images الصور, Document المستند, Text النص, Spreadsheet جدول بيانات,
 //   Web Page صفحة ويب, Date التاريخ, Created/Modified/Accessed
 //   الإنشاء/التعديل/الوصول, Check Sum المجموع الاختباري, Attribute السمة,
 //   Hidden مخفي, Read Only للقراءة فقط, Rating التقييم, Link ارتباط,
@@ -485,7 +485,7 @@ const TextEntry kEntries[] = {
     {552, "غير معدّل"},
     {553, "حفظ الإعدادات"},
     {554, "تحميل الإعدادات"},
-    {555, "نص"},
+    {555, "النص"},
     {556, "ملف نصي"},
     {557, "ملفات نصية"},
     {558, "الملفات النصية فقط"},
@@ -499,7 +499,7 @@ const TextEntry kEntries[] = {
     {566, "جداول"},
     {567, "عمود"},
     {568, "الأعمدة"},
-    {569, "مستند"},
+    {569, "المستند"},
     {570, "مستندات"},
     {571, "جدول بيانات"},
     {572, "جداول بيانات"},
