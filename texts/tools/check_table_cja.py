@@ -24,10 +24,10 @@ import sys
 import unicodedata
 
 
-def ids(spec):
+def ids(ranges):
     """'1-3, 7' -> {1, 2, 3, 7}"""
     out = set()
-    for part in spec.replace(" ", "").split(","):
+    for part in ranges.replace(" ", "").split(","):
         if not part:
             continue
         if "-" in part:
