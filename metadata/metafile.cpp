@@ -1,0 +1,126 @@
+#include "metadata/metafile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace qb {
+
+namespace {
+thread_local std::uint64_t tThreadBytes = 0;
+}
+
+TMetaFile::~TMetaFile() { Close(); }
+
+bool TMetaFile::Open(const std::string& path) {
+  Close();
+  if (path.empty()) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = st.st_size;
+  pos_ = 0;
+  bufStart_ = 0;
+  bufLen_ = 0;
+  return true;
+}
+
+void TMetaFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = pos_ = bufStart_ = 0;
+  bufLen_ = 0;
+}
+
+void TMetaFile::Seek(std::int64_t pos) { pos_ = pos < 0 ? 0 : pos; }
+
+bool TMetaFile::Fill() {
+  if (fd_ < 0 || pos_ >= size_) return false;
+  std::size_t want = kBufferSize;
+  ssize_t n;
+  do {
+    n = ::pread(fd_, buf_, want, pos_);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  bufStart_ = pos_;
+  bufLen_ = static_cast<std::size_t>(n);
+  bytesRead_ += bufLen_;
+  tThreadBytes += bufLen_;
+  return true;
+}
+
+std::size_t TMetaFile::Read(void* out, std::size_t n) {
+  auto* dst = static_cast<unsigned char*>(out);
+  std::size_t done = 0;
+  while (done < n && fd_ >= 0 && pos_ < size_) {
+    if (pos_ >= bufStart_ && pos_ < bufStart_ + std::int64_t(bufLen_)) {
+      std::size_t off = std::size_t(pos_ - bufStart_);
+      std::size_t take = std::min(n - done, bufLen_ - off);
+      std::memcpy(dst + done, buf_ + off, take);
+      done += take;
+      pos_ += std::int64_t(take);
+      continue;
+    }
+    std::size_t left = n - done;
+    if (left >= kBufferSize) {
+      // Large reads go straight to the caller's memory.
+      ssize_t r;
+      do {
+        r = ::pread(fd_, dst + done, left, pos_);
+      } while (r < 0 && errno == EINTR);
+      if (r <= 0) break;
+      bytesRead_ += std::uint64_t(r);
+      tThreadBytes += std::uint64_t(r);
+      done += std::size_t(r);
+      pos_ += r;
+      continue;
+    }
+    if (!Fill()) break;
+  }
+  return done;
+}
+
+std::string TMetaFile::ReadString(std::size_t n) {
+  std::int64_t avail = Remaining();
+  if (std::int64_t(n) > avail) n = std::size_t(avail);
+  std::string s(n, '\0');
+  s.resize(Read(s.data(), n));
+  return s;
+}
+
+#define QB_READ_NUM(Name, Type, Bytes, Loader)   \
+  bool TMetaFile::Name(Type& v) {                \
+    unsigned char b[Bytes];                      \
+    if (!ReadExact(b, Bytes)) return false;      \
+    v = Loader(b);                               \
+    return true;                                 \
+  }
+
+bool TMetaFile::ReadU8(std::uint8_t& v) { return ReadExact(&v, 1); }
+QB_READ_NUM(ReadU16LE, std::uint16_t, 2, LoadU16LE)
+QB_READ_NUM(ReadU16BE, std::uint16_t, 2, LoadU16BE)
+QB_READ_NUM(ReadU24LE, std::uint32_t, 3, LoadU24LE)
+QB_READ_NUM(ReadU24BE, std::uint32_t, 3, LoadU24BE)
+QB_READ_NUM(ReadU32LE, std::uint32_t, 4, LoadU32LE)
+QB_READ_NUM(ReadU32BE, std::uint32_t, 4, LoadU32BE)
+QB_READ_NUM(ReadU64LE, std::uint64_t, 8, LoadU64LE)
+QB_READ_NUM(ReadU64BE, std::uint64_t, 8, LoadU64BE)
+#undef QB_READ_NUM
+
+std::uint64_t TMetaFile::ThreadBytesRead() { return tThreadBytes; }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace qb
