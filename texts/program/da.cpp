@@ -1,6 +1,68 @@
-// Not translated yet: this table is empty.
+// Danish program texts; fragments as in the Danish library glossary.
 #include "texts/text_tables.h"
 
 namespace qb {
-const TextTable kProgramTextsDA{};
+namespace {
+const TextEntry kEntries[] = {
+    {908, "Gem liste"},
+    {909, "Udskriv liste"},
+    {910, "Kopiér liste til udklipsholderen"},
+    {911, "Kolonneoverskrift"},
+    {912, "Vis filtypenavn"},
+    {913, "Vis sti"},
+    {914, "Vis enhed"},
+    {915, "Link i HTML-format"},
+    {917, "Vis tusindtalsseparator"},
+    {918, "Fuld sti"},
+    {919, "Nærmeste mappe"},
+    {921, "Kort sti i 8.3-format"},
+    {923, "Tekst ved ja"},
+    {924, "Tekst ved nej"},
+    {931, "Struktur"},
+    {935, "Vis kolonneoverskrifter"},
+    {945, "Flere formatspecifikke indstillinger findes i menuen "
+          "\"Indstillinger\"."},
+    {946, "Gruppering"},
+    {953, "Kolonnernes rækkefølge"},
+    {954, "Kolonnernes rækkefølge svarer til rækkefølgen på den følgende "
+          "liste. Flyt listens elementer med musen for at ændre "
+          "kolonnernes rækkefølge."},
+    {955, "Filernes rækkefølge"},
+    {956, "Rækkefølgen af filer og mapper svarer til rækkefølgen på "
+          "fillisten."},
+    {957, "Ved at klikke på en kolonneoverskrift på fillisten kan du "
+          "sortere filerne og mapperne alfabetisk efter den kolonne. "
+          "Enkelte filer og mapper kan også flyttes med musen på "
+          "fillisten."},
+    {959, "Med dine nuværende indstillinger er eksport ikke mulig."},
+    {960, "Tilføj mindst én fil eller én mappe til listen."},
+    {961, "Vælg mindst én kolonne til eksporten i afsnittet \"Kolonner\"."},
+    {962, "Endnu er ikke alle nødvendige oplysninger læst fra filerne."},
+    {963, "Derfor er en fuldstændig eksport ikke mulig i øjeblikket."},
+    {964, "Manglende oplysninger"},
+    {965, "Prøv igen senere."},
+    {966, "Vil du gemme den ufærdige liste?"},
+    {967, "Udfyldningstegn"},
+    {968, "Vandret skilletegn"},
+    {969, "Lodret skilletegn"},
+    {970, "Indsæt vandrette skillelinjer"},
+    {971, "Opret rå HTML uden formatering"},
+    {972, "Opret HTML med minimal formatering"},
+    {973, "Opret formateret HTML med følgende indstillinger:"},
+    {974, "Brug teksteksportens typografi til billeder"},
+    {975, "Brug teksteksportens typografi til udskrivning"},
+    {1082, "Med dette værktøj fra Halvcrest kan du oprette og gemme en "
+           "liste over filer og/eller mapper i forskellige formater."},
+    {1083, "Du kan trække filer og mapper hen på værktøjet fra en "
+           "vilkårlig mappe eller bruge knapperne \"Tilføj filer\" eller "
+           "\"Gennemsøg mappe\". Til højre kan du bestemme, om der skal "
+           "tilføjes filer og/eller mapper, hvilke kolonner der skal "
+           "medtages, og hvilket eksportformat der skal bruges til "
+           "listen. Når du er færdig, kan du klikke på \"Gem liste\" for at "
+           "gemme listen som fil."},
+    {1084, "En detaljeret forklaring af alle funktioner finder du i "
+           "<a=<WEB>>hjælpen på vores websted</a>."},
+};
+}  // namespace
+const TextTable kProgramTextsDA{kEntries};
 }  // namespace qb

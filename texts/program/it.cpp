@@ -1,6 +1,78 @@
-// Not translated yet: this table is empty.
+// Italian program texts; fragments as in the Italian library glossary.
 #include "texts/text_tables.h"
 
 namespace qb {
-const TextTable kProgramTextsIT{};
+namespace {
+const TextEntry kEntries[] = {
+    {908, "Salva elenco"},
+    {909, "Stampa elenco"},
+    {910, "Copia elenco negli appunti"},
+    {911, "Intestazione colonna"},
+    {912, "Mostra estensione file"},
+    {913, "Mostra percorso"},
+    {914, "Mostra unità"},
+    {915, "Collegamento in formato HTML"},
+    {917, "Mostra separatore delle migliaia"},
+    {918, "Percorso completo"},
+    {919, "Cartella diretta"},
+    {921, "Percorso breve in formato 8.3"},
+    {923, "Testo se sì"},
+    {924, "Testo se no"},
+    {926, "Combinazioni"},
+    {927, "Nota: usa \"Combinazioni > Larghezza\" se vuoi elencare la "
+          "larghezza di immagini e video nella stessa colonna."},
+    {928, "Nota: usa \"Combinazioni > Altezza\" se vuoi elencare l'altezza "
+          "di immagini e video nella stessa colonna."},
+    {929, "Nota: usa \"Combinazioni > Proporzioni\" se vuoi elencare le "
+          "proporzioni di immagini e video nella stessa colonna."},
+    {930, "Nota: usa \"Combinazioni > Durata\" se vuoi elencare la durata "
+          "di file audio e video nella stessa colonna."},
+    {931, "Struttura"},
+    {935, "Mostra intestazioni di colonna"},
+    {945, "Altre opzioni specifiche del formato si trovano nel menu "
+          "\"Impostazioni\"."},
+    {946, "Raggruppamento"},
+    {953, "Ordine delle colonne"},
+    {954, "L'ordine delle colonne corrisponde all'ordine dell'elenco "
+          "seguente. Sposta gli elementi dell'elenco con il mouse per "
+          "cambiare l'ordine delle colonne."},
+    {955, "Ordine dei file"},
+    {956, "L'ordine di file e cartelle corrisponde all'ordine nell'elenco "
+          "dei file."},
+    {957, "Facendo clic sull'intestazione di una colonna nell'elenco dei "
+          "file, puoi ordinare alfabeticamente file e cartelle in base a "
+          "quella colonna. Puoi anche spostare singoli file e cartelle "
+          "con il mouse all'interno dell'elenco dei file."},
+    {959, "Con le impostazioni attuali non è possibile esportare."},
+    {960, "Aggiungi almeno un file o una cartella all'elenco."},
+    {961, "Seleziona almeno una colonna per l'esportazione nella sezione "
+          "\"Colonne\"."},
+    {962, "Non sono ancora state lette tutte le informazioni necessarie "
+          "dai file."},
+    {963, "Pertanto al momento non è possibile un'esportazione completa."},
+    {964, "Informazioni mancanti"},
+    {965, "Riprova più tardi."},
+    {966, "Salvare l'elenco incompleto?"},
+    {967, "Carattere di riempimento"},
+    {968, "Separatore orizzontale"},
+    {969, "Separatore verticale"},
+    {970, "Inserisci linee di separazione orizzontali"},
+    {971, "Crea HTML semplice senza alcuna formattazione"},
+    {972, "Crea HTML con formattazione minima"},
+    {973, "Crea HTML formattato con le seguenti impostazioni:"},
+    {974, "Usa lo stile dell'esportazione di testo per le immagini"},
+    {975, "Usa lo stile dell'esportazione di testo per la stampa"},
+    {1082, "Questo strumento di Halvcrest permette di creare e salvare un "
+           "elenco di file e/o cartelle in diversi formati."},
+    {1083, "Puoi trascinare file e cartelle sullo strumento da una "
+           "cartella qualsiasi oppure usare i pulsanti \"Aggiungi file\" o "
+           "\"Cerca cartella\". A destra puoi stabilire se aggiungere file "
+           "e/o cartelle, quali colonne includere e quale formato di "
+           "esportazione usare per l'elenco. Quando hai finito, fai clic "
+           "su \"Salva elenco\" per salvare l'elenco come file."},
+    {1084, "Una spiegazione dettagliata di tutte le funzioni è "
+           "disponibile nella <a=<WEB>>guida sul nostro sito web</a>."},
+};
+}  // namespace
+const TextTable kProgramTextsIT{kEntries};
 }  // namespace qb

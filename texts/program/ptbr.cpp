@@ -1,6 +1,81 @@
-// Not translated yet: this table is empty.
+// Brazilian Portuguese program texts; fragments as in the library glossary.
 #include "texts/text_tables.h"
 
 namespace qb {
-const TextTable kProgramTextsPTBR{};
+namespace {
+const TextEntry kEntries[] = {
+    {908, "Salvar lista"},
+    {909, "Imprimir lista"},
+    {910, "Copiar lista para a área de transferência"},
+    {911, "Cabeçalho da coluna"},
+    {912, "Mostrar extensão do arquivo"},
+    {913, "Mostrar caminho"},
+    {914, "Mostrar unidade"},
+    {915, "Link em formato HTML"},
+    {917, "Mostrar separador de milhares"},
+    {918, "Caminho completo"},
+    {919, "Pasta imediata"},
+    {921, "Caminho curto no formato 8.3"},
+    {922, "Somente número da faixa (\"7\" em vez de \"7/20\")"},
+    {923, "Texto se sim"},
+    {924, "Texto se não"},
+    {926, "Combinações"},
+    {927, "Observação: use \"Combinações > Largura\" se quiser listar a "
+          "largura de imagens e vídeos na mesma coluna."},
+    {928, "Observação: use \"Combinações > Altura\" se quiser listar a "
+          "altura de imagens e vídeos na mesma coluna."},
+    {929, "Observação: use \"Combinações > Proporção\" se quiser listar a "
+          "proporção de imagens e vídeos na mesma coluna."},
+    {930, "Observação: use \"Combinações > Duração\" se quiser listar a "
+          "duração de arquivos de áudio e vídeos na mesma coluna."},
+    {931, "Estrutura"},
+    {935, "Mostrar cabeçalhos das colunas"},
+    {945, "Mais opções específicas do formato podem ser encontradas no "
+          "menu \"Configurações\"."},
+    {946, "Agrupamento"},
+    {953, "Ordem das colunas"},
+    {954, "A ordem das colunas corresponde à ordem da lista a seguir. "
+          "Mova os itens da lista com o mouse para alterar a ordem das "
+          "colunas."},
+    {955, "Ordem dos arquivos"},
+    {956, "A ordem dos arquivos e pastas corresponde à ordem na lista de "
+          "arquivos."},
+    {957, "Clicando no cabeçalho de uma coluna da lista de arquivos, você "
+          "pode classificar os arquivos e pastas em ordem alfabética por "
+          "essa coluna. Arquivos e pastas individuais também podem ser "
+          "movidos com o mouse na lista de arquivos."},
+    {959, "Com as configurações atuais, não é possível exportar."},
+    {960, "Adicione pelo menos um arquivo ou uma pasta à lista."},
+    {961, "Selecione pelo menos uma coluna para a exportação na seção "
+          "\"Colunas\"."},
+    {962, "Ainda não foram lidas todas as informações necessárias dos "
+          "arquivos."},
+    {963, "Por isso, no momento não é possível fazer uma exportação completa."},
+    {964, "Informações ausentes"},
+    {965, "Tente novamente mais tarde."},
+    {966, "Deseja salvar a lista incompleta?"},
+    {967, "Caractere de preenchimento"},
+    {968, "Separador horizontal"},
+    {969, "Separador vertical"},
+    {970, "Inserir linhas separadoras horizontais"},
+    {971, "Criar HTML simples sem nenhuma formatação"},
+    {972, "Criar HTML com formatação mínima"},
+    {973, "Criar HTML formatado com as seguintes configurações:"},
+    {974, "Usar o estilo da exportação de texto para imagens"},
+    {975, "Usar o estilo da exportação de texto para impressão"},
+    {1082, "Esta ferramenta da Halvcrest pode ser usada para criar e "
+           "salvar uma lista de arquivos e/ou pastas em diferentes "
+           "formatos."},
+    {1083, "Arquivos e pastas podem ser arrastados para a ferramenta a "
+           "partir de qualquer pasta, ou você pode usar os botões "
+           "\"Adicionar arquivos\" ou \"Pesquisar pasta\". À direita, você "
+           "pode definir se arquivos e/ou pastas devem ser adicionados, "
+           "quais colunas devem ser incluídas e qual formato de "
+           "exportação deve ser usado para a lista. Quando terminar, "
+           "clique em \"Salvar lista\" para salvar a lista como arquivo."},
+    {1084, "Uma explicação detalhada de todas as funções pode ser "
+           "encontrada na <a=<WEB>>ajuda em nosso site</a>."},
+};
+}  // namespace
+const TextTable kProgramTextsPTBR{kEntries};
 }  // namespace qb

@@ -1,0 +1,171 @@
+#include "texts/coverage.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "texts/languages.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+// Left in English by all six of NL, RU, ZHSIMP, JA, PL and AR.
+constexpr std::string_view kCommonSix =
+    "17-23, 51, 52, 68, 74-78, 89, 100, 101, 109, 110, 115, 116, 119, 132, 137-147, 149, "
+    "156, 161, 187, 216, 253, 258, 308-318, 382, 393, 394, 423-429, 449-452, 458, 498, 529, "
+    "530, 544, 584, 586, 606, 607, 642, 661, 679, 683, 686, 688-694, 698-702";
+
+constexpr std::string_view kProgramPtbrList =
+    "916, 920, 925, 932-934, 936-944, 947-952, 958, 976";
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += p;
+  }
+  return out;
+}
+
+// Owns the joined lists so that the manifest's views stay valid.
+struct Lists {
+  std::string nl, ru, zhsimp, ja, pl, ar, progIt, progDa;
+};
+
+const Lists& JoinedLists() {
+  static const Lists lists = [] {
+    constexpr std::string_view ru =
+        "24, 45, 59, 66, 73, 97, 99, 134, 197, 206, 242-244, 254, 256, 257, 284, 285, 295, "
+        "302-304, 322, 337, 360, 448, 527, 668, 669, 675, 711, 900-907";
+    Lists l;
+    // Dutch follows its explicit list (649 translated IDs), not the count of
+    // 644 given elsewhere.
+    l.nl = Join({kCommonSix,
+                 "24, 45, 59, 66, 73, 83, 84, 96-99, 124, 134, 136, 153, 197, 206, 242-244, 252, "
+                 "254, 256, 257, 259, 260, 284, 285, 295, 302-304, 322, 330, 332, 334, 337, 348, "
+                 "349, 360, 416-420, 431-433, 448, 477, 527, 668, 669, 675, 677, 680-682, 684, "
+                 "685, 687, 695-697, 711, 757, 758, 898-907"});
+    l.ru = Join({kCommonSix, ru});
+    l.zhsimp = Join({kCommonSix, ru, "687, 806"});
+    l.ja = Join({kCommonSix,
+                 "24, 45, 59, 66, 73, 83, 84, 96-99, 134, 153, 197, 206, 242-244, 252, 254, 256, "
+                 "257, 259, 260, 284, 285, 295, 302-304, 322, 330, 332, 334, 337, 348, 349, 360, "
+                 "416-420, 448, 477, 527, 668, 669, 675, 687, 711, 806, 898-907"});
+    l.pl = Join({kCommonSix,
+                 "45, 59, 66, 97, 99, 134, 197, 206, 242, 243, 254, 256, 257, 284, 285, 295, "
+                 "302-304, 337, 448, 527, 668, 669, 675, 711, 902-907"});
+    l.ar = Join({kCommonSix, "687, 806"});
+    l.progIt = Join({kProgramPtbrList, "922"});
+    l.progDa = Join({kProgramPtbrList, "922, 926-930"});
+    return l;
+  }();
+  return lists;
+}
+
+}  // namespace
+
+std::vector<int> ParseIdList(std::string_view list) {
+  std::vector<int> ids;
+  std::size_t pos = 0;
+  auto number = [&](int& out) {
+    while (pos < list.size() && (list[pos] == ' ' || list[pos] == ',')) ++pos;
+    if (pos >= list.size() || list[pos] < '0' || list[pos] > '9') return false;
+    out = 0;
+    while (pos < list.size() && list[pos] >= '0' && list[pos] <= '9')
+      out = out * 10 + (list[pos++] - '0');
+    return true;
+  };
+  int first = 0;
+  while (number(first)) {
+    int last = first;
+    if (pos < list.size() && list[pos] == '-') {
+      ++pos;
+      if (!number(last)) last = first;
+    }
+    for (int id = first; id <= last; ++id) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+const std::vector<LanguageCoverage>& CoverageManifest() {
+  static const std::vector<LanguageCoverage> manifest = [] {
+    const Lists& l = JoinedLists();
+    // Program counts include 1084, which every language translates.
+    return std::vector<LanguageCoverage>{
+        {kLangDE, "DE", "295", "", 818, 72},
+        {kLangDA, "DA",
+         "13, 17-25, 34, 45, 49, 51-52, 54, 56-57, 59-62, 66, 68-69, 71-78, 83-84, 88-89, 94, "
+         "96-103, 109-110, 113-116, 119, 124, 129-153, 156, 159, 161, 187, 193-195, 197, 199, "
+         "202, 204-206, 211, 215-216, 233-234, 240, 242-244, 246, 252-254, 256-260, 269-270, "
+         "273-282, 284-288, 292, 295-304, 307-318, 321-322, 330, 332, 334, 337-338, 344-345, "
+         "348-349, 356, 360, 367, 382, 386-387, 392-394, 416-420, 423-429, 431-433, 443-460, "
+         "477-478, 492, 497-500, 515, 517, 527-534, 543-544, 558, 562-563, 584, 586, 606-607, "
+         "618, 623, 626-627, 631-639, 642, 654, 658-662, 668-669, 672-675, 677-702, 711, "
+         "714-718, 722-725, 745-746, 757-758, 775, 810, 812, 815-817, 898-907",
+         l.progDa, 508, 43},
+        {kLangPTBR, "PTBR",
+         "17-24, 45, 51-52, 59, 66, 68, 73-78, 83-84, 89, 96-101, 109-110, 115-116, 119, 124, "
+         "132, 134, 136-147, 149, 153, 156, 161, 187, 197, 206, 216, 242-244, 252-254, "
+         "256-260, 284-285, 295, 302-304, 308-318, 322, 330, 332, 334, 337, 348-349, 360, 382, "
+         "393-394, 416-420, 423-429, 431-433, 448-452, 458, 477, 498, 527, 529-530, 544, 584, "
+         "586, 606-607, 642, 661, 668-669, 675, 677, 679-702, 711, 757-758, 810, 812, 815-817, "
+         "898-907",
+         kProgramPtbrList, 644, 49},
+        {kLangES, "ES", "119, 295, 304, 337", "925", 815, 71},
+        {kLangZHSIMP, "ZHSIMP", l.zhsimp, kProgramPtbrList, 685, 49},
+        {kLangFR, "FR", "119, 295, 304, 337", "925", 815, 71},
+        {kLangRU, "RU", l.ru, kProgramPtbrList, 687, 49},
+        {kLangNL, "NL", l.nl, kProgramPtbrList, 649, 49},
+        {kLangIT, "IT",
+         "17-24, 45, 51-52, 59-60, 66, 68, 73-78, 83-84, 88-89, 96-101, 109-110, 115-116, 119, "
+         "124, 132, 134, 136-147, 149, 153, 156, 161, 187, 197, 206, 216, 242-244, 252-254, "
+         "256-260, 269-270, 284-285, 295-297, 300-304, 308-318, 322, 330, 332, 334, 337-338, "
+         "348-349, 360, 367, 382, 393-394, 416-420, 423-429, 431-433, 448-452, 458, 477, 498, "
+         "527-534, 544, 562-563, 584, 586, 606-607, 618, 638, 642, 661, 668-669, 675, 677, "
+         "679-702, 711, 714-718, 723, 755, 757-758, 810, 812, 815-817, 898-907",
+         l.progIt, 618, 48},
+        {kLangJA, "JA", l.ja, kProgramPtbrList, 664, 49},
+        {kLangPL, "PL", l.pl, kProgramPtbrList, 694, 49},
+        {kLangAR, "AR", l.ar, "916, 958, 976", 724, 69},
+    };
+  }();
+  return manifest;
+}
+
+const LanguageCoverage* FindCoverage(int language) {
+  for (const LanguageCoverage& c : CoverageManifest())
+    if (c.language == language) return &c;
+  return nullptr;
+}
+
+std::vector<int> EnglishLibraryIds() {
+  return ParseIdList("1-408, 416-478, 488-515, 517-826, 898-907");
+}
+
+std::vector<int> ProgramTableIds() { return ParseIdList("908-976, 1082-1084"); }
+
+namespace {
+std::vector<int> Minus(const std::vector<int>& all, const std::vector<int>& left) {
+  std::vector<int> out;
+  std::set_difference(all.begin(), all.end(), left.begin(), left.end(), std::back_inserter(out));
+  return out;
+}
+}  // namespace
+
+std::vector<int> ExpectedLibraryIds(const LanguageCoverage& c) {
+  return Minus(EnglishLibraryIds(), ParseIdList(c.libraryLeftInEnglish));
+}
+
+std::vector<int> ExpectedProgramIds(const LanguageCoverage& c) {
+  return Minus(ProgramTableIds(), ParseIdList(c.programLeftInEnglish));
+}
+
+bool IsDelivered(int language) {
+  return !LibraryTextTable(language).empty() || !ProgramTextTable(language).empty();
+}
+
+}  // namespace qb

@@ -1,0 +1,44 @@
+// The program's own texts, IDs 908-1084 (unit SprResProgram of old): table
+// texts in every language, fixed texts, and texts composed on every load
+// from library and program texts. Program text number n is ID 908 + n.
+#pragma once
+
+#include "texts/text_tables.h"
+
+namespace qb {
+
+constexpr int kProgramTextBase = 908;
+constexpr int kTextCountWithProgram = 1085;  // IDs 0-1084
+
+// The hook: extends SprTexts to 1085 entries and fills 908-1084 for the
+// language (English for 0, 11 and unknown numbers), composing last.
+void LoadProgramTexts(int language);
+
+// Installs LoadProgramTexts as OnLanguageLoaded. The program calls it once
+// at start, before its first LoadLanguage.
+void InstallProgramTexts();
+
+// The steps of LoadProgramTexts; base is the ID of program text 0 (908).
+void SetFixedProgramTexts(int base);     // 1057-1068
+void SetProgramTextsEN(int base);        // 908-976, 1082-1084
+void SetProgramTextsDE(int base);
+void SetProgramTextsDA(int base);
+void SetProgramTextsPTBR(int base);
+void SetProgramTextsES(int base);
+void SetProgramTextsZHSIMP(int base);
+void SetProgramTextsFR(int base);
+void SetProgramTextsRU(int base);
+void SetProgramTextsNL(int base);
+void SetProgramTextsIT(int base);
+void SetProgramTextsJA(int base);
+void SetProgramTextsPL(int base);
+void SetProgramTextsAR(int base);
+void SetComposedProgramTexts(int base);  // the 92 composed texts
+
+// The program table of a language number; empty for 0, 11 and unknown numbers.
+TextTable ProgramTextTable(int language);
+
+// IDs of the composed texts, ascending.
+const int* ComposedProgramTextIds(int& count);
+
+}  // namespace qb
