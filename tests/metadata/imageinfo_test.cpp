@@ -212,7 +212,7 @@ TEST(ImageInfo, ResolutionFromJfifAndTiffAndKeptWhenTheFrameIsMissing) {
   EXPECT_EQ(jpg.ResolutionY, 300);
   EXPECT_EQ(jpg.ResolutionUnit, 1);
 
-  std::string cut = Jpeg(10, 10, 2, 118, 400).substr(0, 30);
+  std::string cut = Jpeg(10, 10, 2, 118, 400).substr(0, 22);  // ends inside a table segment
   cut += std::string(20, '\0');
   test::WriteFile(dir.file("cut.jpg"), cut);
   TImageInfo partial(dir.file("cut.jpg"));

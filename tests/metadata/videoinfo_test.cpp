@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <sys/stat.h>
 
 #include "metadata/metafile.h"
 #include "tests/support/bytes.h"

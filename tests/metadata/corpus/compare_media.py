@@ -18,6 +18,10 @@ DIVERGENCES = {
     ("audio-first.webm", "fps"): "block counting counts audio and video blocks together",
     ("clip.mkv", "fps"): "frame rate comes from counting blocks, which ffprobe does not do",
     ("clip.flv", "fps"): "ffprobe derives the rate from timestamps (1 kHz), metadata says 25",
+    ("clip.f4v", "fps"): "the rate is samples per movie duration; this muxer's movie header is 80 ms longer than the track",
+    ("photoshop.psd", "count"): "a Photoshop file counts as one image; identify also counts the layers",
+    ("multi.ico", "width"): "an icon reports its widest image; exiftool reports the first",
+    ("multi.ico", "height"): "an icon reports its widest image; exiftool reports the first",
 }
 
 
@@ -28,6 +32,11 @@ def run(cmd):
 def exif(path):
     data = json.loads(run(["exiftool", "-n", "-j", path]) or "[{}]")[0]
     return data
+
+
+def identify_size(path):
+    out = run(["identify", "-format", "%w %h\n", path]).split()
+    return (int(out[0]), int(out[1])) if len(out) >= 2 else (-1, -1)
 
 
 def frames(path):
@@ -76,6 +85,8 @@ def main():
         if kind == "image":
             w, h, rx, ry, count = (int(x) for x in parts[2:7])
             e = exif(path)
+            if "ImageWidth" not in e:  # formats exiftool does not read (PAM)
+                e["ImageWidth"], e["ImageHeight"] = identify_size(path)
             check("width", w, e.get("ImageWidth"), w == int(e.get("ImageWidth", -1)))
             check("height", h, e.get("ImageHeight"), h == int(e.get("ImageHeight", -1)))
             if "XResolution" in e and e.get("ResolutionUnit", 0) not in (0, None) and (rx or ry):
