@@ -1,0 +1,75 @@
+// TImageInfo: size, colour depth, resolution, image count, a quality figure
+// and the aspect ratio of one image file, from its header. One object per
+// file and thread; never throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qb {
+
+class TMetaFile;
+
+enum TImageInfoFormat {
+  iifUnknow,
+  iifJPG,
+  iifPNG,
+  iifBMP,
+  iifGIF,
+  iifTIFF,
+  iifICO,
+  iifCUR,
+  iifPSD,
+  iifTGA,  // never reported
+  iifWEBP,
+  iifPBM,
+  iifPGM,
+  iifPPM,
+  iifPAM,
+  iifPFM,
+};
+
+class TImageInfo {
+ public:
+  explicit TImageInfo(const std::string& fileName = std::string());
+
+  // Resets every result, then reads the file: the reader its extension names
+  // first, the one its signature names when that fails. True when a reader
+  // succeeded. A missing (or non-regular) file gives false with FileName empty.
+  bool ReadFromFile(const std::string& fileName);
+  void Reset();
+
+  // The signature test over the first 12 bytes.
+  static TImageInfoFormat DetectImageFormat(const std::string& fileName);
+
+  TImageInfoFormat Format() const { return format_; }
+  std::int32_t Tag = 0;
+
+  std::string FileName;
+  std::int32_t ResolutionUnit = 0;  // 0 none, 1 dots per inch, 2 dots per centimetre
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  double AspectRatioFactor = 0;  // larger side / smaller side
+  std::string AspectRatioStr;    // reduced, larger term first, "16:9"
+  std::int32_t ColorDepth = 0;   // bits per pixel
+  std::int32_t ResolutionX = 0;
+  std::int32_t ResolutionY = 0;
+  std::int32_t ImageCount = 0;
+  std::int32_t Quality = 0;
+
+ private:
+  bool ReadJPEG(TMetaFile& f);
+  bool ReadPNG(TMetaFile& f);
+  bool ReadBMP(TMetaFile& f);
+  bool ReadGIF(TMetaFile& f);
+  bool ReadTIFF(TMetaFile& f);
+  bool ReadICO(TMetaFile& f);
+  bool ReadPSD(TMetaFile& f);
+  bool ReadPNM(TMetaFile& f);
+  bool ReadWEBP(TMetaFile& f);
+  bool RunReader(TImageInfoFormat family, TMetaFile& f);
+
+  TImageInfoFormat format_ = iifUnknow;
+};
+
+}  // namespace qb

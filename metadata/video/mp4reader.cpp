@@ -1,0 +1,209 @@
+// The MP4 / QuickTime box walk of TVideoInfo. Only moov, trak, mdia, minf and
+// stbl are entered; every other box is jumped over by its size, so media data
+// is never read.
+#include <cstring>
+
+#include "core/rounding.h"
+#include "metadata/limits.h"
+#include "metadata/metafile.h"
+#include "metadata/video/videoinfo.h"
+
+namespace qb {
+
+namespace {
+
+struct TChunkInfo {
+  std::int64_t StartPos = 0;
+  std::int64_t DataPos = 0;
+  std::int64_t Size = 0;
+  char Name[5] = {};
+  std::int64_t EndPos = 0;
+};
+
+// Reads the box header at the stream position and leaves the stream at the
+// box's end. False when the header cannot be read or the size cannot be a
+// box (0, below its own header, or reaching past the int64 range): such a
+// box ends the level it is on.
+bool ReadChunkInfo(TMetaFile& f, TChunkInfo& c) {
+  c.StartPos = f.Pos();
+  unsigned char h[8];
+  if (!f.ReadExact(h, 8)) return false;
+  std::uint64_t size = LoadU32BE(h);
+  std::memcpy(c.Name, h + 4, 4);
+  c.DataPos = c.StartPos + 8;
+  if (size == 1) {
+    std::uint64_t big;
+    if (!f.ReadU64BE(big)) return false;
+    size = big;
+    c.DataPos = c.StartPos + 16;
+  }
+  if (size < std::uint64_t(c.DataPos - c.StartPos) || size > std::uint64_t(INT64_MAX - c.StartPos)) return false;
+  c.Size = std::int64_t(size);
+  c.EndPos = c.StartPos + c.Size;
+  f.Seek(c.EndPos);
+  return true;
+}
+
+bool Is(const TChunkInfo& c, const char* name) { return std::memcmp(c.Name, name, 4) == 0; }
+
+struct Mp4Walk {
+  TMetaFile& f;
+  std::int32_t& width;
+  std::int32_t& height;
+  double& durationExact;
+  std::int32_t& duration;
+  std::uint32_t timeScale = 0;
+  std::uint64_t frameCount = 0;
+  bool videoTrack = false;
+  bool rotated = false;
+
+  // Walks the children of [from, parentEnd) calling visit for each box whose
+  // end lies inside the parent; ends at the parent's end.
+  template <typename Visit>
+  void Children(std::int64_t from, std::int64_t parentEnd, Visit visit) {
+    f.Seek(from);
+    TChunkInfo c;
+    while (f.Pos() < parentEnd && ReadChunkInfo(f, c) && c.EndPos <= parentEnd) {
+      visit(c);
+      f.Seek(c.EndPos);
+    }
+    f.Seek(parentEnd);
+  }
+
+  static bool MatrixRotates(const unsigned char* m) { return m[13] != 0; }
+
+  void Mvhd(const TChunkInfo& c) {
+    f.Seek(c.DataPos);
+    std::uint8_t version;
+    if (!f.ReadU8(version)) return;
+    f.Skip(3);
+    std::uint32_t scale = 0;
+    std::uint64_t dur = 0;
+    if (version == 1) {
+      f.Skip(16);
+      if (!f.ReadU32BE(scale) || !f.ReadU64BE(dur)) return;
+    } else {
+      std::uint32_t d32;
+      f.Skip(8);
+      if (!f.ReadU32BE(scale) || !f.ReadU32BE(d32)) return;
+      dur = d32;
+    }
+    timeScale = scale;
+    if (scale != 0 && dur != 0) {
+      durationExact = double(dur) / double(scale);
+      duration = std::int32_t(std::min<std::int64_t>(RoundHalfEven(durationExact), INT32_MAX));
+    }
+    f.Skip(16);
+    unsigned char m[36];
+    if (f.ReadExact(m, 36) && MatrixRotates(m)) rotated = true;
+  }
+
+  void Tkhd(const TChunkInfo& c) {
+    f.Seek(c.DataPos);
+    std::uint8_t version;
+    if (!f.ReadU8(version)) return;
+    f.Skip(3);
+    f.Skip(version == 1 ? 16 + 4 + 4 + 8 : 8 + 4 + 4 + 4);
+    f.Skip(8 + 2 + 2 + 2 + 2);
+    unsigned char m[36];
+    std::uint16_t w, fraction, h;
+    if (!f.ReadExact(m, 36) || !f.ReadU16BE(w) || !f.ReadU16BE(fraction) || !f.ReadU16BE(h)) return;
+    if (w > width) width = w;
+    if (h > height) height = h;
+    if (h != 0) videoTrack = true;
+    if (videoTrack && MatrixRotates(m)) rotated = true;
+  }
+
+  void SampleCount(const TChunkInfo& c, int skip) {
+    f.Seek(c.DataPos + skip);
+    std::uint32_t count;
+    if (f.ReadU32BE(count) && videoTrack) frameCount = count;
+  }
+
+  void Stbl(const TChunkInfo& stbl) {
+    Children(stbl.DataPos, stbl.EndPos, [&](const TChunkInfo& c) {
+      if (Is(c, "stsz")) SampleCount(c, 8);
+      else if (Is(c, "stz2")) SampleCount(c, 8);
+    });
+  }
+
+  void Trak(const TChunkInfo& trak) {
+    videoTrack = false;
+    Children(trak.DataPos, trak.EndPos, [&](const TChunkInfo& c) {
+      if (Is(c, "tkhd")) {
+        Tkhd(c);
+      } else if (Is(c, "mdia")) {
+        Children(c.DataPos, c.EndPos, [&](const TChunkInfo& minf) {
+          if (!Is(minf, "minf")) return;
+          Children(minf.DataPos, minf.EndPos, [&](const TChunkInfo& stbl) {
+            if (Is(stbl, "stbl")) Stbl(stbl);
+          });
+        });
+      }
+    });
+  }
+
+  void Moov(const TChunkInfo& moov) {
+    Children(moov.DataPos, moov.EndPos, [&](const TChunkInfo& c) {
+      if (Is(c, "mvhd")) Mvhd(c);
+      else if (Is(c, "trak")) Trak(c);
+    });
+  }
+
+  void TopLevel(std::int64_t from) {
+    f.Seek(from);
+    TChunkInfo c;
+    while (ReadChunkInfo(f, c)) {
+      if (Is(c, "moov")) Moov(c);
+      f.Seek(c.EndPos);
+      if (c.EndPos >= f.Size()) break;
+    }
+  }
+};
+
+// Position of the first "moov" in the file, streamed; -1 when absent.
+std::int64_t FindMoov(TMetaFile& f) {
+  unsigned char buf[65536 + 3];
+  std::int64_t base = 0;
+  std::size_t keep = 0;
+  f.Seek(0);
+  for (;;) {
+    std::size_t n = f.Read(buf + keep, 65536);
+    if (n == 0) return -1;
+    const std::size_t total = keep + n;
+    for (std::size_t i = 0; i + 4 <= total; ++i)
+      if (std::memcmp(buf + i, "moov", 4) == 0) return base + std::int64_t(i);
+    keep = std::min<std::size_t>(3, total);
+    std::memmove(buf, buf + total - keep, keep);
+    base += std::int64_t(total - keep);
+  }
+}
+
+}  // namespace
+
+bool TVideoInfo::ReadMP4(TMetaFile& f) {
+  unsigned char h[12];
+  if (!f.ReadExact(h, 12)) return false;
+  switch (h[9]) {
+    case '4': case 'S': case 'g': case 'p': case 's': case 't':
+      if (!IsKnownMp4Brand(h)) return false;
+      break;
+    default:
+      break;  // older QuickTime files start without an ftyp box
+  }
+  Mp4Walk walk{f, width_, height_, durationExact_, duration_};
+  walk.TopLevel(0);
+  if (duration_ == 0) {
+    const std::int64_t moov = FindMoov(f);
+    if (moov >= 4) {
+      walk.TopLevel(moov - 4);
+    }
+  }
+  if (walk.timeScale != 0 && walk.frameCount != 0 && durationExact_ > 0)
+    framesPerSecond_ = double(walk.frameCount) / durationExact_;
+  if (walk.rotated) std::swap(width_, height_);
+  format_ = vifMP4;
+  return durationExact_ > 0;
+}
+
+}  // namespace qb

@@ -1,0 +1,65 @@
+// TVideoInfo: frame size, duration, frame rate, overall bit rate and aspect
+// ratio of one video file from its container header (AVI, FLV, the MP4 /
+// QuickTime family, Matroska / WebM). One object per file and thread; never
+// throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qb {
+
+class TMetaFile;
+
+enum TVideoInfoFormat { vifUnknown, vifAVI, vifMP4, vifFLV, vifMKV };
+
+class TVideoInfo {
+ public:
+  explicit TVideoInfo(const std::string& fileName = std::string());
+
+  // Resets every result, runs the reader the extension names, then the one
+  // the signature names when that fails; derives the aspect ratio and the bit
+  // rate either way. False for a missing or non-regular file.
+  bool ReadFromFile(const std::string& fileName);
+  void Reset();
+
+  static TVideoInfoFormat DetectVideoFormat(const std::string& fileName);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  std::int32_t Duration() const { return duration_; }          // seconds, rounded
+  double DurationExact() const { return durationExact_; }       // seconds
+  double AspectRatioFactor() const { return aspectRatioFactor_; }
+  const std::string& AspectRatioStr() const { return aspectRatioStr_; }  // width first
+  double FramesPerSecond() const { return framesPerSecond_; }
+  std::int32_t Bitrate() const { return bitrate_; }  // kbit/s of 1024 bits
+  TVideoInfoFormat Format() const { return format_; }
+
+  std::int32_t Tag = 0;
+  // Lets the Matroska reader count the blocks of every cluster for a frame
+  // rate (reads every cluster header of the file).
+  bool ReadFramesPerSecondMKV = false;
+
+ private:
+  bool ReadAVI(TMetaFile& f);
+  bool ReadFLV(TMetaFile& f);
+  bool ReadMP4(TMetaFile& f);
+  bool ReadMKV(TMetaFile& f);
+  bool RunReader(TVideoInfoFormat format, TMetaFile& f);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::int32_t duration_ = 0;
+  double durationExact_ = 0;
+  double aspectRatioFactor_ = 0;
+  std::string aspectRatioStr_;
+  double framesPerSecond_ = 0;
+  std::int32_t bitrate_ = 0;
+  TVideoInfoFormat format_ = vifUnknown;
+};
+
+// True when the 12 leading bytes carry an "ftyp" box with a brand of the MP4
+// family we read (byte 9 selects the pattern; bytes 0-2 are not compared).
+bool IsKnownMp4Brand(const unsigned char* first12);
+
+}  // namespace qb
