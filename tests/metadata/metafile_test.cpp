@@ -1,7 +1,9 @@
 #include "metadata/metafile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/test_support.h"
 
@@ -64,6 +66,28 @@ TEST(MetaFile, CountsBytesFetchedAndSkipsWithoutReading) {
   f.Seek(0);
   EXPECT_EQ(f.Read(big.data(), big.size()), big.size());
   EXPECT_EQ(big, std::string(200000, 'x'));
+}
+
+TEST(MetaFile, SizesAndOffsetsBeyondFourGiB) {
+  test::TempDir dir;
+  const std::string path = dir.file("sparse.bin");
+  const std::int64_t size = (std::int64_t(5) << 30) + 3;  // 5 GiB + 3, sparse
+  const std::int64_t mark = (std::int64_t(9) << 29);      // 4.5 GiB
+  int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ASSERT_EQ(::pwrite(fd, "QBX", 3, mark), 3);
+  ::close(fd);
+  TMetaFile f(path);
+  ASSERT_TRUE(f.IsOpen());
+  EXPECT_EQ(f.Size(), size);
+  f.Seek(mark);
+  EXPECT_EQ(f.ReadString(3), "QBX");
+  f.Seek(size - 1);
+  std::uint8_t b = 1;
+  ASSERT_TRUE(f.ReadU8(b));
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(f.Remaining(), 0);
 }
 
 }  // namespace
