@@ -14,4 +14,9 @@ std::int64_t RoundHalfEven(double value);
 // display formats. NaN gives 0; out-of-range values clamp.
 std::int64_t RoundHalfAway(double value);
 
+// A 64-bit value narrowed to 32 bits, clamped to the int32 range.
+constexpr std::int32_t ClampInt32(std::int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
+}
+
 }  // namespace qb

@@ -17,12 +17,6 @@ namespace qb {
 
 namespace {
 
-std::int32_t ClampInt32(std::int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<std::int32_t>(v);
-}
-
 TImageInfoFormat DetectFromBytes(const unsigned char* b) {
   if (b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0) return iifICO;
   if (b[0] == 0 && b[1] == 0 && b[2] == 2 && b[3] == 0) return iifCUR;

@@ -217,7 +217,7 @@ bool TVideoInfo::ReadMKV(TMetaFile& f) {
   }
   if (raw > 0 && raw < 1e300) {
     durationExact_ = raw * double(scale == 0 ? 1000000 : scale) / 1e9;
-    duration_ = std::int32_t(std::min<std::int64_t>(RoundHalfEven(durationExact_), INT32_MAX));
+    duration_ = ClampInt32(RoundHalfEven(durationExact_));
     if (blocks > 0 && duration_ > 0) framesPerSecond_ = double(blocks) / durationExact_;
   }
   format_ = vifMKV;

@@ -91,7 +91,7 @@ struct Mp4Walk {
     timeScale = scale;
     if (scale != 0 && dur != 0) {
       durationExact = double(dur) / double(scale);
-      duration = std::int32_t(std::min<std::int64_t>(RoundHalfEven(durationExact), INT32_MAX));
+      duration = ClampInt32(RoundHalfEven(durationExact));
     }
     f.Skip(16);
     unsigned char m[36];

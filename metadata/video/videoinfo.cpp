@@ -16,10 +16,6 @@ namespace qb {
 
 namespace {
 
-std::int32_t ClampInt32(std::int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : std::int32_t(v);
-}
-
 double LoadDoubleBE(const unsigned char* p) { return std::bit_cast<double>(LoadU64BE(p)); }
 
 TVideoInfoFormat DetectOpen(TMetaFile& f) {
