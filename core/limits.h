@@ -9,7 +9,7 @@ namespace qb::limits {
 
 // Bytes read per step when a file is streamed (detection, binary test,
 // copying the old content of a file that is appended to).
-inline constexpr std::size_t kFileChunkBytes = 1u << 20;
+inline constexpr std::size_t kFileChunkBytes = 1u << 16;
 
 // Bytes written per write call by the safe writer.
 inline constexpr std::size_t kWriteChunkBytes = 1u << 20;

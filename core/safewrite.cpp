@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -134,9 +135,9 @@ bool TSafeFileWriter::Open(bool keepExisting, bool createFolders) {
   }
 
   if (src >= 0) {
-    std::string buf(limits::kFileChunkBytes, '\0');
+    std::unique_ptr<char[]> buf(new char[limits::kFileChunkBytes]);
     for (;;) {
-      ssize_t r = ::read(src, buf.data(), buf.size());
+      ssize_t r = ::read(src, buf.get(), limits::kFileChunkBytes);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
         ::close(src);
@@ -145,7 +146,7 @@ bool TSafeFileWriter::Open(bool keepExisting, bool createFolders) {
       }
       if (r == 0) break;
       try {
-        Write(std::string_view(buf.data(), static_cast<std::size_t>(r)));
+        Write(std::string_view(buf.get(), static_cast<std::size_t>(r)));
       } catch (...) {
         ::close(src);
         throw;

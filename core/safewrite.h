@@ -40,7 +40,8 @@ class TSafeFileWriter {
   // keepExisting the current content of the target, when it exists, is
   // copied first (appending). False, with nothing changed, when a folder or
   // the temporary cannot be created, or the target exists and is not a
-  // regular file (or cannot be read for keepExisting).
+  // regular file (or cannot be read for keepExisting). Throws FileError
+  // when writing the copied content fails.
   bool Open(bool keepExisting, bool createFolders);
 
   // Appends bytes to the temporary. Throws FileError (after removing the

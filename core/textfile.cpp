@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <span>
 
 #include "core/codepage_tables.h"
 #include "core/errors.h"
@@ -200,6 +202,14 @@ class Sniffer {
           i += 8;
           continue;
         }
+        // Runs of zeros (sparse or padded files): two in every column.
+        if (w == 0) {
+          if (!scanEnded_)
+            for (auto& z : z_) z += 2;
+          binaryByte_ = true;
+          i += 8;
+          continue;
+        }
       }
       Step(p[i], index_ + i);
       ++i;
@@ -291,7 +301,8 @@ struct Detection {
 // index mod 4 (enough for the binary test).
 Detection DetectOpenFile(int fd, const std::string& name, bool stopOnZeroColumns) {
   Detection d;
-  std::string buf(limits::kFileChunkBytes, '\0');
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
   std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
   if (got < 2) {
     d.wholeFileSeen = true;
@@ -713,7 +724,8 @@ std::size_t SkippedMarkLength(std::string_view head, std::int32_t cp) {
 // are tested without building the text.
 bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
   Rewind(fd, name);
-  std::string buf(limits::kFileChunkBytes, '\0');
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
   std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
   std::size_t start = SkippedMarkLength(std::string_view(buf.data(), got), cp);
   std::string carry;  // bytes of an incomplete unit from the previous chunk
