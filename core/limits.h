@@ -22,4 +22,8 @@ inline constexpr std::uint64_t kDetectHighByteIndex = 750;
 inline constexpr std::int32_t kIniTableMaxRows = 1'000'000;
 inline constexpr std::int32_t kIniTableMaxColumns = 100'000;
 
+// Folder levels that DeleteFolderRecursive descends (one open descriptor per
+// level); a deeper tree is left in place and reported as not removed.
+inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
+
 }  // namespace qb::limits
