@@ -18,10 +18,6 @@ inline constexpr std::size_t kWriteChunkBytes = 1u << 20;
 // of 80 hex or more beyond this index.
 inline constexpr std::uint64_t kDetectHighByteIndex = 750;
 
-// Rows and columns that ReadStrArray2D of the INI document reads at most.
-inline constexpr std::int32_t kIniTableMaxRows = 1'000'000;
-inline constexpr std::int32_t kIniTableMaxColumns = 100'000;
-
 // Folder levels that DeleteFolderRecursive descends (one open descriptor per
 // level); a deeper tree is left in place and reported as not removed.
 inline constexpr std::size_t kMaxFolderDeleteDepth = 256;

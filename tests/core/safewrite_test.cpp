@@ -135,7 +135,9 @@ TEST(SafeWrite, KilledWriterLeavesThePreviousFile) {
   EXPECT_EQ(ReadFile(f), "previous");
   // Only a hidden temporary may remain beside it.
   for (const std::string& name : Names(dir.path()))
-    if (name != "profile.ini") EXPECT_EQ(name.rfind(".profile.ini.", 0), 0u) << name;
+    if (name != "profile.ini") {
+      EXPECT_EQ(name.rfind(".profile.ini.", 0), 0u) << name;
+    }
 }
 
 TEST(SafeWrite, FolderOfPathAndForceFolders) {

@@ -133,7 +133,13 @@ TEST(Detection, MissingAndNonRegularFiles) {
 }
 
 TEST(Detection, UnreadableFileRaises) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  // A regular file whose read fails: reading the process's own memory at
+  // offset 0 gives an I/O error, also for root.
+  EXPECT_THROW(LoadTextFile("/proc/self/mem"), FileError);
+  EXPECT_THROW(LoadTextFileWithCodePage("/proc/self/mem", 65001), FileError);
+  EXPECT_THROW(DetectCodePageOfFile("/proc/self/mem", false), FileError);
+  EXPECT_THROW(IsBinaryFile("/proc/self/mem"), FileError);
+  if (geteuid() == 0) return;  // root opens every file
   TempDir dir;
   std::string f = dir.file("locked.txt");
   WriteFile(f, "text");
@@ -231,7 +237,7 @@ TEST(Writing, EveryCodePage) {
     std::string bytes;
   } cases[] = {
       {"ascii", "\xC3\xA9", 0, true, "??"},
-      {"ascii 4-byte char", "\xF0\x9F\x98\x80!", 0, false, "????!"},
+      {"ascii 4-byte char", "\xF0\x9F\x98\x80!", 0, false, "???" "?!"},
       {"1252", "\xC3\xA9", 1252, true, "\xE9"},
       // Windows-125x pages write "?" for what they lack, as the 8859 pages do.
       {"1251 lacks e-acute", "\xC3\xA9", 1251, false, "?"},
@@ -508,7 +514,9 @@ TEST(Oracle, SingleByteTablesMatchIconv) {
         EXPECT_EQ(ours, expected) << std::hex << b;
       }
       // Writing gives the byte back for every slot that is not U+FFFD.
-      if (ours != "\xEF\xBF\xBD") EXPECT_EQ(EncodeText(ours, t.cp, false), byte) << std::hex << b;
+      if (ours != "\xEF\xBF\xBD") {
+        EXPECT_EQ(EncodeText(ours, t.cp, false), byte) << std::hex << b;
+      }
     }
     const int expectUndefined = t.cp == 1250 ? 5 : t.cp == 1251 ? 1 : t.cp == 1253 ? 17
                                 : (t.cp == 1252 || t.cp == 1) ? 5 : 0;
