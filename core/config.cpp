@@ -209,6 +209,37 @@ std::string ReadLanguageChoice(std::string_view appName) {
   return ReadConfigValue(appName, kLanguageConfigFile, kLanguageConfigKey, true);
 }
 
+bool TConfigSaver::SaveToUserFolder(std::string_view fileName, std::string_view appName) const {
+  const std::string folder = GetConfigFolder(appName);
+  if (folder.empty() || !IsSafeName(fileName)) return false;
+  const std::string path = folder + std::string(fileName);
+  return SaveToFile(path) && IsRegularFile(path);
+}
+
+bool TConfigSaver::SaveToProgramFolder(std::string_view fileName) const {
+  const std::string path = ProgramConfigPath(fileName);
+  if (path.empty() || !IsFolder(GetProgramFolder())) return false;
+  return SaveToFile(path) && IsRegularFile(path);
+}
+
+bool TConfigSaver::LoadFromUserFolder(std::string_view fileName, std::string_view appName) {
+  const std::string folder = GetConfigFolder(appName);
+  if (folder.empty() || !IsSafeName(fileName)) return false;
+  return LoadFromFile(folder + std::string(fileName));
+}
+
+bool TConfigSaver::LoadFromProgramFolder(std::string_view fileName) {
+  const std::string path = ProgramConfigPath(fileName);
+  return !path.empty() && LoadFromFile(path);
+}
+
+bool TConfigSaver::LoadFromFolders(std::string_view fileName, std::string_view appName,
+                                   bool programFolderFirst) {
+  if (programFolderFirst)
+    return LoadFromProgramFolder(fileName) || LoadFromUserFolder(fileName, appName);
+  return LoadFromUserFolder(fileName, appName) || LoadFromProgramFolder(fileName);
+}
+
 bool SaveLanguageChoice(std::string_view appName, std::string_view code, bool toProgramFolder) {
   const std::string text = std::string(kLanguageConfigKey) + "=" + std::string(code);
   return toProgramFolder ? SaveProgramConfigFile(kLanguageConfigFile, text)

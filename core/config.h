@@ -18,8 +18,12 @@
 // (core/errors.h); a missing file is no error.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "core/basic.h"
+#include "core/docini.h"
 
 namespace qb {
 
@@ -71,5 +75,30 @@ bool DeleteFolderRecursive(const std::string& path);
 std::string ReadLanguageChoice(std::string_view appName);
 // Stores "lang=<code>" in the per-user or the program folder.
 bool SaveLanguageChoice(std::string_view appName, std::string_view code, bool toProgramFolder);
+
+// The settings document: an INI document saved to and loaded from the
+// per-user or the program folder. Names are checked as above. A failing
+// write raises FileError and leaves the old file.
+class TConfigSaver : public TDocINI {
+ public:
+  TConfigSaver() = default;
+
+  // Two spare fields kept for the settings framework; nothing here reads
+  // them. The list starts empty, every flag true.
+  TStrArray ExtraList;
+  std::array<bool, 12> ExtraFlags{true, true, true, true, true, true,
+                                  true, true, true, true, true, true};
+
+  // Saves as fileName in the per-user folder (created when missing) or the
+  // program folder (never created); true when the file exists afterwards.
+  bool SaveToUserFolder(std::string_view fileName, std::string_view appName) const;
+  bool SaveToProgramFolder(std::string_view fileName) const;
+  // Loads (merges) that file; false when it is missing or empty.
+  bool LoadFromUserFolder(std::string_view fileName, std::string_view appName);
+  bool LoadFromProgramFolder(std::string_view fileName);
+  // One folder first (the program folder when programFolderFirst), the other
+  // only when that load fails; the result of the last load tried.
+  bool LoadFromFolders(std::string_view fileName, std::string_view appName, bool programFolderFirst);
+};
 
 }  // namespace qb

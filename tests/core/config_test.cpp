@@ -257,6 +257,45 @@ TEST_F(Config, DeleteStopsAtAFileThatCannotBeRemoved) {
   EXPECT_TRUE(Exists(folder + "/locked/file"));
 }
 
+TEST_F(Config, ConfigSaverSavesAndLoadsInBothFolders) {
+  TConfigSaver saver;
+  EXPECT_TRUE(saver.ExtraList.empty());
+  for (bool f : saver.ExtraFlags) EXPECT_TRUE(f);
+
+  ASSERT_TRUE(saver.WriteString("main", "from", "user"));
+  ASSERT_TRUE(saver.SaveToUserFolder("start.qbs", "App"));
+  EXPECT_TRUE(Exists(UserFile("App", "start.qbs")));
+  TConfigSaver program;
+  ASSERT_TRUE(program.WriteString("main", "from", "program"));
+  ASSERT_TRUE(program.WriteString("main", "only", "program"));
+  ASSERT_TRUE(program.SaveToProgramFolder("start.qbs"));
+  EXPECT_FALSE(saver.SaveToUserFolder("start.qbs", ""));
+  EXPECT_FALSE(saver.SaveToUserFolder("../start.qbs", "App"));
+
+  // Both present: only the first one tried is loaded.
+  TConfigSaver a;
+  ASSERT_TRUE(a.LoadFromFolders("start.qbs", "App", true));
+  EXPECT_EQ(a.ReadString("main", "from", ""), "program");
+  TConfigSaver b;
+  ASSERT_TRUE(b.LoadFromFolders("start.qbs", "App", false));
+  EXPECT_EQ(b.ReadString("main", "from", ""), "user");
+  EXPECT_EQ(b.ReadString("main", "only", "none"), "none");
+
+  // The first missing or empty: the other one.
+  test::WriteFile(ProgramFile("start.qbs"), "");
+  TConfigSaver c;
+  EXPECT_FALSE(c.LoadFromProgramFolder("start.qbs"));
+  ASSERT_TRUE(c.LoadFromFolders("start.qbs", "App", true));
+  EXPECT_EQ(c.ReadString("main", "from", ""), "user");
+  TConfigSaver d;
+  EXPECT_FALSE(d.LoadFromFolders("none.qbs", "App", false));
+  EXPECT_FALSE(d.LoadFromUserFolder("start.qbs", "Other"));
+
+  SetProgramFolder(program_.file("missing"));
+  EXPECT_FALSE(saver.SaveToProgramFolder("start.qbs"));
+  EXPECT_FALSE(Exists(program_.file("missing")));
+}
+
 TEST(DeleteFolderRecursiveGuards, RefusesTheRootAndEmptyPaths) {
   EXPECT_FALSE(DeleteFolderRecursive(""));
   EXPECT_FALSE(DeleteFolderRecursive("/"));
