@@ -114,8 +114,8 @@ TEST(PathSyntax, TheSyntaxesDifferWhereLinuxNamesMayHoldBackslashOrColon) {
   EXPECT_EQ(GetFileExtWithoutDot("C:/x.y/file"), "");  // "/" is a delimiter too
 }
 
-// The design splits at the last dot of the whole path, so "C:\x.y\file"
-// became folder "C:", name "x", extension "y\file". The dot of a folder must
+// Splitting at the last dot of the whole path would turn "C:\x.y\file"
+// into folder "C:", name "x", extension "y\file". The dot of a folder must
 // never split.
 TEST_F(BothStyles, SplitFilePathLooksForTheDotOnlyInTheName) {
   struct Case {

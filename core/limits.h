@@ -1,0 +1,25 @@
+// Caps on sizes taken from outside data in the core library. One plain list
+// of values; every parser of the core compares against these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qb::limits {
+
+// Bytes read per step when a file is streamed (detection, binary test,
+// copying the old content of a file that is appended to).
+inline constexpr std::size_t kFileChunkBytes = 1u << 16;
+
+// Bytes written per write call by the safe writer.
+inline constexpr std::size_t kWriteChunkBytes = 1u << 20;
+
+// The zero-byte statistics of the encoding detector stop at the first byte
+// of 80 hex or more beyond this index.
+inline constexpr std::uint64_t kDetectHighByteIndex = 750;
+
+// Folder levels that DeleteFolderRecursive descends (one open descriptor per
+// level); a deeper tree is left in place and reported as not removed.
+inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
+
+}  // namespace qb::limits

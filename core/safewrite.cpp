@@ -1,0 +1,203 @@
+#include "core/safewrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/limits.h"
+
+namespace qb {
+
+namespace {
+
+TSafeWriteFaultHook& FaultHook() {
+  static TSafeWriteFaultHook hook;
+  return hook;
+}
+
+// A name that no other writer of this or another process picks at the same
+// time; O_EXCL catches the rest.
+std::string TempName(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  std::string folder = FolderOfPath(target);
+  std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08llx.qbtmp", static_cast<long>(getpid()),
+                counter.fetch_add(1), static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
+  std::string dir = folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/");
+  return dir + "." + name + suffix;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  ::fsync(dfd);  // best effort: the rename is already done
+  ::close(dfd);
+}
+
+}  // namespace
+
+std::string FolderOfPath(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool ForceFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return std::filesystem::is_directory(folder, ec);
+}
+
+void SetSafeWriteFaultHook(TSafeWriteFaultHook hook) { FaultHook() = std::move(hook); }
+
+TSafeFileWriter::TSafeFileWriter(std::string targetPath) : target_(std::move(targetPath)) {}
+
+TSafeFileWriter::~TSafeFileWriter() { Abort(); }
+
+bool TSafeFileWriter::Open(bool keepExisting, bool createFolders) {
+  Abort();
+  written_ = 0;
+  if (target_.empty() || target_.back() == '/') return false;
+
+  // Replace what a symlink points to, not the link itself.
+  struct stat lst {};
+  if (::lstat(target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+
+  if (createFolders && !ForceFolders(FolderOfPath(target_))) return false;
+
+  struct stat st {};
+  bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return false;
+
+  int src = -1;
+  if (exists && keepExisting) {
+    src = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (src < 0) return false;
+    struct stat sst {};
+    if (::fstat(src, &sst) != 0 || !S_ISREG(sst.st_mode)) {
+      ::close(src);
+      return false;
+    }
+  }
+
+  // The mode 0666 lets the umask decide for a new file, as a plain create
+  // would; an existing file keeps its mode.
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = TempName(target_);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temp_.clear();
+    if (src >= 0) ::close(src);
+    return false;
+  }
+  if (exists) {
+    ::fchmod(fd_, st.st_mode & 07777);
+    // Keeping the owner needs privileges; without them the file is ours.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+    }
+  }
+
+  if (src >= 0) {
+    std::unique_ptr<char[]> buf(new char[limits::kFileChunkBytes]);
+    for (;;) {
+      ssize_t r = ::read(src, buf.get(), limits::kFileChunkBytes);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        ::close(src);
+        Abort();
+        return false;
+      }
+      if (r == 0) break;
+      try {
+        Write(std::string_view(buf.get(), static_cast<std::size_t>(r)));
+      } catch (...) {
+        ::close(src);
+        throw;
+      }
+    }
+    ::close(src);
+  }
+  return true;
+}
+
+void TSafeFileWriter::Fail(const std::string& what, int err) {
+  Abort();
+  throw FileError(what + " \"" + target_ + "\": " + std::strerror(err));
+}
+
+void TSafeFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) throw FileError("write to a file that is not open: \"" + target_ + "\"");
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), limits::kWriteChunkBytes);
+    if (FaultHook() && FaultHook()(written_)) Fail("cannot write", EIO);
+    if (!WriteAll(fd_, bytes.data(), n)) Fail("cannot write", errno);
+    written_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void TSafeFileWriter::Commit() {
+  if (fd_ < 0) throw FileError("commit of a file that is not open: \"" + target_ + "\"");
+  if (FaultHook() && FaultHook()(written_)) Fail("cannot write", EIO);
+  if (::fsync(fd_) != 0) Fail("cannot flush", errno);
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) Fail("cannot close", errno);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("cannot replace", errno);
+  temp_.clear();
+  SyncFolder(FolderOfPath(target_));
+}
+
+void TSafeFileWriter::Abort() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+bool SafeWriteFile(const std::string& path, std::string_view bytes, bool createFolders) {
+  TSafeFileWriter w(path);
+  if (!w.Open(false, createFolders)) return false;
+  w.Write(bytes);
+  w.Commit();
+  return true;
+}
+
+}  // namespace qb

@@ -1,0 +1,77 @@
+// Safe writing: every file the program writes goes to a temporary file in
+// the target's folder and is renamed over the target only when complete.
+// On any failure the old file stays as it was and the temporary is removed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qb {
+
+// Creates the folder and every missing level above it. True when the folder
+// exists afterwards. An empty path counts as the current folder (true).
+bool ForceFolders(const std::string& folder);
+
+// The folder part of a path without the trailing "/" ("" when the path has
+// no "/"; "/" for a file in the root).
+std::string FolderOfPath(const std::string& path);
+
+// Test hook: called before every write of a chunk with the number of bytes
+// already written to the temporary file. Returning true makes that write fail
+// as an I/O error would; the hook may also end the process to simulate a
+// crash. An empty function removes the hook. Not for use while other threads
+// write.
+using TSafeWriteFaultHook = std::function<bool(std::uint64_t bytesWritten)>;
+void SetSafeWriteFaultHook(TSafeWriteFaultHook hook);
+
+// One safe write of one target. Usage: Open, any number of Write, Commit.
+// Destroying an uncommitted writer removes its temporary file.
+class TSafeFileWriter {
+ public:
+  explicit TSafeFileWriter(std::string targetPath);
+  ~TSafeFileWriter();
+  TSafeFileWriter(const TSafeFileWriter&) = delete;
+  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+
+  // Creates the temporary file beside the target. With createFolders the
+  // missing folders of the target's path are created first. With
+  // keepExisting the current content of the target, when it exists, is
+  // copied first (appending). False, with nothing changed, when a folder or
+  // the temporary cannot be created, or the target exists and is not a
+  // regular file (or cannot be read for keepExisting). Throws FileError
+  // when writing the copied content fails.
+  bool Open(bool keepExisting, bool createFolders);
+
+  // Appends bytes to the temporary. Throws FileError (after removing the
+  // temporary) when the write fails.
+  void Write(std::string_view bytes);
+
+  // Flushes the temporary to disk and renames it over the target. Throws
+  // FileError when that fails; the temporary is removed and the target keeps
+  // its old content.
+  void Commit();
+
+  // Removes the temporary; the target is untouched.
+  void Abort() noexcept;
+
+  // The file that a commit replaces (a symlinked target resolved).
+  const std::string& TargetPath() const { return target_; }
+  const std::string& TempPath() const { return temp_; }
+  std::uint64_t BytesWritten() const { return written_; }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what, int err);
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  std::uint64_t written_ = 0;
+};
+
+// The whole content in one safe write. False when the file cannot be
+// created (see TSafeFileWriter::Open); throws FileError when writing fails.
+bool SafeWriteFile(const std::string& path, std::string_view bytes, bool createFolders);
+
+}  // namespace qb

@@ -1,0 +1,998 @@
+#include "core/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "core/codepage_tables.h"
+#include "core/errors.h"
+#include "core/limits.h"
+#include "core/safewrite.h"
+#include "core/utf8.h"
+
+namespace qb {
+
+namespace {
+
+using uchar = unsigned char;
+
+// ---- Files -------------------------------------------------------------------
+
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  FileHandle(FileHandle&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+[[noreturn]] void ThrowFileError(const char* what, const std::string& name, int err) {
+  throw FileError(std::string(what) + " \"" + name + "\": " + std::strerror(err));
+}
+
+bool IsMissingErrno(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP;
+}
+
+// A regular file opened for reading, or an invalid handle when the path is
+// missing or names something else. FIFOs and devices are refused before any
+// open, so a FIFO never blocks and a device is never touched.
+FileHandle OpenRegular(const std::string& name) {
+  struct stat st {};
+  if (name.empty()) return FileHandle();
+  if (::stat(name.c_str(), &st) != 0) {
+    if (IsMissingErrno(errno)) return FileHandle();
+    ThrowFileError("cannot open", name, errno);
+  }
+  if (!S_ISREG(st.st_mode)) return FileHandle();
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (IsMissingErrno(errno)) return FileHandle();
+    ThrowFileError("cannot open", name, errno);
+  }
+  FileHandle h(fd);
+  // The path may have been swapped between stat and open.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return FileHandle();
+  return h;
+}
+
+// Reads up to n bytes, fewer only at the end of the file.
+std::size_t ReadFull(int fd, char* p, std::size_t n, const std::string& name) {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd, p + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("cannot read", name, errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+std::string ReadWhole(int fd, const std::string& name) {
+  struct stat st {};
+  std::size_t expect = 0;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) expect = static_cast<std::size_t>(st.st_size);
+  std::string buf;
+  buf.resize(expect + 1);  // one more byte shows whether the file grew
+  std::size_t len = 0;
+  for (;;) {
+    len += ReadFull(fd, buf.data() + len, buf.size() - len, name);
+    if (len < buf.size()) break;
+    buf.resize(buf.size() + std::max<std::size_t>(buf.size() / 2, limits::kFileChunkBytes));
+  }
+  buf.resize(len);
+  return buf;
+}
+
+void Rewind(int fd, const std::string& name) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) ThrowFileError("cannot read", name, errno);
+}
+
+// ---- Byte helpers --------------------------------------------------------------
+
+inline std::uint64_t Load8(const uchar* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+// Some byte of w is below 20 hex (exact for bytes below 80 hex).
+inline bool HasControl(std::uint64_t w) { return ((w - kOnes * 0x20) & ~w & kHigh) != 0; }
+
+// Codes below 32 that count as binary: all but 9-13, 21 and 26.
+constexpr std::uint32_t kBinaryControls =
+    ~((1u << 9) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 21) | (1u << 26));
+inline bool IsBinaryCode(std::uint32_t c) { return c < 32 && ((kBinaryControls >> c) & 1u); }
+
+inline bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+inline char* PutUtf8(char* o, char32_t c) {
+  if (c < 0x80) {
+    *o++ = char(c);
+  } else if (c < 0x800) {
+    *o++ = char(0xC0 | (c >> 6));
+    *o++ = char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *o++ = char(0xE0 | (c >> 12));
+    *o++ = char(0x80 | ((c >> 6) & 0x3F));
+    *o++ = char(0x80 | (c & 0x3F));
+  } else {
+    *o++ = char(0xF0 | (c >> 18));
+    *o++ = char(0x80 | ((c >> 12) & 0x3F));
+    *o++ = char(0x80 | ((c >> 6) & 0x3F));
+    *o++ = char(0x80 | (c & 0x3F));
+  }
+  return o;
+}
+inline std::size_t Utf8Len(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// ---- Byte-order marks ------------------------------------------------------------
+
+constexpr std::string_view kBomUTF8 = "\xEF\xBB\xBF";
+constexpr std::string_view kBomUTF16LE = "\xFF\xFE";
+constexpr std::string_view kBomUTF16BE = "\xFE\xFF";
+constexpr std::string_view kBomUTF32LE{"\xFF\xFE\x00\x00", 4};
+constexpr std::string_view kBomUTF32BE{"\x00\x00\xFE\xFF", 4};
+constexpr std::string_view kUTF7MarkSkipped = "+/v8-";
+
+// The code page whose mark starts the file, 0 when none; head holds the
+// first bytes (at most 5), size the file's length (at least 2).
+std::int32_t MarkCodePage(std::string_view head, std::uint64_t size) {
+  uchar h[5] = {0, 0, 0, 0, 0};  // missing bytes count as 0
+  std::memcpy(h, head.data(), std::min<std::size_t>(head.size(), 5));
+  auto is = [&h](std::initializer_list<uchar> bytes) {
+    std::size_t i = 0;
+    for (uchar b : bytes)
+      if (h[i++] != b) return false;
+    return true;
+  };
+  if (is({0xEF, 0xBB, 0xBF})) return cpUTF8;
+  if (is({0x2B, 0x2F, 0x76}) && (h[3] == 0x38 || h[3] == 0x39 || h[3] == 0x2B || h[3] == 0x2F))
+    return cpUTF7;
+  if (is({0xFF, 0xFE, 0x00, 0x00}) && size >= 4) return cpUTF32LE;
+  if (is({0x00, 0x00, 0xFE, 0xFF})) return cpUTF32BE;
+  if (is({0xFF, 0xFE})) return cpUTF16LE;
+  if (is({0xFE, 0xFF})) return cpUTF16BE;
+  if (is({0xF7, 0x64, 0x4C})) return cpUTF1;
+  if (is({0x0E, 0xFE, 0xFF})) return cpSCSU;
+  if (is({0xFB, 0xEE, 0x28})) return cpBOCU1;
+  if (is({0xDD, 0x73, 0x66, 0x73})) return cpUTFEBCDIC;
+  if (is({0x84, 0x31, 0x95, 0x33})) return cpGB18030;
+  return 0;
+}
+
+// ---- Detection statistics -----------------------------------------------------------
+
+// The byte statistics of a file without a mark, fed in chunks. Every
+// decision of the detector is made in this one pass: zero bytes per index
+// mod 4 (until a byte of 80 hex or more beyond index 750), whether any such
+// byte occurs, and whether the bytes are well-formed UTF-8. Overlong forms
+// and encoded surrogates pass, as the detector has always let them.
+class Sniffer {
+ public:
+  void Feed(const uchar* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+      // Plain ASCII without control bytes changes nothing but the index.
+      if (need_ == 0 && n - i >= 8) {
+        std::uint64_t w = Load8(p + i);
+        if ((w & kHigh) == 0 && !HasControl(w)) {
+          i += 8;
+          continue;
+        }
+        // Runs of zeros (sparse or padded files): two in every column.
+        if (w == 0) {
+          if (!scanEnded_)
+            for (auto& z : z_) z += 2;
+          binaryByte_ = true;
+          i += 8;
+          continue;
+        }
+      }
+      Step(p[i], index_ + i);
+      ++i;
+    }
+    index_ += n;
+  }
+
+  void Finish() {
+    if (need_ > 0) utf8Bad_ = true;  // a sequence cut off by the end
+  }
+
+  // The result can no longer change, whatever follows.
+  bool Decided() const {
+    std::int32_t pat = Pattern();
+    if (scanEnded_ && pat != 0) return true;
+    return (scanEnded_ || ZeroInEveryColumn()) && pat == 0 && utf8Bad_;
+  }
+
+  // Zero bytes at every index mod 4: no UTF-16/32 pattern can match any
+  // more, so the file decodes byte for byte and its zero bytes stay zero.
+  bool ZeroInEveryColumn() const { return z_[0] && z_[1] && z_[2] && z_[3]; }
+
+  std::int32_t Pattern() const {
+    const bool z0 = z_[0] > 0, z1 = z_[1] > 0, z2 = z_[2] > 0, z3 = z_[3] > 0;
+    if (!z0 && z1 && !z2 && z3) return cpUTF16LE;
+    if (z0 && !z1 && z2 && !z3) return cpUTF16BE;
+    if (!z0 && z1 && z2 && z3) return cpUTF32LE;
+    if (z0 && z1 && z2 && !z3) return cpUTF32BE;
+    return 0;
+  }
+
+  std::int32_t Result() const {
+    if (std::int32_t pat = Pattern()) return pat;
+    if (sevenBitOnly_) return cpASCII;
+    return utf8Bad_ ? cpANSI : cpUTF8;
+  }
+
+  bool HasBinaryByte() const { return binaryByte_; }
+  std::uint64_t BytesSeen() const { return index_; }
+
+ private:
+  void Step(uchar b, std::uint64_t index) {
+    if (!scanEnded_) {
+      if (b >= 0x80) {
+        sevenBitOnly_ = false;
+        if (index > limits::kDetectHighByteIndex) scanEnded_ = true;
+      } else if (b == 0) {
+        ++z_[index & 3];
+      }
+    }
+    if (IsBinaryCode(b)) binaryByte_ = true;
+    if (utf8Bad_) return;
+    if (need_ > 0) {
+      if ((b & 0xC0) == 0x80)
+        --need_;
+      else
+        utf8Bad_ = true;
+    } else if (b >= 0x80) {
+      if ((b & 0xE0) == 0xC0)
+        need_ = 1;
+      else if ((b & 0xF0) == 0xE0)
+        need_ = 2;
+      else if ((b & 0xF8) == 0xF0)
+        need_ = 3;
+      else
+        utf8Bad_ = true;
+    }
+  }
+
+  std::uint64_t z_[4] = {0, 0, 0, 0};
+  std::uint64_t index_ = 0;
+  bool sevenBitOnly_ = true;
+  bool scanEnded_ = false;
+  bool binaryByte_ = false;
+  int need_ = 0;
+  bool utf8Bad_ = false;
+};
+
+struct Detection {
+  std::int32_t codePage = 0;
+  bool fromMark = false;
+  bool zeroInEveryColumn = false;  // only set when stopped for it
+  bool wholeFileSeen = false;
+  bool binaryByte = false;  // a binary byte among the bytes seen
+};
+
+// Detects the code page of an open file from its start. With
+// stopOnZeroColumns the scan also ends as soon as zero bytes stand at every
+// index mod 4 (enough for the binary test).
+Detection DetectOpenFile(int fd, const std::string& name, bool stopOnZeroColumns) {
+  Detection d;
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
+  std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
+  if (got < 2) {
+    d.wholeFileSeen = true;
+    for (std::size_t i = 0; i < got; ++i) d.binaryByte |= IsBinaryCode(uchar(buf[i]));
+    return d;  // 0 or 1 bytes: ASCII
+  }
+  struct stat st {};
+  std::uint64_t size = got;
+  if (got == buf.size() && ::fstat(fd, &st) == 0 && st.st_size > 0)
+    size = std::max<std::uint64_t>(got, static_cast<std::uint64_t>(st.st_size));
+  if (std::int32_t m = MarkCodePage(std::string_view(buf.data(), got), size)) {
+    d.codePage = m;
+    d.fromMark = true;
+    return d;
+  }
+  Sniffer s;
+  for (;;) {
+    s.Feed(reinterpret_cast<const uchar*>(buf.data()), got);
+    if (s.Decided()) break;
+    if (stopOnZeroColumns && s.ZeroInEveryColumn()) {
+      d.zeroInEveryColumn = true;
+      break;
+    }
+    if (got < buf.size()) {
+      d.wholeFileSeen = true;
+      break;
+    }
+    got = ReadFull(fd, buf.data(), buf.size(), name);
+    if (got == 0) {
+      d.wholeFileSeen = true;
+      break;
+    }
+  }
+  if (d.wholeFileSeen) s.Finish();
+  d.codePage = s.Result();
+  d.binaryByte = s.HasBinaryByte();
+  return d;
+}
+
+// ---- Single-byte pages ------------------------------------------------------------
+
+struct ByteDecodeTable {
+  std::array<std::uint8_t, 256> len{};
+  std::array<std::array<char, 4>, 256> enc{};
+};
+
+ByteDecodeTable MakeDecodeTable(const char16_t* upper) {
+  ByteDecodeTable t;
+  for (int b = 0; b < 256; ++b) {
+    char32_t c = b < 0x80 ? char32_t(b) : upper ? char32_t(upper[b - 0x80]) : char32_t(b);
+    char* end = PutUtf8(t.enc[b].data(), c);
+    t.len[b] = std::uint8_t(end - t.enc[b].data());
+  }
+  return t;
+}
+
+// Unicode to byte for the characters of a page below this code; every page
+// has all its characters below it (the highest is U+2122).
+constexpr char32_t kReverseLimit = 0x2200;
+struct ByteEncodeTable {
+  std::array<std::uint8_t, kReverseLimit> byte{};  // 0: not in the page
+};
+
+ByteEncodeTable MakeEncodeTable(const char16_t* upper) {
+  ByteEncodeTable t;
+  for (int b = 0; b < 0x80; ++b) t.byte[b] = std::uint8_t(b);
+  for (int b = 0x80; b < 0x100; ++b) {
+    char32_t c = upper ? char32_t(upper[b - 0x80]) : char32_t(b);
+    if (c != 0xFFFD && c < kReverseLimit && t.byte[c] == 0) t.byte[c] = std::uint8_t(b);
+  }
+  return t;
+}
+
+const char16_t* UpperHalf(std::int32_t cp) {
+  switch (cp) {
+    case cpANSI:
+    case cpWindows1252: return cptables::kWindows1252;
+    case cpWindows1250: return cptables::kWindows1250;
+    case cpWindows1251: return cptables::kWindows1251;
+    case cpWindows1253: return cptables::kWindows1253;
+    case cpLatin2: return cptables::kIso8859_2;
+    default: return nullptr;  // Latin-1: the byte is the code
+  }
+}
+
+bool IsSingleBytePage(std::int32_t cp) {
+  switch (cp) {
+    case cpASCII: case cpLatin1: case cpANSI: case cpWindows1250: case cpWindows1251:
+    case cpWindows1252: case cpWindows1253: case cpLatin2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct PageTables {
+  ByteDecodeTable dec;
+  ByteEncodeTable enc;
+};
+
+const PageTables& TablesFor(std::int32_t cp) {
+  static const PageTables latin1{MakeDecodeTable(nullptr), MakeEncodeTable(nullptr)};
+  static const PageTables w1250{MakeDecodeTable(cptables::kWindows1250),
+                                MakeEncodeTable(cptables::kWindows1250)};
+  static const PageTables w1251{MakeDecodeTable(cptables::kWindows1251),
+                                MakeEncodeTable(cptables::kWindows1251)};
+  static const PageTables w1252{MakeDecodeTable(cptables::kWindows1252),
+                                MakeEncodeTable(cptables::kWindows1252)};
+  static const PageTables w1253{MakeDecodeTable(cptables::kWindows1253),
+                                MakeEncodeTable(cptables::kWindows1253)};
+  static const PageTables l2{MakeDecodeTable(cptables::kIso8859_2),
+                             MakeEncodeTable(cptables::kIso8859_2)};
+  const char16_t* upper = UpperHalf(cp);
+  if (upper == cptables::kWindows1250) return w1250;
+  if (upper == cptables::kWindows1251) return w1251;
+  if (upper == cptables::kWindows1252) return w1252;
+  if (upper == cptables::kWindows1253) return w1253;
+  if (upper == cptables::kIso8859_2) return l2;
+  return latin1;
+}
+
+std::string DecodeSingleByte(std::string_view in, const ByteDecodeTable& t) {
+  const auto* p = reinterpret_cast<const uchar*>(in.data());
+  const std::size_t n = in.size();
+  std::size_t outLen = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (n - i >= 8 && (Load8(p + i) & kHigh) == 0) {
+      outLen += 8;
+      i += 8;
+    } else {
+      outLen += t.len[p[i++]];
+    }
+  }
+  if (outLen == n) return std::string(in);  // 7-bit only: unchanged
+  // Three spare bytes let every character be copied as a whole table row.
+  std::string out(outLen + 3, '\0');
+  char* o = out.data();
+  for (std::size_t i = 0; i < n;) {
+    if (n - i >= 8 && (Load8(p + i) & kHigh) == 0) {
+      std::memcpy(o, p + i, 8);
+      o += 8;
+      i += 8;
+    } else {
+      const uchar b = p[i++];
+      std::memcpy(o, t.enc[b].data(), 4);
+      o += t.len[b];
+    }
+  }
+  out.resize(outLen);
+  return out;
+}
+
+// Characters the page lacks become "?"; an invalid UTF-8 byte is its
+// Latin-1 character (walk rule).
+std::string EncodeSingleByte(std::string_view text, const ByteEncodeTable& t) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const uchar*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    if (p[i] < 0x80) {
+      out += char(p[i++]);
+      continue;
+    }
+    utf8::CodePoint cp = utf8::DecodeAt(text, i);
+    i += cp.len;
+    std::uint8_t b = cp.code < kReverseLimit ? t.byte[cp.code] : 0;
+    out += b ? char(b) : '?';
+  }
+  return out;
+}
+
+// ---- UTF-16 and UTF-32 -----------------------------------------------------------------
+
+template <bool BigEndian>
+inline char16_t Unit16(const uchar* p) {
+  return BigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
+}
+
+inline bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Four units at p are all below 80 hex.
+template <bool BigEndian>
+inline bool FourAsciiUnits(const uchar* p) {
+  constexpr std::uint64_t mask = BigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+  return (Load8(p) & mask) == 0;
+}
+
+// Units to UTF-8: pairs joined, lone halves U+FFFD. Two passes: the exact
+// length first, so the output is allocated once.
+template <bool BigEndian>
+std::string DecodeUTF16(std::string_view in) {
+  const auto* p = reinterpret_cast<const uchar*>(in.data());
+  const std::size_t units = in.size() / 2;  // an odd last byte is ignored
+  auto walk = [&](auto&& emitAscii4, auto&& emit) {
+    for (std::size_t i = 0; i < units;) {
+      if (units - i >= 4 && FourAsciiUnits<BigEndian>(p + 2 * i)) {
+        emitAscii4(p + 2 * i);
+        i += 4;
+        continue;
+      }
+      char32_t u = Unit16<BigEndian>(p + 2 * i);
+      ++i;
+      if (IsHighSurrogate(u) && i < units) {
+        char32_t lo = Unit16<BigEndian>(p + 2 * i);
+        if (IsLowSurrogate(lo)) {
+          ++i;
+          emit(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+          continue;
+        }
+      }
+      emit(IsHighSurrogate(u) || IsLowSurrogate(u) ? char32_t(0xFFFD) : u);
+    }
+  };
+  std::size_t outLen = 0;
+  walk([&](const uchar*) { outLen += 4; }, [&](char32_t c) { outLen += Utf8Len(c); });
+  std::string out(outLen, '\0');
+  char* o = out.data();
+  walk(
+      [&](const uchar* q) {
+        constexpr int k = BigEndian ? 1 : 0;
+        o[0] = char(q[k]);
+        o[1] = char(q[2 + k]);
+        o[2] = char(q[4 + k]);
+        o[3] = char(q[6 + k]);
+        o += 4;
+      },
+      [&](char32_t c) { o = PutUtf8(o, c); });
+  return out;
+}
+
+template <bool BigEndian>
+std::string DecodeUTF32(std::string_view in) {
+  const auto* p = reinterpret_cast<const uchar*>(in.data());
+  const std::size_t units = in.size() / 4;  // a trailing partial unit is ignored
+  std::string out(units * 4, '\0');  // never longer than the input
+  char* o = out.data();
+  for (std::size_t i = 0; i < units; ++i) {
+    const uchar* q = p + 4 * i;
+    std::uint32_t c = BigEndian ? (std::uint32_t(q[0]) << 24 | q[1] << 16 | q[2] << 8 | q[3])
+                                : (std::uint32_t(q[3]) << 24 | q[2] << 16 | q[1] << 8 | q[0]);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = '?';
+    o = PutUtf8(o, c);
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+void AppendUnit16(std::string& out, char16_t u, bool bigEndian) {
+  if (bigEndian) {
+    out += char(u >> 8);
+    out += char(u & 0xFF);
+  } else {
+    out += char(u & 0xFF);
+    out += char(u >> 8);
+  }
+}
+
+std::string EncodeUTF16(std::string_view text, bool bigEndian, bool bom) {
+  std::string out;
+  out.reserve(2 * text.size() + 2);
+  if (bom) out += bigEndian ? kBomUTF16BE : kBomUTF16LE;
+  for (std::size_t i = 0; i < text.size();) {
+    utf8::CodePoint cp = utf8::DecodeAt(text, i);
+    i += cp.len;
+    if (cp.code >= 0x10000) {
+      char32_t d = cp.code - 0x10000;
+      AppendUnit16(out, char16_t(0xD800 + (d >> 10)), bigEndian);
+      AppendUnit16(out, char16_t(0xDC00 + (d & 0x3FF)), bigEndian);
+    } else {
+      AppendUnit16(out, char16_t(cp.code), bigEndian);
+    }
+  }
+  return out;
+}
+
+// Every character, U+0000 included, as one unit; an invalid byte is its
+// Latin-1 character.
+std::string EncodeUTF32(std::string_view text, bool bigEndian, bool bom) {
+  std::string out;
+  out.reserve(4 * text.size() + 4);
+  if (bom) out += bigEndian ? kBomUTF32BE : kBomUTF32LE;
+  for (std::size_t i = 0; i < text.size();) {
+    utf8::CodePoint cp = utf8::DecodeAt(text, i);
+    i += cp.len;
+    const std::uint32_t c = cp.code;
+    const char b[4] = {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF),
+                       char(c >> 24)};
+    if (bigEndian)
+      out.append({b[3], b[2], b[1], b[0]});
+    else
+      out.append(b, 4);
+  }
+  return out;
+}
+
+// ---- UTF-7 ---------------------------------------------------------------------------
+
+constexpr char kBase64Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+struct UTF7Tables {
+  std::array<std::int8_t, 128> base64Value{};
+  std::array<bool, 128> mustShiftSafe{};
+  std::array<bool, 128> mustShiftOptional{};
+};
+
+constexpr UTF7Tables MakeUTF7Tables() {
+  UTF7Tables t{};
+  for (int c = 0; c < 128; ++c) {
+    t.base64Value[c] = -1;
+    t.mustShiftSafe[c] = true;
+    t.mustShiftOptional[c] = true;
+  }
+  for (int i = 0; i < 64; ++i) t.base64Value[static_cast<uchar>(kBase64Chars[i])] = std::int8_t(i);
+  constexpr std::string_view setD =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789'(),-./:?";
+  constexpr std::string_view setO = "!\"#$%&*;<=>@[]^_`{|}";
+  constexpr std::string_view white = "\t\r\n ";
+  for (char c : setD) t.mustShiftSafe[static_cast<uchar>(c)] = t.mustShiftOptional[static_cast<uchar>(c)] = false;
+  for (char c : white) t.mustShiftSafe[static_cast<uchar>(c)] = t.mustShiftOptional[static_cast<uchar>(c)] = false;
+  for (char c : setO) t.mustShiftOptional[static_cast<uchar>(c)] = false;
+  return t;
+}
+
+constexpr UTF7Tables kUTF7 = MakeUTF7Tables();
+
+inline int Base64Value(uchar b) { return b < 128 ? kUTF7.base64Value[b] : -1; }
+
+// Byte-by-byte UTF-7 decoder that keeps its state between chunks.
+class UTF7Decoder {
+ public:
+  template <class Emit>
+  void Feed(std::string_view bytes, Emit&& emit) {
+    for (char ch : bytes) {
+      const uchar b = static_cast<uchar>(ch);
+      if (inRun_) {
+        int v = Base64Value(b);
+        if (v >= 0) {
+          bits_ = (bits_ << 6) | std::uint32_t(v);
+          nbits_ += 6;
+          sawBase64_ = true;
+          if (nbits_ >= 16) {
+            nbits_ -= 16;
+            emit(char16_t((bits_ >> nbits_) & 0xFFFF));
+            bits_ &= (1u << nbits_) - 1;
+          }
+          continue;
+        }
+        // Any other byte ends the run; leftover bits are dropped. A "-"
+        // ending it is consumed, and "+-" stands for "+".
+        inRun_ = false;
+        if (b == '-') {
+          if (!sawBase64_) emit(char16_t('+'));
+          continue;
+        }
+      }
+      if (b == '+') {
+        inRun_ = true;
+        bits_ = 0;
+        nbits_ = 0;
+        sawBase64_ = false;
+      } else {
+        emit(char16_t(b));
+      }
+    }
+  }
+
+ private:
+  bool inRun_ = false;
+  bool sawBase64_ = false;
+  std::uint32_t bits_ = 0;
+  int nbits_ = 0;
+};
+
+std::string DecodeUTF7(std::string_view bytes) {
+  std::u16string units = UTF7ToWide(bytes);
+  return WideToUTF8(units);
+}
+
+// UTF-7 as written for code page 65000: characters from U+10000 up become
+// "?" (the old rule "above U+10000" let U+10000 itself through as a pair),
+// U+FEFF goes in front for a mark.
+std::string EncodeUTF7Page(std::string_view text, bool replaceAboveBMP, bool bom) {
+  std::u16string w;
+  w.reserve(text.size() + 1);
+  if (bom) w += char16_t(0xFEFF);
+  if (!replaceAboveBMP) {
+    w += UTF8ToWide(text);
+  } else {
+    for (std::size_t i = 0; i < text.size();) {
+      utf8::CodePoint cp = utf8::DecodeAt(text, i);
+      i += cp.len;
+      w += cp.code >= 0x10000 ? char16_t('?') : char16_t(cp.code);
+    }
+  }
+  return WideToUTF7(w);
+}
+
+// ---- Binary test of a decoded file ----------------------------------------------------
+
+// Number of bytes of the mark that reading in cp skips at the file's start.
+std::size_t SkippedMarkLength(std::string_view head, std::int32_t cp) {
+  switch (cp) {
+    case cpUTF16LE: return StartsWith(head, kBomUTF16LE) ? 2 : 0;
+    case cpUTF16BE: return StartsWith(head, kBomUTF16BE) ? 2 : 0;
+    case cpUTF32LE: return StartsWith(head, kBomUTF32LE) ? 4 : 0;
+    case cpUTF32BE: return StartsWith(head, kBomUTF32BE) ? 4 : 0;
+    case cpUTF7ANSI:
+    case cpUTF7: return StartsWith(head, kUTF7MarkSkipped) ? 5 : 0;
+    case cpUTF8:
+    case cpUTF8BOM: return StartsWith(head, kBomUTF8) ? 3 : 0;
+    default: return 0;
+  }
+}
+
+// Streams the file from its start and tells whether its text in cp holds a
+// binary character, stopping at the first one. Only characters coded below
+// 32 can be binary, and they come only from units below 32, so the units
+// are tested without building the text.
+bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
+  Rewind(fd, name);
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
+  std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
+  std::size_t start = SkippedMarkLength(std::string_view(buf.data(), got), cp);
+  std::string carry;  // bytes of an incomplete unit from the previous chunk
+  UTF7Decoder utf7;
+  bool found = false;
+  auto emitUnit = [&found](char16_t u) { found = found || IsBinaryCode(u); };
+  while (got > 0 && !found) {
+    std::string_view chunk(buf.data() + start, got - start);
+    start = 0;
+    switch (cp) {
+      case cpUTF16LE:
+      case cpUTF16BE:
+      case cpUTF32LE:
+      case cpUTF32BE: {
+        const bool wide32 = cp == cpUTF32LE || cp == cpUTF32BE;
+        const bool big = cp == cpUTF16BE || cp == cpUTF32BE;
+        const std::size_t w = wide32 ? 4 : 2;
+        std::string joined = carry;
+        joined.append(chunk);
+        const auto* p = reinterpret_cast<const uchar*>(joined.data());
+        const std::size_t whole = joined.size() / w * w;
+        for (std::size_t i = 0; i < whole && !found; i += w) {
+          std::uint32_t c;
+          if (wide32)
+            c = big ? (std::uint32_t(p[i]) << 24 | p[i + 1] << 16 | p[i + 2] << 8 | p[i + 3])
+                    : (std::uint32_t(p[i + 3]) << 24 | p[i + 2] << 16 | p[i + 1] << 8 | p[i]);
+          else
+            c = big ? Unit16<true>(p + i) : Unit16<false>(p + i);
+          found = IsBinaryCode(c);
+        }
+        carry.assign(joined, whole, std::string::npos);
+        break;
+      }
+      case cpUTF7ANSI:
+      case cpUTF7:
+        utf7.Feed(chunk, emitUnit);
+        break;
+      default:
+        found = HasBinaryChars(chunk);
+        break;
+    }
+    if (found) break;
+    got = ReadFull(fd, buf.data(), buf.size(), name);
+  }
+  return found;
+}
+
+}  // namespace
+
+// ---- Public routines -----------------------------------------------------------------
+
+std::int32_t DetectCodePageOfBytes(std::string_view bytes, bool markBOM) {
+  if (bytes.size() < 2) return cpASCII;
+  if (std::int32_t m = MarkCodePage(bytes.substr(0, 5), bytes.size()))
+    return markBOM ? m + 100000 : m;
+  Sniffer s;
+  const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+  // Chunked so that a decided result ends the scan early.
+  for (std::size_t pos = 0; pos < bytes.size() && !s.Decided();) {
+    std::size_t n = std::min(bytes.size() - pos, limits::kFileChunkBytes);
+    s.Feed(p + pos, n);
+    pos += n;
+    if (pos == bytes.size()) s.Finish();
+  }
+  return s.Result();
+}
+
+std::int32_t DetectCodePageOfFile(const std::string& fileName, bool markBOM) {
+  FileHandle f = OpenRegular(fileName);
+  if (!f.valid()) return cpASCII;
+  Detection d = DetectOpenFile(f.get(), fileName, false);
+  return markBOM && d.fromMark ? d.codePage + 100000 : d.codePage;
+}
+
+bool DetectFileCodePage(const std::string& fileName, std::int32_t& codePage, bool& hasBOM) {
+  std::int32_t r = DetectCodePageOfFile(fileName, true);
+  hasBOM = r >= 100001;
+  codePage = hasBOM ? r - 100000 : r;
+  return true;
+}
+
+std::string DecodeText(std::string_view bytes, std::int32_t codePage) {
+  auto skip = [&bytes](std::size_t n) { return bytes.substr(std::min(n, bytes.size())); };
+  std::string_view rest = skip(SkippedMarkLength(bytes.substr(0, 5), codePage));
+  switch (codePage) {
+    case cpUTF16LE: return DecodeUTF16<false>(rest);
+    case cpUTF16BE: return DecodeUTF16<true>(rest);
+    case cpUTF32LE: return DecodeUTF32<false>(rest);
+    case cpUTF32BE: return DecodeUTF32<true>(rest);
+    case cpUTF7ANSI:
+    case cpUTF7: return DecodeUTF7(rest);
+    case cpUTF8:
+    case cpUTF8BOM: return std::string(rest);
+    default:
+      if (IsSingleBytePage(codePage)) return DecodeSingleByte(bytes, TablesFor(codePage).dec);
+      return std::string(bytes);  // no conversion: the bytes, mark included
+  }
+}
+
+std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeBOM) {
+  switch (codePage) {
+    case cpASCII: {
+      std::string out(text);
+      for (char& c : out)
+        if (static_cast<uchar>(c) >= 0x80) c = '?';
+      return out;
+    }
+    case cpUTF16LE: return EncodeUTF16(text, false, writeBOM);
+    case cpUTF16BE: return EncodeUTF16(text, true, writeBOM);
+    case cpUTF32LE: return EncodeUTF32(text, false, writeBOM);
+    case cpUTF32BE: return EncodeUTF32(text, true, writeBOM);
+    case cpUTF7ANSI: return EncodeUTF7Page(text, false, false);
+    case cpUTF7: return EncodeUTF7Page(text, true, writeBOM);
+    case cpUTF8:
+    case cpUTF8BOM: {
+      std::string out;
+      out.reserve(text.size() + 3);
+      if (writeBOM) out += kBomUTF8;
+      out += text;
+      return out;
+    }
+    default:
+      if (IsSingleBytePage(codePage)) return EncodeSingleByte(text, TablesFor(codePage).enc);
+      return std::string(text);
+  }
+}
+
+std::string LoadTextFile(const std::string& fileName) {
+  FileHandle f = OpenRegular(fileName);
+  if (!f.valid()) return std::string();
+  // One read serves both the detection and the decoding.
+  std::string bytes = ReadWhole(f.get(), fileName);
+  return DecodeText(bytes, DetectCodePageOfBytes(bytes, false));
+}
+
+std::string LoadTextFileWithCodePage(const std::string& fileName, std::int32_t codePage) {
+  FileHandle f = OpenRegular(fileName);
+  if (!f.valid()) return std::string();
+  return DecodeText(ReadWhole(f.get(), fileName), codePage);
+}
+
+bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32_t codePage,
+                  bool append, bool writeBOM) {
+  std::string bytes = EncodeText(text, codePage, writeBOM);
+  TSafeFileWriter w(fileName);
+  if (!w.Open(append, true)) return false;
+  w.Write(bytes);
+  w.Commit();
+  return true;
+}
+
+bool IsBinaryFile(const std::string& fileName) {
+  FileHandle f = OpenRegular(fileName);
+  if (!f.valid()) return false;
+  Detection d = DetectOpenFile(f.get(), fileName, true);
+  if (d.zeroInEveryColumn) return true;
+  // Without a mark, results 0, 1 and 65001 decode byte for byte, so the
+  // binary bytes seen by the detector decide when it saw the whole file.
+  const bool byteForByte = !d.fromMark && (d.codePage == cpASCII || d.codePage == cpANSI ||
+                                           d.codePage == cpUTF8);
+  if (byteForByte && (d.binaryByte || d.wholeFileSeen)) return d.binaryByte;
+  return DecodedFileHasBinary(f.get(), fileName, d.codePage);
+}
+
+std::u16string UTF8ToWide(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const uchar b = static_cast<uchar>(text[i]);
+    if (b < 0x80) {
+      out += char16_t(b);
+      ++i;
+      continue;
+    }
+    utf8::CodePoint cp = utf8::DecodeAt(text, i);
+    i += cp.len;
+    if (cp.code >= 0x10000) {
+      char32_t d = cp.code - 0x10000;
+      out += char16_t(0xD800 + (d >> 10));
+      out += char16_t(0xDC00 + (d & 0x3FF));
+    } else {
+      out += char16_t(cp.code);
+    }
+  }
+  return out;
+}
+
+std::string WideToUTF8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t u = text[i++];
+    if (u < 0x80) {
+      out += char(u);
+      continue;
+    }
+    if (IsHighSurrogate(u) && i < text.size() && IsLowSurrogate(text[i])) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (char32_t(text[i]) - 0xDC00);
+      ++i;
+    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+      u = 0xFFFD;
+    }
+    utf8::Append(out, u);
+  }
+  return out;
+}
+
+void SwapWideByteOrder(std::u16string& text) {
+  for (char16_t& u : text) u = char16_t((u >> 8) | (u << 8));
+}
+
+std::u16string CodePointToWide(std::uint32_t codePoint) {
+  if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return u"?";
+  if (codePoint > 0xFFFF) {
+    std::uint32_t d = codePoint - 0x10000;
+    return {char16_t(0xD800 + (d >> 10)), char16_t(0xDC00 + (d & 0x3FF))};
+  }
+  return std::u16string(1, char16_t(codePoint));
+}
+
+std::string WideToUTF7(std::u16string_view text) {
+  std::string out;
+  if (text.empty()) return out;
+  out.reserve(text.size() + text.size() / 2);
+  bool inRun = false;
+  std::uint32_t bits = 0;
+  int nbits = 0;
+  for (char16_t u : text) {
+    const bool mustShift = u > 127 || kUTF7.mustShiftOptional[u];
+    if (mustShift) {
+      if (!inRun) {
+        out += '+';
+        if (u == u'+') {
+          out += '-';
+          continue;
+        }
+        inRun = true;
+        bits = 0;
+        nbits = 0;
+      }
+      bits = (bits << 16) | u;
+      nbits += 16;
+      while (nbits >= 6) {
+        nbits -= 6;
+        out += kBase64Chars[(bits >> nbits) & 63];
+      }
+      bits &= (1u << nbits) - 1;
+      continue;
+    }
+    if (inRun) {
+      if (nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
+      inRun = false;
+      // A "-" only where the next byte would otherwise continue the run.
+      if (Base64Value(static_cast<uchar>(u)) >= 0 || u == u'-') out += '-';
+    }
+    out += char(u);
+  }
+  if (inRun && nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
+  return out;
+}
+
+std::u16string UTF7ToWide(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  UTF7Decoder d;
+  d.Feed(bytes, [&out](char16_t u) { out += u; });
+  return out;
+}
+
+}  // namespace qb

@@ -1,0 +1,86 @@
+// Text files in any supported code page: reading with encoding detection,
+// writing with or without byte-order mark, the binary-file test, and the
+// UTF-16 / UTF-7 helpers. Inside the program all text is UTF-8.
+//
+// Files: only regular files are read. A missing path, or one that is not a
+// regular file (folder, FIFO, device, socket), reads as a missing file and is
+// never opened. An existing regular file that cannot be opened or read raises
+// qb::FileError. Writing goes through the safe writer (core/safewrite.h): the
+// old file stays intact until the new content is complete.
+//
+// All routines keep no state and may run on several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/bytearrays.h"
+#include "core/codepages.h"
+
+namespace qb {
+
+// The file decoded from its detected code page (DetectCodePageOfFile);
+// empty when the file is missing.
+std::string LoadTextFile(const std::string& fileName);
+
+// The file decoded from codePage into UTF-8; empty when missing. A mark of
+// that code page at the start is skipped. Code pages without a conversion
+// (2, 3, 5, 100-103, 54936, unknown) give the bytes unchanged.
+std::string LoadTextFileWithCodePage(const std::string& fileName, std::int32_t codePage);
+
+// Writes text (UTF-8) encoded in codePage, creating missing folders. With
+// append the new bytes follow the old content; with writeBOM the code page's
+// mark is written before the new bytes (also when appending). Characters a
+// single-byte code page lacks become "?". False when the folder or file
+// cannot be created or opened; throws FileError when the write itself fails
+// (the old file is then unchanged).
+bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32_t codePage,
+                  bool append, bool writeBOM);
+
+// True when the decoded file holds a character below 32 other than 9-13, 21
+// and 26. Streams the file in chunks with an early exit; a missing or
+// non-regular file is not binary.
+bool IsBinaryFile(const std::string& fileName);
+
+// The code page of a file: its byte-order mark, else the zero-byte
+// statistics, else 0 for 7-bit text, 65001 for well-formed UTF-8 and 1 (the
+// system's ANSI page) otherwise. With markBOM, 100000 is added when the
+// result came from a mark. Streams the file; 0 for a missing file.
+std::int32_t DetectCodePageOfFile(const std::string& fileName, bool markBOM);
+
+// DetectCodePageOfFile with the mark split off into hasBOM. Always true.
+bool DetectFileCodePage(const std::string& fileName, std::int32_t& codePage, bool& hasBOM);
+
+// The same detection over bytes held in memory.
+std::int32_t DetectCodePageOfBytes(std::string_view bytes, bool markBOM);
+
+// ---- In-memory conversions ---------------------------------------------------
+
+// Bytes of a file in codePage to UTF-8, as LoadTextFileWithCodePage does.
+std::string DecodeText(std::string_view bytes, std::int32_t codePage);
+// UTF-8 text to the bytes SaveTextFile writes (mark included when writeBOM).
+std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeBOM);
+
+// UTF-8 to UTF-16 under the walk rule of core/utf8.h (an invalid byte is its
+// Latin-1 character); characters above U+FFFF become surrogate pairs.
+std::u16string UTF8ToWide(std::string_view text);
+// UTF-16 to UTF-8; surrogate pairs are joined, lone halves become U+FFFD.
+std::string WideToUTF8(std::u16string_view text);
+
+// ---- UTF-16 and UTF-7 helpers ---------------------------------------------------
+
+// Swaps the two bytes of every unit, a zero unit included.
+void SwapWideByteOrder(std::u16string& text);
+
+// One character as UTF-16: "?" above U+10FFFF and for U+D800-U+DFFF, a
+// surrogate pair above U+FFFF, otherwise one unit.
+std::u16string CodePointToWide(std::uint32_t codePoint);
+
+// UTF-7 (RFC 2152) with the optional direct characters written directly and
+// a closing "-" only where the next byte needs it.
+std::string WideToUTF7(std::u16string_view text);
+// UTF-7 bytes to UTF-16 units; a byte of 80 hex or more is its Latin-1 unit.
+std::u16string UTF7ToWide(std::string_view bytes);
+
+}  // namespace qb

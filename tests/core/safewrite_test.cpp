@@ -1,0 +1,157 @@
+#include "core/safewrite.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/textfile.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct HookGuard {
+  ~HookGuard() { SetSafeWriteFaultHook(nullptr); }
+};
+
+TEST(SafeWrite, ReplacesAndLeavesNothingBehind) {
+  TempDir dir;
+  std::string f = dir.file("list.txt");
+  EXPECT_TRUE(SafeWriteFile(f, "old", false));
+  EXPECT_TRUE(SafeWriteFile(f, "new content", false));
+  EXPECT_EQ(ReadFile(f), "new content");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.txt"});
+
+  {
+    TSafeFileWriter w(f);
+    ASSERT_TRUE(w.Open(true, false));  // keeps the old content, then appends
+    w.Write(" and more");
+    w.Commit();
+  }
+  EXPECT_EQ(ReadFile(f), "new content and more");
+
+  {
+    TSafeFileWriter w(f);
+    ASSERT_TRUE(w.Open(false, false));
+    w.Write("never committed");
+  }  // the destructor removes the temporary
+  EXPECT_EQ(ReadFile(f), "new content and more");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.txt"});
+}
+
+TEST(SafeWrite, RefusesWhatItCannotCreate) {
+  TempDir dir;
+  EXPECT_FALSE(SafeWriteFile(dir.file("no/such/folder/x.txt"), "x", false));
+  EXPECT_TRUE(SafeWriteFile(dir.file("made/on/demand/x.txt"), "x", true));
+  EXPECT_EQ(ReadFile(dir.file("made/on/demand/x.txt")), "x");
+  EXPECT_FALSE(SafeWriteFile(dir.path(), "x", true));      // a folder
+  EXPECT_FALSE(SafeWriteFile(dir.file("dir/"), "x", true));  // a folder name
+  EXPECT_FALSE(SafeWriteFile("", "x", true));
+  std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(SafeWriteFile(fifo, "x", true));
+  TSafeFileWriter w(fifo);
+  EXPECT_FALSE(w.Open(true, false));  // never opened, so never blocks
+}
+
+TEST(SafeWrite, KeepsModeAndWritesThroughSymlinks) {
+  TempDir dir;
+  std::string f = dir.file("real.txt");
+  WriteFile(f, "old");
+  ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+  EXPECT_TRUE(SafeWriteFile(f, "new", false));
+  struct stat st {};
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  std::string link = dir.file("link.txt");
+  ASSERT_EQ(symlink("real.txt", link.c_str()), 0);
+  EXPECT_TRUE(SafeWriteFile(link, "via link", false));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(f), "via link");
+
+  // A new file gets the mode a plain create would give it.
+  mode_t mask = umask(022);
+  EXPECT_TRUE(SafeWriteFile(dir.file("fresh.txt"), "x", false));
+  umask(mask);
+  ASSERT_EQ(stat(dir.file("fresh.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(SafeWrite, FailedWriteKeepsTheOldFile) {
+  HookGuard guard;
+  TempDir dir;
+  std::string f = dir.file("settings.ini");
+  WriteFile(f, "previous");
+  const std::string big(3 << 20, 'x');
+  for (std::uint64_t failAt : {std::uint64_t{0}, std::uint64_t{1} << 20, std::uint64_t{3} << 20}) {
+    SCOPED_TRACE(failAt);
+    SetSafeWriteFaultHook([failAt](std::uint64_t written) { return written >= failAt; });
+    EXPECT_THROW(SafeWriteFile(f, big, false), FileError);
+    EXPECT_THROW(SaveTextFile(big, f, 65001, true, false), FileError);
+    EXPECT_EQ(ReadFile(f), "previous");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.ini"});
+  }
+}
+
+TEST(SafeWrite, KilledWriterLeavesThePreviousFile) {
+  TempDir dir;
+  std::string f = dir.file("profile.ini");
+  WriteFile(f, "previous");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SetSafeWriteFaultHook([](std::uint64_t written) {
+      if (written >= (2u << 20)) raise(SIGKILL);
+      return false;
+    });
+    SaveTextFile(std::string(8 << 20, 'y'), f, 65001, false, false);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(ReadFile(f), "previous");
+  // Only a hidden temporary may remain beside it.
+  for (const std::string& name : Names(dir.path()))
+    if (name != "profile.ini") {
+      EXPECT_EQ(name.rfind(".profile.ini.", 0), 0u) << name;
+    }
+}
+
+TEST(SafeWrite, FolderOfPathAndForceFolders) {
+  EXPECT_EQ(FolderOfPath("/a/b.txt"), "/a");
+  EXPECT_EQ(FolderOfPath("/b.txt"), "/");
+  EXPECT_EQ(FolderOfPath("b.txt"), "");
+  EXPECT_EQ(FolderOfPath("a/b/"), "a/b");
+  TempDir dir;
+  EXPECT_TRUE(ForceFolders(dir.file("x/y/z")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("x/y/z")));
+  EXPECT_TRUE(ForceFolders(""));
+  WriteFile(dir.file("file"), "");
+  EXPECT_FALSE(ForceFolders(dir.file("file/sub")));
+}
+
+}  // namespace
+}  // namespace qb
