@@ -684,60 +684,6 @@ std::size_t SkippedMarkLength(std::string_view head, std::int32_t cp) {
   }
 }
 
-// Streams the file from its start and tells whether its text in cp holds a
-// binary character, stopping at the first one. Only characters coded below
-// 32 can be binary, and they come only from units below 32, so the units
-// are tested without building the text.
-bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
-  Rewind(fd, name);
-  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
-  std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
-  std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
-  std::size_t start = SkippedMarkLength(std::string_view(buf.data(), got), cp);
-  std::string carry;  // bytes of an incomplete unit from the previous chunk
-  UTF7Decoder utf7;
-  bool found = false;
-  auto emitUnit = [&found](char16_t u) { found = found || IsBinaryCode(u); };
-  while (got > 0 && !found) {
-    std::string_view chunk(buf.data() + start, got - start);
-    start = 0;
-    switch (cp) {
-      case cpUTF16LE:
-      case cpUTF16BE:
-      case cpUTF32LE:
-      case cpUTF32BE: {
-        const bool wide32 = cp == cpUTF32LE || cp == cpUTF32BE;
-        const bool big = cp == cpUTF16BE || cp == cpUTF32BE;
-        const std::size_t w = wide32 ? 4 : 2;
-        std::string joined = carry;
-        joined.append(chunk);
-        const auto* p = reinterpret_cast<const uchar*>(joined.data());
-        const std::size_t whole = joined.size() / w * w;
-        for (std::size_t i = 0; i < whole && !found; i += w) {
-          std::uint32_t c;
-          if (wide32)
-            c = big ? (std::uint32_t(p[i]) << 24 | p[i + 1] << 16 | p[i + 2] << 8 | p[i + 3])
-                    : (std::uint32_t(p[i + 3]) << 24 | p[i + 2] << 16 | p[i + 1] << 8 | p[i]);
-          else
-            c = big ? Unit16<true>(p + i) : Unit16<false>(p + i);
-          found = IsBinaryCode(c);
-        }
-        carry.assign(joined, whole, std::string::npos);
-        break;
-      }
-      case cpUTF7ANSI:
-      case cpUTF7:
-        utf7.Feed(chunk, emitUnit);
-        break;
-      default:
-        found = HasBinaryChars(chunk);
-        break;
-    }
-    if (found) break;
-    got = ReadFull(fd, buf.data(), buf.size(), name);
-  }
-  return found;
-}
 
 // ---- Decoding to UTF-8 ------------------------------------------------------------------
 
@@ -895,6 +841,23 @@ std::string DecodeOpenFile(int fd, const std::string& name, std::int32_t cp) {
     ThrowFileError("cannot load", name, ENOMEM);
   }
   return out;
+}
+
+// Streams the file from its start, decoded from cp, and tells whether its
+// text holds a binary character, stopping at the first piece that does.
+bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
+  Rewind(fd, name);
+  StreamDecoder d(cp);
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  std::string piece;
+  for (;;) {
+    const std::size_t got = ReadFull(fd, chunk.get(), limits::kFileChunkBytes, name);
+    piece.clear();
+    d.Feed(std::string_view(chunk.get(), got), piece);
+    if (got < limits::kFileChunkBytes) d.Finish(piece);
+    if (HasBinaryChars(piece)) return true;
+    if (got < limits::kFileChunkBytes) return false;
+  }
 }
 
 }  // namespace
