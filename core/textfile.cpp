@@ -809,10 +809,10 @@ void ReserveText(std::string& out, std::uint64_t bound) {
   // A large text is written page by page into fresh memory; large pages
   // cut the number of page faults by a factor of 512 where the system
   // allows them (advice only: nothing changes where it does not).
-  constexpr std::uintptr_t kPage = 4096;
   if (out.capacity() < (8u << 20)) return;
+  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto begin = (reinterpret_cast<std::uintptr_t>(out.data()) + kPage - 1) & ~(kPage - 1);
-  const auto end = reinterpret_cast<std::uintptr_t>(out.data()) + out.capacity();
+  const auto end = (reinterpret_cast<std::uintptr_t>(out.data()) + out.capacity()) & ~(kPage - 1);
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
