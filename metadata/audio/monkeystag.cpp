@@ -22,6 +22,8 @@ bool TMonkeysAudioTag::ReadFromFile(const std::string& fileName) {
 }
 
 bool TMonkeysAudioTag::ReadFromStream(TMetaFile& f) {
+  // Every read starts from a clean object, stream fields included.
+  *this = TMonkeysAudioTag();
   TagResult = TAPEv2Tag::ReadFromStream(f);
   return ReadStream(f);
 }

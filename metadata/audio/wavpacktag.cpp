@@ -26,6 +26,8 @@ bool TWavePackTag::ReadFromFile(const std::string& fileName) {
 }
 
 bool TWavePackTag::ReadFromStream(TMetaFile& f) {
+  // Every read starts from a clean object, stream fields included.
+  *this = TWavePackTag();
   TagResult = TAPEv2Tag::ReadFromStream(f);
   unsigned char sig[4];
   f.Seek(0);
