@@ -1,5 +1,6 @@
 #include "metadata/audio/wavpacktag.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +46,27 @@ bool TWavePackTag::ReadV4(TMetaFile& f) {
   Valid = true;
   Version = LoadU16LE(h + 8) >> 8;
   ChannelCount = (flags & 4) ? 1 : 2;
+  // The mono flag alone calls a multichannel file stereo; its channel-info
+  // metadata (id 0D hex, first byte the count) tells the real count.
+  {
+    std::vector<unsigned char> meta(std::min<std::size_t>(LoadU32LE(h + 4) >= 24 ? LoadU32LE(h + 4) - 24 : 0, 4096));
+    meta.resize(f.Read(meta.data(), meta.size()));
+    for (std::size_t i = 0; meta.size() - i >= 2;) {
+      const unsigned char id = meta[i];
+      std::size_t len = std::size_t(meta[i + 1]) * 2, head = 2;
+      if (id & 0x80) {
+        if (meta.size() - i < 4) break;
+        len = (std::size_t(meta[i + 1]) | std::size_t(meta[i + 2]) << 8 | std::size_t(meta[i + 3]) << 16) * 2;
+        head = 4;
+      }
+      if ((id & 0x3F) == 0x0D && len > 0 && meta.size() - i > head) {
+        if (meta[i + head] > 0) ChannelCount = meta[i + head];
+        break;
+      }
+      if (meta.size() - i - head < len) break;
+      i += head + len;
+    }
+  }
   Bits = int((flags & 3) + 1) * 8;
   Samples = LoadU32LE(h + 12);
   BSamples = LoadU32LE(h + 20);

@@ -602,6 +602,16 @@ TEST(WavePackTag, Version4) {
   EXPECT_EQ(mono.Bits, 24);
   EXPECT_EQ(mono.SampleRate, 48000);
 
+  // multichannel-flag: the channel-info metadata (id 0D) gives the count the
+  // mono flag cannot.
+  std::string six = WavPackBlock(48000, 48000, WvFlags(10, 1), 64);
+  six.replace(32, 6, Bytes().u8(0x21).u8(1).u8(0).u8(0).u8(0x0D).u8(1).str());  // one skipped, then 0D
+  six.replace(38, 2, Bytes().u8(6).u8(0x3F).str());
+  TWavePackTag surround;
+  ASSERT_TRUE(surround.ReadFromFile(fx.Write("six.wv", six)));
+  EXPECT_EQ(surround.ChannelCount, 6);
+  EXPECT_EQ(surround.Channels(), aicMultiChannel);
+
   // unknown-total: samples summed over the blocks; Samples keeps the header's.
   const std::string blocks = WavPackBlock(0xFFFFFFFF, 1000, WvFlags(9, 1)) + WavPackBlock(0xFFFFFFFF, 1000, WvFlags(9, 1)) +
                              WavPackBlock(0xFFFFFFFF, 205, WvFlags(9, 1));
