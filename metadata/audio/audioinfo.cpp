@@ -292,7 +292,7 @@ void TAudioInfo::CleanTexts() {
       else if (RemoveLineBreaks && (c == '\r' || c == '\n')) c = ' ';
     }
     if (s->find("  ") != std::string::npos) *s = CollapseSpaces(*s);
-    *s = utf8::MakeValid(*s);
+    if (!utf8::IsValid(*s)) *s = utf8::MakeValid(*s);
   }
 }
 

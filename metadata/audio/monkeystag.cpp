@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/basic.h"
 #include "core/numbers.h"
 #include "core/rounding.h"
 #include "metadata/metafile.h"
@@ -33,8 +34,7 @@ bool TMonkeysAudioTag::ReadStream(TMetaFile& f) {
   f.Seek(0);
   if (!f.ReadExact(h, 6) || std::memcmp(h, "MAC ", 4) != 0) return false;
   Version = LoadU16LE(h + 4);
-  VersionStr = FormatFixed(Version / 1000.0L, 2);
-  while (VersionStr.size() < 4) VersionStr.insert(0, " ");
+  VersionStr = PadLeft(FormatFixed(Version / 1000.0L, 2), ' ', 4);
   std::uint32_t totalFrames = 0, finalBlocks = 0, blocksPerFrame = 0;
   if (Version < 3980) {
     if (!f.ReadExact(h + 6, 30)) return false;

@@ -114,7 +114,6 @@ void ReadVorbisComment(TPacketSource& src, std::string& vendor, std::vector<TVor
   }
   std::uint32_t count = 0;
   if (!src.ReadU32LE(count)) return;
-  std::string text;
   // Every item costs at least its 4 length bytes, so the loop ends with the
   // data whatever the count claims.
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -124,13 +123,26 @@ void ReadVorbisComment(TPacketSource& src, std::string& vendor, std::vector<TVor
       if (!src.Skip(len)) return;
       continue;
     }
-    text.assign(len, '\0');
-    if (!src.ReadExact(text.data(), len)) return;
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos) continue;
+    // The name first: pictures embedded as comments are passed over without
+    // being loaded; other values are read straight into the item.
     TVorbisComment c;
-    c.Name = utf8::AsciiUpperCase(text.substr(0, eq));
-    c.Data = text.substr(eq + 1);
+    c.Data.resize(std::min<std::uint32_t>(len, 64));
+    if (!src.ReadExact(c.Data.data(), c.Data.size())) return;
+    std::size_t eq = c.Data.find('=');
+    if (eq != std::string::npos) {
+      c.Name = utf8::AsciiUpperCase(std::string_view(c.Data).substr(0, eq));
+      if (c.Name == "METADATA_BLOCK_PICTURE" || c.Name == "COVERART") {
+        if (!src.Skip(len - c.Data.size())) return;
+        continue;
+      }
+    }
+    const std::size_t head = c.Data.size();
+    c.Data.resize(len);
+    if (!src.ReadExact(c.Data.data() + head, len - head)) return;
+    if (eq == std::string::npos) eq = c.Data.find('=');
+    if (eq == std::string::npos) continue;
+    if (c.Name.empty()) c.Name = utf8::AsciiUpperCase(std::string_view(c.Data).substr(0, eq));
+    c.Data.erase(0, eq + 1);
     c.HasData = true;
     items.push_back(std::move(c));
   }

@@ -73,8 +73,11 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
     if (StreamKind == kindNone) return false;
   }
 
-  TOggPacketSource src(ogg, comment.substr(std::min(prefix, comment.size())));
-  ReadVorbisComment(src, Vendor, Frames);
+  {
+    comment.erase(0, std::min(prefix, comment.size()));
+    TOggPacketSource src(ogg, std::move(comment));
+    ReadVorbisComment(src, Vendor, Frames);
+  }
   HeaderEnd = f.Pos();
   Album = GetComment("ALBUM");
   Artist = GetComment("ARTIST");

@@ -455,8 +455,10 @@ TEST(VorbisTag, CommentSpanningPagesAndOversizedItems) {
   EXPECT_EQ(t.Title, std::string(600, 'x'));
   EXPECT_EQ(t.Album, "After");
 
-  // An item of 2 MB (cover art) is passed over, the item after it is read.
-  const std::string big = CommentPacket("\x03vorbis", 7, {"METADATA_BLOCK_PICTURE=" + std::string(2 << 20, 'p'), "TITLE=T"});
+  // Cover art is passed over, above the item cap (2 MB) and below it (by
+  // its name); the item after it is read.
+  const std::string big = CommentPacket("\x03vorbis", 7, {"METADATA_BLOCK_PICTURE=" + std::string(2 << 20, 'p'),
+                                                          "coverart=" + std::string(100000, 'c'), "TITLE=T"});
   std::string bigPages;
   pos = 0;
   seq = 1;
