@@ -85,7 +85,8 @@ TEST_F(AudioCorpus, AgreesWithMutagenAndFfprobe) {
 
 // Eight threads read the whole corpus at once, each with its own objects;
 // every result equals the single-threaded one. Built with ThreadSanitizer
-// (bench/tsan_audio), this also shows the readers share no mutable state.
+// (tests/metadata/corpus/tsan_audio.sh), it also shows that the readers
+// share no mutable state.
 TEST_F(AudioCorpus, EightThreadsAgreeWithOne) {
   std::vector<std::string> expected;
   for (const auto& f : files_) expected.push_back(Describe(f));
