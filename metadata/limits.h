@@ -2,6 +2,7 @@
 // reader checks against these before it allocates, loops or recurses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qb::limits {
@@ -14,5 +15,45 @@ inline constexpr std::uint32_t kTiffMaxSampleArrayBytes = 64 * 1024;
 inline constexpr int kIconMaxImages = 4096;
 // Netpbm: header bytes read after the two magic bytes.
 inline constexpr int kPnmHeaderBytes = 257;
+
+}  // namespace qb::limits
+
+namespace qb::limits {
+
+// ---- Audio -------------------------------------------------------------------
+
+// ID3v2: frames kept from one tag; the rest of the tag is not walked.
+inline constexpr int kId3v2MaxFrames = 4096;
+// ID3v2: data bytes loaded for one frame; a larger frame is passed over
+// without its data (pictures are never loaded, whatever their size).
+inline constexpr std::uint32_t kId3v2MaxFrameBytes = 1024 * 1024;
+// ID3v2: tag bytes loaded into memory to undo whole-tag unsynchronisation.
+inline constexpr std::uint32_t kId3v2MaxUnsyncTagBytes = 16 * 1024 * 1024;
+// MPEG audio: bytes scanned for the first run of frames before giving up.
+inline constexpr std::int64_t kMpegMaxScanBytes = 4 * 1024 * 1024;
+// Vorbis comments (FLAC, Ogg): bytes of one item kept; larger items (cover
+// art) are passed over.
+inline constexpr std::uint32_t kVorbisMaxItemBytes = 1024 * 1024;
+// Vorbis comments: items kept from one comment block.
+inline constexpr std::uint32_t kVorbisMaxItems = 10000;
+// Ogg: pages searched for a Theora comment header; pages read backwards from
+// the end for the last granule position.
+inline constexpr int kOggMaxTheoraPages = 17;
+inline constexpr std::int64_t kOggGranuleSearchBytes = 40961 + 3;
+// FLAC: metadata blocks walked before the audio is assumed.
+inline constexpr int kFlacMaxBlocks = 1024;
+// APE tag: bytes of the item area, items and one item's value bytes kept.
+inline constexpr std::uint32_t kApeMaxTagBytes = 16 * 1024 * 1024;
+inline constexpr std::uint32_t kApeMaxItems = 1000;
+inline constexpr std::uint32_t kApeMaxItemBytes = 1024 * 1024;
+// APE tag: key length (the format allows 255 characters).
+inline constexpr std::size_t kApeMaxKeyBytes = 255;
+// ASF: header objects walked, extended content descriptors read.
+inline constexpr std::uint32_t kAsfMaxHeaderObjects = 1024;
+inline constexpr std::uint32_t kAsfMaxDescriptors = 4096;
+// WavPack: blocks walked to count samples when the header gives no total.
+inline constexpr std::int64_t kWavPackMaxBlocks = 10 * 1000 * 1000;
+// RIFF (WAV, WavPack 3): chunks walked before giving up.
+inline constexpr int kRiffMaxChunks = 4096;
 
 }  // namespace qb::limits
