@@ -207,7 +207,7 @@ THashCRC::THashCRC(int width, std::uint64_t polynomial, std::uint64_t initialVal
       ReflectInput(reflectInput),
       ReflectOutput(reflectOutput),
       SwapResultBytes(swapResultBytes) {
-  msbFirst32_ = Width == 32 && !ReflectInput && (Polynomial & 0xFFFFFFFFu) == 0x04C11DB7u;
+  msbFirst32_ = Width == 32 && !ReflectInput && Polynomial == 0x04C11DB7u;
   Restart();
 }
 

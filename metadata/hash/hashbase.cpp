@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/utf8.h"
 
 namespace qb {
 
@@ -65,16 +64,52 @@ bool HashValue::SameAs(const HashValue& other) const {
   return diff == 0;
 }
 
-std::uint32_t HashValue::HashCode() const {
-  const std::string_view raw(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
-  std::string text;
-  for (std::size_t pos = 0; pos < raw.size();) {
-    const utf8::CodePoint cp = utf8::DecodeAt(raw, pos);
-    // The walk reads an invalid byte as one Latin-1 character; here it is a
-    // replacement character instead.
-    utf8::Append(text, cp.len == 1 && cp.code >= 0x80 ? char32_t(0xFFFD) : cp.code);
-    pos += cp.len;
+namespace {
+
+// UTF-8 with every maximal invalid subpart replaced by one U+FFFD (the
+// decoders' common rule), so that valid text stays as it is.
+std::string DecodeWithReplacement(const TByteArr& b) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < b.size()) {
+    const std::uint8_t c = b[i];
+    int need = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (c < 0x80) {
+      out += char(c);
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    }
+    std::size_t j = i + 1;
+    int got = 0;
+    while (got < need && j < b.size() && b[j] >= (got == 0 ? lo : 0x80) && b[j] <= (got == 0 ? hi : 0xBF)) {
+      ++j;
+      ++got;
+    }
+    if (need > 0 && got == need) {
+      out.append(reinterpret_cast<const char*>(b.data() + i), j - i);
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    i = j;
   }
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t HashValue::HashCode() const {
+  const std::string text = DecodeWithReplacement(bytes_);
   static constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string b64;
   for (std::size_t i = 0; i < text.size(); i += 3) {
