@@ -131,6 +131,48 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t ZipFoldPclmul(const std::
 }
 #endif
 
+#if QB_HASH_X86
+// Adler-32 over 32-byte blocks with byte sums (psadbw) and weighted sums
+// (pmaddubsw): within a run of n blocks, B grows by 32 * n * A, by 32 times
+// the sum of each block's predecessors, and by the weighted block sums.
+// Runs stay within the 3,800 bytes that keep every sum below 2^32.
+__attribute__((target("ssse3"))) void AdlerSsse3(std::uint32_t& a, std::uint32_t& b, const std::uint8_t*& p,
+                                                std::size_t& length) {
+  const __m128i tap1 = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
+  const __m128i tap2 = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi16(1);
+  std::size_t blocks = length / 32;
+  length -= blocks * 32;
+  while (blocks) {
+    std::size_t n = kAdlerRun / 32;
+    if (n > blocks) n = blocks;
+    blocks -= n;
+    __m128i vPrefix = _mm_set_epi32(0, 0, 0, int(a * std::uint32_t(n)));
+    __m128i vB = _mm_set_epi32(0, 0, 0, int(b));
+    __m128i vA = _mm_setzero_si128();
+    do {
+      const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      vPrefix = _mm_add_epi32(vPrefix, vA);
+      vA = _mm_add_epi32(vA, _mm_sad_epu8(x1, zero));
+      vB = _mm_add_epi32(vB, _mm_madd_epi16(_mm_maddubs_epi16(x1, tap1), ones));
+      vA = _mm_add_epi32(vA, _mm_sad_epu8(x2, zero));
+      vB = _mm_add_epi32(vB, _mm_madd_epi16(_mm_maddubs_epi16(x2, tap2), ones));
+      p += 32;
+    } while (--n);
+    vB = _mm_add_epi32(vB, _mm_slli_epi32(vPrefix, 5));
+    vA = _mm_add_epi32(vA, _mm_shuffle_epi32(vA, _MM_SHUFFLE(1, 0, 3, 2)));
+    a += std::uint32_t(_mm_cvtsi128_si32(vA));
+    vB = _mm_add_epi32(vB, _mm_shuffle_epi32(vB, _MM_SHUFFLE(2, 3, 0, 1)));
+    vB = _mm_add_epi32(vB, _mm_shuffle_epi32(vB, _MM_SHUFFLE(1, 0, 3, 2)));
+    b = std::uint32_t(_mm_cvtsi128_si32(vB));
+    a %= kAdlerMod;
+    b %= kAdlerMod;
+  }
+}
+#endif
+
 // c is the uncomplemented register.
 std::uint32_t ZipSlice16(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
   const auto& t = kZip;
@@ -152,6 +194,9 @@ std::uint32_t ZipSlice16(std::uint32_t c, const std::uint8_t* p, std::size_t n) 
 
 void THashAdler32::FeedBytes(const std::uint8_t* data, std::size_t length) {
   std::uint32_t a = a_, b = b_;
+#if QB_HASH_X86
+  if (length >= 64 && hashcpu::Get().ssse3) AdlerSsse3(a, b, data, length);
+#endif
   while (length) {
     std::size_t run = length < kAdlerRun ? length : kAdlerRun;
     length -= run;

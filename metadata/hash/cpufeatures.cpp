@@ -26,6 +26,7 @@ hashcpu::Features Detect() {
   if (__get_cpuid_max(0, nullptr) >= 7) {
     __cpuid_count(7, 0, a, b, c, d);
     f.sha = b & (1u << 29);
+    f.bmi2 = b & (1u << 8);
   }
 #endif
   return f;

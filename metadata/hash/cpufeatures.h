@@ -9,6 +9,7 @@ struct Features {
   bool sse41 = false;
   bool pclmul = false;
   bool sha = false;
+  bool bmi2 = false;
 };
 
 // Detected once; all false while portable-only mode is on.

@@ -111,23 +111,26 @@ void Sha256Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
 
 // ---- SHA-512 portable ----
 
-void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
+// Inlined into a plain and a BMI2 build (rotations without register copies).
+__attribute__((always_inline)) inline void Sha512Body(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
   std::uint64_t w[16];
   for (; count--; p += 128) {
     std::uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
     // Rounds in steps of eight with the variables renamed instead of moved;
     // the schedule is a 16-word ring.
-#define RND(a, b, c, d, e, f, g, h, i, wi)                                                                 \
-  {                                                                                                        \
-    const std::uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + \
-                             kK512[i] + (wi);                                                              \
-    d += t1;                                                                                               \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((a & b) | (c & (a | b)));                  \
+#define RND(a, b, c, d, e, f, g, h, i, wi)                                                    \
+  {                                                                                           \
+    /* h + K + W does not wait for this round's e: it starts early. */                        \
+    const std::uint64_t hkw = h + kK512[i] + (wi);                                            \
+    const std::uint64_t t1 = hkw + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))); \
+    d += t1;                                                                                  \
+    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((a & b) | (c & (a | b)));     \
   }
 #define W(i) w[(i) & 15]
 #define SCHED(i)                                                                                           \
   (W(i) += (Ror64(W((i) - 2), 19) ^ Ror64(W((i) - 2), 61) ^ (W((i) - 2) >> 6)) + W((i) - 7) +           \
            (Ror64(W((i) - 15), 1) ^ Ror64(W((i) - 15), 8) ^ (W((i) - 15) >> 7)))
+#pragma GCC unroll 2
     for (int i = 0; i < 16; i += 8) {
       RND(a, b, c, d, e, f, g, h, i, w[i] = Be64(p + 8 * i));
       RND(h, a, b, c, d, e, f, g, i + 1, w[i + 1] = Be64(p + 8 * (i + 1)));
@@ -138,6 +141,7 @@ void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
       RND(c, d, e, f, g, h, a, b, i + 6, w[i + 6] = Be64(p + 8 * (i + 6)));
       RND(b, c, d, e, f, g, h, a, i + 7, w[i + 7] = Be64(p + 8 * (i + 7)));
     }
+#pragma GCC unroll 8
     for (int i = 16; i < 80; i += 8) {
       RND(a, b, c, d, e, f, g, h, i, SCHED(i));
       RND(h, a, b, c, d, e, f, g, i + 1, SCHED(i + 1));
@@ -155,6 +159,14 @@ void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
   }
   Wipe(w, sizeof w);
 }
+
+void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) { Sha512Body(s, p, count); }
+
+#if QB_HASH_X86
+__attribute__((target("bmi2"))) void Sha512BlocksBmi2(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
+  Sha512Body(s, p, count);
+}
+#endif
 
 #if QB_HASH_X86
 #pragma GCC push_options
@@ -355,9 +367,12 @@ void THashSHA2_512::Restart() {
   TBlockHash::Restart();
 }
 
-void THashSHA2_512Base::CompressBlock(const std::uint8_t* data) { Sha512Blocks(state_.data(), data, 1); }
+void THashSHA2_512Base::CompressBlock(const std::uint8_t* data) { CompressBlocks(data, 1); }
 
 void THashSHA2_512Base::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+#if QB_HASH_X86
+  if (hashcpu::Get().bmi2) return Sha512BlocksBmi2(state_.data(), data, count);
+#endif
   Sha512Blocks(state_.data(), data, count);
 }
 
