@@ -116,15 +116,17 @@ __attribute__((always_inline)) inline void Sha512Body(std::uint64_t* s, const st
   std::uint64_t w[16];
   for (; count--; p += 128) {
     std::uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
+    std::uint64_t bc = b ^ c;
     // Rounds in steps of eight with the variables renamed instead of moved;
     // the schedule is a 16-word ring.
 #define RND(a, b, c, d, e, f, g, h, i, wi)                                                    \
   {                                                                                           \
-    /* h + K + W does not wait for this round's e: it starts early. */                        \
-    const std::uint64_t hkw = h + kK512[i] + (wi);                                            \
-    const std::uint64_t t1 = hkw + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))); \
+    const std::uint64_t t1 = (h + kK512[i] + (wi)) + ((Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g)))); \
     d += t1;                                                                                  \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((a & b) | (c & (a | b)));     \
+    /* Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); b ^ c is the last round's a ^ b. */            \
+    const std::uint64_t ab = a ^ b;                                                           \
+    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                  \
+    bc = ab;                                                                                  \
   }
 #define W(i) w[(i) & 15]
 #define SCHED(i)                                                                                           \
