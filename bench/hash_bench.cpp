@@ -125,8 +125,30 @@ void Register() {
 
 }  // namespace
 
+// GetFileHash over a file named by QB_HASH_BENCH_FILE (for the comparison
+// with the command-line tools); the text is kept as the counter "ok".
+void RegisterFile() {
+  const char* path = std::getenv("QB_HASH_BENCH_FILE");
+  if (!path) return;
+  static const std::string file = path;
+  for (auto [name, code] : {std::pair<const char*, std::int32_t>{"md5", 5003}, {"sha1", 7001}, {"sha256", 7003},
+                            {"sha512", 7005}, {"sha3-256", 7007}, {"crc32", 2002}}) {
+    const std::int32_t c = code;
+    benchmark::RegisterBenchmark((std::string("file/") + name).c_str(), [c](benchmark::State& s) {
+      std::string hex;
+      for (auto _ : s) hex = qb::GetFileHash(file, c);
+      if (hex.empty()) s.SkipWithError("no hash");
+      s.SetLabel(hex);
+    })->Unit(benchmark::kMillisecond)->Iterations(3);
+  }
+}
+
 int main(int argc, char** argv) {
-  Register();
+  if (std::getenv("QB_HASH_BENCH_FILE")) {
+    RegisterFile();
+  } else {
+    Register();
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
