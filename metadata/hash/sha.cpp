@@ -275,16 +275,14 @@ bool HaveShaNi() {
 // Shared MD-style padding with a big-endian length of lengthBytes (8 or 16)
 // in blocks of blockSize.
 void PadBigEndian(TBlockHash& h, std::size_t used, std::uint64_t bytes, std::size_t blockSize,
-                  std::size_t lengthBytes, void (*feed)(TBlockHash&, const std::uint8_t*, std::size_t)) {
+                  std::size_t lengthBytes) {
   std::uint8_t pad[2 * 128 + 16] = {0x80};
   const std::size_t room = blockSize - lengthBytes;
   const std::size_t zeros = used < room ? room - used : blockSize + room - used;
   if (lengthBytes == 16) hashbytes::PutBe64(pad + zeros, bytes >> 61);
   hashbytes::PutBe64(pad + zeros + lengthBytes - 8, bytes << 3);
-  feed(h, pad, zeros + lengthBytes);
+  h.FeedBytes(pad, zeros + lengthBytes);
 }
-
-void FeedInto(TBlockHash& h, const std::uint8_t* d, std::size_t n) { h.FeedBytes(d, n); }
 
 }  // namespace
 
@@ -324,7 +322,7 @@ void THashSHA1::CompressBlocks(const std::uint8_t* data, std::size_t count) {
   Sha1Blocks(state_.data(), data, count);
 }
 
-void THashSHA0::PadLastBlock() { PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 64, 8, FeedInto); }
+void THashSHA0::PadLastBlock() { PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 64, 8); }
 
 TByteArr THashSHA0::StateToBytes() { return hashbytes::WordsBe32(state_.data(), 5); }
 
@@ -349,7 +347,7 @@ void THashSHA2_256Base::CompressBlocks(const std::uint8_t* data, std::size_t cou
   Sha256Blocks(state_.data(), data, count);
 }
 
-void THashSHA2_256Base::PadLastBlock() { PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 64, 8, FeedInto); }
+void THashSHA2_256Base::PadLastBlock() { PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 64, 8); }
 
 TByteArr THashSHA2_256Base::StateToBytes() {
   return hashbytes::WordsBe32(state_.data(), std::size_t(GetHashSize()) / 4);
@@ -379,7 +377,7 @@ void THashSHA2_512Base::CompressBlocks(const std::uint8_t* data, std::size_t cou
 }
 
 void THashSHA2_512Base::PadLastBlock() {
-  PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 128, 16, FeedInto);
+  PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 128, 16);
 }
 
 TByteArr THashSHA2_512Base::StateToBytes() {
