@@ -1,0 +1,117 @@
+#include "metadata/hash/filehash.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/bignum.h"
+#include "metadata/hash/checksums.h"
+#include "metadata/hash/digests.h"
+
+namespace qb {
+
+namespace {
+
+// Reads an open regular file; fills each request unless the file ends or a
+// read fails (-1), so a short count is always the true end of the file.
+class TFdHashStream : public THashStream {
+ public:
+  TFdHashStream(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+  std::int64_t Position() const override { return pos_; }
+  std::int64_t Size() const override { return size_; }
+  std::int64_t Read(void* buf, std::size_t n) override {
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::read(fd_, static_cast<char*>(buf) + got, n - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (r == 0) break;
+      got += std::size_t(r);
+    }
+    pos_ += std::int64_t(got);
+    return std::int64_t(got);
+  }
+
+ private:
+  int fd_;
+  std::int64_t size_;
+  std::int64_t pos_ = 0;
+};
+
+std::string ToRadix(std::string hex, std::int32_t radix) {
+  if (radix == 16) return hex;
+  return ConvertNumberBase(hex, 16, int(std::uint8_t(radix)));
+}
+
+}  // namespace
+
+std::unique_ptr<THashBase> CreateHashByType(std::int32_t hashType) {
+  switch (hashType) {
+    case 1000: return std::make_unique<THashAdler32>();
+    case 1001: return std::make_unique<THashWhirlPool>();
+    case 2001: return std::make_unique<THashCRC32_BZIP2_REVERSED>();
+    case 2002: return std::make_unique<THashCRC32_PKZIP>();
+    case 2003: return std::make_unique<THashCRC32_PKZIP_REVERSED>();
+    case 3001: return std::make_unique<THashGost>();
+    case 5001: return std::make_unique<THashMD2>();
+    case 5002: return std::make_unique<THashMD4>();
+    case 5003: return std::make_unique<THashMD5>();
+    case 6000: return std::make_unique<THashRIPEMD>();
+    case 6001: return std::make_unique<THashRIPEMD128>();
+    case 6002: return std::make_unique<THashRIPEMD160>();
+    case 6003: return std::make_unique<THashRIPEMD256>();
+    case 6004: return std::make_unique<THashRIPEMD320>();
+    case 7001: return std::make_unique<THashSHA1>();
+    case 7002: return std::make_unique<THashSHA2_224>();
+    case 7003: return std::make_unique<THashSHA2_256>();
+    case 7004: return std::make_unique<THashSHA2_384>();
+    case 7005: return std::make_unique<THashSHA2_512>();
+    case 7006: return std::make_unique<THashSHA3_224>();
+    case 7007: return std::make_unique<THashSHA3_256>();
+    case 7008: return std::make_unique<THashSHA3_384>();
+    case 7009: return std::make_unique<THashSHA3_512>();
+    default: return nullptr;
+  }
+}
+
+std::string GetStreamHash(THashStream& stream, std::int32_t hashType, std::int32_t radix) {
+  std::unique_ptr<THashBase> hash = CreateHashByType(hashType);
+  if (!hash) return ToRadix(std::string(), radix);
+  const HashValue value = hash->HashOfStream(&stream, -1);
+  // A read error leaves no result: empty in every radix, unlike an unknown code.
+  if (value.Empty()) return std::string();
+  return ToRadix(value.AsHexText(false), radix);
+}
+
+std::string GetStringHash(std::string_view text, std::int32_t hashType, std::int32_t radix) {
+  std::unique_ptr<THashBase> hash = CreateHashByType(hashType);
+  if (!hash) return ToRadix(std::string(), radix);
+  return ToRadix(hash->HashOfText(text).AsHexText(false), radix);
+}
+
+std::string GetFileHash(const std::string& fileName, std::int32_t hashType, std::int32_t radix) {
+  try {
+    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
+    // check then refuses it without reading.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    struct FdCloser {
+      int fd;
+      ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    TFdHashStream stream(fd, std::int64_t(st.st_size));
+    return GetStreamHash(stream, hashType, radix);
+  } catch (...) {
+    return std::string();
+  }
+}
+
+}  // namespace qb

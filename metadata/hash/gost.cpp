@@ -1,0 +1,164 @@
+// GOST R 34.11-94 with the test parameter set.
+#include <array>
+
+#include "metadata/hash/digests.h"
+
+namespace qb {
+
+namespace {
+
+// The eight S-boxes of the test parameter set, rows 1 to 8.
+constexpr std::uint8_t kSbox[8][16] = {
+    {4, 10, 9, 2, 13, 8, 0, 14, 6, 11, 1, 12, 7, 15, 5, 3},
+    {14, 11, 4, 12, 6, 13, 15, 10, 2, 3, 8, 1, 0, 7, 5, 9},
+    {5, 8, 1, 13, 10, 3, 4, 2, 14, 15, 12, 7, 6, 0, 9, 11},
+    {7, 13, 10, 1, 0, 8, 9, 15, 14, 4, 6, 12, 11, 2, 5, 3},
+    {6, 12, 7, 1, 5, 15, 13, 8, 4, 10, 9, 14, 0, 3, 11, 2},
+    {4, 11, 10, 0, 7, 2, 1, 13, 3, 6, 8, 5, 9, 12, 15, 14},
+    {13, 11, 4, 1, 3, 15, 5, 9, 0, 10, 14, 7, 6, 8, 2, 12},
+    {1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12}};
+
+using GostTables = std::array<std::array<std::uint32_t, 256>, 4>;
+
+// Entry i of table k: rows 2k (low nibble) and 2k+1 (high nibble) placed at
+// bits 8k..8k+7 and rotated left by 11, so a cipher round is four lookups.
+constexpr GostTables MakeTables() {
+  GostTables t{};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t v = std::uint32_t(kSbox[2 * k][i & 15] | kSbox[2 * k + 1][i >> 4] << 4) << (8 * k);
+      t[std::size_t(k)][std::size_t(i)] = std::rotl(v, 11);
+    }
+  return t;
+}
+
+constexpr GostTables kTables = MakeTables();
+
+inline std::uint32_t Round(std::uint32_t x) {
+  return kTables[0][x & 0xFF] ^ kTables[1][(x >> 8) & 0xFF] ^ kTables[2][(x >> 16) & 0xFF] ^ kTables[3][x >> 24];
+}
+
+// GOST 28147-89 encryption of the 64-bit block (r low, l high).
+void Encrypt(const std::uint32_t* key, std::uint32_t& r, std::uint32_t& l) {
+  for (int pass = 0; pass < 3; ++pass)
+    for (int k = 0; k < 8; k += 2) {
+      l ^= Round(key[k] + r);
+      r ^= Round(key[k + 1] + l);
+    }
+  for (int k = 7; k > 0; k -= 2) {
+    l ^= Round(key[k] + r);
+    r ^= Round(key[k - 1] + l);
+  }
+  std::swap(r, l);
+}
+
+// The linear feedback shift of sixteen 16-bit words (word 0 least significant).
+void Psi(std::uint16_t* y) {
+  const std::uint16_t top = std::uint16_t(y[0] ^ y[1] ^ y[2] ^ y[3] ^ y[12] ^ y[15]);
+  for (int i = 0; i < 15; ++i) y[i] = y[i + 1];
+  y[15] = top;
+}
+
+// The step function: H := f(H, M).
+void Step(std::uint32_t* h, const std::uint32_t* m) {
+  std::uint32_t u[8], v[8], w[8], key[8], s[8];
+  for (int i = 0; i < 8; ++i) {
+    u[i] = h[i];
+    v[i] = m[i];
+  }
+  for (int i = 0; i < 8; i += 2) {
+    for (int j = 0; j < 8; ++j) w[j] = u[j] ^ v[j];
+    // P: byte k of key word j comes from byte j%4 of w word 2k + j/4.
+    for (int j = 0; j < 8; ++j) {
+      const int shift = 8 * (j % 4);
+      const int base = j / 4;
+      key[j] = ((w[base] >> shift) & 0xFF) | ((w[base + 2] >> shift) & 0xFF) << 8 |
+               ((w[base + 4] >> shift) & 0xFF) << 16 | ((w[base + 6] >> shift) & 0xFF) << 24;
+    }
+    std::uint32_t r = h[i], l = h[i + 1];
+    Encrypt(key, r, l);
+    s[i] = r;
+    s[i + 1] = l;
+    if (i == 6) break;
+    // U := A(U) xor C; V := A(A(V)).
+    const std::uint32_t ul = u[0] ^ u[2], ur = u[1] ^ u[3];
+    for (int j = 0; j < 6; ++j) u[j] = u[j + 2];
+    u[6] = ul;
+    u[7] = ur;
+    if (i == 2) {
+      static constexpr std::uint32_t kC3[8] = {0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff,
+                                               0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff};
+      for (int j = 0; j < 8; ++j) u[j] ^= kC3[j];
+    }
+    std::uint32_t a0 = v[0], a1 = v[1], b0 = v[2], b1 = v[3];
+    v[0] = v[4];
+    v[1] = v[5];
+    v[2] = v[6];
+    v[3] = v[7];
+    v[4] = a0 ^ b0;
+    v[5] = a1 ^ b1;
+    v[6] = v[0] ^ b0;
+    v[7] = v[1] ^ b1;
+  }
+  // H := psi^61(H xor psi(M xor psi^12(S))).
+  std::uint16_t y[16];
+  for (int j = 0; j < 8; ++j) {
+    y[2 * j] = std::uint16_t(s[j]);
+    y[2 * j + 1] = std::uint16_t(s[j] >> 16);
+  }
+  for (int n = 0; n < 12; ++n) Psi(y);
+  for (int j = 0; j < 8; ++j) {
+    y[2 * j] ^= std::uint16_t(m[j]);
+    y[2 * j + 1] ^= std::uint16_t(m[j] >> 16);
+  }
+  Psi(y);
+  for (int j = 0; j < 8; ++j) {
+    y[2 * j] ^= std::uint16_t(h[j]);
+    y[2 * j + 1] ^= std::uint16_t(h[j] >> 16);
+  }
+  for (int n = 0; n < 61; ++n) Psi(y);
+  for (int j = 0; j < 8; ++j) h[j] = std::uint32_t(y[2 * j]) | std::uint32_t(y[2 * j + 1]) << 16;
+  hashbytes::Wipe(u, sizeof u);
+  hashbytes::Wipe(v, sizeof v);
+  hashbytes::Wipe(w, sizeof w);
+  hashbytes::Wipe(key, sizeof key);
+  hashbytes::Wipe(s, sizeof s);
+  hashbytes::Wipe(y, sizeof y);
+}
+
+}  // namespace
+
+void THashGost::Restart() {
+  hash_.fill(0);
+  sum_.fill(0);
+  TBlockHash::Restart();
+}
+
+void THashGost::CompressBlock(const std::uint8_t* data) {
+  std::uint32_t m[8];
+  std::uint64_t carry = 0;
+  for (int i = 0; i < 8; ++i) {
+    m[i] = hashbytes::Le32(data + 4 * i);
+    carry += std::uint64_t(sum_[std::size_t(i)]) + m[i];
+    sum_[std::size_t(i)] = std::uint32_t(carry);
+    carry >>= 32;
+  }
+  Step(hash_.data(), m);
+  hashbytes::Wipe(m, sizeof m);
+}
+
+void THashGost::PadLastBlock() {
+  const std::uint64_t bits = ProcessedBytes() * 8;
+  if (BufferPosition() > 0) {
+    const std::uint8_t zeros[32] = {};
+    FeedBytes(zeros, 32 - BufferPosition());
+  }
+  std::uint32_t length[8] = {std::uint32_t(bits), std::uint32_t(bits >> 32), 0, 0, 0, 0, 0, 0};
+  Step(hash_.data(), length);
+  std::array<std::uint32_t, 8> sum = sum_;
+  Step(hash_.data(), sum.data());
+}
+
+TByteArr THashGost::StateToBytes() { return hashbytes::WordsLe32(hash_.data(), 8); }
+
+}  // namespace qb
