@@ -22,4 +22,16 @@ inline constexpr std::uint64_t kDetectHighByteIndex = 750;
 // level); a deeper tree is left in place and reported as not removed.
 inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
 
+// Regular expressions run on user patterns and outside texts. A match that
+// needs more than these is abandoned and counts as no match: a catastrophic
+// pattern such as "(a+)+$" returns in milliseconds instead of hanging.
+inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
+inline constexpr std::uint32_t kRegexDepthLimit = 100'000;
+inline constexpr std::uint32_t kRegexHeapLimitKiB = 64 * 1024;
+// The JIT's own stack grows up to this size.
+inline constexpr std::size_t kRegexJitStackBytes = 1u << 20;
+
+// A group number in a replacement template beyond this is an unknown group.
+inline constexpr std::size_t kRegexMaxGroupDigits = 6;
+
 }  // namespace qb::limits
