@@ -22,6 +22,14 @@ inline constexpr std::uint64_t kDetectHighByteIndex = 750;
 // level); a deeper tree is left in place and reported as not removed.
 inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
 
+// A folder path longer than this is opened piece by piece (each piece below
+// the kernel's PATH_MAX), so a folder search reaches any depth.
+inline constexpr std::size_t kPathPieceBytes = 3072;
+
+// Folder descriptors a folder search keeps open at once (the innermost
+// folders of its path); deeper folders below a closed one open by path.
+inline constexpr std::size_t kFinderOpenFolders = 64;
+
 // Regular expressions run on user patterns and outside texts. A match that
 // needs more than these is abandoned and counts as no match: a catastrophic
 // pattern such as "(a+)+$" returns in milliseconds instead of hanging.
