@@ -73,12 +73,21 @@ QByteArray ReadClipboard(const QString& target) {
     xclip.waitForFinished();
     ADD_FAILURE() << "xclip did not finish for " << target.toStdString();
   }
+  if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
+    ADD_FAILURE() << "xclip for " << target.toStdString() << ": " << xclip.errorString().toStdString()
+                  << " " << xclip.readAllStandardError().toStdString();
   return xclip.readAllStandardOutput();
 }
 
 TEST(ClipboardX11, FileManagersReadEveryForm) {
   QB_REQUIRE_TOOL("Xvfb");
   QB_REQUIRE_TOOL("xclip");
+  if (sizeof(void*) == 4) {
+    // The 32-bit build runs under qemu-user, where Qt's xcb backend cannot
+    // query the selection owner ("failed to query selection owner") and so
+    // never serves the clipboard; the offscreen test covers the content.
+    GTEST_SKIP() << "X selections are not served under the 32-bit emulator";
+  }
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
