@@ -205,8 +205,9 @@ void TKeyValueArrayObj::ParseAttributes(std::string_view text) {
       Add(name, text.substr(i, close - i));
       i = close < n ? close + 1 : n;
     } else {
+      // Unquoted: up to a blank or the ">" that closes the tag.
       std::size_t valueStart = i;
-      while (i < n && !blank(text[i])) ++i;
+      while (i < n && !blank(text[i]) && text[i] != '>') ++i;
       Add(name, text.substr(valueStart, i - valueStart));
     }
   }

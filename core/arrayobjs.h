@@ -92,7 +92,7 @@ class TKeyValueArrayObj {
   std::string GetKeyOfValue(std::string_view value, std::string_view fallback) const;
 
   // Appends the attributes of a tag's attribute text as HTML reads them:
-  // name="value", name='value', name=value (unquoted, up to a blank) and a
+  // name="value", name='value', name=value (unquoted, up to a blank or ">") and a
   // bare name (empty value). Blanks around "=" are allowed; "/" and ">"
   // between attributes are skipped; an unclosed quote takes the rest of the text;
   // repeated names give repeated pairs. Values are taken as written (no

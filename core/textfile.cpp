@@ -1,6 +1,7 @@
 #include "core/textfile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,22 +88,6 @@ std::size_t ReadFull(int fd, char* p, std::size_t n, const std::string& name) {
   return got;
 }
 
-std::string ReadWhole(int fd, const std::string& name) {
-  struct stat st {};
-  std::size_t expect = 0;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) expect = static_cast<std::size_t>(st.st_size);
-  std::string buf;
-  buf.resize(expect + 1);  // one more byte shows whether the file grew
-  std::size_t len = 0;
-  for (;;) {
-    len += ReadFull(fd, buf.data() + len, buf.size() - len, name);
-    if (len < buf.size()) break;
-    buf.resize(buf.size() + std::max<std::size_t>(buf.size() / 2, limits::kFileChunkBytes));
-  }
-  buf.resize(len);
-  return buf;
-}
-
 void Rewind(int fd, const std::string& name) {
   if (::lseek(fd, 0, SEEK_SET) != 0) ThrowFileError("cannot read", name, errno);
 }
@@ -146,7 +131,6 @@ inline char* PutUtf8(char* o, char32_t c) {
   }
   return o;
 }
-inline std::size_t Utf8Len(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // ---- Byte-order marks ------------------------------------------------------------
 
@@ -424,22 +408,8 @@ const PageTables& TablesFor(std::int32_t cp) {
   return latin1;
 }
 
-std::string DecodeSingleByte(std::string_view in, const ByteDecodeTable& t) {
-  const auto* p = reinterpret_cast<const uchar*>(in.data());
-  const std::size_t n = in.size();
-  std::size_t outLen = 0;
-  for (std::size_t i = 0; i < n;) {
-    if (n - i >= 8 && (Load8(p + i) & kHigh) == 0) {
-      outLen += 8;
-      i += 8;
-    } else {
-      outLen += t.len[p[i++]];
-    }
-  }
-  if (outLen == n) return std::string(in);  // 7-bit only: unchanged
-  // Three spare bytes let every character be copied as a whole table row.
-  std::string out(outLen + 3, '\0');
-  char* o = out.data();
+// Decodes n bytes to o, which has room for 3 * n + 1 bytes; the new end.
+char* DecodeSingleByte(const uchar* p, std::size_t n, const ByteDecodeTable& t, char* o) {
   for (std::size_t i = 0; i < n;) {
     if (n - i >= 8 && (Load8(p + i) & kHigh) == 0) {
       std::memcpy(o, p + i, 8);
@@ -447,12 +417,12 @@ std::string DecodeSingleByte(std::string_view in, const ByteDecodeTable& t) {
       i += 8;
     } else {
       const uchar b = p[i++];
+      // A whole table row is copied; the spare bytes are overwritten next.
       std::memcpy(o, t.enc[b].data(), 4);
       o += t.len[b];
     }
   }
-  out.resize(outLen);
-  return out;
+  return o;
 }
 
 // Characters the page lacks become "?"; an invalid UTF-8 byte is its
@@ -491,55 +461,57 @@ inline bool FourAsciiUnits(const uchar* p) {
   return (Load8(p) & mask) == 0;
 }
 
-// Units to UTF-8: pairs joined, lone halves U+FFFD. Two passes: the exact
-// length first, so the output is allocated once.
-template <bool BigEndian>
-std::string DecodeUTF16(std::string_view in) {
-  const auto* p = reinterpret_cast<const uchar*>(in.data());
-  const std::size_t units = in.size() / 2;  // an odd last byte is ignored
-  auto walk = [&](auto&& emitAscii4, auto&& emit) {
-    for (std::size_t i = 0; i < units;) {
-      if (units - i >= 4 && FourAsciiUnits<BigEndian>(p + 2 * i)) {
-        emitAscii4(p + 2 * i);
-        i += 4;
-        continue;
-      }
-      char32_t u = Unit16<BigEndian>(p + 2 * i);
-      ++i;
-      if (IsHighSurrogate(u) && i < units) {
-        char32_t lo = Unit16<BigEndian>(p + 2 * i);
-        if (IsLowSurrogate(lo)) {
-          ++i;
-          emit(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-          continue;
-        }
-      }
-      emit(IsHighSurrogate(u) || IsLowSurrogate(u) ? char32_t(0xFFFD) : u);
+// Joins surrogate pairs across calls: a high half waits for the next unit;
+// lone halves become U+FFFD.
+struct SurrogateJoiner {
+  char32_t high = 0;
+
+  char* Put(char* o, char32_t u) {
+    if (high) {
+      const char32_t h = high;
+      high = 0;
+      if (IsLowSurrogate(u)) return PutUtf8(o, 0x10000 + ((h - 0xD800) << 10) + (u - 0xDC00));
+      o = PutUtf8(o, 0xFFFD);
     }
-  };
-  std::size_t outLen = 0;
-  walk([&](const uchar*) { outLen += 4; }, [&](char32_t c) { outLen += Utf8Len(c); });
-  std::string out(outLen, '\0');
-  char* o = out.data();
-  walk(
-      [&](const uchar* q) {
-        constexpr int k = BigEndian ? 1 : 0;
-        o[0] = char(q[k]);
-        o[1] = char(q[2 + k]);
-        o[2] = char(q[4 + k]);
-        o[3] = char(q[6 + k]);
-        o += 4;
-      },
-      [&](char32_t c) { o = PutUtf8(o, c); });
-  return out;
+    if (IsHighSurrogate(u)) {
+      high = u;
+      return o;
+    }
+    return PutUtf8(o, IsLowSurrogate(u) ? char32_t(0xFFFD) : u);
+  }
+  char* Finish(char* o) {
+    if (high) o = PutUtf8(o, 0xFFFD);
+    high = 0;
+    return o;
+  }
+};
+
+// Decodes whole 16-bit units at p to o, which has room for 3 * units + 3
+// bytes; the new end.
+template <bool BigEndian>
+char* DecodeUTF16(const uchar* p, std::size_t units, SurrogateJoiner& j, char* o) {
+  for (std::size_t i = 0; i < units;) {
+    if (!j.high && units - i >= 4 && FourAsciiUnits<BigEndian>(p + 2 * i)) {
+      constexpr int k = BigEndian ? 1 : 0;
+      const uchar* q = p + 2 * i;
+      o[0] = char(q[k]);
+      o[1] = char(q[2 + k]);
+      o[2] = char(q[4 + k]);
+      o[3] = char(q[6 + k]);
+      o += 4;
+      i += 4;
+      continue;
+    }
+    o = j.Put(o, Unit16<BigEndian>(p + 2 * i));
+    ++i;
+  }
+  return o;
 }
 
+// Decodes whole 32-bit units at p to o, which has room for 4 * units
+// bytes; the new end. Codes outside Unicode and surrogates become "?".
 template <bool BigEndian>
-std::string DecodeUTF32(std::string_view in) {
-  const auto* p = reinterpret_cast<const uchar*>(in.data());
-  const std::size_t units = in.size() / 4;  // a trailing partial unit is ignored
-  std::string out(units * 4, '\0');  // never longer than the input
-  char* o = out.data();
+char* DecodeUTF32(const uchar* p, std::size_t units, char* o) {
   for (std::size_t i = 0; i < units; ++i) {
     const uchar* q = p + 4 * i;
     std::uint32_t c = BigEndian ? (std::uint32_t(q[0]) << 24 | q[1] << 16 | q[2] << 8 | q[3])
@@ -547,8 +519,7 @@ std::string DecodeUTF32(std::string_view in) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = '?';
     o = PutUtf8(o, c);
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  return o;
 }
 
 void AppendUnit16(std::string& out, char16_t u, bool bigEndian) {
@@ -677,11 +648,6 @@ class UTF7Decoder {
   int nbits_ = 0;
 };
 
-std::string DecodeUTF7(std::string_view bytes) {
-  std::u16string units = UTF7ToWide(bytes);
-  return WideToUTF8(units);
-}
-
 // UTF-7 as written for code page 65000: characters from U+10000 up become
 // "?" (the old rule "above U+10000" let U+10000 itself through as a pair),
 // U+FEFF goes in front for a mark.
@@ -718,59 +684,180 @@ std::size_t SkippedMarkLength(std::string_view head, std::int32_t cp) {
   }
 }
 
-// Streams the file from its start and tells whether its text in cp holds a
-// binary character, stopping at the first one. Only characters coded below
-// 32 can be binary, and they come only from units below 32, so the units
-// are tested without building the text.
-bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
-  Rewind(fd, name);
-  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
-  std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
-  std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
-  std::size_t start = SkippedMarkLength(std::string_view(buf.data(), got), cp);
-  std::string carry;  // bytes of an incomplete unit from the previous chunk
-  UTF7Decoder utf7;
-  bool found = false;
-  auto emitUnit = [&found](char16_t u) { found = found || IsBinaryCode(u); };
-  while (got > 0 && !found) {
-    std::string_view chunk(buf.data() + start, got - start);
-    start = 0;
-    switch (cp) {
-      case cpUTF16LE:
-      case cpUTF16BE:
-      case cpUTF32LE:
-      case cpUTF32BE: {
-        const bool wide32 = cp == cpUTF32LE || cp == cpUTF32BE;
-        const bool big = cp == cpUTF16BE || cp == cpUTF32BE;
-        const std::size_t w = wide32 ? 4 : 2;
-        std::string joined = carry;
-        joined.append(chunk);
-        const auto* p = reinterpret_cast<const uchar*>(joined.data());
-        const std::size_t whole = joined.size() / w * w;
-        for (std::size_t i = 0; i < whole && !found; i += w) {
-          std::uint32_t c;
-          if (wide32)
-            c = big ? (std::uint32_t(p[i]) << 24 | p[i + 1] << 16 | p[i + 2] << 8 | p[i + 3])
-                    : (std::uint32_t(p[i + 3]) << 24 | p[i + 2] << 16 | p[i + 1] << 8 | p[i]);
-          else
-            c = big ? Unit16<true>(p + i) : Unit16<false>(p + i);
-          found = IsBinaryCode(c);
+
+// ---- Decoding to UTF-8 ------------------------------------------------------------------
+
+// Decodes the bytes of a file in one code page to UTF-8 piece by piece, in
+// the order of the file, so a file is decoded as it is read and never held
+// whole. The first piece must hold the file's first 5 bytes (or all of it):
+// the mark is recognised there. Units cut by a piece's end wait for the next.
+class StreamDecoder {
+ public:
+  explicit StreamDecoder(std::int32_t cp) : cp_(cp) {
+    if (IsSingleBytePage(cp)) table_ = &TablesFor(cp).dec;
+  }
+
+  // An upper bound of the UTF-8 bytes that n more bytes can give.
+  std::uint64_t MaxOutput(std::uint64_t n) const {
+    switch (cp_) {
+      case cpUTF16LE: case cpUTF16BE: return 2 * n + 8;  // 3 bytes a unit at most
+      case cpUTF32LE: case cpUTF32BE: return n + 8;
+      case cpUTF7ANSI: case cpUTF7: return 2 * n + 8;  // a byte above 7F gives 2
+      default: return table_ ? 3 * n + 4 : n;
+    }
+  }
+
+  void Feed(std::string_view bytes, std::string& out) {
+    if (!started_) {
+      started_ = true;
+      bytes.remove_prefix(std::min(bytes.size(), SkippedMarkLength(bytes.substr(0, 5), cp_)));
+    }
+    if (!table_ && !IsUnitPage()) {
+      out.append(bytes);  // UTF-8 (unvalidated) and pages without a conversion
+      return;
+    }
+    if (!stage_) stage_.reset(new char[static_cast<std::size_t>(MaxOutput(kSlice + sizeof carry_))]);
+    while (!bytes.empty()) {
+      const std::size_t n = std::min(bytes.size(), kSlice);
+      DecodeSlice(bytes.substr(0, n), out);
+      bytes.remove_prefix(n);
+    }
+  }
+
+  // Ends the text: a high surrogate without its pair becomes U+FFFD; an
+  // incomplete last unit is ignored.
+  void Finish(std::string& out) {
+    char tail[4];
+    out.append(tail, static_cast<std::size_t>(joiner_.Finish(tail) - tail));
+    carryLen_ = 0;
+  }
+
+ private:
+  bool IsUnitPage() const {
+    switch (cp_) {
+      case cpUTF16LE: case cpUTF16BE: case cpUTF32LE: case cpUTF32BE: case cpUTF7ANSI: case cpUTF7:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Decodes into the stage, which stays in the cache, and appends from
+  // there: the text's own memory is written once.
+  void DecodeSlice(std::string_view in, std::string& out) {
+    char* o = stage_.get();
+    const auto* p = reinterpret_cast<const uchar*>(in.data());
+    std::size_t n = in.size();
+    switch (cp_) {
+      case cpUTF16LE: case cpUTF16BE: case cpUTF32LE: case cpUTF32BE: {
+        const std::size_t w = (cp_ == cpUTF16LE || cp_ == cpUTF16BE) ? 2 : 4;
+        // Complete the unit that the last piece cut.
+        while (carryLen_ > 0 && carryLen_ < w && n > 0) {
+          carry_[carryLen_++] = *p++;
+          --n;
         }
-        carry.assign(joined, whole, std::string::npos);
+        if (carryLen_ == w) {
+          o = DecodeUnits(carry_, 1, o);
+          carryLen_ = 0;
+        }
+        const std::size_t whole = n / w;
+        o = DecodeUnits(p, whole, o);
+        for (std::size_t i = whole * w; i < n; ++i) carry_[carryLen_++] = p[i];
         break;
       }
-      case cpUTF7ANSI:
-      case cpUTF7:
-        utf7.Feed(chunk, emitUnit);
+      case cpUTF7ANSI: case cpUTF7:
+        utf7_.Feed(in, [&o, this](char16_t u) { o = joiner_.Put(o, u); });
         break;
       default:
-        found = HasBinaryChars(chunk);
+        o = DecodeSingleByte(p, n, *table_, o);
         break;
     }
-    if (found) break;
-    got = ReadFull(fd, buf.data(), buf.size(), name);
+    out.append(stage_.get(), static_cast<std::size_t>(o - stage_.get()));
   }
-  return found;
+
+  char* DecodeUnits(const uchar* p, std::size_t units, char* o) {
+    switch (cp_) {
+      case cpUTF16LE: return DecodeUTF16<false>(p, units, joiner_, o);
+      case cpUTF16BE: return DecodeUTF16<true>(p, units, joiner_, o);
+      case cpUTF32LE: return DecodeUTF32<false>(p, units, o);
+      default: return DecodeUTF32<true>(p, units, o);
+    }
+  }
+
+  static constexpr std::size_t kSlice = 1u << 15;
+
+  std::int32_t cp_;
+  const ByteDecodeTable* table_ = nullptr;
+  std::unique_ptr<char[]> stage_;  // room for MaxOutput of one slice
+  bool started_ = false;
+  uchar carry_[4] = {0, 0, 0, 0};
+  std::size_t carryLen_ = 0;
+  SurrogateJoiner joiner_;
+  UTF7Decoder utf7_;
+};
+
+// Room for the whole text up front, so the pieces are appended without
+// moving what came before. The bound is generous; pages never written stay
+// unallocated. Where it cannot be had, the text grows as it goes.
+void ReserveText(std::string& out, std::uint64_t bound) {
+  if (bound >= out.max_size()) return;
+  try {
+    out.reserve(static_cast<std::size_t>(bound));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // A large text is written page by page into fresh memory; large pages
+  // cut the number of page faults by a factor of 512 where the system
+  // allows them (advice only: nothing changes where it does not).
+  if (out.capacity() < (8u << 20)) return;
+  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(out.data()) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(out.data()) + out.capacity()) & ~(kPage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The open file from its start, decoded from cp. A text larger than a
+// string can hold raises FileError.
+std::string DecodeOpenFile(int fd, const std::string& name, std::int32_t cp) {
+  StreamDecoder d(cp);
+  std::string out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (static_cast<std::uint64_t>(st.st_size) >= out.max_size())
+      ThrowFileError("cannot load", name, EFBIG);
+    ReserveText(out, d.MaxOutput(static_cast<std::uint64_t>(st.st_size)));
+  }
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  try {
+    for (;;) {
+      const std::size_t got = ReadFull(fd, chunk.get(), limits::kFileChunkBytes, name);
+      if (got > 0) d.Feed(std::string_view(chunk.get(), got), out);
+      if (got < limits::kFileChunkBytes) break;
+    }
+    d.Finish(out);
+  } catch (const std::length_error&) {
+    ThrowFileError("cannot load", name, EFBIG);
+  } catch (const std::bad_alloc&) {
+    ThrowFileError("cannot load", name, ENOMEM);
+  }
+  return out;
+}
+
+// Streams the file from its start, decoded from cp, and tells whether its
+// text holds a binary character, stopping at the first piece that does.
+bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
+  Rewind(fd, name);
+  StreamDecoder d(cp);
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  std::string piece;
+  for (;;) {
+    const std::size_t got = ReadFull(fd, chunk.get(), limits::kFileChunkBytes, name);
+    piece.clear();
+    d.Feed(std::string_view(chunk.get(), got), piece);
+    if (got < limits::kFileChunkBytes) d.Finish(piece);
+    if (HasBinaryChars(piece)) return true;
+    if (got < limits::kFileChunkBytes) return false;
+  }
 }
 
 }  // namespace
@@ -808,21 +895,12 @@ bool DetectFileCodePage(const std::string& fileName, std::int32_t& codePage, boo
 }
 
 std::string DecodeText(std::string_view bytes, std::int32_t codePage) {
-  auto skip = [&bytes](std::size_t n) { return bytes.substr(std::min(n, bytes.size())); };
-  std::string_view rest = skip(SkippedMarkLength(bytes.substr(0, 5), codePage));
-  switch (codePage) {
-    case cpUTF16LE: return DecodeUTF16<false>(rest);
-    case cpUTF16BE: return DecodeUTF16<true>(rest);
-    case cpUTF32LE: return DecodeUTF32<false>(rest);
-    case cpUTF32BE: return DecodeUTF32<true>(rest);
-    case cpUTF7ANSI:
-    case cpUTF7: return DecodeUTF7(rest);
-    case cpUTF8:
-    case cpUTF8BOM: return std::string(rest);
-    default:
-      if (IsSingleBytePage(codePage)) return DecodeSingleByte(bytes, TablesFor(codePage).dec);
-      return std::string(bytes);  // no conversion: the bytes, mark included
-  }
+  StreamDecoder d(codePage);
+  std::string out;
+  ReserveText(out, d.MaxOutput(bytes.size()));
+  d.Feed(bytes, out);
+  d.Finish(out);
+  return out;
 }
 
 std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeBOM) {
@@ -856,15 +934,17 @@ std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeB
 std::string LoadTextFile(const std::string& fileName) {
   FileHandle f = OpenRegular(fileName);
   if (!f.valid()) return std::string();
-  // One read serves both the detection and the decoding.
-  std::string bytes = ReadWhole(f.get(), fileName);
-  return DecodeText(bytes, DetectCodePageOfBytes(bytes, false));
+  // The detection reads only as far as it needs; then the file is read
+  // again from its start and decoded as it comes.
+  const std::int32_t cp = DetectOpenFile(f.get(), fileName, false).codePage;
+  Rewind(f.get(), fileName);
+  return DecodeOpenFile(f.get(), fileName, cp);
 }
 
 std::string LoadTextFileWithCodePage(const std::string& fileName, std::int32_t codePage) {
   FileHandle f = OpenRegular(fileName);
   if (!f.valid()) return std::string();
-  return DecodeText(ReadWhole(f.get(), fileName), codePage);
+  return DecodeOpenFile(f.get(), fileName, codePage);
 }
 
 bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32_t codePage,

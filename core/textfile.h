@@ -21,7 +21,10 @@
 namespace qb {
 
 // The file decoded from its detected code page (DetectCodePageOfFile);
-// empty when the file is missing.
+// empty when the file is missing. The file is decoded as it is read (the
+// detection reads only as far as it must), so the text is the only large
+// allocation. A file whose text cannot be held (beyond about 1 GiB on a
+// 32-bit build) raises FileError.
 std::string LoadTextFile(const std::string& fileName);
 
 // The file decoded from codePage into UTF-8; empty when missing. A mark of

@@ -45,6 +45,9 @@ TEST(ParseAttributes, QuotedUnquotedAndBareAttributes) {
       {"", {}},
       {"   ", {}},
       {R"(href=a?b=c&amp;d)", {{"href", "a?b=c&amp;d"}}},
+      // The tag's ">" ends an unquoted value; a "/" inside it does not.
+      {"a=1>", {{"a", "1"}}},
+      {"href=/x/ b=2>", {{"href", "/x/"}, {"b", "2"}}},
   };
   for (const auto& c : cases) {
     TKeyValueArrayObj o;

@@ -623,7 +623,7 @@ TEST(CsvOracle, PythonReadsImplodeQuotedRowsBack) {
   }
   test::WriteFile(dir.file("rows.csv"), csv);
   test::WriteFile(dir.file("expected.hex"), HexRows(rows));
-  test::WriteFile(dir.file("check.py"), std::string(kReadHexRows) + R"(
+  const std::string check = std::string(kReadHexRows) + R"(
 import csv, sys
 expected = read_hex_rows(sys.argv[2])
 with open(sys.argv[1], encoding='utf-8', newline='') as f:
@@ -634,12 +634,10 @@ for i, (g, e) in enumerate(zip(got, expected)):
     if g != e:
         print('row', i, repr(g), repr(e)); sys.exit(1)
 print('ok')
-)");
+)";
   int status = -1;
-  std::string out = test::RunCommand("python3 " + test::ShellQuote(dir.file("check.py")) + " " +
-                                         test::ShellQuote(dir.file("rows.csv")) + " " +
-                                         test::ShellQuote(dir.file("expected.hex")) + " 2>&1",
-                                     &status);
+  std::string out =
+      test::RunPython(dir, "check.py", check, {dir.file("rows.csv"), dir.file("expected.hex")}, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "ok\n");
 }
@@ -650,7 +648,7 @@ TEST(CsvOracle, ExplodeQuotedSplitsCsvWriterLinesLikeCsvReader) {
   // Python writes random well-formed lines (minimal and full quoting, no line
   // breaks inside fields since ExplodeQuoted reads one line) and the fields
   // csv.reader gets back from them.
-  test::WriteFile(dir.file("make.py"), R"(
+  const std::string make = R"(
 import csv, random, sys
 random.seed(5)
 tokens = ['a', 'Z', ',', '"', ' ', '\u00e4', '\u20ac', "'", ';', '\t', 'x y']
@@ -665,12 +663,10 @@ with open(sys.argv[1], 'w', encoding='utf-8', newline='') as f, \
     with open(sys.argv[1], encoding='utf-8', newline='') as r:
         for row in csv.reader(r):
             h.write(' '.join(c.encode('utf-8').hex() or '-' for c in row) + '\n')
-)");
+)";
   int status = -1;
-  std::string out = test::RunCommand("python3 " + test::ShellQuote(dir.file("make.py")) + " " +
-                                         test::ShellQuote(dir.file("lines.csv")) + " " +
-                                         test::ShellQuote(dir.file("fields.hex")) + " 2>&1",
-                                     &status);
+  std::string out =
+      test::RunPython(dir, "make.py", make, {dir.file("lines.csv"), dir.file("fields.hex")}, &status);
   ASSERT_EQ(status, 0) << out;
   TStrArray lines;
   SplitLines(lines, test::ReadFile(dir.file("lines.csv")));

@@ -159,7 +159,7 @@ TEST(BaseConversion, MatchesPythonForRandomDigestsInEveryBase) {
   }
   test::TempDir dir;
   test::WriteFile(dir.file("values.txt"), input.str());
-  test::WriteFile(dir.file("bases.py"),
+  const std::string script =
                   "import sys\n"
                   "A = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'\n"
                   "def enc(n, b):\n"
@@ -169,11 +169,9 @@ TEST(BaseConversion, MatchesPythonForRandomDigestsInEveryBase) {
                   "    return ''.join(reversed(s))\n"
                   "for line in open(sys.argv[1]):\n"
                   "    n = int(line, 16)\n"
-                  "    print(' '.join(enc(n, b) for b in range(2, 63)))\n");
+                  "    print(' '.join(enc(n, b) for b in range(2, 63)))\n";
   int status = -1;
-  std::istringstream out(test::RunCommand(
-      "python3 " + test::ShellQuote(dir.file("bases.py")) + " " + test::ShellQuote(dir.file("values.txt")),
-      &status));
+  std::istringstream out(test::RunPython(dir, "bases.py", script, {dir.file("values.txt")}, &status));
   ASSERT_EQ(status, 0);
   for (const auto& hex : values) {
     std::string upperHex = ConvertNumberBase(hex, 16, 16);

@@ -97,7 +97,9 @@ TEST(LineBreaks, ParsingSequencesAndCaptions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(GetLineBreakSequence(c.id), c.sequence);
-    if (c.ini) EXPECT_EQ(StrToLineBreakType(c.ini), c.id);
+    if (c.ini) {
+      EXPECT_EQ(StrToLineBreakType(c.ini), c.id);
+    }
   }
   EXPECT_EQ(StrToLineBreakType("CRLF "), 1310);
   EXPECT_EQ(StrToLineBreakType("AutoDetect"), 1);

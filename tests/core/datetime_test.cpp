@@ -12,19 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-const FormatSettings& En() {
-  static const FormatSettings fs = FormatSettings::ForLocale("en_US");
-  return fs;
-}
-const FormatSettings& De() {
-  static const FormatSettings fs = FormatSettings::ForLocale("de_DE");
-  return fs;
-}
+using test::De;
+using test::En;
 
 TDateTime Dt(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
   TDateTime v = 0;
@@ -119,16 +114,14 @@ TEST(Calendar, SerialsMatchPythonOverTheWholeRange) {
   for (int s : serials) args << s << '\n';
   test::TempDir dir;
   test::WriteFile(dir.file("serials.txt"), args.str());
-  test::WriteFile(dir.file("cal.py"),
+  const std::string script =
                   "import sys, datetime\n"
                   "base = datetime.date(1899, 12, 30)\n"
                   "for line in open(sys.argv[1]):\n"
                   "    d = base + datetime.timedelta(days=int(line))\n"
-                  "    print(d.year, d.month, d.day, d.isoweekday() % 7)\n");
+                  "    print(d.year, d.month, d.day, d.isoweekday() % 7)\n";
   int status = -1;
-  std::istringstream out(test::RunCommand(
-      "python3 " + test::ShellQuote(dir.file("cal.py")) + " " + test::ShellQuote(dir.file("serials.txt")),
-      &status));
+  std::istringstream out(test::RunPython(dir, "cal.py", script, {dir.file("serials.txt")}, &status));
   ASSERT_EQ(status, 0);
   for (int s : serials) {
     int y = 0, m = 0, d = 0, wd = 0;
@@ -406,7 +399,6 @@ TEST(Formatting, UnixTimeAndJulianDateMatchPythonInTwoTimeZones) {
       "    dst = 1 if d.dst() else 0\n"
       "    print(d.year, d.month, d.day, d.hour, d.minute, d.second, units, other, dst)\n";
   test::TempDir dir;
-  test::WriteFile(dir.file("tz.py"), script);
   std::mt19937_64 rng(42);
   // 1902 to 2100: inside every zone's rules, beyond 2038.
   std::uniform_int_distribution<std::int64_t> instant(-2145916800LL, 4102444799LL);
@@ -421,9 +413,7 @@ TEST(Formatting, UnixTimeAndJulianDateMatchPythonInTwoTimeZones) {
   for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
     SCOPED_TRACE(zone);
     int status = -1;
-    std::istringstream out(test::RunCommand("python3 " + test::ShellQuote(dir.file("tz.py")) + " " +
-                                                zone + " " + test::ShellQuote(dir.file("instants.txt")),
-                                            &status));
+    std::istringstream out(test::RunPython(dir, "tz.py", script, {zone, dir.file("instants.txt")}, &status));
     ASSERT_EQ(status, 0);
     ScopedTimeZone tz(zone);
     int summer = 0, winter = 0;

@@ -8,19 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-const FormatSettings& En() {
-  static const FormatSettings fs = FormatSettings::ForLocale("en_US");
-  return fs;
-}
-const FormatSettings& De() {
-  static const FormatSettings fs = FormatSettings::ForLocale("de_DE");
-  return fs;
-}
+using test::De;
+using test::En;
 
 TEST(FormatSettingsCapture, PinnedLocalesGiveTheirSeparatorsNamesAndPatterns) {
   EXPECT_EQ(En().decimalSeparator, ".");
@@ -315,11 +310,8 @@ TEST(AspectRatio, ReductionMatchesPythonFractions) {
       "    w, h = map(int, line.split())\n"
       "    f = fractions.Fraction(w, h)\n"
       "    print(f'{f.numerator}:{f.denominator}')\n";
-  test::WriteFile(dir.file("reduce.py"), script);
   int status = -1;
-  std::istringstream out(test::RunCommand(
-      "python3 " + test::ShellQuote(dir.file("reduce.py")) + " " + test::ShellQuote(dir.file("sizes.txt")),
-      &status));
+  std::istringstream out(test::RunPython(dir, "reduce.py", script, {dir.file("sizes.txt")}, &status));
   ASSERT_EQ(status, 0);
   std::string expected;
   for (const auto& [w, h] : sizes) {

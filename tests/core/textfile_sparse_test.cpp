@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "core/errors.h"
 #include "core/textfile.h"
 #include "tests/support/test_support.h"
 
@@ -34,6 +35,11 @@ TEST(LargeFiles, SparseTwoGigabyteFileIsStreamed) {
   EXPECT_EQ(DetectCodePageOfFile(f, true), 0);
   const long grownKiB = PeakRssKiB() - before;
   EXPECT_LT(grownKiB, 64L * 1024) << "peak memory grew by " << grownKiB << " KiB";
+  // A 32-bit build cannot hold the file in one string: the load is refused
+  // up front rather than failing half-way through an allocation.
+  if constexpr (sizeof(void*) == 4) {
+    EXPECT_THROW(LoadTextFile(f), FileError);
+  }
 }
 
 }  // namespace

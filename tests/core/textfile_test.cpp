@@ -204,6 +204,53 @@ TEST(Reading, EveryCodePage) {
   }
 }
 
+// Long texts: a mismatch reports its first differing byte, not both texts.
+testing::AssertionResult SameText(const std::string& got, const std::string& want) {
+  if (got == want) return testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return testing::AssertionFailure() << "lengths " << got.size() << " and " << want.size()
+                                     << ", first difference at byte " << i;
+}
+
+// Files are decoded as they are read: units, surrogate pairs and UTF-7
+// runs cut by the end of a read piece must come out whole. Shifting the
+// text by a few bytes moves every cut to another place.
+TEST(Reading, UnitsCutBetweenReadPieces) {
+  std::string base;
+  const char* pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "+", "-", " ",
+                          "\r\n", "\xCE\xA9x"};
+  std::mt19937 rng(31);
+  while (base.size() < 3 * limits::kFileChunkBytes)
+    base += pieces[rng() % std::size(pieces)];
+  TempDir dir;
+  const std::string f = dir.file("cut.txt");
+  for (std::int32_t cp : {1200, 1201, 12000, 12001, 64999, 65000, 65001, 1252}) {
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+      SCOPED_TRACE(testing::Message() << cp << " shift " << shift);
+      std::string text = std::string(shift, 'x') + base;
+      if (cp == 65000) text = StrReplaceAll(text, "\xF0\x9F\x98\x80", "?");  // written as "?"
+      if (cp == 1252) text = StrReplaceAll(StrReplaceAll(text, "\xF0\x9F\x98\x80", "?"), "\xCE\xA9", "?");
+      // (A UTF-7 mark followed by a shifted character is read as U+FEFF.)
+      const std::string bytes = EncodeText(text, cp, shift % 2 == 0 && cp != 65000);
+      WriteFile(f, bytes);
+      ASSERT_PRED2(SameText, LoadTextFileWithCodePage(f, cp), text);
+      ASSERT_PRED2(SameText, DecodeText(bytes, cp), text);
+      // Detection sees the mark, or the bytes tell the page by themselves.
+      const std::int32_t detected = DetectCodePageOfBytes(bytes, false);
+      if (detected == cp || (cp == 1252 && detected == 1)) {
+        ASSERT_PRED2(SameText, LoadTextFile(f), text);
+      }
+    }
+  }
+  // A lone high half at the very end, after several pieces.
+  const std::string wide = EncodeText(base, 1200, false);
+  WriteFile(f, wide + "\x3D\xD8"s);
+  EXPECT_PRED2(SameText, LoadTextFileWithCodePage(f, 1200), base + "\xEF\xBF\xBD");
+  WriteFile(f, wide + "\x3D"s);  // an odd last byte is ignored
+  EXPECT_PRED2(SameText, LoadTextFileWithCodePage(f, 1200), base);
+}
+
 TEST(Reading, LoadTextFileDetectsThenDecodes) {
   struct Case {
     std::string bytes;

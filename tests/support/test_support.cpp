@@ -78,4 +78,12 @@ std::string ShellQuote(const std::string& text) {
   return q + "'";
 }
 
+std::string RunPython(const TempDir& dir, const std::string& name, const std::string& script,
+                      const std::vector<std::string>& args, int* status) {
+  WriteFile(dir.file(name), script);
+  std::string command = "python3 " + ShellQuote(dir.file(name));
+  for (const auto& a : args) command += " " + ShellQuote(a);
+  return RunCommand(command + " 2>&1", status);
+}
+
 }  // namespace qb::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qb::test {
 
@@ -35,6 +36,10 @@ bool HaveTool(const std::string& name);
 std::string RunCommand(const std::string& command, int* status = nullptr);
 // The shell-quoted form of a text.
 std::string ShellQuote(const std::string& text);
+// Writes script to dir as <name> and runs it with python3 and the given
+// (shell-quoted here) arguments; standard error joins standard output.
+std::string RunPython(const TempDir& dir, const std::string& name, const std::string& script,
+                      const std::vector<std::string>& args, int* status = nullptr);
 
 }  // namespace qb::test
 
