@@ -35,4 +35,24 @@ inline constexpr int kMaxSelectorDepth = 64;
 // read; a larger file gives the empty target.
 inline constexpr std::size_t kMaxShellLinkBytes = 1u << 20;
 
+// A folder path longer than this is opened piece by piece (each piece below
+// the kernel's PATH_MAX), so a folder search reaches any depth.
+inline constexpr std::size_t kPathPieceBytes = 3072;
+
+// Folder descriptors a folder search keeps open at once (the innermost
+// folders of its path); deeper folders below a closed one open by path.
+inline constexpr std::size_t kFinderOpenFolders = 64;
+
+// Regular expressions run on user patterns and outside texts. A match that
+// needs more than these is abandoned and counts as no match: a catastrophic
+// pattern such as "(a+)+$" returns in milliseconds instead of hanging.
+inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
+inline constexpr std::uint32_t kRegexDepthLimit = 100'000;
+inline constexpr std::uint32_t kRegexHeapLimitKiB = 64 * 1024;
+// The JIT's own stack grows up to this size.
+inline constexpr std::size_t kRegexJitStackBytes = 1u << 20;
+
+// A group number in a replacement template beyond this is an unknown group.
+inline constexpr std::size_t kRegexMaxGroupDigits = 6;
+
 }  // namespace qb::limits
