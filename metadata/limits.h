@@ -2,6 +2,7 @@
 // reader checks against these before it allocates, loops or recurses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qb::limits {
@@ -14,5 +15,13 @@ inline constexpr std::uint32_t kTiffMaxSampleArrayBytes = 64 * 1024;
 inline constexpr int kIconMaxImages = 4096;
 // Netpbm: header bytes read after the two magic bytes.
 inline constexpr int kPnmHeaderBytes = 257;
+
+
+// Text information: bytes read and decoded per step. Memory stays near a few
+// times this for any file size.
+inline constexpr std::size_t kTextBlockBytes = 1u << 16;
+// Text information: bytes held back at a block end to keep a character or a
+// UTF-7 run whole; a longer run is decoded in pieces.
+inline constexpr std::size_t kTextMaxHeldBytes = 1u << 20;
 
 }  // namespace qb::limits
