@@ -22,4 +22,17 @@ inline constexpr std::uint64_t kDetectHighByteIndex = 750;
 // level); a deeper tree is left in place and reported as not removed.
 inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
 
+// Bytes of one ZIP entry read into memory (the XML parts of DOCX, ODT and
+// EPUB files). A larger entry, by its declared or its actual size, reads as
+// the empty text, so a small crafted package cannot exhaust memory.
+inline constexpr std::uint64_t kMaxZipEntryBytes = 64u << 20;
+
+// Selector texts nest (",", combinators, "[", ":") at most this deep; a
+// deeper selector matches nothing.
+inline constexpr int kMaxSelectorDepth = 64;
+
+// Bytes of a shell link (.lnk) or internet shortcut (.url) file that are
+// read; a larger file gives the empty target.
+inline constexpr std::size_t kMaxShellLinkBytes = 1u << 20;
+
 }  // namespace qb::limits
