@@ -1,15 +1,13 @@
 #include "metadata/document/xmp.h"
 
 #include "core/basic.h"
+#include "core/docdom.h"
 #include "core/utf8.h"
+
+#include <vector>
 
 namespace qb {
 
-namespace {
-
-bool IsNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Character data with entities and character references undone.
 std::string DecodeXmlText(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -49,42 +47,36 @@ std::string DecodeXmlText(std::string_view s) {
     utf8::Append(out, code);
     i = semi;
   }
-  return out;
+  return utf8::MakeValid(out);
 }
 
-}  // namespace
-
-std::string TXmpPacket::Value(std::string_view tagName) const {
-  const std::string open = "<" + std::string(tagName);
-  std::size_t at = 0;
-  for (;;) {
-    at = packet_.find(open, at);
-    if (at == std::string::npos) return std::string();
-    const std::size_t after = at + open.size();
-    if (after < packet_.size() && IsNameEnd(packet_[after])) break;
-    at = after;
-  }
-  const std::size_t tagEnd = packet_.find('>', at);
-  if (tagEnd == std::string::npos || packet_[tagEnd - 1] == '/') return std::string();
-  const std::size_t close = packet_.find("</" + std::string(tagName), tagEnd);
-  const std::string_view inner =
-      std::string_view(packet_).substr(tagEnd + 1, (close == std::string::npos ? packet_.size() : close) - tagEnd - 1);
-  // The text between the tags inside, each piece trimmed, joined by a blank.
+std::string JoinedText(const TDOMNode& node) {
   std::string result;
-  std::size_t pos = 0;
-  while (pos < inner.size()) {
-    const std::size_t lt = inner.find('<', pos);
-    const std::string piece = Trim(inner.substr(pos, (lt == std::string_view::npos ? inner.size() : lt) - pos));
-    if (!piece.empty()) {
+  std::vector<const TDOMNode*> stack{&node};
+  while (!stack.empty()) {
+    const TDOMNode* n = stack.back();
+    stack.pop_back();
+    if (n->NodeType == dntText) {
+      const std::string piece = Trim(n->Text);
+      if (piece.empty()) continue;
       if (!result.empty()) result += ' ';
       result += DecodeXmlText(piece);
     }
-    if (lt == std::string_view::npos) break;
-    const std::size_t gt = inner.find('>', lt);
-    if (gt == std::string_view::npos) break;
-    pos = gt + 1;
+    for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(*it);
   }
-  return utf8::MakeValid(result);
+  return result;
+}
+
+TXmpPacket::TXmpPacket(std::string_view packet) : dom_(std::make_unique<TDocDOM>()) {
+  dom_->SetCaseSensitive(true);
+  dom_->LoadFromString(packet);
+}
+
+TXmpPacket::~TXmpPacket() = default;
+
+std::string TXmpPacket::Value(std::string_view tagName) const {
+  const TDOMNode* n = dom_->FindElementByTagName(tagName);
+  return n ? JoinedText(*n) : std::string();
 }
 
 std::string TXmpPacket::DateValue(std::string_view tagName) const {
