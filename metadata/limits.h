@@ -48,4 +48,10 @@ inline constexpr std::size_t kPdfScanOverlapBytes = 16;
 // PDF: decoded object streams kept while one file is read.
 inline constexpr std::size_t kPdfCachedObjectStreams = 4;
 
+// RTF: bytes read from the start of the file; the information group
+// follows the header tables.
+inline constexpr std::size_t kRtfHeadBytes = 4u << 20;
+// HTML: bytes read from the start of the page for its title and meta data.
+inline constexpr std::size_t kHtmlHeadBytes = 16u << 20;
+
 }  // namespace qb::limits
