@@ -6,7 +6,7 @@
 
 #include "core/paths.h"
 #include "core/utf8.h"
-#include "metadata/attributes/shellbridge.h"
+#include "core/shell.h"
 
 namespace qb {
 
@@ -22,15 +22,6 @@ void TAttributeInfo::Reset() {
   rating_ = 0;
 }
 
-std::int32_t RatingToStars(std::int32_t r) {
-  if (r <= 0) return 0;
-  if (r <= 11) return 1;
-  if (r <= 35) return 2;
-  if (r <= 66) return 3;
-  if (r <= 85) return 4;
-  return 5;
-}
-
 bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
   Reset();
   fileName_ = fileName;
@@ -40,13 +31,13 @@ bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return true;  // exists; nothing is opened
     const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
     if (ext == "URL") {
-      link_ = utf8::MakeValid(attributes::InternetShortcutURL(fileName));
+      link_ = utf8::MakeValid(GetInternetShortcutURL(fileName));
     } else if (ext == "LNK") {
-      link_ = utf8::MakeValid(attributes::ShellLinkTarget(fileName));
+      link_ = utf8::MakeValid(GetShortcutTarget(fileName));
     } else if (ext == "WMV" || ext == "WMA" || ext == "TIFF" || ext == "TIF" || ext == "MP4" ||
                ext == "MP3" || ext == "MOV" || ext == "M4A" || ext == "JPG" || ext == "JFIF" ||
                ext == "AVI") {
-      rating_ = attributes::ShellRatingStars(fileName);
+      rating_ = GetShellRating(fileName, false);
     }
     return true;
   } catch (...) {

@@ -17,8 +17,10 @@ class TAttributeInfo {
 
   // Resets, stores the name, and by the upper-cased extension alone:
   // URL - Link := the URL key of the InternetShortcut section;
-  // LNK - Link := the target stored in the shell link, as written there;
-  // WMV WMA TIFF TIF MP4 MP3 MOV M4A JPG JFIF AVI - Rating := 0 to 5 stars.
+  // LNK - Link := the target stored in the shell link, as Windows wrote it
+  //       (not resolved: such targets never exist here);
+  // WMV WMA TIFF TIF MP4 MP3 MOV M4A JPG JFIF AVI - Rating := 0 to 5 stars
+  //       from the desktop's rating attribute (user.baloo.rating).
   // True whenever the path exists (file or folder: a folder named
   // Photos.JPG is asked for its rating like a file); false otherwise.
   bool ReadFromFile(const std::string& fileName);
@@ -34,10 +36,6 @@ class TAttributeInfo {
   std::int32_t rating_ = 0;
   std::string link_;
 };
-
-// Stars of a rating on the 0-99 scale: 0 or less stays 0, 1-11 gives 1,
-// 12-35 gives 2, 36-66 gives 3, 67-85 gives 4, 86 and more gives 5.
-std::int32_t RatingToStars(std::int32_t rating99);
 
 // The Windows file attributes as they read on Linux (lstat, the link itself):
 struct TFileAttributeFlags {

@@ -1,0 +1,41 @@
+#include "core/qt/shellqt.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+
+#include "core/shell.h"
+
+namespace qb {
+
+namespace {
+
+QUrl FileUrl(const std::string& path) {
+  return QUrl::fromLocalFile(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+}  // namespace
+
+bool OpenFileWithDefaultProgram(const std::string& path) {
+  if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  return QDesktopServices::openUrl(FileUrl(path));
+}
+
+void ShowFileProperties(const std::string& path) { ShellExecuteProperties(ShellPropertiesPath(path)); }
+
+bool ShellExecuteProperties(const std::string& path) {
+  if (path.empty()) return false;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
+  call << QStringList{QString::fromLatin1(FileUrl(path).toEncoded())} << QString();
+  return bus.send(call);
+}
+
+}  // namespace qb

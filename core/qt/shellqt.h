@@ -1,0 +1,24 @@
+// Handing files to the desktop: the default program and the file manager's
+// properties sheet. GUI thread only.
+#pragma once
+
+#include <string>
+
+namespace qb {
+
+// Asks the desktop to open a file or folder with its default program
+// (QDesktopServices, which passes the path as one argument, never through a
+// shell). True when the request was accepted; false for an empty path and
+// when no QGuiApplication exists.
+bool OpenFileWithDefaultProgram(const std::string& path);
+
+// Shows the properties of ShellPropertiesPath(path) (see ShellExecuteProperties).
+void ShowFileProperties(const std::string& path);
+
+// Asks the file manager for its properties sheet of path through the
+// freedesktop D-Bus call FileManager1.ShowItemProperties, without waiting
+// for an answer (Nautilus, Dolphin, Nemo and Thunar offer it; where no file
+// manager does, nothing happens). True when the call was sent.
+bool ShellExecuteProperties(const std::string& path);
+
+}  // namespace qb
