@@ -47,7 +47,7 @@ class PdfReader {
   // The value itself, or the object a reference names.
   bool Resolve(const Object& in, Object& out, int depth = 0);
   // The decoded data of a stream object (Flate or none), at most the cap.
-  bool StreamData(std::int64_t num, std::string& out);
+  bool StreamData(std::int64_t num, std::string& out, int depth = 0);
 
   const Object& Root() const { return root_; }
   const Object& Info() const { return info_; }
@@ -214,15 +214,15 @@ bool PdfReader::DecodeStream(const Object& dict, std::int64_t dataPos, std::stri
     Object v;
     if (Resolve(*l, v, depth + 1) && v.IsInt()) length = v.num;
   }
-  // A missing, negative or oversized length: up to "endstream", or the file's end.
+  std::string raw;
   if (length < 0 || length > available) {
-    const std::string probe =
-        ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(available, limits::kPdfMaxInflateBytes)));
-    const std::size_t end = probe.find("endstream");
-    length = end == std::string::npos ? static_cast<std::int64_t>(probe.size()) : static_cast<std::int64_t>(end);
+    // A missing, negative or oversized length: up to "endstream", or the
+    // file's end, within the cap.
+    raw = ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(available, limits::kPdfMaxInflateBytes)));
+    if (const std::size_t end = raw.find("endstream"); end != std::string::npos) raw.resize(end);
+  } else {
+    raw = ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(length, limits::kPdfMaxInflateBytes)));
   }
-  const std::string raw =
-      ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(length, limits::kPdfMaxInflateBytes)));
 
   // One filter at most: none, or Flate (alone or as the only array item).
   const Object* filter = dict.Get("Filter");
@@ -346,13 +346,14 @@ bool PdfReader::Resolve(const Object& in, Object& out, int depth) {
   return GetObject(in.num, out, depth + 1);
 }
 
-bool PdfReader::StreamData(std::int64_t num, std::string& out) {
+bool PdfReader::StreamData(std::int64_t num, std::string& out, int depth) {
+  if (depth > limits::kPdfMaxResolveDepth) return false;
   const auto it = xref_.find(num);
   if (it == xref_.end() || it->second.type != 1) return false;  // streams never sit in object streams
   Object dict;
   std::int64_t dataPos = -1;
   if (!ReadObjectAt(it->second.offset, num, dict, &dataPos) || dataPos < 0) return false;
-  return DecodeStream(dict, dataPos, out, 0);
+  return DecodeStream(dict, dataPos, out, depth);
 }
 
 bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num,
@@ -362,8 +363,16 @@ bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, st
     if (n == streamNum) data = &d;
   if (!data) {
     std::string d;
-    if (!StreamData(streamNum, d)) return false;
-    if (streamCache_.size() >= limits::kPdfCachedObjectStreams) streamCache_.pop_front();
+    // The stream's length may be a reference again: depth carries on.
+    if (!StreamData(streamNum, d, depth + 1)) return false;
+    // The cache holds a few streams and never more bytes than one may inflate to.
+    std::size_t cached = d.size();
+    for (const auto& entry : streamCache_) cached += entry.second.size();
+    while (!streamCache_.empty() && (streamCache_.size() >= limits::kPdfCachedObjectStreams ||
+                                     cached > limits::kPdfMaxInflateBytes)) {
+      cached -= streamCache_.front().second.size();
+      streamCache_.pop_front();
+    }
     streamCache_.emplace_back(streamNum, std::move(d));
     data = &streamCache_.back().second;
   }
@@ -388,7 +397,6 @@ bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, st
   if (found < 0 || static_cast<std::uint64_t>(found) > data->size() - static_cast<std::size_t>(first->num))
     return false;
   Parser body(*data, static_cast<std::size_t>(first->num + found));
-  (void)depth;
   return body.ParseValue(out);
 }
 

@@ -83,6 +83,17 @@ TEST(PdfInfo, StringDecoding) {
   }
 }
 
+// A table far bigger than one read window, with the Info object at its end.
+TEST(PdfInfo, BigTableReadInWindows) {
+  PdfBuilder b = PdfBuilder::Simple("/Title (Small)");
+  for (int n = 100; n < 30000; ++n) b.objects[n] = "null";
+  b.objects[30000] = "<< /Title (Far) >>";
+  b.trailer = "/Root 1 0 R /Info 30000 0 R";
+  const TDocumentInfoPDF p = Read(b.Build());
+  EXPECT_EQ(p.MetaTitle(), "Far");
+  EXPECT_EQ(p.PageCount(), 3);
+}
+
 TEST(PdfInfo, IncrementalUpdateNewestWins) {
   const std::string base = PdfBuilder::Simple("/Title (Old) /Author (Ann)").Build();
   const std::string updated =
@@ -142,6 +153,24 @@ TEST(PdfInfo, SelfPointingPrevAndHostileNumbersFinish) {
     const TDocumentInfoPDF p = Read(pdf);
     // Whatever the damage, the page marks still count.
     EXPECT_EQ(p.PageCount(), 3);
+  }
+}
+
+// An object stream whose length names an object inside itself, and a
+// length that names the stream object itself: each ends at the depth cap.
+TEST(PdfInfo, SelfReferringLengthsEnd) {
+  for (const char* length : {"/Length 3 0 R", "/Length 20 0 R"}) {
+    SCOPED_TRACE(length);
+    PdfBuilder b = PdfBuilder::Simple("/Title (T)");
+    b.kind = PdfBuilder::StreamPlain;
+    for (int n : {2, 3}) b.packed[n] = 20;
+    std::string pdf = b.Build();
+    const auto at = pdf.find("/Type /ObjStm");
+    const auto len = pdf.find("/Length", at);
+    pdf.replace(len, pdf.find(">>", len) - len, std::string(length) + " ");
+    const TDocumentInfoPDF p = Read(pdf);
+    EXPECT_EQ(p.MetaTitle(), "");
+    EXPECT_EQ(p.PageCount(), 3);  // from the page marks
   }
 }
 
