@@ -266,7 +266,8 @@ bool TTextInfo::ReadFromFile(const std::string& fileName) {
     words_ = ClampInt32(counter.Words());
     lineBreak_ = static_cast<std::uint32_t>(counter.LineBreak());
     lines_ = ClampInt32(counter.Lines());
-    firstChars_ = counter.FirstChars();
+    // Pages without a conversion (GB18030, SCSU, ...) pass their bytes on.
+    firstChars_ = utf8::MakeValid(counter.FirstChars());
     return true;
   } catch (...) {
     Reset();

@@ -58,6 +58,9 @@ TEST(TextInfo, TableOfFiles) {
       {"char-27", "a\x1B", false, 5, false, 4, 0, 0, 0, ""},
       {"char-21-is-nl", "a\x15" "b", true, 0, false, 21, 2, 3, 1, "a\x15" "b"},
       {"char-26", "a\x1A", true, 0, false, 0, 1, 2, 1, "a"},  // trimmed like a blank
+      // A page we do not convert: its bytes pass, the first characters come out valid.
+      {"gb18030-mark", "\x84\x31\x95\x33\xB0\xA1", true, 54936, true, 0, 1, 6, 1,
+       "\xC2\x84" "1\xC2\x95" "3\xC2\xB0\xC2\xA1"},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
