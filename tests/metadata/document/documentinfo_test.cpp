@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/utf8.h"
 #include "core/zipobjects.h"
 #include "tests/metadata/document/pdf_builder.h"
 #include "tests/support/test_support.h"
@@ -216,6 +217,36 @@ TEST(DocumentInfo, Html) {
     EXPECT_EQ(d.Language, r.lang);
     EXPECT_EQ(d.PageCount, 1);
   }
+}
+
+// Cut and changed packages and pages are read without a crash; every text
+// that comes out is valid UTF-8.
+TEST(DocumentInfo, DamagedInputsNeverCrash) {
+  test::TempDir dir;
+  const std::string docx = test::ReadFile(
+      MakePackage(dir, "good.docx", {{"docProps/core.xml", kCore}, {"docProps/app.xml", kApp}}));
+  const std::string html = "<html lang=\"\xFF\"><title>\xC3\x28 &#xD800; &#1114112; &#65;</title>"
+                           "<meta name=\"author\" content=\"\xE2\x82\"></html>";
+  const std::string rtf = "{\\rtf1{\\info{\\title \xFF\xFE}{\\nofpages99999999999}{\\edmins2147483647}}}";
+  struct Input {
+    const char* name;
+    std::string bytes;
+  } inputs[] = {{"x.docx", docx}, {"x.html", html}, {"x.rtf", rtf}};
+  for (const auto& in : inputs) {
+    for (std::size_t cut = 0; cut <= in.bytes.size(); cut += std::max<std::size_t>(1, in.bytes.size() / 97)) {
+      std::string bytes = in.bytes.substr(0, cut);
+      if (cut % 2 == 1 && !bytes.empty()) bytes[cut / 2] = static_cast<char>(bytes[cut / 2] ^ 0x55);
+      test::WriteFile(dir.file(in.name), bytes);
+      TDocumentInfo d;
+      d.ReadFromFile(dir.file(in.name));
+      for (const std::string* s : {&d.MetaTitle, &d.MetaAuthor, &d.Language, &d.MetaCreated})
+        EXPECT_TRUE(utf8::IsValid(*s)) << in.name << " cut " << cut;
+    }
+  }
+  TDocumentInfo d;
+  test::WriteFile(dir.file("y.rtf"), rtf);
+  d.ReadFromFile(dir.file("y.rtf"));
+  EXPECT_EQ(d.EditingTime, INT32_MAX);  // minutes times 60, clamped
 }
 
 TEST(DocumentInfo, DispatchAndSignatures) {

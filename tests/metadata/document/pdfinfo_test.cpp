@@ -94,6 +94,27 @@ TEST(PdfInfo, BigTableReadInWindows) {
   EXPECT_EQ(p.PageCount(), 3);
 }
 
+// A hybrid file: a classic table for old readers whose trailer points at a
+// cross-reference stream (XRefStm) that lists the objects in object streams.
+TEST(PdfInfo, HybridTableWithXRefStm) {
+  PdfBuilder b = PdfBuilder::Simple("/Title (Hybrid)");
+  b.kind = PdfBuilder::StreamPlain;
+  for (int n : {1, 2, 3}) b.packed[n] = 20;
+  std::string pdf = b.Build();
+  const long long stm = test::LastXRef(pdf);
+  // The stream's own dictionary must not act as a trailer here.
+  const auto root = pdf.find("/Root 1 0 R", pdf.rfind("/Type /XRef"));
+  pdf.replace(root, 11, "           ");
+  const auto info = pdf.find("/Info 3 0 R", pdf.rfind("/Type /XRef"));
+  pdf.replace(info, 11, "           ");
+  const std::size_t tableAt = pdf.size();
+  pdf += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 22 /Root 1 0 R /Info 3 0 R /XRefStm " +
+         std::to_string(stm) + " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
+  const TDocumentInfoPDF p = Read(pdf);
+  EXPECT_EQ(p.MetaTitle(), "Hybrid");
+  EXPECT_EQ(p.PageCount(), 3);
+}
+
 TEST(PdfInfo, IncrementalUpdateNewestWins) {
   const std::string base = PdfBuilder::Simple("/Title (Old) /Author (Ann)").Build();
   const std::string updated =
