@@ -41,6 +41,11 @@ class PdfReader {
   // Reads the section at start and every older one (Prev, XRefStm), the
   // newest definition of each object winning.
   void ReadXRefChain(std::int64_t start);
+  // For a file whose cross-reference data are missing or lead nowhere: the
+  // objects found by their "N G obj" headers (the last one of a number
+  // wins), the last trailer's Root and Info, else the last catalog object.
+  // Objects inside object streams stay unknown.
+  void Reconstruct();
 
   // The object with that number, references in it left as they are.
   bool GetObject(std::int64_t num, Object& out, int depth = 0);
@@ -105,6 +110,88 @@ void PdfReader::ReadXRefChain(std::int64_t start) {
       ++sections;
     }
     next = prev;
+  }
+}
+
+void PdfReader::Reconstruct() {
+  xref_.clear();
+  streamCache_.clear();
+  root_ = info_ = Object();
+  encrypted_ = false;
+  std::unordered_map<std::int64_t, std::int64_t> found;
+  std::int64_t lastTrailer = -1, lastCatalogNum = -1;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isBlank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; };
+  std::int64_t currentNum = -1;  // the object whose body the scan is in
+  constexpr std::size_t kOverlap = 64;
+  std::string window;
+  std::int64_t windowStart = 0;
+  std::size_t from = 0;
+  f_.Seek(0);
+  std::string block(limits::kPdfScanWindowBytes, '\0');
+  for (;;) {
+    block.resize(limits::kPdfScanWindowBytes);
+    block.resize(f_.Read(block.data(), block.size()));
+    const bool atEnd = block.empty();
+    window += block;
+    const std::size_t until = atEnd ? window.size() : (window.size() > 16 ? window.size() - 16 : 0);
+    for (std::size_t p = from; p < until; ++p) {
+      const char c = window[p];
+      if (c == 'o' && window.compare(p, 3, "obj") == 0 && (p + 3 >= window.size() || !isDigit(window[p + 3]))) {
+        // Back over "gen" and "num", each after blanks: "12 0 obj".
+        std::size_t q = p;
+        auto backBlanks = [&] { while (q > 0 && isBlank(window[q - 1])) --q; };
+        auto backDigits = [&] {
+          const std::size_t end = q;
+          while (q > 0 && isDigit(window[q - 1]) && end - q < 10) --q;
+          return end - q;
+        };
+        backBlanks();
+        if (q == p || backDigits() == 0) continue;
+        const std::size_t genStart = q;
+        backBlanks();
+        if (q == genStart) continue;
+        const std::size_t numEnd = q;
+        if (backDigits() == 0 || (q > 0 && !isBlank(window[q - 1]) && window[q - 1] != '>')) continue;
+        std::int64_t num = 0;
+        for (std::size_t k = q; k < numEnd; ++k) num = num * 10 + (window[k] - '0');
+        if (num <= 0 || num > limits::kPdfMaxObjectNumber) continue;
+        if (found.size() < limits::kPdfMaxXRefEntries || found.count(num))
+          found[num] = windowStart + static_cast<std::int64_t>(q);
+        currentNum = num;
+      } else if (c == 't' && window.compare(p, 7, "trailer") == 0) {
+        lastTrailer = windowStart + static_cast<std::int64_t>(p + 7);
+      } else if (c == '/' && window.compare(p, 5, "/Type") == 0) {
+        std::size_t q = p + 5;
+        while (q < window.size() && isBlank(window[q])) ++q;
+        if (window.compare(q, 8, "/Catalog") == 0 && currentNum > 0) lastCatalogNum = currentNum;
+      }
+    }
+    if (atEnd) break;
+    const std::size_t keep = std::min(window.size(), kOverlap);
+    const std::size_t drop = window.size() - keep;
+    from = until > drop ? until - drop : 0;
+    window.erase(0, drop);
+    windowStart += static_cast<std::int64_t>(drop);
+  }
+  for (const auto& [num, offset] : found) {
+    XRefEntry e;
+    e.type = 1;
+    e.offset = offset;
+    AddEntry(num, e);
+  }
+  if (lastTrailer >= 0) {
+    Object dict;
+    const std::string text = ReadAt(f_, lastTrailer, 1u << 16);
+    Parser p(text);
+    if (p.ParseValue(dict) && dict.kind == Object::Dict) {
+      std::int64_t ignored = 0;
+      AdoptTrailer(dict, ignored, nullptr);
+    }
+  }
+  if (root_.kind == Object::Null && lastCatalogNum > 0) {
+    root_.kind = Object::Ref;
+    root_.num = lastCatalogNum;
   }
 }
 
@@ -480,7 +567,12 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
     if (startXRef > 0) reader.ReadXRefChain(startXRef);
 
     Object root;
-    const bool haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
+    bool haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
+    if (!haveRoot) {
+      // Missing or broken cross-reference data: find the objects by scanning.
+      reader.Reconstruct();
+      haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
+    }
     if (haveRoot) {
       Object pages, count;
       if (const Object* p = root.Get("Pages"); p && reader.Resolve(*p, pages) && pages.kind == Object::Dict)

@@ -261,6 +261,28 @@ TEST(PdfInfo, BrokenCrossReferenceFallsBackToPageMarks) {
   EXPECT_EQ(p.MetaTitle(), "");
 }
 
+// Cross-reference data that are missing or point elsewhere: the objects are
+// found by scanning, as viewers do.
+TEST(PdfInfo, DamagedCrossReferenceIsRebuilt) {
+  const std::string good = PdfBuilder::Simple("/Title (Found)", 2).Build();
+  const auto sx = good.rfind("startxref");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"wrong-offset", good.substr(0, sx) + "startxref\n17\n%%EOF\n"},
+      {"cut-before-table", good.substr(0, good.find("xref\n0 "))},
+      {"table-without-startxref", good.substr(0, sx)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const TDocumentInfoPDF p = Read(r.bytes);
+    EXPECT_EQ(p.PageCount(), 2);
+    // Without a trailer the catalog is found, but no Info dictionary.
+    EXPECT_EQ(p.MetaTitle(), std::string(r.name) == "cut-before-table" ? "" : "Found");
+  }
+}
+
 TEST(PdfInfo, WithoutMetaInfoOnlyPages) {
   const TDocumentInfoPDF p = Read(PdfBuilder::Simple(kInfo).Build(), false);
   EXPECT_EQ(p.PageCount(), 3);
