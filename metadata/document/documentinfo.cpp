@@ -1,0 +1,291 @@
+#include "metadata/document/documentinfo.h"
+
+#include <algorithm>
+
+#include "core/basic.h"
+#include "core/docdom.h"
+#include "core/paths.h"
+#include "core/rounding.h"
+#include "core/textfile.h"
+#include "core/utf8.h"
+#include "core/zipobjects.h"
+#include "metadata/document/pdfinfo.h"
+#include "metadata/document/xmp.h"
+#include "metadata/limits.h"
+#include "metadata/metafile.h"
+
+namespace qb {
+
+namespace {
+
+// The first bytes of a file, decoded from their detected code page: the
+// part of an RTF or HTML file the readers look at.
+std::string LoadTextHead(const std::string& fileName, std::size_t maxBytes) {
+  TMetaFile f;
+  if (!f.Open(fileName)) return std::string();
+  const std::string bytes = f.ReadString(maxBytes);
+  return DecodeText(bytes, DetectCodePageOfBytes(bytes, false));
+}
+
+// A parsed XML entry of a package; nullptr when the entry is missing or empty.
+std::unique_ptr<TDocDOM> LoadEntry(TZipFileExtractor& zip, std::string_view entry) {
+  const std::string xml = zip.ExtractToString(entry);
+  if (xml.empty()) return nullptr;
+  auto dom = std::make_unique<TDocDOM>();
+  dom->SetCaseSensitive(true);
+  dom->LoadFromString(DecodeText(xml, DetectCodePageOfBytes(xml, false)));
+  return dom;
+}
+
+std::string Inner(const TDocDOM& dom, std::string_view tag) {
+  return DecodeXmlText(dom.GetInnerHTMLByTagName(tag, true, ""));
+}
+
+std::int32_t Minutes(std::int32_t m) { return ClampInt32(std::int64_t(m) * 60); }
+
+}  // namespace
+
+TDocumentInfo::TDocumentInfo(const std::string& fileName) {
+  Tag = 0;
+  Reset();
+  if (!fileName.empty()) ReadFromFile(fileName);
+}
+
+void TDocumentInfo::Reset() {
+  fileName_.clear();
+  for (std::string* s : {&MetaTitle, &MetaAuthor, &MetaSubject, &MetaDescription, &MetaKeywords,
+                         &MetaCreated, &MetaModified, &MetaPrinted, &MetaApplication, &MetaCreatedWith,
+                         &Language, &PDFVersion})
+    s->clear();
+  PageCount = ParagraphCount = WordCount = CharCountWithSpaces = CharCountWithoutSpaces = 0;
+  EditingTime = Revision = 0;
+}
+
+TDocumentInfoFormat TDocumentInfo::DetectDocumentFormat(const std::string& fileName) {
+  TMetaFile f;
+  if (!f.Open(fileName) || f.Size() < 10) return difUnknow;
+  const std::string head = f.ReadString(5);
+  if (head.compare(0, 4, "%PDF") == 0) return difPDF;
+  if (head == "{\\rtf") return difRTF;
+  return difUnknow;
+}
+
+bool TDocumentInfo::RunReader(TDocumentInfoFormat format, const std::string& fileName) {
+  switch (format) {
+    case difRTF: return ReadRTF(fileName);
+    case difPDF: return ReadPDF(fileName);
+    case difODT: return ReadODT(fileName);
+    case difHTML: return ReadHTML(fileName);
+    case difEPUB: return ReadEPUB(fileName);
+    case difDOCX: return ReadDOCX(fileName);
+    case difDOC: return ReadDOC(fileName);
+    default: return false;
+  }
+}
+
+bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
+  Reset();
+  if (!IsRegularFile(fileName)) return false;
+  fileName_ = fileName;
+  const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
+  TDocumentInfoFormat byExt = difUnknow;
+  if (ext == "RTF") byExt = difRTF;
+  else if (ext == "PDF") byExt = difPDF;
+  else if (ext == "ODT") byExt = difODT;
+  else if (ext == "HTML" || ext == "HTM") byExt = difHTML;
+  else if (ext == "EPUB") byExt = difEPUB;
+  else if (ext == "DOCX") byExt = difDOCX;
+  else if (ext == "DOC") byExt = difDOC;
+  if (byExt != difUnknow && RunReader(byExt, fileName)) return true;
+  const TDocumentInfoFormat bySignature = DetectDocumentFormat(fileName);
+  if (bySignature == byExt) return false;  // that reader has just failed
+  return RunReader(bySignature, fileName);
+}
+
+bool TDocumentInfo::ReadPDF(const std::string& fileName) {
+  // Without the signature there is nothing to read, and the signature test
+  // can look for the file's real format.
+  if (DetectDocumentFormat(fileName) != difPDF) return false;
+  TDocumentInfoPDF pdf(std::string(), true);
+  if (!pdf.ReadFromFile(fileName)) return false;
+  PageCount = pdf.PageCount();
+  MetaApplication = pdf.MetaApplication();
+  MetaAuthor = pdf.MetaAuthor();
+  MetaCreated = pdf.MetaCreated();
+  MetaKeywords = pdf.MetaKeywords();
+  MetaModified = pdf.MetaModified();
+  MetaTitle = pdf.MetaTitle();
+  MetaSubject = pdf.MetaSubject();
+  MetaCreatedWith = pdf.MetaCreatedWith();
+  PDFVersion = pdf.PDFVersion();
+  Language.clear();
+  return true;
+}
+
+void TDocumentInfo::ReadRTFPiece(const std::string& raw) {
+  static const TCharSet kEdge = TCharSet::Of(" \\}");
+  const std::string piece = TrimChars(raw, kEdge);
+  if (piece.empty()) return;
+  if (const std::size_t sp = piece.find(' '); sp != std::string::npos) {
+    const std::string key = Trim(piece.substr(0, sp));
+    const std::string value = utf8::MakeValid(Trim(piece.substr(sp + 1)));
+    if (key == "title") MetaTitle = value;
+    else if (key == "subject") MetaSubject = value;
+    else if (key == "keywords") MetaKeywords = value;
+    else if (key == "doccomm") MetaDescription = value;
+    else if (key == "author") MetaAuthor = value;
+    return;
+  }
+  if (const std::size_t bs = piece.find('\\'); bs != std::string::npos) {
+    const std::string key = Trim(piece.substr(0, bs));
+    const std::string value = utf8::MakeValid(Trim(piece.substr(bs + 1)));
+    if (key == "revtim") MetaModified = value;
+    else if (key == "printim") MetaPrinted = value;
+    else if (key == "creatim") MetaCreated = value;
+    return;
+  }
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 1; i < piece.size(); ++i) {
+    if (!isDigit(piece[i])) continue;
+    std::int32_t value = 0;
+    if (IsIntegerText(piece.substr(i))) {
+      value = StrToIntDef(piece.substr(i), 0);
+    } else {
+      std::size_t end = i;
+      while (end < piece.size() && isDigit(piece[end])) ++end;
+      if (end == piece.size()) continue;  // the run is the rest but no integer: scan on
+      value = StrToIntDef(piece.substr(i, end - i), 0);
+    }
+    const std::string key = Trim(piece.substr(0, i));
+    if (key == "version") Revision = value;
+    else if (key == "nofwords") WordCount = value;
+    else if (key == "nofpages") PageCount = value;
+    else if (key == "nofchars") CharCountWithoutSpaces = value;
+    else if (key == "nofcharsws") CharCountWithSpaces = value;
+    else if (key == "edmins") EditingTime = Minutes(value);
+    return;
+  }
+}
+
+bool TDocumentInfo::ReadRTF(const std::string& fileName) {
+  if (!IsRegularFile(fileName)) return false;
+  std::string text = LoadTextHead(fileName, limits::kRtfHeadBytes);
+  if (const std::size_t info = text.find("{\\info"); info != std::string::npos) text.erase(0, info);
+  const std::size_t close = text.find("}}");
+  text.resize(close == std::string::npos ? std::min<std::size_t>(text.size(), 1) : close + 2);
+  TStrArray pieces;
+  Explode(pieces, "{", text);
+  for (const std::string& piece : pieces) ReadRTFPiece(piece);
+  return true;
+}
+
+bool TDocumentInfo::ReadDOCX(const std::string& fileName) {
+  try {
+    TZipFileExtractor zip(fileName);
+    bool any = false;
+    if (auto core = LoadEntry(zip, "docProps/core.xml")) {
+      any = true;
+      MetaTitle = Inner(*core, "dc:title");
+      MetaAuthor = Inner(*core, "dc:creator");
+      MetaSubject = Inner(*core, "dc:subject");
+      MetaDescription = Inner(*core, "dc:description");
+      MetaCreated = Inner(*core, "dcterms:created");
+      MetaModified = Inner(*core, "dcterms:modified");
+      MetaPrinted = Inner(*core, "cp:lastPrinted");
+      MetaKeywords = Inner(*core, "cp:keywords");
+      Revision = core->GetIntByTagName("cp:revision", 0);
+    }
+    if (auto app = LoadEntry(zip, "docProps/app.xml")) {
+      any = true;
+      MetaCreatedWith = MetaApplication = Inner(*app, "Application");
+      PageCount = app->GetIntByTagName("Pages", 0);
+      ParagraphCount = app->GetIntByTagName("Paragraphs", 0);
+      WordCount = app->GetIntByTagName("Words", 0);
+      CharCountWithSpaces = app->GetIntByTagName("CharactersWithSpaces", 0);
+      CharCountWithoutSpaces = app->GetIntByTagName("Characters", 0);
+      EditingTime = Minutes(app->GetIntByTagName("TotalTime", 0));
+    }
+    return any;
+  } catch (...) {
+    return false;  // not a ZIP package, or a damaged one
+  }
+}
+
+bool TDocumentInfo::ReadODT(const std::string& fileName) {
+  try {
+    TZipFileExtractor zip(fileName);
+    auto meta = LoadEntry(zip, "meta.xml");
+    if (!meta) return false;
+    MetaTitle = Inner(*meta, "dc:title");
+    MetaKeywords = Inner(*meta, "meta:keyword");
+    MetaCreated = Inner(*meta, "meta:creation-date");
+    MetaModified = Inner(*meta, "dc:date");
+    MetaPrinted = Inner(*meta, "meta:print-date");
+    MetaSubject = Inner(*meta, "dc:subject");
+    MetaDescription = Inner(*meta, "dc:description");
+    MetaAuthor = Inner(*meta, "dc:creator");
+    MetaCreatedWith = MetaApplication = Inner(*meta, "meta:generator");
+    Revision = meta->GetIntByTagName("meta:editing-cycles", 0);
+    Language = Inner(*meta, "dc:language");
+    if (const TDOMNode* stat = meta->FindElementByTagName("meta:document-statistic")) {
+      PageCount = stat->GetAttributeAsInt("meta:page-count", 0);
+      ParagraphCount = stat->GetAttributeAsInt("meta:paragraph-count", 0);
+      WordCount = stat->GetAttributeAsInt("meta:word-count", 0);
+      CharCountWithSpaces = stat->GetAttributeAsInt("meta:character-count", 0);
+      CharCountWithoutSpaces = stat->GetAttributeAsInt("meta:non-whitespace-character-count", 0);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDocumentInfo::ReadEPUB(const std::string& fileName) {
+  try {
+    TZipFileExtractor zip(fileName);
+    auto container = LoadEntry(zip, "META-INF/container.xml");
+    if (!container) return false;
+    // An entry name inside the package, never a path on disk.
+    const std::string packagePath =
+        StrReplaceAll(container->GetAttributeBySelector("rootfile", "full-path", false, ""), "\\", "/");
+    if (packagePath.empty()) return false;
+    auto opf = LoadEntry(zip, packagePath);
+    if (!opf || !opf->FindElementByTagName("metadata")) return false;
+    MetaTitle = Inner(*opf, "dc:title");
+    MetaAuthor = Inner(*opf, "dc:creator");
+    MetaSubject = Inner(*opf, "dc:subject");
+    MetaDescription = Inner(*opf, "dc:description");
+    Language = Inner(*opf, "dc:language");
+    PageCount = StrToIntDef(opf->GetInnerHTMLBySelector("meta[property=schema:numberOfPages]", true, ""), 0);
+    if (MetaDescription.empty()) MetaDescription = Inner(*opf, "description");
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDocumentInfo::ReadHTML(const std::string& fileName) {
+  if (!IsRegularFile(fileName)) return false;
+  TDocDOM dom;
+  dom.LoadFromString(LoadTextHead(fileName, limits::kHtmlHeadBytes));
+  PageCount = 1;
+  MetaTitle = Inner(dom, "title");
+  Language = utf8::MakeValid(dom.GetAttributeBySelector("html", "lang", true, ""));
+  for (const TDOMNode* meta : dom.GetElementsByTagName("meta", true)) {
+    const std::string name = meta->GetAttribute("name");
+    const std::string content = DecodeXmlText(meta->GetAttribute("content"));
+    if (name.empty() || content.empty()) continue;
+    if (name == "last-modified") MetaModified = content;
+    else if (name == "keywords") MetaKeywords = content;
+    else if (name == "description") MetaDescription = content;
+    else if (name == "dc.creator") {
+      if (MetaAuthor.empty()) MetaAuthor = content;
+    } else if (name == "author") MetaAuthor = content;
+    else if (name == "application-name") MetaApplication = content;
+  }
+  return true;
+}
+
+bool TDocumentInfo::ReadDOC(const std::string&) { return false; }
+
+}  // namespace qb

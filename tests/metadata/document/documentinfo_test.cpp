@@ -1,0 +1,295 @@
+#include "metadata/document/documentinfo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core/utf8.h"
+#include "core/zipobjects.h"
+#include "tests/metadata/document/pdf_builder.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+// A ZIP package of the given entries (name -> content), built with our writer.
+std::string MakePackage(const test::TempDir& dir, const std::string& name,
+                        const std::map<std::string, std::string>& entries) {
+  const std::string root = dir.file(name + ".d");
+  TStrArray files;
+  for (const auto& [entry, content] : entries) {
+    const std::string path = root + "/" + entry;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    test::WriteFile(path, content);
+    files.push_back(path);
+  }
+  TZipperFilelist z(dir.file(name), files);
+  z.SetBaseFolder(root);
+  EXPECT_TRUE(z.Zip());
+  return dir.file(name);
+}
+
+const char kCore[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<cp:coreProperties xmlns:cp=\"x\" xmlns:dc=\"y\" xmlns:dcterms=\"z\">"
+    "<dc:title> Report &amp; Summary </dc:title><dc:creator>Ann</dc:creator><dc:subject>S</dc:subject>"
+    "<dc:description>D</dc:description><cp:keywords>k1, k2</cp:keywords><cp:revision>4</cp:revision>"
+    "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2021-03-04T10:11:12Z</dcterms:created>"
+    "<dcterms:modified>2022-01-02T03:04:05Z</dcterms:modified><cp:lastPrinted>2023-01-01T00:00:00Z</cp:lastPrinted>"
+    "</cp:coreProperties>";
+const char kApp[] =
+    "<Properties><Application>Microsoft Office Word</Application><Pages>7</Pages><Words>1200</Words>"
+    "<Characters>6000</Characters><CharactersWithSpaces>7100</CharactersWithSpaces>"
+    "<Paragraphs>40</Paragraphs><TotalTime>5</TotalTime></Properties>";
+
+TEST(DocumentInfo, Docx) {
+  test::TempDir dir;
+  {
+    TDocumentInfo d(MakePackage(dir, "full.docx", {{"docProps/core.xml", kCore}, {"docProps/app.xml", kApp}}));
+    EXPECT_EQ(d.MetaTitle, "Report & Summary");
+    EXPECT_EQ(d.MetaAuthor, "Ann");
+    EXPECT_EQ(d.MetaKeywords, "k1, k2");
+    EXPECT_EQ(d.MetaCreated, "2021-03-04T10:11:12Z");
+    EXPECT_EQ(d.MetaPrinted, "2023-01-01T00:00:00Z");
+    EXPECT_EQ(d.Revision, 4);
+    EXPECT_EQ(d.MetaApplication, "Microsoft Office Word");
+    EXPECT_EQ(d.MetaCreatedWith, "Microsoft Office Word");
+    EXPECT_EQ(d.PageCount, 7);
+    EXPECT_EQ(d.WordCount, 1200);
+    EXPECT_EQ(d.CharCountWithoutSpaces, 6000);
+    EXPECT_EQ(d.CharCountWithSpaces, 7100);
+    EXPECT_EQ(d.ParagraphCount, 40);
+    EXPECT_EQ(d.EditingTime, 300);
+  }
+  {
+    TDocumentInfo d;
+    EXPECT_TRUE(d.ReadFromFile(MakePackage(dir, "noapp.docx", {{"docProps/core.xml", kCore}})));
+    EXPECT_EQ(d.MetaAuthor, "Ann");
+    EXPECT_EQ(d.PageCount, 0);
+  }
+  {
+    // Another namespace prefix is not the tag the reader asks for.
+    std::string other = kCore;
+    for (std::size_t at; (at = other.find("dc:title")) != std::string::npos;) other.replace(at, 2, "dcx");
+    TDocumentInfo d(MakePackage(dir, "prefix.docx", {{"docProps/core.xml", other}}));
+    EXPECT_EQ(d.MetaTitle, "");
+    EXPECT_EQ(d.MetaSubject, "S");
+  }
+  {
+    TDocumentInfo d;
+    EXPECT_FALSE(d.ReadFromFile(MakePackage(dir, "empty.docx", {{"word/document.xml", "<w/>"}})));
+    test::WriteFile(dir.file("damaged.docx"), "PK\x03\x04 not really a zip");
+    EXPECT_FALSE(d.ReadFromFile(dir.file("damaged.docx")));
+  }
+}
+
+TEST(DocumentInfo, Odt) {
+  test::TempDir dir;
+  const std::string meta =
+      "<office:document-meta><office:meta><meta:generator>LibreOffice/7.4</meta:generator>"
+      "<dc:title>Odt Title</dc:title><dc:creator>Bob</dc:creator><dc:language>de-DE</dc:language>"
+      "<meta:editing-cycles>3</meta:editing-cycles><meta:keyword>odf</meta:keyword>"
+      "<meta:document-statistic meta:page-count=\"2\" meta:paragraph-count=\"5\" meta:word-count=\"33\""
+      " meta:character-count=\"200\" meta:non-whitespace-character-count=\"170\"/>"
+      "</office:meta></office:document-meta>";
+  TDocumentInfo d(MakePackage(dir, "a.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                             {"meta.xml", meta}}));
+  EXPECT_EQ(d.MetaTitle, "Odt Title");
+  EXPECT_EQ(d.MetaAuthor, "Bob");
+  EXPECT_EQ(d.Language, "de-DE");
+  EXPECT_EQ(d.MetaApplication, "LibreOffice/7.4");
+  EXPECT_EQ(d.Revision, 3);
+  EXPECT_EQ(d.PageCount, 2);
+  EXPECT_EQ(d.ParagraphCount, 5);
+  EXPECT_EQ(d.WordCount, 33);
+  EXPECT_EQ(d.CharCountWithSpaces, 200);
+  EXPECT_EQ(d.CharCountWithoutSpaces, 170);
+  EXPECT_EQ(d.EditingTime, 0);
+
+  TDocumentInfo n;
+  EXPECT_TRUE(n.ReadFromFile(
+      MakePackage(dir, "nostat.odt", {{"meta.xml", "<office:meta><dc:title>T</dc:title></office:meta>"}})));
+  EXPECT_EQ(n.MetaTitle, "T");
+  EXPECT_EQ(n.PageCount, 0);
+}
+
+TEST(DocumentInfo, Epub) {
+  test::TempDir dir;
+  const std::string opf =
+      "<package><metadata><dc:title>Book</dc:title><dc:creator>Cy</dc:creator><dc:language>en</dc:language>"
+      "<meta property=\"schema:numberOfPages\"> 321 </meta><description>Blurb</description></metadata></package>";
+  {
+    TDocumentInfo d(MakePackage(dir, "a.epub",
+                                {{"META-INF/container.xml",
+                                  "<container><rootfiles><rootfile full-path=\"OEBPS\\content.opf\"/>"
+                                  "</rootfiles></container>"},
+                                 {"OEBPS/content.opf", opf}}));
+    EXPECT_EQ(d.MetaTitle, "Book");
+    EXPECT_EQ(d.MetaAuthor, "Cy");
+    EXPECT_EQ(d.Language, "en");
+    EXPECT_EQ(d.PageCount, 321);
+    EXPECT_EQ(d.MetaDescription, "Blurb");
+  }
+  {
+    TDocumentInfo d;
+    EXPECT_FALSE(d.ReadFromFile(
+        MakePackage(dir, "nometa.epub",
+                    {{"META-INF/container.xml", "<container><rootfile full-path=\"c.opf\"/></container>"},
+                     {"c.opf", "<package><dc:title>X</dc:title></package>"}})));
+    // The package path names an entry, never a file on disk.
+    test::WriteFile(dir.file("outside.opf"), opf);
+    EXPECT_FALSE(d.ReadFromFile(MakePackage(
+        dir, "escape.epub",
+        {{"META-INF/container.xml", "<container><rootfile full-path=\"../outside.opf\"/></container>"}})));
+    EXPECT_EQ(d.MetaTitle, "");
+  }
+}
+
+TEST(DocumentInfo, Rtf) {
+  test::TempDir dir;
+  const struct {
+    const char* name;
+    std::string text;
+    std::map<std::string, std::string> expect;
+  } rows[] = {
+      {"info.rtf",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\info{\\title Report}{\\author Ann}"
+       "{\\creatim\\yr2021\\mo3\\dy4\\hr10\\min11}{\\nofpages3}{\\nofchars120}{\\nofcharsws140}{\\edmins7}}}",
+       {{"title", "Report"}, {"author", "Ann"}, {"created", "yr2021\\mo3\\dy4\\hr10\\min11"}, {"pages", "3"},
+        {"chars", "120"}, {"charsws", "140"}, {"edit", "420"}}},
+      // Escapes stay as written; keys compare case-sensitively.
+      {"escape.rtf", "{\\rtf1{\\info{\\title Caf\\'e9 au lait}{\\Author Upper}{\\version12}}}",
+       {{"title", "Caf\\'e9 au lait"}, {"author", ""}, {"revision", "12"}}},
+      // Without an info group the pieces run from the start to the first "}}".
+      {"noinfo.rtf", "{\\rtf1{\\title Early}{\\subject Sub}}{\\title Late}}", {{"title", "Early"}, {"subject", "Sub"}}},
+      {"noclose.rtf", "{\\rtf1{\\info{\\title Open", {{"title", ""}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    test::WriteFile(dir.file(r.name), r.text);
+    TDocumentInfo d;
+    EXPECT_TRUE(d.ReadFromFile(dir.file(r.name)));
+    std::map<std::string, std::string> got = {
+        {"title", d.MetaTitle},
+        {"author", d.MetaAuthor},
+        {"subject", d.MetaSubject},
+        {"created", d.MetaCreated},
+        {"pages", std::to_string(d.PageCount)},
+        {"chars", std::to_string(d.CharCountWithoutSpaces)},
+        {"charsws", std::to_string(d.CharCountWithSpaces)},
+        {"edit", std::to_string(d.EditingTime)},
+        {"revision", std::to_string(d.Revision)}};
+    for (const auto& [k, v] : r.expect) EXPECT_EQ(got[k], v) << k;
+  }
+}
+
+TEST(DocumentInfo, Html) {
+  test::TempDir dir;
+  const struct {
+    const char* name;
+    std::string html;
+    const char* title;
+    const char* author;
+    const char* lang;
+  } rows[] = {
+      {"a.html",
+       "<!DOCTYPE html><html lang=\"de\"><head><title> Fish &amp; Chips </title>"
+       "<meta name=\"author\" content=\"First\"><meta name=\"author\" content=\"Second\">"
+       "<meta name=\"keywords\" content=\"k\"></head><body></body></html>",
+       "Fish & Chips", "Second", "de"},
+      {"dc-first.htm",
+       "<html><head><meta name=\"dc.creator\" content=\"Dc\"><meta name=\"author\" content=\"Au\"></head></html>", "",
+       "Au", ""},
+      {"author-first.html",
+       "<html><head><meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"Dc\"></head></html>", "",
+       "Au", ""},
+      {"notitle.html", "<html><body>hello</body></html>", "", "", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    test::WriteFile(dir.file(r.name), r.html);
+    TDocumentInfo d;
+    EXPECT_TRUE(d.ReadFromFile(dir.file(r.name)));
+    EXPECT_EQ(d.MetaTitle, r.title);
+    EXPECT_EQ(d.MetaAuthor, r.author);
+    EXPECT_EQ(d.Language, r.lang);
+    EXPECT_EQ(d.PageCount, 1);
+  }
+}
+
+// Cut and changed packages and pages are read without a crash; every text
+// that comes out is valid UTF-8.
+TEST(DocumentInfo, DamagedInputsNeverCrash) {
+  test::TempDir dir;
+  const std::string docx = test::ReadFile(
+      MakePackage(dir, "good.docx", {{"docProps/core.xml", kCore}, {"docProps/app.xml", kApp}}));
+  const std::string html = "<html lang=\"\xFF\"><title>\xC3\x28 &#xD800; &#1114112; &#65;</title>"
+                           "<meta name=\"author\" content=\"\xE2\x82\"></html>";
+  const std::string rtf = "{\\rtf1{\\info{\\title \xFF\xFE}{\\nofpages99999999999}{\\edmins2147483647}}}";
+  struct Input {
+    const char* name;
+    std::string bytes;
+  } inputs[] = {{"x.docx", docx}, {"x.html", html}, {"x.rtf", rtf}};
+  for (const auto& in : inputs) {
+    for (std::size_t cut = 0; cut <= in.bytes.size(); cut += std::max<std::size_t>(1, in.bytes.size() / 97)) {
+      std::string bytes = in.bytes.substr(0, cut);
+      if (cut % 2 == 1 && !bytes.empty()) bytes[cut / 2] = static_cast<char>(bytes[cut / 2] ^ 0x55);
+      test::WriteFile(dir.file(in.name), bytes);
+      TDocumentInfo d;
+      d.ReadFromFile(dir.file(in.name));
+      for (const std::string* s : {&d.MetaTitle, &d.MetaAuthor, &d.Language, &d.MetaCreated})
+        EXPECT_TRUE(utf8::IsValid(*s)) << in.name << " cut " << cut;
+    }
+  }
+  TDocumentInfo d;
+  test::WriteFile(dir.file("y.rtf"), rtf);
+  d.ReadFromFile(dir.file("y.rtf"));
+  EXPECT_EQ(d.EditingTime, INT32_MAX);  // minutes times 60, clamped
+}
+
+TEST(DocumentInfo, DispatchAndSignatures) {
+  test::TempDir dir;
+  const std::string rtf = "{\\rtf1{\\info{\\title FromRtf}}}";
+  const std::string pdf = test::PdfBuilder::Simple("/Title (FromPdf)").Build();
+  test::WriteFile(dir.file("rtf-as.pdf"), rtf);
+  test::WriteFile(dir.file("rtf-as.doc"), rtf);
+  test::WriteFile(dir.file("rtf-as.txt"), rtf);
+  test::WriteFile(dir.file("pdf-as.txt"), pdf);
+  test::WriteFile(dir.file("real.pdf"), pdf);
+  test::WriteFile(dir.file("plain.doc"), "just some words, no signature");
+  test::WriteFile(dir.file("tiny.xyz"), "%PDF-1");
+  ASSERT_EQ(mkdir(dir.file("folder.pdf").c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    bool result;
+    const char* title;
+    int pages;
+  } rows[] = {
+      {"real.pdf", true, "FromPdf", 3},    // the PDF reader's result, read once
+      {"rtf-as.pdf", true, "FromRtf", 0},  // not a PDF: the signature finds RTF
+      {"rtf-as.doc", true, "FromRtf", 0},  // .doc reads nothing, so the signature runs
+      {"rtf-as.txt", true, "FromRtf", 0},
+      {"pdf-as.txt", true, "FromPdf", 3},
+      {"plain.doc", false, "", 0},
+      {"tiny.xyz", false, "", 0},  // shorter than 10 bytes
+      {"folder.pdf", false, "", 0},
+      {"missing.pdf", false, "", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TDocumentInfo d;
+    d.Tag = 5;
+    EXPECT_EQ(d.ReadFromFile(dir.file(r.name)), r.result);
+    EXPECT_EQ(d.MetaTitle, r.title);
+    EXPECT_EQ(d.PageCount, r.pages);
+    EXPECT_EQ(d.Tag, 5);
+    EXPECT_EQ(d.Format(), difUnknow);
+  }
+  EXPECT_EQ(TDocumentInfo(dir.file("missing.pdf")).FileName(), "");
+  EXPECT_EQ(TDocumentInfo(dir.file("plain.doc")).FileName(), dir.file("plain.doc"));
+}
+
+}  // namespace
+}  // namespace qb
