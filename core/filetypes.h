@@ -80,11 +80,6 @@ std::string GetFileCategoryName(std::int32_t category, bool plural);
 // which has none, and outside 0-12. Category 12 has one text for both.
 std::int32_t GetFileCategoryTextId(std::int32_t category, bool plural);
 
-// The name in the loaded language (the text table, texts/text_table.h).
-// Category 11 is always "Playlist" / "Playlists"; empty outside 0-12.
-std::string GetFileCategoryNameSpr(std::int32_t category);
-std::string GetFileCategoryNamePluralSpr(std::int32_t category);
-
 // Every extension (upper case) that the tables name, for tests and lists.
 TStrArray GetFileTypeExtensions(std::int32_t fileType);
 TStrArray GetFileCategoryExtensions(std::int32_t category);

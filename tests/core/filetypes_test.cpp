@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "texts/text_table.h"
 
 namespace qb {
 namespace {
@@ -80,32 +79,6 @@ TEST(FileCategories, EnglishNames) {
   EXPECT_EQ(GetFileCategoryName(fcOther, true), "Others");
   EXPECT_EQ(GetFileCategoryName(-1, false), "");
   EXPECT_EQ(GetFileCategoryName(kFileCategoryCount, true), "");
-}
-
-TEST(FileCategories, NamesFollowTheLoadedLanguage) {
-  LoadLanguage(0);
-  EXPECT_EQ(GetFileCategoryNameSpr(fcImage), SprText(575));
-  EXPECT_EQ(GetFileCategoryNamePluralSpr(fcImage), SprText(576));
-  EXPECT_EQ(GetFileCategoryNameSpr(fcWebsite), "Web Page");
-  EXPECT_EQ(GetFileCategoryNamePluralSpr(fcWebsite), "Web Pages");
-  EXPECT_EQ(GetFileCategoryNameSpr(fcOther), GetFileCategoryNamePluralSpr(fcOther));
-  EXPECT_EQ(GetFileCategoryNameSpr(-1), "");
-  EXPECT_EQ(GetFileCategoryNamePluralSpr(13), "");
-  for (int language : {0, 1, 5, 13}) {
-    LoadLanguage(language);
-    EXPECT_EQ(GetFileCategoryNameSpr(fcPlaylist), "Playlist") << language;
-    EXPECT_EQ(GetFileCategoryNamePluralSpr(fcPlaylist), "Playlists") << language;
-    EXPECT_EQ(GetFileCategoryNameSpr(fcOther), SprText(650)) << language;
-    for (std::int32_t c = 0; c < kFileCategoryCount; ++c) {
-      EXPECT_FALSE(GetFileCategoryNameSpr(c).empty()) << c;
-      if (c != fcPlaylist) {
-        EXPECT_EQ(GetFileCategoryNamePluralSpr(c), SprText(GetFileCategoryTextId(c, true)));
-      }
-    }
-  }
-  LoadLanguage(1);
-  EXPECT_NE(GetFileCategoryNamePluralSpr(fcImage), "Images");  // German, not the English copy
-  LoadLanguage(0);
 }
 
 TEST(FileTypes, GroupExtensionsByFileTypeKeepsFirstOrder) {

@@ -1,5 +1,5 @@
-// The translated category names. Kept apart from filetypes.cpp: only a
-// program that asks for them links the text table.
+#include "texts/filecategory_names.h"
+
 #include "core/filetypes.h"
 #include "texts/text_table.h"
 
