@@ -3,6 +3,7 @@
 // Never throws; a failed read reports false and leaves the file at its end.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,7 +76,7 @@ bool IsRegularFile(const std::string& path);
 inline std::uint16_t LoadU16LE(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 inline std::uint16_t LoadU16BE(const unsigned char* p) { return std::uint16_t(p[0] << 8 | p[1]); }
 inline std::uint32_t LoadU24LE(const unsigned char* p) { return p[0] | p[1] << 8 | std::uint32_t(p[2]) << 16; }
-inline std::uint32_t LoadU24BE(const unsigned char* p) { return std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]; }
+inline std::uint32_t BytesToUInt24BE(const unsigned char* p) { return std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]; }
 inline std::uint32_t LoadU32LE(const unsigned char* p) {
   return p[0] | p[1] << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
@@ -88,5 +89,7 @@ inline std::uint64_t LoadU64LE(const unsigned char* p) {
 inline std::uint64_t LoadU64BE(const unsigned char* p) {
   return std::uint64_t(LoadU32BE(p)) << 32 | LoadU32BE(p + 4);
 }
+// An IEEE double stored big-endian (FLV script data).
+inline double BytesToDoubleBE(const unsigned char* p) { return std::bit_cast<double>(LoadU64BE(p)); }
 
 }  // namespace qb

@@ -39,7 +39,7 @@ void TFlacTag::ReadBlocks(TPacketSource& src) {
     if (!src.ReadExact(h, 4)) return;
     const bool last = h[0] & 0x80;
     const int type = h[0] & 0x7F;
-    const std::uint32_t len = LoadU24BE(h + 1);
+    const std::uint32_t len = BytesToUInt24BE(h + 1);
     if (type > 6) return;
     if (type == 4 && len > 0) {
       TLimitedSource block(src, len);

@@ -230,7 +230,7 @@ int TID3v2Tag::ReadFrames(TMetaFile& f) {
       return kId3Ok;
     }
     std::uint32_t size;
-    if (Version == 2) size = LoadU24BE(h + 3);
+    if (Version == 2) size = BytesToUInt24BE(h + 3);
     else if (Version == 4) size = SyncSafeToInt(h + 4);
     else size = LoadU32BE(h + 4);
     pos += std::int64_t(headerLen);

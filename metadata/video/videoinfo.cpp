@@ -1,7 +1,6 @@
 #include "metadata/video/videoinfo.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -15,8 +14,6 @@
 namespace qb {
 
 namespace {
-
-double LoadDoubleBE(const unsigned char* p) { return std::bit_cast<double>(LoadU64BE(p)); }
 
 TVideoInfoFormat DetectOpen(TMetaFile& f) {
   unsigned char b[12];
@@ -146,14 +143,14 @@ bool TVideoInfo::ReadFLV(TMetaFile& f) {
   const unsigned char* d = buf.data();
   for (std::int64_t p = 0; p <= n - 20; ++p) {
     if (key(p, "duration")) {
-      durationExact_ = LoadDoubleBE(d + p + 9);
+      durationExact_ = BytesToDoubleBE(d + p + 9);
       duration_ = ClampInt32(RoundHalfEven(durationExact_));
     } else if (key(p, "width")) {
-      width_ = ClampInt32(RoundHalfEven(LoadDoubleBE(d + p + 6)));
+      width_ = ClampInt32(RoundHalfEven(BytesToDoubleBE(d + p + 6)));
     } else if (key(p, "height")) {
-      height_ = ClampInt32(RoundHalfEven(LoadDoubleBE(d + p + 7)));
+      height_ = ClampInt32(RoundHalfEven(BytesToDoubleBE(d + p + 7)));
     } else if (key(p, "framerate")) {
-      framesPerSecond_ = LoadDoubleBE(d + p + 10);
+      framesPerSecond_ = BytesToDoubleBE(d + p + 10);
     }
     if (p > 125 && duration_ > 0 && width_ > 0 && height_ > 0 && framesPerSecond_ > 0) break;
   }
