@@ -115,6 +115,8 @@ struct DevIno {
   std::uint64_t dev, ino;
   bool operator==(const DevIno&) const = default;
 };
+// A folder whose identity could not be read.
+constexpr DevIno kNoKey{~0ull, ~0ull};
 struct DevInoHash {
   std::size_t operator()(const DevIno& k) const {
     return std::hash<std::uint64_t>()(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev);
@@ -137,7 +139,7 @@ struct Frame {
   std::vector<Entry> entries;
   std::string names;
   std::size_t next = 0;
-  DevIno key{~0ull, ~0ull};  // none: nothing to forget on leaving
+  DevIno key = kNoKey;  // nothing to forget on leaving
   int fd = -1;               // open while among the innermost folders
 };
 
@@ -196,6 +198,7 @@ void TFileFinderObj::Walk() {
       if (got <= 0) return;  // end, or a folder that cannot be listed further
       for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
         const auto* de = reinterpret_cast<const dirent64*>(listing.data() + pos);
+        if (de->d_reclen == 0) return;
         pos += de->d_reclen;
         const char* name = de->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
@@ -259,7 +262,7 @@ void TFileFinderObj::Walk() {
     } else {
       fd = OpenFolder(path, noFollow);
     }
-    DevIno key = Frame().key;
+    DevIno key = kNoKey;
     struct stat st{};
     if (fd >= 0 && fstat(fd, &st) == 0) {
       key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
@@ -346,7 +349,6 @@ void TFileFinderObj::Walk() {
     }
   };
 
-  const DevIno none = Frame().key;
   const std::string noName;
   if (!enter(noName, false)) return;  // the start folder may itself be a link
   std::string entryPath;
@@ -355,7 +357,7 @@ void TFileFinderObj::Walk() {
     Frame& frame = stack[depth - 1];
     if (Abort) frame.next = frame.entries.size();
     if (frame.next == frame.entries.size()) {
-      if (!FollowSymlinks && !(frame.key == none)) inside.erase(frame.key);
+      if (!FollowSymlinks && !(frame.key == kNoKey)) inside.erase(frame.key);
       if (frame.fd >= 0) close(frame.fd);
       frame.fd = -1;
       --depth;
