@@ -140,7 +140,7 @@ struct Frame {
   std::string names;
   std::size_t next = 0;
   DevIno key = kNoKey;  // nothing to forget on leaving
-  int fd = -1;               // open while among the innermost folders
+  int fd = -1;          // open while among the innermost folders
 };
 
 }  // namespace
