@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,19 +52,27 @@ std::string Tree() {
   return t.empty() ? SmallTree() : t;
 }
 
-void Walk(benchmark::State& state, bool fillLists, const char* extensions) {
+void Walk(benchmark::State& state, bool fillLists, const char* extensions,
+          bool detailsCallback = false) {
   const std::string tree = Tree();
   std::int64_t files = 0;
   for (auto _ : state) {
     qb::TFileFinderObj finder(tree, true);
     finder.FillLists = fillLists;
     if (extensions) finder.ExtensionFilter.SetCurrentExtensions(extensions);
+    qb::TDateTime latest = 0;
+    if (detailsCallback)
+      finder.OnFoundWithDetails = [&latest](qb::TFileFinderObj&, const std::string&, std::int64_t,
+                                            qb::TDateTime date, auto...) {
+        latest = std::max(latest, date);
+      };
     if (!finder.Execute()) {
       state.SkipWithError("start folder missing");
       return;
     }
     files = finder.FilesFound;
     benchmark::DoNotOptimize(finder.FileList.data());
+    benchmark::DoNotOptimize(latest);
   }
   state.counters["files"] = static_cast<double>(files);
 }
@@ -71,7 +80,10 @@ void Walk(benchmark::State& state, bool fillLists, const char* extensions) {
 void BM_FinderWalkListsOff(benchmark::State& state) { Walk(state, false, nullptr); }
 void BM_FinderWalkDefaults(benchmark::State& state) { Walk(state, true, nullptr); }
 void BM_FinderWalkExtension(benchmark::State& state) { Walk(state, false, "txt"); }
+// As the file list walks: lists off, sizes and dates through the callback.
+void BM_FinderWalkDetailsCallback(benchmark::State& state) { Walk(state, false, nullptr, true); }
 BENCHMARK(BM_FinderWalkListsOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinderWalkDetailsCallback)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderWalkDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderWalkExtension)->Unit(benchmark::kMillisecond);
 

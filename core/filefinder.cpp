@@ -1,6 +1,6 @@
 #include "core/filefinder.h"
 
-#include <dirent.h>
+#include <dirent.h>  // getdents64
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,17 +28,24 @@ struct EntryStat {
   std::uint32_t mode = 0;
 };
 
-// statx gives the birth time where the file system keeps one; fstatat is
-// the fallback for kernels (or emulators) without it.
-bool StatAt(int dirFd, const char* name, bool follow, EntryStat& out) {
+// The status fields a run reads: the size for TotalSize always, the
+// modification time for detail records and OnFoundWithDetails, the rest
+// only for the search record.
+enum class StatFields { kSize, kSizeDate, kAll };
+
+// statx gives the birth time where the file system keeps one, and asks
+// only for what the run needs (cheaper on network and FUSE file systems);
+// fstatat is the fallback for kernels (or emulators) without it.
+bool StatAt(int dirFd, const char* name, bool follow, StatFields fields, EntryStat& out) {
   const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
 #ifdef STATX_BTIME
   static bool haveStatx = true;
   if (haveStatx) {
+    unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE;
+    if (fields != StatFields::kSize) mask |= STATX_MTIME;
+    if (fields == StatFields::kAll) mask |= STATX_ATIME | STATX_BTIME;
     struct statx sx{};
-    if (statx(dirFd, name, flags | AT_NO_AUTOMOUNT,
-              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME,
-              &sx) == 0) {
+    if (statx(dirFd, name, flags | AT_NO_AUTOMOUNT, mask, &sx) == 0) {
       out.mode = sx.stx_mode;
       out.size = static_cast<std::int64_t>(sx.stx_size);
       out.mSec = sx.stx_mtime.tv_sec;
@@ -108,6 +115,8 @@ struct DevIno {
   std::uint64_t dev, ino;
   bool operator==(const DevIno&) const = default;
 };
+// A folder whose identity could not be read.
+constexpr DevIno kNoKey{~0ull, ~0ull};
 struct DevInoHash {
   std::size_t operator()(const DevIno& k) const {
     return std::hash<std::uint64_t>()(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev);
@@ -130,8 +139,8 @@ struct Frame {
   std::vector<Entry> entries;
   std::string names;
   std::size_t next = 0;
-  DevIno key{~0ull, ~0ull};  // none: nothing to forget on leaving
-  int fd = -1;               // open while among the innermost folders
+  DevIno key = kNoKey;  // nothing to forget on leaving
+  int fd = -1;          // open while among the innermost folders
 };
 
 }  // namespace
@@ -153,101 +162,124 @@ bool TFileFinderObj::Execute() {
 void TFileFinderObj::Walk() {
   const bool extensionFilterActive = !ExtensionFilter.AllowAllExtensions;
   const bool nameFilterActive = !NameFilter.AllowAllNames;
+  // Like the filters, what is read of each entry's status is fixed for the
+  // run: a walk nobody asks dates of reads sizes only, and folders (which
+  // have no size) are not looked at unless their dates are wanted.
+  const bool wantDate = static_cast<bool>(OnFoundWithDetails) || (FillLists && FillDetails);
+  const bool wantRec = static_cast<bool>(OnFoundWithSearchRec);
+  const StatFields fields = wantRec    ? StatFields::kAll
+                            : wantDate ? StatFields::kSizeDate
+                                       : StatFields::kSize;
+  const bool statFolders = IncludeFolders && (wantDate || wantRec);
 
   std::string path = StartFolder;
   if (path.back() != '/') path += '/';
+  // stack[0, depth) are the folders being walked; frames above depth are
+  // kept for their buffers, so a walk allocates per level, not per folder.
   std::vector<Frame> stack;
+  std::size_t depth = 0;
   // Folders being walked (and, when following links, every folder walked):
   // a folder met again is a loop or a second way to the same place.
   std::unordered_set<DevIno, DevInoHash> inside;
+  // One listing buffer for the whole walk.
+  std::vector<char> listing(64 * 1024);
 
   auto entryDone = [&](const std::string& folder, const std::string& entryPath) {
     if (OnEntryDone)
       OnEntryDone(*this, folder, FilesFound, FilesSeen, FoldersFound, FoldersSeen, entryPath);
   };
 
-  // Reads every entry of the folder open as fd (which stays open).
+  // Reads every entry of the folder open as fd (which stays open). The
+  // type the listing gives spares a status call for every entry whose
+  // status nobody needs.
   auto readFolder = [&](int fd, Frame& frame) {
-    const int listFd = dup(fd);
-    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
-    if (!dir) {
-      if (listFd >= 0) close(listFd);
-      return;
-    }
-    while (const dirent* de = readdir(dir)) {
-      const char* name = de->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      if (name[0] == '.' && !IncludeHidden) continue;
-      Entry e;
-      unsigned type = de->d_type;
-      if (type == DT_UNKNOWN) {
-        if (!StatAt(fd, name, false, e.st)) continue;
-        e.haveStat = true;
-        type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
-               : S_ISLNK(e.st.mode)                             ? DT_LNK
-                                                                : DT_UNKNOWN;
-      }
-      if (type == DT_LNK) {
-        e.isLink = true;
-        if (!StatAt(fd, name, true, e.st)) continue;  // dangling
-        e.haveStat = true;
-        if (S_ISDIR(e.st.mode) && FollowSymlinks) {
-          type = DT_DIR;
-        } else if (S_ISREG(e.st.mode)) {
-          type = DT_REG;
-        } else {
-          continue;
+    for (;;) {
+      const ssize_t got = getdents64(fd, listing.data(), listing.size());
+      if (got <= 0) return;  // end, or a folder that cannot be listed further
+      for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
+        const auto* de = reinterpret_cast<const dirent64*>(listing.data() + pos);
+        if (de->d_reclen == 0) return;
+        pos += de->d_reclen;
+        const char* name = de->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        if (name[0] == '.' && !IncludeHidden) continue;
+        Entry e;
+        unsigned type = de->d_type;
+        if (type == DT_UNKNOWN) {
+          if (!StatAt(fd, name, false, fields, e.st)) continue;
+          e.haveStat = true;
+          type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
+                 : S_ISLNK(e.st.mode)                             ? DT_LNK
+                                                                  : DT_UNKNOWN;
         }
-      }
-      if (type == DT_DIR) {
-        e.isFolder = true;
-        if (IncludeFolders && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, e.st);
-      } else if (type == DT_REG) {
-        if (IncludeFiles) {
-          e.passed = true;
-          if (extensionFilterActive) {
-            std::string ext = GetFileExtWithoutDot(name);
-            if (LowerCaseExtensions) ext = utf8::LowerCase(ext);
-            e.passed = ExtensionFilter.Matches(ext, false);
+        if (type == DT_LNK) {
+          e.isLink = true;
+          if (!StatAt(fd, name, true, fields, e.st)) continue;  // dangling
+          e.haveStat = true;
+          if (S_ISDIR(e.st.mode) && FollowSymlinks) {
+            type = DT_DIR;
+          } else if (S_ISREG(e.st.mode)) {
+            type = DT_REG;
+          } else {
+            continue;
           }
-          if (e.passed && nameFilterActive) e.passed = NameFilter.Matches(name);
-          if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, e.st);
-          e.passed = e.passed && e.haveStat;  // vanished meanwhile
         }
-      } else {
-        continue;  // FIFOs, sockets, devices: never files here
+        if (type == DT_DIR) {
+          e.isFolder = true;
+          if (statFolders && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields, e.st);
+        } else if (type == DT_REG) {
+          if (IncludeFiles) {
+            e.passed = true;
+            if (extensionFilterActive) {
+              std::string ext = GetFileExtWithoutDot(name);
+              if (LowerCaseExtensions) ext = utf8::LowerCase(ext);
+              e.passed = ExtensionFilter.Matches(ext, false);
+            }
+            if (e.passed && nameFilterActive) e.passed = NameFilter.Matches(name);
+            if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields, e.st);
+            e.passed = e.passed && e.haveStat;  // vanished meanwhile
+          }
+        } else {
+          continue;  // FIFOs, sockets, devices: never files here
+        }
+        e.nameOff = frame.names.size();
+        e.nameLen = std::strlen(name);
+        frame.names.append(name, e.nameLen);
+        frame.entries.push_back(e);
       }
-      e.nameOff = frame.names.size();
-      e.nameLen = std::strlen(name);
-      frame.names.append(name, e.nameLen);
-      frame.entries.push_back(e);
     }
-    closedir(dir);
   };
 
   // Walk(path) up to its entries: false when nothing was pushed (aborted,
   // or a folder already being walked). name is the folder's name in the
   // folder on top of the stack.
-  auto enter = [&](std::string_view name, bool noFollow) -> bool {
+  auto enter = [&](const std::string& name, bool noFollow) -> bool {
     if (Abort) return false;
     int fd = -1;
-    if (!stack.empty() && stack.back().fd >= 0) {
-      const std::string n(name);
-      fd = openat(stack.back().fd, n.c_str(),
+    if (depth > 0 && stack[depth - 1].fd >= 0) {
+      fd = openat(stack[depth - 1].fd, name.c_str(),
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     } else {
       fd = OpenFolder(path, noFollow);
     }
-    Frame frame;
-    frame.pathLen = path.size();
+    DevIno key = kNoKey;
     struct stat st{};
     if (fd >= 0 && fstat(fd, &st) == 0) {
-      frame.key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-      if (!inside.insert(frame.key).second) {
+      key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+      if (!inside.insert(key).second) {
         close(fd);
         return false;
       }
     }
+    if (depth == stack.size()) stack.emplace_back();
+    Frame& frame = stack[depth];
+    frame.pathLen = path.size();
+    frame.entries.clear();
+    frame.names.clear();
+    frame.next = 0;
+    frame.key = key;
+    frame.fd = -1;
+    ++depth;  // counted before the callback so that an Abort there still unwinds it
     if (OnEnterFolder)
       OnEnterFolder(*this, path, FilesFound, FilesSeen, FoldersFound, FoldersSeen);
     if (fd >= 0 && !Abort) readFolder(fd, frame);
@@ -259,19 +291,18 @@ void TFileFinderObj::Walk() {
                                  [](const Entry& e) { return e.isFolder; });
     frame.fd = hasFolders ? fd : -1;
     if (frame.fd < 0 && fd >= 0) close(fd);
-    stack.push_back(std::move(frame));
-    if (stack.size() > limits::kFinderOpenFolders) {
-      Frame& old = stack[stack.size() - 1 - limits::kFinderOpenFolders];
+    if (depth > limits::kFinderOpenFolders) {
+      Frame& old = stack[depth - 1 - limits::kFinderOpenFolders];
       if (old.fd >= 0) close(old.fd);
       old.fd = -1;
     }
     return true;
   };
 
+  TFileSearchRec searchRec;  // reused: its Name keeps its buffer
   auto accept = [&](const std::string& entryPath, const Entry& e, std::string_view name) {
     const std::int64_t size = e.isFolder ? 0 : e.st.size;
-    const TDateTime date =
-        e.haveStat && (OnFoundWithDetails || (FillLists && FillDetails)) ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
+    const TDateTime date = e.haveStat && wantDate ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
     if (e.isFolder) {
       ++FoldersFound;
     } else {
@@ -296,42 +327,44 @@ void TFileFinderObj::Walk() {
       OnFoundWithDetails(*this, entryPath, size, date, TotalSize, FilesFound, FilesSeen,
                          FoldersFound, FoldersSeen, e.isFolder);
     if (OnFoundWithSearchRec) {
-      TFileSearchRec rec;
-      rec.Name = std::string(name);
+      const EntryStat& st = e.st;  // all 0 when the status could not be read
+      TFileSearchRec& rec = searchRec;
+      rec.Name.assign(name);
       rec.IsFolder = e.isFolder;
       rec.IsHidden = !name.empty() && name[0] == '.';
-      rec.IsReadOnly = e.haveStat && (e.st.mode & 0222) == 0;
+      rec.IsReadOnly = e.haveStat && (st.mode & 0222) == 0;
       rec.IsSymlink = e.isLink;
       rec.Size = size;
-      rec.ModifiedUnix = e.st.mSec;
-      rec.ModifiedNsec = e.st.mNs;
-      rec.AccessedUnix = e.st.aSec;
-      rec.AccessedNsec = e.st.aNs;
-      rec.CreatedUnix = e.st.bSec;
-      rec.CreatedNsec = e.st.bNs;
-      rec.Modified = LocalDateTime(e.st.mSec, e.st.mNs);
-      rec.Accessed = LocalDateTime(e.st.aSec, e.st.aNs);
-      rec.Created = LocalDateTime(e.st.bSec, e.st.bNs);
+      rec.ModifiedUnix = st.mSec;
+      rec.ModifiedNsec = st.mNs;
+      rec.AccessedUnix = st.aSec;
+      rec.AccessedNsec = st.aNs;
+      rec.CreatedUnix = st.bSec;
+      rec.CreatedNsec = st.bNs;
+      rec.Modified = LocalDateTime(st.mSec, st.mNs);
+      rec.Accessed = LocalDateTime(st.aSec, st.aNs);
+      rec.Created = LocalDateTime(st.bSec, st.bNs);
       OnFoundWithSearchRec(*this, entryPath, rec, TotalSize, FilesFound, FilesSeen, FoldersFound,
                            FoldersSeen, e.isFolder);
     }
   };
 
-  const DevIno none = Frame().key;
-  if (!enter({}, false)) return;  // the start folder may itself be a link
+  const std::string noName;
+  if (!enter(noName, false)) return;  // the start folder may itself be a link
   std::string entryPath;
   std::string name;
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
+  while (depth > 0) {
+    Frame& frame = stack[depth - 1];
     if (Abort) frame.next = frame.entries.size();
     if (frame.next == frame.entries.size()) {
-      if (!FollowSymlinks && !(frame.key == none)) inside.erase(frame.key);
+      if (!FollowSymlinks && !(frame.key == kNoKey)) inside.erase(frame.key);
       if (frame.fd >= 0) close(frame.fd);
-      stack.pop_back();
-      if (stack.empty()) break;
+      frame.fd = -1;
+      --depth;
+      if (depth == 0) break;
       // The parent's folder entry that led here is done with its subtree.
       entryPath.assign(path, 0, path.size() - 1);
-      path.resize(stack.back().pathLen);
+      path.resize(stack[depth - 1].pathLen);
       entryDone(path, entryPath);
       continue;
     }

@@ -120,6 +120,10 @@ class TFileFinderObj {
   std::int64_t FoldersSeen = 0;   // folders considered
 
   // One search. Results (lists, details, TotalSize) append to earlier runs.
+  // Which parts of each entry's status are read is settled at the start,
+  // like the filters: the size of every accepted file; dates only when
+  // FillLists with FillDetails, OnFoundWithDetails or OnFoundWithSearchRec
+  // is set then (a later change gives 0 dates for the rest of the run).
   // False only when StartFolder is not an existing folder (no callback is
   // made then); an aborted walk still sorts and gives true. Not reentrant:
   // a callback must not call Execute on the same finder.

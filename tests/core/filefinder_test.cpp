@@ -330,6 +330,78 @@ TEST_F(FinderTree, CallbacksCountersAndOrder) {
   EXPECT_EQ(f.FoldersFound, 4);
 }
 
+// The walk reads an entry's status only as far as the run's consumers need
+// it; each consumer, set alone, must still get the real values (a status
+// read without the dates, or a folder not read at all, shows up here).
+TEST_F(FinderTree, EachConsumerGetsTheStatusItNeeds) {
+  ASSERT_EQ(chmod((root_ + "/sub/z.txt").c_str(), 0444), 0);
+  auto statOf = [](const std::string& path) {
+    struct stat st{};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+  };
+  TFileFinderObj reference(root_, true);
+  reference.FillLists = false;
+  ASSERT_TRUE(reference.Execute());
+  ASSERT_GT(reference.TotalSize, 0);  // equal to find's sum: DefaultsEqualFind
+
+  struct Case {
+    const char* label;
+    bool fillLists, fillDetails, withDetails, withRec;
+  };
+  const Case cases[] = {
+      {"nothing but the counters", false, false, false, false},
+      {"lists without details", true, false, false, false},
+      {"detail records", true, true, false, false},
+      {"details callback", false, false, true, false},
+      {"search record callback", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TFileFinderObj f(root_, true);
+    f.IncludeFolders = true;
+    f.FillLists = c.fillLists;
+    f.FillDetails = c.fillDetails;
+    int details = 0, recs = 0;
+    if (c.withDetails)
+      f.OnFoundWithDetails = [&](TFileFinderObj&, const std::string& path, std::int64_t size,
+                                 TDateTime date, std::int64_t, std::int64_t, std::int64_t,
+                                 std::int64_t, std::int64_t, bool isFolder) {
+        ++details;
+        EXPECT_GT(date, 0) << path;
+        EXPECT_EQ(size, isFolder ? 0 : statOf(path).st_size) << path;
+      };
+    if (c.withRec)
+      f.OnFoundWithSearchRec = [&](TFileFinderObj&, const std::string& path,
+                                   const TFileSearchRec& rec, std::int64_t, std::int64_t,
+                                   std::int64_t, std::int64_t, std::int64_t, bool isFolder) {
+        ++recs;
+        const struct stat st = statOf(path);
+        EXPECT_EQ(rec.IsFolder, isFolder) << path;
+        EXPECT_EQ(rec.Size, isFolder ? 0 : st.st_size) << path;
+        EXPECT_EQ(rec.ModifiedUnix, st.st_mtim.tv_sec) << path;
+        EXPECT_EQ(rec.ModifiedNsec, st.st_mtim.tv_nsec) << path;
+        EXPECT_GT(rec.Modified, 0) << path;
+        EXPECT_GT(rec.AccessedUnix, 0) << path;
+        EXPECT_EQ(rec.IsReadOnly, (st.st_mode & 0222) == 0) << path;
+      };
+    ASSERT_TRUE(f.Execute());
+    EXPECT_EQ(f.TotalSize, reference.TotalSize);
+    EXPECT_EQ(f.FilesFound, reference.FilesFound);
+    const std::int64_t accepted = f.FilesFound + f.FoldersFound;
+    EXPECT_EQ(details, c.withDetails ? accepted : 0);
+    EXPECT_EQ(recs, c.withRec ? accepted : 0);
+    EXPECT_EQ(f.FileList.size(), c.fillLists ? static_cast<std::size_t>(f.FilesFound) : 0u);
+    for (const TAdvancedFileRecArr* list : {&f.FileDetails, &f.FolderDetails}) {
+      for (const TAdvandedFileRec& r : *list) {
+        EXPECT_GT(r.Date, 0) << r.Path;
+        EXPECT_EQ(r.Size, list == &f.FolderDetails ? 0 : statOf(r.Path).st_size) << r.Path;
+      }
+    }
+    EXPECT_EQ(f.FileDetails.size(), c.fillDetails ? f.FileList.size() : 0u);
+  }
+}
+
 TEST_F(FinderTree, AbortInTheStartFolder) {
   TFileFinderObj f(root_, true);
   int found = 0, done = 0;
