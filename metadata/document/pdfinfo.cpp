@@ -22,11 +22,14 @@ namespace {
 using pdf::Object;
 using pdf::Parser;
 
-struct XRefEntry {
-  std::uint8_t type = 0;    // 0 free, 1 at an offset, 2 inside an object stream
-  std::int64_t offset = 0;  // type 1: file offset; type 2: the object stream's number
-  std::uint32_t index = 0;  // type 2: index inside the object stream
+// One object of the cross-reference data.
+struct TXRefEntry {
+  std::uint8_t Kind = 0;         // 0 free, 1 at an offset, 2 inside an object stream
+  std::int64_t Offset = 0;       // kind 1: file offset; kind 2: the object stream's number
+  std::uint32_t Generation = 0;  // kind 2: the row's third field, the index inside the object stream
 };
+// By object number; an object has an entry once some section defined it.
+using TXRefTable = std::unordered_map<std::int64_t, TXRefEntry>;
 
 std::string ReadAt(TMetaFile& f, std::int64_t offset, std::size_t n) {
   f.Seek(offset);
@@ -54,34 +57,34 @@ class PdfReader {
   // The decoded data of a stream object (Flate or none), at most the cap.
   bool StreamData(std::int64_t num, std::string& out, int depth = 0);
 
-  const Object& Root() const { return root_; }
-  const Object& Info() const { return info_; }
+  const Object& RootObject() const { return root_; }
+  const Object& InfoObject() const { return info_; }
   bool Encrypted() const { return encrypted_; }
 
  private:
-  bool ReadSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
-  bool ReadTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
-  bool ReadXRefStream(std::int64_t offset, std::int64_t& prev);
+  bool ReadXRefSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
+  bool ParseXRefTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
+  bool ParseXRefStream(std::int64_t offset, std::int64_t& prev);
   void AdoptTrailer(const Object& dict, std::int64_t& prev, std::int64_t* xrefStm);
-  void AddEntry(std::int64_t num, const XRefEntry& e);
+  void AddXRefEntry(std::int64_t num, const TXRefEntry& e);
   // "N G obj value": the value, and for a stream the file offset of its data.
   bool ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object& out, std::int64_t* dataPos);
-  bool DecodeStream(const Object& dict, std::int64_t dataPos, std::string& out, int depth);
+  bool InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out, int depth);
   bool ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num, Object& out,
                         int depth);
 
   TMetaFile& f_;
-  std::unordered_map<std::int64_t, XRefEntry> xref_;
+  TXRefTable XRefTable;
   Object root_, info_;
   bool encrypted_ = false;
   std::deque<std::pair<std::int64_t, std::string>> streamCache_;
 };
 
-void PdfReader::AddEntry(std::int64_t num, const XRefEntry& e) {
+void PdfReader::AddXRefEntry(std::int64_t num, const TXRefEntry& e) {
   if (num <= 0 || num > limits::kPdfMaxObjectNumber) return;
-  if (e.type == 1 && (e.offset < 0 || e.offset >= f_.Size())) return;
-  if (xref_.size() >= limits::kPdfMaxXRefEntries) return;
-  xref_.emplace(num, e);  // an entry already set (by a newer section) stays
+  if (e.Kind == 1 && (e.Offset < 0 || e.Offset >= f_.Size())) return;
+  if (XRefTable.size() >= limits::kPdfMaxXRefEntries) return;
+  XRefTable.emplace(num, e);  // an entry already set (by a newer section) stays
 }
 
 void PdfReader::AdoptTrailer(const Object& dict, std::int64_t& prev, std::int64_t* xrefStm) {
@@ -102,11 +105,11 @@ void PdfReader::ReadXRefChain(std::int64_t start) {
     // A Prev chain that returns to an offset read before ends here.
     if (!visited.insert(next).second) break;
     std::int64_t prev = 0, xrefStm = 0;
-    if (!ReadSection(next, prev, xrefStm)) break;
+    if (!ReadXRefSection(next, prev, xrefStm)) break;
     // A hybrid file's stream section ranks after its table, before Prev.
     if (xrefStm > 0 && visited.insert(xrefStm).second) {
       std::int64_t ignoredPrev = 0, ignoredStm = 0;
-      ReadSection(xrefStm, ignoredPrev, ignoredStm);
+      ReadXRefSection(xrefStm, ignoredPrev, ignoredStm);
       ++sections;
     }
     next = prev;
@@ -114,7 +117,7 @@ void PdfReader::ReadXRefChain(std::int64_t start) {
 }
 
 void PdfReader::Reconstruct() {
-  xref_.clear();
+  XRefTable.clear();
   streamCache_.clear();
   root_ = info_ = Object();
   encrypted_ = false;
@@ -175,10 +178,10 @@ void PdfReader::Reconstruct() {
     windowStart += static_cast<std::int64_t>(drop);
   }
   for (const auto& [num, offset] : found) {
-    XRefEntry e;
-    e.type = 1;
-    e.offset = offset;
-    AddEntry(num, e);
+    TXRefEntry e;
+    e.Kind = 1;
+    e.Offset = offset;
+    AddXRefEntry(num, e);
   }
   if (lastTrailer >= 0) {
     Object dict;
@@ -195,15 +198,15 @@ void PdfReader::Reconstruct() {
   }
 }
 
-bool PdfReader::ReadSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
+bool PdfReader::ReadXRefSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
   if (offset < 0 || offset >= f_.Size()) return false;
   const std::string head = ReadAt(f_, offset, 64);
   Parser p(head);
-  if (p.NextToken() == "xref") return ReadTable(offset, prev, xrefStm);
-  return ReadXRefStream(offset, prev);
+  if (p.NextToken() == "xref") return ParseXRefTable(offset, prev, xrefStm);
+  return ParseXRefStream(offset, prev);
 }
 
-bool PdfReader::ReadTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
+bool PdfReader::ParseXRefTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
   // The table is read in windows so that a big one never sits in memory whole.
   constexpr std::size_t kWindow = 1u << 18;
   std::int64_t base = offset;
@@ -244,11 +247,11 @@ bool PdfReader::ReadTable(std::int64_t offset, std::int64_t& prev, std::int64_t&
       if (!number(p.NextToken(), off) || !number(p.NextToken(), gen)) break;
       const std::string_view kind = p.NextToken();
       if (kind != "n" && kind != "f") break;
-      XRefEntry e;
-      e.type = kind == "n" ? 1 : 0;
-      e.offset = off;
+      TXRefEntry e;
+      e.Kind = kind == "n" ? 1 : 0;
+      e.Offset = off;
       if (start > limits::kPdfMaxObjectNumber - i) break;
-      AddEntry(start + i, e);
+      AddXRefEntry(start + i, e);
     }
   }
   if (!sawTrailer) return true;  // entries without a trailer still count
@@ -293,7 +296,7 @@ bool PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object
   }
 }
 
-bool PdfReader::DecodeStream(const Object& dict, std::int64_t dataPos, std::string& out, int depth) {
+bool PdfReader::InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out, int depth) {
   if (dataPos < 0 || dataPos > f_.Size()) return false;
   const std::int64_t available = f_.Size() - dataPos;
   std::int64_t length = -1;
@@ -344,7 +347,7 @@ bool PdfReader::DecodeStream(const Object& dict, std::int64_t dataPos, std::stri
   return pdf::UndoPngPredictor(out, rowBytes, std::max<std::size_t>(1, bitsPerPixel / 8));
 }
 
-bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
+bool PdfReader::ParseXRefStream(std::int64_t offset, std::int64_t& prev) {
   Object dict;
   std::int64_t dataPos = -1;
   if (!ReadObjectAt(offset, -1, dict, &dataPos) || dict.kind != Object::Dict) return false;
@@ -363,7 +366,7 @@ bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
   }
   if (rowLen == 0) return true;
   std::string data;
-  if (dataPos < 0 || !DecodeStream(dict, dataPos, data, 0)) return true;
+  if (dataPos < 0 || !InflateStreamData(dict, dataPos, data, 0)) return true;
 
   // Object numbers: the Index pairs (start, count), else 0 to Size - 1.
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
@@ -393,22 +396,22 @@ bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
       const std::uint64_t type = widths[0] == 0 ? 1 : field(at, widths[0]);
       const std::uint64_t f2 = field(at + widths[0], widths[1]);
       const std::uint64_t f3 = field(at + widths[0] + widths[1], widths[2]);
-      XRefEntry e;
+      TXRefEntry e;
       if (type == 0) {
-        e.type = 0;
+        e.Kind = 0;
       } else if (type == 1) {
         if (f2 > static_cast<std::uint64_t>(INT64_MAX)) continue;
-        e.type = 1;
-        e.offset = static_cast<std::int64_t>(f2);
+        e.Kind = 1;
+        e.Offset = static_cast<std::int64_t>(f2);
       } else if (type == 2) {
         if (f2 > static_cast<std::uint64_t>(limits::kPdfMaxObjectNumber) || f3 > UINT32_MAX) continue;
-        e.type = 2;
-        e.offset = static_cast<std::int64_t>(f2);
-        e.index = static_cast<std::uint32_t>(f3);
+        e.Kind = 2;
+        e.Offset = static_cast<std::int64_t>(f2);
+        e.Generation = static_cast<std::uint32_t>(f3);
       } else {
         continue;  // unknown types are ignored, as the format asks
       }
-      AddEntry(start + i, e);
+      AddXRefEntry(start + i, e);
     }
     if (row >= rows) break;
   }
@@ -417,11 +420,11 @@ bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
 
 bool PdfReader::GetObject(std::int64_t num, Object& out, int depth) {
   if (depth > limits::kPdfMaxResolveDepth) return false;
-  const auto it = xref_.find(num);
-  if (it == xref_.end()) return false;
-  const XRefEntry e = it->second;
-  if (e.type == 1) return ReadObjectAt(e.offset, num, out, nullptr);
-  if (e.type == 2) return ObjectFromStream(e.offset, e.index, num, out, depth);
+  const auto it = XRefTable.find(num);
+  if (it == XRefTable.end()) return false;
+  const TXRefEntry e = it->second;
+  if (e.Kind == 1) return ReadObjectAt(e.Offset, num, out, nullptr);
+  if (e.Kind == 2) return ObjectFromStream(e.Offset, e.Generation, num, out, depth);
   return false;
 }
 
@@ -435,12 +438,12 @@ bool PdfReader::Resolve(const Object& in, Object& out, int depth) {
 
 bool PdfReader::StreamData(std::int64_t num, std::string& out, int depth) {
   if (depth > limits::kPdfMaxResolveDepth) return false;
-  const auto it = xref_.find(num);
-  if (it == xref_.end() || it->second.type != 1) return false;  // streams never sit in object streams
+  const auto it = XRefTable.find(num);
+  if (it == XRefTable.end() || it->second.Kind != 1) return false;  // streams never sit in object streams
   Object dict;
   std::int64_t dataPos = -1;
-  if (!ReadObjectAt(it->second.offset, num, dict, &dataPos) || dataPos < 0) return false;
-  return DecodeStream(dict, dataPos, out, depth);
+  if (!ReadObjectAt(it->second.Offset, num, dict, &dataPos) || dataPos < 0) return false;
+  return InflateStreamData(dict, dataPos, out, depth);
 }
 
 bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num,
@@ -465,8 +468,8 @@ bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, st
   }
   // The stream's dictionary gives N and First.
   Object dict;
-  const auto it = xref_.find(streamNum);
-  if (it == xref_.end() || !ReadObjectAt(it->second.offset, streamNum, dict, nullptr)) return false;
+  const auto it = XRefTable.find(streamNum);
+  if (it == XRefTable.end() || !ReadObjectAt(it->second.Offset, streamNum, dict, nullptr)) return false;
   const Object* n = dict.Get("N");
   const Object* first = dict.Get("First");
   if (!n || !first || !n->IsInt() || !first->IsInt() || n->num < 0 || first->num < 0 ||
@@ -503,7 +506,7 @@ void CountMarks(std::string_view w, std::size_t from, std::size_t until, std::in
 
 }  // namespace
 
-std::int32_t CountPDFPageMarks(const std::string& fileName) {
+std::int32_t TDocumentInfoPDF::CountPages(const std::string& fileName) {
   TMetaFile f;
   if (!f.Open(fileName)) return 0;
   std::int64_t count = 0;
@@ -567,11 +570,11 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
     if (startXRef > 0) reader.ReadXRefChain(startXRef);
 
     Object root;
-    bool haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
+    bool haveRoot = reader.Resolve(reader.RootObject(), root) && root.kind == Object::Dict;
     if (!haveRoot) {
       // Missing or broken cross-reference data: find the objects by scanning.
       reader.Reconstruct();
-      haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
+      haveRoot = reader.Resolve(reader.RootObject(), root) && root.kind == Object::Dict;
     }
     if (haveRoot) {
       Object pages, count;
@@ -581,7 +584,7 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
           pagesFromTree = true;
         }
     }
-    if (!pagesFromTree) pageCount_ = CountPDFPageMarks(fileName);
+    if (!pagesFromTree) pageCount_ = CountPages(fileName);
     if (!ReadOutMetaInfo) return true;
 
     if (f.Size() >= 9) {
@@ -592,12 +595,12 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
     if (encrypted_) return true;
 
     Object info;
-    if (reader.Resolve(reader.Info(), info) && info.kind == Object::Dict) {
+    if (reader.Resolve(reader.InfoObject(), info) && info.kind == Object::Dict) {
       auto text = [&](const char* key) -> std::string {
         Object v;
         const Object* o = info.Get(key);
         if (!o || !reader.Resolve(*o, v) || v.kind != Object::String) return std::string();
-        return pdf::DecodeTextString(v.text);
+        return pdf::DecodePDFString(v.text);
       };
       title_ = text("Title");
       author_ = text("Author");
@@ -617,7 +620,7 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
           const TXmpPacket xmp(packet);
           auto fill = [&](std::string& field, const char* tag, bool date) {
             if (!field.empty() && !(date && field == "0000-00-00 00:00:00")) return;
-            field = date ? xmp.DateValue(tag) : xmp.Value(tag);
+            field = xmp.GetXMPValue(tag, date);
           };
           fill(title_, "dc:title", false);
           fill(author_, "dc:creator", false);

@@ -24,6 +24,10 @@ class TDocumentInfoPDF {
   bool ReadFromFile(const std::string& fileName);
   // Clears every result; ReadOutMetaInfo and Tag stay.
   void Reset();
+  // Pages counted as "/Page" not followed by a letter with "/Type" in the
+  // eight bytes before it (blanks around ignored), over the whole file in
+  // bounded windows. 0 for a file that cannot be read.
+  static std::int32_t CountPages(const std::string& fileName);
 
   std::int32_t PageCount() const { return pageCount_; }
   const std::string& MetaTitle() const { return title_; }
@@ -51,10 +55,5 @@ class TDocumentInfoPDF {
       createdWith_, version_;
   bool encrypted_ = false;
 };
-
-// Pages counted as "/Page" not followed by a letter with "/Type" in the eight
-// bytes before it (blanks around ignored), over the whole file in bounded
-// windows. 0 for a file that cannot be read.
-std::int32_t CountPDFPageMarks(const std::string& fileName);
 
 }  // namespace qb

@@ -316,7 +316,7 @@ bool Parser::ParseAt(Object& out, int depth) {
   return true;
 }
 
-std::string DecodeTextString(std::string_view bytes) {
+std::string DecodePDFString(std::string_view bytes) {
   if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF)
     return utf8::MakeValid(DecodeText(bytes, cpUTF16BE));  // the mark is skipped
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return utf8::MakeValid(bytes.substr(3));

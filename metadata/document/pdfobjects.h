@@ -66,7 +66,7 @@ class Parser {
 
 // A string value as UTF-8: UTF-16BE after FE FF, UTF-8 after EF BB BF,
 // otherwise PDFDocEncoding. The result is always valid UTF-8.
-std::string DecodeTextString(std::string_view bytes);
+std::string DecodePDFString(std::string_view bytes);
 
 // "D:yyyymmddhhnnss..." as "yyyy-mm-dd hh:nn:ss"; the time zone is dropped;
 // empty when it is not such a date.
