@@ -12,6 +12,8 @@
 
 namespace qb {
 
+class TMetaFile;
+
 class TDocumentInfoPDF {
  public:
   // Reads the file at once when a name is given.
@@ -50,6 +52,16 @@ class TDocumentInfoPDF {
   std::int32_t Tag = 0;
 
  private:
+  // The cross-reference data of one file and the objects reached through it.
+  class PdfReader;
+
+  // PDFVersion from the "%PDF-" header.
+  void ReadHeaderVersion(TMetaFile& f);
+  // The texts of the trailer's Info dictionary.
+  void ReadInfoDictionary(PdfReader& reader);
+  // Fills the texts still empty from the XMP packet of that stream object.
+  void ReadXMPMetadata(PdfReader& reader, std::int64_t metadataObject);
+
   std::int32_t pageCount_ = 0;
   std::string title_, author_, subject_, keywords_, created_, modified_, application_,
       createdWith_, version_;

@@ -54,6 +54,8 @@ class Parser {
 
  private:
   bool ParseAt(Object& out, int depth);
+  // The "<<" ... ">>" at the position, its values one level deeper.
+  bool ParseDictionary(Object& out, int depth);
   bool ParseLiteral(std::string& out);
   bool ParseHex(std::string& out);
   void ParseName(std::string& out);
