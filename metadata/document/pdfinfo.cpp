@@ -143,7 +143,8 @@ void TDocumentInfoPDF::PdfReader::AddXRefEntry(std::int64_t num, const TXRefEntr
   XRefTable.emplace(num, e);  // an entry already set (by a newer section) stays
 }
 
-void TDocumentInfoPDF::PdfReader::AdoptTrailer(const Object& dict, std::int64_t& prev, std::int64_t* xrefStm) {
+void TDocumentInfoPDF::PdfReader::AdoptTrailer(const Object& dict, std::int64_t& prev,
+                                               std::int64_t* xrefStm) {
   if (root_.kind == Object::Null)
     if (const Object* o = dict.Get("Root")) root_ = *o;
   if (info_.kind == Object::Null)
@@ -239,7 +240,8 @@ void TDocumentInfoPDF::PdfReader::Reconstruct() {
   }
 }
 
-bool TDocumentInfoPDF::PdfReader::ReadXRefSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
+bool TDocumentInfoPDF::PdfReader::ReadXRefSection(std::int64_t offset, std::int64_t& prev,
+                                                  std::int64_t& xrefStm) {
   if (offset < 0 || offset >= f_.Size()) return false;
   const std::string head = ReadAt(f_, offset, 64);
   Parser p(head);
@@ -247,7 +249,8 @@ bool TDocumentInfoPDF::PdfReader::ReadXRefSection(std::int64_t offset, std::int6
   return ParseXRefStream(offset, prev);
 }
 
-bool TDocumentInfoPDF::PdfReader::ParseXRefTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
+bool TDocumentInfoPDF::PdfReader::ParseXRefTable(std::int64_t offset, std::int64_t& prev,
+                                                 std::int64_t& xrefStm) {
   // The table is read in windows so that a big one never sits in memory whole.
   constexpr std::size_t kWindow = 1u << 18;
   std::int64_t base = offset;
@@ -320,7 +323,7 @@ bool TDocumentInfoPDF::PdfReader::ParseGrowing(std::int64_t offset, Parse&& pars
 }
 
 bool TDocumentInfoPDF::PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object& out,
-                             std::int64_t* dataPos) {
+                                               std::int64_t* dataPos) {
   if (offset < 0 || offset >= f_.Size()) return false;
   return ParseGrowing(offset, [&](Parser& p, const std::string& buf) {
     std::int64_t num = 0;
@@ -341,7 +344,8 @@ bool TDocumentInfoPDF::PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t
   });
 }
 
-bool TDocumentInfoPDF::PdfReader::InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out,
+                                                    int depth) {
   if (dataPos < 0 || dataPos > f_.Size()) return false;
   const std::int64_t available = f_.Size() - dataPos;
   std::int64_t length = -1;
@@ -498,8 +502,8 @@ bool TDocumentInfoPDF::PdfReader::StreamData(std::int64_t num, std::string& out,
   return InflateStreamData(dict, dataPos, out, depth);
 }
 
-bool TDocumentInfoPDF::PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num,
-                                 Object& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index,
+                                                   std::int64_t num, Object& out, int depth) {
   const std::string* data = nullptr;
   for (const auto& [n, d] : streamCache_)
     if (n == streamNum) data = &d;
