@@ -36,18 +36,18 @@ std::uint32_t MurmurHash2(std::string_view key) {
 }
 
 TStrIntHashTable::TStrIntHashTable(std::uint32_t bucketCount)
-    : buckets_(std::max<std::uint32_t>(bucketCount, 1)) {}
+    : Buckets(std::max<std::uint32_t>(bucketCount, 1)) {}
 
 const TStrIntHashTable::Pair* TStrIntHashTable::Find(std::string_view key) const {
   const std::uint32_t h = MurmurHash2(key);
-  for (const Pair& p : buckets_[h % buckets_.size()])
+  for (const Pair& p : Buckets[h % Buckets.size()])
     if (p.hash == h && p.key == key) return &p;
   return nullptr;
 }
 
 void TStrIntHashTable::Put(std::string_view key, std::int32_t value) {
   const std::uint32_t h = MurmurHash2(key);
-  auto& bucket = buckets_[h % buckets_.size()];
+  auto& bucket = Buckets[h % Buckets.size()];
   for (Pair& p : bucket) {
     if (p.hash == h && p.key == key) {
       p.value = value;
@@ -66,7 +66,7 @@ std::int32_t TStrIntHashTable::GetValue(std::string_view key, std::int32_t fallb
 bool TStrIntHashTable::Contains(std::string_view key) const { return Find(key) != nullptr; }
 
 void TStrIntHashTable::Clear() {
-  for (auto& b : buckets_) b.clear();
+  for (auto& b : Buckets) b.clear();
   count_ = 0;
 }
 

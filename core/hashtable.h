@@ -21,7 +21,7 @@ class TStrIntHashTable {
   // filters) and 263 (icon cache, file list).
   explicit TStrIntHashTable(std::uint32_t bucketCount);
 
-  std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
+  std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(Buckets.size()); }
   // Replaces the value of key, or appends the pair to its bucket.
   void Put(std::string_view key, std::int32_t value);
   std::int32_t GetValue(std::string_view key, std::int32_t fallback) const;
@@ -39,7 +39,8 @@ class TStrIntHashTable {
   };
   const Pair* Find(std::string_view key) const;
 
-  std::vector<std::vector<Pair>> buckets_;
+  // BucketCount buckets, each holding its pairs in insertion order.
+  std::vector<std::vector<Pair>> Buckets;
   std::int32_t count_ = 0;
 };
 

@@ -602,51 +602,92 @@ constexpr UTF7Tables kUTF7 = MakeUTF7Tables();
 
 inline int Base64Value(uchar b) { return b < 128 ? kUTF7.base64Value[b] : -1; }
 
-// Byte-by-byte UTF-7 decoder that keeps its state between chunks.
-class UTF7Decoder {
- public:
-  template <class Emit>
-  void Feed(std::string_view bytes, Emit&& emit) {
-    for (char ch : bytes) {
-      const uchar b = static_cast<uchar>(ch);
-      if (inRun_) {
-        int v = Base64Value(b);
-        if (v >= 0) {
-          bits_ = (bits_ << 6) | std::uint32_t(v);
-          nbits_ += 6;
-          sawBase64_ = true;
-          if (nbits_ >= 16) {
-            nbits_ -= 16;
-            emit(char16_t((bits_ >> nbits_) & 0xFFFF));
-            bits_ &= (1u << nbits_) - 1;
-          }
-          continue;
+// Where a UTF-7 decode stands between two chunks of the same text.
+struct UTF7State {
+  bool inRun = false;
+  bool sawBase64 = false;
+  std::uint32_t bits = 0;
+  int nbits = 0;
+};
+
+// Byte-by-byte UTF-7 decoding; state carries over to the next chunk.
+template <class Emit>
+void DecodeUTF7(std::string_view bytes, UTF7State& s, Emit&& emit) {
+  for (char ch : bytes) {
+    const uchar b = static_cast<uchar>(ch);
+    if (s.inRun) {
+      int v = Base64Value(b);
+      if (v >= 0) {
+        s.bits = (s.bits << 6) | std::uint32_t(v);
+        s.nbits += 6;
+        s.sawBase64 = true;
+        if (s.nbits >= 16) {
+          s.nbits -= 16;
+          emit(char16_t((s.bits >> s.nbits) & 0xFFFF));
+          s.bits &= (1u << s.nbits) - 1;
         }
-        // Any other byte ends the run; leftover bits are dropped. A "-"
-        // ending it is consumed, and "+-" stands for "+".
-        inRun_ = false;
-        if (b == '-') {
-          if (!sawBase64_) emit(char16_t('+'));
-          continue;
-        }
+        continue;
       }
-      if (b == '+') {
-        inRun_ = true;
-        bits_ = 0;
-        nbits_ = 0;
-        sawBase64_ = false;
-      } else {
-        emit(char16_t(b));
+      // Any other byte ends the run; leftover bits are dropped. A "-"
+      // ending it is consumed, and "+-" stands for "+".
+      s.inRun = false;
+      if (b == '-') {
+        if (!s.sawBase64) emit(char16_t('+'));
+        continue;
       }
     }
+    if (b == '+') {
+      s.inRun = true;
+      s.bits = 0;
+      s.nbits = 0;
+      s.sawBase64 = false;
+    } else {
+      emit(char16_t(b));
+    }
   }
+}
 
- private:
-  bool inRun_ = false;
-  bool sawBase64_ = false;
-  std::uint32_t bits_ = 0;
-  int nbits_ = 0;
-};
+// RFC 2152 with the optional direct characters written directly and a
+// closing "-" only where the next byte needs it.
+std::string EncodeUTF7(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  bool inRun = false;
+  std::uint32_t bits = 0;
+  int nbits = 0;
+  for (char16_t u : text) {
+    const bool mustShift = u > 127 || kUTF7.mustShiftOptional[u];
+    if (mustShift) {
+      if (!inRun) {
+        out += '+';
+        if (u == u'+') {
+          out += '-';
+          continue;
+        }
+        inRun = true;
+        bits = 0;
+        nbits = 0;
+      }
+      bits = (bits << 16) | u;
+      nbits += 16;
+      while (nbits >= 6) {
+        nbits -= 6;
+        out += kBase64Chars[(bits >> nbits) & 63];
+      }
+      bits &= (1u << nbits) - 1;
+      continue;
+    }
+    if (inRun) {
+      if (nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
+      inRun = false;
+      // A "-" only where the next byte would otherwise continue the run.
+      if (Base64Value(static_cast<uchar>(u)) >= 0 || u == u'-') out += '-';
+    }
+    out += char(u);
+  }
+  if (inRun && nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
+  return out;
+}
 
 // UTF-7 as written for code page 65000: characters from U+10000 up become
 // "?" (the old rule "above U+10000" let U+10000 itself through as a pair),
@@ -664,7 +705,7 @@ std::string EncodeUTF7Page(std::string_view text, bool replaceAboveBMP, bool bom
       w += cp.code >= 0x10000 ? char16_t('?') : char16_t(cp.code);
     }
   }
-  return WideToUTF7(w);
+  return EncodeUTF7(w);
 }
 
 // ---- Binary test of a decoded file ----------------------------------------------------
@@ -766,7 +807,7 @@ class StreamDecoder {
         break;
       }
       case cpUTF7ANSI: case cpUTF7:
-        utf7_.Feed(in, [&o, this](char16_t u) { o = joiner_.Put(o, u); });
+        DecodeUTF7(in, utf7_, [&o, this](char16_t u) { o = joiner_.Put(o, u); });
         break;
       default:
         o = DecodeSingleByte(p, n, *table_, o);
@@ -793,7 +834,7 @@ class StreamDecoder {
   uchar carry_[4] = {0, 0, 0, 0};
   std::size_t carryLen_ = 0;
   SurrogateJoiner joiner_;
-  UTF7Decoder utf7_;
+  UTF7State utf7_;
 };
 
 // Room for the whole text up front, so the pieces are appended without
@@ -1026,52 +1067,13 @@ std::u16string CodePointToWide(std::uint32_t codePoint) {
   return std::u16string(1, char16_t(codePoint));
 }
 
-std::string WideToUTF7(std::u16string_view text) {
-  std::string out;
-  if (text.empty()) return out;
-  out.reserve(text.size() + text.size() / 2);
-  bool inRun = false;
-  std::uint32_t bits = 0;
-  int nbits = 0;
-  for (char16_t u : text) {
-    const bool mustShift = u > 127 || kUTF7.mustShiftOptional[u];
-    if (mustShift) {
-      if (!inRun) {
-        out += '+';
-        if (u == u'+') {
-          out += '-';
-          continue;
-        }
-        inRun = true;
-        bits = 0;
-        nbits = 0;
-      }
-      bits = (bits << 16) | u;
-      nbits += 16;
-      while (nbits >= 6) {
-        nbits -= 6;
-        out += kBase64Chars[(bits >> nbits) & 63];
-      }
-      bits &= (1u << nbits) - 1;
-      continue;
-    }
-    if (inRun) {
-      if (nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
-      inRun = false;
-      // A "-" only where the next byte would otherwise continue the run.
-      if (Base64Value(static_cast<uchar>(u)) >= 0 || u == u'-') out += '-';
-    }
-    out += char(u);
-  }
-  if (inRun && nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
-  return out;
-}
+std::string WideToUTF7(std::u16string_view text) { return EncodeUTF7(text); }
 
 std::u16string UTF7ToWide(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  UTF7Decoder d;
-  d.Feed(bytes, [&out](char16_t u) { out += u; });
+  UTF7State state;
+  DecodeUTF7(bytes, state, [&out](char16_t u) { out += u; });
   return out;
 }
 

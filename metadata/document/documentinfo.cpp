@@ -1,6 +1,7 @@
 #include "metadata/document/documentinfo.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/basic.h"
 #include "core/docdom.h"
@@ -42,6 +43,25 @@ std::string Inner(const TDocDOM& dom, std::string_view tag) {
 }
 
 std::int32_t Minutes(std::int32_t m) { return ClampInt32(std::int64_t(m) * 60); }
+
+struct TextField {
+  std::string* field;
+  const char* tag;
+};
+// Each field := the decoded inner text of its tag.
+void ReadTexts(const TDocDOM& dom, std::initializer_list<TextField> fields) {
+  for (const TextField& f : fields) *f.field = Inner(dom, f.tag);
+}
+
+struct CountField {
+  std::int32_t* field;
+  const char* name;
+};
+// Each field := get(its tag or attribute name).
+template <class Get>
+void ReadCounts(std::initializer_list<CountField> fields, Get&& get) {
+  for (const CountField& f : fields) *f.field = get(f.name);
+}
 
 }  // namespace
 
@@ -185,24 +205,25 @@ bool TDocumentInfo::ReadDOCX(const std::string& fileName) {
     bool any = false;
     if (auto core = LoadEntry(zip, "docProps/core.xml")) {
       any = true;
-      MetaTitle = Inner(*core, "dc:title");
-      MetaAuthor = Inner(*core, "dc:creator");
-      MetaSubject = Inner(*core, "dc:subject");
-      MetaDescription = Inner(*core, "dc:description");
-      MetaCreated = Inner(*core, "dcterms:created");
-      MetaModified = Inner(*core, "dcterms:modified");
-      MetaPrinted = Inner(*core, "cp:lastPrinted");
-      MetaKeywords = Inner(*core, "cp:keywords");
+      ReadTexts(*core, {{&MetaTitle, "dc:title"},
+                        {&MetaAuthor, "dc:creator"},
+                        {&MetaSubject, "dc:subject"},
+                        {&MetaDescription, "dc:description"},
+                        {&MetaCreated, "dcterms:created"},
+                        {&MetaModified, "dcterms:modified"},
+                        {&MetaPrinted, "cp:lastPrinted"},
+                        {&MetaKeywords, "cp:keywords"}});
       Revision = core->GetIntByTagName("cp:revision", 0);
     }
     if (auto app = LoadEntry(zip, "docProps/app.xml")) {
       any = true;
       MetaCreatedWith = MetaApplication = Inner(*app, "Application");
-      PageCount = app->GetIntByTagName("Pages", 0);
-      ParagraphCount = app->GetIntByTagName("Paragraphs", 0);
-      WordCount = app->GetIntByTagName("Words", 0);
-      CharCountWithSpaces = app->GetIntByTagName("CharactersWithSpaces", 0);
-      CharCountWithoutSpaces = app->GetIntByTagName("Characters", 0);
+      ReadCounts({{&PageCount, "Pages"},
+                  {&ParagraphCount, "Paragraphs"},
+                  {&WordCount, "Words"},
+                  {&CharCountWithSpaces, "CharactersWithSpaces"},
+                  {&CharCountWithoutSpaces, "Characters"}},
+                 [&app](const char* tag) { return app->GetIntByTagName(tag, 0); });
       EditingTime = Minutes(app->GetIntByTagName("TotalTime", 0));
     }
     return any;
@@ -216,23 +237,24 @@ bool TDocumentInfo::ReadODT(const std::string& fileName) {
     TZipFileExtractor zip(fileName);
     auto meta = LoadEntry(zip, "meta.xml");
     if (!meta) return false;
-    MetaTitle = Inner(*meta, "dc:title");
-    MetaKeywords = Inner(*meta, "meta:keyword");
-    MetaCreated = Inner(*meta, "meta:creation-date");
-    MetaModified = Inner(*meta, "dc:date");
-    MetaPrinted = Inner(*meta, "meta:print-date");
-    MetaSubject = Inner(*meta, "dc:subject");
-    MetaDescription = Inner(*meta, "dc:description");
-    MetaAuthor = Inner(*meta, "dc:creator");
+    ReadTexts(*meta, {{&MetaTitle, "dc:title"},
+                      {&MetaKeywords, "meta:keyword"},
+                      {&MetaCreated, "meta:creation-date"},
+                      {&MetaModified, "dc:date"},
+                      {&MetaPrinted, "meta:print-date"},
+                      {&MetaSubject, "dc:subject"},
+                      {&MetaDescription, "dc:description"},
+                      {&MetaAuthor, "dc:creator"},
+                      {&Language, "dc:language"}});
     MetaCreatedWith = MetaApplication = Inner(*meta, "meta:generator");
     Revision = meta->GetIntByTagName("meta:editing-cycles", 0);
-    Language = Inner(*meta, "dc:language");
     if (const TDOMNode* stat = meta->FindElementByTagName("meta:document-statistic")) {
-      PageCount = stat->GetAttributeAsInt("meta:page-count", 0);
-      ParagraphCount = stat->GetAttributeAsInt("meta:paragraph-count", 0);
-      WordCount = stat->GetAttributeAsInt("meta:word-count", 0);
-      CharCountWithSpaces = stat->GetAttributeAsInt("meta:character-count", 0);
-      CharCountWithoutSpaces = stat->GetAttributeAsInt("meta:non-whitespace-character-count", 0);
+      ReadCounts({{&PageCount, "meta:page-count"},
+                  {&ParagraphCount, "meta:paragraph-count"},
+                  {&WordCount, "meta:word-count"},
+                  {&CharCountWithSpaces, "meta:character-count"},
+                  {&CharCountWithoutSpaces, "meta:non-whitespace-character-count"}},
+                 [stat](const char* name) { return stat->GetAttributeAsInt(name, 0); });
     }
     return true;
   } catch (...) {
@@ -251,11 +273,11 @@ bool TDocumentInfo::ReadEPUB(const std::string& fileName) {
     if (packagePath.empty()) return false;
     auto opf = LoadEntry(zip, packagePath);
     if (!opf || !opf->FindElementByTagName("metadata")) return false;
-    MetaTitle = Inner(*opf, "dc:title");
-    MetaAuthor = Inner(*opf, "dc:creator");
-    MetaSubject = Inner(*opf, "dc:subject");
-    MetaDescription = Inner(*opf, "dc:description");
-    Language = Inner(*opf, "dc:language");
+    ReadTexts(*opf, {{&MetaTitle, "dc:title"},
+                     {&MetaAuthor, "dc:creator"},
+                     {&MetaSubject, "dc:subject"},
+                     {&MetaDescription, "dc:description"},
+                     {&Language, "dc:language"}});
     PageCount = StrToIntDef(opf->GetInnerHTMLBySelector("meta[property=schema:numberOfPages]", true, ""), 0);
     if (MetaDescription.empty()) MetaDescription = Inner(*opf, "description");
     return true;

@@ -22,19 +22,66 @@ namespace {
 using pdf::Object;
 using pdf::Parser;
 
-struct XRefEntry {
-  std::uint8_t type = 0;    // 0 free, 1 at an offset, 2 inside an object stream
-  std::int64_t offset = 0;  // type 1: file offset; type 2: the object stream's number
-  std::uint32_t index = 0;  // type 2: index inside the object stream
+// One object of the cross-reference data.
+struct TXRefEntry {
+  std::uint8_t Kind = 0;         // 0 free, 1 at an offset, 2 inside an object stream
+  std::int64_t Offset = 0;       // kind 1: file offset; kind 2: the object stream's number
+  std::uint32_t Generation = 0;  // kind 2: the row's third field, the index inside the object stream
 };
+// By object number; an object has an entry once some section defined it.
+using TXRefTable = std::unordered_map<std::int64_t, TXRefEntry>;
 
 std::string ReadAt(TMetaFile& f, std::int64_t offset, std::size_t n) {
   f.Seek(offset);
   return f.ReadString(n);
 }
 
-// The cross-reference data of one file and the objects reached through it.
-class PdfReader {
+// Reads the file from its start in windows of kPdfScanWindowBytes and calls
+// look(window, from, until, windowStart) for the positions [from, until) not
+// looked at before. A position is looked at once lookahead bytes follow it
+// (or the file has ended); the last overlap bytes of a window stay in front
+// of the next one, windowStart being the file offset of the window's start.
+template <class Look>
+void ScanWindows(TMetaFile& f, std::size_t lookahead, std::size_t overlap, Look&& look) {
+  std::string window;
+  std::int64_t windowStart = 0;
+  std::size_t from = 0;  // first position not yet looked at
+  f.Seek(0);
+  std::string block(limits::kPdfScanWindowBytes, '\0');
+  for (;;) {
+    block.resize(limits::kPdfScanWindowBytes);
+    block.resize(f.Read(block.data(), block.size()));
+    const bool atEnd = block.empty();
+    window += block;
+    const std::size_t until =
+        atEnd ? window.size() : (window.size() > lookahead ? window.size() - lookahead : 0);
+    look(static_cast<const std::string&>(window), from, until, windowStart);
+    if (atEnd) break;
+    const std::size_t keep = std::min(window.size(), overlap);
+    const std::size_t drop = window.size() - keep;
+    from = until > drop ? until - drop : 0;
+    window.erase(0, drop);
+    windowStart += static_cast<std::int64_t>(drop);
+  }
+}
+
+// "/Page" marks starting in [from, until) of a window; a mark with nothing
+// after it does not count.
+void CountMarks(std::string_view w, std::size_t from, std::size_t until, std::int64_t& count) {
+  for (std::size_t p = w.find("/Page", from); p != std::string_view::npos && p < until;
+       p = w.find("/Page", p + 1)) {
+    if (p + 5 >= w.size()) continue;  // nothing follows
+    const unsigned char next = static_cast<unsigned char>(w[p + 5]);
+    if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) continue;
+    const std::size_t b = p >= 8 ? p - 8 : 0;
+    const std::string before = Trim(w.substr(b, p - b));
+    if (before.size() >= 5 && before.compare(before.size() - 5, 5, "/Type") == 0) ++count;
+  }
+}
+
+}  // namespace
+
+class TDocumentInfoPDF::PdfReader {
  public:
   explicit PdfReader(TMetaFile& f) : f_(f) {}
 
@@ -54,37 +101,50 @@ class PdfReader {
   // The decoded data of a stream object (Flate or none), at most the cap.
   bool StreamData(std::int64_t num, std::string& out, int depth = 0);
 
-  const Object& Root() const { return root_; }
-  const Object& Info() const { return info_; }
+  // The catalog that RootObject names, when it is a dictionary; notes the
+  // object number of its Metadata stream (0 for none) as MetadataObject.
+  bool ReadCatalog(Object& catalog);
+
+  const Object& RootObject() const { return root_; }
+  const Object& InfoObject() const { return info_; }
+  std::int64_t MetadataObject() const { return metadataObject_; }
   bool Encrypted() const { return encrypted_; }
 
  private:
-  bool ReadSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
-  bool ReadTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
-  bool ReadXRefStream(std::int64_t offset, std::int64_t& prev);
+  bool ReadXRefSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
+  bool ParseXRefTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm);
+  bool ParseXRefStream(std::int64_t offset, std::int64_t& prev);
+  // The trailer dictionary that starts at pos.
+  bool ParseTrailer(std::int64_t pos, Object& dict);
   void AdoptTrailer(const Object& dict, std::int64_t& prev, std::int64_t* xrefStm);
-  void AddEntry(std::int64_t num, const XRefEntry& e);
+  void AddXRefEntry(std::int64_t num, const TXRefEntry& e);
   // "N G obj value": the value, and for a stream the file offset of its data.
   bool ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object& out, std::int64_t* dataPos);
-  bool DecodeStream(const Object& dict, std::int64_t dataPos, std::string& out, int depth);
+  // parse(parser, bytes) over the bytes from offset, read again in larger
+  // windows (up to kPdfMaxObjectBytes) while it fails only for want of bytes.
+  template <class Parse>
+  bool ParseGrowing(std::int64_t offset, Parse&& parse);
+  bool InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out, int depth);
   bool ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num, Object& out,
                         int depth);
 
   TMetaFile& f_;
-  std::unordered_map<std::int64_t, XRefEntry> xref_;
+  TXRefTable XRefTable;
   Object root_, info_;
+  std::int64_t metadataObject_ = 0;
   bool encrypted_ = false;
   std::deque<std::pair<std::int64_t, std::string>> streamCache_;
 };
 
-void PdfReader::AddEntry(std::int64_t num, const XRefEntry& e) {
+void TDocumentInfoPDF::PdfReader::AddXRefEntry(std::int64_t num, const TXRefEntry& e) {
   if (num <= 0 || num > limits::kPdfMaxObjectNumber) return;
-  if (e.type == 1 && (e.offset < 0 || e.offset >= f_.Size())) return;
-  if (xref_.size() >= limits::kPdfMaxXRefEntries) return;
-  xref_.emplace(num, e);  // an entry already set (by a newer section) stays
+  if (e.Kind == 1 && (e.Offset < 0 || e.Offset >= f_.Size())) return;
+  if (XRefTable.size() >= limits::kPdfMaxXRefEntries) return;
+  XRefTable.emplace(num, e);  // an entry already set (by a newer section) stays
 }
 
-void PdfReader::AdoptTrailer(const Object& dict, std::int64_t& prev, std::int64_t* xrefStm) {
+void TDocumentInfoPDF::PdfReader::AdoptTrailer(const Object& dict, std::int64_t& prev,
+                                               std::int64_t* xrefStm) {
   if (root_.kind == Object::Null)
     if (const Object* o = dict.Get("Root")) root_ = *o;
   if (info_.kind == Object::Null)
@@ -95,26 +155,26 @@ void PdfReader::AdoptTrailer(const Object& dict, std::int64_t& prev, std::int64_
     if (const Object* o = dict.Get("XRefStm"); o && o->IsInt()) *xrefStm = o->num;
 }
 
-void PdfReader::ReadXRefChain(std::int64_t start) {
+void TDocumentInfoPDF::PdfReader::ReadXRefChain(std::int64_t start) {
   std::unordered_set<std::int64_t> visited;
   std::int64_t next = start;
   for (int sections = 0; next > 0 && sections < limits::kPdfMaxXRefSections; ++sections) {
     // A Prev chain that returns to an offset read before ends here.
     if (!visited.insert(next).second) break;
     std::int64_t prev = 0, xrefStm = 0;
-    if (!ReadSection(next, prev, xrefStm)) break;
+    if (!ReadXRefSection(next, prev, xrefStm)) break;
     // A hybrid file's stream section ranks after its table, before Prev.
     if (xrefStm > 0 && visited.insert(xrefStm).second) {
       std::int64_t ignoredPrev = 0, ignoredStm = 0;
-      ReadSection(xrefStm, ignoredPrev, ignoredStm);
+      ReadXRefSection(xrefStm, ignoredPrev, ignoredStm);
       ++sections;
     }
     next = prev;
   }
 }
 
-void PdfReader::Reconstruct() {
-  xref_.clear();
+void TDocumentInfoPDF::PdfReader::Reconstruct() {
+  XRefTable.clear();
   streamCache_.clear();
   root_ = info_ = Object();
   encrypted_ = false;
@@ -124,17 +184,8 @@ void PdfReader::Reconstruct() {
   auto isBlank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; };
   std::int64_t currentNum = -1;  // the object whose body the scan is in
   constexpr std::size_t kOverlap = 64;
-  std::string window;
-  std::int64_t windowStart = 0;
-  std::size_t from = 0;
-  f_.Seek(0);
-  std::string block(limits::kPdfScanWindowBytes, '\0');
-  for (;;) {
-    block.resize(limits::kPdfScanWindowBytes);
-    block.resize(f_.Read(block.data(), block.size()));
-    const bool atEnd = block.empty();
-    window += block;
-    const std::size_t until = atEnd ? window.size() : (window.size() > 16 ? window.size() - 16 : 0);
+  ScanWindows(f_, 16, kOverlap, [&](const std::string& window, std::size_t from, std::size_t until,
+                                    std::int64_t windowStart) {
     for (std::size_t p = from; p < until; ++p) {
       const char c = window[p];
       if (c == 'o' && window.compare(p, 3, "obj") == 0 && (p + 3 >= window.size() || !isDigit(window[p + 3]))) {
@@ -167,18 +218,12 @@ void PdfReader::Reconstruct() {
         if (window.compare(q, 8, "/Catalog") == 0 && currentNum > 0) lastCatalogNum = currentNum;
       }
     }
-    if (atEnd) break;
-    const std::size_t keep = std::min(window.size(), kOverlap);
-    const std::size_t drop = window.size() - keep;
-    from = until > drop ? until - drop : 0;
-    window.erase(0, drop);
-    windowStart += static_cast<std::int64_t>(drop);
-  }
+  });
   for (const auto& [num, offset] : found) {
-    XRefEntry e;
-    e.type = 1;
-    e.offset = offset;
-    AddEntry(num, e);
+    TXRefEntry e;
+    e.Kind = 1;
+    e.Offset = offset;
+    AddXRefEntry(num, e);
   }
   if (lastTrailer >= 0) {
     Object dict;
@@ -195,15 +240,17 @@ void PdfReader::Reconstruct() {
   }
 }
 
-bool PdfReader::ReadSection(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
+bool TDocumentInfoPDF::PdfReader::ReadXRefSection(std::int64_t offset, std::int64_t& prev,
+                                                  std::int64_t& xrefStm) {
   if (offset < 0 || offset >= f_.Size()) return false;
   const std::string head = ReadAt(f_, offset, 64);
   Parser p(head);
-  if (p.NextToken() == "xref") return ReadTable(offset, prev, xrefStm);
-  return ReadXRefStream(offset, prev);
+  if (p.NextToken() == "xref") return ParseXRefTable(offset, prev, xrefStm);
+  return ParseXRefStream(offset, prev);
 }
 
-bool PdfReader::ReadTable(std::int64_t offset, std::int64_t& prev, std::int64_t& xrefStm) {
+bool TDocumentInfoPDF::PdfReader::ParseXRefTable(std::int64_t offset, std::int64_t& prev,
+                                                 std::int64_t& xrefStm) {
   // The table is read in windows so that a big one never sits in memory whole.
   constexpr std::size_t kWindow = 1u << 18;
   std::int64_t base = offset;
@@ -244,40 +291,46 @@ bool PdfReader::ReadTable(std::int64_t offset, std::int64_t& prev, std::int64_t&
       if (!number(p.NextToken(), off) || !number(p.NextToken(), gen)) break;
       const std::string_view kind = p.NextToken();
       if (kind != "n" && kind != "f") break;
-      XRefEntry e;
-      e.type = kind == "n" ? 1 : 0;
-      e.offset = off;
+      TXRefEntry e;
+      e.Kind = kind == "n" ? 1 : 0;
+      e.Offset = off;
       if (start > limits::kPdfMaxObjectNumber - i) break;
-      AddEntry(start + i, e);
+      AddXRefEntry(start + i, e);
     }
   }
   if (!sawTrailer) return true;  // entries without a trailer still count
-  const std::int64_t trailerPos = base + static_cast<std::int64_t>(p.Pos());
-  std::size_t size = 4096;
-  for (;;) {
-    const std::string t = ReadAt(f_, trailerPos, size);
-    Parser q(t);
-    Object dict;
-    if (q.ParseValue(dict) && dict.kind == Object::Dict) {
-      AdoptTrailer(dict, prev, &xrefStm);
-      return true;
-    }
-    if (!q.Truncated() || t.size() < size || size >= limits::kPdfMaxObjectBytes) return true;
-    size = std::min(size * 4, limits::kPdfMaxObjectBytes);
-  }
+  Object dict;
+  if (ParseTrailer(base + static_cast<std::int64_t>(p.Pos()), dict)) AdoptTrailer(dict, prev, &xrefStm);
+  return true;
 }
 
-bool PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object& out,
-                             std::int64_t* dataPos) {
-  if (offset < 0 || offset >= f_.Size()) return false;
+bool TDocumentInfoPDF::PdfReader::ParseTrailer(std::int64_t pos, Object& dict) {
+  return ParseGrowing(pos, [&dict](Parser& p, const std::string&) {
+    return p.ParseValue(dict) && dict.kind == Object::Dict;
+  });
+}
+
+template <class Parse>
+bool TDocumentInfoPDF::PdfReader::ParseGrowing(std::int64_t offset, Parse&& parse) {
   std::size_t size = 4096;
   for (;;) {
     const std::string buf = ReadAt(f_, offset, size);
     Parser p(buf);
+    if (parse(p, buf)) return true;
+    if (!p.Truncated() || buf.size() < size || size >= limits::kPdfMaxObjectBytes) return false;
+    size = std::min(size * 4, limits::kPdfMaxObjectBytes);
+  }
+}
+
+bool TDocumentInfoPDF::PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object& out,
+                                               std::int64_t* dataPos) {
+  if (offset < 0 || offset >= f_.Size()) return false;
+  return ParseGrowing(offset, [&](Parser& p, const std::string& buf) {
     std::int64_t num = 0;
     std::int32_t gen = 0;
-    bool ok = p.ParseObjectHeader(num, gen) && (expectNum < 0 || num == expectNum) && p.ParseValue(out);
-    if (ok && dataPos) {
+    if (!p.ParseObjectHeader(num, gen) || (expectNum >= 0 && num != expectNum) || !p.ParseValue(out))
+      return false;
+    if (dataPos) {
       *dataPos = -1;
       if (out.kind == Object::Dict && p.SkipKeyword("stream")) {
         // The data start after CR LF or LF (a lone CR is tolerated).
@@ -287,13 +340,12 @@ bool PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t expectNum, Object
         *dataPos = offset + static_cast<std::int64_t>(pos);
       }
     }
-    if (ok) return true;
-    if (!p.Truncated() || buf.size() < size || size >= limits::kPdfMaxObjectBytes) return false;
-    size = std::min(size * 4, limits::kPdfMaxObjectBytes);
-  }
+    return true;
+  });
 }
 
-bool PdfReader::DecodeStream(const Object& dict, std::int64_t dataPos, std::string& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out,
+                                                    int depth) {
   if (dataPos < 0 || dataPos > f_.Size()) return false;
   const std::int64_t available = f_.Size() - dataPos;
   std::int64_t length = -1;
@@ -344,7 +396,7 @@ bool PdfReader::DecodeStream(const Object& dict, std::int64_t dataPos, std::stri
   return pdf::UndoPngPredictor(out, rowBytes, std::max<std::size_t>(1, bitsPerPixel / 8));
 }
 
-bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
+bool TDocumentInfoPDF::PdfReader::ParseXRefStream(std::int64_t offset, std::int64_t& prev) {
   Object dict;
   std::int64_t dataPos = -1;
   if (!ReadObjectAt(offset, -1, dict, &dataPos) || dict.kind != Object::Dict) return false;
@@ -363,7 +415,7 @@ bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
   }
   if (rowLen == 0) return true;
   std::string data;
-  if (dataPos < 0 || !DecodeStream(dict, dataPos, data, 0)) return true;
+  if (dataPos < 0 || !InflateStreamData(dict, dataPos, data, 0)) return true;
 
   // Object numbers: the Index pairs (start, count), else 0 to Size - 1.
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
@@ -393,39 +445,39 @@ bool PdfReader::ReadXRefStream(std::int64_t offset, std::int64_t& prev) {
       const std::uint64_t type = widths[0] == 0 ? 1 : field(at, widths[0]);
       const std::uint64_t f2 = field(at + widths[0], widths[1]);
       const std::uint64_t f3 = field(at + widths[0] + widths[1], widths[2]);
-      XRefEntry e;
+      TXRefEntry e;
       if (type == 0) {
-        e.type = 0;
+        e.Kind = 0;
       } else if (type == 1) {
         if (f2 > static_cast<std::uint64_t>(INT64_MAX)) continue;
-        e.type = 1;
-        e.offset = static_cast<std::int64_t>(f2);
+        e.Kind = 1;
+        e.Offset = static_cast<std::int64_t>(f2);
       } else if (type == 2) {
         if (f2 > static_cast<std::uint64_t>(limits::kPdfMaxObjectNumber) || f3 > UINT32_MAX) continue;
-        e.type = 2;
-        e.offset = static_cast<std::int64_t>(f2);
-        e.index = static_cast<std::uint32_t>(f3);
+        e.Kind = 2;
+        e.Offset = static_cast<std::int64_t>(f2);
+        e.Generation = static_cast<std::uint32_t>(f3);
       } else {
         continue;  // unknown types are ignored, as the format asks
       }
-      AddEntry(start + i, e);
+      AddXRefEntry(start + i, e);
     }
     if (row >= rows) break;
   }
   return true;
 }
 
-bool PdfReader::GetObject(std::int64_t num, Object& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::GetObject(std::int64_t num, Object& out, int depth) {
   if (depth > limits::kPdfMaxResolveDepth) return false;
-  const auto it = xref_.find(num);
-  if (it == xref_.end()) return false;
-  const XRefEntry e = it->second;
-  if (e.type == 1) return ReadObjectAt(e.offset, num, out, nullptr);
-  if (e.type == 2) return ObjectFromStream(e.offset, e.index, num, out, depth);
+  const auto it = XRefTable.find(num);
+  if (it == XRefTable.end()) return false;
+  const TXRefEntry e = it->second;
+  if (e.Kind == 1) return ReadObjectAt(e.Offset, num, out, nullptr);
+  if (e.Kind == 2) return ObjectFromStream(e.Offset, e.Generation, num, out, depth);
   return false;
 }
 
-bool PdfReader::Resolve(const Object& in, Object& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::Resolve(const Object& in, Object& out, int depth) {
   if (in.kind != Object::Ref) {
     out = in;
     return true;
@@ -433,18 +485,25 @@ bool PdfReader::Resolve(const Object& in, Object& out, int depth) {
   return GetObject(in.num, out, depth + 1);
 }
 
-bool PdfReader::StreamData(std::int64_t num, std::string& out, int depth) {
-  if (depth > limits::kPdfMaxResolveDepth) return false;
-  const auto it = xref_.find(num);
-  if (it == xref_.end() || it->second.type != 1) return false;  // streams never sit in object streams
-  Object dict;
-  std::int64_t dataPos = -1;
-  if (!ReadObjectAt(it->second.offset, num, dict, &dataPos) || dataPos < 0) return false;
-  return DecodeStream(dict, dataPos, out, depth);
+bool TDocumentInfoPDF::PdfReader::ReadCatalog(Object& catalog) {
+  metadataObject_ = 0;
+  if (!Resolve(root_, catalog) || catalog.kind != Object::Dict) return false;
+  if (const Object* m = catalog.Get("Metadata"); m && m->kind == Object::Ref) metadataObject_ = m->num;
+  return true;
 }
 
-bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num,
-                                 Object& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::StreamData(std::int64_t num, std::string& out, int depth) {
+  if (depth > limits::kPdfMaxResolveDepth) return false;
+  const auto it = XRefTable.find(num);
+  if (it == XRefTable.end() || it->second.Kind != 1) return false;  // streams never sit in object streams
+  Object dict;
+  std::int64_t dataPos = -1;
+  if (!ReadObjectAt(it->second.Offset, num, dict, &dataPos) || dataPos < 0) return false;
+  return InflateStreamData(dict, dataPos, out, depth);
+}
+
+bool TDocumentInfoPDF::PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index,
+                                                   std::int64_t num, Object& out, int depth) {
   const std::string* data = nullptr;
   for (const auto& [n, d] : streamCache_)
     if (n == streamNum) data = &d;
@@ -465,8 +524,8 @@ bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, st
   }
   // The stream's dictionary gives N and First.
   Object dict;
-  const auto it = xref_.find(streamNum);
-  if (it == xref_.end() || !ReadObjectAt(it->second.offset, streamNum, dict, nullptr)) return false;
+  const auto it = XRefTable.find(streamNum);
+  if (it == XRefTable.end() || !ReadObjectAt(it->second.Offset, streamNum, dict, nullptr)) return false;
   const Object* n = dict.Get("N");
   const Object* first = dict.Get("First");
   if (!n || !first || !n->IsInt() || !first->IsInt() || n->num < 0 || first->num < 0 ||
@@ -487,45 +546,16 @@ bool PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index, st
   return body.ParseValue(out);
 }
 
-// "/Page" marks starting in [from, until) of a window; a mark with nothing
-// after it does not count.
-void CountMarks(std::string_view w, std::size_t from, std::size_t until, std::int64_t& count) {
-  for (std::size_t p = w.find("/Page", from); p != std::string_view::npos && p < until;
-       p = w.find("/Page", p + 1)) {
-    if (p + 5 >= w.size()) continue;  // nothing follows
-    const unsigned char next = static_cast<unsigned char>(w[p + 5]);
-    if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) continue;
-    const std::size_t b = p >= 8 ? p - 8 : 0;
-    const std::string before = Trim(w.substr(b, p - b));
-    if (before.size() >= 5 && before.compare(before.size() - 5, 5, "/Type") == 0) ++count;
-  }
-}
-
-}  // namespace
-
-std::int32_t CountPDFPageMarks(const std::string& fileName) {
+std::int32_t TDocumentInfoPDF::CountPages(const std::string& fileName) {
   TMetaFile f;
   if (!f.Open(fileName)) return 0;
   std::int64_t count = 0;
-  std::string window;
-  std::size_t from = 0;  // first position not yet looked at
-  std::string block(limits::kPdfScanWindowBytes, '\0');
-  for (;;) {
-    block.resize(limits::kPdfScanWindowBytes);
-    block.resize(f.Read(block.data(), block.size()));
-    const bool atEnd = block.empty();
-    window += block;
-    // Hits are judged once their following byte is in the window (or the
-    // file has ended).
-    const std::size_t until = atEnd ? window.size() : (window.size() >= 5 ? window.size() - 5 : 0);
-    CountMarks(window, from, until, count);
-    if (atEnd) break;
-    // Keep the overlap the test looks at: 8 bytes before a hit, the hit itself.
-    const std::size_t keep = std::min(window.size(), limits::kPdfScanOverlapBytes);
-    const std::size_t drop = window.size() - keep;
-    from = until > drop ? until - drop : 0;
-    window.erase(0, drop);
-  }
+  // A hit is judged once its following byte is in the window; the overlap
+  // keeps what the test looks at: 8 bytes before a hit, the hit itself.
+  ScanWindows(f, 5, limits::kPdfScanOverlapBytes,
+              [&count](const std::string& window, std::size_t from, std::size_t until, std::int64_t) {
+                CountMarks(window, from, until, count);
+              });
   return ClampInt32(count);
 }
 
@@ -566,73 +596,77 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
     }
     if (startXRef > 0) reader.ReadXRefChain(startXRef);
 
-    Object root;
-    bool haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
-    if (!haveRoot) {
+    Object catalog;
+    bool haveCatalog = reader.ReadCatalog(catalog);
+    if (!haveCatalog) {
       // Missing or broken cross-reference data: find the objects by scanning.
       reader.Reconstruct();
-      haveRoot = reader.Resolve(reader.Root(), root) && root.kind == Object::Dict;
+      haveCatalog = reader.ReadCatalog(catalog);
     }
-    if (haveRoot) {
+    if (haveCatalog) {
       Object pages, count;
-      if (const Object* p = root.Get("Pages"); p && reader.Resolve(*p, pages) && pages.kind == Object::Dict)
+      if (const Object* p = catalog.Get("Pages"); p && reader.Resolve(*p, pages) && pages.kind == Object::Dict)
         if (const Object* c = pages.Get("Count"); c && reader.Resolve(*c, count) && count.IsInt() && count.num >= 0) {
           pageCount_ = ClampInt32(count.num);
           pagesFromTree = true;
         }
     }
-    if (!pagesFromTree) pageCount_ = CountPDFPageMarks(fileName);
+    if (!pagesFromTree) pageCount_ = CountPages(fileName);
     if (!ReadOutMetaInfo) return true;
 
-    if (f.Size() >= 9) {
-      const std::string head = ReadAt(f, 0, 9);
-      if (head.compare(0, 5, "%PDF-") == 0) version_ = utf8::MakeValid(Trim(head.substr(5, 4)));
-    }
+    ReadHeaderVersion(f);
     encrypted_ = reader.Encrypted();
     if (encrypted_) return true;
-
-    Object info;
-    if (reader.Resolve(reader.Info(), info) && info.kind == Object::Dict) {
-      auto text = [&](const char* key) -> std::string {
-        Object v;
-        const Object* o = info.Get(key);
-        if (!o || !reader.Resolve(*o, v) || v.kind != Object::String) return std::string();
-        return pdf::DecodeTextString(v.text);
-      };
-      title_ = text("Title");
-      author_ = text("Author");
-      subject_ = text("Subject");
-      keywords_ = text("Keywords");
-      application_ = text("Creator");
-      createdWith_ = text("Producer");
-      created_ = pdf::PDFDateToText(text("CreationDate"));
-      modified_ = pdf::PDFDateToText(text("ModDate"));
-    }
-
+    ReadInfoDictionary(reader);
     // XMP fills what the information dictionary left empty.
-    if (haveRoot)
-      if (const Object* m = root.Get("Metadata"); m && m->kind == Object::Ref) {
-        std::string packet;
-        if (reader.StreamData(m->num, packet)) {
-          const TXmpPacket xmp(packet);
-          auto fill = [&](std::string& field, const char* tag, bool date) {
-            if (!field.empty() && !(date && field == "0000-00-00 00:00:00")) return;
-            field = date ? xmp.DateValue(tag) : xmp.Value(tag);
-          };
-          fill(title_, "dc:title", false);
-          fill(author_, "dc:creator", false);
-          fill(subject_, "dc:subject", false);
-          fill(keywords_, "pdf:Keywords", false);
-          fill(created_, "xmp:CreateDate", true);
-          fill(modified_, "xmp:ModifyDate", true);
-          fill(application_, "xmp:CreatorTool", false);
-          fill(createdWith_, "pdf:Producer", false);
-        }
-      }
+    if (reader.MetadataObject() > 0) ReadXMPMetadata(reader, reader.MetadataObject());
     return true;
   } catch (...) {
     return false;
   }
+}
+
+void TDocumentInfoPDF::ReadHeaderVersion(TMetaFile& f) {
+  if (f.Size() < 9) return;
+  const std::string head = ReadAt(f, 0, 9);
+  if (head.compare(0, 5, "%PDF-") == 0) version_ = utf8::MakeValid(Trim(head.substr(5, 4)));
+}
+
+void TDocumentInfoPDF::ReadInfoDictionary(PdfReader& reader) {
+  Object info;
+  if (!reader.Resolve(reader.InfoObject(), info) || info.kind != Object::Dict) return;
+  auto text = [&](const char* key) -> std::string {
+    Object v;
+    const Object* o = info.Get(key);
+    if (!o || !reader.Resolve(*o, v) || v.kind != Object::String) return std::string();
+    return pdf::DecodePDFString(v.text);
+  };
+  title_ = text("Title");
+  author_ = text("Author");
+  subject_ = text("Subject");
+  keywords_ = text("Keywords");
+  application_ = text("Creator");
+  createdWith_ = text("Producer");
+  created_ = pdf::PDFDateToText(text("CreationDate"));
+  modified_ = pdf::PDFDateToText(text("ModDate"));
+}
+
+void TDocumentInfoPDF::ReadXMPMetadata(PdfReader& reader, std::int64_t metadataObject) {
+  std::string packet;
+  if (!reader.StreamData(metadataObject, packet)) return;
+  const TXmpPacket xmp(packet);
+  auto fill = [&](std::string& field, const char* tag, bool date) {
+    if (!field.empty() && !(date && field == "0000-00-00 00:00:00")) return;
+    field = xmp.GetXMPValue(tag, date);
+  };
+  fill(title_, "dc:title", false);
+  fill(author_, "dc:creator", false);
+  fill(subject_, "dc:subject", false);
+  fill(keywords_, "pdf:Keywords", false);
+  fill(created_, "xmp:CreateDate", true);
+  fill(modified_, "xmp:ModifyDate", true);
+  fill(application_, "xmp:CreatorTool", false);
+  fill(createdWith_, "pdf:Producer", false);
 }
 
 }  // namespace qb

@@ -12,6 +12,8 @@
 
 namespace qb {
 
+class TMetaFile;
+
 class TDocumentInfoPDF {
  public:
   // Reads the file at once when a name is given.
@@ -24,6 +26,10 @@ class TDocumentInfoPDF {
   bool ReadFromFile(const std::string& fileName);
   // Clears every result; ReadOutMetaInfo and Tag stay.
   void Reset();
+  // Pages counted as "/Page" not followed by a letter with "/Type" in the
+  // eight bytes before it (blanks around ignored), over the whole file in
+  // bounded windows. 0 for a file that cannot be read.
+  static std::int32_t CountPages(const std::string& fileName);
 
   std::int32_t PageCount() const { return pageCount_; }
   const std::string& MetaTitle() const { return title_; }
@@ -46,15 +52,20 @@ class TDocumentInfoPDF {
   std::int32_t Tag = 0;
 
  private:
+  // The cross-reference data of one file and the objects reached through it.
+  class PdfReader;
+
+  // PDFVersion from the "%PDF-" header.
+  void ReadHeaderVersion(TMetaFile& f);
+  // The texts of the trailer's Info dictionary.
+  void ReadInfoDictionary(PdfReader& reader);
+  // Fills the texts still empty from the XMP packet of that stream object.
+  void ReadXMPMetadata(PdfReader& reader, std::int64_t metadataObject);
+
   std::int32_t pageCount_ = 0;
   std::string title_, author_, subject_, keywords_, created_, modified_, application_,
       createdWith_, version_;
   bool encrypted_ = false;
 };
-
-// Pages counted as "/Page" not followed by a letter with "/Type" in the eight
-// bytes before it (blanks around ignored), over the whole file in bounded
-// windows. 0 for a file that cannot be read.
-std::int32_t CountPDFPageMarks(const std::string& fileName);
 
 }  // namespace qb

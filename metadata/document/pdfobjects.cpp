@@ -215,6 +215,28 @@ bool Parser::ParseHex(std::string& out) {
   return false;
 }
 
+bool Parser::ParseDictionary(Object& out, int depth) {
+  pos_ += 2;  // "<<"
+  out.kind = Object::Dict;
+  for (;;) {
+    SkipBlanks();
+    if (pos_ + 1 >= data_.size()) {
+      truncated_ = true;
+      return false;
+    }
+    if (data_[pos_] == '>' && data_[pos_ + 1] == '>') {
+      pos_ += 2;
+      return true;
+    }
+    if (data_[pos_] != '/') return false;
+    std::string key;
+    ParseName(key);
+    Object value;
+    if (!ParseAt(value, depth + 1)) return false;
+    out.entries.emplace_back(std::move(key), std::move(value));
+  }
+}
+
 bool Parser::ParseValue(Object& out) {
   out = Object();
   return ParseAt(out, 0);
@@ -246,25 +268,7 @@ bool Parser::ParseAt(Object& out, int depth) {
       out.kind = Object::String;
       return ParseHex(out.text);
     }
-    pos_ += 2;
-    out.kind = Object::Dict;
-    for (;;) {
-      SkipBlanks();
-      if (pos_ + 1 >= data_.size()) {
-        truncated_ = true;
-        return false;
-      }
-      if (data_[pos_] == '>' && data_[pos_ + 1] == '>') {
-        pos_ += 2;
-        return true;
-      }
-      if (data_[pos_] != '/') return false;
-      std::string key;
-      ParseName(key);
-      Object value;
-      if (!ParseAt(value, depth + 1)) return false;
-      out.entries.emplace_back(std::move(key), std::move(value));
-    }
+    return ParseDictionary(out, depth);
   }
   if (c == '[') {
     ++pos_;
@@ -316,7 +320,7 @@ bool Parser::ParseAt(Object& out, int depth) {
   return true;
 }
 
-std::string DecodeTextString(std::string_view bytes) {
+std::string DecodePDFString(std::string_view bytes) {
   if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF)
     return utf8::MakeValid(DecodeText(bytes, cpUTF16BE));  // the mark is skipped
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return utf8::MakeValid(bytes.substr(3));

@@ -54,6 +54,8 @@ class Parser {
 
  private:
   bool ParseAt(Object& out, int depth);
+  // The "<<" ... ">>" at the position, its values one level deeper.
+  bool ParseDictionary(Object& out, int depth);
   bool ParseLiteral(std::string& out);
   bool ParseHex(std::string& out);
   void ParseName(std::string& out);
@@ -66,7 +68,7 @@ class Parser {
 
 // A string value as UTF-8: UTF-16BE after FE FF, UTF-8 after EF BB BF,
 // otherwise PDFDocEncoding. The result is always valid UTF-8.
-std::string DecodeTextString(std::string_view bytes);
+std::string DecodePDFString(std::string_view bytes);
 
 // "D:yyyymmddhhnnss..." as "yyyy-mm-dd hh:nn:ss"; the time zone is dropped;
 // empty when it is not such a date.

@@ -4,6 +4,7 @@
 #include "core/docdom.h"
 #include "core/utf8.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qb {
@@ -74,13 +75,12 @@ TXmpPacket::TXmpPacket(std::string_view packet) : dom_(std::make_unique<TDocDOM>
 
 TXmpPacket::~TXmpPacket() = default;
 
-std::string TXmpPacket::Value(std::string_view tagName) const {
+std::string TXmpPacket::GetXMPValue(std::string_view tagName, bool dateForm) const {
   const TDOMNode* n = dom_->FindElementByTagName(tagName);
-  return n ? JoinedText(*n) : std::string();
-}
-
-std::string TXmpPacket::DateValue(std::string_view tagName) const {
-  std::string v = Value(tagName).substr(0, 19);
+  if (!n) return std::string();
+  std::string v = JoinedText(*n);
+  if (!dateForm) return v;
+  v.resize(std::min<std::size_t>(v.size(), 19));
   for (char& c : v)
     if (c == 'T') c = ' ';
   return v;

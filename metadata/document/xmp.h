@@ -24,11 +24,10 @@ class TXmpPacket {
   explicit TXmpPacket(std::string_view packet);
   ~TXmpPacket();
   // The text of the first element with exactly that tag name (namespace
-  // prefix included); empty when there is none.
-  std::string Value(std::string_view tagName) const;
-  // The first 19 characters of the value with every "T" made a blank
-  // ("2021-03-04T10:11:12+01:00" gives "2021-03-04 10:11:12").
-  std::string DateValue(std::string_view tagName) const;
+  // prefix included); empty when there is none. In date form, its first 19
+  // characters with every "T" made a blank ("2021-03-04T10:11:12+01:00"
+  // gives "2021-03-04 10:11:12").
+  std::string GetXMPValue(std::string_view tagName, bool dateForm = false) const;
 
  private:
   std::unique_ptr<TDocDOM> dom_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "core/utf8.h"
 #include "core/zipobjects.h"
@@ -31,6 +32,14 @@ std::string MakePackage(const test::TempDir& dir, const std::string& name,
   return dir.file(name);
 }
 
+// Revision, pages, paragraphs, words, characters with and without spaces,
+// editing seconds: compared at once, printed whole on a mismatch.
+using Counts = std::tuple<int, int, int, int, int, int, int>;
+Counts CountsOf(const TDocumentInfo& d) {
+  return {d.Revision, d.PageCount, d.ParagraphCount, d.WordCount, d.CharCountWithSpaces,
+          d.CharCountWithoutSpaces, d.EditingTime};
+}
+
 const char kCore[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<cp:coreProperties xmlns:cp=\"x\" xmlns:dc=\"y\" xmlns:dcterms=\"z\">"
@@ -53,15 +62,9 @@ TEST(DocumentInfo, Docx) {
     EXPECT_EQ(d.MetaKeywords, "k1, k2");
     EXPECT_EQ(d.MetaCreated, "2021-03-04T10:11:12Z");
     EXPECT_EQ(d.MetaPrinted, "2023-01-01T00:00:00Z");
-    EXPECT_EQ(d.Revision, 4);
     EXPECT_EQ(d.MetaApplication, "Microsoft Office Word");
     EXPECT_EQ(d.MetaCreatedWith, "Microsoft Office Word");
-    EXPECT_EQ(d.PageCount, 7);
-    EXPECT_EQ(d.WordCount, 1200);
-    EXPECT_EQ(d.CharCountWithoutSpaces, 6000);
-    EXPECT_EQ(d.CharCountWithSpaces, 7100);
-    EXPECT_EQ(d.ParagraphCount, 40);
-    EXPECT_EQ(d.EditingTime, 300);
+    EXPECT_EQ(CountsOf(d), Counts(4, 7, 40, 1200, 7100, 6000, 300));
   }
   {
     TDocumentInfo d;
@@ -100,13 +103,7 @@ TEST(DocumentInfo, Odt) {
   EXPECT_EQ(d.MetaAuthor, "Bob");
   EXPECT_EQ(d.Language, "de-DE");
   EXPECT_EQ(d.MetaApplication, "LibreOffice/7.4");
-  EXPECT_EQ(d.Revision, 3);
-  EXPECT_EQ(d.PageCount, 2);
-  EXPECT_EQ(d.ParagraphCount, 5);
-  EXPECT_EQ(d.WordCount, 33);
-  EXPECT_EQ(d.CharCountWithSpaces, 200);
-  EXPECT_EQ(d.CharCountWithoutSpaces, 170);
-  EXPECT_EQ(d.EditingTime, 0);
+  EXPECT_EQ(CountsOf(d), Counts(3, 2, 5, 33, 200, 170, 0));
 
   TDocumentInfo n;
   EXPECT_TRUE(n.ReadFromFile(

@@ -307,10 +307,10 @@ TEST(PdfInfo, PageMarksAcrossScanWindows) {
     std::string s(static_cast<std::size_t>((1 << 20) - shift), 'x');
     s += "/Type /Page\n/Type /Pages\n";
     test::WriteFile(dir.file("w.pdf"), s);
-    EXPECT_EQ(CountPDFPageMarks(dir.file("w.pdf")), 1);
+    EXPECT_EQ(TDocumentInfoPDF::CountPages(dir.file("w.pdf")), 1);
   }
   test::WriteFile(dir.file("end.pdf"), "/Type /Page");  // nothing after the mark
-  EXPECT_EQ(CountPDFPageMarks(dir.file("end.pdf")), 0);
+  EXPECT_EQ(TDocumentInfoPDF::CountPages(dir.file("end.pdf")), 0);
 }
 
 // Every prefix and many one-byte changes of a valid file are read without a
