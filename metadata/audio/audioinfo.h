@@ -60,9 +60,14 @@ class TAudioInfo {
   bool ReadWAV(TMetaFile& f);
   bool ReadFromFileName();
   bool RunReader(TAudioInfoFormat format, TMetaFile& f);
-  void SetDuration(double seconds);
-  void SetTrack(const std::string& track);
-  std::string NameTitle(const std::string& tagTitle) const;
+  // The texts a tag reader found, before trimming.
+  struct TTagTexts;
+  // Every text result from one tag, trimmed; a track of "0" becomes empty,
+  // and an empty title the file name when titleFromName.
+  void SetTexts(const TTagTexts& texts, bool titleFromName);
+  // The stream results and the format of a successful read.
+  void SetStream(TAudioInfoFormat format, double seconds, std::int32_t sampleRate, std::int32_t bitRate,
+                 TAudioInfoChannels channels);
   void CleanTexts();
 
   std::string fileName_, artist_, title_, album_, year_, genre_, track_, discNumber_, comment_, codec_;
