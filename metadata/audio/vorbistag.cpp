@@ -73,20 +73,8 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
     if (StreamKind == kindNone) return false;
   }
 
-  {
-    comment.erase(0, std::min(prefix, comment.size()));
-    TOggPacketSource src(ogg, std::move(comment));
-    ReadVorbisComment(src, Vendor, Frames);
-  }
-  HeaderEnd = f.Pos();
-  Album = GetComment("ALBUM");
-  Artist = GetComment("ARTIST");
-  Comment = GetComment("COMMENT");
-  Genre = GetComment("GENRE");
-  Title = GetComment("TITLE");
-  Year = GetComment("DATE");
-  Track = GetComment("TRACKNUMBER");
-  Disc = GetComment("DISCNUMBER");
+  comment.erase(0, std::min(prefix, comment.size()));
+  ReadComments(ogg, std::move(comment), f);
 
   if (StreamKind == kindTheora) return true;
   Samples = GetLastGranule(f);
@@ -100,6 +88,13 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
     BitRate = ClampInt32(RoundHalfEven(double(FileSize - HeaderEnd) / Duration / 125));
   }
   return true;
+}
+
+void TVorbisTag::ReadComments(TOGGStream& ogg, std::string packet, TMetaFile& f) {
+  TOggPacketSource src(ogg, std::move(packet));
+  ReadVorbisComment(src, Vendor, Frames);
+  HeaderEnd = f.Pos();
+  FillCommentFields(*this);
 }
 
 std::int64_t TVorbisTag::GetLastGranule(TMetaFile& f) const {
