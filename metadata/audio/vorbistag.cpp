@@ -10,13 +10,7 @@ namespace qb {
 
 void TVorbisTag::Reset() { *this = TVorbisTag(); }
 
-bool TVorbisTag::ReadFromFile(const std::string& fileName) {
-  Reset();
-  TMetaFile f;
-  if (!f.Open(fileName) || !GetInfo(f)) return false;
-  FileName = fileName;
-  return true;
-}
+bool TVorbisTag::ReadFromFile(const std::string& fileName) { return ReadNamedFile(*this, fileName); }
 
 bool TVorbisTag::ReadFromStream(TMetaFile& f) {
   Reset();
