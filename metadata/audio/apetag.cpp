@@ -13,17 +13,17 @@ namespace qb {
 
 std::string TAPEv2Frame::GetAsText() const {
   if (ValueKind == 2) return "BINARY " + FormatSizeAuto(ValueSize);
-  if (Value.empty()) return {};
-  return TrimRight(utf8::IsValid(Value) ? Value : AnsiToUTF8(Value));
+  if (ValueStream.empty()) return {};
+  return TrimRight(utf8::IsValid(ValueStream) ? ValueStream : AnsiToUTF8(ValueStream));
 }
 
 std::string TAPEv2Frame::GetAsANSIText() const {
   if (ValueKind == 2) return GetAsText();
-  return TrimRight(AnsiToUTF8(Value));
+  return TrimRight(AnsiToUTF8(ValueStream));
 }
 
 void TAPEv2Frame::SetAsText(const std::string& text) {
-  Value = text;
+  ValueStream = text;
   ValueSize = std::uint32_t(text.size());
   ValueKind = 1;
 }
@@ -117,8 +117,8 @@ int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
           fr.ValueSize = valueSize;
           if (kind == 0 && valueSize > 0) {
             f.Seek(pos);
-            fr.Value = f.ReadString(valueSize);
-            if (fr.Value.size() != valueSize) return;
+            fr.ValueStream = f.ReadString(valueSize);
+            if (fr.ValueStream.size() != valueSize) return;
           }
         }
       }
