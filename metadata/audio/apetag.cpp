@@ -1,6 +1,7 @@
 #include "metadata/audio/apetag.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/basic.h"
 #include "core/numbers.h"
@@ -46,6 +47,17 @@ TAPEv2Frame& TAPEv2Tag::AddFrame(const std::string& key) {
   Frames.push_back(std::move(fr));
   return Frames.back();
 }
+
+namespace {
+
+// The item names (in upper case) of the common text fields.
+const std::pair<const char*, std::string TAPEv2Tag::*> kItemFields[] = {
+    {"ARTIST", &TAPEv2Tag::Artist},   {"TITLE", &TAPEv2Tag::Title},
+    {"ALBUM", &TAPEv2Tag::Album},     {"TRACK", &TAPEv2Tag::Track},
+    {"GENRE", &TAPEv2Tag::Genre},     {"YEAR", &TAPEv2Tag::Year},
+    {"COMMENT", &TAPEv2Tag::Comment}, {"DISCNUMBER", &TAPEv2Tag::DiscNumber}};
+
+}  // namespace
 
 int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
   Reset();
@@ -130,18 +142,11 @@ int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
       for (auto& fr : Frames)
         if (fr.ValueKind == 1) fr.SetAsText(fr.GetAsANSIText());
     code = kApeOk;
+    // A later item of the same name replaces an earlier one.
     for (const auto& fr : Frames) {
       const std::string name = utf8::AsciiUpperCase(fr.Name);
-      std::string* target = name == "ARTIST"       ? &Artist
-                            : name == "TITLE"      ? &Title
-                            : name == "ALBUM"      ? &Album
-                            : name == "TRACK"      ? &Track
-                            : name == "GENRE"      ? &Genre
-                            : name == "YEAR"       ? &Year
-                            : name == "COMMENT"    ? &Comment
-                            : name == "DISCNUMBER" ? &DiscNumber
-                                                   : nullptr;
-      if (target) *target = fr.GetAsText();
+      for (const auto& [item, field] : kItemFields)
+        if (name == item) this->*field = fr.GetAsText();
     }
   }();
   f.Seek(saved);
