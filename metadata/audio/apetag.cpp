@@ -1,6 +1,7 @@
 #include "metadata/audio/apetag.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "core/basic.h"
@@ -51,7 +52,7 @@ TAPEv2Frame& TAPEv2Tag::AddFrame(const std::string& key) {
 namespace {
 
 // The item names (in upper case) of the common text fields.
-const std::pair<const char*, std::string TAPEv2Tag::*> kItemFields[] = {
+constexpr std::pair<std::string_view, std::string TAPEv2Tag::*> kItemFields[] = {
     {"ARTIST", &TAPEv2Tag::Artist},   {"TITLE", &TAPEv2Tag::Title},
     {"ALBUM", &TAPEv2Tag::Album},     {"TRACK", &TAPEv2Tag::Track},
     {"GENRE", &TAPEv2Tag::Genre},     {"YEAR", &TAPEv2Tag::Year},
@@ -145,8 +146,12 @@ int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
     // A later item of the same name replaces an earlier one.
     for (const auto& fr : Frames) {
       const std::string name = utf8::AsciiUpperCase(fr.Name);
-      for (const auto& [item, field] : kItemFields)
-        if (name == item) this->*field = fr.GetAsText();
+      for (const auto& [item, field] : kItemFields) {
+        if (name == item) {
+          this->*field = fr.GetAsText();
+          break;
+        }
+      }
     }
   }();
   f.Seek(saved);

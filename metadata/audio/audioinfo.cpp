@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <utility>
 
 #include "core/basic.h"
 #include "core/paths.h"
@@ -128,29 +129,19 @@ bool TAudioInfo::ReadFromFileName() {
   return false;
 }
 
-struct TAudioInfo::TTagTexts {
-  // Defaulted so that a reader may name only the fields it has.
-  std::string Artist{}, Title{}, Album{}, Year{}, Genre{}, Track{}, Disc{}, Comment{};
-
-  // Each field that trims to nothing takes the other tag's text.
-  void FillEmptyFrom(const TTagTexts& other) {
-    for (std::string TTagTexts::*field : {&TTagTexts::Artist, &TTagTexts::Title, &TTagTexts::Album, &TTagTexts::Year,
-                                          &TTagTexts::Genre, &TTagTexts::Track, &TTagTexts::Disc, &TTagTexts::Comment})
-      if (Trim(this->*field).empty()) this->*field = other.*field;
+void TAudioInfo::SetTexts(const TTagTexts& texts, bool titleFromName, const TTagTexts& older) {
+  static constexpr std::pair<std::string_view TTagTexts::*, std::string TAudioInfo::*> kFields[] = {
+      {&TTagTexts::Artist, &TAudioInfo::artist_}, {&TTagTexts::Title, &TAudioInfo::title_},
+      {&TTagTexts::Album, &TAudioInfo::album_},   {&TTagTexts::Year, &TAudioInfo::year_},
+      {&TTagTexts::Genre, &TAudioInfo::genre_},   {&TTagTexts::Track, &TAudioInfo::track_},
+      {&TTagTexts::Disc, &TAudioInfo::discNumber_}, {&TTagTexts::Comment, &TAudioInfo::comment_}};
+  for (const auto& [text, result] : kFields) {
+    std::string& value = this->*result;
+    value = Trim(texts.*text);
+    if (value.empty() && !(older.*text).empty()) value = Trim(older.*text);
   }
-};
-
-void TAudioInfo::SetTexts(const TTagTexts& texts, bool titleFromName) {
-  artist_ = Trim(texts.Artist);
-  title_ = Trim(texts.Title);
   if (titleFromName && title_.empty()) title_ = GetFileNameWithoutExt(fileName_);
-  album_ = Trim(texts.Album);
-  year_ = Trim(texts.Year);
-  genre_ = Trim(texts.Genre);
-  track_ = Trim(texts.Track);
   if (track_ == "0") track_.clear();
-  discNumber_ = Trim(texts.Disc);
-  comment_ = Trim(texts.Comment);
 }
 
 void TAudioInfo::SetStream(TAudioInfoFormat format, double seconds, std::int32_t sampleRate, std::int32_t bitRate,
@@ -173,13 +164,14 @@ bool TAudioInfo::ReadMP3(TMetaFile& f) {
   mpeg.ReadFromStream(f);
   // No MPEG frame means no MPEG file, whatever the tags hold.
   if (!mpeg.Found) return ReadFromFileName();
-  TTagTexts texts{v2.GetArtist(), v2.GetTitle(), v2.GetAlbum(), v2.GetYear(),
-                  v2.GetGenre(),  v2.GetTrack(), v2.GetDisc(),  v2.GetComment()};
-  if (v1.Exists)
-    texts.FillEmptyFrom({AnsiToUTF8(v1.Artist), AnsiToUTF8(v1.Title), AnsiToUTF8(v1.Album), AnsiToUTF8(v1.Year),
-                         v1.GenreText(), v1.IsV11 ? v1.TrackText() : std::string(), std::string(),
-                         AnsiToUTF8(v1.Comment)});
-  SetTexts(texts, false);
+  // Per field the ID3v2 text wins when it is not empty; ID3v1 has no disc.
+  const bool has1 = v1.Exists;
+  SetTexts({v2.GetArtist(), v2.GetTitle(), v2.GetAlbum(), v2.GetYear(), v2.GetGenre(), v2.GetTrack(), v2.GetDisc(),
+            v2.GetComment()},
+           false,
+           {has1 ? AnsiToUTF8(v1.Artist) : "", has1 ? AnsiToUTF8(v1.Title) : "", has1 ? AnsiToUTF8(v1.Album) : "",
+            has1 ? AnsiToUTF8(v1.Year) : "", has1 ? v1.GenreText() : "", has1 && v1.IsV11 ? v1.TrackText() : "",
+            "", has1 ? AnsiToUTF8(v1.Comment) : ""});
   SetStream(aifMP3, mpeg.Duration, mpeg.SampleRate, mpeg.BitRate, mpeg.GetChannels());
   return true;
 }

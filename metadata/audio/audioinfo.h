@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "metadata/audio/audiocommon.h"
 
@@ -60,11 +61,17 @@ class TAudioInfo {
   bool ReadWAV(TMetaFile& f);
   bool ReadFromFileName();
   bool RunReader(TAudioInfoFormat format, TMetaFile& f);
-  // The texts a tag reader found, before trimming.
-  struct TTagTexts;
-  // Every text result from one tag, trimmed; a track of "0" becomes empty,
-  // and an empty title the file name when titleFromName.
-  void SetTexts(const TTagTexts& texts, bool titleFromName);
+  // The texts a tag reader found, untrimmed. Views: what they show needs to
+  // live only until SetTexts returns, so a reader passes its tag's fields
+  // (or a getter's temporaries) without copying them.
+  struct TTagTexts {
+    std::string_view Artist{}, Title{}, Album{}, Year{}, Genre{}, Track{}, Disc{}, Comment{};
+  };
+  // Every text result from one tag, trimmed; a field that trims to nothing
+  // takes the older tag's text. Then an empty title becomes the file name
+  // when titleFromName, and a track of "0" empty.
+  void SetTexts(const TTagTexts& texts, bool titleFromName, const TTagTexts& older);
+  void SetTexts(const TTagTexts& texts, bool titleFromName) { SetTexts(texts, titleFromName, TTagTexts()); }
   // The stream results and the format of a successful read.
   void SetStream(TAudioInfoFormat format, double seconds, std::int32_t sampleRate, std::int32_t bitRate,
                  TAudioInfoChannels channels);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -106,10 +107,10 @@ const TVorbisComment* FindVorbisComment(const std::vector<TVorbisComment>& items
 // through the reader's own GetComment (which decides how the bytes decode).
 template <class Tag>
 void FillCommentFields(Tag& tag) {
-  static const std::pair<std::string Tag::*, const char*> kFields[] = {
+  static constexpr std::pair<std::string Tag::*, std::string_view> kFields[] = {
       {&Tag::Album, "ALBUM"}, {&Tag::Artist, "ARTIST"}, {&Tag::Comment, "COMMENT"},  {&Tag::Genre, "GENRE"},
       {&Tag::Title, "TITLE"}, {&Tag::Year, "DATE"},     {&Tag::Track, "TRACKNUMBER"}, {&Tag::Disc, "DISCNUMBER"}};
-  for (const auto& [field, name] : kFields) tag.*field = tag.GetComment(name);
+  for (const auto& [field, name] : kFields) tag.*field = tag.GetComment(std::string(name));
 }
 
 }  // namespace qb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "core/basic.h"
@@ -35,7 +36,7 @@ struct FileData {
 };
 
 // The extended content descriptor names and the fields they fill.
-const std::pair<const char*, std::string FileData::*> kDescriptorFields[] = {
+constexpr std::pair<std::string_view, std::string FileData::*> kDescriptorFields[] = {
     {"WM/TITLE", &FileData::Title},         {"WM/AUTHOR", &FileData::Artist},
     {"WM/ALBUMTITLE", &FileData::Album},    {"WM/TRACK", &FileData::Track},
     {"WM/YEAR", &FileData::Year},           {"WM/GENRE", &FileData::Genre},
@@ -100,8 +101,12 @@ bool ReadHeaderObject(TMetaFile& f, const unsigned char* guid, std::int64_t objS
         f.Skip(valueLen);
       }
       name = utf8::AsciiUpperCase(Trim(name));
-      for (const auto& [descriptor, field] : kDescriptorFields)
-        if (name == descriptor) d.*field = value;
+      for (const auto& [descriptor, field] : kDescriptorFields) {
+        if (name == descriptor) {
+          d.*field = std::move(value);
+          break;
+        }
+      }
     }
   }
   return true;
