@@ -1,6 +1,8 @@
 #include "metadata/audio/apetag.h"
 
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "core/basic.h"
 #include "core/numbers.h"
@@ -13,17 +15,17 @@ namespace qb {
 
 std::string TAPEv2Frame::GetAsText() const {
   if (ValueKind == 2) return "BINARY " + FormatSizeAuto(ValueSize);
-  if (Value.empty()) return {};
-  return TrimRight(utf8::IsValid(Value) ? Value : AnsiToUTF8(Value));
+  if (ValueStream.empty()) return {};
+  return TrimRight(utf8::IsValid(ValueStream) ? ValueStream : AnsiToUTF8(ValueStream));
 }
 
 std::string TAPEv2Frame::GetAsANSIText() const {
   if (ValueKind == 2) return GetAsText();
-  return TrimRight(AnsiToUTF8(Value));
+  return TrimRight(AnsiToUTF8(ValueStream));
 }
 
 void TAPEv2Frame::SetAsText(const std::string& text) {
-  Value = text;
+  ValueStream = text;
   ValueSize = std::uint32_t(text.size());
   ValueKind = 1;
 }
@@ -46,6 +48,17 @@ TAPEv2Frame& TAPEv2Tag::AddFrame(const std::string& key) {
   Frames.push_back(std::move(fr));
   return Frames.back();
 }
+
+namespace {
+
+// The item names (in upper case) of the common text fields.
+constexpr std::pair<std::string_view, std::string TAPEv2Tag::*> kItemFields[] = {
+    {"ARTIST", &TAPEv2Tag::Artist},   {"TITLE", &TAPEv2Tag::Title},
+    {"ALBUM", &TAPEv2Tag::Album},     {"TRACK", &TAPEv2Tag::Track},
+    {"GENRE", &TAPEv2Tag::Genre},     {"YEAR", &TAPEv2Tag::Year},
+    {"COMMENT", &TAPEv2Tag::Comment}, {"DISCNUMBER", &TAPEv2Tag::DiscNumber}};
+
+}  // namespace
 
 int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
   Reset();
@@ -117,8 +130,8 @@ int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
           fr.ValueSize = valueSize;
           if (kind == 0 && valueSize > 0) {
             f.Seek(pos);
-            fr.Value = f.ReadString(valueSize);
-            if (fr.Value.size() != valueSize) return;
+            fr.ValueStream = f.ReadString(valueSize);
+            if (fr.ValueStream.size() != valueSize) return;
           }
         }
       }
@@ -130,18 +143,15 @@ int TAPEv2Tag::ReadFromStream(TMetaFile& f) {
       for (auto& fr : Frames)
         if (fr.ValueKind == 1) fr.SetAsText(fr.GetAsANSIText());
     code = kApeOk;
+    // A later item of the same name replaces an earlier one.
     for (const auto& fr : Frames) {
       const std::string name = utf8::AsciiUpperCase(fr.Name);
-      std::string* target = name == "ARTIST"       ? &Artist
-                            : name == "TITLE"      ? &Title
-                            : name == "ALBUM"      ? &Album
-                            : name == "TRACK"      ? &Track
-                            : name == "GENRE"      ? &Genre
-                            : name == "YEAR"       ? &Year
-                            : name == "COMMENT"    ? &Comment
-                            : name == "DISCNUMBER" ? &DiscNumber
-                                                   : nullptr;
-      if (target) *target = fr.GetAsText();
+      for (const auto& [item, field] : kItemFields) {
+        if (name == item) {
+          this->*field = fr.GetAsText();
+          break;
+        }
+      }
     }
   }();
   f.Seek(saved);

@@ -23,7 +23,7 @@ struct TAPEv2Frame {
   std::int32_t ValueKind = 0;  // 0 none, 1 text, 2 binary
   // Value bytes of a text item; a binary item keeps only its size (its
   // bytes, cover art mostly, are never needed).
-  std::string Value;
+  std::string ValueStream;
   std::uint32_t ValueSize = 0;
   std::int32_t Index = 0;
 

@@ -1,14 +1,15 @@
 // Small pieces the audio readers share: the channel class, 8-bit and UTF-16
-// text decoding into valid UTF-8, and the size of a leading ID3v2 tag.
+// text decoding into valid UTF-8, the size of a leading ID3v2 tag, and the
+// open-and-read step of the readers that keep their file's name.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace qb {
+#include "metadata/metafile.h"
 
-class TMetaFile;
+namespace qb {
 
 // The channel class every audio reader reports (stored as 0 to 3).
 enum TAudioInfoChannels { aicMono, aicStereo, aicMultiChannel, aicUnknown };
@@ -28,6 +29,18 @@ std::string UTF16ToUTF8(std::string_view bytes, bool bigEndian);
 // Bytes of a leading ID3v2 tag ("ID3", syncsafe size at 6-9, plus the
 // 10-byte header); 0 when there is none or it claims more than the file.
 std::int64_t GetID3v2Size(TMetaFile& f);
+
+// Resets the reader, opens the file and runs the reader's ReadFromStream on
+// it; FileName takes the name when that succeeds. False when the file cannot
+// be opened or read.
+template <class Reader>
+bool ReadNamedFile(Reader& reader, const std::string& fileName) {
+  reader.Reset();
+  TMetaFile f;
+  if (!f.Open(fileName) || !reader.ReadFromStream(f)) return false;
+  reader.FileName = fileName;
+  return true;
+}
 
 // Four syncsafe bytes, big-endian, 7 bits apart: b0*2^21 + b1*2^14 + b2*2^7
 // + b3 (a stray high bit is added in, not masked off).

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <utility>
 
 #include "core/basic.h"
 #include "core/paths.h"
@@ -128,19 +129,29 @@ bool TAudioInfo::ReadFromFileName() {
   return false;
 }
 
-void TAudioInfo::SetDuration(double seconds) {
-  durationExact_ = seconds;
-  duration_ = ClampInt32(RoundHalfEven(seconds));
-}
-
-void TAudioInfo::SetTrack(const std::string& track) {
-  track_ = Trim(track);
+void TAudioInfo::SetTexts(const TTagTexts& texts, bool titleFromName, const TTagTexts& older) {
+  static constexpr std::pair<std::string_view TTagTexts::*, std::string TAudioInfo::*> kFields[] = {
+      {&TTagTexts::Artist, &TAudioInfo::artist_}, {&TTagTexts::Title, &TAudioInfo::title_},
+      {&TTagTexts::Album, &TAudioInfo::album_},   {&TTagTexts::Year, &TAudioInfo::year_},
+      {&TTagTexts::Genre, &TAudioInfo::genre_},   {&TTagTexts::Track, &TAudioInfo::track_},
+      {&TTagTexts::Disc, &TAudioInfo::discNumber_}, {&TTagTexts::Comment, &TAudioInfo::comment_}};
+  for (const auto& [text, result] : kFields) {
+    std::string& value = this->*result;
+    value = Trim(texts.*text);
+    if (value.empty() && !(older.*text).empty()) value = Trim(older.*text);
+  }
+  if (titleFromName && title_.empty()) title_ = GetFileNameWithoutExt(fileName_);
   if (track_ == "0") track_.clear();
 }
 
-std::string TAudioInfo::NameTitle(const std::string& tagTitle) const {
-  const std::string t = Trim(tagTitle);
-  return t.empty() ? GetFileNameWithoutExt(fileName_) : t;
+void TAudioInfo::SetStream(TAudioInfoFormat format, double seconds, std::int32_t sampleRate, std::int32_t bitRate,
+                           TAudioInfoChannels channels) {
+  durationExact_ = seconds;
+  duration_ = ClampInt32(RoundHalfEven(seconds));
+  sampleRate_ = sampleRate;
+  bitRate_ = bitRate;
+  channels_ = channels;
+  format_ = format;
 }
 
 bool TAudioInfo::ReadMP3(TMetaFile& f) {
@@ -153,62 +164,31 @@ bool TAudioInfo::ReadMP3(TMetaFile& f) {
   mpeg.ReadFromStream(f);
   // No MPEG frame means no MPEG file, whatever the tags hold.
   if (!mpeg.Found) return ReadFromFileName();
-  auto pick = [](const std::string& v2Text, const std::string& v1Text) {
-    const std::string t = Trim(v2Text);
-    return t.empty() ? Trim(v1Text) : t;
-  };
+  // Per field the ID3v2 text wins when it is not empty; ID3v1 has no disc.
   const bool has1 = v1.Exists;
-  artist_ = pick(v2.GetArtist(), has1 ? AnsiToUTF8(v1.Artist) : "");
-  title_ = pick(v2.GetTitle(), has1 ? AnsiToUTF8(v1.Title) : "");
-  album_ = pick(v2.GetAlbum(), has1 ? AnsiToUTF8(v1.Album) : "");
-  year_ = pick(v2.GetYear(), has1 ? AnsiToUTF8(v1.Year) : "");
-  genre_ = pick(v2.GetGenre(), has1 ? v1.GenreText() : "");
-  SetTrack(pick(v2.GetTrack(), has1 && v1.IsV11 ? v1.TrackText() : ""));
-  discNumber_ = Trim(v2.GetDisc());
-  comment_ = pick(v2.GetComment(), has1 ? AnsiToUTF8(v1.Comment) : "");
-  SetDuration(mpeg.Duration);
-  sampleRate_ = mpeg.SampleRate;
-  bitRate_ = mpeg.BitRate;
-  channels_ = mpeg.GetChannels();
-  format_ = aifMP3;
+  SetTexts({v2.GetArtist(), v2.GetTitle(), v2.GetAlbum(), v2.GetYear(), v2.GetGenre(), v2.GetTrack(), v2.GetDisc(),
+            v2.GetComment()},
+           false,
+           {has1 ? AnsiToUTF8(v1.Artist) : "", has1 ? AnsiToUTF8(v1.Title) : "", has1 ? AnsiToUTF8(v1.Album) : "",
+            has1 ? AnsiToUTF8(v1.Year) : "", has1 ? v1.GenreText() : "", has1 && v1.IsV11 ? v1.TrackText() : "",
+            "", has1 ? AnsiToUTF8(v1.Comment) : ""});
+  SetStream(aifMP3, mpeg.Duration, mpeg.SampleRate, mpeg.BitRate, mpeg.GetChannels());
   return true;
 }
 
 bool TAudioInfo::ReadFLAC(TMetaFile& f) {
   TFlacTag t;
   if (t.ReadFromStream(f) != kFlacOk) return ReadFromFileName();
-  artist_ = Trim(t.Artist);
-  title_ = NameTitle(t.Title);
-  album_ = Trim(t.Album);
-  year_ = Trim(t.Year);
-  genre_ = Trim(t.Genre);
-  SetTrack(t.Track);
-  discNumber_ = Trim(t.Disc);
-  comment_ = Trim(t.Comment);
-  SetDuration(t.GetDuration());
-  sampleRate_ = t.SampleRate;
-  bitRate_ = t.BitRate;
-  channels_ = t.GetChannels();
-  format_ = aifFLAC;
+  SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.Disc, t.Comment}, true);
+  SetStream(aifFLAC, t.GetDuration(), t.SampleRate, t.BitRate, t.GetChannels());
   return true;
 }
 
 bool TAudioInfo::ReadOGG(TMetaFile& f) {
   TVorbisTag t;
   if (!t.ReadFromStream(f)) return ReadFromFileName();
-  artist_ = Trim(t.Artist);
-  title_ = NameTitle(t.Title);
-  album_ = Trim(t.Album);
-  year_ = Trim(t.Year);
-  genre_ = Trim(t.Genre);
-  SetTrack(t.Track);
-  discNumber_ = Trim(t.Disc);
-  comment_ = Trim(t.Comment);
-  SetDuration(t.Duration);
-  sampleRate_ = t.GetSampleRate();
-  bitRate_ = t.BitRate;
-  channels_ = t.GetChannels();
-  format_ = aifOGG;
+  SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.Disc, t.Comment}, true);
+  SetStream(aifOGG, t.Duration, t.GetSampleRate(), t.BitRate, t.GetChannels());
   return true;
 }
 
@@ -216,57 +196,24 @@ bool TAudioInfo::ReadWMA(TMetaFile& f) {
   TWMATag t;
   // Not an ASF file: the signature decides what it is.
   if (!t.ReadFromStream(f)) return ReadFromFileName();
-  artist_ = t.Artist;
-  title_ = NameTitle(t.Title);
-  album_ = t.Album;
-  year_ = t.Year;
-  genre_ = t.Genre;
-  SetTrack(std::to_string(t.Track));
-  discNumber_ = t.Disc;
-  comment_ = t.Comment;
-  SetDuration(t.Duration);
-  sampleRate_ = t.SampleRate;
-  bitRate_ = t.BitRate;
-  channels_ = t.GetChannels();
-  format_ = aifWMA;
+  SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, std::to_string(t.Track), t.Disc, t.Comment}, true);
+  SetStream(aifWMA, t.Duration, t.SampleRate, t.BitRate, t.GetChannels());
   return true;
 }
 
 bool TAudioInfo::ReadWavPack(TMetaFile& f) {
   TWavePackTag t;
   if (!t.ReadFromStream(f)) return ReadFromFileName();
-  artist_ = Trim(t.Artist);
-  title_ = NameTitle(t.Title);
-  album_ = Trim(t.Album);
-  year_ = Trim(t.Year);
-  genre_ = Trim(t.Genre);
-  SetTrack(t.Track);
-  discNumber_ = Trim(t.DiscNumber);
-  comment_ = Trim(t.Comment);
-  SetDuration(t.Duration);
-  sampleRate_ = t.SampleRate;
-  bitRate_ = KbitOf(t.Bitrate);
-  channels_ = t.Channels();
-  format_ = aifWV;
+  SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.DiscNumber, t.Comment}, true);
+  SetStream(aifWV, t.Duration, t.SampleRate, KbitOf(t.Bitrate), t.Channels());
   return true;
 }
 
 bool TAudioInfo::ReadMonkeysAudio(TMetaFile& f) {
   TMonkeysAudioTag t;
   if (!t.ReadFromStream(f)) return ReadFromFileName();
-  artist_ = Trim(t.Artist);
-  title_ = NameTitle(t.Title);
-  album_ = Trim(t.Album);
-  year_ = Trim(t.Year);
-  genre_ = Trim(t.Genre);
-  SetTrack(t.Track);
-  discNumber_ = Trim(t.DiscNumber);
-  comment_ = Trim(t.Comment);
-  SetDuration(t.Duration);
-  sampleRate_ = ClampInt32(t.SampleRate);
-  bitRate_ = KbitOf(double(t.Bitrate));
-  channels_ = t.Channels();
-  format_ = aifAPE;
+  SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.DiscNumber, t.Comment}, true);
+  SetStream(aifAPE, t.Duration, ClampInt32(t.SampleRate), KbitOf(double(t.Bitrate)), t.Channels());
   return true;
 }
 
@@ -274,14 +221,9 @@ bool TAudioInfo::ReadWAV(TMetaFile& f) {
   TWAVTag t;
   SplitArtistTitle(fileName_, t.Artist, t.Title);
   if (!t.ReadFromStream(f)) return ReadFromFileName();
-  artist_ = Trim(t.Artist);
-  title_ = NameTitle(t.Title);
-  album_.clear(), year_.clear(), genre_.clear(), track_.clear(), discNumber_.clear(), comment_.clear();
-  SetDuration(t.Duration);
-  sampleRate_ = t.SampleRate;
-  bitRate_ = KbitOf(t.BitRate);
-  channels_ = t.Channels();
-  format_ = aifWAV;
+  // Plain WAV carries no tag: only artist and title, from the name.
+  SetTexts({.Artist = t.Artist, .Title = t.Title}, true);
+  SetStream(aifWAV, t.Duration, t.SampleRate, KbitOf(t.BitRate), t.Channels());
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "metadata/audio/audiocommon.h"
 
@@ -60,9 +61,20 @@ class TAudioInfo {
   bool ReadWAV(TMetaFile& f);
   bool ReadFromFileName();
   bool RunReader(TAudioInfoFormat format, TMetaFile& f);
-  void SetDuration(double seconds);
-  void SetTrack(const std::string& track);
-  std::string NameTitle(const std::string& tagTitle) const;
+  // The texts a tag reader found, untrimmed. Views: what they show needs to
+  // live only until SetTexts returns, so a reader passes its tag's fields
+  // (or a getter's temporaries) without copying them.
+  struct TTagTexts {
+    std::string_view Artist{}, Title{}, Album{}, Year{}, Genre{}, Track{}, Disc{}, Comment{};
+  };
+  // Every text result from one tag, trimmed; a field that trims to nothing
+  // takes the older tag's text. Then an empty title becomes the file name
+  // when titleFromName, and a track of "0" empty.
+  void SetTexts(const TTagTexts& texts, bool titleFromName, const TTagTexts& older);
+  void SetTexts(const TTagTexts& texts, bool titleFromName) { SetTexts(texts, titleFromName, TTagTexts()); }
+  // The stream results and the format of a successful read.
+  void SetStream(TAudioInfoFormat format, double seconds, std::int32_t sampleRate, std::int32_t bitRate,
+                 TAudioInfoChannels channels);
   void CleanTexts();
 
   std::string fileName_, artist_, title_, album_, year_, genre_, track_, discNumber_, comment_, codec_;

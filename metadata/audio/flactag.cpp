@@ -93,14 +93,7 @@ int TFlacTag::ReadFromStream(TMetaFile& f) {
       ReadBlocks(src);
     }
   }
-  Album = GetComment("ALBUM");
-  Artist = GetComment("ARTIST");
-  Comment = GetComment("COMMENT");
-  Genre = GetComment("GENRE");
-  Title = GetComment("TITLE");
-  Year = GetComment("DATE");
-  Track = GetComment("TRACKNUMBER");
-  Disc = GetComment("DISCNUMBER");
+  FillCommentFields(*this);
   if (IsValid()) {
     AudioStart = f.Pos();
     const double d = GetDuration();

@@ -14,13 +14,7 @@ TMonkeysAudioTag::TMonkeysAudioTag(const std::string& fileName) {
   if (!fileName.empty()) ReadFromFile(fileName);
 }
 
-bool TMonkeysAudioTag::ReadFromFile(const std::string& fileName) {
-  Reset();
-  TMetaFile f;
-  if (!f.Open(fileName) || !ReadFromStream(f)) return false;
-  FileName = fileName;
-  return true;
-}
+bool TMonkeysAudioTag::ReadFromFile(const std::string& fileName) { return ReadNamedFile(*this, fileName); }
 
 bool TMonkeysAudioTag::ReadFromStream(TMetaFile& f) {
   // Every read starts from a clean object, stream fields included.

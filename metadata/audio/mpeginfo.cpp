@@ -26,10 +26,10 @@ int BytesPerKbit(int version, int layer) {
   return 144;
 }
 
-// A VBR header in the first frame (Xing after the side information, VBRI at
-// a fixed 32 bytes after the frame header): true when present, with its
-// frame count, 0 when the header gives none.
-bool FindVbrHeader(const unsigned char* frame, std::size_t len, const TMpegFrameHeader& h, std::uint32_t& frames) {
+// A Xing header after the side information of the first frame, or a VBRI
+// header at a fixed 32 bytes after its frame header: true when present, with
+// its frame count, 0 when the header gives none.
+bool FindXingHeader(const unsigned char* frame, std::size_t len, const TMpegFrameHeader& h, std::uint32_t& frames) {
   const bool mono = h.ChannelMode == 3;
   const std::size_t off = h.Version == 1 ? (mono ? 21 : 36) : (mono ? 13 : 21);
   frames = 0;
@@ -130,7 +130,7 @@ int TMpegInfo::ReadFromStream(TMetaFile& f) {
     if (!bytesAt(q, 2, b) || b[0] != 0xFF || b[1] < 0xE0) continue;
 
     std::uint32_t frames = 0;
-    const bool vbr = FindVbrHeader(frame.data(), frame.size(), h1, frames);
+    const bool vbr = FindXingHeader(frame.data(), frame.size(), h1, frames);
     const int c = BytesPerKbit(h1.Version, h1.Layer);
     if (vbr) {
       // A VBR header without a frame count cannot be used; that frame is

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qb {
@@ -100,5 +102,15 @@ void ReadVorbisComment(TPacketSource& src, std::string& vendor, std::vector<TVor
 
 // The first item named `name` (compared in ASCII upper case); null when none.
 const TVorbisComment* FindVorbisComment(const std::vector<TVorbisComment>& items, const std::string& name);
+
+// The eight text fields a Vorbis comment reader fills from its items, each
+// through the reader's own GetComment (which decides how the bytes decode).
+template <class Tag>
+void FillCommentFields(Tag& tag) {
+  static constexpr std::pair<std::string Tag::*, std::string_view> kFields[] = {
+      {&Tag::Album, "ALBUM"}, {&Tag::Artist, "ARTIST"}, {&Tag::Comment, "COMMENT"},  {&Tag::Genre, "GENRE"},
+      {&Tag::Title, "TITLE"}, {&Tag::Year, "DATE"},     {&Tag::Track, "TRACKNUMBER"}, {&Tag::Disc, "DISCNUMBER"}};
+  for (const auto& [field, name] : kFields) tag.*field = tag.GetComment(std::string(name));
+}
 
 }  // namespace qb

@@ -10,13 +10,7 @@ namespace qb {
 
 void TVorbisTag::Reset() { *this = TVorbisTag(); }
 
-bool TVorbisTag::ReadFromFile(const std::string& fileName) {
-  Reset();
-  TMetaFile f;
-  if (!f.Open(fileName) || !GetInfo(f)) return false;
-  FileName = fileName;
-  return true;
-}
+bool TVorbisTag::ReadFromFile(const std::string& fileName) { return ReadNamedFile(*this, fileName); }
 
 bool TVorbisTag::ReadFromStream(TMetaFile& f) {
   Reset();
@@ -73,20 +67,8 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
     if (StreamKind == kindNone) return false;
   }
 
-  {
-    comment.erase(0, std::min(prefix, comment.size()));
-    TOggPacketSource src(ogg, std::move(comment));
-    ReadVorbisComment(src, Vendor, Frames);
-  }
-  HeaderEnd = f.Pos();
-  Album = GetComment("ALBUM");
-  Artist = GetComment("ARTIST");
-  Comment = GetComment("COMMENT");
-  Genre = GetComment("GENRE");
-  Title = GetComment("TITLE");
-  Year = GetComment("DATE");
-  Track = GetComment("TRACKNUMBER");
-  Disc = GetComment("DISCNUMBER");
+  comment.erase(0, std::min(prefix, comment.size()));
+  ReadComments(ogg, std::move(comment), f);
 
   if (StreamKind == kindTheora) return true;
   Samples = GetLastGranule(f);
@@ -100,6 +82,13 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
     BitRate = ClampInt32(RoundHalfEven(double(FileSize - HeaderEnd) / Duration / 125));
   }
   return true;
+}
+
+void TVorbisTag::ReadComments(TOGGStream& ogg, std::string packet, TMetaFile& f) {
+  TOggPacketSource src(ogg, std::move(packet));
+  ReadVorbisComment(src, Vendor, Frames);
+  HeaderEnd = f.Pos();
+  FillCommentFields(*this);
 }
 
 std::int64_t TVorbisTag::GetLastGranule(TMetaFile& f) const {

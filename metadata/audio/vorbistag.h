@@ -49,6 +49,9 @@ class TVorbisTag {
 
  private:
   bool GetInfo(TMetaFile& f);
+  // The comment packet (its kind's prefix removed) and as many further
+  // pages as its items need; HeaderEnd becomes the file position reached.
+  void ReadComments(TOGGStream& ogg, std::string packet, TMetaFile& f);
   std::int64_t GetLastGranule(TMetaFile& f) const;
 };
 

@@ -18,13 +18,7 @@ TAudioInfoChannels TWavePackTag::Channels() const {
   return ChannelCount == 1 ? aicMono : ChannelCount == 2 ? aicStereo : aicMultiChannel;
 }
 
-bool TWavePackTag::ReadFromFile(const std::string& fileName) {
-  Reset();
-  TMetaFile f;
-  if (!f.Open(fileName) || !ReadFromStream(f)) return false;
-  FileName = fileName;
-  return true;
-}
+bool TWavePackTag::ReadFromFile(const std::string& fileName) { return ReadNamedFile(*this, fileName); }
 
 bool TWavePackTag::ReadFromStream(TMetaFile& f) {
   // Every read starts from a clean object, stream fields included.

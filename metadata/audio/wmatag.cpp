@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "core/basic.h"
 #include "core/utf8.h"
@@ -24,18 +26,21 @@ const unsigned char kContentDescGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 
 const unsigned char kExtContentDescGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
                                                0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
 
-enum Field { fTitle, fArtist, fAlbum, fTrack, fYear, fGenre, fComment, fPartOfSet, fCount };
-const char* const kNames[fCount] = {"WM/TITLE", "WM/AUTHOR", "WM/ALBUMTITLE", "WM/TRACK",
-                                    "WM/YEAR",  "WM/GENRE",  "WM/DESCRIPTION", "WM/PARTOFSET"};
-
 struct FileData {
   std::int64_t FileSize = 0;
   std::int64_t MaxBitRate = 0;
   std::uint16_t Channels = 0;
   std::int64_t SampleRate = 0;
   std::int64_t ByteRate = 0;
-  std::string Texts[fCount];
+  std::string Title, Artist, Album, Track, Year, Genre, Comment, PartOfSet;
 };
+
+// The extended content descriptor names and the fields they fill.
+constexpr std::pair<std::string_view, std::string FileData::*> kDescriptorFields[] = {
+    {"WM/TITLE", &FileData::Title},         {"WM/AUTHOR", &FileData::Artist},
+    {"WM/ALBUMTITLE", &FileData::Album},    {"WM/TRACK", &FileData::Track},
+    {"WM/YEAR", &FileData::Year},           {"WM/GENRE", &FileData::Genre},
+    {"WM/DESCRIPTION", &FileData::Comment}, {"WM/PARTOFSET", &FileData::PartOfSet}};
 
 // At most 250 UTF-16LE units of a string of `bytes` bytes; the rest of the
 // stated length is passed over.
@@ -69,12 +74,15 @@ bool ReadHeaderObject(TMetaFile& f, const unsigned char* guid, std::int64_t objS
     std::uint16_t len[5];
     for (auto& l : len)
       if (!f.ReadU16LE(l)) return false;
-    const int target[5] = {fTitle, fArtist, -1, fComment, -1};
+    // Title, author, copyright, description, rating; copyright and rating
+    // are read past.
+    std::string FileData::* const target[5] = {&FileData::Title, &FileData::Artist, nullptr, &FileData::Comment,
+                                               nullptr};
     for (int i = 0; i < 5; ++i) {
       if (len[i] == 0) continue;
       std::string s;
       if (!ReadWideString(f, len[i], s)) return false;
-      if (target[i] >= 0) d.Texts[target[i]] = s;
+      if (target[i]) d.*target[i] = std::move(s);
     }
   } else if (std::memcmp(guid, kExtContentDescGuid, 16) == 0) {
     f.Seek(objStart + 24);
@@ -93,8 +101,12 @@ bool ReadHeaderObject(TMetaFile& f, const unsigned char* guid, std::int64_t objS
         f.Skip(valueLen);
       }
       name = utf8::AsciiUpperCase(Trim(name));
-      for (int k = 0; k < fCount; ++k)
-        if (name == kNames[k]) d.Texts[k] = value;
+      for (const auto& [descriptor, field] : kDescriptorFields) {
+        if (name == descriptor) {
+          d.*field = std::move(value);
+          break;
+        }
+      }
     }
   }
   return true;
@@ -153,14 +165,14 @@ bool TWMATag::ReadFromStream(TMetaFile& f) {
   if (!ReadData(f, d)) return false;
   // Texts stand on their own; a header whose audio figures fail the check
   // (multichannel, lossless) still names its title and artist.
-  Title = Trim(d.Texts[fTitle]);
-  Artist = Trim(d.Texts[fArtist]);
-  Album = Trim(d.Texts[fAlbum]);
-  Year = Trim(d.Texts[fYear]);
-  Genre = Trim(d.Texts[fGenre]);
-  Comment = Trim(d.Texts[fComment]);
-  Disc = Trim(d.Texts[fPartOfSet]);
-  Track = StrToIntDef(Trim(d.Texts[fTrack]), 0);
+  Title = Trim(d.Title);
+  Artist = Trim(d.Artist);
+  Album = Trim(d.Album);
+  Year = Trim(d.Year);
+  Genre = Trim(d.Genre);
+  Comment = Trim(d.Comment);
+  Disc = Trim(d.PartOfSet);
+  Track = StrToIntDef(Trim(d.Track), 0);
   if (IsValidFileData(d)) {
     Valid = true;
     FileSize = d.FileSize;
