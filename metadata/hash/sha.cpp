@@ -109,65 +109,7 @@ void Sha256Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
   Wipe(w, sizeof w);
 }
 
-// ---- SHA-512 portable ----
-
-// Inlined into a plain and a BMI2 build (rotations without register copies).
-__attribute__((always_inline)) inline void Sha512Body(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
-  std::uint64_t w[16];
-  for (; count--; p += 128) {
-    std::uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
-    std::uint64_t bc = b ^ c;
-    // Rounds in steps of eight with the variables renamed instead of moved;
-    // the schedule is a 16-word ring.
-#define RND(a, b, c, d, e, f, g, h, i, wi)                                                    \
-  {                                                                                           \
-    const std::uint64_t t1 = (h + kK512[i] + (wi)) + ((Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g)))); \
-    d += t1;                                                                                  \
-    /* Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); b ^ c is the last round's a ^ b. */            \
-    const std::uint64_t ab = a ^ b;                                                           \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                  \
-    bc = ab;                                                                                  \
-  }
-#define W(i) w[(i) & 15]
-#define SCHED(i)                                                                                           \
-  (W(i) += (Ror64(W((i) - 2), 19) ^ Ror64(W((i) - 2), 61) ^ (W((i) - 2) >> 6)) + W((i) - 7) +           \
-           (Ror64(W((i) - 15), 1) ^ Ror64(W((i) - 15), 8) ^ (W((i) - 15) >> 7)))
-#pragma GCC unroll 2
-    for (int i = 0; i < 16; i += 8) {
-      RND(a, b, c, d, e, f, g, h, i, w[i] = Be64(p + 8 * i));
-      RND(h, a, b, c, d, e, f, g, i + 1, w[i + 1] = Be64(p + 8 * (i + 1)));
-      RND(g, h, a, b, c, d, e, f, i + 2, w[i + 2] = Be64(p + 8 * (i + 2)));
-      RND(f, g, h, a, b, c, d, e, i + 3, w[i + 3] = Be64(p + 8 * (i + 3)));
-      RND(e, f, g, h, a, b, c, d, i + 4, w[i + 4] = Be64(p + 8 * (i + 4)));
-      RND(d, e, f, g, h, a, b, c, i + 5, w[i + 5] = Be64(p + 8 * (i + 5)));
-      RND(c, d, e, f, g, h, a, b, i + 6, w[i + 6] = Be64(p + 8 * (i + 6)));
-      RND(b, c, d, e, f, g, h, a, i + 7, w[i + 7] = Be64(p + 8 * (i + 7)));
-    }
-#pragma GCC unroll 8
-    for (int i = 16; i < 80; i += 8) {
-      RND(a, b, c, d, e, f, g, h, i, SCHED(i));
-      RND(h, a, b, c, d, e, f, g, i + 1, SCHED(i + 1));
-      RND(g, h, a, b, c, d, e, f, i + 2, SCHED(i + 2));
-      RND(f, g, h, a, b, c, d, e, i + 3, SCHED(i + 3));
-      RND(e, f, g, h, a, b, c, d, i + 4, SCHED(i + 4));
-      RND(d, e, f, g, h, a, b, c, i + 5, SCHED(i + 5));
-      RND(c, d, e, f, g, h, a, b, i + 6, SCHED(i + 6));
-      RND(b, c, d, e, f, g, h, a, i + 7, SCHED(i + 7));
-    }
-#undef RND
-#undef W
-#undef SCHED
-    s[0] += a; s[1] += b; s[2] += c; s[3] += d; s[4] += e; s[5] += f; s[6] += g; s[7] += h;
-  }
-  Wipe(w, sizeof w);
-}
-
-void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) { Sha512Body(s, p, count); }
-
-#if QB_HASH_X86
-__attribute__((target("bmi2"))) void Sha512BlocksBmi2(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
-  Sha512Body(s, p, count);
-}
+// ---- SHA-512 ----
 
 // One round on the renamed variables (a is v[-I mod 8], b v[1 - I mod 8] ...)
 // with W + K from the schedule.
@@ -182,9 +124,55 @@ __attribute__((always_inline)) inline void Sha512Round(std::uint64_t* v, std::ui
   std::uint64_t& h = v[(15 - I % 8) % 8];
   const std::uint64_t t1 = (h + wk + (g ^ (e & (f ^ g)))) + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41));
   d += t1;
+  // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); b ^ c is the last round's a ^ b.
   const std::uint64_t ab = a ^ b;
   h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));
   bc = ab;
+}
+
+template <int I>
+using RoundNo = std::integral_constant<int, I>;
+
+// Sixteen rounds, wk(RoundNo<i>) giving W + K of the i-th (and doing any
+// schedule work due then); the portable loop runs over these.
+template <typename Wk, int... I>
+__attribute__((always_inline)) inline void Sha512Rounds16(std::uint64_t* v, std::uint64_t& bc, Wk&& wk,
+                                                          std::integer_sequence<int, I...>) {
+  (Sha512Round<I>(v, bc, wk(RoundNo<I>{})), ...);
+}
+
+constexpr auto kSixteen = std::make_integer_sequence<int, 16>();
+
+// The schedule in a 16-word ring, computed as the rounds go. Inlined into a
+// plain and a BMI2 build (rotations without register copies).
+__attribute__((always_inline)) inline void Sha512Body(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
+  std::uint64_t w[16];
+  for (; count--; p += 128) {
+    std::uint64_t v[8] = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
+    std::uint64_t bc = v[1] ^ v[2];
+    Sha512Rounds16(v, bc, [&](auto i) { return kK512[i] + (w[i] = Be64(p + 8 * i)); }, kSixteen);
+#pragma GCC unroll 1
+    for (int r = 16; r < 80; r += 16) {
+      Sha512Rounds16(
+          v, bc,
+          [&](auto i) {
+            const std::uint64_t w2 = w[(i + 14) % 16], w15 = w[(i + 1) % 16];
+            w[i] += (Ror64(w2, 19) ^ Ror64(w2, 61) ^ (w2 >> 6)) + w[(i + 9) % 16] +
+                    (Ror64(w15, 1) ^ Ror64(w15, 8) ^ (w15 >> 7));
+            return kK512[r + i] + w[i];
+          },
+          kSixteen);
+    }
+    for (int k = 0; k < 8; ++k) s[k] += v[k];
+  }
+  Wipe(w, sizeof w);
+}
+
+void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) { Sha512Body(s, p, count); }
+
+#if QB_HASH_X86
+__attribute__((target("bmi2"))) void Sha512BlocksBmi2(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
+  Sha512Body(s, p, count);
 }
 
 #pragma GCC push_options
@@ -217,6 +205,8 @@ __attribute__((always_inline)) inline void Sha512Schedule2(__m256i* x, std::uint
 
 // The first block's rounds with the pair's remaining schedule woven in (each
 // step sixteen rounds ahead of its use), then the second block's rounds.
+// Spelled out rather than through lambdas: GCC schedules this form well, and
+// small changes here have cost a quarter of the speed.
 template <int I>
 __attribute__((always_inline)) inline void Sha512FirstStep(std::uint64_t* v, std::uint64_t& bc, __m256i* x, std::uint64_t* wk) {
   if constexpr (I % 2 == 0 && I < 64) Sha512Schedule2<I / 2 + 8>(x, wk);
@@ -257,7 +247,7 @@ void Sha512BlocksAvx2(std::uint64_t* s, const std::uint8_t* p, std::size_t count
     Sha512SecondBlock(v, bc, wk, std::make_integer_sequence<int, 80>());
     for (int k = 0; k < 8; ++k) s[k] += v[k];
   }
-  if (count) Sha512Body(s, p, 1);
+  if (count) Sha512BlocksBmi2(s, p, 1);
   Wipe(wk, sizeof wk);
 }
 
