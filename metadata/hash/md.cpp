@@ -289,15 +289,49 @@ void THashMD2::PadLastBlock() {
 
 TByteArr THashMD2::StateToBytes() { return TByteArr(state_.begin(), state_.end()); }
 
-// ---- MD4-style base -------------------------------------------------------------
+// ---- MD4-style family -----------------------------------------------------------
+
+namespace {
+
+struct MdKind {
+  std::size_t words;
+  void (*blocks)(std::uint32_t* s, const std::uint8_t* p, std::size_t count);
+  std::uint32_t init[10];
+};
+
+template <int N, bool Wide>
+void RipemdLines(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
+  RipemdLinesBlocks<N>(s, p, count, Wide);
+}
+
+// By THashMDBase::Kind.
+constexpr MdKind kMdKinds[] = {
+    {4, Md4Blocks, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {4, Md5Blocks, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {4, RipemdBlocks, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {4, RipemdLines<4, false>, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {5, RipemdLines<5, false>, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}},
+    {8, RipemdLines<4, true>,
+     {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567}},
+    {10, RipemdLines<5, true>,
+     {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0, 0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567,
+      0x3C2D1E0F}},
+};
+
+const MdKind& KindOf(THashMDBase::Kind k) { return kMdKinds[std::size_t(k)]; }
+
+}  // namespace
+
+THashMDBase::THashMDBase(Kind kind) : TBlockHash(int(4 * KindOf(kind).words), 64), kind_(kind) {}
 
 void THashMDBase::Restart() {
-  state_[0] = 0x67452301;
-  state_[1] = 0xEFCDAB89;
-  state_[2] = 0x98BADCFE;
-  state_[3] = 0x10325476;
+  std::copy(std::begin(KindOf(kind_).init), std::end(KindOf(kind_).init), state_.begin());
   TBlockHash::Restart();
 }
+
+void THashMDBase::CompressBlock(const std::uint8_t* d) { KindOf(kind_).blocks(state_.data(), d, 1); }
+
+void THashMDBase::CompressBlocks(const std::uint8_t* d, std::size_t n) { KindOf(kind_).blocks(state_.data(), d, n); }
 
 void THashMDBase::PadLastBlock() {
   const std::uint64_t bits = ProcessedBytes() * 8;
@@ -308,52 +342,6 @@ void THashMDBase::PadLastBlock() {
   FeedBytes(pad, zeros + 8);
 }
 
-TByteArr THashMDBase::StateToBytes() { return hashbytes::WordsLe32(state_.data(), words_); }
-
-void THashMD4::CompressBlock(const std::uint8_t* d) { Md4Blocks(state_.data(), d, 1); }
-void THashMD4::CompressBlocks(const std::uint8_t* d, std::size_t n) { Md4Blocks(state_.data(), d, n); }
-void THashMD5::CompressBlock(const std::uint8_t* d) { Md5Blocks(state_.data(), d, 1); }
-void THashMD5::CompressBlocks(const std::uint8_t* d, std::size_t n) { Md5Blocks(state_.data(), d, n); }
-void THashRIPEMD::CompressBlock(const std::uint8_t* d) { RipemdBlocks(state_.data(), d, 1); }
-void THashRIPEMD::CompressBlocks(const std::uint8_t* d, std::size_t n) { RipemdBlocks(state_.data(), d, n); }
-void THashRIPEMD128::CompressBlock(const std::uint8_t* d) { RipemdLinesBlocks<4>(state_.data(), d, 1, false); }
-void THashRIPEMD128::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  RipemdLinesBlocks<4>(state_.data(), d, n, false);
-}
-void THashRIPEMD256::CompressBlock(const std::uint8_t* d) { RipemdLinesBlocks<4>(state_.data(), d, 1, true); }
-void THashRIPEMD256::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  RipemdLinesBlocks<4>(state_.data(), d, n, true);
-}
-void THashRIPEMD160::CompressBlock(const std::uint8_t* d) { RipemdLinesBlocks<5>(state_.data(), d, 1, false); }
-void THashRIPEMD160::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  RipemdLinesBlocks<5>(state_.data(), d, n, false);
-}
-void THashRIPEMD320::CompressBlock(const std::uint8_t* d) { RipemdLinesBlocks<5>(state_.data(), d, 1, true); }
-void THashRIPEMD320::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  RipemdLinesBlocks<5>(state_.data(), d, n, true);
-}
-
-void THashRIPEMD160::Restart() {
-  state_[4] = 0xC3D2E1F0;
-  THashMDBase::Restart();
-}
-
-void THashRIPEMD256::Restart() {
-  state_[4] = 0x76543210;
-  state_[5] = 0xFEDCBA98;
-  state_[6] = 0x89ABCDEF;
-  state_[7] = 0x01234567;
-  THashMDBase::Restart();
-}
-
-void THashRIPEMD320::Restart() {
-  state_[4] = 0xC3D2E1F0;
-  state_[5] = 0x76543210;
-  state_[6] = 0xFEDCBA98;
-  state_[7] = 0x89ABCDEF;
-  state_[8] = 0x01234567;
-  state_[9] = 0x3C2D1E0F;
-  THashMDBase::Restart();
-}
+TByteArr THashMDBase::StateToBytes() { return hashbytes::WordsLe32(state_.data(), KindOf(kind_).words); }
 
 }  // namespace qb

@@ -412,13 +412,12 @@ TByteArr THashSHA0::StateToBytes() { return hashbytes::WordsBe32(state_.data(), 
 
 // ---- SHA-256 ------------------------------------------------------------------------
 
-void THashSHA2_224::Restart() {
-  state_ = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
-  TBlockHash::Restart();
-}
-
-void THashSHA2_256::Restart() {
-  state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+void THashSHA2_256Base::Restart() {
+  if (short_) {
+    state_ = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+  } else {
+    state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  }
   TBlockHash::Restart();
 }
 
@@ -439,15 +438,14 @@ TByteArr THashSHA2_256Base::StateToBytes() {
 
 // ---- SHA-512 ------------------------------------------------------------------------
 
-void THashSHA2_384::Restart() {
-  state_ = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
-            0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
-  TBlockHash::Restart();
-}
-
-void THashSHA2_512::Restart() {
-  state_ = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
-            0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+void THashSHA2_512Base::Restart() {
+  if (short_) {
+    state_ = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
+              0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+  } else {
+    state_ = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
+              0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+  }
   TBlockHash::Restart();
 }
 
