@@ -18,23 +18,15 @@ hashcpu::Features Detect() {
   hashcpu::Features f;
 #if QB_HASH_X86
   unsigned a = 0, b = 0, c = 0, d = 0;
-  bool osAvx = false;
   if (__get_cpuid(1, &a, &b, &c, &d)) {
     f.ssse3 = c & (1u << 9);
     f.sse41 = c & (1u << 19);
     f.pclmul = c & (1u << 1);
-    // AVX needs the system's consent too: OSXSAVE set and XCR0 saving XMM and YMM.
-    if ((c & (1u << 27)) && (c & (1u << 28))) {
-      unsigned lo = 0, hi = 0;
-      __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-      osAvx = (lo & 6u) == 6u;
-    }
   }
   if (__get_cpuid_max(0, nullptr) >= 7) {
     __cpuid_count(7, 0, a, b, c, d);
     f.sha = b & (1u << 29);
     f.bmi2 = b & (1u << 8);
-    f.avx2 = osAvx && (b & (1u << 5));
   }
 #endif
   return f;

@@ -10,7 +10,6 @@ struct Features {
   bool pclmul = false;
   bool sha = false;
   bool bmi2 = false;
-  bool avx2 = false;  // and the system saves the YMM registers
 };
 
 // Detected once; all false while portable-only mode is on.

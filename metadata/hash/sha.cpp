@@ -133,11 +133,12 @@ __attribute__((always_inline)) inline void Sha512Round(std::uint64_t* v, std::ui
 template <int I>
 using RoundNo = std::integral_constant<int, I>;
 
-// Sixteen rounds, wk(RoundNo<i>) giving W + K of the i-th (and doing any
-// schedule work due then); the portable loop runs over these.
+// Sixteen rounds, wk(RoundNo<i>) giving W + K of the i-th (and doing the
+// schedule work due then). Looping over sixteen rounds keeps the code small
+// at no cost in speed against full unrolling.
 template <typename Wk, int... I>
-__attribute__((always_inline)) inline void Sha512Rounds16(std::uint64_t* v, std::uint64_t& bc, Wk&& wk,
-                                                          std::integer_sequence<int, I...>) {
+__attribute__((always_inline)) inline void Sha512Rounds(std::uint64_t* v, std::uint64_t& bc, Wk&& wk,
+                                                        std::integer_sequence<int, I...>) {
   (Sha512Round<I>(v, bc, wk(RoundNo<I>{})), ...);
 }
 
@@ -150,10 +151,10 @@ __attribute__((always_inline)) inline void Sha512Body(std::uint64_t* s, const st
   for (; count--; p += 128) {
     std::uint64_t v[8] = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
     std::uint64_t bc = v[1] ^ v[2];
-    Sha512Rounds16(v, bc, [&](auto i) { return kK512[i] + (w[i] = Be64(p + 8 * i)); }, kSixteen);
+    Sha512Rounds(v, bc, [&](auto i) { return kK512[i] + (w[i] = Be64(p + 8 * i)); }, kSixteen);
 #pragma GCC unroll 1
     for (int r = 16; r < 80; r += 16) {
-      Sha512Rounds16(
+      Sha512Rounds(
           v, bc,
           [&](auto i) {
             const std::uint64_t w2 = w[(i + 14) % 16], w15 = w[(i + 1) % 16];
@@ -174,84 +175,6 @@ void Sha512Blocks(std::uint64_t* s, const std::uint8_t* p, std::size_t count) { 
 __attribute__((target("bmi2"))) void Sha512BlocksBmi2(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
   Sha512Body(s, p, count);
 }
-
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi2")
-
-template <int N>
-__attribute__((always_inline)) inline __m256i Ror64x4(__m256i x) {
-  return _mm256_or_si256(_mm256_srli_epi64(x, N), _mm256_slli_epi64(x, 64 - N));
-}
-
-// Schedule words 2T and 2T+1 of two blocks at once (the low lane holds the
-// first block, the high lane the second) from the ring x of the last sixteen;
-// W + K goes to wk, four words per step.
-template <int T>
-__attribute__((always_inline)) inline void Sha512Schedule2(__m256i* x, std::uint64_t* wk) {
-  const __m256i w16 = x[T % 8];
-  const __m256i w15 = _mm256_alignr_epi8(x[(T + 1) % 8], w16, 8);
-  const __m256i w7 = _mm256_alignr_epi8(x[(T + 5) % 8], x[(T + 4) % 8], 8);
-  const __m256i w2 = x[(T + 7) % 8];
-  const __m256i s0 = _mm256_xor_si256(_mm256_xor_si256(Ror64x4<1>(w15), Ror64x4<8>(w15)), _mm256_srli_epi64(w15, 7));
-  const __m256i s1 = _mm256_xor_si256(_mm256_xor_si256(Ror64x4<19>(w2), Ror64x4<61>(w2)), _mm256_srli_epi64(w2, 6));
-  const __m256i w = _mm256_add_epi64(_mm256_add_epi64(w16, s0), _mm256_add_epi64(w7, s1));
-  x[T % 8] = w;
-  const __m256i k = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + 2 * T)));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * T), _mm256_add_epi64(w, k));
-  // The rounds must read wk back from memory: left to itself the compiler
-  // forwards the lanes and redoes the schedule in scalar registers.
-  __asm__ volatile("" ::: "memory");
-}
-
-// The first block's rounds with the pair's remaining schedule woven in (each
-// step sixteen rounds ahead of its use), then the second block's rounds.
-// Spelled out rather than through lambdas: GCC schedules this form well, and
-// small changes here have cost a quarter of the speed.
-template <int I>
-__attribute__((always_inline)) inline void Sha512FirstStep(std::uint64_t* v, std::uint64_t& bc, __m256i* x, std::uint64_t* wk) {
-  if constexpr (I % 2 == 0 && I < 64) Sha512Schedule2<I / 2 + 8>(x, wk);
-  Sha512Round<I>(v, bc, wk[4 * (I / 2) + (I & 1)]);
-}
-
-template <int... I>
-__attribute__((always_inline)) inline void Sha512FirstBlock(std::uint64_t* v, std::uint64_t& bc, __m256i* x, std::uint64_t* wk,
-                             std::integer_sequence<int, I...>) {
-  (Sha512FirstStep<I>(v, bc, x, wk), ...);
-}
-
-template <int... I>
-__attribute__((always_inline)) inline void Sha512SecondBlock(std::uint64_t* v, std::uint64_t& bc, const std::uint64_t* wk,
-                              std::integer_sequence<int, I...>) {
-  (Sha512Round<I>(v, bc, wk[4 * (I / 2) + 2 + (I & 1)]), ...);
-}
-
-void Sha512BlocksAvx2(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
-  alignas(32) std::uint64_t wk[160];
-  const __m256i swap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL, 0x08090a0b0c0d0e0fLL,
-                                         0x0001020304050607LL);
-  for (; count >= 2; count -= 2, p += 256) {
-    __m256i x[8];
-    for (int j = 0; j < 8; ++j) {
-      const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
-      const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 128 + 16 * j));
-      x[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), swap);
-      const __m256i k = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + 2 * j)));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * j), _mm256_add_epi64(x[j], k));
-    }
-    __asm__ volatile("" ::: "memory");
-    std::uint64_t v[8] = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
-    std::uint64_t bc = v[1] ^ v[2];
-    Sha512FirstBlock(v, bc, x, wk, std::make_integer_sequence<int, 80>());
-    for (int k = 0; k < 8; ++k) v[k] = s[k] += v[k];
-    bc = v[1] ^ v[2];
-    Sha512SecondBlock(v, bc, wk, std::make_integer_sequence<int, 80>());
-    for (int k = 0; k < 8; ++k) s[k] += v[k];
-  }
-  if (count) Sha512BlocksBmi2(s, p, 1);
-  Wipe(wk, sizeof wk);
-}
-
-#pragma GCC pop_options
 #endif
 
 #if QB_HASH_X86
@@ -453,9 +376,7 @@ void THashSHA2_512Base::CompressBlock(const std::uint8_t* data) { CompressBlocks
 
 void THashSHA2_512Base::CompressBlocks(const std::uint8_t* data, std::size_t count) {
 #if QB_HASH_X86
-  const auto& cpu = hashcpu::Get();
-  if (cpu.avx2 && cpu.bmi2) return Sha512BlocksAvx2(state_.data(), data, count);
-  if (cpu.bmi2) return Sha512BlocksBmi2(state_.data(), data, count);
+  if (hashcpu::Get().bmi2) return Sha512BlocksBmi2(state_.data(), data, count);
 #endif
   Sha512Blocks(state_.data(), data, count);
 }
