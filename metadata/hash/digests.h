@@ -90,11 +90,14 @@ class THashSHA1 : public THashSHA0 {
   void Expand(std::uint32_t* w) const override;
 };
 
-// SHA-224 and SHA-256 by hash size (28 or 32); they differ in the initial
-// words and the length of the result.
-class THashSHA2_256Base : public TBlockHash {
+// The SHA-2 core over 32-bit words (SHA-224 and SHA-256, 64-byte blocks)
+// or 64-bit words (SHA-384 and SHA-512, 128-byte blocks). The shorter
+// result of each pair has its own initial words.
+template <typename Word>
+class TSha2Base : public TBlockHash {
  public:
-  explicit THashSHA2_256Base(int hashSize) : TBlockHash(hashSize, 64), short_(hashSize == 28) {}
+  explicit TSha2Base(int hashSize)
+      : TBlockHash(hashSize, 16 * sizeof(Word)), short_(hashSize < int(8 * sizeof(Word))) {}
   void Restart() override;
 
  protected:
@@ -102,28 +105,26 @@ class THashSHA2_256Base : public TBlockHash {
   void CompressBlock(const std::uint8_t* data) override;
   void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
   TByteArr StateToBytes() override;
-  std::array<std::uint32_t, 8> state_{};
+  std::array<Word, 8> state_{};
 
  private:
   bool short_;
 };
 
-// SHA-384 and SHA-512 by hash size (48 or 64).
-class THashSHA2_512Base : public TBlockHash {
- public:
-  explicit THashSHA2_512Base(int hashSize) : TBlockHash(hashSize, 128), short_(hashSize == 48) {}
-  void Restart() override;
+// Defined in sha.cpp: the initial words and the compressions of each width.
+template <>
+void TSha2Base<std::uint32_t>::Restart();
+template <>
+void TSha2Base<std::uint64_t>::Restart();
+template <>
+void TSha2Base<std::uint32_t>::CompressBlocks(const std::uint8_t* data, std::size_t count);
+template <>
+void TSha2Base<std::uint64_t>::CompressBlocks(const std::uint8_t* data, std::size_t count);
+extern template class TSha2Base<std::uint32_t>;
+extern template class TSha2Base<std::uint64_t>;
 
- protected:
-  void PadLastBlock() override;
-  void CompressBlock(const std::uint8_t* data) override;
-  void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
-  TByteArr StateToBytes() override;
-  std::array<std::uint64_t, 8> state_{};
-
- private:
-  bool short_;
-};
+using THashSHA2_256Base = TSha2Base<std::uint32_t>;
+using THashSHA2_512Base = TSha2Base<std::uint64_t>;
 
 QB_HASH_CLASS(THashSHA2_224, THashSHA2_256Base, (28))
 QB_HASH_CLASS(THashSHA2_256, THashSHA2_256Base, (32))

@@ -333,9 +333,10 @@ void THashSHA0::PadLastBlock() { PadBigEndian(*this, BufferPosition(), Processed
 
 TByteArr THashSHA0::StateToBytes() { return hashbytes::WordsBe32(state_.data(), 5); }
 
-// ---- SHA-256 ------------------------------------------------------------------------
+// ---- SHA-2 --------------------------------------------------------------------------
 
-void THashSHA2_256Base::Restart() {
+template <>
+void TSha2Base<std::uint32_t>::Restart() {
   if (short_) {
     state_ = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
   } else {
@@ -344,24 +345,8 @@ void THashSHA2_256Base::Restart() {
   TBlockHash::Restart();
 }
 
-void THashSHA2_256Base::CompressBlock(const std::uint8_t* data) { CompressBlocks(data, 1); }
-
-void THashSHA2_256Base::CompressBlocks(const std::uint8_t* data, std::size_t count) {
-#if QB_HASH_X86
-  if (HaveShaNi()) return Sha256BlocksNi(state_.data(), data, count);
-#endif
-  Sha256Blocks(state_.data(), data, count);
-}
-
-void THashSHA2_256Base::PadLastBlock() { PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 64, 8); }
-
-TByteArr THashSHA2_256Base::StateToBytes() {
-  return hashbytes::WordsBe32(state_.data(), std::size_t(GetHashSize()) / 4);
-}
-
-// ---- SHA-512 ------------------------------------------------------------------------
-
-void THashSHA2_512Base::Restart() {
+template <>
+void TSha2Base<std::uint64_t>::Restart() {
   if (short_) {
     state_ = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
               0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
@@ -372,21 +357,44 @@ void THashSHA2_512Base::Restart() {
   TBlockHash::Restart();
 }
 
-void THashSHA2_512Base::CompressBlock(const std::uint8_t* data) { CompressBlocks(data, 1); }
+template <>
+void TSha2Base<std::uint32_t>::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+#if QB_HASH_X86
+  if (HaveShaNi()) return Sha256BlocksNi(state_.data(), data, count);
+#endif
+  Sha256Blocks(state_.data(), data, count);
+}
 
-void THashSHA2_512Base::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+template <>
+void TSha2Base<std::uint64_t>::CompressBlocks(const std::uint8_t* data, std::size_t count) {
 #if QB_HASH_X86
   if (hashcpu::Get().bmi2) return Sha512BlocksBmi2(state_.data(), data, count);
 #endif
   Sha512Blocks(state_.data(), data, count);
 }
 
-void THashSHA2_512Base::PadLastBlock() {
-  PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 128, 16);
+template <typename Word>
+void TSha2Base<Word>::CompressBlock(const std::uint8_t* data) {
+  CompressBlocks(data, 1);
 }
 
-TByteArr THashSHA2_512Base::StateToBytes() {
-  return hashbytes::WordsBe64(state_.data(), std::size_t(GetHashSize()) / 8);
+// The length field is as wide as two words.
+template <typename Word>
+void TSha2Base<Word>::PadLastBlock() {
+  PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 16 * sizeof(Word), 2 * sizeof(Word));
 }
+
+template <typename Word>
+TByteArr TSha2Base<Word>::StateToBytes() {
+  const std::size_t words = std::size_t(GetHashSize()) / sizeof(Word);
+  if constexpr (sizeof(Word) == 4) {
+    return hashbytes::WordsBe32(state_.data(), words);
+  } else {
+    return hashbytes::WordsBe64(state_.data(), words);
+  }
+}
+
+template class TSha2Base<std::uint32_t>;
+template class TSha2Base<std::uint64_t>;
 
 }  // namespace qb
