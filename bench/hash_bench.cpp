@@ -111,7 +111,7 @@ void Register() {
   }
   // The portable loops of the algorithms that have processor paths.
   for (const Algo& a : algos) {
-    if (a.code != 7001 && a.code != 7003 && a.code != 2002) continue;
+    if (a.code != 7001 && a.code != 7003 && a.code != 7005 && a.code != 2002) continue;
     const Algo* p = &a;
     benchmark::RegisterBenchmark((std::string("portable/") + a.name).c_str(), [p](benchmark::State& s) {
       Run(s, [p] { return Ours(p->code, true); }, p->reference());

@@ -11,6 +11,15 @@
 
 namespace qb {
 
+// A family member that only picks its base's variant: the constructor
+// arguments and the class name.
+#define QB_HASH_CLASS(Name, Base, Args)                          \
+  class Name : public Base {                                     \
+   public:                                                       \
+    Name() : Base Args { Restart(); }                            \
+    std::string AlgorithmName() const override { return #Name; } \
+  };
+
 class THashMD2 : public TBlockHash {
  public:
   THashMD2() : TBlockHash(16, 16) { Restart(); }
@@ -28,40 +37,32 @@ class THashMD2 : public TBlockHash {
 };
 
 // MD4-style 64-byte blocks, little-endian words, 64-bit little-endian length.
+// The members differ in their compression and initial words only.
 class THashMDBase : public TBlockHash {
  public:
-  THashMDBase(int stateWords, int hashSize) : TBlockHash(hashSize, 64), words_(std::size_t(stateWords)) {}
+  enum class Kind { MD4, MD5, RIPEMD, RIPEMD128, RIPEMD160, RIPEMD256, RIPEMD320 };
+  explicit THashMDBase(Kind kind);
   void Restart() override;
 
  protected:
   void PadLastBlock() override;
+  void CompressBlock(const std::uint8_t* data) override;
+  void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
   TByteArr StateToBytes() override;
-  std::array<std::uint32_t, 10> state_{};
 
  private:
-  std::size_t words_;
+  Kind kind_;
+  std::array<std::uint32_t, 10> state_{};
 };
 
-#define QB_MD_CLASS(Name, Words, Size, OwnRestart)                    \
-  class Name : public THashMDBase {                                   \
-   public:                                                            \
-    Name() : THashMDBase(Words, Size) { Restart(); }                  \
-    std::string AlgorithmName() const override { return #Name; }      \
-    OwnRestart                                                        \
-   protected:                                                         \
-    void CompressBlock(const std::uint8_t* data) override;            \
-    void CompressBlocks(const std::uint8_t* data, std::size_t count) override; \
-  };
-
-QB_MD_CLASS(THashMD4, 4, 16, )
-QB_MD_CLASS(THashMD5, 4, 16, )
+QB_HASH_CLASS(THashMD4, THashMDBase, (Kind::MD4))
+QB_HASH_CLASS(THashMD5, THashMDBase, (Kind::MD5))
 // The first RIPEMD (1992): two lines of three MD4-like rounds.
-QB_MD_CLASS(THashRIPEMD, 4, 16, )
-QB_MD_CLASS(THashRIPEMD128, 4, 16, )
-QB_MD_CLASS(THashRIPEMD160, 5, 20, void Restart() override;)
-QB_MD_CLASS(THashRIPEMD256, 8, 32, void Restart() override;)
-QB_MD_CLASS(THashRIPEMD320, 10, 40, void Restart() override;)
-#undef QB_MD_CLASS
+QB_HASH_CLASS(THashRIPEMD, THashMDBase, (Kind::RIPEMD))
+QB_HASH_CLASS(THashRIPEMD128, THashMDBase, (Kind::RIPEMD128))
+QB_HASH_CLASS(THashRIPEMD160, THashMDBase, (Kind::RIPEMD160))
+QB_HASH_CLASS(THashRIPEMD256, THashMDBase, (Kind::RIPEMD256))
+QB_HASH_CLASS(THashRIPEMD320, THashMDBase, (Kind::RIPEMD320))
 
 // SHA-0; SHA-1 differs only in the message expansion.
 class THashSHA0 : public TBlockHash {
@@ -89,57 +90,46 @@ class THashSHA1 : public THashSHA0 {
   void Expand(std::uint32_t* w) const override;
 };
 
-class THashSHA2_256Base : public TBlockHash {
+// The SHA-2 core over 32-bit words (SHA-224 and SHA-256, 64-byte blocks)
+// or 64-bit words (SHA-384 and SHA-512, 128-byte blocks). The shorter
+// result of each pair has its own initial words.
+template <typename Word>
+class TSha2Base : public TBlockHash {
  public:
-  explicit THashSHA2_256Base(int hashSize) : TBlockHash(hashSize, 64) {}
+  explicit TSha2Base(int hashSize)
+      : TBlockHash(hashSize, 16 * sizeof(Word)), short_(hashSize < int(8 * sizeof(Word))) {}
+  void Restart() override;
 
  protected:
   void PadLastBlock() override;
   void CompressBlock(const std::uint8_t* data) override;
   void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
   TByteArr StateToBytes() override;
-  std::array<std::uint32_t, 8> state_{};
+  std::array<Word, 8> state_{};
+
+ private:
+  bool short_;
 };
 
-class THashSHA2_224 : public THashSHA2_256Base {
- public:
-  THashSHA2_224() : THashSHA2_256Base(28) { Restart(); }
-  std::string AlgorithmName() const override { return "THashSHA2_224"; }
-  void Restart() override;
-};
+// Defined in sha.cpp: the initial words and the compressions of each width.
+template <>
+void TSha2Base<std::uint32_t>::Restart();
+template <>
+void TSha2Base<std::uint64_t>::Restart();
+template <>
+void TSha2Base<std::uint32_t>::CompressBlocks(const std::uint8_t* data, std::size_t count);
+template <>
+void TSha2Base<std::uint64_t>::CompressBlocks(const std::uint8_t* data, std::size_t count);
+extern template class TSha2Base<std::uint32_t>;
+extern template class TSha2Base<std::uint64_t>;
 
-class THashSHA2_256 : public THashSHA2_256Base {
- public:
-  THashSHA2_256() : THashSHA2_256Base(32) { Restart(); }
-  std::string AlgorithmName() const override { return "THashSHA2_256"; }
-  void Restart() override;
-};
+using THashSHA2_256Base = TSha2Base<std::uint32_t>;
+using THashSHA2_512Base = TSha2Base<std::uint64_t>;
 
-class THashSHA2_512Base : public TBlockHash {
- public:
-  explicit THashSHA2_512Base(int hashSize) : TBlockHash(hashSize, 128) {}
-
- protected:
-  void PadLastBlock() override;
-  void CompressBlock(const std::uint8_t* data) override;
-  void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
-  TByteArr StateToBytes() override;
-  std::array<std::uint64_t, 8> state_{};
-};
-
-class THashSHA2_384 : public THashSHA2_512Base {
- public:
-  THashSHA2_384() : THashSHA2_512Base(48) { Restart(); }
-  std::string AlgorithmName() const override { return "THashSHA2_384"; }
-  void Restart() override;
-};
-
-class THashSHA2_512 : public THashSHA2_512Base {
- public:
-  THashSHA2_512() : THashSHA2_512Base(64) { Restart(); }
-  std::string AlgorithmName() const override { return "THashSHA2_512"; }
-  void Restart() override;
-};
+QB_HASH_CLASS(THashSHA2_224, THashSHA2_256Base, (28))
+QB_HASH_CLASS(THashSHA2_256, THashSHA2_256Base, (32))
+QB_HASH_CLASS(THashSHA2_384, THashSHA2_512Base, (48))
+QB_HASH_CLASS(THashSHA2_512, THashSHA2_512Base, (64))
 
 // FIPS 202 SHA-3: rate 200 - 2n bytes, padding byte 06.
 class THashSHA3 : public TBlockHash {
@@ -158,20 +148,10 @@ class THashSHA3 : public TBlockHash {
   std::array<std::uint64_t, 25> state_{};
 };
 
-#define QB_SHA3_CLASS(Name, Size)                                \
-  class Name : public THashSHA3 {                                \
-   public:                                                       \
-    Name() : THashSHA3(Size) {                                   \
-      paddingByte_ = 0x06;                                       \
-      Restart();                                                 \
-    }                                                            \
-    std::string AlgorithmName() const override { return #Name; } \
-  };
-QB_SHA3_CLASS(THashSHA3_224, 28)
-QB_SHA3_CLASS(THashSHA3_256, 32)
-QB_SHA3_CLASS(THashSHA3_384, 48)
-QB_SHA3_CLASS(THashSHA3_512, 64)
-#undef QB_SHA3_CLASS
+QB_HASH_CLASS(THashSHA3_224, THashSHA3, (28))
+QB_HASH_CLASS(THashSHA3_256, THashSHA3, (32))
+QB_HASH_CLASS(THashSHA3_384, THashSHA3, (48))
+QB_HASH_CLASS(THashSHA3_512, THashSHA3, (64))
 
 // GOST R 34.11-94 with the test parameter set (the S-boxes of RFC 4357's
 // id-GostR3411-94-TestParamSet). The result is H, not the control sum.
@@ -206,5 +186,7 @@ class THashWhirlPool : public TBlockHash {
  private:
   std::array<std::uint64_t, 8> hash_{};
 };
+
+#undef QB_HASH_CLASS
 
 }  // namespace qb

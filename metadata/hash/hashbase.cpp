@@ -241,23 +241,20 @@ HashValue TBlockHash::FinalResult() {
 
 namespace hashbytes {
 
-TByteArr WordsLe32(const std::uint32_t* w, std::size_t count) {
-  TByteArr b(count * 4);
-  for (std::size_t i = 0; i < count; ++i) PutLe32(b.data() + 4 * i, w[i]);
+namespace {
+
+template <typename T, bool BigEndian>
+TByteArr Words(const T* w, std::size_t count) {
+  TByteArr b(count * sizeof(T));
+  for (std::size_t i = 0; i < count; ++i) Store<T, BigEndian>(b.data() + sizeof(T) * i, w[i]);
   return b;
 }
 
-TByteArr WordsBe32(const std::uint32_t* w, std::size_t count) {
-  TByteArr b(count * 4);
-  for (std::size_t i = 0; i < count; ++i) PutBe32(b.data() + 4 * i, w[i]);
-  return b;
-}
+}  // namespace
 
-TByteArr WordsBe64(const std::uint64_t* w, std::size_t count) {
-  TByteArr b(count * 8);
-  for (std::size_t i = 0; i < count; ++i) PutBe64(b.data() + 8 * i, w[i]);
-  return b;
-}
+TByteArr WordsLe32(const std::uint32_t* w, std::size_t count) { return Words<std::uint32_t, false>(w, count); }
+TByteArr WordsBe32(const std::uint32_t* w, std::size_t count) { return Words<std::uint32_t, true>(w, count); }
+TByteArr WordsBe64(const std::uint64_t* w, std::size_t count) { return Words<std::uint64_t, true>(w, count); }
 
 void Wipe(void* p, std::size_t n) { explicit_bzero(p, n); }
 

@@ -193,44 +193,31 @@ inline std::uint64_t Swap64(std::uint64_t v) {
   return (std::uint64_t(Swap32(std::uint32_t(v))) << 32) | Swap32(std::uint32_t(v >> 32));
 }
 
+inline std::uint32_t Swap(std::uint32_t v) { return Swap32(v); }
+inline std::uint64_t Swap(std::uint64_t v) { return Swap64(v); }
+
 // Unaligned loads and stores in a fixed byte order; memcpy keeps them legal
 // on any alignment and compiles to one move on x86.
-inline std::uint32_t Le32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return HostIsLittleEndian ? v : Swap32(v);
+template <typename T, bool BigEndian>
+inline T Load(const std::uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return HostIsLittleEndian == BigEndian ? Swap(v) : v;
 }
-inline std::uint32_t Be32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return HostIsLittleEndian ? Swap32(v) : v;
+template <typename T, bool BigEndian>
+inline void Store(std::uint8_t* p, T v) {
+  if (HostIsLittleEndian == BigEndian) v = Swap(v);
+  std::memcpy(p, &v, sizeof v);
 }
-inline std::uint64_t Le64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return HostIsLittleEndian ? v : Swap64(v);
-}
-inline std::uint64_t Be64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return HostIsLittleEndian ? Swap64(v) : v;
-}
-inline void PutLe32(std::uint8_t* p, std::uint32_t v) {
-  if (!HostIsLittleEndian) v = Swap32(v);
-  std::memcpy(p, &v, 4);
-}
-inline void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  if (HostIsLittleEndian) v = Swap32(v);
-  std::memcpy(p, &v, 4);
-}
-inline void PutLe64(std::uint8_t* p, std::uint64_t v) {
-  if (!HostIsLittleEndian) v = Swap64(v);
-  std::memcpy(p, &v, 8);
-}
-inline void PutBe64(std::uint8_t* p, std::uint64_t v) {
-  if (HostIsLittleEndian) v = Swap64(v);
-  std::memcpy(p, &v, 8);
-}
+
+inline std::uint32_t Le32(const std::uint8_t* p) { return Load<std::uint32_t, false>(p); }
+inline std::uint32_t Be32(const std::uint8_t* p) { return Load<std::uint32_t, true>(p); }
+inline std::uint64_t Le64(const std::uint8_t* p) { return Load<std::uint64_t, false>(p); }
+inline std::uint64_t Be64(const std::uint8_t* p) { return Load<std::uint64_t, true>(p); }
+inline void PutLe32(std::uint8_t* p, std::uint32_t v) { Store<std::uint32_t, false>(p, v); }
+inline void PutBe32(std::uint8_t* p, std::uint32_t v) { Store<std::uint32_t, true>(p, v); }
+inline void PutLe64(std::uint8_t* p, std::uint64_t v) { Store<std::uint64_t, false>(p, v); }
+inline void PutBe64(std::uint8_t* p, std::uint64_t v) { Store<std::uint64_t, true>(p, v); }
 
 // Words written one after another in a byte order, as result bytes.
 TByteArr WordsLe32(const std::uint32_t* w, std::size_t count);

@@ -152,29 +152,35 @@ inline std::uint32_t Rf(int j, std::uint32_t x, std::uint32_t y, std::uint32_t z
   }
 }
 
-// One round (16 steps) of a four-word line: function fn, constant k.
-inline void Line4Round(std::uint32_t* v, const std::uint32_t* x, int round, int fn, std::uint32_t k,
-                       const std::uint8_t* order, const std::uint8_t* shifts) {
+// Sixteen steps of a line of N words (four: RIPEMD, -128, -256; five: -160,
+// -320) with boolean function f and constant k; order and shifts are indexed
+// by step from 16 * round.
+template <int N, typename Fn>
+inline void LineRound(std::uint32_t* v, const std::uint32_t* x, int round, Fn f, std::uint32_t k,
+                      const std::uint8_t* order, const std::uint8_t* shifts) {
   for (int i = 16 * round; i < 16 * round + 16; ++i) {
-    const std::uint32_t t = Rotl32(v[0] + Rf(fn, v[1], v[2], v[3]) + x[order[i]] + k, shifts[i]);
-    v[0] = v[3];
-    v[3] = v[2];
+    std::uint32_t t = Rotl32(v[0] + f(v[1], v[2], v[3]) + x[order[i]] + k, shifts[i]);
+    if constexpr (N == 5) {
+      t += v[4];
+      v[0] = v[4];
+      v[4] = v[3];
+      v[3] = Rotl32(v[2], 10);
+    } else {
+      v[0] = v[3];
+      v[3] = v[2];
+    }
     v[2] = v[1];
     v[1] = t;
   }
 }
 
-// One round of a five-word line.
-inline void Line5Round(std::uint32_t* v, const std::uint32_t* x, int round, int fn, std::uint32_t k,
-                       const std::uint8_t* order, const std::uint8_t* shifts) {
-  for (int i = 16 * round; i < 16 * round + 16; ++i) {
-    const std::uint32_t t = Rotl32(v[0] + Rf(fn, v[1], v[2], v[3]) + x[order[i]] + k, shifts[i]) + v[4];
-    v[0] = v[4];
-    v[4] = v[3];
-    v[3] = Rotl32(v[2], 10);
-    v[2] = v[1];
-    v[1] = t;
-  }
+// The two lines' results fold into the chaining words, each line rotated by
+// a different amount.
+template <int N>
+inline void CombineLines(std::uint32_t* s, const std::uint32_t* l, const std::uint32_t* r) {
+  std::uint32_t t[N];
+  for (int i = 0; i < N; ++i) t[i] = s[(i + 1) % N] + l[(i + 2) % N] + r[(i + 3) % N];
+  std::copy(t, t + N, s);
 }
 
 // The first RIPEMD: both lines run the same order and rotations with MD4's
@@ -187,15 +193,9 @@ constexpr std::uint8_t kOrigS[48] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14,
                                      11, 13, 14, 7,  14, 9,  13, 15, 6,  8,  13, 6,  12, 5,  7, 5};
 
 void RipemdOrigLine(std::uint32_t* v, const std::uint32_t* x, const std::uint32_t* k) {
-  for (int i = 0; i < 48; ++i) {
-    const int round = i / 16;
-    const std::uint32_t f = round == 0 ? F(v[1], v[2], v[3]) : round == 1 ? Maj(v[1], v[2], v[3]) : H(v[1], v[2], v[3]);
-    const std::uint32_t t = Rotl32(v[0] + f + x[kOrigR[i]] + k[round], kOrigS[i]);
-    v[0] = v[3];
-    v[3] = v[2];
-    v[2] = v[1];
-    v[1] = t;
-  }
+  LineRound<4>(v, x, 0, F, k[0], kOrigR, kOrigS);
+  LineRound<4>(v, x, 1, Maj, k[1], kOrigR, kOrigS);
+  LineRound<4>(v, x, 2, H, k[2], kOrigR, kOrigS);
 }
 
 void RipemdBlocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
@@ -208,74 +208,39 @@ void RipemdBlocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
     std::copy(s, s + 4, r);
     RipemdOrigLine(l, x, kLeft);
     RipemdOrigLine(r, x, kRight);
-    const std::uint32_t t = s[1] + l[2] + r[3];
-    s[1] = s[2] + l[3] + r[0];
-    s[2] = s[3] + l[0] + r[1];
-    s[3] = s[0] + l[1] + r[2];
-    s[0] = t;
+    CombineLines<4>(s, l, r);
   }
   Wipe(x, sizeof x);
   Wipe(l, sizeof l);
   Wipe(r, sizeof r);
 }
 
-void Ripemd128Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count, bool wide) {
-  // wide: RIPEMD-256, two chained states of four words with exchanges
-  // between the lines after each round.
-  std::uint32_t x[16], l[4], r[4];
+// RIPEMD-128 (N 4) and -160 (N 5). wide: RIPEMD-256 and -320, two chained
+// states with one word exchanged between the lines after each round.
+template <int N>
+void RipemdLinesBlocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count, bool wide) {
+  static constexpr int kSwap4[4] = {0, 1, 2, 3};
+  static constexpr int kSwap5[5] = {1, 3, 0, 2, 4};
+  const int* swap = N == 4 ? kSwap4 : kSwap5;
+  const std::uint32_t* kr = N == 4 ? kKr128 : kKr160;
+  std::uint32_t x[16], l[N], r[N];
   for (; count--; p += 64) {
     LoadLe16(x, p);
-    std::copy(s, s + 4, l);
-    std::copy(wide ? s + 4 : s, (wide ? s + 4 : s) + 4, r);
-    static constexpr int kSwap[4] = {0, 1, 2, 3};
-    for (int round = 0; round < 4; ++round) {
-      Line4Round(l, x, round, round, kKl[round], kRl, kSl);
-      Line4Round(r, x, round, 3 - round, kKr128[round], kRr, kSr);
-      if (wide) std::swap(l[kSwap[round]], r[kSwap[round]]);
+    std::copy(s, s + N, l);
+    std::copy(wide ? s + N : s, (wide ? s + N : s) + N, r);
+    for (int round = 0; round < N; ++round) {
+      const int fl = round, fr = N - 1 - round;
+      LineRound<N>(l, x, round, [fl](auto a, auto b, auto c) { return Rf(fl, a, b, c); }, kKl[round], kRl, kSl);
+      LineRound<N>(r, x, round, [fr](auto a, auto b, auto c) { return Rf(fr, a, b, c); }, kr[round], kRr, kSr);
+      if (wide) std::swap(l[swap[round]], r[swap[round]]);
     }
     if (wide) {
-      for (int i = 0; i < 4; ++i) {
+      for (int i = 0; i < N; ++i) {
         s[i] += l[i];
-        s[4 + i] += r[i];
+        s[N + i] += r[i];
       }
     } else {
-      const std::uint32_t t = s[1] + l[2] + r[3];
-      s[1] = s[2] + l[3] + r[0];
-      s[2] = s[3] + l[0] + r[1];
-      s[3] = s[0] + l[1] + r[2];
-      s[0] = t;
-    }
-  }
-  Wipe(x, sizeof x);
-  Wipe(l, sizeof l);
-  Wipe(r, sizeof r);
-}
-
-void Ripemd160Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count, bool wide) {
-  // wide: RIPEMD-320 (exchanges B, D, A, C, E after rounds 1 to 5).
-  std::uint32_t x[16], l[5], r[5];
-  for (; count--; p += 64) {
-    LoadLe16(x, p);
-    std::copy(s, s + 5, l);
-    std::copy(wide ? s + 5 : s, (wide ? s + 5 : s) + 5, r);
-    static constexpr int kSwap[5] = {1, 3, 0, 2, 4};
-    for (int round = 0; round < 5; ++round) {
-      Line5Round(l, x, round, round, kKl[round], kRl, kSl);
-      Line5Round(r, x, round, 4 - round, kKr160[round], kRr, kSr);
-      if (wide) std::swap(l[kSwap[round]], r[kSwap[round]]);
-    }
-    if (wide) {
-      for (int i = 0; i < 5; ++i) {
-        s[i] += l[i];
-        s[5 + i] += r[i];
-      }
-    } else {
-      const std::uint32_t t = s[1] + l[2] + r[3];
-      s[1] = s[2] + l[3] + r[4];
-      s[2] = s[3] + l[4] + r[0];
-      s[3] = s[4] + l[0] + r[1];
-      s[4] = s[0] + l[1] + r[2];
-      s[0] = t;
+      CombineLines<N>(s, l, r);
     }
   }
   Wipe(x, sizeof x);
@@ -324,15 +289,49 @@ void THashMD2::PadLastBlock() {
 
 TByteArr THashMD2::StateToBytes() { return TByteArr(state_.begin(), state_.end()); }
 
-// ---- MD4-style base -------------------------------------------------------------
+// ---- MD4-style family -----------------------------------------------------------
+
+namespace {
+
+struct MdKind {
+  std::size_t words;
+  void (*blocks)(std::uint32_t* s, const std::uint8_t* p, std::size_t count);
+  std::uint32_t init[10];
+};
+
+template <int N, bool Wide>
+void RipemdLines(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
+  RipemdLinesBlocks<N>(s, p, count, Wide);
+}
+
+// By THashMDBase::Kind.
+constexpr MdKind kMdKinds[] = {
+    {4, Md4Blocks, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {4, Md5Blocks, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {4, RipemdBlocks, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {4, RipemdLines<4, false>, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476}},
+    {5, RipemdLines<5, false>, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}},
+    {8, RipemdLines<4, true>,
+     {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567}},
+    {10, RipemdLines<5, true>,
+     {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0, 0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567,
+      0x3C2D1E0F}},
+};
+
+const MdKind& KindOf(THashMDBase::Kind k) { return kMdKinds[std::size_t(k)]; }
+
+}  // namespace
+
+THashMDBase::THashMDBase(Kind kind) : TBlockHash(int(4 * KindOf(kind).words), 64), kind_(kind) {}
 
 void THashMDBase::Restart() {
-  state_[0] = 0x67452301;
-  state_[1] = 0xEFCDAB89;
-  state_[2] = 0x98BADCFE;
-  state_[3] = 0x10325476;
+  std::copy(std::begin(KindOf(kind_).init), std::end(KindOf(kind_).init), state_.begin());
   TBlockHash::Restart();
 }
+
+void THashMDBase::CompressBlock(const std::uint8_t* d) { KindOf(kind_).blocks(state_.data(), d, 1); }
+
+void THashMDBase::CompressBlocks(const std::uint8_t* d, std::size_t n) { KindOf(kind_).blocks(state_.data(), d, n); }
 
 void THashMDBase::PadLastBlock() {
   const std::uint64_t bits = ProcessedBytes() * 8;
@@ -343,52 +342,6 @@ void THashMDBase::PadLastBlock() {
   FeedBytes(pad, zeros + 8);
 }
 
-TByteArr THashMDBase::StateToBytes() { return hashbytes::WordsLe32(state_.data(), words_); }
-
-void THashMD4::CompressBlock(const std::uint8_t* d) { Md4Blocks(state_.data(), d, 1); }
-void THashMD4::CompressBlocks(const std::uint8_t* d, std::size_t n) { Md4Blocks(state_.data(), d, n); }
-void THashMD5::CompressBlock(const std::uint8_t* d) { Md5Blocks(state_.data(), d, 1); }
-void THashMD5::CompressBlocks(const std::uint8_t* d, std::size_t n) { Md5Blocks(state_.data(), d, n); }
-void THashRIPEMD::CompressBlock(const std::uint8_t* d) { RipemdBlocks(state_.data(), d, 1); }
-void THashRIPEMD::CompressBlocks(const std::uint8_t* d, std::size_t n) { RipemdBlocks(state_.data(), d, n); }
-void THashRIPEMD128::CompressBlock(const std::uint8_t* d) { Ripemd128Blocks(state_.data(), d, 1, false); }
-void THashRIPEMD128::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  Ripemd128Blocks(state_.data(), d, n, false);
-}
-void THashRIPEMD256::CompressBlock(const std::uint8_t* d) { Ripemd128Blocks(state_.data(), d, 1, true); }
-void THashRIPEMD256::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  Ripemd128Blocks(state_.data(), d, n, true);
-}
-void THashRIPEMD160::CompressBlock(const std::uint8_t* d) { Ripemd160Blocks(state_.data(), d, 1, false); }
-void THashRIPEMD160::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  Ripemd160Blocks(state_.data(), d, n, false);
-}
-void THashRIPEMD320::CompressBlock(const std::uint8_t* d) { Ripemd160Blocks(state_.data(), d, 1, true); }
-void THashRIPEMD320::CompressBlocks(const std::uint8_t* d, std::size_t n) {
-  Ripemd160Blocks(state_.data(), d, n, true);
-}
-
-void THashRIPEMD160::Restart() {
-  state_[4] = 0xC3D2E1F0;
-  THashMDBase::Restart();
-}
-
-void THashRIPEMD256::Restart() {
-  state_[4] = 0x76543210;
-  state_[5] = 0xFEDCBA98;
-  state_[6] = 0x89ABCDEF;
-  state_[7] = 0x01234567;
-  THashMDBase::Restart();
-}
-
-void THashRIPEMD320::Restart() {
-  state_[4] = 0xC3D2E1F0;
-  state_[5] = 0x76543210;
-  state_[6] = 0xFEDCBA98;
-  state_[7] = 0x89ABCDEF;
-  state_[8] = 0x01234567;
-  state_[9] = 0x3C2D1E0F;
-  THashMDBase::Restart();
-}
+TByteArr THashMDBase::StateToBytes() { return hashbytes::WordsLe32(state_.data(), KindOf(kind_).words); }
 
 }  // namespace qb

@@ -109,55 +109,62 @@ void Sha256Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
   Wipe(w, sizeof w);
 }
 
-// ---- SHA-512 portable ----
+// ---- SHA-512 ----
 
-// Inlined into a plain and a BMI2 build (rotations without register copies).
+// One round on the renamed variables (a is v[-I mod 8], b v[1 - I mod 8] ...)
+// with W + K from the schedule.
+template <int I>
+__attribute__((always_inline)) inline void Sha512Round(std::uint64_t* v, std::uint64_t& bc, std::uint64_t wk) {
+  std::uint64_t& a = v[(8 - I % 8) % 8];
+  std::uint64_t& b = v[(9 - I % 8) % 8];
+  std::uint64_t& d = v[(11 - I % 8) % 8];
+  std::uint64_t& e = v[(12 - I % 8) % 8];
+  std::uint64_t& f = v[(13 - I % 8) % 8];
+  std::uint64_t& g = v[(14 - I % 8) % 8];
+  std::uint64_t& h = v[(15 - I % 8) % 8];
+  const std::uint64_t t1 = (h + wk + (g ^ (e & (f ^ g)))) + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41));
+  d += t1;
+  // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); b ^ c is the last round's a ^ b.
+  const std::uint64_t ab = a ^ b;
+  h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));
+  bc = ab;
+}
+
+template <int I>
+using RoundNo = std::integral_constant<int, I>;
+
+// Sixteen rounds, wk(RoundNo<i>) giving W + K of the i-th (and doing the
+// schedule work due then). Looping over sixteen rounds keeps the code small
+// at no cost in speed against full unrolling.
+template <typename Wk, int... I>
+__attribute__((always_inline)) inline void Sha512Rounds(std::uint64_t* v, std::uint64_t& bc, Wk&& wk,
+                                                        std::integer_sequence<int, I...>) {
+  (Sha512Round<I>(v, bc, wk(RoundNo<I>{})), ...);
+}
+
+constexpr auto kSixteen = std::make_integer_sequence<int, 16>();
+
+// The schedule in a 16-word ring, computed as the rounds go. Inlined into a
+// plain and a BMI2 build (rotations without register copies).
 __attribute__((always_inline)) inline void Sha512Body(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
   std::uint64_t w[16];
   for (; count--; p += 128) {
-    std::uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
-    std::uint64_t bc = b ^ c;
-    // Rounds in steps of eight with the variables renamed instead of moved;
-    // the schedule is a 16-word ring.
-#define RND(a, b, c, d, e, f, g, h, i, wi)                                                    \
-  {                                                                                           \
-    const std::uint64_t t1 = (h + kK512[i] + (wi)) + ((Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g)))); \
-    d += t1;                                                                                  \
-    /* Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); b ^ c is the last round's a ^ b. */            \
-    const std::uint64_t ab = a ^ b;                                                           \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                  \
-    bc = ab;                                                                                  \
-  }
-#define W(i) w[(i) & 15]
-#define SCHED(i)                                                                                           \
-  (W(i) += (Ror64(W((i) - 2), 19) ^ Ror64(W((i) - 2), 61) ^ (W((i) - 2) >> 6)) + W((i) - 7) +           \
-           (Ror64(W((i) - 15), 1) ^ Ror64(W((i) - 15), 8) ^ (W((i) - 15) >> 7)))
-#pragma GCC unroll 2
-    for (int i = 0; i < 16; i += 8) {
-      RND(a, b, c, d, e, f, g, h, i, w[i] = Be64(p + 8 * i));
-      RND(h, a, b, c, d, e, f, g, i + 1, w[i + 1] = Be64(p + 8 * (i + 1)));
-      RND(g, h, a, b, c, d, e, f, i + 2, w[i + 2] = Be64(p + 8 * (i + 2)));
-      RND(f, g, h, a, b, c, d, e, i + 3, w[i + 3] = Be64(p + 8 * (i + 3)));
-      RND(e, f, g, h, a, b, c, d, i + 4, w[i + 4] = Be64(p + 8 * (i + 4)));
-      RND(d, e, f, g, h, a, b, c, i + 5, w[i + 5] = Be64(p + 8 * (i + 5)));
-      RND(c, d, e, f, g, h, a, b, i + 6, w[i + 6] = Be64(p + 8 * (i + 6)));
-      RND(b, c, d, e, f, g, h, a, i + 7, w[i + 7] = Be64(p + 8 * (i + 7)));
+    std::uint64_t v[8] = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
+    std::uint64_t bc = v[1] ^ v[2];
+    Sha512Rounds(v, bc, [&](auto i) { return kK512[i] + (w[i] = Be64(p + 8 * i)); }, kSixteen);
+#pragma GCC unroll 1
+    for (int r = 16; r < 80; r += 16) {
+      Sha512Rounds(
+          v, bc,
+          [&](auto i) {
+            const std::uint64_t w2 = w[(i + 14) % 16], w15 = w[(i + 1) % 16];
+            w[i] += (Ror64(w2, 19) ^ Ror64(w2, 61) ^ (w2 >> 6)) + w[(i + 9) % 16] +
+                    (Ror64(w15, 1) ^ Ror64(w15, 8) ^ (w15 >> 7));
+            return kK512[r + i] + w[i];
+          },
+          kSixteen);
     }
-#pragma GCC unroll 8
-    for (int i = 16; i < 80; i += 8) {
-      RND(a, b, c, d, e, f, g, h, i, SCHED(i));
-      RND(h, a, b, c, d, e, f, g, i + 1, SCHED(i + 1));
-      RND(g, h, a, b, c, d, e, f, i + 2, SCHED(i + 2));
-      RND(f, g, h, a, b, c, d, e, i + 3, SCHED(i + 3));
-      RND(e, f, g, h, a, b, c, d, i + 4, SCHED(i + 4));
-      RND(d, e, f, g, h, a, b, c, i + 5, SCHED(i + 5));
-      RND(c, d, e, f, g, h, a, b, i + 6, SCHED(i + 6));
-      RND(b, c, d, e, f, g, h, a, i + 7, SCHED(i + 7));
-    }
-#undef RND
-#undef W
-#undef SCHED
-    s[0] += a; s[1] += b; s[2] += c; s[3] += d; s[4] += e; s[5] += f; s[6] += g; s[7] += h;
+    for (int k = 0; k < 8; ++k) s[k] += v[k];
   }
   Wipe(w, sizeof w);
 }
@@ -326,62 +333,68 @@ void THashSHA0::PadLastBlock() { PadBigEndian(*this, BufferPosition(), Processed
 
 TByteArr THashSHA0::StateToBytes() { return hashbytes::WordsBe32(state_.data(), 5); }
 
-// ---- SHA-256 ------------------------------------------------------------------------
+// ---- SHA-2 --------------------------------------------------------------------------
 
-void THashSHA2_224::Restart() {
-  state_ = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+template <>
+void TSha2Base<std::uint32_t>::Restart() {
+  if (short_) {
+    state_ = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+  } else {
+    state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  }
   TBlockHash::Restart();
 }
 
-void THashSHA2_256::Restart() {
-  state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+template <>
+void TSha2Base<std::uint64_t>::Restart() {
+  if (short_) {
+    state_ = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
+              0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+  } else {
+    state_ = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
+              0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+  }
   TBlockHash::Restart();
 }
 
-void THashSHA2_256Base::CompressBlock(const std::uint8_t* data) { CompressBlocks(data, 1); }
-
-void THashSHA2_256Base::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+template <>
+void TSha2Base<std::uint32_t>::CompressBlocks(const std::uint8_t* data, std::size_t count) {
 #if QB_HASH_X86
   if (HaveShaNi()) return Sha256BlocksNi(state_.data(), data, count);
 #endif
   Sha256Blocks(state_.data(), data, count);
 }
 
-void THashSHA2_256Base::PadLastBlock() { PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 64, 8); }
-
-TByteArr THashSHA2_256Base::StateToBytes() {
-  return hashbytes::WordsBe32(state_.data(), std::size_t(GetHashSize()) / 4);
-}
-
-// ---- SHA-512 ------------------------------------------------------------------------
-
-void THashSHA2_384::Restart() {
-  state_ = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
-            0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
-  TBlockHash::Restart();
-}
-
-void THashSHA2_512::Restart() {
-  state_ = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
-            0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
-  TBlockHash::Restart();
-}
-
-void THashSHA2_512Base::CompressBlock(const std::uint8_t* data) { CompressBlocks(data, 1); }
-
-void THashSHA2_512Base::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+template <>
+void TSha2Base<std::uint64_t>::CompressBlocks(const std::uint8_t* data, std::size_t count) {
 #if QB_HASH_X86
   if (hashcpu::Get().bmi2) return Sha512BlocksBmi2(state_.data(), data, count);
 #endif
   Sha512Blocks(state_.data(), data, count);
 }
 
-void THashSHA2_512Base::PadLastBlock() {
-  PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 128, 16);
+template <typename Word>
+void TSha2Base<Word>::CompressBlock(const std::uint8_t* data) {
+  CompressBlocks(data, 1);
 }
 
-TByteArr THashSHA2_512Base::StateToBytes() {
-  return hashbytes::WordsBe64(state_.data(), std::size_t(GetHashSize()) / 8);
+// The length field is as wide as two words.
+template <typename Word>
+void TSha2Base<Word>::PadLastBlock() {
+  PadBigEndian(*this, BufferPosition(), ProcessedBytes(), 16 * sizeof(Word), 2 * sizeof(Word));
 }
+
+template <typename Word>
+TByteArr TSha2Base<Word>::StateToBytes() {
+  const std::size_t words = std::size_t(GetHashSize()) / sizeof(Word);
+  if constexpr (sizeof(Word) == 4) {
+    return hashbytes::WordsBe32(state_.data(), words);
+  } else {
+    return hashbytes::WordsBe64(state_.data(), words);
+  }
+}
+
+template class TSha2Base<std::uint32_t>;
+template class TSha2Base<std::uint64_t>;
 
 }  // namespace qb
