@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -242,23 +241,15 @@ TEST_F(FinderTree, OnlyTextFilesReadsOnlyWhatTheFiltersKept) {
 TEST_F(FinderTree, UnreadableFolderIsSkippedSilently) {
   // Root reads every folder: walk as an unprivileged user in a child.
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+  EXPECT_TRUE(test::RunUnprivileged([&] {
     TFileFinderObj f(root_, true);
     int entered = 0;
     f.OnEnterFolder = [&](auto&&...) { ++entered; };
     const bool ok = f.Execute();
     const Set found = ToSet(f.FileList);
-    const bool good = ok && found.count(root_ + "/locked/secret.txt") == 0 &&
-                      found.count(root_ + "/sub/deeper/c.md") == 1 && entered == 5;
-    _exit(good ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return ok && found.count(root_ + "/locked/secret.txt") == 0 && found.count(root_ + "/sub/deeper/c.md") == 1 &&
+           entered == 5;
+  }));
 }
 
 TEST_F(FinderTree, CallbacksCountersAndOrder) {

@@ -139,13 +139,23 @@ TEST(Detection, UnreadableFileRaises) {
   EXPECT_THROW(LoadTextFileWithCodePage("/proc/self/mem", 65001), FileError);
   EXPECT_THROW(DetectCodePageOfFile("/proc/self/mem", false), FileError);
   EXPECT_THROW(IsBinaryFile("/proc/self/mem"), FileError);
-  if (geteuid() == 0) return;  // root opens every file
   TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   std::string f = dir.file("locked.txt");
   WriteFile(f, "text");
   chmod(f.c_str(), 0);
-  EXPECT_THROW(LoadTextFile(f), FileError);
-  EXPECT_THROW(DetectCodePageOfFile(f, false), FileError);
+  // Root opens every file: try as an unprivileged user.
+  const auto raises = [](auto&& call) {
+    try {
+      call();
+    } catch (const FileError&) {
+      return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(test::RunUnprivileged([&] {
+    return raises([&] { LoadTextFile(f); }) && raises([&] { DetectCodePageOfFile(f, false); });
+  }));
 }
 
 // ---- Reading -----------------------------------------------------------------------

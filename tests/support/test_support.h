@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ bool HaveTool(const std::string& name);
 std::string RunCommand(const std::string& command, int* status = nullptr);
 // The shell-quoted form of a text.
 std::string ShellQuote(const std::string& text);
+// Runs body in a forked child that, when the tests run as root, first
+// becomes the unprivileged user 65534, so that permissions apply; true when
+// body returned true. Only for checks of permission handling.
+bool RunUnprivileged(const std::function<bool()>& body);
 // Writes script to dir as <name> and runs it with python3 and the given
 // (shell-quoted here) arguments; standard error joins standard output.
 std::string RunPython(const TempDir& dir, const std::string& name, const std::string& script,

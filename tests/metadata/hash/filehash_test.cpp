@@ -44,11 +44,17 @@ TEST(FileHash, NoFileGivesNothingAtOnce) {
 }
 
 TEST(FileHash, UnreadableFileGivesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file; permissions cannot make one unreadable";
   test::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   test::WriteFile(dir.file("secret"), "abc");
+  test::WriteFile(dir.file("open"), "abc");
   ASSERT_EQ(chmod(dir.file("secret").c_str(), 0), 0);
-  EXPECT_EQ(GetFileHash(dir.file("secret"), 5003), "");
+  ASSERT_EQ(chmod(dir.file("open").c_str(), 0644), 0);
+  // Root reads any file: hash as an unprivileged user.
+  EXPECT_TRUE(test::RunUnprivileged([&] {
+    return GetFileHash(dir.file("secret"), 5003).empty() &&
+           GetFileHash(dir.file("open"), 5003) == "900150983CD24FB0D6963F7D28E17F72";
+  }));
 }
 
 TEST(FileHash, EdgeCaseFiles) {
