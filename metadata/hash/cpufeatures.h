@@ -10,9 +10,13 @@ struct Features {
   bool pclmul = false;
   bool sha = false;
   bool bmi2 = false;
+  // AVX-512 (F, BW, VL) with 512-bit carry-less multiply, and the operating
+  // system saving the 512-bit registers.
+  bool vpclmul512 = false;
 };
 
-// Detected once; all false while portable-only mode is on.
+// Detected once; all false while portable-only mode is on, vpclmul512 false
+// while the wide vectors are switched off.
 const Features& Get();
 
 }  // namespace qb::hashcpu
