@@ -754,6 +754,7 @@ class StreamDecoder {
       bytes.remove_prefix(std::min(bytes.size(), SkippedMarkLength(bytes.substr(0, 5), cp_)));
     }
     if (!table_ && !IsUnitPage()) {
+      PopulateAhead(out, bytes.size());
       out.append(bytes);  // UTF-8 (unvalidated) and pages without a conversion
       return;
     }
@@ -813,8 +814,30 @@ class StreamDecoder {
         o = DecodeSingleByte(p, n, *table_, o);
         break;
     }
-    out.append(stage_.get(), static_cast<std::size_t>(o - stage_.get()));
+    const std::size_t len = static_cast<std::size_t>(o - stage_.get());
+    PopulateAhead(out, len);
+    out.append(stage_.get(), len);
   }
+
+  // Maps the text's next pages in one call a few megabytes at a time
+  // instead of taking a page fault for each: on virtual machines the faults,
+  // not the decoding, decide the time of a large text.
+  static void PopulateAhead(std::string& out, std::size_t len) {
+    if (out.capacity() < kPopulateStep) return;
+    const auto base = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t need = base + out.size() + len;
+    const std::uintptr_t done = (base + out.size() + kPopulateStep - 1) & ~(kPopulateStep - 1);
+    if (out.size() > 0 && need <= done) return;
+    const std::uintptr_t from = out.size() > 0 ? done : base & ~(kPageBytes - 1);
+    const std::uintptr_t limit = (base + out.capacity()) & ~(kPageBytes - 1);
+    const std::uintptr_t to = std::min<std::uintptr_t>((need + kPopulateStep - 1) & ~(kPopulateStep - 1), limit);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, kMadvPopulateWrite);
+  }
+
+  static constexpr std::uintptr_t kPopulateStep = 4u << 20;
+  static constexpr std::uintptr_t kPageBytes = 4096;
+  // MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it harmlessly.
+  static constexpr int kMadvPopulateWrite = 23;
 
   char* DecodeUnits(const uchar* p, std::size_t units, char* o) {
     switch (cp_) {
