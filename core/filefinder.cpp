@@ -141,6 +141,9 @@ struct Frame {
   std::size_t next = 0;
   DevIno key = kNoKey;  // nothing to forget on leaving
   int fd = -1;          // open while among the innermost folders
+  // This folder's row in the results' folder table, once an entry of it
+  // is kept.
+  std::uint32_t resultFolder = TFoundEntries::kNoFolder;
 };
 
 }  // namespace
@@ -319,6 +322,7 @@ bool TFileFinderObj::TWalker::Enter(const std::string& name, bool noFollow) {
   frame.names.clear();
   frame.next = 0;
   frame.key = key;
+  frame.resultFolder = TFoundEntries::kNoFolder;
   frame.fd = fd;  // owned by the frame from here on, so a throwing callback cannot leak it
   ++depth_;       // counted before the callback so that an Abort there still unwinds it
   if (f_.OnEnterFolder)
@@ -367,16 +371,10 @@ void TFileFinderObj::TWalker::Accept(const Entry& e) {
     f_.TotalSize += size;
   }
   if (f_.FillLists) {
-    (e.isFolder ? f_.FolderList : f_.FileList).push_back(entryPath_);
-    if (f_.FillDetails) {
-      TAdvandedFileRec rec;
-      rec.Path = entryPath_;
-      rec.Folder = path_;
-      rec.Name = GetFileNameWithoutExt(name_);
-      rec.Size = size;
-      rec.Date = date;
-      (e.isFolder ? f_.FolderDetails : f_.FileDetails).push_back(std::move(rec));
-    }
+    std::uint32_t& folder = stack_[depth_ - 1].resultFolder;
+    if (folder == TFoundEntries::kNoFolder) folder = f_.found_.AddFolder(path_);
+    const std::uint8_t flags = TFoundEntries::kInList | (f_.FillDetails ? TFoundEntries::kInDetails : 0);
+    f_.found_.Add(e.isFolder ? TFoundEntries::kFolders : TFoundEntries::kFiles, folder, name_, size, date, flags);
   }
   if (f_.OnFound)
     f_.OnFound(f_, entryPath_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen, e.isFolder);
@@ -456,39 +454,61 @@ void TFileFinderObj::TWalker::Run() {
 
 void TFileFinderObj::Walk() { TWalker(*this).Run(); }
 
+// Sorts the detail records; the file list follows their order. Files listed
+// without details (from a run with FillDetails off) keep their order after
+// the sorted ones instead of dropping out of the list.
 void TFileFinderObj::Sort() {
   if (!(SortByName || SortByDate || SortBySize) || FileDetails.size() < 2) return;
+  using Record = TFoundEntries::Record;
+  const std::vector<Record>& records = found_.Records(TFoundEntries::kFiles);
   struct Keyed {
     std::string folder, name;
     std::size_t index;
   };
   std::vector<Keyed> keys;
   keys.reserve(FileDetails.size());
-  for (std::size_t i = 0; i < FileDetails.size(); ++i) {
-    const TAdvandedFileRec& r = FileDetails[i];
-    keys.push_back({GroupByFolder ? utf8::LowerCase(r.Folder) : std::string(),
-                    SortByName ? utf8::LowerCase(r.Name) : std::string(), i});
+  // Folder keys once per folder row, not per file.
+  std::vector<std::string> folderKeys;
+  std::vector<bool> folderKeyMade;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    if (!(r.flags & TFoundEntries::kInDetails)) continue;
+    std::string folderKey;
+    if (GroupByFolder) {
+      if (r.folder >= folderKeys.size()) {
+        folderKeys.resize(r.folder + 1);
+        folderKeyMade.resize(r.folder + 1);
+      }
+      if (!folderKeyMade[r.folder]) {
+        folderKeys[r.folder] = utf8::LowerCase(found_.FolderOf(r));
+        folderKeyMade[r.folder] = true;
+      }
+      folderKey = folderKeys[r.folder];
+    }
+    keys.push_back({std::move(folderKey),
+                    SortByName ? utf8::LowerCase(GetFileNameWithoutExt(std::string(found_.NameOf(r)))) : std::string(),
+                    i});
   }
   auto compareKey = [&](const Keyed& a, const Keyed& b) -> int {
     if (GroupByFolder) {
       if (const int c = a.folder.compare(b.folder)) return c;
     }
     if (SortByName) return a.name.compare(b.name);
-    const TAdvandedFileRec& x = FileDetails[a.index];
-    const TAdvandedFileRec& y = FileDetails[b.index];
-    if (SortByDate) return x.Date < y.Date ? -1 : x.Date > y.Date ? 1 : 0;
-    return x.Size < y.Size ? -1 : x.Size > y.Size ? 1 : 0;
+    const Record& x = records[a.index];
+    const Record& y = records[b.index];
+    if (SortByDate) return x.date < y.date ? -1 : x.date > y.date ? 1 : 0;
+    return x.size < y.size ? -1 : x.size > y.size ? 1 : 0;
   };
   std::stable_sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
     const int c = compareKey(a, b);
     return SortAscending ? c < 0 : c > 0;
   });
-  TAdvancedFileRecArr sorted;
-  sorted.reserve(FileDetails.size());
-  for (const Keyed& k : keys) sorted.push_back(std::move(FileDetails[k.index]));
-  FileDetails = std::move(sorted);
-  FileList.clear();
-  for (const TAdvandedFileRec& r : FileDetails) FileList.push_back(r.Path);
+  std::vector<Record> sorted;
+  sorted.reserve(records.size());
+  for (const Keyed& k : keys) sorted.push_back(records[k.index]);
+  for (const Record& r : records)
+    if (!(r.flags & TFoundEntries::kInDetails)) sorted.push_back(r);
+  found_.Replace(TFoundEntries::kFiles, std::move(sorted));
 }
 
 TStrArray TFileFinderObj::GetFilesInFolder(std::string_view folder,
@@ -499,6 +519,129 @@ TStrArray TFileFinderObj::GetFilesInFolder(std::string_view folder,
   suffix += extension;
   for (const std::string& f : FileList)
     if (f.starts_with(folder) && f.ends_with(suffix)) out.push_back(f);
+  return out;
+}
+
+// ---- Result storage ------------------------------------------------------------
+
+std::uint32_t TFoundEntries::AddFolder(std::string_view path) {
+  folders_.emplace_back(path);
+  return static_cast<std::uint32_t>(folders_.size() - 1);
+}
+
+void TFoundEntries::Add(Kind kind, std::uint32_t folder, std::string_view name, std::int64_t size, TDateTime date,
+                        std::uint8_t flags) {
+  Part& part = part_[kind];
+  Record r{};
+  r.folder = folder;
+  r.nameLen = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), 0xFFFF));
+  r.flags = flags;
+  r.nameOff = names_.size();
+  r.size = size;
+  r.date = date;
+  names_.append(name.data(), r.nameLen);
+  part.records.push_back(r);
+  for (int slot = 0; slot < 2; ++slot) {
+    if (flags & (slot == 0 ? kInList : kInDetails)) {
+      ++part.count[slot];
+      // Still every record: the identity needs no index.
+      if (part.indexValid[slot]) part.index[slot].push_back(static_cast<std::uint32_t>(part.records.size() - 1));
+    } else {
+      part.indexValid[slot] = false;
+    }
+  }
+}
+
+std::string TFoundEntries::PathOf(const Record& r) const {
+  const std::string& folder = folders_[r.folder];
+  std::string path;
+  path.reserve(folder.size() + r.nameLen);
+  path.append(folder).append(NameOf(r));
+  return path;
+}
+
+TAdvandedFileRec TFoundEntries::DetailsOf(const Record& r) const {
+  TAdvandedFileRec rec;
+  rec.Path = PathOf(r);
+  rec.Folder = folders_[r.folder];
+  rec.Name = GetFileNameWithoutExt(std::string(NameOf(r)));
+  rec.Size = r.size;
+  rec.Date = r.date;
+  return rec;
+}
+
+std::size_t TFoundEntries::Count(Kind kind, Flags flag) const { return part_[kind].count[Slot(flag)]; }
+
+const TFoundEntries::Record& TFoundEntries::At(Kind kind, Flags flag, std::size_t i) const {
+  const Part& part = part_[kind];
+  const int slot = Slot(flag);
+  if (part.count[slot] == part.records.size()) return part.records[i];
+  if (!part.indexValid[slot]) {
+    part.index[slot].clear();
+    for (std::size_t k = 0; k < part.records.size(); ++k)
+      if (part.records[k].flags & flag) part.index[slot].push_back(static_cast<std::uint32_t>(k));
+    part.indexValid[slot] = true;
+  }
+  return part.records[part.index[slot][i]];
+}
+
+void TFoundEntries::Recount(Part& part) {
+  std::erase_if(part.records, [](const Record& r) { return (r.flags & (kInList | kInDetails)) == 0; });
+  for (int slot = 0; slot < 2; ++slot) {
+    part.count[slot] = 0;
+    part.indexValid[slot] = false;
+    part.index[slot].clear();
+  }
+  for (const Record& r : part.records) {
+    if (r.flags & kInList) ++part.count[0];
+    if (r.flags & kInDetails) ++part.count[1];
+  }
+  // With every list empty the names and folders of no one go too.
+  if (part_[kFiles].records.empty() && part_[kFolders].records.empty()) {
+    folders_.clear();
+    names_.clear();
+  }
+}
+
+void TFoundEntries::Clear(Kind kind, Flags flag) {
+  for (Record& r : part_[kind].records) r.flags &= static_cast<std::uint8_t>(~flag);
+  Recount(part_[kind]);
+}
+
+void TFoundEntries::Replace(Kind kind, std::vector<Record> records) {
+  part_[kind].records = std::move(records);
+  Recount(part_[kind]);
+}
+
+std::size_t TFoundEntries::HeapBytes() const {
+  std::size_t n = names_.capacity() + folders_.capacity() * sizeof(std::string);
+  for (const std::string& f : folders_)
+    if (f.capacity() > 15) n += f.capacity() + 1;
+  for (const Part& p : part_) {
+    n += p.records.capacity() * sizeof(Record);
+    for (const auto& i : p.index) n += i.capacity() * sizeof(std::uint32_t);
+  }
+  return n;
+}
+
+TStrArray TFoundPathList::ToArray() const {
+  TStrArray out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+bool TFoundPathList::operator==(const TStrArray& other) const {
+  if (other.size() != size()) return false;
+  for (std::size_t i = 0; i < other.size(); ++i)
+    if ((*this)[i] != other[i]) return false;
+  return true;
+}
+
+TAdvancedFileRecArr TFoundDetailList::ToArray() const {
+  TAdvancedFileRecArr out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
   return out;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,176 @@ struct TAdvandedFileRec {
   TDateTime Date = 0;     // last modification, local time
 };
 using TAdvancedFileRecArr = std::vector<TAdvandedFileRec>;
+
+// The entries a finder found, each kept once however many lists show it: a
+// table of folders (each path once), one byte arena of names and a fixed
+// 32-byte record per entry. Paths and detail records are built when read.
+class TFoundEntries {
+ public:
+  static constexpr std::uint32_t kNoFolder = ~std::uint32_t(0);
+  enum Kind { kFiles, kFolders };
+  enum Flags : std::uint8_t { kInList = 1, kInDetails = 2 };
+
+  struct Record {
+    std::uint32_t folder;
+    std::uint16_t nameLen;  // names are at most 255 bytes on Linux
+    std::uint8_t flags;
+    std::uint8_t unused;
+    std::uint64_t nameOff;
+    std::int64_t size;
+    TDateTime date;
+  };
+
+  // A folder path (with its trailing "/") for the records that follow.
+  std::uint32_t AddFolder(std::string_view path);
+  void Add(Kind kind, std::uint32_t folder, std::string_view name, std::int64_t size, TDateTime date,
+           std::uint8_t flags);
+
+  std::string_view NameOf(const Record& r) const { return std::string_view(names_).substr(r.nameOff, r.nameLen); }
+  const std::string& FolderOf(const Record& r) const { return folders_[r.folder]; }
+  std::string PathOf(const Record& r) const;
+  TAdvandedFileRec DetailsOf(const Record& r) const;
+
+  // The records of one kind that carry the flag, in order.
+  std::size_t Count(Kind kind, Flags flag) const;
+  const Record& At(Kind kind, Flags flag, std::size_t i) const;
+  // Takes the flag from every record of the kind (records left in no list
+  // are dropped).
+  void Clear(Kind kind, Flags flag);
+  // The records in place of the old ones of the kind (a new order).
+  void Replace(Kind kind, std::vector<Record> records);
+  const std::vector<Record>& Records(Kind kind) const { return part_[kind].records; }
+  // Heap bytes held (the exact capacities), for the benchmark.
+  std::size_t HeapBytes() const;
+
+ private:
+  struct Part {
+    std::vector<Record> records;
+    std::size_t count[2] = {0, 0};  // records with kInList, with kInDetails
+    // Where the flag's records are not all records: their positions, built
+    // when first read after a change.
+    mutable std::vector<std::uint32_t> index[2];
+    mutable bool indexValid[2] = {false, false};
+  };
+  static int Slot(Flags flag) { return flag == kInList ? 0 : 1; }
+  void Recount(Part& part);
+
+  std::vector<std::string> folders_;
+  std::string names_;
+  Part part_[2];
+};
+
+// A list of paths read from TFoundEntries (FileList, FolderList). It reads
+// like the string array it replaces: size, [], iteration (each path built
+// as it is read), comparison with and conversion to a TStrArray.
+class TFoundPathList {
+ public:
+  using value_type = std::string;
+  using reference = std::string;
+  using const_reference = std::string;
+  using size_type = std::size_t;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string;
+    const_iterator() = default;
+    const_iterator(const TFoundPathList* list, std::size_t i) : list_(list), i_(i) {}
+    std::string operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++i_;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const TFoundPathList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+
+  TFoundPathList(TFoundEntries& store, TFoundEntries::Kind kind) : store_(&store), kind_(kind) {}
+  TFoundPathList(const TFoundPathList&) = delete;
+  TFoundPathList& operator=(const TFoundPathList&) = delete;
+
+  std::size_t size() const { return store_->Count(kind_, TFoundEntries::kInList); }
+  bool empty() const { return size() == 0; }
+  std::string operator[](std::size_t i) const { return store_->PathOf(store_->At(kind_, TFoundEntries::kInList, i)); }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  void clear() { store_->Clear(kind_, TFoundEntries::kInList); }
+  TStrArray ToArray() const;
+  operator TStrArray() const { return ToArray(); }
+  bool operator==(const TStrArray& other) const;
+
+ private:
+  TFoundEntries* store_;
+  TFoundEntries::Kind kind_;
+};
+
+// The detail records read from TFoundEntries (FileDetails, FolderDetails),
+// each built as it is read.
+class TFoundDetailList {
+ public:
+  using value_type = TAdvandedFileRec;
+  using reference = TAdvandedFileRec;
+  using const_reference = TAdvandedFileRec;
+  using size_type = std::size_t;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = TAdvandedFileRec;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TAdvandedFileRec;
+    const_iterator() = default;
+    const_iterator(const TFoundDetailList* list, std::size_t i) : list_(list), i_(i) {}
+    TAdvandedFileRec operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++i_;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const TFoundDetailList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+
+  TFoundDetailList(TFoundEntries& store, TFoundEntries::Kind kind) : store_(&store), kind_(kind) {}
+  TFoundDetailList(const TFoundDetailList&) = delete;
+  TFoundDetailList& operator=(const TFoundDetailList&) = delete;
+
+  std::size_t size() const { return store_->Count(kind_, TFoundEntries::kInDetails); }
+  bool empty() const { return size() == 0; }
+  TAdvandedFileRec operator[](std::size_t i) const {
+    return store_->DetailsOf(store_->At(kind_, TFoundEntries::kInDetails, i));
+  }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  void clear() { store_->Clear(kind_, TFoundEntries::kInDetails); }
+  TAdvancedFileRecArr ToArray() const;
+  operator TAdvancedFileRecArr() const { return ToArray(); }
+
+ private:
+  TFoundEntries* store_;
+  TFoundEntries::Kind kind_;
+};
 
 // The directory entry as the walk met it, for OnFoundWithSearchRec. Times
 // are UTC Unix seconds (with nanoseconds) and the same converted to local
@@ -82,8 +253,13 @@ class TFileFinderObj {
 
   std::string StartFolder;
   bool Abort = false;  // a callback sets it to stop; Execute clears it
-  TStrArray FolderList;
-  TAdvancedFileRecArr FolderDetails;
+
+ private:
+  TFoundEntries found_;  // what the four result lists below read
+
+ public:
+  TFoundPathList FolderList{found_, TFoundEntries::kFolders};
+  TFoundDetailList FolderDetails{found_, TFoundEntries::kFolders};
   bool FillLists = true;
   bool FillDetails = true;     // with FillLists: detail records too
   // Reject what IsBinaryFile calls binary, and files that cannot be read
@@ -100,8 +276,8 @@ class TFileFinderObj {
   bool FollowSymlinks = false;
   TFileExtensionFilterObj ExtensionFilter;
   TFileNameFilterObj NameFilter;
-  TStrArray FileList;
-  TAdvancedFileRecArr FileDetails;
+  TFoundPathList FileList{found_, TFoundEntries::kFiles};
+  TFoundDetailList FileDetails{found_, TFoundEntries::kFiles};
   std::int64_t TotalSize = 0;  // accepted files, all runs
   bool SortAscending = true;
   bool SortByName = false;
@@ -135,6 +311,9 @@ class TFileFinderObj {
   // folder matches nothing) and end with "." + extension; both tests exact,
   // so files of subfolders are included.
   TStrArray GetFilesInFolder(std::string_view folder, std::string_view extension) const;
+
+  // Heap bytes the result lists hold.
+  std::size_t ResultHeapBytes() const { return found_.HeapBytes(); }
 
  private:
   class TWalker;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
+#include "core/utf8.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -429,7 +431,7 @@ TEST_F(FinderTree, EachConsumerGetsTheStatusItNeeds) {
     EXPECT_EQ(details, c.withDetails ? accepted : 0);
     EXPECT_EQ(recs, c.withRec ? accepted : 0);
     EXPECT_EQ(f.FileList.size(), c.fillLists ? static_cast<std::size_t>(f.FilesFound) : 0u);
-    for (const TAdvancedFileRecArr* list : {&f.FileDetails, &f.FolderDetails}) {
+    for (const TFoundDetailList* list : {&f.FileDetails, &f.FolderDetails}) {
       for (const TAdvandedFileRec& r : *list) {
         EXPECT_GT(r.Date, 0) << r.Path;
         EXPECT_EQ(r.Size, list == &f.FolderDetails ? 0 : statOf(r.Path).st_size) << r.Path;
@@ -485,6 +487,80 @@ TEST_F(FinderTree, RunsAppendAndGetFilesInFolder) {
             Set({root_ + "/sub/p1.qbs", root_ + "/sub/deeper/p2.qbs"}));
   EXPECT_EQ(f.GetFilesInFolder(root_ + "/", "QBS"), TStrArray({root_ + "/x.QBS"}));
   EXPECT_TRUE(f.GetFilesInFolder("", "qbs").empty());
+}
+
+// The result lists keep each entry once and build paths and records when
+// read; what they give must be what the walk reported, run after run.
+TEST_F(FinderTree, ResultListsGiveWhatTheWalkReported) {
+  TFileFinderObj f(root_, true);
+  f.IncludeHidden = true;
+  f.IncludeFolders = true;
+  TAdvancedFileRecArr files, folders;
+  f.OnFoundWithDetails = [&](TFileFinderObj&, const std::string& path, std::int64_t size, TDateTime date,
+                             std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, bool isFolder) {
+    TAdvandedFileRec r;
+    r.Path = path;
+    r.Folder = path.substr(0, path.rfind('/') + 1);
+    r.Name = GetFileNameWithoutExt(path.substr(r.Folder.size()));
+    r.Size = size;
+    r.Date = date;
+    (isFolder ? folders : files).push_back(r);
+  };
+  auto same = [](const TAdvancedFileRecArr& got, const TAdvancedFileRecArr& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].Path, want[i].Path);
+      EXPECT_EQ(got[i].Folder, want[i].Folder) << want[i].Path;
+      EXPECT_EQ(got[i].Name, want[i].Name) << want[i].Path;
+      EXPECT_EQ(got[i].Size, want[i].Size) << want[i].Path;
+      EXPECT_EQ(got[i].Date, want[i].Date) << want[i].Path;
+    }
+  };
+  auto paths = [](const TAdvancedFileRecArr& recs) {
+    TStrArray out;
+    for (const TAdvandedFileRec& r : recs) out.push_back(r.Path);
+    return out;
+  };
+  // A first run with lists but no details, a second with both.
+  f.FillDetails = false;
+  ASSERT_TRUE(f.Execute());
+  const TStrArray firstRun = paths(files);
+  TStrArray allFolders = paths(folders);
+  ASSERT_FALSE(firstRun.empty());
+  EXPECT_EQ(f.FileList, firstRun);
+  EXPECT_TRUE(f.FileDetails.empty());
+  files.clear();
+  folders.clear();
+  f.FillDetails = true;
+  ASSERT_TRUE(f.Execute());
+  same(f.FileDetails, files);
+  same(f.FolderDetails, folders);
+  TStrArray both = firstRun;
+  for (const std::string& p : paths(files)) both.push_back(p);
+  EXPECT_EQ(f.FileList, both);
+  for (const std::string& p : paths(folders)) allFolders.push_back(p);
+  EXPECT_EQ(f.FolderList, allFolders);
+  EXPECT_EQ(TStrArray(f.FileList), both);
+  // Sorting orders the detail records; the file list follows them and keeps
+  // the entries listed without details after them.
+  f.SortByName = true;
+  f.GroupByFolder = false;
+  files.clear();
+  ASSERT_TRUE(f.Execute());
+  const TAdvancedFileRecArr sorted = f.FileDetails;
+  ASSERT_EQ(sorted.size(), 2 * files.size());
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    EXPECT_LE(utf8::LowerCase(sorted[i - 1].Name), utf8::LowerCase(sorted[i].Name));
+  TStrArray listed = paths(sorted);
+  for (const std::string& p : firstRun) listed.push_back(p);
+  EXPECT_EQ(f.FileList, listed);
+  // Each list clears on its own.
+  f.FileList.clear();
+  EXPECT_TRUE(f.FileList.empty());
+  EXPECT_EQ(f.FileDetails.size(), sorted.size());
+  f.FileDetails.clear();
+  EXPECT_TRUE(f.FileDetails.empty());
+  EXPECT_FALSE(f.FolderList.empty());
 }
 
 TEST(TFileFinderObjSort, ByNameWithAndWithoutGroups) {
