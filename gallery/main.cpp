@@ -66,8 +66,10 @@ bool Grab(const Gallery& g, const QString& dir) {
     LoadLanguage(v.language);
     for (const Shot& shot : g.shots()) {
       std::unique_ptr<QWidget> w = shot.build(v.language);
-      FlipControlForLanguage(w.get(), v.language);
+      // Mirrored at its final size: the flip places unmanaged children
+      // against the width they have then.
       w->resize(shot.size);
+      FlipControlForLanguage(w.get(), v.language);
       w->show();
       QCoreApplication::processEvents();
       const QImage img = w->grab().toImage();

@@ -1,10 +1,10 @@
 // The one widget test that also runs in the emulated i386 build: a control
 // built, clicked through QTest and grabbed, so a broken Qt set-up on that
 // architecture shows.
-#include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "controls/imagecheckbox.h"
 #include "tests/support/gui.h"
 
 namespace qb {
@@ -12,16 +12,25 @@ namespace {
 
 class SmokeTest : public test::GuiTest {};
 
-TEST_F(SmokeTest, ACheckBoxIsClickedAndGrabbed) {
-  QCheckBox box(test::Q("Smoke"));
-  box.resize(80, 24);
+TEST_F(SmokeTest, AnImageCheckBoxIsClickedAndGrabbed) {
+  TImageCheckBox box;
   box.show();
-  QSignalSpy toggled(&box, &QCheckBox::toggled);
-  QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(8, 12));
-  EXPECT_TRUE(box.isChecked());
-  EXPECT_EQ(toggled.count(), 1);
+  QSignalSpy changes(&box, &TImageCheckBox::OnChange);
+  QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
+  EXPECT_TRUE(box.Checked());
+  EXPECT_EQ(changes.count(), 1);
   const QImage img = test::Render(box);
-  EXPECT_EQ(img.size(), QSize(80, 24));
+  ASSERT_EQ(img.size(), QSize(25, 25));
+  // Checked arrow points up: its widest row (11 px) is its lowest.
+  int lowestInk = -1, widthThere = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    int dark = 0;
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 64) ++dark;
+    if (dark) lowestInk = y, widthThere = dark;
+  }
+  EXPECT_EQ(lowestInk, 15);
+  EXPECT_EQ(widthThere, 11);
 }
 
 }  // namespace
