@@ -32,11 +32,12 @@ hashcpu::Features Detect() {
     const bool vpclmul = c & (1u << 10);
     unsigned a1 = 0, b1 = 0, c1 = 0, d1 = 0;
     __get_cpuid(1, &a1, &b1, &c1, &d1);
-    if (avx512 && vpclmul && (c1 & (1u << 27))) {
+    if (avx512 && (c1 & (1u << 27))) {
       // XCR0: SSE, AVX, opmask and both halves of the 512-bit state.
       unsigned lo = 0, hi = 0;
       __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-      f.vpclmul512 = (lo & 0xE6) == 0xE6;
+      f.avx512vl = (lo & 0xE6) == 0xE6;
+      f.vpclmul512 = f.avx512vl && vpclmul;
     }
   }
 #endif

@@ -13,6 +13,8 @@ struct Features {
   // AVX-512 (F, BW, VL) with 512-bit carry-less multiply, and the operating
   // system saving the 512-bit registers.
   bool vpclmul512 = false;
+  // AVX-512 F and VL (the 128-bit rotations) with the OS saving the state.
+  bool avx512vl = false;
 };
 
 // Detected once; all false while portable-only mode is on, vpclmul512 false
