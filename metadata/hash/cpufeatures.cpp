@@ -58,6 +58,7 @@ const Features& Get() {
   static const Features narrow = [] {
     Features f = detected;
     f.vpclmul512 = false;
+    f.avx512vl = false;
     return f;
   }();
   return g_portableOnly ? none : g_noWideVectors ? narrow : detected;

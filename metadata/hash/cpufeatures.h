@@ -17,8 +17,8 @@ struct Features {
   bool avx512vl = false;
 };
 
-// Detected once; all false while portable-only mode is on, vpclmul512 false
-// while the wide vectors are switched off.
+// Detected once; all false while portable-only mode is on, the AVX-512 ones
+// false while the wide vectors are switched off.
 const Features& Get();
 
 }  // namespace qb::hashcpu

@@ -235,15 +235,25 @@ const Vector kVectors[] = {
     {2003, 2, "C2412435"},
 };
 
-TEST(HashVectors, PublishedSuitesMatchInBothCodePaths) {
-  for (bool portable : {false, true}) {
-    SetHashPortableOnly(portable);
+// The code paths: the processor's widest instructions (AVX-512: the CRC-32s'
+// 512-bit folding, SHA-512's vector schedule), the older ones (128-bit
+// folding, SHA and BMI2 instructions) and the portable loops.
+enum class CodePath { Native, Narrow, Portable };
+
+void UseCodePath(CodePath path) {
+  SetHashPortableOnly(path == CodePath::Portable);
+  SetHashWideVectorsOff(path == CodePath::Narrow);
+}
+
+TEST(HashVectors, PublishedSuitesMatchInEveryCodePath) {
+  for (CodePath path : {CodePath::Native, CodePath::Narrow, CodePath::Portable}) {
+    UseCodePath(path);
     for (const Vector& v : kVectors) {
       EXPECT_EQ(GetStringHash(SuiteInput(v.input), v.code), v.hex)
-          << "code " << v.code << ", input " << v.input << (portable ? " (portable)" : "");
+          << "code " << v.code << ", input " << v.input << ", path " << int(path);
     }
   }
-  SetHashPortableOnly(false);
+  UseCodePath(CodePath::Native);
 }
 
 TEST(HashVectors, EdgeCasesOfTheCodeTable) {
@@ -464,20 +474,10 @@ std::uint32_t Bzip2CrcBitwise(std::string_view s) {
   return ~c;
 }
 
-// The three paths of each CRC-32: 512-bit folding, 128-bit folding (the
-// first falls back to it below 256 bytes and where the processor lacks the
-// wide instructions) and the portable tables.
-enum class CrcPath { Native, Narrow, Portable };
-
-void UseCrcPath(CrcPath path) {
-  SetHashPortableOnly(path == CrcPath::Portable);
-  SetHashWideVectorsOff(path == CrcPath::Narrow);
-}
-
 TEST(HashChecksums, SlicingAndFoldingBoundariesMatchTheBitwiseCrc) {
   std::mt19937 rng(3);
-  for (CrcPath path : {CrcPath::Native, CrcPath::Narrow, CrcPath::Portable}) {
-    UseCrcPath(path);
+  for (CodePath path : {CodePath::Native, CodePath::Narrow, CodePath::Portable}) {
+    UseCodePath(path);
     for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 255u,
                           256u, 257u, 319u, 320u, 511u, 512u, 513u, 1000u, 4096u, 4111u, 70001u}) {
       std::string s(n, '\0');
@@ -502,7 +502,7 @@ TEST(HashChecksums, SlicingAndFoldingBoundariesMatchTheBitwiseCrc) {
       EXPECT_EQ(crc.FinalResult().AsUInt32(), ZipCrcBitwise(s)) << n;
     }
   }
-  UseCrcPath(CrcPath::Native);
+  UseCodePath(CodePath::Native);
 }
 
 TEST(HashChecksums, SplitFeedingOfTheDigits) {
