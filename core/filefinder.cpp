@@ -624,25 +624,4 @@ std::size_t TFoundEntries::HeapBytes() const {
   return n;
 }
 
-TStrArray TFoundPathList::ToArray() const {
-  TStrArray out;
-  out.reserve(size());
-  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
-  return out;
-}
-
-bool TFoundPathList::operator==(const TStrArray& other) const {
-  if (other.size() != size()) return false;
-  for (std::size_t i = 0; i < other.size(); ++i)
-    if ((*this)[i] != other[i]) return false;
-  return true;
-}
-
-TAdvancedFileRecArr TFoundDetailList::ToArray() const {
-  TAdvancedFileRecArr out;
-  out.reserve(size());
-  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
-  return out;
-}
-
 }  // namespace qb

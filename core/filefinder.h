@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <concepts>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -94,26 +95,27 @@ class TFoundEntries {
   Part part_[2];
 };
 
-// A list of paths read from TFoundEntries (FileList, FolderList). It reads
-// like the string array it replaces: size, [], iteration (each path built
-// as it is read), comparison with and conversion to a TStrArray.
-class TFoundPathList {
+// One list read from TFoundEntries: the records that carry Flag, each
+// read as a Value built on demand. It reads like the array it replaces:
+// size, [], iteration, conversion to that array.
+template <typename Value, TFoundEntries::Flags Flag>
+class TFoundList {
  public:
-  using value_type = std::string;
-  using reference = std::string;
-  using const_reference = std::string;
+  using value_type = Value;
+  using reference = Value;
+  using const_reference = Value;
   using size_type = std::size_t;
 
   class const_iterator {
    public:
     using iterator_category = std::input_iterator_tag;
-    using value_type = std::string;
+    using value_type = Value;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
-    using reference = std::string;
+    using reference = Value;
     const_iterator() = default;
-    const_iterator(const TFoundPathList* list, std::size_t i) : list_(list), i_(i) {}
-    std::string operator*() const { return (*list_)[i_]; }
+    const_iterator(const TFoundList* list, std::size_t i) : list_(list), i_(i) {}
+    Value operator*() const { return (*list_)[i_]; }
     const_iterator& operator++() {
       ++i_;
       return *this;
@@ -126,85 +128,52 @@ class TFoundPathList {
     bool operator==(const const_iterator& o) const { return i_ == o.i_; }
 
    private:
-    const TFoundPathList* list_ = nullptr;
+    const TFoundList* list_ = nullptr;
     std::size_t i_ = 0;
   };
   using iterator = const_iterator;
 
-  TFoundPathList(TFoundEntries& store, TFoundEntries::Kind kind) : store_(&store), kind_(kind) {}
-  TFoundPathList(const TFoundPathList&) = delete;
-  TFoundPathList& operator=(const TFoundPathList&) = delete;
+  TFoundList(TFoundEntries& store, TFoundEntries::Kind kind) : store_(&store), kind_(kind) {}
+  TFoundList(const TFoundList&) = delete;
+  TFoundList& operator=(const TFoundList&) = delete;
 
-  std::size_t size() const { return store_->Count(kind_, TFoundEntries::kInList); }
+  std::size_t size() const { return store_->Count(kind_, Flag); }
   bool empty() const { return size() == 0; }
-  std::string operator[](std::size_t i) const { return store_->PathOf(store_->At(kind_, TFoundEntries::kInList, i)); }
-  const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, size()}; }
-  void clear() { store_->Clear(kind_, TFoundEntries::kInList); }
-  TStrArray ToArray() const;
-  operator TStrArray() const { return ToArray(); }
-  bool operator==(const TStrArray& other) const;
-
- private:
-  TFoundEntries* store_;
-  TFoundEntries::Kind kind_;
-};
-
-// The detail records read from TFoundEntries (FileDetails, FolderDetails),
-// each built as it is read.
-class TFoundDetailList {
- public:
-  using value_type = TAdvandedFileRec;
-  using reference = TAdvandedFileRec;
-  using const_reference = TAdvandedFileRec;
-  using size_type = std::size_t;
-
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = TAdvandedFileRec;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = TAdvandedFileRec;
-    const_iterator() = default;
-    const_iterator(const TFoundDetailList* list, std::size_t i) : list_(list), i_(i) {}
-    TAdvandedFileRec operator*() const { return (*list_)[i_]; }
-    const_iterator& operator++() {
-      ++i_;
-      return *this;
+  Value operator[](std::size_t i) const {
+    const TFoundEntries::Record& r = store_->At(kind_, Flag, i);
+    if constexpr (Flag == TFoundEntries::kInList) {
+      return store_->PathOf(r);
+    } else {
+      return store_->DetailsOf(r);
     }
-    const_iterator operator++(int) {
-      const_iterator old = *this;
-      ++i_;
-      return old;
-    }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-
-   private:
-    const TFoundDetailList* list_ = nullptr;
-    std::size_t i_ = 0;
-  };
-  using iterator = const_iterator;
-
-  TFoundDetailList(TFoundEntries& store, TFoundEntries::Kind kind) : store_(&store), kind_(kind) {}
-  TFoundDetailList(const TFoundDetailList&) = delete;
-  TFoundDetailList& operator=(const TFoundDetailList&) = delete;
-
-  std::size_t size() const { return store_->Count(kind_, TFoundEntries::kInDetails); }
-  bool empty() const { return size() == 0; }
-  TAdvandedFileRec operator[](std::size_t i) const {
-    return store_->DetailsOf(store_->At(kind_, TFoundEntries::kInDetails, i));
   }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
-  void clear() { store_->Clear(kind_, TFoundEntries::kInDetails); }
-  TAdvancedFileRecArr ToArray() const;
-  operator TAdvancedFileRecArr() const { return ToArray(); }
+  void clear() { store_->Clear(kind_, Flag); }
+  std::vector<Value> ToArray() const {
+    std::vector<Value> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+  }
+  operator std::vector<Value>() const { return ToArray(); }
+  bool operator==(const std::vector<Value>& other) const
+    requires std::equality_comparable<Value>
+  {
+    if (other.size() != size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i)
+      if ((*this)[i] != other[i]) return false;
+    return true;
+  }
 
  private:
   TFoundEntries* store_;
   TFoundEntries::Kind kind_;
 };
+
+// FileList, FolderList: the paths. FileDetails, FolderDetails: the records.
+using TFoundPathList = TFoundList<std::string, TFoundEntries::kInList>;
+using TFoundDetailList = TFoundList<TAdvandedFileRec, TFoundEntries::kInDetails>;
 
 // The directory entry as the walk met it, for OnFoundWithSearchRec. Times
 // are UTC Unix seconds (with nanoseconds) and the same converted to local
