@@ -683,7 +683,8 @@ void TSettingsContainerModel::ResetToDefaults() {
   {
     TBulkScope bulk(*this);
     for (std::int32_t t = 0; t < TabCount(); ++t) {
-      SetTabActive(t, tabs_[t].DefaultValueActive);
+      // A label tab has no check box to activate it again.
+      SetTabActive(t, tabs_[t].DefaultValueActive || tabs_[t].TabType == scTabTypeLabel);
       SetTabOpen(t, tabs_[t].DefaultValueOpen);
     }
     for (TSettingsContainerControl& r : controls_) {

@@ -185,6 +185,9 @@ TEST(SettingsStorage, MissingTabKeysGiveInactiveAndClosedWithDefaults) {
   EXPECT_TRUE(m.Tab(1).TabActive);  // a label tab stays active
   EXPECT_FALSE(m.Tab(1).TabOpen);
   EXPECT_TRUE(m.Tab(2).TabActive);  // no section: not stored
+  m.ResetToDefaults();
+  EXPECT_TRUE(m.Tab(0).TabActive);
+  EXPECT_TRUE(m.Tab(1).TabActive);  // declared inactive, but a label tab has no check box
   // "2" is no Boolean: the fallback.
   ini.WriteString("a", "active", "2");
   ini.WriteString("a", "open", "1");
