@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +72,26 @@ void TSettingsContainer::SetMenuItem(QAction* action) {
 
 void TSettingsContainer::WatchWheel(QWidget* w) { w->installEventFilter(this); }
 
+void TSettingsContainer::OfferSectionMenu(QWidget* w, std::int32_t sectionTabID) {
+  if (!sectionMenu_) {
+    sectionMenu_ = new QMenu(this);
+    for (int item : {1, 2}) {
+      QAction* action = sectionMenu_->addAction(Q(item == 1 ? activateAll_ : deactivateAll_));
+      action->setData(item);
+      connect(action, &QAction::triggered, this,
+              [this, item] { model_.SetSectionTabsActive(menuSection_, item == 1); });
+    }
+  }
+  w->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(w, &QWidget::customContextMenuRequested, this, [this, w, sectionTabID](const QPoint& pos) {
+    menuSection_ = sectionTabID;
+    const auto actions = sectionMenu_->actions();
+    actions[0]->setEnabled(model_.CanActivateAllInSection(sectionTabID));
+    actions[1]->setEnabled(model_.CanDeactivateAllInSection(sectionTabID));
+    sectionMenu_->popup(w->mapToGlobal(pos));
+  });
+}
+
 QLabel* TSettingsContainer::MakeLabel(QWidget* parent, const std::string& text) {
   auto* label = new QLabel(Q(text), parent);
   label->setTextFormat(Qt::PlainText);
@@ -120,6 +141,7 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
     w.caption = label;
   }
   w.caption->setProperty("qb_tab", tabID);
+  if (section) OfferSectionMenu(w.caption, tabID);
   WatchWheel(w.caption);
   headerLayout->addWidget(w.caption, 1);
   if (model_.ShowOptionButtons && tab.TabType != scTabTypeHeader) {
@@ -131,6 +153,8 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
       connect(toggle, &TImageCheckBox::OnChange, this,
               [this, tabID, toggle] { model_.SetTabOpen(tabID, toggle->Checked()); });
       connect(w.header, &TRawPanel::OnClick, this, [this, tabID] { model_.ToggleTabOpen(tabID); });
+      OfferSectionMenu(w.header, tabID);
+      OfferSectionMenu(toggle, tabID);
       w.button = toggle;
     } else {
       auto* button = new QPushButton(Q(model_.StrCaptionOptionButtons()), w.header);
@@ -342,6 +366,14 @@ void TSettingsContainer::ShowMenuItemChecked(bool checked) {
   if (menuItem_) menuItem_->setChecked(checked);
 }
 
-void TSettingsContainer::ShowSectionMenuTexts(const std::string&, const std::string&) {}
+void TSettingsContainer::ShowSectionMenuTexts(const std::string& activateAll,
+                                              const std::string& deactivateAll) {
+  activateAll_ = activateAll;
+  deactivateAll_ = deactivateAll;
+  if (!sectionMenu_) return;
+  const auto actions = sectionMenu_->actions();
+  actions[0]->setText(Q(activateAll));
+  actions[1]->setText(Q(deactivateAll));
+}
 
 }  // namespace qb

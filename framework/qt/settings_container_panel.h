@@ -20,6 +20,7 @@
 class QAction;
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -55,6 +56,9 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   QMargins OptionSpacing(std::int32_t controlID) const;
   QWidget* TabBody(std::int32_t tabID) const;
   QScrollArea* ScrollArea() const { return scroll_; }
+  // The popup of section headers (null until the first section is built):
+  // Activate All and Deactivate All for the section it was opened on.
+  QMenu* SectionMenu() const { return sectionMenu_; }
 
   // TSettingsContainerView
   void ShowValue(std::int32_t controlID) override;
@@ -83,6 +87,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   void BuildOptions(std::int32_t tabID);
   QLabel* MakeLabel(QWidget* parent, const std::string& text);
   void WatchWheel(QWidget* w);
+  void OfferSectionMenu(QWidget* w, std::int32_t sectionTabID);
 
   TSettingsContainerSprModel model_;
   QScrollArea* scroll_ = nullptr;
@@ -91,6 +96,9 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   std::vector<QMargins> spacing_;            // by control ID
   std::vector<QButtonGroup*> radioGroups_;   // by control ID of the group
   QAction* menuItem_ = nullptr;
+  QMenu* sectionMenu_ = nullptr;
+  std::int32_t menuSection_ = -1;
+  std::string activateAll_ = "Activate All", deactivateAll_ = "Deactivate All";
   int indent_ = 17;
 };
 

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -158,6 +160,45 @@ TEST_F(SettingsPanel, ALanguageSwitchReCaptionsAndKeepsValues) {
   Load(kLangAR);
   panel.UpdateLanguage(kLangAR);
   EXPECT_EQ(panel.layoutDirection(), Qt::RightToLeft);
+}
+
+TEST_F(SettingsPanel, SectionMenuActivatesAllTabsOfItsSection) {
+  TSettingsContainer panel;
+  auto& m = panel.Model();
+  m.AddTab("Files", "", -1, false, true, scTabTypeLabel, scTabContentSection, 1);
+  m.AddTab("Size", "size");
+  m.AddTab("Date", "date");
+  m.EndSection();
+  m.AddTab("Other", "other");
+  m.OnTabActivationChange = [this](std::int32_t tab, bool on) {
+    events.push_back("tab " + std::to_string(tab) + " " + std::to_string(on));
+  };
+  panel.BuildControls();
+  panel.UpdateLanguage(0);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  auto* caption = panel.findChildren<QLabel*>().front();
+  ASSERT_EQ(S(caption->text()), "Files");
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QApplication::sendEvent(caption, &menuEvent);
+  QMenu* menu = panel.SectionMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  const auto actions = menu->actions();
+  EXPECT_EQ(S(actions[0]->text()), "Activate All");
+  EXPECT_TRUE(actions[0]->isEnabled());
+  EXPECT_FALSE(actions[1]->isEnabled());
+  actions[0]->trigger();
+  EXPECT_EQ(events, (std::vector<std::string>{"tab 0 1"}));
+  EXPECT_TRUE(panel.findChild<QCheckBox*>("cb_tab1")->isChecked());
+  EXPECT_TRUE(panel.findChild<QCheckBox*>("cb_tab2")->isChecked());
+  EXPECT_FALSE(panel.findChild<QCheckBox*>("cb_tab3")->isChecked());
+  EXPECT_EQ(S(caption->text()), "Files (2)");
+  menu->hide();
+  QApplication::sendEvent(caption, &menuEvent);
+  EXPECT_FALSE(actions[0]->isEnabled());
+  EXPECT_TRUE(actions[1]->isEnabled());
+  menu->hide();
 }
 
 TEST_F(SettingsPanel, SpacingIndentAndWheel) {
