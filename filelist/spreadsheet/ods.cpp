@@ -24,59 +24,7 @@ void AppendInt(std::string& out, std::int64_t v) {
   out.append(buf, r.ptr);
 }
 
-bool IsBreak(char c) { return c == '\t' || c == '\n' || c == '\r'; }
-
-void AppendSpaces(std::string& out, std::size_t n) {
-  if (n == 1) {
-    out += "<text:s/>";
-  } else {
-    out += "<text:s text:c=\"";
-    AppendInt(out, static_cast<std::int64_t>(n));
-    out += "\"/>";
-  }
-}
-
 }  // namespace
-
-void AppendOdfParagraph(std::string& out, std::string_view text) {
-  const std::size_t n = text.size();
-  std::size_t seg = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == ' ') {
-      std::size_t j = i;
-      while (j < n && text[j] == ' ') ++j;
-      const std::size_t run = j - i;
-      // Readers drop blanks at the edges of a line and collapse runs.
-      const bool edge = i == 0 || IsBreak(text[i - 1]) || j == n || IsBreak(text[j]);
-      if (!edge && run == 1) {
-        i = j;
-        continue;
-      }
-      AppendXmlText(out, text.substr(seg, i - seg));
-      if (edge) {
-        AppendSpaces(out, run);
-      } else {
-        out += ' ';
-        AppendSpaces(out, run - 1);
-      }
-      seg = i = j;
-    } else if (IsBreak(c)) {
-      AppendXmlText(out, text.substr(seg, i - seg));
-      if (c == '\t') {
-        out += "<text:tab/>";
-      } else {
-        out += "<text:line-break/>";
-        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-      }
-      seg = ++i;
-    } else {
-      ++i;
-    }
-  }
-  AppendXmlText(out, text.substr(seg));
-}
 
 std::string TDocODSMinimal::GetContentXML() {
   TTextSink sink;
@@ -167,12 +115,16 @@ bool TDocODSMinimal::WriteContent(TTextSink& sink, bool withProgress) {
         out += "<table:table-cell office:value-type=\"string\"><text:p><text:a xlink:href=\"";
         AppendXmlAttribute(out, link);
         out += "\">";
-        AppendOdfParagraph(out, text);
+        AppendXmlText(out, text);
         out += "</text:a></text:p></table:table-cell>";
         continue;
       }
       // Typed cells keep the value in their attribute and the table's text
       // in text:p, as LibreOffice writes them, so every reader sees both.
+      // Blanks, TAB and LF stay characters, the form LibreOffice writes in
+      // link cells: LibreOffice 7.4 drops text:tab and text:line-break in a
+      // cell (a tab of its own files included) and text:s inside a link,
+      // while both it and odfpy read the characters back unchanged.
       const char* type = nullptr;
       const char* attr = "office:value=\"";
       std::string_view value = text;
@@ -219,13 +171,13 @@ bool TDocODSMinimal::WriteContent(TTextSink& sink, bool withProgress) {
         out += attr;
         AppendXmlAttribute(out, value);
         out += "\"><text:p>";
-        AppendOdfParagraph(out, text);
+        AppendXmlText(out, text);
         out += "</text:p></table:table-cell>";
       } else if (text.empty()) {
         out += "<table:table-cell/>";
       } else {
         out += "<table:table-cell office:value-type=\"string\"><text:p>";
-        AppendOdfParagraph(out, text);
+        AppendXmlText(out, text);
         out += "</text:p></table:table-cell>";
       }
     }

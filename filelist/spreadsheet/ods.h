@@ -28,8 +28,4 @@ class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
   bool WriteContent(TTextSink& sink, bool withProgress);
 };
 
-// Appends text as the content of a text:p element: TAB, line breaks (LF,
-// CR, CR LF) and blanks that a reader would collapse become their elements.
-void AppendOdfParagraph(std::string& out, std::string_view text);
-
 }  // namespace qb

@@ -99,27 +99,16 @@ TEST(OdsContent, CellTypes) {
         << text;
 }
 
-TEST(OdsContent, ParagraphKeepsBlanksTabsAndBreaks) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"a b", "a b"},
-      {" lead", "<text:s/>lead"},
-      {"trail ", "trail<text:s/>"},
-      {"a   b", "a <text:s text:c=\"2\"/>b"},
-      {"   ", "<text:s text:c=\"3\"/>"},
-      {"trail.txt\t", "trail.txt<text:tab/>"},
-      {"two\nlines", "two<text:line-break/>lines"},
-      {"cr\r\nlf\rx", "cr<text:line-break/>lf<text:line-break/>x"},
-      {"a\n b", "a<text:line-break/><text:s/>b"},
-      {"<&>\x01", "&lt;&amp;&gt;\xEF\xBF\xBD"},
-  };
-  for (const auto& c : cases) {
-    std::string out;
-    AppendOdfParagraph(out, c.in);
-    EXPECT_EQ(out, c.out) << c.in;
-  }
+TEST(OdsContent, StringCellsCarryTheirTextAsParagraph) {
+  TDocODSMinimal o;
+  o.SetData({{" lead  x", "trail\t", "two\nlines", "<&>\x01"}});
+  const std::string s = o.GetContentXML();
+  for (const char* text : {"<text:p> lead  x</text:p>", "<text:p>trail\t</text:p>",
+                           "<text:p>two\nlines</text:p>", "<text:p>&lt;&amp;&gt;\xEF\xBF\xBD</text:p>"})
+    EXPECT_NE(s.find(std::string("<table:table-cell office:value-type=\"string\">") + text),
+              std::string::npos)
+        << text;
+  EXPECT_EQ(s.find("string-value"), std::string::npos);
 }
 
 TEST(OdsContent, LinksComeFromTheLinkTableOnly) {
