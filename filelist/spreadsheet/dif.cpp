@@ -26,15 +26,9 @@ void TDocDIF::SetData(const TStrArray2D& rows) {
   AddRows(rows);
 }
 
-void TDocDIF::SetData(TStrArray2D&& rows) {
-  rows_ = std::move(rows);
-  PadRows(rows_);
-}
+void TDocDIF::SetData(TStrArray2D&& rows) { SetTableRows(rows_, std::move(rows)); }
 
-void TDocDIF::AddRows(const TStrArray2D& rows) {
-  rows_.insert(rows_.end(), rows.begin(), rows.end());
-  PadRows(rows_);
-}
+void TDocDIF::AddRows(const TStrArray2D& rows) { AddTableRows(rows_, rows); }
 
 std::string TDocDIF::GetText() const {
   const std::size_t columns = rows_.empty() ? 0 : rows_[0].size();

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "core/basic.h"
-#include "core/datetime.h"
 #include "filelist/spreadsheet/limits.h"
 #include "filelist/spreadsheet/xmltext.h"
 
@@ -127,42 +126,18 @@ bool TDocODSMinimal::WriteContent(TTextSink& sink, bool withProgress) {
       // while both it and odfpy read the characters back unchanged.
       const char* type = nullptr;
       const char* attr = "office:value=\"";
-      std::string_view value = text;
-      switch (types[c]) {
-        case csDataDynamic:
-          if (IsIntegerText(text)) type = "float";
+      const TCellKind kind = ClassifyCell(types[c], text, number);
+      std::string_view value = number;
+      switch (kind) {
+        case TCellKind::Number: type = "float"; break;
+        case TCellKind::Percentage: type = "percentage"; break;
+        case TCellKind::Date: type = "date"; attr = "office:date-value=\""; break;
+        case TCellKind::Boolean:
+          type = "boolean";
+          attr = "office:boolean-value=\"";
+          value = number == "1" ? "true" : "false";
           break;
-        case csDataNumber:
-          if (IsIntegerText(text)) {
-            type = "float";
-          } else if (text.find('%') == std::string_view::npos && NormalizeNumber(text, number)) {
-            type = "float";
-            value = number;
-          }
-          break;
-        case csDataPercentage:
-          if (NormalizeNumber(text, number)) {
-            type = "percentage";
-            value = number;
-          }
-          break;
-        case csDataDate:
-          if (text.size() == 10 && IsValidISODate(text, "-")) {
-            type = "date";
-            attr = "office:date-value=\"";
-          }
-          break;
-        case csDataBoolean:
-          if (text == "true" || text == "1") {
-            type = "boolean";
-            value = "true";
-          } else if (text == "false" || text == "0") {
-            type = "boolean";
-            value = "false";
-          }
-          if (type) attr = "office:boolean-value=\"";
-          break;
-        default: break;
+        default: break;  // a formula has no form of its own here: text
       }
       if (type) {
         out += "<table:table-cell office:value-type=\"";
@@ -201,8 +176,8 @@ std::string TDocODSMinimal::GetManifestXML() const {
 }
 
 std::string TDocODSMinimal::GetSettingsXML() const {
-  const std::int32_t h = FreezePositionHorizontal;
-  const std::int32_t v = FreezePositionVertical;
+  const std::int32_t h = std::max(FreezePositionHorizontal, 0);
+  const std::int32_t v = std::max(FreezePositionVertical, 0);
   std::string s = std::string(
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings "
                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "

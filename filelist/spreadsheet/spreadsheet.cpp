@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/datetime.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/paths.h"
@@ -50,20 +51,53 @@ std::string FormatGeneral15(double value) {
   return s;
 }
 
+TCellKind ClassifyCell(TCSDataType type, std::string_view text, std::string& value) {
+  switch (type) {
+    case csDataDynamic:
+      if (IsIntegerText(text)) {
+        value.assign(text);
+        return TCellKind::Number;
+      }
+      break;
+    case csDataNumber:
+      if (IsIntegerText(text)) {
+        value.assign(text);
+        return TCellKind::Number;
+      }
+      if (text.find('%') == std::string_view::npos &&
+          TDocBaseSpreadsheetMinimal::NormalizeNumber(text, value))
+        return TCellKind::Number;
+      break;
+    case csDataPercentage:
+      if (TDocBaseSpreadsheetMinimal::NormalizeNumber(text, value)) return TCellKind::Percentage;
+      break;
+    case csDataDate:
+      if (IsValidISODate(text, "-")) {
+        value.assign(text);
+        return TCellKind::Date;
+      }
+      break;
+    case csDataBoolean:
+      if (text == "true" || text == "1" || text == "false" || text == "0") {
+        value = text == "true" || text == "1" ? "1" : "0";
+        return TCellKind::Boolean;
+      }
+      break;
+    case csDataFormula: value.assign(text); return TCellKind::Formula;
+    default: break;
+  }
+  value.assign(text);
+  return TCellKind::Text;
+}
+
 void TDocBaseSpreadsheetMinimal::SetData(const TStrArray2D& rows) {
   rows_.clear();
   AddRows(rows);
 }
 
-void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D&& rows) {
-  rows_ = std::move(rows);
-  PadRows(rows_);
-}
+void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D&& rows) { SetTableRows(rows_, std::move(rows)); }
 
-void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D& rows) {
-  rows_.insert(rows_.end(), rows.begin(), rows.end());
-  PadRows(rows_);
-}
+void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D& rows) { AddTableRows(rows_, rows); }
 
 TCSDataTypeArr TDocBaseSpreadsheetMinimal::GetColumnDataTypes() const {
   TCSDataTypeArr types(static_cast<std::size_t>(ColumnCount()),

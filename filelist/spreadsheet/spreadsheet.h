@@ -22,6 +22,25 @@ using TSpreadsheetProgress = std::function<bool(std::int64_t rowsDone, std::int6
 
 // Pads every row with empty cells to the cell count of the longest row.
 void PadRows(TStrArray2D& rows);
+// The rectangular table operations shared by every writer's model.
+inline void SetTableRows(TStrArray2D& table, TStrArray2D&& rows) {
+  table = std::move(rows);
+  PadRows(table);
+}
+inline void AddTableRows(TStrArray2D& table, const TStrArray2D& rows) {
+  table.insert(table.end(), rows.begin(), rows.end());
+  PadRows(table);
+}
+
+// What a cell's text is under its column's data type.
+enum class TCellKind { Text, Number, Percentage, Date, Boolean, Formula };
+
+// The kind of a cell and its value: the canonical number for Number and
+// Percentage ("1,5" gives 1.5, "50%" 0.5), "1" or "0" for Boolean, the text
+// itself otherwise. A text that does not fit its column's type is Text (a
+// number column's cell that is no number included: in a numeric cell it
+// would make the file unreadable).
+TCellKind ClassifyCell(TCSDataType type, std::string_view text, std::string& value);
 
 // The text without markup: "<" starts a tag that ends after the next ">";
 // a "<" without a closing ">" drops the rest; a lone ">" is kept. Bytes.

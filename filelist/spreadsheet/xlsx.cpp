@@ -143,9 +143,9 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
     out += "\" workbookViewId=\"0\">";
     if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0) {
       out += "<pane xSplit=\"";
-      AppendInt(out, FreezePositionHorizontal);
+      AppendInt(out, std::max(FreezePositionHorizontal, 0));
       out += "\" ySplit=\"";
-      AppendInt(out, FreezePositionVertical);
+      AppendInt(out, std::max(FreezePositionVertical, 0));
       out += "\" topLeftCell=\"";
       out += GetCellName(std::max(FreezePositionHorizontal, 0) + 1,
                          std::max(FreezePositionVertical, 0) + 1);
@@ -209,46 +209,20 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
     for (std::size_t c = 0; c < row.size(); ++c) {
       ref = letters[c];
       ref += rowNo;
-      std::string_view value = CutChars(row[c], static_cast<std::size_t>(limits::kMaxCellChars));
+      const std::string_view text = CutChars(row[c], static_cast<std::size_t>(limits::kMaxCellChars));
+      std::string_view value = text;
       const char* type = "inlineStr";
       int style = -1;
       std::string link = LinkTarget(r, c);
       if (!link.empty()) {
         Hyperlinks.emplace_back(ref, std::move(link));
       } else {
-        switch (types[c]) {
-          case csDataDynamic:
-            if (IsIntegerText(value)) type = "n";
-            break;
-          case csDataNumber:
-            // An unchecked text in a numeric cell makes the workbook
-            // unreadable; a text that is no number stays a text.
-            if (IsIntegerText(value)) {
-              type = "n";
-            } else if (value.find('%') == std::string_view::npos &&
-                       NormalizeNumber(value, number)) {
-              type = "n";
-              value = number;
-            }
-            break;
-          case csDataPercentage:
-            if (NormalizeNumber(value, number)) {
-              type = "n";
-              style = 5;
-              value = number;
-            }
-            break;
-          case csDataBoolean:
-            if (value == "true" || value == "1") {
-              type = "b";
-              value = "1";
-            } else if (value == "false" || value == "0") {
-              type = "b";
-              value = "0";
-            }
-            break;
-          case csDataFormula: type = "str"; break;
-          default: break;
+        switch (ClassifyCell(types[c], text, number)) {
+          case TCellKind::Number: type = "n"; value = number; break;
+          case TCellKind::Percentage: type = "n"; style = 5; value = number; break;
+          case TCellKind::Boolean: type = "b"; value = number; break;
+          case TCellKind::Formula: type = "str"; break;
+          default: break;  // dates stay text in this format
         }
       }
       if (style < 0 && aligns[c] >= csAlignLeft && aligns[c] <= csAlignJustify) style = aligns[c];

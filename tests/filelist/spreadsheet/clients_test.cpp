@@ -7,6 +7,7 @@
 
 #include "filelist/spreadsheet/ods.h"
 #include "filelist/spreadsheet/xlsx.h"
+#include "tests/filelist/spreadsheet/text_checks.h"
 #include "tests/support/hostile_names.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
@@ -16,15 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Hex(const std::string& s) {
-  static const char* d = "0123456789abcdef";
-  std::string h;
-  for (unsigned char c : s) {
-    h += d[c >> 4];
-    h += d[c & 15];
-  }
-  return h;
-}
+using test::Hex;
 
 // The table: a caption row, one row per hostile name (name linked to its
 // path, a number, the path) and one per hostile tag text.

@@ -5,6 +5,7 @@
 
 #include "core/safewrite.h"
 #include "filelist/spreadsheet/dif.h"
+#include "tests/filelist/spreadsheet/text_checks.h"
 #include "tests/support/hostile_names.h"
 #include "tests/support/test_support.h"
 
@@ -97,15 +98,6 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
 )");
   const std::string out = test::RunCommand("python3 " + dir.file("rows.py") + " " + dir.file("out/a.csv"));
   std::string expected;
-  const auto hex = [](const std::string& s) {
-    static const char* dg = "0123456789abcdef";
-    std::string h;
-    for (unsigned char c : s) {
-      h += dg[c >> 4];
-      h += dg[c & 15];
-    }
-    return h;
-  };
   for (const auto& r : rows) {
     // DIF carries control characters as they are; bytes that are not UTF-8
     // arrive in their Latin-1 reading.
@@ -116,7 +108,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
       if (p != std::string::npos) v.replace(p, repl.size(), "\x01");
       return v;
     };
-    expected += hex(back(r[0])) + "|" + hex(back(r[1])) + "\n";
+    expected += test::Hex(back(r[0])) + "|" + test::Hex(back(r[1])) + "\n";
   }
   EXPECT_EQ(out, expected);
 }

@@ -63,7 +63,9 @@ TEST(SpreadsheetModel, NormalizeNumber) {
   for (const auto& c : cases) {
     std::string v;
     EXPECT_EQ(TDocBaseSpreadsheetMinimal::NormalizeNumber(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   EXPECT_EQ(FormatGeneral15(1.0 / 3), "0.333333333333333");
   EXPECT_EQ(FormatGeneral15(20 * 0.2), "4");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/filelist/spreadsheet/text_checks.h"
+
 #include "filelist/spreadsheet/ods.h"
 
 namespace qb {
@@ -14,13 +16,7 @@ const std::string kHead =
 const std::string kFo = "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">";
 const std::string kTail = "</table:table></office:spreadsheet></office:body></office:document-content>";
 
-std::string Between(const std::string& s, const std::string& from, const std::string& to) {
-  const auto a = s.find(from);
-  if (a == std::string::npos) return "<missing " + from + ">";
-  const auto b = s.find(to, a + from.size());
-  if (b == std::string::npos) return "<missing " + to + ">";
-  return s.substr(a, b + to.size() - a);
-}
+using test::Between;
 
 TEST(OdsContent, PlainTable) {
   TDocODSMinimal o;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/filelist/spreadsheet/text_checks.h"
+
 #include "filelist/spreadsheet/xlsx.h"
 
 namespace qb {
@@ -13,13 +15,7 @@ const std::string kPkg = "http://schemas.openxmlformats.org/package/2006/relatio
 const std::string kSheetHead =
     kDecl + "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kR + "\">";
 
-std::string Between(const std::string& s, const std::string& from, const std::string& to) {
-  const auto a = s.find(from);
-  if (a == std::string::npos) return "<missing " + from + ">";
-  const auto b = s.find(to, a + from.size());
-  if (b == std::string::npos) return "<missing " + to + ">";
-  return s.substr(a, b + to.size() - a);
-}
+using test::Between;
 
 TEST(XlsxParts, FixedPartsWithoutStyles) {
   TDocXLSXMinimal x;
