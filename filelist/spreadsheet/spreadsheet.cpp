@@ -83,10 +83,9 @@ TCellKind ClassifyCell(TCSDataType type, std::string_view text, std::string& val
         return TCellKind::Boolean;
       }
       break;
-    case csDataFormula: value.assign(text); return TCellKind::Formula;
+    case csDataFormula: return TCellKind::Formula;
     default: break;
   }
-  value.assign(text);
   return TCellKind::Text;
 }
 

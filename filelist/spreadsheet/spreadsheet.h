@@ -35,9 +35,9 @@ inline void AddTableRows(TStrArray2D& table, const TStrArray2D& rows) {
 // What a cell's text is under its column's data type.
 enum class TCellKind { Text, Number, Percentage, Date, Boolean, Formula };
 
-// The kind of a cell and its value: the canonical number for Number and
-// Percentage ("1,5" gives 1.5, "50%" 0.5), "1" or "0" for Boolean, the text
-// itself otherwise. A text that does not fit its column's type is Text (a
+// The kind of a cell; value is set for the typed kinds: the canonical
+// number for Number and Percentage ("1,5" gives 1.5, "50%" 0.5), "1" or "0"
+// for Boolean, the text for Date. A text that does not fit its column's type is Text (a
 // number column's cell that is no number included: in a numeric cell it
 // would make the file unreadable).
 TCellKind ClassifyCell(TCSDataType type, std::string_view text, std::string& value);
