@@ -66,8 +66,12 @@ struct TFileListViewItem {
   std::int64_t ModifiedUnix = 0, AccessedUnix = 0, CreatedUnix = 0;
   std::int32_t ModifiedNsec = 0, AccessedNsec = 0, CreatedNsec = 0;
 
+  // Without the trailing "/" a folder path may carry.
   std::string_view Name() const {
-    return std::string_view(FullPath).substr(NameOffset < FullPath.size() ? NameOffset : FullPath.size());
+    std::string_view name =
+        std::string_view(FullPath).substr(NameOffset < FullPath.size() ? NameOffset : FullPath.size());
+    while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+    return name;
   }
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
