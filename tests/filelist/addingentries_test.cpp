@@ -104,6 +104,34 @@ TEST_F(AddingTree, AdmissionTable) {
   EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
 }
 
+TEST_F(AddingTree, SingleFileNameAndTextFilters) {
+  test::WriteFile(r_ + "/bin.dat", std::string("\0\1\2\3binary", 10));
+  struct Row {
+    bool single, onlyText;
+    const char* pattern;
+    const char* file;
+    bool added;
+  };
+  const Row rows[] = {
+      {true, true, "", "/bin.dat", false},  {true, true, "", "/a.txt", true},
+      {false, true, "", "/bin.dat", true},  {true, false, "", "/bin.dat", true},
+      {true, false, "Song", "/a.txt", false}, {true, false, "Song", "/Band - Song.mp3", true},
+      {false, false, "Song", "/a.txt", true},
+  };
+  for (const Row& r : rows) {
+    list_.ApplyFilterForSingleFiles = r.single;
+    list_.AddOnlyTextFiles = r.onlyText;
+    list_.FileNameFilter.SetFilter(r.pattern, false, true);
+    EXPECT_EQ(list_.AddItem(r_ + r.file, false) >= 0, r.added) << r.file << " " << r.pattern;
+  }
+  // In a search the finder itself leaves binary files out.
+  list_.EmptyList();
+  list_.FileNameFilter.SetFilter("", false, true);
+  list_.AddOnlyTextFiles = true;
+  list_.AddFolder(r_);
+  for (const auto& item : list_.Items) EXPECT_NE(item.Name(), "bin.dat");
+}
+
 TEST_F(AddingTree, EntryFields) {
   list_.ReadOutDates = true;
   list_.SaveBaseDir = true;
