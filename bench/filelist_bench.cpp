@@ -1,8 +1,8 @@
 // The file list's adding at realistic sizes.
 //
 // BM_FileListFolderAdd: AddFolder over QB_FILELIST_TREE (the filelist_vs_tools
-// script generates 200,000 files and times find -printf beside it); without
-// it a 20,000-file tree is generated in a temporary folder.
+// script generates 200,000 files and times find -printf beside it); skipped
+// without it.
 // BM_FileListAdmit / BM_QStandardItemModelRows / BM_UnorderedSetInsert:
 // 1,000,000 paths of about 90 bytes admitted in memory (status faked), the
 // same rows with four text columns appended to a QStandardItemModel, and
@@ -15,15 +15,10 @@
 // program builds that list once and exits, so that /usr/bin/time -f %M
 // measures its peak (the script subtracts "empty").
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QStandardItemModel>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <list>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -39,29 +34,8 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-std::string SmallTree() {
-  static std::string root;
-  if (!root.empty()) return root;
-  char tmpl[] = "/tmp/qb-filelist-bench-XXXXXX";
-  root = mkdtemp(tmpl);
-  for (int a = 0; a < 20; ++a) {
-    const std::string d1 = root + "/d" + std::to_string(a);
-    mkdir(d1.c_str(), 0755);
-    for (int b = 0; b < 10; ++b) {
-      const std::string d2 = d1 + "/e" + std::to_string(b);
-      mkdir(d2.c_str(), 0755);
-      for (int f = 0; f < 100; ++f)
-        std::ofstream(d2 + "/file" + std::to_string(f) + (f % 5 == 0 ? ".TXT" : ".dat")) << "x";
-    }
-  }
-  std::atexit([] { std::filesystem::remove_all(root); });
-  return root;
-}
-
-std::string Tree() {
-  const std::string t = Env("QB_FILELIST_TREE");
-  return t.empty() ? SmallTree() : t;
-}
+// The tree to add; the filelist_vs_tools script generates it.
+std::string Tree() { return Env("QB_FILELIST_TREE"); }
 
 // Paths of about 90 bytes, all different, in a realistic shape.
 const std::vector<std::string>& Paths(std::size_t n) {
@@ -231,6 +205,10 @@ BENCHMARK(BM_DuplicateHashIndex)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benc
 // Files only, with sizes and dates per entry as the list keeps them.
 void BM_FileListFolderAdd(benchmark::State& state) {
   const std::string tree = Tree();
+  if (tree.empty()) {
+    state.SkipWithError("QB_FILELIST_TREE not set (bench/filelist_vs_tools sets it)");
+    return;
+  }
   std::int64_t files = 0;
   for (auto _ : state) {
     qb::TFileListModel list;

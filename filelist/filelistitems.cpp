@@ -3,6 +3,7 @@
 #include "core/basic.h"
 #include "core/paths.h"
 #include "core/shell.h"
+#include "core/utf8.h"
 #include "metadata/attributes/attributeinfo.h"
 #include "metadata/audio/audiocommon.h"
 #include "metadata/audio/audioinfo.h"
@@ -12,6 +13,18 @@
 #include "metadata/video/videoinfo.h"
 
 namespace qb {
+
+std::string_view TFileListViewItem::Name() const {
+  std::string_view name =
+      std::string_view(FullPath).substr(NameOffset < FullPath.size() ? NameOffset : FullPath.size());
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  return name;
+}
+
+std::string TFileListViewItem::Ext() const {
+  if (IsFolder) return "DIR";
+  return utf8::UpperCase(GetFileExtWithoutDot(Name()));
+}
 
 void CopyReaderValues(const TTextInfo& reader, TFileListViewTextInfo& slot) {
   slot.Encoding = reader.Encoding();

@@ -28,21 +28,28 @@ class TAttributeInfo;
 class TVolumeInfo;
 
 // One entry. FullPath keeps the bytes as added (a name that is not valid
-// UTF-8 still opens); Name is a view into it. The sort keys live in the
-// sorting code, not here.
+// UTF-8 still opens); Name() and Ext() are read from it rather than stored,
+// and the sort keys live in the sorting code: at a million entries every
+// byte of this record counts. Fields are grouped by size (no padding).
 struct TFileListViewItem {
-  std::int32_t ID = 0;  // the caller's number; 0 unless OnFetchCustomColumnContent sets it
   std::string FullPath;
-  std::uint32_t NameOffset = 0;  // Name() = FullPath from here on
-  std::string Ext;               // upper-case extension without the dot; "DIR" for folders
-  std::int32_t BaseDirIndex = -1;  // into the list's base folders; -1 none
+  TStrArray CustomStrings;  // length: the list's custom text column count
+  TInt64Array CustomInts;   // length: the list's custom number column count
+  std::int64_t Size = 0;    // bytes; a counted folder: the total of its contents
+  TDateTime Date = 0;       // modification time, local
+  // Local values only when the list reads dates (ReadOutDates); else 0.
+  TDateTime Created = 0, Accessed = 0, Modified = 0;
+  // The file times in UTC as the status gave them (always kept): "UNIX"
+  // texts use these, because a local value in a repeated clock-change hour
+  // names two instants. 0 where the file system keeps no such time.
+  std::int64_t ModifiedUnix = 0, AccessedUnix = 0, CreatedUnix = 0;
+  std::int32_t ModifiedNsec = 0, AccessedNsec = 0, CreatedNsec = 0;
+  std::int32_t ID = 0;  // the caller's number; 0 unless OnFetchCustomColumnContent sets it
+  std::uint32_t NameOffset = 0;    // where the name starts in FullPath
+  std::int32_t BaseDirIndex = -1;  // into the list's BaseDirs; -1 none
   std::int32_t PathLength = 0;     // characters of FullPath (an invalid byte is one)
   std::int32_t PathLevel = 0;
-  std::int64_t Size = 0;  // bytes; a counted folder: the total of its contents
-  TDateTime Date = 0;     // modification time, local
   std::int32_t IconIndex = -1;
-  TStrArray CustomStrings;
-  TInt64Array CustomInts;
   std::int32_t FolderInfoIndex = -1;
   std::int32_t VolumeInfoIndex = -1;
   std::int32_t TextInfoIndex = -1;
@@ -58,21 +65,13 @@ struct TFileListViewItem {
   bool ReadOnly = false;
   bool IsFolder = false;
   bool Checked = false;
-  // Local values only when the list reads dates (ReadOutDates); else 0.
-  TDateTime Created = 0, Accessed = 0, Modified = 0;
-  // The file times in UTC as the status gave them (always kept): "UNIX"
-  // texts use these, because a local value in a repeated clock-change hour
-  // names two instants. 0 where the file system keeps no such time.
-  std::int64_t ModifiedUnix = 0, AccessedUnix = 0, CreatedUnix = 0;
-  std::int32_t ModifiedNsec = 0, AccessedNsec = 0, CreatedNsec = 0;
 
-  // Without the trailing "/" a folder path may carry.
-  std::string_view Name() const {
-    std::string_view name =
-        std::string_view(FullPath).substr(NameOffset < FullPath.size() ? NameOffset : FullPath.size());
-    while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-    return name;
-  }
+  // The name with its extension, without the folder and without the
+  // trailing "/" a folder path may carry.
+  std::string_view Name() const;
+  // The upper-case extension without the dot ("DIR" for folders); a
+  // leading dot of the name counts, as GetFileExtWithoutDot has it.
+  std::string Ext() const;
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 

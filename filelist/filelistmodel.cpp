@@ -478,7 +478,6 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   item.IsFolder = isFolder;
   if (isFolder) {
     item.IconIndex = Icons().FolderIconIndex(path);
-    item.Ext = "DIR";
     item.Category = fcFolder;
     item.FolderInfoIndex = -2;
     TFileListViewDirStatistics stats;
@@ -489,9 +488,9 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
       item.Size = stats.TotalSize;
     }
   } else {
-    item.Ext = utf8::UpperCase(GetFileExtWithoutDot(item.Name()));
-    item.IconIndex = Icons().FileIconIndex(path, item.Ext);
-    item.Category = GetFileCategory(item.Ext);
+    const std::string ext = item.Ext();
+    item.IconIndex = Icons().FileIconIndex(path, ext);
+    item.Category = GetFileCategory(ext);
     item.FolderInfoIndex = -1;
   }
   item.Date = rec.Modified;
@@ -517,7 +516,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     OnFetchCustomColumnContent(index, path, item.ID, item.CustomStrings, item.CustomInts);
 
   const std::int32_t c = item.Category;
-  const std::string& ext = item.Ext;
+  const std::string ext = item.Ext();
   item.AudioInfoIndex =
       c != fcAudio ? -1 : !ReadOutAudioInfo ? -2 : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1) : -1;
   item.VideoInfoIndex =

@@ -140,7 +140,7 @@ TEST_F(AddingTree, EntryFields) {
   struct stat st {};
   ASSERT_EQ(stat((r_ + "/b.TXT").c_str(), &st), 0);
   EXPECT_EQ(it.Name(), "b.TXT");
-  EXPECT_EQ(it.Ext, "TXT");
+  EXPECT_EQ(it.Ext(), "TXT");
   EXPECT_EQ(it.Category, 1);
   EXPECT_EQ(it.Size, 5);
   EXPECT_EQ(it.PathLevel, GetPathLevel(r_ + "/b.TXT"));
@@ -206,7 +206,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   ASSERT_GE(index, 0);
   const TFileListViewItem& folder = list_.Items[static_cast<std::size_t>(index)];
   EXPECT_TRUE(folder.IsFolder);
-  EXPECT_EQ(folder.Ext, "DIR");
+  EXPECT_EQ(folder.Ext(), "DIR");
   EXPECT_EQ(folder.Category, 0);
   EXPECT_EQ(folder.FolderInfoIndex, -2);
   EXPECT_EQ(folder.Name(), "sub");
