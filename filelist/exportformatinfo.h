@@ -9,15 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "controls/types.h"  // TColor: Qt-free
 #include "filelist/filelistcolumns.h"
 
 namespace qb {
-
-// red + green * 256 + blue * 65536 (blue in the high byte): convert with
-// that order at the Qt boundary.
-using TColor = std::int32_t;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
 
 struct TFileListViewExportColumn {
   std::string Caption;
