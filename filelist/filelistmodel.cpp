@@ -468,74 +468,83 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
 
 std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSearchRec& rec,
                                          bool isFolder) {
+  // Built in place: at a million entries a second copy of each record is
+  // a measurable share of adding.
   const auto index = static_cast<std::int32_t>(Items.size());
-  TFileListViewItem item;
-  item.FullPath = path;
-  item.NameOffset = NameOffsetOf(path);
-  item.PathLength = static_cast<std::int32_t>(utf8::CountChars(path));
-  item.PathLevel = GetPathLevel(path);
-  item.Size = rec.Size;
-  item.IsFolder = isFolder;
+  TFileListViewItem* item = &Items.emplace_back();
+  item->FullPath = path;
+  item->NameOffset = NameOffsetOf(path);
+  item->PathLength = static_cast<std::int32_t>(utf8::CountChars(path));
+  item->PathLevel = GetPathLevel(path);
+  item->Size = rec.Size;
+  item->IsFolder = isFolder;
   if (isFolder) {
-    item.IconIndex = Icons().FolderIconIndex(path);
-    item.Category = fcFolder;
-    item.FolderInfoIndex = -2;
+    item->IconIndex = Icons().FolderIconIndex(path);
+    item->Category = fcFolder;
+    item->FolderInfoIndex = -2;
     TFileListViewDirStatistics stats;
     if (ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
-      item.FolderInfoIndex = AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
-                                           stats.FolderCountAll, stats.FolderCountDirect,
-                                           stats.Deepness);
-      item.Size = stats.TotalSize;
+      item->FolderInfoIndex = AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
+                                            stats.FolderCountAll, stats.FolderCountDirect,
+                                            stats.Deepness);
+      item->Size = stats.TotalSize;
     }
   } else {
-    const std::string ext = item.Ext();
-    item.IconIndex = Icons().FileIconIndex(path, ext);
-    item.Category = GetFileCategory(ext);
-    item.FolderInfoIndex = -1;
+    const std::string ext = item->Ext();
+    item->IconIndex = Icons().FileIconIndex(path, ext);
+    item->Category = GetFileCategory(ext);
+    item->FolderInfoIndex = -1;
   }
-  item.Date = rec.Modified;
-  item.Hidden = rec.IsHidden;
-  item.ReadOnly = rec.IsReadOnly;
+  item->Date = rec.Modified;
+  item->Hidden = rec.IsHidden;
+  item->ReadOnly = rec.IsReadOnly;
   if (ReadOutDates) {
-    item.Accessed = rec.Accessed;
-    item.Modified = rec.Modified;
-    item.Created = rec.Created;
+    item->Accessed = rec.Accessed;
+    item->Modified = rec.Modified;
+    item->Created = rec.Created;
   }
-  item.ModifiedUnix = rec.ModifiedUnix;
-  item.ModifiedNsec = rec.ModifiedNsec;
-  item.AccessedUnix = rec.AccessedUnix;
-  item.AccessedNsec = rec.AccessedNsec;
-  item.CreatedUnix = rec.CreatedUnix;
-  item.CreatedNsec = rec.CreatedNsec;
-  if (SaveBaseDir && !SearchBaseDir.empty()) item.BaseDirIndex = InternBaseDir(SearchBaseDir);
-  item.CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
-  item.CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
-  // The handler works on the item before it joins the list, so nothing it
-  // does to the list can leave it a dangling reference.
-  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent)
-    OnFetchCustomColumnContent(index, path, item.ID, item.CustomStrings, item.CustomInts);
+  item->ModifiedUnix = rec.ModifiedUnix;
+  item->ModifiedNsec = rec.ModifiedNsec;
+  item->AccessedUnix = rec.AccessedUnix;
+  item->AccessedNsec = rec.AccessedNsec;
+  item->CreatedUnix = rec.CreatedUnix;
+  item->CreatedNsec = rec.CreatedNsec;
+  if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = InternBaseDir(SearchBaseDir);
+  item->CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
+  item->CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
+  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+    // The handler gets copies: whatever it does to the list cannot leave
+    // it holding a dangling reference.
+    std::int32_t id = item->ID;
+    TStrArray strings = item->CustomStrings;
+    TInt64Array ints = item->CustomInts;
+    OnFetchCustomColumnContent(index, path, id, strings, ints);
+    if (static_cast<std::size_t>(index) >= Items.size() || Items[static_cast<std::size_t>(index)].FullPath != path)
+      return -1;  // the handler emptied the list
+    item = &Items[static_cast<std::size_t>(index)];
+    item->ID = id;
+    item->CustomStrings = std::move(strings);
+    item->CustomInts = std::move(ints);
+  }
 
-  const std::int32_t c = item.Category;
-  const std::string ext = item.Ext();
-  item.AudioInfoIndex =
+  const std::int32_t c = item->Category;
+  const std::string ext = c == fcAudio || c == fcVideo ? item->Ext() : std::string();
+  item->AudioInfoIndex =
       c != fcAudio ? -1 : !ReadOutAudioInfo ? -2 : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1) : -1;
-  item.VideoInfoIndex =
+  item->VideoInfoIndex =
       c != fcVideo ? -1 : !ReadOutVideoInfo ? -2 : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1) : -1;
-  item.ImageInfoIndex = c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1);
-  item.DocumentInfoIndex = (c != fcDocument && c != fcWebsite) ? -1
-                           : !ReadOutDocumentInfo             ? -2
-                                                              : MakeDocumentInfo(path, -1);
-  item.TextInfoIndex = ReadOutTextInfo ? MakeTextInfo(path, -1) : -1;
-  item.AttributeInfoIndex = ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1;
-  item.VolumeInfoIndex = ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1;
-  item.CheckSumInfoIndex = -1;
+  item->ImageInfoIndex = c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1);
+  item->DocumentInfoIndex = (c != fcDocument && c != fcWebsite) ? -1
+                            : !ReadOutDocumentInfo             ? -2
+                                                               : MakeDocumentInfo(path, -1);
+  item->TextInfoIndex = ReadOutTextInfo ? MakeTextInfo(path, -1) : -1;
+  item->AttributeInfoIndex = ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1;
+  item->VolumeInfoIndex = ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1;
+  item->CheckSumInfoIndex = -1;
 
-  // Taken afresh: the custom-column handler may have added entries.
-  const auto added = static_cast<std::int32_t>(Items.size());
-  Items.push_back(std::move(item));
-  RecentlyAdded.push_back(added);
-  DuplicateFilter.Insert(static_cast<std::uint32_t>(added), Items);
-  return added;
+  RecentlyAdded.push_back(index);
+  DuplicateFilter.Insert(static_cast<std::uint32_t>(index), Items);
+  return index;
 }
 
 std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
