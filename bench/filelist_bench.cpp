@@ -142,27 +142,37 @@ void BM_DuplicateCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicateCheck);
 
-// The growth rule of the Bloom filter in front of a scan of every item.
-struct BloomScanList {
-  qb::TFileListViewItems items;
+// The items both duplicate tests see, built once outside the timing, so
+// that only the test itself is measured: entry k joins the list after the
+// test said it is new.
+const qb::TFileListViewItems& PrebuiltItems(std::size_t n) {
+  static qb::TFileListViewItems items;
+  if (items.size() >= n) return items;
+  items.clear();
+  for (const std::string& p : Paths(n)) items.emplace_back().FullPath = p;
+  return items;
+}
+
+// The one-bit Bloom filter with its growth rule, confirmed by a scan of
+// every entry in order.
+struct BloomScan {
+  const qb::TFileListViewItems& items;
+  std::size_t count = 0;
   qb::TBloomFilter filter{4027};
   std::int32_t threshold = 3500;
 
   bool IsDuplicate(const std::string& path) const {
     if (!filter.MayContain(path)) return false;
-    for (const auto& item : items)
-      if (item.FullPath == path) return true;
+    for (std::size_t k = 0; k < count; ++k)
+      if (items[k].FullPath == path) return true;
     return false;
   }
-  void Add(const std::string& path) {
-    qb::TFileListViewItem item;
-    item.FullPath = path;
-    items.push_back(std::move(item));
-    filter.Add(path);
+  void AddNext() {
+    filter.Add(items[count++].FullPath);
     if (filter.CountItemsAdded() > threshold) {
       const std::uint32_t bits = filter.FilterSize() < 5000 ? 64937 : filter.FilterSize() * 3 + 13;
       filter = qb::TBloomFilter(bits);
-      for (const auto& i : items) filter.Add(i.FullPath);
+      for (std::size_t k = 0; k < count; ++k) filter.Add(items[k].FullPath);
       threshold = static_cast<std::int32_t>(bits * 0.8);
     }
   }
@@ -170,34 +180,28 @@ struct BloomScanList {
 
 void BM_DuplicateBloomScan(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  const auto& paths = Paths(n);
-  std::size_t scans = 0;
+  const auto& items = PrebuiltItems(n);
+  double scans = 0;
   for (auto _ : state) {
-    BloomScanList list;
+    BloomScan list{items};
     for (std::size_t k = 0; k < n; ++k) {
-      if (list.filter.MayContain(paths[k])) ++scans;
-      if (!list.IsDuplicate(paths[k])) list.Add(paths[k]);
+      if (list.filter.MayContain(items[k].FullPath)) ++scans;
+      if (!list.IsDuplicate(items[k].FullPath)) list.AddNext();
     }
-    benchmark::DoNotOptimize(list.items.size());
+    if (list.count != n) state.SkipWithError("count");
   }
-  state.counters["scans"] = static_cast<double>(scans) / static_cast<double>(state.iterations());
+  state.counters["scans"] = scans / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DuplicateBloomScan)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DuplicateHashIndex(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  const auto& paths = Paths(n);
+  const auto& items = PrebuiltItems(n);
   for (auto _ : state) {
-    qb::TFileListViewItems items;
     qb::TFileListDuplicateIndex index;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (index.Contains(paths[k], items)) continue;
-      qb::TFileListViewItem item;
-      item.FullPath = paths[k];
-      items.push_back(std::move(item));
-      index.Insert(static_cast<std::uint32_t>(items.size() - 1), items);
-    }
-    benchmark::DoNotOptimize(items.size());
+    for (std::size_t k = 0; k < n; ++k)
+      if (!index.Contains(items[k].FullPath, items)) index.Insert(static_cast<std::uint32_t>(k), items);
+    if (index.Count() != n) state.SkipWithError("count");
   }
 }
 BENCHMARK(BM_DuplicateHashIndex)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
