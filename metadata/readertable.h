@@ -66,4 +66,14 @@ const Row* FindReaderBySignature(const Row (&rows)[N], const unsigned char* head
   return nullptr;
 }
 
+// The row whose signature test accepts the start of f, with the format it
+// names; null (format 0) when none does or f is shorter than minSize.
+template <typename Row, std::size_t N, typename Format>
+const Row* FindReaderOfFile(const Row (&rows)[N], TMetaFile& f, Format& format,
+                            std::int64_t minSize = std::int64_t(kSignatureBytes)) {
+  unsigned char head[kSignatureBytes];
+  format = Format{};
+  return ReadSignature(f, head, minSize) ? FindReaderBySignature(rows, head, format) : nullptr;
+}
+
 }  // namespace qb

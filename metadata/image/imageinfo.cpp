@@ -35,13 +35,6 @@ constexpr TImageReaderRow kImageReaders[] = {
     {"JPG JPEG JPE JIF JFIF", DetectJpeg, ReadJpeg},
 };
 
-const TImageReaderRow* ReaderOfSignature(TMetaFile& f, TImageInfoFormat& format) {
-  unsigned char head[kSignatureBytes];
-  format = iifUnknow;
-  if (!ReadSignature(f, head)) return nullptr;
-  return FindReaderBySignature(kImageReaders, head, format);
-}
-
 bool Run(const TImageReaderRow* row, TMetaFile& f, TImageFacts& facts) {
   if (row == nullptr) return false;
   f.Seek(0);
@@ -68,7 +61,7 @@ void TImageInfo::Reset() {
 TImageInfoFormat TImageInfo::DetectImageFormat(const std::string& fileName) {
   TMetaFile f;
   TImageInfoFormat format = iifUnknow;
-  if (f.Open(fileName)) ReaderOfSignature(f, format);
+  if (f.Open(fileName)) FindReaderOfFile(kImageReaders, f, format);
   return format;
 }
 
@@ -85,7 +78,7 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
   bool ok = Run(FindReaderByExtension(kImageReaders, ext), f, facts);
   if (!ok) {
     TImageInfoFormat detected;
-    ok = Run(ReaderOfSignature(f, detected), f, facts);
+    ok = Run(FindReaderOfFile(kImageReaders, f, detected), f, facts);
   }
   ResolutionUnit = facts.ResolutionUnit;
   Width = facts.Width;
