@@ -368,11 +368,7 @@ std::string PythonWithOpenpyxl() {
 TEST(Letters, ColumnNamesMatchOpenpyxl) {
   QB_REQUIRE_TOOL("python3");
   const std::string python = PythonWithOpenpyxl();
-  if (python.empty()) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "python3-openpyxl missing";
-    GTEST_SKIP() << "python3-openpyxl not installed, test skipped";
-  }
+  QB_REQUIRE(!python.empty(), "Python module openpyxl (python3-openpyxl)");
   int status = -1;
   test::TempDir dir;
   std::string ours;
