@@ -1,0 +1,18 @@
+#include "controls/fontmeasurer.h"
+
+#include <QString>
+
+namespace qb {
+
+FontMeasurer::FontMeasurer(const QFont& font, QPaintDevice* device)
+    : metrics_(device ? QFontMetrics(font, device) : QFontMetrics(font)) {}
+
+int FontMeasurer::TextWidth(std::string_view text) const {
+  return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// height() is ascent + descent, the same for every text of the font, which
+// is what the text height of "Wg" stands for.
+int FontMeasurer::TextHeight() const { return metrics_.height(); }
+
+}  // namespace qb
