@@ -40,6 +40,8 @@ inline constexpr std::int32_t cpUTF8 = 65001;
 inline constexpr std::int32_t cpUTF8BOM = 65002;
 inline constexpr std::int32_t cpLatin1 = 88591;
 inline constexpr std::int32_t cpLatin2 = 88592;
+// Added to a detected code page that came from a byte-order mark.
+inline constexpr std::int32_t cpFromMark = 100000;
 
 // Long ("WINDOWS-1252 (Western European)") or short ("WINDOWS-1252") name;
 // unknown ids give "Unknown" / "UNKOWN".

@@ -230,7 +230,7 @@ bool TTextInfo::ReadFromFile(const std::string& fileName) {
     bool hasBOM = false;
     // A mark decides at once; without one, zero bytes in every column make
     // the file binary before the detector streams the rest of it.
-    if (DetectCodePageOfBytes(block, true) < 100000 && ZeroInEveryColumn(block)) return binary();
+    if (DetectCodePageOfBytes(block, true) < cpFromMark && ZeroInEveryColumn(block)) return binary();
     DetectFileCodePage(fileName, cp, hasBOM);
     encoding_ = static_cast<std::uint32_t>(cp);
     bom_ = hasBOM;
