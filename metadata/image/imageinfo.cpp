@@ -35,12 +35,6 @@ constexpr TImageReaderRow kImageReaders[] = {
     {"JPG JPEG JPE JIF JFIF", DetectJpeg, ReadJpeg},
 };
 
-bool Run(const TImageReaderRow* row, TMetaFile& f, TImageFacts& facts) {
-  if (row == nullptr) return false;
-  f.Seek(0);
-  return row->Read(f, facts);
-}
-
 }  // namespace
 
 TImageInfo::TImageInfo(const std::string& fileName) {
@@ -75,11 +69,8 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
   // One set of facts for both tries: the signature's reader starts from what
   // a failed extension reader left.
   TImageFacts facts;
-  bool ok = Run(FindReaderByExtension(kImageReaders, ext), f, facts);
-  if (!ok) {
-    TImageInfoFormat detected;
-    ok = Run(FindReaderOfFile(kImageReaders, f, detected), f, facts);
-  }
+  const bool ok = ReadByExtensionThenSignature(kImageReaders, ext, f,
+                                               [&](const TImageReaderRow& row) { return row.Read(f, facts); });
   ResolutionUnit = facts.ResolutionUnit;
   Width = facts.Width;
   Height = facts.Height;

@@ -27,12 +27,6 @@ constexpr TVideoReaderRow kVideoReaders[] = {
     {"MP4 MOV M4V F4V DIVX 3GPP 3GP 3G2", DetectMp4, ReadMp4},
 };
 
-bool Run(const TVideoReaderRow* row, TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& facts) {
-  if (row == nullptr) return false;
-  f.Seek(0);
-  return row->Read(f, options, facts);
-}
-
 }  // namespace
 
 TVideoInfo::TVideoInfo(const std::string& fileName) {
@@ -66,11 +60,8 @@ bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   // a failed extension reader left.
   TVideoFacts facts;
   const TVideoReadOptions options{.CountMkvBlocks = ReadFramesPerSecondMKV};
-  bool ok = Run(FindReaderByExtension(kVideoReaders, ext), f, options, facts);
-  if (!ok) {
-    TVideoInfoFormat detected;
-    ok = Run(FindReaderOfFile(kVideoReaders, f, detected), f, options, facts);
-  }
+  const bool ok = ReadByExtensionThenSignature(
+      kVideoReaders, ext, f, [&](const TVideoReaderRow& row) { return row.Read(f, options, facts); });
   width_ = facts.Width;
   height_ = facts.Height;
   duration_ = facts.Duration;
