@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QImage>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -18,17 +18,6 @@ std::string_view FirstChars(std::string_view s, std::size_t k) { return s.substr
 
 std::string_view LastChars(std::string_view s, std::size_t total, std::size_t k) {
   return s.substr(utf8::AdvanceChars(s, 0, total - k));
-}
-
-// Fonts measure the same on every bitmap of 96 dpi; a 1 x 1 one is enough.
-QImage& MeasuringBitmap() {
-  static QImage img = [] {
-    QImage i(1, 1, QImage::Format_RGB32);
-    i.setDotsPerMeterX(3780);
-    i.setDotsPerMeterY(3780);
-    return i;
-  }();
-  return img;
 }
 
 }  // namespace
@@ -93,14 +82,14 @@ std::string MinimizeFileName(std::string_view path, int maxWidth, const TextMeas
 }
 
 int GetTextWidthForFontSize(const QFont& font, std::string_view text) {
-  return FontMeasurer(font, &MeasuringBitmap()).TextWidth(text);
+  return FontMeasurer(font, MeasuringDevice()).TextWidth(text);
 }
 
 int GetFontSizeForHeight(const std::string& fontName, int pixelHeight) {
   QFont font(QString::fromStdString(fontName));
   for (int size = 1; size < kMaxFontSizePt; ++size) {
     font.setPointSize(size);
-    if (QFontMetrics(font, &MeasuringBitmap()).height() >= pixelHeight) return size;
+    if (QFontMetrics(font, MeasuringDevice()).height() >= pixelHeight) return size;
   }
   return kMaxFontSizePt;
 }

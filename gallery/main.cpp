@@ -71,6 +71,9 @@ bool Grab(const Gallery& g, const QString& dir) {
       w->resize(shot.size);
       FlipControlForLanguage(w.get(), v.language);
       w->show();
+      // Each shot as the window the user works in: focus and selection
+      // colours of an active window.
+      w->activateWindow();
       QCoreApplication::processEvents();
       const QImage img = w->grab().toImage();
       QImageWriter writer(FileName(dir, shot, v), "png");
@@ -120,6 +123,8 @@ bool Check(const Gallery& g, const QString& dir) {
 }
 
 }  // namespace
+
+QString Text(int id) { return QString::fromStdString(SprText(id)); }
 
 void Gallery::Add(std::string name, QSize size, Factory build) {
   shots_.push_back(Shot{std::move(name), size, std::move(build)});
