@@ -58,9 +58,9 @@ std::string BytesToStr(const TByteArr& bytes) {
 std::string DecodeBytesWithBOM(const TByteArr& bytes) {
   std::string s = BytesToStr(bytes);
   switch (GetBOMCodePage(bytes)) {
-    case 1200:
-    case 1201:
-    case 65001:
+    case cpUTF16LE:
+    case cpUTF16BE:
+    case cpUTF8:
       // DecodeText skips exactly the two- or three-byte mark of that page.
       return DecodeText(s, GetBOMCodePage(bytes));
     default:

@@ -89,26 +89,26 @@ struct LineBreakInfo {
 };
 
 constexpr LineBreakInfo kLineBreaks[] = {
-    {1, "auto", "\r\n", "Auto Detect", "AUTO"},
-    {2, "keep", "\r\n", "Keep", "KEEP"},
-    {3, "system", "\r\n", "System", "SYSTEM"},
-    {4, "binary", "\r\n", "BINARY", nullptr},
-    {7, "nochar", "", "No Linebreak Character", "NO LINEBREAK"},
-    {9, "tab", "\t", "TAB - Horizontal Tab (U+0009)", nullptr},
-    {10, "lf", "\n", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)", nullptr},
-    {11, "vt", "\v", "VT - Vertical Tab (U+000B)", nullptr},
-    {12, "ff", "\f", "FF - Unicode Form Feed (U+000C)", nullptr},
-    {13, "cr", "\r", "CR - Classic Mac OS, Apple II, Commodore (U+000D)", nullptr},
-    {21, "nl", "\x15", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)", nullptr},
-    {85, "nel", "\xC2\x85", "NEL - Unicode New Line (U+0085)", nullptr},
-    {1310, "crlf", "\r\n", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)", nullptr},
-    {2028, "ls", "\xE2\x80\xA8", "LS - Unicode Line Separator (U+2028)", nullptr},
-    {2029, "ps", "\xE2\x80\xA9", "PS - Unicode Paragraph Separator (U+2029)", nullptr},
-    {110, "customstr-", "\r\n", kUnknownLong, kUnknownShort},
-    {111, "customstrs-", "\r\n", kUnknownLong, kUnknownShort},
-    {120, "customcp-", "\r\n", kUnknownLong, kUnknownShort},
-    {121, "customcps-", "\r\n", kUnknownLong, kUnknownShort},
-    {130, "fixedlength-", "", kUnknownLong, kUnknownShort},
+    {lbAutoDetect, "auto", "\r\n", "Auto Detect", "AUTO"},
+    {lbKeep, "keep", "\r\n", "Keep", "KEEP"},
+    {lbSystem, "system", "\r\n", "System", "SYSTEM"},
+    {lbBinary, "binary", "\r\n", "BINARY", nullptr},
+    {lbNoChar, "nochar", "", "No Linebreak Character", "NO LINEBREAK"},
+    {lbTAB, "tab", "\t", "TAB - Horizontal Tab (U+0009)", nullptr},
+    {lbLF, "lf", "\n", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)", nullptr},
+    {lbVT, "vt", "\v", "VT - Vertical Tab (U+000B)", nullptr},
+    {lbFF, "ff", "\f", "FF - Unicode Form Feed (U+000C)", nullptr},
+    {lbCR, "cr", "\r", "CR - Classic Mac OS, Apple II, Commodore (U+000D)", nullptr},
+    {lbNL, "nl", "\x15", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)", nullptr},
+    {lbNEL, "nel", "\xC2\x85", "NEL - Unicode New Line (U+0085)", nullptr},
+    {lbCRLF, "crlf", "\r\n", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)", nullptr},
+    {lbLS, "ls", "\xE2\x80\xA8", "LS - Unicode Line Separator (U+2028)", nullptr},
+    {lbPS, "ps", "\xE2\x80\xA9", "PS - Unicode Paragraph Separator (U+2029)", nullptr},
+    {lbCustomStr, "customstr-", "\r\n", kUnknownLong, kUnknownShort},
+    {lbCustomStrs, "customstrs-", "\r\n", kUnknownLong, kUnknownShort},
+    {lbCustomCP, "customcp-", "\r\n", kUnknownLong, kUnknownShort},
+    {lbCustomCPs, "customcps-", "\r\n", kUnknownLong, kUnknownShort},
+    {lbFixedLength, "fixedlength-", "", kUnknownLong, kUnknownShort},
 };
 
 const LineBreakInfo* FindLineBreak(std::int32_t id) {
@@ -154,12 +154,13 @@ std::int32_t StrToCodePage(std::string_view text) {
 }
 
 TIntArray GetCodePageList() {
-  return {0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001};
+  return {cpASCII,       cpLatin1,      cpLatin2, cpANSI, cpWindows1250, cpWindows1251, cpWindows1252,
+          cpWindows1253, cpUTF7,        cpUTF8,   cpUTF16LE, cpUTF16BE,   cpUTF32LE,     cpUTF32BE};
 }
 
 TIntArray GetLineBreakTypeList(bool extended) {
-  TIntArray a{1310, 10, 13};
-  if (extended) a.insert(a.end(), {21, 12, 85, 2028, 2029, 11});
+  TIntArray a{lbCRLF, lbLF, lbCR};
+  if (extended) a.insert(a.end(), {lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT});
   return a;
 }
 
@@ -177,9 +178,10 @@ std::string LineBreakTypeToCaption(std::int32_t type, bool longCaption) {
 
 std::int32_t StrToLineBreakType(std::string_view text) {
   static constexpr NameToId kParse[] = {
-      {"vt", 11},     {"tab", 9},  {"system", 3}, {"ps", 2029},   {"nl", 21},
-      {"nel", 85},    {"ls", 2028}, {"lf", 10},   {"keep", 2},    {"ff", 12},
-      {"crlf", 1310}, {"cr", 13},  {"binary", 4}, {"autodetect", 1}, {"auto", 1},
+      {"vt", lbVT},     {"tab", lbTAB},       {"system", lbSystem},           {"ps", lbPS},
+      {"nl", lbNL},     {"nel", lbNEL},       {"ls", lbLS},                   {"lf", lbLF},
+      {"keep", lbKeep}, {"ff", lbFF},         {"crlf", lbCRLF},               {"cr", lbCR},
+      {"binary", lbBinary}, {"autodetect", lbAutoDetect}, {"auto", lbAutoDetect},
   };
   std::string s = utf8::LowerCase(Trim(text));
   for (const auto& n : kParse)
@@ -192,8 +194,8 @@ std::int32_t DetectLineBreakType(std::string_view text) {
     std::string_view seq;
     std::int32_t id;
   } kOrder[] = {
-      {"\r\n", 1310}, {"\n", 10}, {"\r", 13}, {"\x15", 21}, {"\f", 12},
-      {"\xC2\x85", 85}, {"\xE2\x80\xA8", 2028}, {"\xE2\x80\xA9", 2029}, {"\v", 11},
+      {"\r\n", lbCRLF}, {"\n", lbLF}, {"\r", lbCR}, {"\x15", lbNL}, {"\f", lbFF},
+      {"\xC2\x85", lbNEL}, {"\xE2\x80\xA8", lbLS}, {"\xE2\x80\xA9", lbPS}, {"\v", lbVT},
   };
   // In UTF-8 the bytes C2 and E2 never continue a sequence, so a byte match
   // of these sequences is always the decoded character.
@@ -221,6 +223,11 @@ TLineBreakParamArray GetLineBreakParams(bool autoDetect, bool keep, bool system,
                                         bool extended, bool tab, bool customStr,
                                         bool customStrs, bool customCP, bool customCPs,
                                         bool fixedLength, bool noChar) {
+  return GetLineBreakParams(TLineBreakParamFlags{autoDetect, keep, system, standard, extended, tab, customStr,
+                                                 customStrs, customCP, customCPs, fixedLength, noChar});
+}
+
+TLineBreakParamArray GetLineBreakParams(const TLineBreakParamFlags& flags) {
   TLineBreakParamArray a;
   auto add = [&a](std::int32_t id, const char* strId, std::string caption, bool custom) {
     a.push_back({id, strId, std::move(caption), custom});
@@ -228,20 +235,20 @@ TLineBreakParamArray GetLineBreakParams(bool autoDetect, bool keep, bool system,
   auto addStd = [&](std::int32_t id) {
     add(id, FindLineBreak(id)->iniName, LineBreakTypeToCaption(id, false), false);
   };
-  if (autoDetect) add(1, "auto", "AUTO", false);
-  if (keep) add(2, "keep", "KEEP", false);
-  if (system) add(3, "system", "SYSTEM", false);
-  if (standard)
-    for (std::int32_t id : {1310, 10, 13}) addStd(id);
-  if (extended)
-    for (std::int32_t id : {21, 12, 85, 2028, 2029, 11}) addStd(id);
-  if (tab) add(9, "tab", "Tab", false);
-  if (customStr) add(110, "customstr-", "Custom String", true);
-  if (customCP) add(120, "customcp-", "Code Point(s)", true);
-  if (customStrs) add(111, "customstrs-", "Custom Strings", true);
-  if (customCPs) add(121, "customcps-", "Code Points", true);
-  if (fixedLength) add(130, "fixedlength-", "Fixed Line Length", true);
-  if (noChar) add(7, "nochar", "No Linebreak Character", false);
+  if (flags.AutoDetect) add(lbAutoDetect, "auto", "AUTO", false);
+  if (flags.Keep) add(lbKeep, "keep", "KEEP", false);
+  if (flags.System) add(lbSystem, "system", "SYSTEM", false);
+  if (flags.Standard)
+    for (std::int32_t id : {lbCRLF, lbLF, lbCR}) addStd(id);
+  if (flags.Extended)
+    for (std::int32_t id : {lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT}) addStd(id);
+  if (flags.Tab) add(lbTAB, "tab", "Tab", false);
+  if (flags.CustomStr) add(lbCustomStr, "customstr-", "Custom String", true);
+  if (flags.CustomCP) add(lbCustomCP, "customcp-", "Code Point(s)", true);
+  if (flags.CustomStrs) add(lbCustomStrs, "customstrs-", "Custom Strings", true);
+  if (flags.CustomCPs) add(lbCustomCPs, "customcps-", "Code Points", true);
+  if (flags.FixedLength) add(lbFixedLength, "fixedlength-", "Fixed Line Length", true);
+  if (flags.NoChar) add(lbNoChar, "nochar", "No Linebreak Character", false);
   return a;
 }
 

@@ -40,6 +40,8 @@ inline constexpr std::int32_t cpUTF8 = 65001;
 inline constexpr std::int32_t cpUTF8BOM = 65002;
 inline constexpr std::int32_t cpLatin1 = 88591;
 inline constexpr std::int32_t cpLatin2 = 88592;
+// Added to a detected code page that came from a byte-order mark.
+inline constexpr std::int32_t cpFromMark = 100000;
 
 // Long ("WINDOWS-1252 (Western European)") or short ("WINDOWS-1252") name;
 // unknown ids give "Unknown" / "UNKOWN".
@@ -110,6 +112,25 @@ void ExplodeLines(TStrArray& list, std::string_view text);
 // Occurrences (overlapping ones too) of the type's sequence; 0 for a type
 // without one.
 std::int32_t CountLineBreaks(std::string_view text, std::int32_t type);
+// The items a line-break choice offers, in this order: auto, keep, system,
+// the standard three (CR LF, LF, CR), the extended six, tab, the custom
+// kinds, fixed length and no character.
+struct TLineBreakParamFlags {
+  bool AutoDetect = false;
+  bool Keep = false;
+  bool System = false;
+  bool Standard = false;
+  bool Extended = false;
+  bool Tab = false;
+  bool CustomStr = false;
+  bool CustomStrs = false;
+  bool CustomCP = false;
+  bool CustomCPs = false;
+  bool FixedLength = false;
+  bool NoChar = false;
+};
+TLineBreakParamArray GetLineBreakParams(const TLineBreakParamFlags& flags);
+// The same with the flags in the struct's order.
 TLineBreakParamArray GetLineBreakParams(bool autoDetect, bool keep, bool system, bool standard,
                                         bool extended, bool tab, bool customStr,
                                         bool customStrs, bool customCP, bool customCPs,

@@ -2,7 +2,7 @@
 // reader: volume labels, file times in local time, star ratings, and the
 // targets of Windows shell links (.lnk) and internet shortcuts (.url).
 // Every routine here may run on a reader thread and never throws; opening
-// files and the properties sheet live in core/qt/shellqt.h.
+// files and the properties sheet live in platform/qt/desktop.h.
 #pragma once
 
 #include <time.h>

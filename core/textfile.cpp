@@ -934,7 +934,7 @@ bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
 std::int32_t DetectCodePageOfBytes(std::string_view bytes, bool markBOM) {
   if (bytes.size() < 2) return cpASCII;
   if (std::int32_t m = MarkCodePage(bytes.substr(0, 5), bytes.size()))
-    return markBOM ? m + 100000 : m;
+    return markBOM ? m + cpFromMark : m;
   Sniffer s;
   const auto* p = reinterpret_cast<const uchar*>(bytes.data());
   // Chunked so that a decided result ends the scan early.
@@ -951,13 +951,13 @@ std::int32_t DetectCodePageOfFile(const std::string& fileName, bool markBOM) {
   FileHandle f = OpenRegular(fileName);
   if (!f.valid()) return cpASCII;
   Detection d = DetectOpenFile(f.get(), fileName, false);
-  return markBOM && d.fromMark ? d.codePage + 100000 : d.codePage;
+  return markBOM && d.fromMark ? d.codePage + cpFromMark : d.codePage;
 }
 
 bool DetectFileCodePage(const std::string& fileName, std::int32_t& codePage, bool& hasBOM) {
   std::int32_t r = DetectCodePageOfFile(fileName, true);
-  hasBOM = r >= 100001;
-  codePage = hasBOM ? r - 100000 : r;
+  hasBOM = r > cpFromMark;
+  codePage = hasBOM ? r - cpFromMark : r;
   return true;
 }
 

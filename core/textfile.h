@@ -53,8 +53,8 @@ bool IsBinaryFileAt(int dirFd, const std::string& name, const std::string& displ
 
 // The code page of a file: its byte-order mark, else the zero-byte
 // statistics, else 0 for 7-bit text, 65001 for well-formed UTF-8 and 1 (the
-// system's ANSI page) otherwise. With markBOM, 100000 is added when the
-// result came from a mark. Streams the file; 0 for a missing file.
+// system's ANSI page) otherwise. With markBOM, cpFromMark (100000) is added
+// when the result came from a mark. Streams the file; 0 for a missing file.
 std::int32_t DetectCodePageOfFile(const std::string& fileName, bool markBOM);
 
 // DetectCodePageOfFile with the mark split off into hasBOM. Always true.

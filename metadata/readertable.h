@@ -66,4 +66,29 @@ const Row* FindReaderBySignature(const Row (&rows)[N], const unsigned char* head
   return nullptr;
 }
 
+// The row whose signature test accepts the start of f, with the format it
+// names; null (format 0) when none does or f is shorter than minSize.
+template <typename Row, std::size_t N, typename Format>
+const Row* FindReaderOfFile(const Row (&rows)[N], TMetaFile& f, Format& format,
+                            std::int64_t minSize = std::int64_t(kSignatureBytes)) {
+  unsigned char head[kSignatureBytes];
+  format = Format{};
+  return ReadSignature(f, head, minSize) ? FindReaderBySignature(rows, head, format) : nullptr;
+}
+
+// The reader the extension names, then, when that fails (or there is none),
+// the one the signature names, even when it is the same reader again; read
+// gets the row with f at its start. True when a reader succeeded.
+template <typename Row, std::size_t N, typename Read>
+bool ReadByExtensionThenSignature(const Row (&rows)[N], std::string_view ext, TMetaFile& f, Read read) {
+  auto run = [&f, &read](const Row* row) {
+    if (row == nullptr) return false;
+    f.Seek(0);
+    return read(*row);
+  };
+  if (run(FindReaderByExtension(rows, ext))) return true;
+  decltype(rows[0].Detect(nullptr)) format;
+  return run(FindReaderOfFile(rows, f, format));
+}
+
 }  // namespace qb

@@ -19,7 +19,7 @@ enum LanguageNumber : int {
   kLangPL = 12, kLangAR = 13,
 };
 
-// Positions: the offering order (unit SprConsts of old).
+// Positions: the offering order.
 enum TLanguages : int {
   langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR, langRU,
   langSR, langAR, langJA, langZHSIMP,

@@ -1,6 +1,6 @@
-// The program's own texts, IDs 908-1084 (unit SprResProgram of old): table
-// texts in every language, fixed texts, and texts composed on every load
-// from library and program texts. Program text number n is ID 908 + n.
+// The program's own texts, IDs 908-1084: table texts in every language,
+// fixed texts, and texts composed on every load from library and program
+// texts. Program text number n is ID 908 + n.
 #pragma once
 
 #include "texts/text_tables.h"

@@ -1,4 +1,4 @@
-// The global text table and the language loader (unit SprResGlobal of old).
+// The global text table and the language loader.
 // Every caption and message is read from SprTexts by text ID: the library's
 // texts are IDs 0-907, the program's hook adds 908-1084. Used on the GUI
 // thread only; there is no lock.

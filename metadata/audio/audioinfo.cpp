@@ -51,12 +51,6 @@ struct TAudioInfo::TReaders {
        },
        &TAudioInfo::ReadWAV},
   };
-
-  static const TRow* OfSignature(TMetaFile& f) {
-    unsigned char head[kSignatureBytes];
-    TAudioInfoFormat format = aifUnknow;
-    return ReadSignature(f, head) ? FindReaderBySignature(kRows, head, format) : nullptr;
-  }
 };
 
 TAudioInfo::TAudioInfo(const std::string& fileName) {
@@ -81,9 +75,8 @@ std::string TAudioInfo::TrackNumber() const { return TrackToTrackNumber(track_, 
 TAudioInfoFormat TAudioInfo::DetectAudioFormat(const std::string& fileName) {
   TMetaFile f;
   if (!f.Open(fileName)) return aifUnknow;
-  unsigned char head[kSignatureBytes];
-  TAudioInfoFormat format = aifUnknow;
-  if (ReadSignature(f, head)) FindReaderBySignature(TReaders::kRows, head, format);
+  TAudioInfoFormat format;
+  FindReaderOfFile(TReaders::kRows, f, format);
   return format;
 }
 
@@ -104,7 +97,8 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
       const TReaders::TRow* byExt = FindReaderByExtension(TReaders::kRows, ext);
       ok = byExt != nullptr ? Run(byExt->Read, f) : ReadFromFileName();
       if (!ok) {
-        if (const TReaders::TRow* bySig = TReaders::OfSignature(f)) ok = Run(bySig->Read, f);
+        TAudioInfoFormat detected;
+        if (const TReaders::TRow* bySig = FindReaderOfFile(TReaders::kRows, f, detected)) ok = Run(bySig->Read, f);
       }
     }
   } catch (...) {

@@ -12,8 +12,8 @@ namespace qb {
 
 namespace {
 
-constexpr int kFrameIds = 23;
-// One index names the same frame in every version: 2.4, 2.3, 2.2.
+constexpr int kFrameIds = id3FrameIndexCount;
+// Per TID3v2FrameIndex the ids of 2.4, 2.3, 2.2.
 const char* const kIds[kFrameIds][3] = {
     {"TPE1", "TPE1", "TP1"}, {"TIT2", "TIT2", "TT2"}, {"TALB", "TALB", "TAL"}, {"TDRC", "TYER", "TYE"},
     {"TCON", "TCON", "TCO"}, {"COMM", "COMM", "COM"}, {"TRCK", "TRCK", "TRK"}, {"USLT", "USLT", "ULT"},
@@ -21,7 +21,6 @@ const char* const kIds[kFrameIds][3] = {
     {"TENC", "TENC", "TEN"}, {"TLAN", "TLAN", "TLA"}, {"TSSE", "TSSE", "TSS"}, {"TMED", "TMED", "TMT"},
     {"TLEN", "TLEN", "TLE"}, {"TPUB", "TPUB", "TPB"}, {"TOFN", "TOFN", "TOF"}, {"TOLY", "TOLY", "TOL"},
     {"TDOR", "TORY", "TOR"}, {"TOAL", "TOAL", "TOT"}, {"TPOS", "TPOS", "TPA"}};
-constexpr int kPictureIndex = 8;
 
 int Column(int version) { return version == 4 ? 0 : version == 3 ? 1 : version == 2 ? 2 : -1; }
 
@@ -31,7 +30,7 @@ bool IsTextFrame(int version, std::string_view id) {
   const int col = Column(version);
   if (col < 0) return false;
   for (int i = 0; i < kFrameIds; ++i)
-    if (i != kPictureIndex && id == kIds[i][col]) return true;
+    if (i != id3Picture && id == kIds[i][col]) return true;
   return false;
 }
 
@@ -288,7 +287,7 @@ std::string TID3v2Tag::GetFrameText(int index) const {
   return DecodeText(static_cast<unsigned char>(d[0]), std::string_view(d).substr(1));
 }
 
-std::string TID3v2Tag::GetGenre() const { return ResolveGenre(GetFrameText(4)); }
+std::string TID3v2Tag::GetGenre() const { return ResolveGenre(GetFrameText(id3Genre)); }
 
 namespace {
 

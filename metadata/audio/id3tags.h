@@ -42,6 +42,16 @@ class TID3v1Tag {
 // True for an ID3v1.1 tag: byte 125 is 0 and byte 126 is not.
 bool IsID3v11(const unsigned char* tag128);
 
+// The frame-table indexes: one index names the same frame in ID3v2.4, 2.3
+// and 2.2 (TDRC / TYER / TYE for the year, and so on).
+enum TID3v2FrameIndex : int {
+  id3Artist, id3Title, id3Album, id3Year, id3Genre, id3Comment, id3Track, id3Lyrics, id3Picture,
+  id3Composer, id3OriginalArtist, id3Copyright, id3EncodedBy, id3Language, id3EncoderSettings, id3Media,
+  id3Length, id3Publisher, id3OriginalFileName, id3OriginalLyricist, id3OriginalYear, id3OriginalAlbum,
+  id3Disc,
+  id3FrameIndexCount
+};
+
 struct TID3v2Frame {
   std::string ID;
   std::int32_t Size = 0;  // data bytes as the frame header states them
@@ -58,7 +68,7 @@ class TID3v2Tag {
   void Reset();
   int ReadFromStream(TMetaFile& f);
 
-  // The id of a frame-table index (0 to 22) for Version; empty otherwise.
+  // The id of a frame-table index (TID3v2FrameIndex) for Version; empty otherwise.
   std::string FrameID(int index) const;
   // The LAST frame with the index's id; -1 when none.
   int FindFrame(int index) const;
@@ -68,14 +78,14 @@ class TID3v2Tag {
   std::string GetFrameText(int index) const;
   std::string GetLangFrameText(int index, std::string_view language, std::string_view description) const;
 
-  std::string GetArtist() const { return GetFrameText(0); }
-  std::string GetTitle() const { return GetFrameText(1); }
-  std::string GetAlbum() const { return GetFrameText(2); }
-  std::string GetYear() const { return GetFrameText(3); }
+  std::string GetArtist() const { return GetFrameText(id3Artist); }
+  std::string GetTitle() const { return GetFrameText(id3Title); }
+  std::string GetAlbum() const { return GetFrameText(id3Album); }
+  std::string GetYear() const { return GetFrameText(id3Year); }
   std::string GetGenre() const;
-  std::string GetTrack() const { return GetFrameText(6); }
-  std::string GetDisc() const { return GetFrameText(22); }
-  std::string GetComment() const { return GetLangFrameText(5, "*", ""); }
+  std::string GetTrack() const { return GetFrameText(id3Track); }
+  std::string GetDisc() const { return GetFrameText(id3Disc); }
+  std::string GetComment() const { return GetLangFrameText(id3Comment, "*", ""); }
 
   // The decoded description of a COMM-like frame; empty without terminator.
   std::string FrameDescription(const TID3v2Frame& frame) const;

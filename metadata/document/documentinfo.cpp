@@ -102,10 +102,8 @@ struct TDocumentInfo::TReaders {
 
   static const TRow* OfSignature(const std::string& fileName, TDocumentInfoFormat& format) {
     TMetaFile f;
-    unsigned char head[kSignatureBytes];
     format = difUnknow;
-    if (!f.Open(fileName) || !ReadSignature(f, head, kMinSize)) return nullptr;
-    return FindReaderBySignature(kRows, head, format);
+    return f.Open(fileName) ? FindReaderOfFile(kRows, f, format, kMinSize) : nullptr;
   }
 };
 

@@ -50,29 +50,29 @@ std::string ToRadix(std::string hex, std::int32_t radix) {
 
 std::unique_ptr<THashBase> CreateHashByType(std::int32_t hashType) {
   switch (hashType) {
-    case 1000: return std::make_unique<THashAdler32>();
-    case 1001: return std::make_unique<THashWhirlPool>();
-    case 2001: return std::make_unique<THashCRC32_BZIP2_REVERSED>();
-    case 2002: return std::make_unique<THashCRC32_PKZIP>();
-    case 2003: return std::make_unique<THashCRC32_PKZIP_REVERSED>();
-    case 3001: return std::make_unique<THashGost>();
-    case 5001: return std::make_unique<THashMD2>();
-    case 5002: return std::make_unique<THashMD4>();
-    case 5003: return std::make_unique<THashMD5>();
-    case 6000: return std::make_unique<THashRIPEMD>();
-    case 6001: return std::make_unique<THashRIPEMD128>();
-    case 6002: return std::make_unique<THashRIPEMD160>();
-    case 6003: return std::make_unique<THashRIPEMD256>();
-    case 6004: return std::make_unique<THashRIPEMD320>();
-    case 7001: return std::make_unique<THashSHA1>();
-    case 7002: return std::make_unique<THashSHA2_224>();
-    case 7003: return std::make_unique<THashSHA2_256>();
-    case 7004: return std::make_unique<THashSHA2_384>();
-    case 7005: return std::make_unique<THashSHA2_512>();
-    case 7006: return std::make_unique<THashSHA3_224>();
-    case 7007: return std::make_unique<THashSHA3_256>();
-    case 7008: return std::make_unique<THashSHA3_384>();
-    case 7009: return std::make_unique<THashSHA3_512>();
+    case kHashAdler32: return std::make_unique<THashAdler32>();
+    case kHashWhirlpool: return std::make_unique<THashWhirlPool>();
+    case kHashCRC32: return std::make_unique<THashCRC32_BZIP2_REVERSED>();
+    case kHashCRC32B: return std::make_unique<THashCRC32_PKZIP>();
+    case kHashCRC32BReversed: return std::make_unique<THashCRC32_PKZIP_REVERSED>();
+    case kHashGOST: return std::make_unique<THashGost>();
+    case kHashMD2: return std::make_unique<THashMD2>();
+    case kHashMD4: return std::make_unique<THashMD4>();
+    case kHashMD5: return std::make_unique<THashMD5>();
+    case kHashRIPEMD: return std::make_unique<THashRIPEMD>();
+    case kHashRIPEMD128: return std::make_unique<THashRIPEMD128>();
+    case kHashRIPEMD160: return std::make_unique<THashRIPEMD160>();
+    case kHashRIPEMD256: return std::make_unique<THashRIPEMD256>();
+    case kHashRIPEMD320: return std::make_unique<THashRIPEMD320>();
+    case kHashSHA1: return std::make_unique<THashSHA1>();
+    case kHashSHA224: return std::make_unique<THashSHA2_224>();
+    case kHashSHA256: return std::make_unique<THashSHA2_256>();
+    case kHashSHA384: return std::make_unique<THashSHA2_384>();
+    case kHashSHA512: return std::make_unique<THashSHA2_512>();
+    case kHashSHA3_224: return std::make_unique<THashSHA3_224>();
+    case kHashSHA3_256: return std::make_unique<THashSHA3_256>();
+    case kHashSHA3_384: return std::make_unique<THashSHA3_384>();
+    case kHashSHA3_512: return std::make_unique<THashSHA3_512>();
     default: return nullptr;
   }
 }

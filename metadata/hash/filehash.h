@@ -1,12 +1,6 @@
 // Hash-type codes and the front routines that hash a file, a stream or a
 // text with the algorithm of a code. Reentrant; callable from any thread.
-//
-// Codes: 1000 Adler-32, 1001 Whirlpool, 2001 CRC-32/BZIP2 bytes reversed
-// (the "CRC32" column), 2002 zip CRC-32 ("CRC32B"), 2003 zip CRC-32 bytes
-// reversed, 3001 GOST R 34.11-94, 5001 MD2, 5002 MD4, 5003 MD5, 6000 RIPEMD
-// (1992), 6001-6004 RIPEMD-128/160/256/320, 7001 SHA-1, 7002-7005
-// SHA-224/256/384/512, 7006-7009 SHA3-224/256/384/512. Every other value is
-// outside the table.
+// Every value that is not one of the codes below is outside the table.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +11,31 @@
 #include "metadata/hash/hashbase.h"
 
 namespace qb {
+
+// The hash-type codes (the numbers settings and lists keep).
+inline constexpr std::int32_t kHashAdler32 = 1000;  // Adler-32
+inline constexpr std::int32_t kHashWhirlpool = 1001;  // Whirlpool
+inline constexpr std::int32_t kHashCRC32 = 2001;  // CRC-32/BZIP2, bytes reversed (the "CRC32" column)
+inline constexpr std::int32_t kHashCRC32B = 2002;  // zip CRC-32 ("CRC32B")
+inline constexpr std::int32_t kHashCRC32BReversed = 2003;  // zip CRC-32, bytes reversed
+inline constexpr std::int32_t kHashGOST = 3001;  // GOST R 34.11-94
+inline constexpr std::int32_t kHashMD2 = 5001;
+inline constexpr std::int32_t kHashMD4 = 5002;
+inline constexpr std::int32_t kHashMD5 = 5003;
+inline constexpr std::int32_t kHashRIPEMD = 6000;  // RIPEMD (1992)
+inline constexpr std::int32_t kHashRIPEMD128 = 6001;
+inline constexpr std::int32_t kHashRIPEMD160 = 6002;
+inline constexpr std::int32_t kHashRIPEMD256 = 6003;
+inline constexpr std::int32_t kHashRIPEMD320 = 6004;
+inline constexpr std::int32_t kHashSHA1 = 7001;
+inline constexpr std::int32_t kHashSHA224 = 7002;
+inline constexpr std::int32_t kHashSHA256 = 7003;
+inline constexpr std::int32_t kHashSHA384 = 7004;
+inline constexpr std::int32_t kHashSHA512 = 7005;
+inline constexpr std::int32_t kHashSHA3_224 = 7006;
+inline constexpr std::int32_t kHashSHA3_256 = 7007;
+inline constexpr std::int32_t kHashSHA3_384 = 7008;
+inline constexpr std::int32_t kHashSHA3_512 = 7009;
 
 // A new hash object for a code; null for a code outside the table.
 std::unique_ptr<THashBase> CreateHashByType(std::int32_t hashType);

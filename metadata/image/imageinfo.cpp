@@ -35,19 +35,6 @@ constexpr TImageReaderRow kImageReaders[] = {
     {"JPG JPEG JPE JIF JFIF", DetectJpeg, ReadJpeg},
 };
 
-const TImageReaderRow* ReaderOfSignature(TMetaFile& f, TImageInfoFormat& format) {
-  unsigned char head[kSignatureBytes];
-  format = iifUnknow;
-  if (!ReadSignature(f, head)) return nullptr;
-  return FindReaderBySignature(kImageReaders, head, format);
-}
-
-bool Run(const TImageReaderRow* row, TMetaFile& f, TImageFacts& facts) {
-  if (row == nullptr) return false;
-  f.Seek(0);
-  return row->Read(f, facts);
-}
-
 }  // namespace
 
 TImageInfo::TImageInfo(const std::string& fileName) {
@@ -68,7 +55,7 @@ void TImageInfo::Reset() {
 TImageInfoFormat TImageInfo::DetectImageFormat(const std::string& fileName) {
   TMetaFile f;
   TImageInfoFormat format = iifUnknow;
-  if (f.Open(fileName)) ReaderOfSignature(f, format);
+  if (f.Open(fileName)) FindReaderOfFile(kImageReaders, f, format);
   return format;
 }
 
@@ -82,11 +69,8 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
   // One set of facts for both tries: the signature's reader starts from what
   // a failed extension reader left.
   TImageFacts facts;
-  bool ok = Run(FindReaderByExtension(kImageReaders, ext), f, facts);
-  if (!ok) {
-    TImageInfoFormat detected;
-    ok = Run(ReaderOfSignature(f, detected), f, facts);
-  }
+  const bool ok = ReadByExtensionThenSignature(kImageReaders, ext, f,
+                                               [&](const TImageReaderRow& row) { return row.Read(f, facts); });
   ResolutionUnit = facts.ResolutionUnit;
   Width = facts.Width;
   Height = facts.Height;

@@ -23,8 +23,8 @@ using uchar = unsigned char;
 // Line-break ids the text columns name; every other id reads as unknown.
 bool IsTextColumnLineBreak(std::uint32_t id) {
   switch (id) {
-    case 1: case 2: case 3: case 4: case 7: case 9: case 10: case 11: case 12: case 13:
-    case 21: case 85: case 1310: case 2028: case 2029:
+    case lbAutoDetect: case lbKeep: case lbSystem: case lbBinary: case lbNoChar: case lbTAB: case lbLF:
+    case lbVT: case lbFF: case lbCR: case lbNL: case lbNEL: case lbCRLF: case lbLS: case lbPS:
       return true;
     default:
       return false;
@@ -203,8 +203,9 @@ std::string TextLineBreakToStr(std::uint32_t lineBreak) {
 std::string TextLineBreakToISOStr(std::uint32_t lineBreak) {
   if (!IsTextColumnLineBreak(lineBreak)) return "unknown";
   if (lineBreak == lbBinary) return "binary";  // not offered for choice, so not listed
-  for (const TLineBreakParam& p : GetLineBreakParams(true, true, true, true, true, true, false, false,
-                                                     false, false, false, true))
+  static constexpr TLineBreakParamFlags kNamed{.AutoDetect = true, .Keep = true, .System = true, .Standard = true,
+                                               .Extended = true, .Tab = true, .NoChar = true};
+  for (const TLineBreakParam& p : GetLineBreakParams(kNamed))
     if (p.IntId == std::int32_t(lineBreak)) return p.StrId;
   return "unknown";
 }
@@ -229,7 +230,7 @@ bool TTextInfo::ReadFromFile(const std::string& fileName) {
     bool hasBOM = false;
     // A mark decides at once; without one, zero bytes in every column make
     // the file binary before the detector streams the rest of it.
-    if (DetectCodePageOfBytes(block, true) < 100000 && ZeroInEveryColumn(block)) return binary();
+    if (DetectCodePageOfBytes(block, true) < cpFromMark && ZeroInEveryColumn(block)) return binary();
     DetectFileCodePage(fileName, cp, hasBOM);
     encoding_ = static_cast<std::uint32_t>(cp);
     bom_ = hasBOM;

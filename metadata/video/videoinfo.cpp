@@ -27,19 +27,6 @@ constexpr TVideoReaderRow kVideoReaders[] = {
     {"MP4 MOV M4V F4V DIVX 3GPP 3GP 3G2", DetectMp4, ReadMp4},
 };
 
-const TVideoReaderRow* ReaderOfSignature(TMetaFile& f, TVideoInfoFormat& format) {
-  unsigned char head[kSignatureBytes];
-  format = vifUnknown;
-  if (!ReadSignature(f, head)) return nullptr;
-  return FindReaderBySignature(kVideoReaders, head, format);
-}
-
-bool Run(const TVideoReaderRow* row, TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& facts) {
-  if (row == nullptr) return false;
-  f.Seek(0);
-  return row->Read(f, options, facts);
-}
-
 }  // namespace
 
 TVideoInfo::TVideoInfo(const std::string& fileName) {
@@ -59,7 +46,7 @@ void TVideoInfo::Reset() {
 TVideoInfoFormat TVideoInfo::DetectVideoFormat(const std::string& fileName) {
   TMetaFile f;
   TVideoInfoFormat format = vifUnknown;
-  if (f.Open(fileName)) ReaderOfSignature(f, format);
+  if (f.Open(fileName)) FindReaderOfFile(kVideoReaders, f, format);
   return format;
 }
 
@@ -73,11 +60,8 @@ bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   // a failed extension reader left.
   TVideoFacts facts;
   const TVideoReadOptions options{.CountMkvBlocks = ReadFramesPerSecondMKV};
-  bool ok = Run(FindReaderByExtension(kVideoReaders, ext), f, options, facts);
-  if (!ok) {
-    TVideoInfoFormat detected;
-    ok = Run(ReaderOfSignature(f, detected), f, options, facts);
-  }
+  const bool ok = ReadByExtensionThenSignature(
+      kVideoReaders, ext, f, [&](const TVideoReaderRow& row) { return row.Read(f, options, facts); });
   width_ = facts.Width;
   height_ = facts.Height;
   duration_ = facts.Duration;

@@ -6,6 +6,7 @@
 
 #include "core/basic.h"
 #include "core/utf8.h"
+#include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -356,23 +357,8 @@ TEST(Letters, CellNames) {
 
 // The Debian package installs openpyxl for the system interpreter; a python3
 // earlier on PATH (pyenv, a virtualenv) may not have it.
-std::string PythonWithOpenpyxl() {
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    int status = -1;
-    test::RunCommand(std::string(python) + " -c 'import openpyxl' >/dev/null 2>&1", &status);
-    if (status == 0) return python;
-  }
-  return "";
-}
-
 TEST(Letters, ColumnNamesMatchOpenpyxl) {
-  QB_REQUIRE_TOOL("python3");
-  const std::string python = PythonWithOpenpyxl();
-  if (python.empty()) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "python3-openpyxl missing";
-    GTEST_SKIP() << "python3-openpyxl not installed, test skipped";
-  }
+  QB_REQUIRE_PYTHON_MODULE(python, "openpyxl");
   int status = -1;
   test::TempDir dir;
   std::string ours;

@@ -575,22 +575,12 @@ TEST(StrReplaceAll, LeftToRightWithoutOverlapOrRescan) {
 
 // ---- Outside check: Python's csv module -------------------------------------------------------
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789abcdef";
-  std::string h;
-  for (unsigned char c : s) {
-    h += digits[c >> 4];
-    h += digits[c & 15];
-  }
-  return h;
-}
-
 // Rows as lines of hex-encoded fields separated by blanks ("-" for an empty
 // field), a format both sides read without ambiguity.
 std::string HexRows(const TStrArray2D& rows) {
   std::string out;
   for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
+    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : test::HexBytes(row[i]));
     out += "\n";
   }
   return out;

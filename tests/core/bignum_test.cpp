@@ -75,7 +75,8 @@ TEST(BaseConversion, BasesOutsideTheRangeTerminate) {
       EXPECT_EQ(ConvertNumberBase("", static_cast<std::uint8_t>(from), to), "0");
     }
   }
-  // The number object itself in such bases: no hang, no crash.
+  // The number object itself in such bases: no hang, no crash, and a text of
+  // base-62 digits only (a digit no alphabet holds is left out).
   for (std::uint8_t base : {0, 1, 63, 255}) {
     TBigNumber n(base);
     n.SetFromText("zzzzzzzzzzzzzzzzzzzz", 62);
@@ -83,7 +84,9 @@ TEST(BaseConversion, BasesOutsideTheRangeTerminate) {
     n.MultiplyInt(2147483647);
     n.AddInt(2147483647);
     n.Normalize();
-    (void)n.ToString();
+    EXPECT_EQ(n.ToString().find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+              std::string::npos)
+        << int(base);
   }
 }
 

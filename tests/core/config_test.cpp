@@ -251,7 +251,7 @@ TEST_F(Config, DeleteStopsAtAFileThatCannotBeRemoved) {
   fs::create_directory(folder + "/locked");
   test::WriteFile(folder + "/locked/file", "x");
   Undeletable lock(folder + "/locked", folder + "/locked/file");
-  if (!lock.ok()) GTEST_SKIP() << "this file system cannot make a file undeletable";
+  QB_REQUIRE_CAPABILITY(lock.ok(), "an undeletable file (the immutable flag as root, a read-only folder otherwise)");
   EXPECT_FALSE(DeleteConfigFolder("App"));
   EXPECT_TRUE(Exists(folder));
   EXPECT_TRUE(Exists(folder + "/locked/file"));

@@ -27,26 +27,6 @@ TDateTime Dt(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
   return v;
 }
 
-// Sets TZ for this process and restores the old value.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(Calendar, EncodeDecodeAndTheDayZeroConvention) {
   EXPECT_EQ(Dt(1899, 12, 30), 0.0);
   EXPECT_EQ(Dt(1970, 1, 1), 25569.0);
@@ -342,7 +322,7 @@ TEST(Formatting, TheListsDateFormatsUnderBothLocales) {
 }
 
 TEST(Formatting, TimestampsAndJulianDate) {
-  ScopedTimeZone utc("UTC");
+  test::ScopedTimeZone utc("UTC");
   EXPECT_EQ(FormatDateTimeEx("unix timestamp", Dt(1970, 1, 2), En()), "86400");
   EXPECT_EQ(FormatDateTimeEx("UNIX", Dt(1969, 12, 31, 23, 59, 59), En()), "-1");
   EXPECT_EQ(FormatDateTimeEx("Unix", Dt(1970, 1, 1, 0, 0, 0, 500), En()), "0");    // half to even
@@ -369,13 +349,13 @@ TEST(Formatting, TimestampsAndJulianDate) {
 // two in summer.
 TEST(Formatting, UnixTimestampConvertsLocalTimeToUtc) {
   {
-    ScopedTimeZone berlin("Europe/Berlin");
+    test::ScopedTimeZone berlin("Europe/Berlin");
     EXPECT_EQ(FormatDateTimeEx("UNIX", Dt(1970, 1, 2), En()), "82800");
     EXPECT_EQ(FormatDateTimeEx("UNIX", Dt(2024, 1, 15, 12), En()), "1705316400");
     EXPECT_EQ(FormatDateTimeEx("UNIX", Dt(2024, 7, 15, 12), En()), "1721037600");
   }
   {
-    ScopedTimeZone newYork("America/New_York");
+    test::ScopedTimeZone newYork("America/New_York");
     EXPECT_EQ(FormatDateTimeEx("UNIX", Dt(2024, 1, 15, 12), En()), "1705338000");
     EXPECT_EQ(FormatDateTimeEx("UNIX", Dt(2024, 7, 15, 12), En()), "1721059200");
   }
@@ -415,7 +395,7 @@ TEST(Formatting, UnixTimeAndJulianDateMatchPythonInTwoTimeZones) {
     int status = -1;
     std::istringstream out(test::RunPython(dir, "tz.py", script, {zone, dir.file("instants.txt")}, &status));
     ASSERT_EQ(status, 0);
-    ScopedTimeZone tz(zone);
+    test::ScopedTimeZone tz(zone);
     int summer = 0, winter = 0;
     for (std::int64_t n : instants) {
       int y, mo, d, h, mi, s, dst;
@@ -454,7 +434,7 @@ TEST(Formatting, LocalFieldsMatchTheDateCommand) {
     int status = -1;
     std::istringstream out(test::RunCommand(cmd, &status));
     ASSERT_EQ(status, 0);
-    ScopedTimeZone tz(zone);
+    test::ScopedTimeZone tz(zone);
     for (std::int64_t n : instants) {
       std::string stamp;
       ASSERT_TRUE(out >> stamp);

@@ -324,12 +324,7 @@ TEST(DocDOM, GeneratedXmlRoundTripsAndMatchesPython) {
     TDocDOM d;
     d.LoadFromString(s);
     EXPECT_EQ(d.Document()->GetOuterHTML(), s);
-    std::string hex;
-    for (unsigned char c : d.Document()->GetTextContent("")) {
-      static const char* digits = "0123456789abcdef";
-      hex += digits[c >> 4];
-      hex += digits[c & 15];
-    }
+    const std::string hex = test::HexBytes(d.Document()->GetTextContent(""));
     const std::size_t end = py.find('\n', line);
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(hex, py.substr(line, end - line)) << s;

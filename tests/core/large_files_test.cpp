@@ -22,10 +22,9 @@ TEST(LargeFiles, FinderReportsSizeAndDateOfASparseFileAboveFourGiB) {
   const std::int64_t size = (std::int64_t(5) << 30) + 7;  // 5 GiB + 7, sparse
   const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  if (::ftruncate(fd, size) != 0) {
-    ::close(fd);
-    GTEST_SKIP() << "the file system here holds no sparse file of 5 GiB";
-  }
+  const bool sparse = ::ftruncate(fd, size) == 0;
+  if (!sparse) ::close(fd);
+  QB_REQUIRE_CAPABILITY(sparse, "a sparse file of 5 GiB on " + dir.path());
   // 2037-06-01 12:00:00 UTC: late, but within the i386 build's 32-bit
   // time_t, which the libraries it links against share.
   const timespec times[2] = {{2127470400, 0}, {2127470400, 0}};

@@ -411,10 +411,11 @@ TEST_F(BothStyles, GetShortPathBuildsEightDotThreeNames) {
 
 TEST(VolumeLabel, PathBasedLookupNeverFails) {
   test::TempDir dir;
-  // Whatever the test machine's label, the call answers without error and
-  // a missing path gives the empty text.
-  (void)GetVolumeLabel(dir.path());
-  (void)GetVolumeLabel("/");
+  // Whatever the test machine's label, paths on one device share it and a
+  // missing path gives the empty text.
+  test::WriteFile(dir.file("f"), "x");
+  EXPECT_EQ(GetVolumeLabel(dir.path()), GetVolumeLabel(dir.file("f")));
+  EXPECT_EQ(GetVolumeLabel("/"), GetVolumeLabel("/."));
   EXPECT_EQ(GetVolumeLabel(""), "");
   EXPECT_EQ(GetVolumeLabel(dir.file("no/such/path")), "");
 }

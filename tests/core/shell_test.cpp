@@ -12,12 +12,15 @@
 #include "core/limits.h"
 #include "core/textfile.h"
 #include "tests/support/bytes.h"
+#include "tests/support/shell_link.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
+using test::BuildLink;
 using test::Bytes;
+using test::LinkSpec;
 
 TEST(ShellRating, MapsShellValuesToStars) {
   const std::pair<int, int> cases[] = {{0, 0},  {1, 1},  {11, 1}, {12, 2}, {25, 2},
@@ -33,8 +36,8 @@ TEST(ShellRating, ReadsHalfStarsFromTheBalooAttribute) {
   test::WriteFile(file, "x");
   EXPECT_EQ(GetShellRating(file), 0);  // unrated
   EXPECT_EQ(GetShellRating(dir.file("missing.jpg")), 0);
-  if (::setxattr(file.c_str(), "user.baloo.rating", "1", 1, 0) != 0)
-    GTEST_SKIP() << "no user extended attributes on " << dir.path();
+  QB_REQUIRE_CAPABILITY(::setxattr(file.c_str(), "user.baloo.rating", "1", 1, 0) == 0,
+                        "user extended attributes on " + dir.path());
   const std::pair<std::string, int> cases[] = {
       {"0", 0}, {"1", 1}, {"2", 1}, {"3", 2}, {"4", 2}, {"5", 3}, {"6", 3},
       {"7", 4}, {"8", 4}, {"9", 5}, {"10", 5}, {"11", 5}, {" 6 ", 3},
@@ -47,10 +50,7 @@ TEST(ShellRating, ReadsHalfStarsFromTheBalooAttribute) {
 
 TEST(FileTimeToLocalDateTime, UsesTheRulesOfThatDate) {
   QB_REQUIRE_TOOL("date");
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
-  setenv("TZ", "Europe/Berlin", 1);
-  tzset();
+  test::ScopedTimeZone berlin("Europe/Berlin");  // restored however the test ends
   // A July and a January instant; either converts with its own offset
   // whatever the season of the run.
   for (std::int64_t t : {1720000000ll, 1705000000ll, 1711846799ll, 1711846800ll, 0ll}) {
@@ -68,11 +68,6 @@ TEST(FileTimeToLocalDateTime, UsesTheRulesOfThatDate) {
     EXPECT_EQ(DateTimeToStamp(FileTimeToLocalDateTime(fileTime)) + "\n", expected) << t;
   }
   EXPECT_EQ(FileTimeToLocalDateTime(~0ull), 0);
-  if (old)
-    setenv("TZ", saved.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
 }
 
 TEST(VolumeInfo, LabelsAreAskedOncePerDevice) {
@@ -104,8 +99,12 @@ TEST(VolumeInfo, LabelsAreAskedOncePerDevice) {
   EXPECT_EQ(b.VolumeName, "OTHER");
   EXPECT_EQ(calls, 2);
   SetVolumeLabelSource({});
-  TVolumeInfo real("/");  // whatever the label, the real source answers
-  SUCCEED() << real.VolumeName;
+  // The real source answers for the root's device: a label, or none, but
+  // never a cached test label.
+  ClearVolumeNameCache();
+  TVolumeInfo real("/");
+  EXPECT_NE(real.VolumeName, "DATA");
+  EXPECT_NE(real.VolumeName, "OTHER");
 }
 
 TEST(ShellPaths, PropertiesPathAndExpandShortPath) {
@@ -142,69 +141,6 @@ TEST(InternetShortcut, UrlKeyOfTheSection) {
 }
 
 // ---- Shell links ---------------------------------------------------------------------------
-
-struct LinkSpec {
-  std::string idList;          // item-ID list bytes, none when empty
-  std::string localBase;       // system ANSI bytes
-  std::u16string localBaseW;   // Unicode form, none when empty
-  std::string suffix;          // ANSI
-  std::string netName;         // network share instead of a local path
-  bool linkInfo = true;
-};
-
-std::string Utf16z(const std::u16string& s) {
-  Bytes b;
-  for (char16_t c : s) b.u16le(c);
-  return b.u16le(0).str();
-}
-
-std::string BuildLink(const LinkSpec& s) {
-  std::uint32_t flags = 0x80;  // IsUnicode
-  if (!s.idList.empty()) flags |= 0x1;
-  if (s.linkInfo) flags |= 0x2;
-  Bytes b;
-  b.u32le(0x4C).raw(std::string("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16));
-  b.u32le(flags).u32le(0x20);                     // flags, attributes
-  b.u64le(0).u64le(0).u64le(132000000000000000);  // times
-  b.u32le(1234).u32le(0).u32le(1).u16le(0).u16le(0).u32le(0).u32le(0);
-  if (!s.idList.empty()) b.u16le(static_cast<unsigned>(s.idList.size())).raw(s.idList);
-  if (!s.linkInfo) return b.str();
-
-  const bool wide = !s.localBaseW.empty();
-  const std::uint32_t headerSize = wide ? 0x24 : 0x1C;
-  std::string body;  // everything after the header, offsets from the LinkInfo start
-  auto offsetOf = [&]() { return static_cast<std::uint32_t>(headerSize + body.size()); };
-  std::uint32_t volumeOffset = 0, baseOffset = 0, netOffset = 0, suffixOffset = 0, baseWOffset = 0,
-                suffixWOffset = 0;
-  std::uint32_t infoFlags = 0;
-  if (s.netName.empty()) {
-    infoFlags = 1;
-    volumeOffset = offsetOf();
-    body += Bytes().u32le(0x11).u32le(3).u32le(0xABCD).u32le(0x10).u8(0).str();
-    baseOffset = offsetOf();
-    body += s.localBase + '\0';
-  } else {
-    infoFlags = 2;
-    netOffset = offsetOf();
-    body += Bytes().u32le(0x14 + static_cast<std::uint32_t>(s.netName.size()) + 1).u32le(0).u32le(0x14).u32le(0)
-                .u32le(0x20000).raw(s.netName).u8(0).str();
-  }
-  suffixOffset = offsetOf();
-  body += s.suffix + '\0';
-  if (wide) {
-    baseWOffset = offsetOf();
-    body += Utf16z(s.localBaseW);
-    suffixWOffset = offsetOf();
-    body += Utf16z(u"");
-  }
-  Bytes info;
-  info.u32le(headerSize + static_cast<std::uint32_t>(body.size())).u32le(headerSize).u32le(infoFlags);
-  info.u32le(volumeOffset).u32le(baseOffset).u32le(netOffset).u32le(suffixOffset);
-  if (wide) info.u32le(baseWOffset).u32le(suffixWOffset);
-  b.raw(info.str()).raw(body);
-  b.u32le(0);  // terminal block
-  return b.str();
-}
 
 TEST(ShellLink, TargetsOfWellFormedLinks) {
   const std::string idList = Bytes().u16le(20).raw(std::string(18, '\x1F')).u16le(0).str();
@@ -248,12 +184,15 @@ TEST(ShellLink, DamagedLinksGiveEmptyTargets) {
   for (const auto& [what, bytes] : cases) EXPECT_EQ(ParseShellLinkTarget(bytes), "") << what;
 
   // Flipped bytes never crash and never read outside the buffer (ASan).
+  // A target is read up to its terminator, so it never holds a NUL byte.
   std::mt19937 rng(7);
+  int withNul = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string s = good;
     for (int k = 1 + static_cast<int>(rng() % 4); k > 0; --k) s[rng() % s.size()] = static_cast<char>(rng());
-    (void)ParseShellLinkTarget(s.substr(0, rng() % (s.size() + 1)));
+    if (ParseShellLinkTarget(s.substr(0, rng() % (s.size() + 1))).find('\0') != std::string::npos) ++withNul;
   }
+  EXPECT_EQ(withNul, 0);
 }
 
 TEST(ShellLink, FilesOnDisk) {

@@ -43,9 +43,9 @@ class AudioCorpus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const char* tool : {"ffmpeg", "ffprobe", "lame", "flac", "oggenc", "opusenc", "speexenc", "wavpack"})
-      if (!test::HaveTool(tool)) missing_ = tool;
+      if (!test::HaveTool(tool)) missing_ = std::string("tool ") + tool;
     python_ = MutagenPython();
-    if (python_.empty()) missing_ = "python3-mutagen";
+    if (python_.empty()) missing_ = "Python module mutagen (python3-mutagen)";
     if (!missing_.empty()) return;
     dir_ = new test::TempDir;
     int status = 0;
@@ -61,7 +61,7 @@ class AudioCorpus : public ::testing::Test {
     dir_ = nullptr;
   }
   void SetUp() override {
-    if (!missing_.empty()) QB_REQUIRE_TOOL(missing_);
+    QB_REQUIRE(missing_.empty(), missing_);
     ASSERT_GE(files_.size(), 20u) << log_;
   }
 

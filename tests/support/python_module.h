@@ -2,7 +2,6 @@
 // module is found (a "python3" on PATH may be a private one without it).
 #pragma once
 
-#include <cstdlib>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -22,13 +21,8 @@ inline std::string PythonWithModule(const std::string& module) {
 }  // namespace qb::test
 
 // Sets python (a std::string) to the interpreter that imports module; a
-// missing module fails under CI (CI=true) and skips visibly elsewhere.
-#define QB_REQUIRE_PYTHON_MODULE(python, module)                                           \
-  const std::string python = ::qb::test::PythonWithModule(module);                         \
-  do {                                                                                     \
-    if (python.empty()) {                                                                  \
-      const char* ci_ = std::getenv("CI");                                                 \
-      if (ci_ && std::string(ci_) == "true") FAIL() << "required Python module missing: " << module; \
-      GTEST_SKIP() << "Python module not installed, test skipped: " << module;            \
-    }                                                                                      \
-  } while (0)
+// missing module goes by the QB_REQUIRE rule (fails under CI, skips with its
+// name elsewhere).
+#define QB_REQUIRE_PYTHON_MODULE(python, module)                     \
+  const std::string python = ::qb::test::PythonWithModule(module);   \
+  QB_REQUIRE(!python.empty(), std::string("Python module ") + (module))

@@ -1,11 +1,13 @@
-// Shared helpers for the test executables: temporary folders, an isolated
-// home, and the rule for outside reference tools.
+// Shared helpers for the test executables: temporary folders, unprivileged
+// children, and the rule for what a test requires of the machine.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qb::test {
@@ -25,6 +27,22 @@ class TempDir {
   std::string path_;
 };
 
+// Sets TZ for this process and restores the old value on destruction, also
+// when an assertion ends the test early.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// Lower-case hex digits of every byte: "\x01A" -> "0141".
+std::string HexBytes(std::string_view bytes);
+
 // Writes bytes to a file, replacing it; aborts the test on failure.
 void WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
@@ -32,6 +50,10 @@ std::string ReadFile(const std::string& path);
 
 // True when a program of that name is on PATH.
 bool HaveTool(const std::string& name);
+// True when the environment says the run is CI's (CI=true).
+bool UnderCI();
+// True in a 32-bit test program on a kernel that runs it through qemu-user.
+bool UnderEmulator();
 // Runs a shell command and returns its standard output; sets *status to the
 // exit status when given.
 std::string RunCommand(const std::string& command, int* status = nullptr);
@@ -48,13 +70,31 @@ std::string RunPython(const TempDir& dir, const std::string& name, const std::st
 
 }  // namespace qb::test
 
-// A test that needs an outside tool fails under CI (CI=true) when the tool is
-// missing and skips with a visible message elsewhere.
-#define QB_REQUIRE_TOOL(tool)                                                          \
+// The one skip rule. A test that needs something this machine may lack (an
+// outside tool, a Python module, a reference library, extended attributes,
+// the immutable flag, sparse files) states it through a QB_REQUIRE macro:
+// under CI (CI=true, which .ci/run sets) a missing requirement fails the
+// test; elsewhere the test skips with a message that names what is missing.
+// Used in the test body itself (a skip or failure inside a helper would only
+// leave the helper).
+#define QB_REQUIRE(present, what)                                                      \
   do {                                                                                 \
-    if (!::qb::test::HaveTool(tool)) {                                                 \
-      const char* ci_ = std::getenv("CI");                                             \
-      if (ci_ && std::string(ci_) == "true") FAIL() << "required tool missing: " << tool; \
-      GTEST_SKIP() << "tool not installed, test skipped: " << tool;                    \
+    if (!(present)) {                                                                  \
+      if (::qb::test::UnderCI()) FAIL() << "required but missing: " << (what);        \
+      GTEST_SKIP() << "missing, test skipped: " << (what);                             \
     }                                                                                  \
+  } while (0)
+
+// An outside program on PATH.
+#define QB_REQUIRE_TOOL(tool) QB_REQUIRE(::qb::test::HaveTool(tool), std::string("tool ") + (tool))
+
+// A capability of the file system or system the test runs on; ok tells
+// whether the attempt to use it worked.
+#define QB_REQUIRE_CAPABILITY(ok, what) QB_REQUIRE(ok, std::string("capability: ") + (what))
+
+// The one skip CI allows: the i386 tests run under qemu-user, on CI as well,
+// so what the emulator cannot do is not a missing requirement of the machine.
+#define QB_SKIP_UNDER_EMULATOR(reason)                                                 \
+  do {                                                                                 \
+    if (::qb::test::UnderEmulator()) GTEST_SKIP() << "not under qemu-user: " << (reason); \
   } while (0)

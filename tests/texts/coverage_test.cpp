@@ -1,8 +1,8 @@
 // Completeness of the translated tables: for every delivered language, the
 // table IDs equal the English IDs minus those the language leaves in
 // English, and every text keeps the placeholders and markup of its English
-// text. A language whose tables are still empty is reported as skipped.
-#include "texts/coverage.h"
+// text. Every language of the manifest is delivered: an empty table fails.
+#include "tests/texts/coverage_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +168,8 @@ class LanguageCoverageTest : public ::testing::TestWithParam<LanguageCoverage> {
 
 TEST_P(LanguageCoverageTest, TablesHoldExactlyTheTranslatedIds) {
   const LanguageCoverage& c = GetParam();
-  if (!IsDelivered(c.language))
-    GTEST_SKIP() << c.code << " not delivered yet: its library and program tables are empty";
+  ASSERT_FALSE(LibraryTextTable(c.language).empty()) << c.code << ": library table empty";
+  ASSERT_FALSE(ProgramTextTable(c.language).empty()) << c.code << ": program table empty";
   CheckTable("library", LibraryTextTable(c.language), kLibraryTextsEN, ExpectedLibraryIds(c));
   CheckTable("program", ProgramTextTable(c.language), kProgramTextsEN, ExpectedProgramIds(c));
 }
@@ -203,21 +203,12 @@ TEST(FixedTranslations, GivenTextsOfDeliveredLanguages) {
       {kLangFR, 455, "Français"},
       {kLangRU, 457, "Русский"},
   };
-  std::vector<std::string> skipped;
   for (const Case& c : cases) {
-    if (!IsDelivered(c.language)) {
-      skipped.push_back(GetLanguageCode(c.language) + " " + std::to_string(c.id));
-      continue;
-    }
+    ASSERT_NE(FindCoverage(c.language), nullptr) << GetLanguageCode(c.language) << " is not in the manifest";
     const std::map<int, std::string> table = ToMap(LibraryTextTable(c.language));
     auto it = table.find(c.id);
     ASSERT_NE(it, table.end()) << GetLanguageCode(c.language) << " lacks " << c.id;
     EXPECT_EQ(it->second, c.text) << GetLanguageCode(c.language) << " " << c.id;
-  }
-  if (!skipped.empty()) {
-    std::string list;
-    for (const std::string& s : skipped) list += (list.empty() ? "" : ", ") + s;
-    GTEST_SKIP() << "not delivered yet, not checked: " << list;
   }
 }
 

@@ -1,5 +1,6 @@
-// The English library table against an extract of the text catalogue
-// (tests/data/texts/english_library.tsv, made by texts/tools/extract_catalogue.py).
+// The English library table against its test record
+// (tests/data/texts/english_library.tsv), kept by hand beside the table: a
+// change to an English text must be made in both.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,20 +67,20 @@ std::vector<Row> ReadCatalogue() {
 
 TEST(EnglishCatalogue, TableDumpEqualsTheCatalogue) {
   const std::vector<Row> rows = ReadCatalogue();
-  ASSERT_EQ(rows.size(), 850u) << "catalogue extract missing or truncated";
+  ASSERT_EQ(rows.size(), 850u) << "test record missing or truncated";
   std::map<int, std::string> table;
   for (const TextEntry& e : kLibraryTextsEN) table[e.id] = e.text;
 
   // The dump of the table in the extract's form, compared line by line.
   std::set<std::string> expected, dumped;
-  std::set<int> catalogueIds;
+  std::set<int> recordIds;
   for (const Row& r : rows) {
     if (r.kind == "exact") {
       expected.insert(r.line);
-      catalogueIds.insert(r.id);
+      recordIds.insert(r.id);
     } else if (r.kind == "parts") {
-      catalogueIds.insert(r.id);
-      // Our completion holds the catalogue's pieces in order.
+      recordIds.insert(r.id);
+      // Our completion holds the record's pieces in order.
       const std::string& text = table[r.id];
       std::size_t pos = 0;
       for (const std::string& piece : r.fields) {
@@ -97,13 +98,13 @@ TEST(EnglishCatalogue, TableDumpEqualsTheCatalogue) {
     if (!isParts) dumped.insert(std::to_string(id) + "\texact\t" + Escape(text));
   }
   for (const std::string& l : expected)
-    EXPECT_TRUE(dumped.count(l)) << "catalogue line not in the table: " << l;
+    EXPECT_TRUE(dumped.count(l)) << "record line not in the table: " << l;
   for (const std::string& l : dumped)
-    EXPECT_TRUE(expected.count(l)) << "table line not in the catalogue: " << l;
+    EXPECT_TRUE(expected.count(l)) << "table line not in the record: " << l;
 
   std::set<int> tableIds;
   for (const auto& [id, text] : table) tableIds.insert(id);
-  EXPECT_EQ(tableIds, catalogueIds);
+  EXPECT_EQ(tableIds, recordIds);
   EXPECT_EQ(tableIds.size(), 819u);
 }
 
@@ -129,7 +130,7 @@ TEST(EnglishCatalogue, LanguageIndependentTextsInEveryLanguage) {
   }
 }
 
-// The catalogue's rules for the derived texts hold after every load, so no
+// The rules for the derived texts hold after every load, so no
 // derived text is built from a stale or wrong state of the table.
 TEST(EnglishCatalogue, DerivedTextsFollowTheirRulesInEveryLanguage) {
   OnLanguageLoaded = nullptr;

@@ -18,8 +18,7 @@ class ProgramTextsTest : public ::testing::Test {
   void TearDown() override { OnLanguageLoaded = nullptr; }
 };
 
-// The English results of the composed texts, as the text catalogue lists
-// them beside their recipes.
+// The English results of the composed texts.
 const std::map<int, std::string> kComposedEnglish = {
     {977, "Export Text"},
     {978, "Export Print"},
@@ -130,8 +129,8 @@ TEST_F(ProgramTextsTest, TableFixedAndEmptyTextsInEnglish) {
   ASSERT_EQ(SprTexts.size(), 1085u);
   EXPECT_EQ(SprText(908), "Save List");
   EXPECT_EQ(SprText(943), "Total Number of Words of all Text Files ");
-  EXPECT_EQ(SprText(961), "Please select at least one column for the export from the section \"Colums\".");
-  EXPECT_EQ(SprText(970), "Insert Horizotal Separator Lines");
+  EXPECT_EQ(SprText(961), "Please select at least one column for the export from the section \"Columns\".");
+  EXPECT_EQ(SprText(970), "Insert Horizontal Separator Lines");
   EXPECT_EQ(SprText(922), "Track Number Only (\"7\" instead of \"7/20\")");
   EXPECT_EQ(SprText(1082),
             "This tool by Halvcrest can be used to create and save a list of files and/or folders "

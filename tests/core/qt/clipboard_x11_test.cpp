@@ -82,12 +82,10 @@ QByteArray ReadClipboard(const QString& target) {
 TEST(ClipboardX11, FileManagersReadEveryForm) {
   QB_REQUIRE_TOOL("Xvfb");
   QB_REQUIRE_TOOL("xclip");
-  if (sizeof(void*) == 4) {
-    // The 32-bit build runs under qemu-user, where Qt's xcb backend cannot
-    // query the selection owner ("failed to query selection owner") and so
-    // never serves the clipboard; the offscreen test covers the content.
-    GTEST_SKIP() << "X selections are not served under the 32-bit emulator";
-  }
+  // Under qemu-user Qt's xcb backend cannot query the selection owner
+  // ("failed to query selection owner") and so never serves the clipboard;
+  // the offscreen test covers the content.
+  QB_SKIP_UNDER_EMULATOR("X selections are not served");
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/shell.h"
+#include "tests/support/shell_link.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -59,25 +60,9 @@ TEST(AttributeInfo, OneObjectReadsSeveralFiles) {
   EXPECT_EQ(a.Link(), "");  // reset between files
 }
 
-// A shell link with only a LinkInfo block holding an ANSI local path.
-std::string MinimalLink(const std::string& localPath) {
-  auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  std::string s = u32(0x4C) + std::string("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
-  s += u32(0x2) + u32(0x20) + std::string(24, '\0') + u32(0) + u32(0) + u32(1) + std::string(4, '\0') +
-       u32(0) + u32(0);
-  const std::string volume = u32(0x11) + u32(3) + u32(0) + u32(0x10) + std::string(1, '\0');
-  const std::uint32_t header = 0x1C;
-  const std::uint32_t baseAt = header + static_cast<std::uint32_t>(volume.size());
-  const std::uint32_t suffixAt = baseAt + static_cast<std::uint32_t>(localPath.size()) + 1;
-  const std::uint32_t size = suffixAt + 1;
-  s += u32(size) + u32(header) + u32(1) + u32(header) + u32(baseAt) + u32(0) + u32(suffixAt) + volume +
-       localPath + std::string(1, '\0') + std::string(1, '\0');
-  return s + u32(0);
-}
-
 TEST(AttributeInfo, LinkTargetAndRatingThroughTheShellHelpers) {
   test::TempDir dir;
-  test::WriteFile(dir.file("data.LNK"), MinimalLink("C:\\Data\\a.txt"));
+  test::WriteFile(dir.file("data.LNK"), test::BuildLink({"", "C:\\Data\\a.txt", u"", "", ""}));
   TAttributeInfo a(dir.file("data.LNK"));
   EXPECT_EQ(a.Link(), "C:\\Data\\a.txt");
   EXPECT_EQ(a.Rating(), 0);
@@ -88,8 +73,8 @@ TEST(AttributeInfo, LinkTargetAndRatingThroughTheShellHelpers) {
   test::WriteFile(dir.file("song.mp3"), "ID3");
   test::WriteFile(dir.file("notes.txt"), "x");
   ASSERT_EQ(mkdir(dir.file("Photos.JPG").c_str(), 0755), 0);
-  if (::setxattr(dir.file("song.mp3").c_str(), "user.baloo.rating", "8", 1, 0) != 0)
-    GTEST_SKIP() << "no user extended attributes on " << dir.path();
+  QB_REQUIRE_CAPABILITY(::setxattr(dir.file("song.mp3").c_str(), "user.baloo.rating", "8", 1, 0) == 0,
+                        "user extended attributes on " + dir.path());
   ASSERT_EQ(::setxattr(dir.file("Photos.JPG").c_str(), "user.baloo.rating", "10", 2, 0), 0);
   ASSERT_EQ(::setxattr(dir.file("notes.txt").c_str(), "user.baloo.rating", "10", 2, 0), 0);
   EXPECT_TRUE(a.ReadFromFile(dir.file("song.mp3")));

@@ -30,7 +30,7 @@ TEST(DocumentCorpus, AgreesWithExiftool) {
   // exiftool reads ZIP packages only with Archive::Zip (libarchive-zip-perl).
   int zipStatus = 0;
   test::RunCommand("perl -MArchive::Zip -e 1 2>&1", &zipStatus);
-  if (zipStatus != 0) QB_REQUIRE_TOOL("perl-Archive-Zip (libarchive-zip-perl)");
+  QB_REQUIRE(zipStatus == 0, "Perl module Archive::Zip (libarchive-zip-perl)");
   test::TempDir dir;
   const std::string corpus = dir.file("corpus");
   int status = 0;

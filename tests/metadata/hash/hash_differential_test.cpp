@@ -16,6 +16,7 @@
 
 #include "metadata/hash/checksums.h"
 #include "metadata/hash/filehash.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -116,14 +117,6 @@ TByteArr CryptoPP(const std::uint8_t* p, std::size_t n) {
 
 TByteArr Be32Bytes(std::uint32_t v) { return HashValue::FromUInt32(v).AsBytes(); }
 
-// Oracles present must exist under CI; elsewhere a missing one skips.
-void RequireOracle(bool present, const char* what) {
-  if (present) return;
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true") FAIL() << "oracle library missing: " << what;
-  GTEST_SKIP() << "oracle library missing, skipped: " << what;
-}
-
 OpenSsl& Ssl() {
   static OpenSsl ssl;
   return ssl;
@@ -132,8 +125,8 @@ OpenSsl& Ssl() {
 TEST(HashDifferential, RandomInputsAndSplitsAgreeWithTheLibraries) {
   OpenSsl& ssl = Ssl();
   void* nettle = OpenLibrary("libnettle.so.8");
-  RequireOracle(ssl.Ok(), "libcrypto.so.3");
-  RequireOracle(nettle != nullptr, "libnettle.so.8");
+  QB_REQUIRE(ssl.Ok(), "reference library libcrypto.so.3");
+  QB_REQUIRE(nettle != nullptr, "reference library libnettle.so.8");
 
   struct Pair {
     std::int32_t code;
@@ -222,7 +215,7 @@ TEST(HashDifferential, CryptoppIsThereForTheRipemdVariants) {
 
 TEST(HashDifferential, LongInputsCrossTheBigBoundaries) {
   OpenSsl& ssl = Ssl();
-  RequireOracle(ssl.Ok(), "libcrypto.so.3");
+  QB_REQUIRE(ssl.Ok(), "reference library libcrypto.so.3");
   const std::pair<std::int32_t, const char*> algos[] = {{5003, "MD5"}, {7001, "SHA1"}, {7003, "SHA256"},
                                                         {7005, "SHA512"}, {7007, "SHA3-256"}};
   std::mt19937 rng(11);

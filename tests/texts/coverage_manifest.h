@@ -1,25 +1,47 @@
-#include "texts/coverage.h"
+// What each translated language's tables must hold: the IDs the language
+// leaves in English, per kind (library and program texts). Everything else
+// of the English table the language translates. Every language listed here
+// is delivered: its tables must be complete.
+#pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "texts/languages.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
+#include "texts/text_tables.h"
 
 namespace qb {
-namespace {
+
+struct LanguageCoverage {
+  int language;                      // language number
+  std::string_view code;             // "DE", ...
+  std::string_view libraryLeftInEnglish;  // ID list: "17-24, 45, ..."
+  std::string_view programLeftInEnglish;
+  int libraryCount;                  // stated number of translated IDs
+  int programCount;
+};
+
+// IDs no table fills: empty in every language.
+inline constexpr std::string_view kIntentionallyEmptyIds = "827-883, 984";
+
+namespace coverage_detail {
 
 // Left in English by all six of NL, RU, ZHSIMP, JA, PL and AR.
-constexpr std::string_view kCommonSix =
+inline constexpr std::string_view kCommonSix =
     "17-23, 51, 52, 68, 74-78, 89, 100, 101, 109, 110, 115, 116, 119, 132, 137-147, 149, "
     "156, 161, 187, 216, 253, 258, 308-318, 382, 393, 394, 423-429, 449-452, 458, 498, 529, "
     "530, 544, 584, 586, 606, 607, 642, 661, 679, 683, 686, 688-694, 698-702";
 
-constexpr std::string_view kProgramPtbrList =
+inline constexpr std::string_view kProgramPtbrList =
     "916, 920, 925, 932-934, 936-944, 947-952, 958, 976";
 
-std::string Join(std::initializer_list<std::string_view> parts) {
+inline std::string Join(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (std::string_view p : parts) {
     if (p.empty()) continue;
@@ -34,14 +56,13 @@ struct Lists {
   std::string nl, ru, zhsimp, ja, pl, ar, progIt, progDa;
 };
 
-const Lists& JoinedLists() {
+inline const Lists& JoinedLists() {
   static const Lists lists = [] {
     constexpr std::string_view ru =
         "24, 45, 59, 66, 73, 97, 99, 134, 197, 206, 242-244, 254, 256, 257, 284, 285, 295, "
         "302-304, 322, 337, 360, 448, 527, 668, 669, 675, 711, 900-907";
     Lists l;
-    // Dutch follows its explicit list (649 translated IDs), not the count of
-    // 644 given elsewhere.
+    // Dutch: 649 translated IDs.
     l.nl = Join({kCommonSix,
                  "24, 45, 59, 66, 73, 83, 84, 96-99, 124, 134, 136, 153, 197, 206, 242-244, 252, "
                  "254, 256, 257, 259, 260, 284, 285, 295, 302-304, 322, 330, 332, 334, 337, 348, "
@@ -64,9 +85,10 @@ const Lists& JoinedLists() {
   return lists;
 }
 
-}  // namespace
+}  // namespace coverage_detail
 
-std::vector<int> ParseIdList(std::string_view list) {
+// "1-3, 7" -> {1, 2, 3, 7}; ascending, duplicates removed.
+inline std::vector<int> ParseIdList(std::string_view list) {
   std::vector<int> ids;
   std::size_t pos = 0;
   auto number = [&](int& out) {
@@ -91,9 +113,10 @@ std::vector<int> ParseIdList(std::string_view list) {
   return ids;
 }
 
-const std::vector<LanguageCoverage>& CoverageManifest() {
+// The twelve translated languages, in language-number order.
+inline const std::vector<LanguageCoverage>& CoverageManifest() {
   static const std::vector<LanguageCoverage> manifest = [] {
-    const Lists& l = JoinedLists();
+    const coverage_detail::Lists& l = coverage_detail::JoinedLists();
     // Program counts include 1084, which every language translates.
     return std::vector<LanguageCoverage>{
         {kLangDE, "DE", "295", "", 818, 72},
@@ -114,12 +137,12 @@ const std::vector<LanguageCoverage>& CoverageManifest() {
          "393-394, 416-420, 423-429, 431-433, 448-452, 458, 477, 498, 527, 529-530, 544, 584, "
          "586, 606-607, 642, 661, 668-669, 675, 677, 679-702, 711, 757-758, 810, 812, 815-817, "
          "898-907",
-         kProgramPtbrList, 644, 49},
+         coverage_detail::kProgramPtbrList, 644, 49},
         {kLangES, "ES", "119, 295, 304, 337", "925", 815, 71},
-        {kLangZHSIMP, "ZHSIMP", l.zhsimp, kProgramPtbrList, 685, 49},
+        {kLangZHSIMP, "ZHSIMP", l.zhsimp, coverage_detail::kProgramPtbrList, 685, 49},
         {kLangFR, "FR", "119, 295, 304, 337", "925", 815, 71},
-        {kLangRU, "RU", l.ru, kProgramPtbrList, 687, 49},
-        {kLangNL, "NL", l.nl, kProgramPtbrList, 649, 49},
+        {kLangRU, "RU", l.ru, coverage_detail::kProgramPtbrList, 687, 49},
+        {kLangNL, "NL", l.nl, coverage_detail::kProgramPtbrList, 649, 49},
         {kLangIT, "IT",
          "17-24, 45, 51-52, 59-60, 66, 68, 73-78, 83-84, 88-89, 96-101, 109-110, 115-116, 119, "
          "124, 132, 134, 136-147, 149, 153, 156, 161, 187, 197, 206, 216, 242-244, 252-254, "
@@ -128,44 +151,42 @@ const std::vector<LanguageCoverage>& CoverageManifest() {
          "527-534, 544, 562-563, 584, 586, 606-607, 618, 638, 642, 661, 668-669, 675, 677, "
          "679-702, 711, 714-718, 723, 755, 757-758, 810, 812, 815-817, 898-907",
          l.progIt, 618, 48},
-        {kLangJA, "JA", l.ja, kProgramPtbrList, 664, 49},
-        {kLangPL, "PL", l.pl, kProgramPtbrList, 694, 49},
+        {kLangJA, "JA", l.ja, coverage_detail::kProgramPtbrList, 664, 49},
+        {kLangPL, "PL", l.pl, coverage_detail::kProgramPtbrList, 694, 49},
         {kLangAR, "AR", l.ar, "916, 958, 976", 724, 69},
     };
   }();
   return manifest;
 }
 
-const LanguageCoverage* FindCoverage(int language) {
+inline const LanguageCoverage* FindCoverage(int language) {
   for (const LanguageCoverage& c : CoverageManifest())
     if (c.language == language) return &c;
   return nullptr;
 }
 
-std::vector<int> EnglishLibraryIds() {
+// The IDs of the English tables.
+inline std::vector<int> EnglishLibraryIds() {
   return ParseIdList("1-408, 416-478, 488-515, 517-826, 898-907");
 }
 
-std::vector<int> ProgramTableIds() { return ParseIdList("908-976, 1082-1084"); }
+inline std::vector<int> ProgramTableIds() { return ParseIdList("908-976, 1082-1084"); }
 
-namespace {
-std::vector<int> Minus(const std::vector<int>& all, const std::vector<int>& left) {
+namespace coverage_detail {
+inline std::vector<int> Minus(const std::vector<int>& all, const std::vector<int>& left) {
   std::vector<int> out;
   std::set_difference(all.begin(), all.end(), left.begin(), left.end(), std::back_inserter(out));
   return out;
 }
-}  // namespace
+}  // namespace coverage_detail
 
-std::vector<int> ExpectedLibraryIds(const LanguageCoverage& c) {
-  return Minus(EnglishLibraryIds(), ParseIdList(c.libraryLeftInEnglish));
+// English IDs minus those left in English.
+inline std::vector<int> ExpectedLibraryIds(const LanguageCoverage& c) {
+  return coverage_detail::Minus(EnglishLibraryIds(), ParseIdList(c.libraryLeftInEnglish));
 }
 
-std::vector<int> ExpectedProgramIds(const LanguageCoverage& c) {
-  return Minus(ProgramTableIds(), ParseIdList(c.programLeftInEnglish));
-}
-
-bool IsDelivered(int language) {
-  return !LibraryTextTable(language).empty() || !ProgramTextTable(language).empty();
+inline std::vector<int> ExpectedProgramIds(const LanguageCoverage& c) {
+  return coverage_detail::Minus(ProgramTableIds(), ParseIdList(c.programLeftInEnglish));
 }
 
 }  // namespace qb

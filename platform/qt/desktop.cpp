@@ -1,4 +1,4 @@
-#include "core/qt/shellqt.h"
+#include "platform/qt/desktop.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "core/qt/shellqt.h"
+#include "platform/qt/desktop.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,18 +35,18 @@ class FakeFileManager : public QDBusVirtualObject {
 
 QGuiApplication& App() {
   static int argc = 1;
-  static char name[] = "shellqt_test";
+  static char name[] = "desktop_test";
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
   return app;
 }
 
-TEST(ShellQt, OpenFileRefusesEmptyPath) {
+TEST(Desktop, OpenFileRefusesEmptyPath) {
   App();
   EXPECT_FALSE(OpenFileWithDefaultProgram(""));
 }
 
-TEST(ShellQt, PropertiesGoToTheFileManagerOverDBus) {
+TEST(Desktop, PropertiesGoToTheFileManagerOverDBus) {
   QB_REQUIRE_TOOL("dbus-daemon");
   // A private bus for this test only: its address and process id.
   const std::string out = test::RunCommand(
