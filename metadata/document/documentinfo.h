@@ -61,7 +61,8 @@ class TDocumentInfo {
 
  private:
   bool RunReader(TDocumentInfoFormat format, const std::string& fileName);
-  void ReadRTFPiece(const std::string& piece);
+  // codePage: the document's ANSI code page, for the \'hh escapes.
+  void ReadRTFPiece(const std::string& piece, std::int32_t codePage);
 
   std::string fileName_;
 };

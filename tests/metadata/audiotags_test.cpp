@@ -645,6 +645,14 @@ TEST(MonkeysAudioTag, DescriptorHeader) {
   EXPECT_EQ(t.Channels(), aicMultiChannel);
   EXPECT_EQ(t.CompressionModeStr, "Insane");
   EXPECT_FALSE(t.ReadFromFile(fx.Write("zero.ape", MacDescriptor(3990, 2, 44100, 16, 0, 73728, 0))));
+  // 76 bytes claiming 2^32-1 frames of 2^32-1 blocks: more frames than
+  // bytes, and a product beyond 64 signed bits. No stream, no duration.
+  EXPECT_FALSE(t.ReadFromFile(
+      fx.Write("ape-frame-count-overflow.ape", MacDescriptor(3990, 2, 44100, 16, 0xFFFFFFFFu, 0xFFFFFFFFu, 7).substr(0, 76))));
+  EXPECT_EQ(t.TotalSamples, 0);
+  EXPECT_EQ(t.Duration, 0);
+  // A last frame longer than a frame is damage as well.
+  EXPECT_FALSE(t.ReadFromFile(fx.Write("ape-final-too-long.ape", MacDescriptor(3990, 2, 44100, 16, 2, 1000, 5000))));
   EXPECT_FALSE(t.ReadFromFile(fx.Write("no.ape", "MAC")));
 }
 
