@@ -95,18 +95,38 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
       // Exists but cannot be read (no permission, a FIFO or device).
       ReadFromFileName();
     } else {
-      const TAudioInfoFormat byExt = FormatOfExtension(utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName)));
-      ok = byExt != aifUnknow ? RunReader(byExt, f) : ReadFromFileName();
-      if (!ok) {
-        const TAudioInfoFormat bySig = DetectOpen(f);
-        if (bySig != aifUnknow) ok = RunReader(bySig, f);
-      }
+      ok = ReadOpen(f);
     }
   } catch (...) {
     // Allocation failure on a hostile file: keep what was found.
     ok = false;
   }
   CleanTexts();
+  return ok;
+}
+
+bool TAudioInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {
+  Reset();
+  fileName_ = fileName;
+  bool ok = false;
+  try {
+    TMetaFile f;
+    f.OpenMemory(data, size);
+    ok = ReadOpen(f);
+  } catch (...) {
+    ok = false;
+  }
+  CleanTexts();
+  return ok;
+}
+
+bool TAudioInfo::ReadOpen(TMetaFile& f) {
+  const TAudioInfoFormat byExt = FormatOfExtension(utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName_)));
+  bool ok = byExt != aifUnknow ? RunReader(byExt, f) : ReadFromFileName();
+  if (!ok) {
+    const TAudioInfoFormat bySig = DetectOpen(f);
+    if (bySig != aifUnknow) ok = RunReader(bySig, f);
+  }
   return ok;
 }
 
