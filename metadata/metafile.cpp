@@ -72,7 +72,7 @@ std::size_t TMetaFile::Read(void* out, std::size_t n) {
   if (mem_) {
     if (pos_ >= size_) return 0;
     const std::size_t take = std::size_t(std::min<std::int64_t>(std::int64_t(std::min<std::size_t>(n, INT64_MAX)), size_ - pos_));
-    std::memcpy(dst, mem_ + pos_, take);
+    if (take > 0) std::memcpy(dst, mem_ + pos_, take);
     pos_ += std::int64_t(take);
     return take;
   }

@@ -74,11 +74,14 @@ std::string Tkhd(int w, int h, bool rotate = false) {
   return Box("tkhd", b.str());
 }
 
-std::string Trak(int w, int h, std::uint32_t samples, bool rotate = false, bool compact = false) {
+// mdhdScale 0 leaves the track's media header empty (no duration of its own).
+std::string Trak(int w, int h, std::uint32_t samples, bool rotate = false, bool compact = false,
+                 std::uint32_t mdhdScale = 0, std::uint32_t mdhdDuration = 0) {
   std::string sizes = compact ? Box("stz2", Bytes().zeros(4).zeros(3).u8(16).u32be(samples).str())
                               : Box("stsz", Bytes().zeros(4).u32be(0).u32be(samples).str());
   std::string stbl = Box("stbl", Box("stsd", Bytes().zeros(8).str()) + sizes);
-  std::string mdia = Box("mdia", Box("mdhd", Bytes().zeros(24).str()) + Box("minf", stbl));
+  std::string mdhd = Box("mdhd", Bytes().zeros(12).u32be(mdhdScale).u32be(mdhdDuration).zeros(4).str());
+  std::string mdia = Box("mdia", mdhd + Box("minf", stbl));
   return Box("trak", Tkhd(w, h, rotate) + mdia);
 }
 
@@ -205,6 +208,14 @@ TEST(VideoInfo, Mp4BoxWalk) {
        [] { return Box("wide", "") + Box("mdat", std::string(20, '\0')) + Box("moov", Mvhd(100, 300) + Trak(4, 4, 9)); },
        {vifMP4, true, 4, 4, 3, 3}},
       {"zero-duration.mp4", [] { return Mp4("isom", Mvhd(1000, 0) + Trak(8, 8, 25)); }, {vifMP4, false, 8, 8, 0, 0}},
+      // 2 s of video at 25 fps beside 3 s of audio: the rate comes from the
+      // video track's own media header; the movie's duration stays.
+      {"mp4-audio-longer-than-video.mp4",
+       [] {
+         return Mp4("isom", Mvhd(1000, 3000) + Trak(320, 240, 50, false, false, 12800, 25600) +
+                                Trak(0, 0, 141, false, false, 48000, 144000));
+       },
+       {vifMP4, true, 320, 240, 3, 25}},
   });
 }
 
