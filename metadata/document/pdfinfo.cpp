@@ -47,9 +47,13 @@ void ScanWindows(TMetaFile& f, std::size_t lookahead, std::size_t overlap, Look&
   std::int64_t windowStart = 0;
   std::size_t from = 0;  // first position not yet looked at
   f.Seek(0);
-  std::string block(limits::kPdfScanWindowBytes, '\0');
+  // A small file gets a block of its own size: no MiB is cleared for a page
+  // of bytes.
+  const std::size_t blockBytes =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(f.Size(), 1, std::int64_t(limits::kPdfScanWindowBytes)));
+  std::string block(blockBytes, '\0');
   for (;;) {
-    block.resize(limits::kPdfScanWindowBytes);
+    block.resize(blockBytes);
     block.resize(f.Read(block.data(), block.size()));
     const bool atEnd = block.empty();
     window += block;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "metadata/metafile.h"
 #include "tests/support/bytes.h"
@@ -299,6 +301,49 @@ TEST(ImageInfo, JpegReadStopsNearTheFrameHeader) {
   EXPECT_EQ(info.Width, 100);
   // The frame header ends within the first 60 bytes; the budget is 1 KiB beyond.
   EXPECT_LE(TMetaFile::ThreadBytesRead() - before, 60u + 1024u);
+}
+
+// Every fixture cut short at many lengths and with single bytes changed,
+// read from memory (the same reads as from a file): the readers return
+// without crashing, reading out of bounds or overflowing (the sanitizers
+// watch). Untouched, the memory read gives what the file read gives.
+TEST(ImageInfo, CutAndFlippedFixturesStaySafe) {
+  test::TempDir dir;
+  const std::pair<const char*, std::string> fixtures[] = {
+      {"f.png", Png(4, 3)},
+      {"f.png", Apng(3)},
+      {"f.jpg", Jpeg(640, 480, 1, 300, 400)},
+      {"f.gif", Gif("GIF89a", 3, true)},
+      {"f.tif", Tiff(false, 2)},
+      {"f.tif", Tiff(true, 0)},
+      {"f.tif", TiffHugeSampleArray().substr(0, 200)},
+      {"f.ico", Ico({16, 48, 32})},
+      {"f.psd", Psd(3, 8, 30, 20)},
+      {"f.webp", WebpLossless1x1()},
+      {"f.webp", WebpExtended(0x12, 3)},
+      {"f.pam", "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"},
+      {"f.bmp", Bytes().raw("BM").zeros(16).u32le(100).u32le(50).u16le(1).u16le(24).padTo(60).str()},
+  };
+  for (const auto& [name, bytes] : fixtures) {
+    test::WriteFile(dir.file(name), bytes);
+    TImageInfo fromFile(dir.file(name)), fromMemory;
+    fromMemory.ReadFromMemory(bytes.data(), bytes.size(), dir.file(name));
+    EXPECT_EQ(std::tie(fromMemory.Width, fromMemory.Height, fromMemory.ColorDepth, fromMemory.ImageCount),
+              std::tie(fromFile.Width, fromFile.Height, fromFile.ColorDepth, fromFile.ImageCount)) << name;
+    EXPECT_EQ(fromMemory.Format(), fromFile.Format()) << name;
+    for (std::size_t cut = 0; cut <= bytes.size(); cut += cut < 200 ? 1 : 37) {
+      TImageInfo i;
+      i.ReadFromMemory(bytes.data(), cut, name);
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += at < 300 ? 1 : 13) {
+      for (unsigned char v : {0x00, 0xFF, 0x7F}) {
+        std::string mutated = bytes;
+        mutated[at] = char(v);
+        TImageInfo i;
+        i.ReadFromMemory(mutated.data(), mutated.size(), name);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -268,10 +268,24 @@ TEST(DocumentInfo, DamagedInputsNeverCrash) {
   const std::string html = "<html lang=\"\xFF\"><title>\xC3\x28 &#xD800; &#1114112; &#65;</title>"
                            "<meta name=\"author\" content=\"\xE2\x82\"></html>";
   const std::string rtf = "{\\rtf1{\\info{\\title \xFF\xFE}{\\nofpages99999999999}{\\edmins2147483647}}}";
+  const std::string odt = test::ReadFile(MakePackage(
+      dir, "good.odt",
+      {{"meta.xml", "<office:meta><dc:title>T</dc:title><meta:keyword>a</meta:keyword><meta:keyword>b</meta:keyword>"
+                    "<meta:document-statistic meta:page-count=\"2\"/></office:meta>"}}));
+  const std::string epub = test::ReadFile(MakePackage(
+      dir, "good.epub",
+      {{"META-INF/container.xml", "<container><rootfile full-path=\"c.opf\"/></container>"},
+       {"c.opf", "<package><metadata><dc:title>B</dc:title></metadata></package>"}}));
+  test::PdfBuilder xmpPdf = test::PdfBuilder::Simple("/Title (P) /Author (A)", 2);
+  xmpPdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>";
+  xmpPdf.objects[4] = test::Stream("/Type /Metadata /Subtype /XML",
+                                   "<x:xmpmeta><dc:title><rdf:Alt><rdf:li>X</rdf:li></rdf:Alt></dc:title></x:xmpmeta>");
+  const std::string rtfEscapes = "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title Caf\\'e9 \\u26085?\\uc2\\u-3913\\'81\\'82}}}";
   struct Input {
     const char* name;
     std::string bytes;
-  } inputs[] = {{"x.docx", docx}, {"x.html", html}, {"x.rtf", rtf}};
+  } inputs[] = {{"x.docx", docx}, {"x.html", html},          {"x.rtf", rtf},          {"x.odt", odt},
+                {"x.epub", epub}, {"x.pdf", xmpPdf.Build()}, {"e.rtf", rtfEscapes}};
   for (const auto& in : inputs) {
     for (std::size_t cut = 0; cut <= in.bytes.size(); cut += std::max<std::size_t>(1, in.bytes.size() / 97)) {
       std::string bytes = in.bytes.substr(0, cut);
