@@ -159,235 +159,302 @@ bool TFileFinderObj::Execute() {
   return true;
 }
 
-void TFileFinderObj::Walk() {
-  const bool extensionFilterActive = !ExtensionFilter.AllowAllExtensions;
-  const bool nameFilterActive = !NameFilter.AllowAllNames;
+// One walk over the tree: a stack of folder frames instead of recursion, so
+// any depth is safe. Every descriptor the walk opened is closed when it ends,
+// also when a callback throws.
+class TFileFinderObj::TWalker {
+ public:
+  explicit TWalker(TFileFinderObj& finder);
+  ~TWalker();
+  TWalker(const TWalker&) = delete;
+  TWalker& operator=(const TWalker&) = delete;
+
+  void Run();
+
+ private:
+  void ReadFolder(int fd, Frame& frame);
+  bool Enter(const std::string& name, bool noFollow);
+  bool Leave();
+  void VisitFolder(const Entry& e);
+  void VisitFile(Frame& frame, const Entry& e);
+  bool IsTextFile(Frame& frame);
+  void Accept(const Entry& e);
+  void EntryDone();
+
+  TFileFinderObj& f_;
+  const bool extensionFilterActive_;
+  const bool nameFilterActive_;
   // Like the filters, what is read of each entry's status is fixed for the
   // run: a walk nobody asks dates of reads sizes only, and folders (which
   // have no size) are not looked at unless their dates are wanted.
-  const bool wantDate = static_cast<bool>(OnFoundWithDetails) || (FillLists && FillDetails);
-  const bool wantRec = static_cast<bool>(OnFoundWithSearchRec);
-  const StatFields fields = wantRec    ? StatFields::kAll
-                            : wantDate ? StatFields::kSizeDate
-                                       : StatFields::kSize;
-  const bool statFolders = IncludeFolders && (wantDate || wantRec);
+  const bool wantDate_;
+  const bool wantRec_;
+  const StatFields fields_;
+  const bool statFolders_;
 
-  std::string path = StartFolder;
-  if (path.back() != '/') path += '/';
-  // stack[0, depth) are the folders being walked; frames above depth are
+  std::string path_;  // the folder on top of the stack, with its trailing "/"
+  // stack_[0, depth_) are the folders being walked; frames above depth_ are
   // kept for their buffers, so a walk allocates per level, not per folder.
-  std::vector<Frame> stack;
-  std::size_t depth = 0;
+  std::vector<Frame> stack_;
+  std::size_t depth_ = 0;
   // Folders being walked (and, when following links, every folder walked):
   // a folder met again is a loop or a second way to the same place.
-  std::unordered_set<DevIno, DevInoHash> inside;
+  std::unordered_set<DevIno, DevInoHash> inside_;
   // One listing buffer for the whole walk.
-  std::vector<char> listing(64 * 1024);
+  std::vector<char> listing_;
+  TFileSearchRec searchRec_;  // reused: its Name keeps its buffer
+  std::string entryPath_;     // the entry being visited
+  std::string name_;          // its name
+};
 
-  auto entryDone = [&](const std::string& folder, const std::string& entryPath) {
-    if (OnEntryDone)
-      OnEntryDone(*this, folder, FilesFound, FilesSeen, FoldersFound, FoldersSeen, entryPath);
-  };
+TFileFinderObj::TWalker::TWalker(TFileFinderObj& finder)
+    : f_(finder),
+      extensionFilterActive_(!finder.ExtensionFilter.AllowAllExtensions),
+      nameFilterActive_(!finder.NameFilter.AllowAllNames),
+      wantDate_(static_cast<bool>(finder.OnFoundWithDetails) || (finder.FillLists && finder.FillDetails)),
+      wantRec_(static_cast<bool>(finder.OnFoundWithSearchRec)),
+      fields_(wantRec_ ? StatFields::kAll : wantDate_ ? StatFields::kSizeDate : StatFields::kSize),
+      statFolders_(finder.IncludeFolders && (wantDate_ || wantRec_)),
+      path_(finder.StartFolder),
+      listing_(64 * 1024) {
+  if (path_.back() != '/') path_ += '/';
+}
 
-  // Reads every entry of the folder open as fd (which stays open). The
-  // type the listing gives spares a status call for every entry whose
-  // status nobody needs.
-  auto readFolder = [&](int fd, Frame& frame) {
-    for (;;) {
-      const ssize_t got = getdents64(fd, listing.data(), listing.size());
-      if (got <= 0) return;  // end, or a folder that cannot be listed further
-      for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
-        const auto* de = reinterpret_cast<const dirent64*>(listing.data() + pos);
-        if (de->d_reclen == 0) return;
-        pos += de->d_reclen;
-        const char* name = de->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        if (name[0] == '.' && !IncludeHidden) continue;
-        Entry e;
-        unsigned type = de->d_type;
-        if (type == DT_UNKNOWN) {
-          if (!StatAt(fd, name, false, fields, e.st)) continue;
-          e.haveStat = true;
-          type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
-                 : S_ISLNK(e.st.mode)                             ? DT_LNK
-                                                                  : DT_UNKNOWN;
-        }
-        if (type == DT_LNK) {
-          e.isLink = true;
-          if (!StatAt(fd, name, true, fields, e.st)) continue;  // dangling
-          e.haveStat = true;
-          if (S_ISDIR(e.st.mode) && FollowSymlinks) {
-            type = DT_DIR;
-          } else if (S_ISREG(e.st.mode)) {
-            type = DT_REG;
-          } else {
-            continue;
-          }
-        }
-        if (type == DT_DIR) {
-          e.isFolder = true;
-          if (statFolders && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields, e.st);
-        } else if (type == DT_REG) {
-          if (IncludeFiles) {
-            e.passed = true;
-            if (extensionFilterActive) {
-              std::string ext = GetFileExtWithoutDot(name);
-              if (LowerCaseExtensions) ext = utf8::LowerCase(ext);
-              e.passed = ExtensionFilter.Matches(ext, false);
-            }
-            if (e.passed && nameFilterActive) e.passed = NameFilter.Matches(name);
-            if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields, e.st);
-            e.passed = e.passed && e.haveStat;  // vanished meanwhile
-          }
+TFileFinderObj::TWalker::~TWalker() {
+  for (std::size_t i = 0; i < depth_; ++i)
+    if (stack_[i].fd >= 0) close(stack_[i].fd);
+}
+
+void TFileFinderObj::TWalker::EntryDone() {
+  if (f_.OnEntryDone)
+    f_.OnEntryDone(f_, path_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen, entryPath_);
+}
+
+// Reads every entry of the folder open as fd (which stays open). The type
+// the listing gives spares a status call for every entry whose status nobody
+// needs.
+void TFileFinderObj::TWalker::ReadFolder(int fd, Frame& frame) {
+  for (;;) {
+    const ssize_t got = getdents64(fd, listing_.data(), listing_.size());
+    if (got <= 0) return;  // end, or a folder that cannot be listed further
+    for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
+      const auto* de = reinterpret_cast<const dirent64*>(listing_.data() + pos);
+      if (de->d_reclen == 0) return;
+      pos += de->d_reclen;
+      const char* name = de->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (name[0] == '.' && !f_.IncludeHidden) continue;
+      Entry e;
+      unsigned type = de->d_type;
+      if (type == DT_UNKNOWN) {
+        if (!StatAt(fd, name, false, fields_, e.st)) continue;
+        e.haveStat = true;
+        type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
+               : S_ISLNK(e.st.mode)                             ? DT_LNK
+                                                                : DT_UNKNOWN;
+      }
+      if (type == DT_LNK) {
+        e.isLink = true;
+        if (!StatAt(fd, name, true, fields_, e.st)) continue;  // dangling
+        e.haveStat = true;
+        if (S_ISDIR(e.st.mode) && f_.FollowSymlinks) {
+          type = DT_DIR;
+        } else if (S_ISREG(e.st.mode)) {
+          type = DT_REG;
         } else {
-          continue;  // FIFOs, sockets, devices: never files here
+          continue;
         }
-        e.nameOff = frame.names.size();
-        e.nameLen = std::strlen(name);
-        frame.names.append(name, e.nameLen);
-        frame.entries.push_back(e);
       }
+      if (type == DT_DIR) {
+        e.isFolder = true;
+        if (statFolders_ && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields_, e.st);
+      } else if (type == DT_REG) {
+        if (f_.IncludeFiles) {
+          e.passed = true;
+          if (extensionFilterActive_) {
+            std::string ext = GetFileExtWithoutDot(name);
+            if (f_.LowerCaseExtensions) ext = utf8::LowerCase(ext);
+            e.passed = f_.ExtensionFilter.Matches(ext, false);
+          }
+          if (e.passed && nameFilterActive_) e.passed = f_.NameFilter.Matches(name);
+          if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields_, e.st);
+          e.passed = e.passed && e.haveStat;  // vanished meanwhile
+        }
+      } else {
+        continue;  // FIFOs, sockets, devices: never files here
+      }
+      e.nameOff = frame.names.size();
+      e.nameLen = std::strlen(name);
+      frame.names.append(name, e.nameLen);
+      frame.entries.push_back(e);
     }
-  };
+  }
+}
 
-  // Walk(path) up to its entries: false when nothing was pushed (aborted,
-  // or a folder already being walked). name is the folder's name in the
-  // folder on top of the stack.
-  auto enter = [&](const std::string& name, bool noFollow) -> bool {
-    if (Abort) return false;
-    int fd = -1;
-    if (depth > 0 && stack[depth - 1].fd >= 0) {
-      fd = openat(stack[depth - 1].fd, name.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
-    } else {
-      fd = OpenFolder(path, noFollow);
+// Pushes the folder path_ names, up to its entries: false when nothing was
+// pushed (aborted, or a folder already being walked). name is the folder's
+// name in the folder on top of the stack.
+bool TFileFinderObj::TWalker::Enter(const std::string& name, bool noFollow) {
+  if (f_.Abort) return false;
+  int fd = -1;
+  if (depth_ > 0 && stack_[depth_ - 1].fd >= 0) {
+    fd = openat(stack_[depth_ - 1].fd, name.c_str(),
+                O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+  } else {
+    fd = OpenFolder(path_, noFollow);
+  }
+  DevIno key = kNoKey;
+  struct stat st{};
+  if (fd >= 0 && fstat(fd, &st) == 0) {
+    key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (!inside_.insert(key).second) {
+      close(fd);
+      return false;
     }
-    DevIno key = kNoKey;
-    struct stat st{};
-    if (fd >= 0 && fstat(fd, &st) == 0) {
-      key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-      if (!inside.insert(key).second) {
-        close(fd);
-        return false;
-      }
-    }
-    if (depth == stack.size()) stack.emplace_back();
-    Frame& frame = stack[depth];
-    frame.pathLen = path.size();
-    frame.entries.clear();
-    frame.names.clear();
-    frame.next = 0;
-    frame.key = key;
+  }
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  Frame& frame = stack_[depth_];
+  frame.pathLen = path_.size();
+  frame.entries.clear();
+  frame.names.clear();
+  frame.next = 0;
+  frame.key = key;
+  frame.fd = fd;  // owned by the frame from here on, so a throwing callback cannot leak it
+  ++depth_;       // counted before the callback so that an Abort there still unwinds it
+  if (f_.OnEnterFolder)
+    f_.OnEnterFolder(f_, path_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen);
+  if (fd >= 0 && !f_.Abort) ReadFolder(fd, frame);
+  // Each folder keeps its descriptor while it is among the innermost few, so
+  // a subfolder (and a file the text test reads) opens relative to its
+  // parent instead of by a path that grows with the depth.
+  const bool keep = std::any_of(frame.entries.begin(), frame.entries.end(), [&](const Entry& e) {
+    return e.isFolder ? f_.Recursive : e.passed && f_.OnlyTextFiles;
+  });
+  if (!keep && fd >= 0) {
+    close(fd);
     frame.fd = -1;
-    ++depth;  // counted before the callback so that an Abort there still unwinds it
-    if (OnEnterFolder)
-      OnEnterFolder(*this, path, FilesFound, FilesSeen, FoldersFound, FoldersSeen);
-    if (fd >= 0 && !Abort) readFolder(fd, frame);
-    // Each folder keeps its descriptor while it is among the innermost
-    // few, so a subfolder opens relative to its parent instead of by a
-    // path that grows with the depth.
-    const bool hasFolders =
-        Recursive && std::any_of(frame.entries.begin(), frame.entries.end(),
-                                 [](const Entry& e) { return e.isFolder; });
-    frame.fd = hasFolders ? fd : -1;
-    if (frame.fd < 0 && fd >= 0) close(fd);
-    if (depth > limits::kFinderOpenFolders) {
-      Frame& old = stack[depth - 1 - limits::kFinderOpenFolders];
-      if (old.fd >= 0) close(old.fd);
-      old.fd = -1;
-    }
-    return true;
-  };
+  }
+  if (depth_ > limits::kFinderOpenFolders) {
+    Frame& old = stack_[depth_ - 1 - limits::kFinderOpenFolders];
+    if (old.fd >= 0) close(old.fd);
+    old.fd = -1;
+  }
+  return true;
+}
 
-  TFileSearchRec searchRec;  // reused: its Name keeps its buffer
-  auto accept = [&](const std::string& entryPath, const Entry& e, std::string_view name) {
-    const std::int64_t size = e.isFolder ? 0 : e.st.size;
-    const TDateTime date = e.haveStat && wantDate ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
-    if (e.isFolder) {
-      ++FoldersFound;
-    } else {
-      ++FilesFound;
-      TotalSize += size;
-    }
-    if (FillLists) {
-      (e.isFolder ? FolderList : FileList).push_back(entryPath);
-      if (FillDetails) {
-        TAdvandedFileRec rec;
-        rec.Path = entryPath;
-        rec.Folder = path;
-        rec.Name = GetFileNameWithoutExt(name);
-        rec.Size = size;
-        rec.Date = date;
-        (e.isFolder ? FolderDetails : FileDetails).push_back(std::move(rec));
-      }
-    }
-    if (OnFound)
-      OnFound(*this, entryPath, FilesFound, FilesSeen, FoldersFound, FoldersSeen, e.isFolder);
-    if (OnFoundWithDetails)
-      OnFoundWithDetails(*this, entryPath, size, date, TotalSize, FilesFound, FilesSeen,
-                         FoldersFound, FoldersSeen, e.isFolder);
-    if (OnFoundWithSearchRec) {
-      const EntryStat& st = e.st;  // all 0 when the status could not be read
-      TFileSearchRec& rec = searchRec;
-      rec.Name.assign(name);
-      rec.IsFolder = e.isFolder;
-      rec.IsHidden = !name.empty() && name[0] == '.';
-      rec.IsReadOnly = e.haveStat && (st.mode & 0222) == 0;
-      rec.IsSymlink = e.isLink;
+// Pops the finished folder on top: false when the walk is done.
+bool TFileFinderObj::TWalker::Leave() {
+  Frame& frame = stack_[depth_ - 1];
+  if (!f_.FollowSymlinks && !(frame.key == kNoKey)) inside_.erase(frame.key);
+  if (frame.fd >= 0) close(frame.fd);
+  frame.fd = -1;
+  --depth_;
+  if (depth_ == 0) return false;
+  // The parent's folder entry that led here is done with its subtree.
+  entryPath_.assign(path_, 0, path_.size() - 1);
+  path_.resize(stack_[depth_ - 1].pathLen);
+  EntryDone();
+  return true;
+}
+
+void TFileFinderObj::TWalker::Accept(const Entry& e) {
+  const std::int64_t size = e.isFolder ? 0 : e.st.size;
+  const TDateTime date = e.haveStat && wantDate_ ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
+  if (e.isFolder) {
+    ++f_.FoldersFound;
+  } else {
+    ++f_.FilesFound;
+    f_.TotalSize += size;
+  }
+  if (f_.FillLists) {
+    (e.isFolder ? f_.FolderList : f_.FileList).push_back(entryPath_);
+    if (f_.FillDetails) {
+      TAdvandedFileRec rec;
+      rec.Path = entryPath_;
+      rec.Folder = path_;
+      rec.Name = GetFileNameWithoutExt(name_);
       rec.Size = size;
-      rec.ModifiedUnix = st.mSec;
-      rec.ModifiedNsec = st.mNs;
-      rec.AccessedUnix = st.aSec;
-      rec.AccessedNsec = st.aNs;
-      rec.CreatedUnix = st.bSec;
-      rec.CreatedNsec = st.bNs;
-      rec.Modified = LocalDateTime(st.mSec, st.mNs);
-      rec.Accessed = LocalDateTime(st.aSec, st.aNs);
-      rec.Created = LocalDateTime(st.bSec, st.bNs);
-      OnFoundWithSearchRec(*this, entryPath, rec, TotalSize, FilesFound, FilesSeen, FoldersFound,
-                           FoldersSeen, e.isFolder);
+      rec.Date = date;
+      (e.isFolder ? f_.FolderDetails : f_.FileDetails).push_back(std::move(rec));
     }
-  };
+  }
+  if (f_.OnFound)
+    f_.OnFound(f_, entryPath_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen, e.isFolder);
+  if (f_.OnFoundWithDetails)
+    f_.OnFoundWithDetails(f_, entryPath_, size, date, f_.TotalSize, f_.FilesFound, f_.FilesSeen, f_.FoldersFound,
+                          f_.FoldersSeen, e.isFolder);
+  if (f_.OnFoundWithSearchRec) {
+    const EntryStat& st = e.st;  // all 0 when the status could not be read
+    TFileSearchRec& rec = searchRec_;
+    rec.Name.assign(name_);
+    rec.IsFolder = e.isFolder;
+    rec.IsHidden = !name_.empty() && name_[0] == '.';
+    rec.IsReadOnly = e.haveStat && (st.mode & 0222) == 0;
+    rec.IsSymlink = e.isLink;
+    rec.Size = size;
+    rec.ModifiedUnix = st.mSec;
+    rec.ModifiedNsec = st.mNs;
+    rec.AccessedUnix = st.aSec;
+    rec.AccessedNsec = st.aNs;
+    rec.CreatedUnix = st.bSec;
+    rec.CreatedNsec = st.bNs;
+    rec.Modified = LocalDateTime(st.mSec, st.mNs);
+    rec.Accessed = LocalDateTime(st.aSec, st.aNs);
+    rec.Created = LocalDateTime(st.bSec, st.bNs);
+    f_.OnFoundWithSearchRec(f_, entryPath_, rec, f_.TotalSize, f_.FilesFound, f_.FilesSeen, f_.FoldersFound,
+                            f_.FoldersSeen, e.isFolder);
+  }
+}
 
-  const std::string noName;
-  if (!enter(noName, false)) return;  // the start folder may itself be a link
-  std::string entryPath;
-  std::string name;
-  while (depth > 0) {
-    Frame& frame = stack[depth - 1];
-    if (Abort) frame.next = frame.entries.size();
+// The text test on the file being visited, opened relative to its folder so
+// that no path length limits it. A file that cannot be opened or read is
+// not a text file.
+bool TFileFinderObj::TWalker::IsTextFile(Frame& frame) {
+  // A folder among the outer ones has lost its descriptor to the cap on
+  // open folders; now innermost again, it opens once more.
+  if (frame.fd < 0) frame.fd = OpenFolder(path_, false);
+  return frame.fd >= 0 && !IsBinaryFileAt(frame.fd, name_, entryPath_);
+}
+
+void TFileFinderObj::TWalker::VisitFolder(const Entry& e) {
+  ++f_.FoldersSeen;
+  if (f_.IncludeFolders) Accept(e);
+  if (f_.Recursive) {
+    path_.append(name_).push_back('/');
+    if (Enter(name_, !e.isLink)) return;  // its entries come next; EntryDone on leaving it
+    path_.resize(path_.size() - name_.size() - 1);
+  }
+  EntryDone();
+}
+
+void TFileFinderObj::TWalker::VisitFile(Frame& frame, const Entry& e) {
+  ++f_.FilesSeen;
+  // The text test reads the file, so it runs last and only for files the
+  // filters kept.
+  if (e.passed && (!f_.OnlyTextFiles || IsTextFile(frame))) Accept(e);
+  EntryDone();
+}
+
+void TFileFinderObj::TWalker::Run() {
+  if (!Enter(std::string(), false)) return;  // the start folder may itself be a link
+  while (depth_ > 0) {
+    Frame& frame = stack_[depth_ - 1];
+    if (f_.Abort) frame.next = frame.entries.size();
     if (frame.next == frame.entries.size()) {
-      if (!FollowSymlinks && !(frame.key == kNoKey)) inside.erase(frame.key);
-      if (frame.fd >= 0) close(frame.fd);
-      frame.fd = -1;
-      --depth;
-      if (depth == 0) break;
-      // The parent's folder entry that led here is done with its subtree.
-      entryPath.assign(path, 0, path.size() - 1);
-      path.resize(stack[depth - 1].pathLen);
-      entryDone(path, entryPath);
+      if (!Leave()) break;
       continue;
     }
     const Entry e = frame.entries[frame.next++];
-    name.assign(frame.names, e.nameOff, e.nameLen);  // frame may move when a child is pushed
-    entryPath.assign(path).append(name);
-    if (e.isFolder) {
-      ++FoldersSeen;
-      if (IncludeFolders) accept(entryPath, e, name);
-      if (Recursive) {
-        path.append(name).push_back('/');
-        if (enter(name, !e.isLink)) continue;
-        path.resize(path.size() - name.size() - 1);
-      }
-    } else {
-      ++FilesSeen;
-      // The binary test reads the file, so it runs last and only for files
-      // the filters kept; IsBinaryFile opens regular files only.
-      if (e.passed && !(OnlyTextFiles && IsBinaryFile(entryPath))) accept(entryPath, e, name);
-    }
-    entryDone(path, entryPath);
+    name_.assign(frame.names, e.nameOff, e.nameLen);  // frame may move when a child is pushed
+    entryPath_.assign(path_).append(name_);
+    if (e.isFolder)
+      VisitFolder(e);
+    else
+      VisitFile(frame, e);
   }
 }
+
+void TFileFinderObj::Walk() { TWalker(*this).Run(); }
 
 void TFileFinderObj::Sort() {
   if (!(SortByName || SortByDate || SortBySize) || FileDetails.size() < 2) return;

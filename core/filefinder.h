@@ -86,7 +86,9 @@ class TFileFinderObj {
   TAdvancedFileRecArr FolderDetails;
   bool FillLists = true;
   bool FillDetails = true;     // with FillLists: detail records too
-  bool OnlyTextFiles = false;  // reject what IsBinaryFile calls binary (read last)
+  // Reject what IsBinaryFile calls binary, and files that cannot be read
+  // (tested last, opened relative to their folder).
+  bool OnlyTextFiles = false;
   bool IncludeFiles = true;
   bool IncludeFolders = false;
   bool Recursive = true;
@@ -135,6 +137,7 @@ class TFileFinderObj {
   TStrArray GetFilesInFolder(std::string_view folder, std::string_view extension) const;
 
  private:
+  class TWalker;
   void Walk();
   void Sort();
 };

@@ -54,18 +54,21 @@ bool IsMissingErrno(int err) {
 // A regular file opened for reading, or an invalid handle when the path is
 // missing or names something else. FIFOs and devices are refused before any
 // open, so a FIFO never blocks and a device is never touched.
-FileHandle OpenRegular(const std::string& name) {
+// With dirFd, name is relative to that folder (displayName names the file in
+// errors).
+FileHandle OpenRegular(const std::string& name, int dirFd = AT_FDCWD, const std::string* displayName = nullptr) {
   struct stat st {};
   if (name.empty()) return FileHandle();
-  if (::stat(name.c_str(), &st) != 0) {
+  const std::string& shown = displayName ? *displayName : name;
+  if (::fstatat(dirFd, name.c_str(), &st, 0) != 0) {
     if (IsMissingErrno(errno)) return FileHandle();
-    ThrowFileError("cannot open", name, errno);
+    ThrowFileError("cannot open", shown, errno);
   }
   if (!S_ISREG(st.st_mode)) return FileHandle();
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (IsMissingErrno(errno)) return FileHandle();
-    ThrowFileError("cannot open", name, errno);
+    ThrowFileError("cannot open", shown, errno);
   }
   FileHandle h(fd);
   // The path may have been swapped between stat and open.
@@ -998,17 +1001,33 @@ bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32
   return true;
 }
 
-bool IsBinaryFile(const std::string& fileName) {
-  FileHandle f = OpenRegular(fileName);
-  if (!f.valid()) return false;
-  Detection d = DetectOpenFile(f.get(), fileName, true);
+namespace {
+
+bool IsBinaryOpenFile(int fd, const std::string& fileName) {
+  Detection d = DetectOpenFile(fd, fileName, true);
   if (d.zeroInEveryColumn) return true;
   // Without a mark, results 0, 1 and 65001 decode byte for byte, so the
   // binary bytes seen by the detector decide when it saw the whole file.
   const bool byteForByte = !d.fromMark && (d.codePage == cpASCII || d.codePage == cpANSI ||
                                            d.codePage == cpUTF8);
   if (byteForByte && (d.binaryByte || d.wholeFileSeen)) return d.binaryByte;
-  return DecodedFileHasBinary(f.get(), fileName, d.codePage);
+  return DecodedFileHasBinary(fd, fileName, d.codePage);
+}
+
+}  // namespace
+
+bool IsBinaryFile(const std::string& fileName) {
+  FileHandle f = OpenRegular(fileName);
+  return f.valid() && IsBinaryOpenFile(f.get(), fileName);
+}
+
+bool IsBinaryFileAt(int dirFd, const std::string& name, const std::string& displayName) noexcept {
+  try {
+    FileHandle f = OpenRegular(name, dirFd, &displayName);
+    return !f.valid() || IsBinaryOpenFile(f.get(), displayName);
+  } catch (...) {
+    return true;  // unreadable, or no memory for the test: not text either way
+  }
 }
 
 std::u16string UTF8ToWide(std::string_view text) {

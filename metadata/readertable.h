@@ -4,7 +4,10 @@
 // names when that fails; the look-ups for both steps live here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "metadata/metafile.h"
@@ -41,10 +44,15 @@ const Row* FindReaderByExtension(const Row (&rows)[N], std::string_view ext) {
   return nullptr;
 }
 
-// The file's first kSignatureBytes bytes; false when it is shorter.
-inline bool ReadSignature(TMetaFile& f, unsigned char (&head)[kSignatureBytes]) {
+// The file's first bytes, up to kSignatureBytes, the rest zero; false when
+// the file is shorter than minSize (a family's shortest file worth a test).
+inline bool ReadSignature(TMetaFile& f, unsigned char (&head)[kSignatureBytes],
+                          std::int64_t minSize = std::int64_t(kSignatureBytes)) {
   f.Seek(0);
-  return f.Size() >= std::int64_t(kSignatureBytes) && f.ReadExact(head, kSignatureBytes);
+  std::memset(head, 0, kSignatureBytes);
+  if (f.Size() < minSize) return false;
+  const std::size_t want = std::size_t(std::min<std::int64_t>(f.Size(), std::int64_t(kSignatureBytes)));
+  return f.ReadExact(head, want);
 }
 
 // The first row whose signature test accepts head, with the format the test

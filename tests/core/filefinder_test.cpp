@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,50 @@ TEST_F(FinderTree, UnreadableFolderIsSkippedSilently) {
   }));
 }
 
+// Descriptors this process has open.
+int OpenDescriptors() {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+TEST_F(FinderTree, TextOnlyWalkPassesOverUnreadableFilesWithoutLeaks) {
+  // A mode-000 file is not a text file: the walk lists the rest, and every
+  // folder descriptor is closed again. Root reads every file: walk as an
+  // unprivileged user in a child.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  test::WriteFile(root_ + "/sub/closed.txt", "text\n");
+  ASSERT_EQ(chmod((root_ + "/sub/closed.txt").c_str(), 0), 0);
+  EXPECT_TRUE(test::RunUnprivileged([&] {
+    const int before = OpenDescriptors();
+    TFileFinderObj f(root_, true);
+    f.OnlyTextFiles = true;
+    const bool ok = f.Execute();
+    const Set found = ToSet(f.FileList);
+    return ok && found.count(root_ + "/sub/closed.txt") == 0 && found.count(root_ + "/sub/z.txt") == 1 &&
+           found.count(root_ + "/sub/deeper/report.txt") == 1 && OpenDescriptors() == before;
+  }));
+  // Files of /proc/self that cannot be read end no walk either.
+  TFileFinderObj proc("/proc/self/", false);
+  proc.OnlyTextFiles = true;
+  EXPECT_TRUE(proc.Execute());
+  EXPECT_GT(proc.FilesSeen, 0);
+}
+
+TEST_F(FinderTree, CallbackThatThrowsLeavesNoDescriptorOpen) {
+  const int before = OpenDescriptors();
+  TFileFinderObj f(root_, true);
+  f.OnlyTextFiles = true;
+  f.OnFound = [&](TFileFinderObj&, const std::string& path, auto&&...) {
+    if (path.ends_with("/report.txt")) throw std::runtime_error("stop");
+  };
+  EXPECT_THROW(f.Execute(), std::runtime_error);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST_F(FinderTree, CallbacksCountersAndOrder) {
   TFileFinderObj f(root_, true);
   f.IncludeFolders = true;
@@ -479,6 +525,7 @@ void RemoveChain(const std::string& top, int depth) {
   }
   if (fd < 0) return;
   unlinkat(fd, "leaf.txt", 0);
+  unlinkat(fd, "leaf.bin", 0);
   for (int i = 0; i < depth; ++i) {
     const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY);
     close(fd);
@@ -505,10 +552,15 @@ TEST(TFileFinderObjDepth, TenThousandLevelsWithoutRecursion) {
   ASSERT_GE(leaf, 0);
   ASSERT_EQ(write(leaf, "leaf", 4), 4);
   close(leaf);
+  // Far past the path-length limit the text test still reads the file.
+  const int binary = openat(fd, "leaf.bin", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(binary, 0);
+  ASSERT_EQ(write(binary, "\0\1\2\3", 4), 4);
+  close(binary);
   close(fd);
 
   TFileFinderObj f(dir.path(), true);
-  f.OnlyTextFiles = true;  // the binary test cannot open the long path: not binary
+  f.OnlyTextFiles = true;
   std::int64_t deepestDone = 0;
   f.OnEntryDone = [&](auto&&...) { ++deepestDone; };
   ASSERT_TRUE(f.Execute());
@@ -517,7 +569,7 @@ TEST(TFileFinderObjDepth, TenThousandLevelsWithoutRecursion) {
   EXPECT_EQ(f.FileList[0].size(), dir.path().size() + 2 * kDepth + 9);
   EXPECT_EQ(f.FoldersSeen, kDepth);
   EXPECT_EQ(f.TotalSize, 4);
-  EXPECT_EQ(deepestDone, kDepth + 1);
+  EXPECT_EQ(deepestDone, kDepth + 2);  // every folder and the two leaves
   RemoveChain(dir.path(), kDepth);
 }
 
