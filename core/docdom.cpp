@@ -254,11 +254,15 @@ bool TDocDOM::LoadFromString(std::string_view text) {
   std::size_t nameEnd = kUnset;  // one past the name
   bool textPending = false;
   std::size_t textStart = 0;
+  // Every node costs a few hundred bytes: a page of millions of unclosed
+  // tags stays within a few dozen MiB.
+  std::size_t nodes = 0;
 
-  for (std::size_t i = pos; i < n; ++i) {
+  for (std::size_t i = pos; i < n && nodes < MaxNodes; ++i) {
     const char c = text[i];
     if (c == '<') {
       if (textPending) {
+        ++nodes;
         chain.back()->AddChild(text.substr(textStart, i - textStart), dntText, "");
         textPending = false;
       }
@@ -275,6 +279,7 @@ bool TDocDOM::LoadFromString(std::string_view text) {
       while (!attrView.empty() && attrView.back() == '/') attrView.remove_suffix(1);
       const std::string attrText = Trim(attrView);
       if (!tagText.empty()) {
+        ++nodes;
         TDOMNode* current = chain.back();
         if (tagText.front() == '/') {
           const std::string_view name = tagText.substr(1);

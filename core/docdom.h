@@ -5,7 +5,8 @@
 // Outside files can nest without limit (every unclosed "<br>" opens a
 // level), so nothing here recurses over the tree: parsing, writing, walking,
 // matching and freeing use explicit stacks, and a closing tag finds its
-// element in constant time. A million nested elements parse, query and free.
+// element in constant time. A million nested elements parse, query and free
+// (with MaxNodes raised above its default cap).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/arrayobjs.h"
+#include "core/limits.h"
 
 namespace qb {
 
@@ -116,10 +118,15 @@ class TDocDOM {
   void SetCaseSensitive(bool value);
 
   // The file's text with its encoding detected; a missing file loads as the
-  // empty text. Always true.
+  // empty text. Always true. Raises FileError (core/errors.h) when the file
+  // exists but cannot be opened or read.
   bool LoadFromFile(const std::string& fileName);
+  // Nodes (elements, texts and closing tags) one load parses; the rest of a
+  // longer text is not parsed and the tree built so far stays.
+  std::size_t MaxNodes = limits::kMaxDomNodes;
+
   // Rebuilds the tree; node references from before become invalid. Always
-  // true. Text after the last ">" is not kept.
+  // true. Text after the last ">" is not kept; parsing stops at MaxNodes.
   bool LoadFromString(std::string_view text);
 
   // The first node in document order (root included) with exactly that tag.

@@ -341,6 +341,12 @@ void TDocINI::AppendComment(std::int32_t row, std::int32_t col, std::string_view
 
 std::int32_t TDocINI::StoreSectionKeys(const std::string& name, std::vector<TItem>& pairs,
                                        bool wasEmpty) {
+  // A header whose name would be refused on writing (a lone CR or LF inside
+  // it) makes no section: its keys are dropped, nothing else changes.
+  if (!IsValidSectionName(name)) {
+    pairs.clear();
+    return -1;
+  }
   std::int32_t idx = wasEmpty ? -1 : IndexOfSection(name);
   if (idx < 0) {
     AddSection(name, true);
@@ -370,16 +376,22 @@ bool TDocINI::LoadFromText(std::string_view text) {
       if (!pending[c].empty()) AppendComment(row, static_cast<std::int32_t>(c), pending[c]);
     pending.clear();
   };
+  auto store = [&] {
+    const std::int32_t stored = StoreSectionKeys(*current, pairs, wasEmpty);
+    if (stored < 0) {
+      pending.clear();
+      return;
+    }
+    lastStored = stored;
+    flush(lastStored + 1);
+  };
 
   for (const std::string& line : lines) {
     if (utf8::CountChars(line) < 2) continue;
     const std::string trimmed = Trim(line);
     if (trimmed.empty()) continue;
     if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
-      if (!pairs.empty()) {
-        lastStored = StoreSectionKeys(*current, pairs, wasEmpty);
-        flush(lastStored + 1);
-      }
+      if (!pairs.empty()) store();
       // A header without keys: its comment lines stay pending and go to
       // the next section's header cell.
       current = trimmed.substr(1, trimmed.size() - 2);
@@ -401,8 +413,7 @@ bool TDocINI::LoadFromText(std::string_view text) {
     pending[col] += line;
   }
   if (!pairs.empty()) {
-    lastStored = StoreSectionKeys(*current, pairs, wasEmpty);
-    flush(lastStored + 1);
+    store();
   } else if (!pending.empty()) {
     // Trailing headers without keys: keep their lines at the end of the
     // last section read (or at the top when there is none).

@@ -54,6 +54,8 @@ class TDocINI {
 
   TDocINI() = default;
   // A new document loaded from the file (a missing file gives an empty one).
+  // Raises FileError (core/errors.h) when the file exists but cannot be
+  // opened or read.
   static TDocINI CreateFromFile(const std::string& fileName);
   virtual ~TDocINI() = default;
   TDocINI(const TDocINI&) = default;
@@ -99,7 +101,8 @@ class TDocINI {
   // a failing write raises FileError and leaves the old file.
   bool SaveToFile(const std::string& fileName) const;
   // False for a missing or empty file; otherwise merges the file in (see
-  // LoadFromText).
+  // LoadFromText). Raises FileError (core/errors.h) when the file exists but
+  // cannot be opened or read; the document is then unchanged.
   bool LoadFromFile(const std::string& fileName);
   // Into an empty document: every section and key in file order, repeats
   // kept. Into a document with sections: a section of the text replaces the

@@ -27,6 +27,11 @@ inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
 // the empty text, so a small crafted package cannot exhaust memory.
 inline constexpr std::uint64_t kMaxZipEntryBytes = 64u << 20;
 
+// Elements and text nodes one TDocDOM parse creates (a few hundred bytes
+// each); parsing stops there and keeps the tree built so far, so a page of
+// millions of unclosed tags stays within a few dozen MiB.
+inline constexpr std::size_t kMaxDomNodes = 100'000;
+
 // Selector texts nest (",", combinators, "[", ":") at most this deep; a
 // deeper selector matches nothing.
 inline constexpr int kMaxSelectorDepth = 64;

@@ -1,6 +1,8 @@
 #include "core/safewrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,19 +29,57 @@ TSafeWriteFaultHook& FaultHook() {
   return hook;
 }
 
-// A name that no other writer of this or another process picks at the same
-// time; O_EXCL catches the rest.
-std::string TempName(const std::string& target) {
+constexpr std::string_view kTempPrefix = ".qbtmp-";
+
+std::string FolderPrefix(const std::string& target) {
+  const std::string folder = FolderOfPath(target);
+  return folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/");
+}
+
+// The part of a temporary's name that names its target: the prefix and a
+// hash of the target's name. Short, so that a target whose name is near the
+// 255-byte limit still gets a temporary beside it.
+std::string TempStem(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string_view name = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08x-", static_cast<unsigned>(h));
+  return std::string(kTempPrefix) + hex;
+}
+
+}  // namespace
+
+std::string SafeWriteTempName(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string folder = FolderOfPath(target);
-  std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08llx.qbtmp", static_cast<long>(getpid()),
-                counter.fetch_add(1), static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
-  std::string dir = folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/");
-  return dir + "." + name + suffix;
+  std::snprintf(suffix, sizeof suffix, "%ld-%u-%08llx", static_cast<long>(getpid()), counter.fetch_add(1),
+                static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
+  return FolderPrefix(target) + TempStem(target) + suffix;
 }
+
+void RemoveStaleSafeWriteTemps(const std::string& target) {
+  const std::string folder = FolderOfPath(target);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const std::string stem = TempStem(target);
+  const std::string prefix = FolderPrefix(target);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) continue;
+    long pid = 0;
+    std::size_t i = stem.size();
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < (1L << 30); ++i) pid = pid * 10 + (name[i] - '0');
+    if (i == stem.size() || i >= name.size() || name[i] != '-') continue;
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    ::unlink((prefix + std::string(name)).c_str());
+  }
+  ::closedir(dir);
+}
+
+namespace {
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -117,7 +157,7 @@ bool TSafeFileWriter::Open(bool keepExisting, bool createFolders) {
   // The mode 0666 lets the umask decide for a new file, as a plain create
   // would; an existing file keeps its mode.
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = TempName(target_);
+    temp_ = SafeWriteTempName(target_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
@@ -182,6 +222,7 @@ void TSafeFileWriter::Commit() {
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("cannot replace", errno);
   temp_.clear();
   SyncFolder(FolderOfPath(target_));
+  RemoveStaleSafeWriteTemps(target_);
 }
 
 void TSafeFileWriter::Abort() noexcept {

@@ -1,6 +1,10 @@
 // Safe writing: every file the program writes goes to a temporary file in
 // the target's folder and is renamed over the target only when complete.
 // On any failure the old file stays as it was and the temporary is removed.
+// Temporaries have short names (".qbtmp-" and a hash of the target's name,
+// then the writer's process id), so a target of any allowed name length can
+// be saved; a commit removes the temporaries of its target that a process no
+// longer running left behind.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,14 @@ std::string FolderOfPath(const std::string& path);
 // write.
 using TSafeWriteFaultHook = std::function<bool(std::uint64_t bytesWritten)>;
 void SetSafeWriteFaultHook(TSafeWriteFaultHook hook);
+
+// A fresh name for a temporary beside target (the prefix, the hash of the
+// target's name, this process's id, a counter and a random part); the caller
+// creates it with O_EXCL and tries again on EEXIST.
+std::string SafeWriteTempName(const std::string& target);
+// Removes the temporaries of target whose writing process no longer runs
+// (killed during a save); those of running writers stay.
+void RemoveStaleSafeWriteTemps(const std::string& target);
 
 // One safe write of one target. Usage: Open, any number of Write, Commit.
 // Destroying an uncommitted writer removes its temporary file.

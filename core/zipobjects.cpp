@@ -5,13 +5,11 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <random>
 
 #include "core/limits.h"
 #include "core/safewrite.h"
@@ -41,19 +39,6 @@ std::string ZipOpenError(int code) {
   std::string s = zip_error_strerror(&e);
   zip_error_fini(&e);
   return s;
-}
-
-// A name no other writer picks at the same time; ZIP_EXCL catches the rest.
-std::string TempZipName(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  thread_local std::mt19937_64 rng{std::random_device{}()};
-  const std::size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08llx.qbzip", static_cast<long>(getpid()),
-                counter.fetch_add(1), static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
-  return dir + "." + name + suffix;
 }
 
 // The entry time of every package: 1980-01-01 00:00 local, the first time
@@ -144,7 +129,7 @@ bool TZipperFilelist::Zip() {
   std::string temp;
   ZipPtr za;
   for (int attempt = 0; attempt < 8 && !za; ++attempt) {
-    temp = TempZipName(ZipFileName);
+    temp = SafeWriteTempName(ZipFileName);
     int err = 0;
     za.reset(zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &err));
     if (!za && err != ZIP_ER_EXISTS) Throw("cannot create the package", ZipFileName, ZipOpenError(err).c_str());
@@ -186,10 +171,12 @@ bool TZipperFilelist::Zip() {
     Throw("cannot rename the package", ZipFileName, std::strerror(err));
   }
   SyncFile(FolderOfPath(ZipFileName).empty() ? std::string(".") : FolderOfPath(ZipFileName));
+  RemoveStaleSafeWriteTemps(ZipFileName);
   return Exists(ZipFileName);
 }
 
-std::string TZipFileExtractor::ExtractToString(std::string_view entryName) {
+std::string TZipFileExtractor::ExtractToString(std::string_view entryName, std::uint64_t maxBytes) {
+  maxBytes = std::min(maxBytes, limits::kMaxZipEntryBytes);
   // Regular files only: a FIFO given as a document must not block the reader.
   int fd = ::open(ZipFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) Throw("cannot open the archive", ZipFileName, std::strerror(errno));
@@ -213,7 +200,7 @@ std::string TZipFileExtractor::ExtractToString(std::string_view entryName) {
   zip_stat_init(&zst);
   if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(index), 0, &zst) < 0)
     Throw("cannot read the entry", ZipFileName, zip_strerror(za.get()));
-  if ((zst.valid & ZIP_STAT_SIZE) && zst.size > limits::kMaxZipEntryBytes) return "";
+  if ((zst.valid & ZIP_STAT_SIZE) && zst.size > maxBytes) return "";
 
   std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(index), 0));
   if (!file) Throw("cannot read the entry", ZipFileName, zip_strerror(za.get()));
@@ -227,7 +214,7 @@ std::string TZipFileExtractor::ExtractToString(std::string_view entryName) {
     const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
     if (n < 0) Throw("damaged entry", ZipFileName, zip_file_strerror(file.get()));
     if (n == 0) break;
-    if (limits::kMaxZipEntryBytes - out.size() < static_cast<std::uint64_t>(n)) return "";
+    if (maxBytes - out.size() < static_cast<std::uint64_t>(n)) return "";
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return out;

@@ -12,6 +12,7 @@
 
 #include "core/basic.h"
 #include "core/errors.h"
+#include "core/limits.h"
 
 namespace qb {
 
@@ -59,10 +60,11 @@ class TZipFileExtractor {
 
   // The bytes of the entry named exactly entryName ("/" separators),
   // unconverted. Empty when the archive holds no such entry, and when the
-  // entry is larger than limits::kMaxZipEntryBytes (declared or actual).
-  // Throws ZipError when the archive is missing, no regular file, damaged,
-  // or the entry's data is damaged.
-  std::string ExtractToString(std::string_view entryName);
+  // entry is larger than maxBytes (declared or actual; never more than
+  // limits::kMaxZipEntryBytes). Throws ZipError when the archive is missing,
+  // no regular file, damaged, or the entry's data is damaged.
+  std::string ExtractToString(std::string_view entryName,
+                              std::uint64_t maxBytes = limits::kMaxZipEntryBytes);
 };
 
 }  // namespace qb

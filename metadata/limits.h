@@ -13,6 +13,10 @@ inline constexpr int kTiffMaxDirectories = 100000;
 inline constexpr std::uint32_t kTiffMaxSampleArrayBytes = 64 * 1024;
 // ICO/CUR: images listed in the directory.
 inline constexpr int kIconMaxImages = 4096;
+// PNG: chunks walked before the first IDAT in search of acTL.
+inline constexpr int kPngMaxChunks = 4096;
+// WebP: chunks walked to count the frames of an animation.
+inline constexpr int kWebpMaxChunks = 1 << 16;
 // Netpbm: header bytes read after the two magic bytes.
 inline constexpr int kPnmHeaderBytes = 257;
 
@@ -52,7 +56,13 @@ inline constexpr std::size_t kPdfCachedObjectStreams = 4;
 // follows the header tables.
 inline constexpr std::size_t kRtfHeadBytes = 4u << 20;
 // HTML: bytes read from the start of the page for its title and meta data.
-inline constexpr std::size_t kHtmlHeadBytes = 16u << 20;
+inline constexpr std::size_t kHtmlHeadBytes = 2u << 20;
+// Parts read only for their metadata (core.xml, app.xml, meta.xml, an EPUB
+// container and package document, a PDF's XMP packet): a larger part reads
+// as missing (an XMP packet is cut there). Real ones are a few KiB; the
+// caps keep a small crafted package from inflating into a huge tree.
+inline constexpr std::uint64_t kPackageMetaXmlBytes = 4u << 20;
+inline constexpr std::size_t kXmpMaxPacketBytes = 4u << 20;
 
 }  // namespace qb::limits
 

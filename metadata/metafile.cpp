@@ -34,9 +34,18 @@ bool TMetaFile::Open(const std::string& path) {
   return true;
 }
 
+void TMetaFile::OpenMemory(const void* data, std::size_t size) {
+  Close();
+  // An empty span is open and empty, like an empty file.
+  static const unsigned char kNone = 0;
+  mem_ = data && size > 0 ? static_cast<const unsigned char*>(data) : &kNone;
+  size_ = data ? std::int64_t(size) : 0;
+}
+
 void TMetaFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  mem_ = nullptr;
   size_ = pos_ = bufStart_ = 0;
   bufLen_ = 0;
 }
@@ -60,6 +69,13 @@ bool TMetaFile::Fill() {
 
 std::size_t TMetaFile::Read(void* out, std::size_t n) {
   auto* dst = static_cast<unsigned char*>(out);
+  if (mem_) {
+    if (pos_ >= size_) return 0;
+    const std::size_t take = std::size_t(std::min<std::int64_t>(std::int64_t(std::min<std::size_t>(n, INT64_MAX)), size_ - pos_));
+    if (take > 0) std::memcpy(dst, mem_ + pos_, take);
+    pos_ += std::int64_t(take);
+    return take;
+  }
   std::size_t done = 0;
   while (done < n && fd_ >= 0 && pos_ < size_) {
     if (pos_ >= bufStart_ && pos_ < bufStart_ + std::int64_t(bufLen_)) {

@@ -21,8 +21,11 @@ class TMetaFile {
   // Opens a regular file read-only (O_NONBLOCK, then fstat); FIFOs, devices,
   // sockets and folders are refused without reading. False when refused.
   bool Open(const std::string& path);
+  // Reads a span of bytes instead of a file, through the same calls, without
+  // touching the disk (fuzzing, tests). The bytes must outlive the reads.
+  void OpenMemory(const void* data, std::size_t size);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || mem_ != nullptr; }
 
   std::int64_t Size() const { return size_; }
   std::int64_t Pos() const { return pos_; }
@@ -58,6 +61,7 @@ class TMetaFile {
   bool Fill();
 
   int fd_ = -1;
+  const unsigned char* mem_ = nullptr;
   std::int64_t size_ = 0;
   std::int64_t pos_ = 0;
   // Small read-ahead: byte-wise header walks stay cheap while a reader never

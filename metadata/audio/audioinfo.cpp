@@ -93,19 +93,39 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
       // Exists but cannot be read (no permission, a FIFO or device).
       ReadFromFileName();
     } else {
-      const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
-      const TReaders::TRow* byExt = FindReaderByExtension(TReaders::kRows, ext);
-      ok = byExt != nullptr ? Run(byExt->Read, f) : ReadFromFileName();
-      if (!ok) {
-        TAudioInfoFormat detected;
-        if (const TReaders::TRow* bySig = FindReaderOfFile(TReaders::kRows, f, detected)) ok = Run(bySig->Read, f);
-      }
+      ok = ReadOpen(f);
     }
   } catch (...) {
     // Allocation failure on a hostile file: keep what was found.
     ok = false;
   }
   CleanTexts();
+  return ok;
+}
+
+bool TAudioInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {
+  Reset();
+  fileName_ = fileName;
+  bool ok = false;
+  try {
+    TMetaFile f;
+    f.OpenMemory(data, size);
+    ok = ReadOpen(f);
+  } catch (...) {
+    ok = false;
+  }
+  CleanTexts();
+  return ok;
+}
+
+bool TAudioInfo::ReadOpen(TMetaFile& f) {
+  const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName_));
+  const TReaders::TRow* byExt = FindReaderByExtension(TReaders::kRows, ext);
+  bool ok = byExt != nullptr ? Run(byExt->Read, f) : ReadFromFileName();
+  if (!ok) {
+    TAudioInfoFormat detected;
+    if (const TReaders::TRow* bySig = FindReaderOfFile(TReaders::kRows, f, detected)) ok = Run(bySig->Read, f);
+  }
   return ok;
 }
 

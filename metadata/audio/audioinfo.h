@@ -4,6 +4,7 @@
 // better is found. One object per file and thread; never throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ class TAudioInfo {
   // every result reset; an existing file that cannot be read gives false
   // with artist and title from its name.
   bool ReadFromFile(const std::string& fileName);
+  // The same read over bytes in memory; fileName only names the format by
+  // its extension and gives the texts taken from the name.
+  bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
   void Reset();
   static TAudioInfoFormat DetectAudioFormat(const std::string& fileName);
 
@@ -62,6 +66,8 @@ class TAudioInfo {
   bool ReadFromFileName();
   bool Run(bool (TAudioInfo::*reader)(TMetaFile&), TMetaFile& f);
   struct TReaders;  // the format table: extensions, signature test, reader
+  // The readers the extension of fileName_ and then the signature name.
+  bool ReadOpen(TMetaFile& f);
   // The texts a tag reader found, untrimmed. Views: what they show needs to
   // live only until SetTexts returns, so a reader passes its tag's fields
   // (or a getter's temporaries) without copying them.

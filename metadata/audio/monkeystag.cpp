@@ -68,7 +68,13 @@ bool TMonkeysAudioTag::ReadStream(TMetaFile& f) {
     ChannelCount = LoadU16LE(m + 18);
     SampleRate = LoadU32LE(m + 20);
   }
-  if (totalFrames != 0) TotalSamples = std::int64_t(totalFrames - 1) * blocksPerFrame + finalBlocks;
+  // Every frame takes at least a byte of the file and the last one is at
+  // most a whole frame: counts beyond that are damage, not a long stream.
+  // In 64 unsigned bits the product of two 32-bit values cannot overflow.
+  if (totalFrames != 0 && totalFrames <= std::uint64_t(f.Size()) && finalBlocks <= blocksPerFrame) {
+    const std::uint64_t samples = std::uint64_t(totalFrames - 1) * blocksPerFrame + finalBlocks;
+    if (samples <= std::uint64_t(INT64_MAX)) TotalSamples = std::int64_t(samples);
+  }
   static const char* const kModes[7] = {"Unknown", "Fast", "Normal", "High", "Extra High", "Insane", "BrainDead"};
   CompressionModeStr = CompressionMode % 1000 == 0 && CompressionMode <= 6000 ? kModes[CompressionMode / 1000]
                                                                                : std::to_string(CompressionMode);

@@ -29,16 +29,21 @@ const unsigned char kExtContentDescGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE
 struct FileData {
   std::int64_t FileSize = 0;
   std::int64_t MaxBitsPerSecond = 0;
+  // File properties: play duration in 100 ns units, preroll in ms.
+  std::uint64_t PlayDuration = 0;
+  std::uint64_t PrerollMs = 0;
   std::uint16_t Channels = 0;
   std::int64_t SampleRate = 0;
   std::int64_t ByteRate = 0;
-  std::string Title, Artist, Album, Track, Year, Genre, Comment, PartOfSet;
+  // TrackNumber counts from 1, the older Track from 0.
+  std::string Title, Artist, Album, Track, TrackNumber, Year, Genre, Comment, PartOfSet;
 };
 
 // The extended content descriptor names and the fields they fill.
 constexpr std::pair<std::string_view, std::string FileData::*> kDescriptorFields[] = {
     {"WM/TITLE", &FileData::Title},         {"WM/AUTHOR", &FileData::Artist},
     {"WM/ALBUMTITLE", &FileData::Album},    {"WM/TRACK", &FileData::Track},
+    {"WM/TRACKNUMBER", &FileData::TrackNumber},
     {"WM/YEAR", &FileData::Year},           {"WM/GENRE", &FileData::Genre},
     {"WM/DESCRIPTION", &FileData::Comment}, {"WM/PARTOFSET", &FileData::PartOfSet}};
 
@@ -58,6 +63,11 @@ bool ReadHeaderObject(TMetaFile& f, const unsigned char* guid, std::int64_t objS
   std::uint16_t w;
   std::uint32_t v;
   if (std::memcmp(guid, kFilePropsGuid, 16) == 0) {
+    f.Seek(objStart + 64);
+    std::uint64_t play, send, preroll;
+    if (!f.ReadU64LE(play) || !f.ReadU64LE(send) || !f.ReadU64LE(preroll)) return false;
+    d.PlayDuration = play;
+    d.PrerollMs = preroll;
     f.Seek(objStart + 100);
     if (!f.ReadU32LE(v)) return false;
     d.MaxBitsPerSecond = v;
@@ -96,6 +106,9 @@ bool ReadHeaderObject(TMetaFile& f, const unsigned char* guid, std::int64_t objS
         return false;
       if (type == 0) {
         if (!ReadWideString(f, valueLen, value)) return false;
+      } else if (type == 3 && valueLen == 4) {  // DWORD
+        if (!f.ReadU32LE(v)) return false;
+        value = std::to_string(v);
       } else {
         if (f.Remaining() < valueLen) return false;
         f.Skip(valueLen);
@@ -131,6 +144,16 @@ bool ReadData(TMetaFile& f, FileData& d) {
     f.Seek(start + std::int64_t(size));
   }
   return true;
+}
+
+// The leading decimal number of a text ("3/12" gives 3); -1 when none.
+std::int64_t LeadingNumber(std::string_view s) {
+  std::int64_t n = -1;
+  for (char c : s) {
+    if (c < '0' || c > '9' || n > 100000000) break;
+    n = (n < 0 ? 0 : n * 10) + (c - '0');
+  }
+  return n;
 }
 
 bool IsValidFileData(const FileData& d) {
@@ -172,13 +195,20 @@ bool TWMATag::ReadFromStream(TMetaFile& f) {
   Genre = Trim(d.Genre);
   Comment = Trim(d.Comment);
   Disc = Trim(d.PartOfSet);
-  Track = StrToIntDef(Trim(d.Track), 0);
+  // WM/TrackNumber as written; else the zero-based WM/Track plus one.
+  if (const std::int64_t number = LeadingNumber(Trim(d.TrackNumber)); number > 0)
+    Track = std::int32_t(number);
+  else if (const std::int64_t zeroBased = LeadingNumber(Trim(d.Track)); zeroBased >= 0)
+    Track = std::int32_t(zeroBased + 1);
   if (IsValidFileData(d)) {
     Valid = true;
     FileSize = d.FileSize;
     Channels = std::uint8_t(d.Channels);
     SampleRate = std::int32_t(d.SampleRate);
-    Duration = double(d.FileSize) * 8 / double(d.MaxBitsPerSecond);
+    // The play duration holds the preroll; without one, the size over the
+    // bit rate (which counts the header in) is the estimate.
+    const double play = double(d.PlayDuration) / 1e7 - double(d.PrerollMs) / 1000;
+    Duration = play > 0 ? play : double(d.FileSize) * 8 / double(d.MaxBitsPerSecond);
     BitRateKbps = std::int32_t(d.ByteRate * 8 / 1000);
   }
   return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "core/basic.h"
 #include "core/docdom.h"
@@ -32,7 +34,7 @@ std::string LoadTextHead(const std::string& fileName, std::size_t maxBytes) {
 
 // A parsed XML entry of a package; nullptr when the entry is missing or empty.
 std::unique_ptr<TDocDOM> LoadEntry(TZipFileExtractor& zip, std::string_view entry) {
-  const std::string xml = zip.ExtractToString(entry);
+  const std::string xml = zip.ExtractToString(entry, limits::kPackageMetaXmlBytes);
   if (xml.empty()) return nullptr;
   auto dom = std::make_unique<TDocDOM>();
   dom->SetCaseSensitive(true);
@@ -63,6 +65,101 @@ struct CountField {
 template <class Get>
 void ReadCounts(std::initializer_list<CountField> fields, Get&& get) {
   for (const CountField& f : fields) *f.field = get(f.name);
+}
+
+// Every element of the tree in document order, without recursion.
+template <class Visit>
+void ForEachElement(const TDocDOM& dom, Visit&& visit) {
+  std::vector<const TDOMNode*> stack{dom.Document()};
+  while (!stack.empty()) {
+    const TDOMNode* n = stack.back();
+    stack.pop_back();
+    if (n->NodeType == dntNode) visit(*n);
+    for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+// The text of an RTF information field: "\'hh" bytes decoded through the
+// document's code page, "\uN" as that character with its fallback skipped,
+// escaped "\\", "{" and "}" as themselves, other control words dropped.
+std::string DecodeRtfText(std::string_view s, std::int32_t codePage) {
+  std::string out, bytes;
+  auto flushBytes = [&] {
+    if (!bytes.empty()) out += DecodeText(bytes, codePage);
+    bytes.clear();
+  };
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  int fallback = 1;  // characters after \uN that stand in for it (\ucN)
+  std::size_t i = 0;
+  // Skips one fallback character: a "\'hh" byte or one plain character.
+  auto skipFallback = [&] {
+    for (int k = 0; k < fallback && i < s.size(); ++k) {
+      if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == '\'') i += 4;
+      else ++i;
+    }
+  };
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c != '\\' || i + 1 >= s.size()) {
+      flushBytes();
+      out += c;
+      ++i;
+      continue;
+    }
+    const char next = s[i + 1];
+    if (next == '\'') {
+      const int hi = i + 2 < s.size() ? hex(s[i + 2]) : -1, lo = i + 3 < s.size() ? hex(s[i + 3]) : -1;
+      if (hi >= 0 && lo >= 0) bytes += char(hi * 16 + lo);
+      i += hi >= 0 && lo >= 0 ? 4 : 2;
+      continue;
+    }
+    flushBytes();
+    if (!isAlpha(next)) {
+      if (next == '~') out += "\u00A0";
+      else if (next == '\\' || next == '{' || next == '}') out += next;
+      i += 2;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < s.size() && isAlpha(s[j])) ++j;
+    const std::string_view word = s.substr(i + 1, j - i - 1);
+    std::size_t k = j;
+    if (k < s.size() && s[k] == '-') ++k;
+    while (k < s.size() && isDigit(s[k]) && k - j < 10) ++k;
+    const bool hasNumber = k > j && isDigit(s[k - 1]);
+    const std::int64_t number = hasNumber ? std::stoll(std::string(s.substr(j, k - j))) : 0;
+    if (k < s.size() && s[k] == ' ') ++k;  // the delimiter belongs to the word
+    i = k;
+    if (word == "u" && hasNumber) {
+      std::int64_t cp = number < 0 ? number + 65536 : number;
+      if (cp < 0 || cp > 0x10FFFF) cp = 0xFFFD;
+      out += utf8::Encode(char32_t(cp));
+      skipFallback();
+    } else if (word == "uc" && hasNumber) {
+      fallback = int(std::clamp<std::int64_t>(number, 0, 8));
+    } else if (word == "tab") {
+      out += '\t';
+    }
+  }
+  flushBytes();
+  return out;
+}
+
+// The ANSI code page an RTF header names (\ansicpgN); Windows-1252 when none.
+std::int32_t RtfCodePage(std::string_view head) {
+  const std::size_t at = head.find("\\ansicpg");
+  if (at == std::string_view::npos) return 1252;
+  std::size_t end = at + 8;
+  while (end < head.size() && end - at < 14 && head[end] >= '0' && head[end] <= '9') ++end;
+  const std::int32_t cp = StrToIntDef(std::string(head.substr(at + 8, end - at - 8)), 0);
+  return cp > 0 ? cp : 1252;
 }
 
 }  // namespace
@@ -146,13 +243,13 @@ bool TDocumentInfo::ReadPDF(const std::string& fileName) {
   return true;
 }
 
-void TDocumentInfo::ReadRTFPiece(const std::string& raw) {
+void TDocumentInfo::ReadRTFPiece(const std::string& raw, std::int32_t codePage) {
   static const TCharSet kEdge = TCharSet::Of(" \\}");
   const std::string piece = TrimChars(raw, kEdge);
   if (piece.empty()) return;
   if (const std::size_t sp = piece.find(' '); sp != std::string::npos) {
     const std::string key = Trim(piece.substr(0, sp));
-    const std::string value = utf8::MakeValid(Trim(piece.substr(sp + 1)));
+    const std::string value = utf8::MakeValid(Trim(DecodeRtfText(Trim(piece.substr(sp + 1)), codePage)));
     if (key == "title") MetaTitle = value;
     else if (key == "subject") MetaSubject = value;
     else if (key == "keywords") MetaKeywords = value;
@@ -194,12 +291,14 @@ void TDocumentInfo::ReadRTFPiece(const std::string& raw) {
 bool TDocumentInfo::ReadRTF(const std::string& fileName) {
   if (!IsRegularFile(fileName)) return false;
   std::string text = LoadTextHead(fileName, limits::kRtfHeadBytes);
-  if (const std::size_t info = text.find("{\\info"); info != std::string::npos) text.erase(0, info);
+  const std::size_t info = text.find("{\\info");
+  const std::int32_t codePage = RtfCodePage(std::string_view(text).substr(0, info));
+  if (info != std::string::npos) text.erase(0, info);
   const std::size_t close = text.find("}}");
   text.resize(close == std::string::npos ? std::min<std::size_t>(text.size(), 1) : close + 2);
   TStrArray pieces;
   Explode(pieces, "{", text);
-  for (const std::string& piece : pieces) ReadRTFPiece(piece);
+  for (const std::string& piece : pieces) ReadRTFPiece(piece, codePage);
   return true;
 }
 
@@ -242,7 +341,6 @@ bool TDocumentInfo::ReadODT(const std::string& fileName) {
     auto meta = LoadEntry(zip, "meta.xml");
     if (!meta) return false;
     ReadTexts(*meta, {{&MetaTitle, "dc:title"},
-                      {&MetaKeywords, "meta:keyword"},
                       {&MetaCreated, "meta:creation-date"},
                       {&MetaModified, "dc:date"},
                       {&MetaPrinted, "meta:print-date"},
@@ -250,6 +348,13 @@ bool TDocumentInfo::ReadODT(const std::string& fileName) {
                       {&MetaDescription, "dc:description"},
                       {&MetaAuthor, "dc:creator"},
                       {&Language, "dc:language"}});
+    // One element per keyword.
+    for (const TDOMNode* k : meta->GetElementsByTagName("meta:keyword", false)) {
+      const std::string word = DecodeXmlText(Trim(k->GetInnerHTML()));
+      if (word.empty()) continue;
+      if (!MetaKeywords.empty()) MetaKeywords += ", ";
+      MetaKeywords += word;
+    }
     MetaCreatedWith = MetaApplication = Inner(*meta, "meta:generator");
     Revision = meta->GetIntByTagName("meta:editing-cycles", 0);
     if (const TDOMNode* stat = meta->FindElementByTagName("meta:document-statistic")) {
@@ -295,10 +400,24 @@ bool TDocumentInfo::ReadHTML(const std::string& fileName) {
   TDocDOM dom;
   dom.LoadFromString(LoadTextHead(fileName, limits::kHtmlHeadBytes));
   PageCount = 1;
-  MetaTitle = Inner(dom, "title");
-  Language = utf8::MakeValid(dom.GetAttributeBySelector("html", "lang", true, ""));
-  for (const TDOMNode* meta : dom.GetElementsByTagName("meta", true)) {
-    const std::string name = meta->GetAttribute("name");
+  // HTML names ignore ASCII case: elements, attribute names (the tree's
+  // lookups already do) and the names of meta data.
+  bool haveTitle = false, haveLang = false;
+  std::vector<const TDOMNode*> metas;
+  ForEachElement(dom, [&](const TDOMNode& n) {
+    const std::string tag = utf8::AsciiLowerCase(n.TagName);
+    if (tag == "title" && !haveTitle) {
+      haveTitle = true;
+      MetaTitle = DecodeXmlText(Trim(n.GetInnerHTML()));
+    } else if (tag == "html" && !haveLang) {
+      haveLang = true;
+      Language = utf8::MakeValid(Trim(n.GetAttribute("lang")));
+    } else if (tag == "meta") {
+      metas.push_back(&n);
+    }
+  });
+  for (const TDOMNode* meta : metas) {
+    const std::string name = utf8::AsciiLowerCase(meta->GetAttribute("name"));
     const std::string content = DecodeXmlText(meta->GetAttribute("content"));
     if (name.empty() || content.empty()) continue;
     if (name == "last-modified") MetaModified = content;

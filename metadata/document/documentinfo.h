@@ -61,7 +61,8 @@ class TDocumentInfo {
 
  private:
   struct TReaders;  // the format table: extensions, signature test, reader
-  void ReadRTFPiece(const std::string& piece);
+  // codePage: the document's ANSI code page, for the \'hh escapes.
+  void ReadRTFPiece(const std::string& piece, std::int32_t codePage);
 
   std::string fileName_;
 };

@@ -47,9 +47,13 @@ void ScanWindows(TMetaFile& f, std::size_t lookahead, std::size_t overlap, Look&
   std::int64_t windowStart = 0;
   std::size_t from = 0;  // first position not yet looked at
   f.Seek(0);
-  std::string block(limits::kPdfScanWindowBytes, '\0');
+  // A small file gets a block of its own size: no MiB is cleared for a page
+  // of bytes.
+  const std::size_t blockBytes =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(f.Size(), 1, std::int64_t(limits::kPdfScanWindowBytes)));
+  std::string block(blockBytes, '\0');
   for (;;) {
-    block.resize(limits::kPdfScanWindowBytes);
+    block.resize(blockBytes);
     block.resize(f.Read(block.data(), block.size()));
     const bool atEnd = block.empty();
     window += block;
@@ -99,7 +103,8 @@ class TDocumentInfoPDF::PdfReader {
   // The value itself, or the object a reference names.
   bool Resolve(const Object& in, Object& out, int depth = 0);
   // The decoded data of a stream object (Flate or none), at most the cap.
-  bool StreamData(std::int64_t num, std::string& out, int depth = 0);
+  bool StreamData(std::int64_t num, std::string& out, int depth = 0,
+                  std::size_t maxBytes = limits::kPdfMaxInflateBytes);
 
   // The catalog that RootObject names, when it is a dictionary; notes the
   // object number of its Metadata stream (0 for none) as MetadataObject.
@@ -124,7 +129,9 @@ class TDocumentInfoPDF::PdfReader {
   // windows (up to kPdfMaxObjectBytes) while it fails only for want of bytes.
   template <class Parse>
   bool ParseGrowing(std::int64_t offset, Parse&& parse);
-  bool InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out, int depth);
+  // At most maxBytes of the decoded data are kept.
+  bool InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out, int depth,
+                         std::size_t maxBytes = limits::kPdfMaxInflateBytes);
   bool ObjectFromStream(std::int64_t streamNum, std::uint32_t index, std::int64_t num, Object& out,
                         int depth);
 
@@ -345,7 +352,7 @@ bool TDocumentInfoPDF::PdfReader::ReadObjectAt(std::int64_t offset, std::int64_t
 }
 
 bool TDocumentInfoPDF::PdfReader::InflateStreamData(const Object& dict, std::int64_t dataPos, std::string& out,
-                                                    int depth) {
+                                                    int depth, std::size_t maxBytes) {
   if (dataPos < 0 || dataPos > f_.Size()) return false;
   const std::int64_t available = f_.Size() - dataPos;
   std::int64_t length = -1;
@@ -357,10 +364,10 @@ bool TDocumentInfoPDF::PdfReader::InflateStreamData(const Object& dict, std::int
   if (length < 0 || length > available) {
     // A missing, negative or oversized length: up to "endstream", or the
     // file's end, within the cap.
-    raw = ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(available, limits::kPdfMaxInflateBytes)));
+    raw = ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(available, std::int64_t(maxBytes))));
     if (const std::size_t end = raw.find("endstream"); end != std::string::npos) raw.resize(end);
   } else {
-    raw = ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(length, limits::kPdfMaxInflateBytes)));
+    raw = ReadAt(f_, dataPos, static_cast<std::size_t>(std::min<std::int64_t>(length, std::int64_t(maxBytes))));
   }
 
   // One filter at most: none, or Flate (alone or as the only array item).
@@ -372,11 +379,11 @@ bool TDocumentInfoPDF::PdfReader::InflateStreamData(const Object& dict, std::int
     if (parms && parms->kind == Object::Array) parms = parms->items.empty() ? nullptr : &parms->items[0];
   }
   if (!filter) {
-    out = raw;
+    out = std::move(raw);
     return true;
   }
   if (filter->kind != Object::Name || (filter->text != "FlateDecode" && filter->text != "Fl")) return false;
-  if (!pdf::Inflate(raw, limits::kPdfMaxInflateBytes, out)) return false;
+  if (!pdf::Inflate(raw, maxBytes, out)) return false;
 
   std::int64_t predictor = 1, columns = 1, colors = 1, bits = 8;
   if (parms && parms->kind == Object::Dict) {
@@ -492,14 +499,15 @@ bool TDocumentInfoPDF::PdfReader::ReadCatalog(Object& catalog) {
   return true;
 }
 
-bool TDocumentInfoPDF::PdfReader::StreamData(std::int64_t num, std::string& out, int depth) {
+bool TDocumentInfoPDF::PdfReader::StreamData(std::int64_t num, std::string& out, int depth,
+                                             std::size_t maxBytes) {
   if (depth > limits::kPdfMaxResolveDepth) return false;
   const auto it = XRefTable.find(num);
   if (it == XRefTable.end() || it->second.Kind != 1) return false;  // streams never sit in object streams
   Object dict;
   std::int64_t dataPos = -1;
   if (!ReadObjectAt(it->second.Offset, num, dict, &dataPos) || dataPos < 0) return false;
-  return InflateStreamData(dict, dataPos, out, depth);
+  return InflateStreamData(dict, dataPos, out, depth, maxBytes);
 }
 
 bool TDocumentInfoPDF::PdfReader::ObjectFromStream(std::int64_t streamNum, std::uint32_t index,
@@ -653,7 +661,7 @@ void TDocumentInfoPDF::ReadInfoDictionary(PdfReader& reader) {
 
 void TDocumentInfoPDF::ReadXMPMetadata(PdfReader& reader, std::int64_t metadataObject) {
   std::string packet;
-  if (!reader.StreamData(metadataObject, packet)) return;
+  if (!reader.StreamData(metadataObject, packet, 0, limits::kXmpMaxPacketBytes)) return;
   const TXmpPacket xmp(packet);
   auto fill = [&](std::string& field, const char* tag, bool date) {
     if (!field.empty() && !(date && field == "0000-00-00 00:00:00")) return;

@@ -233,7 +233,7 @@ bool Parser::ParseDictionary(Object& out, int depth) {
     ParseName(key);
     Object value;
     if (!ParseAt(value, depth + 1)) return false;
-    out.entries.emplace_back(std::move(key), std::move(value));
+    out.entries.push_back({std::move(key), std::move(value)});
   }
 }
 

@@ -21,13 +21,21 @@ struct Object {
   std::int64_t num = 0;  // Int value, Bool (0/1), Ref object number
   std::int32_t gen = 0;  // Ref generation
   std::string text;      // String bytes with escapes undone, Name without "/", Keyword
-  std::vector<Object> items;                            // Array
-  std::vector<std::pair<std::string, Object>> entries;  // Dict, in file order
+  // A dictionary entry. Declared here, defined below: a pair over the
+  // still incomplete Object is refused by clang's standard library checks.
+  struct Entry;
+  std::vector<Object> items;  // Array
+  std::vector<Entry> entries;  // Dict, in file order
 
   // Dictionary entry by exact key; nullptr when missing or not a dictionary.
   // A key written twice gives its last value.
   const Object* Get(std::string_view key) const;
   bool IsInt() const { return kind == Int; }
+};
+
+struct Object::Entry {
+  std::string first;  // the key
+  Object second;      // the value
 };
 
 // Parses values from a byte span. Positions are byte offsets in the span.

@@ -108,7 +108,16 @@ std::string GetFileHash(const std::string& fileName, std::int32_t hashType, std:
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     TFdHashStream stream(fd, std::int64_t(st.st_size));
-    return GetStreamHash(stream, hashType, radix);
+    std::string result = GetStreamHash(stream, hashType, radix);
+    // A file truncated, extended or rewritten while it was read gives a
+    // value of neither content: like a read error, no result.
+    struct stat after;
+    if (::fstat(fd, &after) != 0 || stream.Position() != std::int64_t(st.st_size) ||
+        after.st_size != st.st_size || after.st_mtim.tv_sec != st.st_mtim.tv_sec ||
+        after.st_mtim.tv_nsec != st.st_mtim.tv_nsec || after.st_ctim.tv_sec != st.st_ctim.tv_sec ||
+        after.st_ctim.tv_nsec != st.st_ctim.tv_nsec)
+      return std::string();
+    return result;
   } catch (...) {
     return std::string();
   }

@@ -43,8 +43,10 @@ std::unique_ptr<THashBase> CreateHashByType(std::int32_t hashType);
 // The file's hash text: upper-case hex for radix 16, otherwise that hex
 // converted by ConvertNumberBase to the low 8 bits of radix. Never throws:
 // a missing path, a folder, anything that is not a regular file (FIFO,
-// device, socket), a file that cannot be opened and a read error anywhere
-// in the file all give the empty text. The file passes through one
+// device, socket), a file that cannot be opened, a read error anywhere
+// in the file and a file that changed while it was read (its size, its
+// modification or change time, or an end before or after its size) all give
+// the empty text. The file passes through one
 // 65,536-byte buffer.
 std::string GetFileHash(const std::string& fileName, std::int32_t hashType, std::int32_t radix = 16);
 

@@ -61,9 +61,20 @@ TImageInfoFormat TImageInfo::DetectImageFormat(const std::string& fileName) {
 
 bool TImageInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  const std::string ext = utf8::UpperCase(GetFileExtWithoutDot(fileName));
   TMetaFile f;
   if (!f.Open(fileName)) return false;
+  return ReadOpen(f, fileName);
+}
+
+bool TImageInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {
+  Reset();
+  TMetaFile f;
+  f.OpenMemory(data, size);
+  return ReadOpen(f, fileName);
+}
+
+bool TImageInfo::ReadOpen(TMetaFile& f, const std::string& fileName) {
+  const std::string ext = utf8::UpperCase(GetFileExtWithoutDot(fileName));
   FileName = fileName;
 
   // One set of facts for both tries: the signature's reader starts from what

@@ -3,6 +3,7 @@
 // file and thread; never throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,9 @@ class TImageInfo {
   // first, the one its signature names when that fails. True when a reader
   // succeeded. A missing (or non-regular) file gives false with FileName empty.
   bool ReadFromFile(const std::string& fileName);
+  // The same read over bytes in memory; fileName only names the format by
+  // its extension.
+  bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
   void Reset();
 
   // The signature tests over the first kSignatureBytes bytes.
@@ -41,6 +45,7 @@ class TImageInfo {
   std::int32_t Quality = 0;
 
  private:
+  bool ReadOpen(TMetaFile& f, const std::string& fileName);
   TImageInfoFormat format_ = iifUnknow;
 };
 

@@ -1,8 +1,10 @@
 #include "metadata/image/pngreader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/rounding.h"
+#include "metadata/limits.h"
 #include "metadata/metafile.h"
 
 namespace qb {
@@ -34,6 +36,18 @@ bool ReadPng(TMetaFile& f, TImageFacts& r) {
   r.Height = ClampInt32(LoadU32BE(b + 20));
   r.ColorDepth = PngBitsPerPixel(b[24], b[25]);
   r.ImageCount = 1;
+  // An animated PNG announces its frames in acTL, before the first IDAT.
+  std::int64_t pos = 33;
+  for (int chunk = 0; chunk < limits::kPngMaxChunks && f.Size() - pos >= 12; ++chunk) {
+    unsigned char h[12];
+    f.Seek(pos);
+    if (!f.ReadExact(h, 12) || std::memcmp(h + 4, "IDAT", 4) == 0) break;
+    if (std::memcmp(h + 4, "acTL", 4) == 0) {
+      r.ImageCount = std::max<std::int32_t>(1, ClampInt32(LoadU32BE(h + 8)));
+      break;
+    }
+    pos += 12 + std::int64_t(LoadU32BE(h));
+  }
   if (r.Width >= 1 && r.Height >= 1) {
     r.Format = iifPNG;
     return true;

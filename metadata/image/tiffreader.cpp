@@ -100,7 +100,8 @@ bool ReadTiff(TMetaFile& f, TImageFacts& r) {
           f.Seek(back);
         }
         std::int32_t sum = 0;
-        for (std::size_t k = 0; k < count && k + 2 <= arr.size(); ++k) sum += u16(arr.data() + 2 * k) & 0xFF;
+        // One 16-bit value per sample, as far as the bytes read reach.
+        for (std::size_t k = 0; k < count && k < arr.size() / 2; ++k) sum += u16(arr.data() + 2 * k) & 0xFF;
         r.ColorDepth = sum;
         break;
       }

@@ -135,12 +135,13 @@ class TextCounter {
       if (breaks_[k] > 0) return kTypes[k];
     return 0;
   }
+  // One more than the breaks of every kind: a CR LF pair is one break, a
+  // lone CR or LF another, so mixed files count each of their lines.
   std::int64_t Lines() const {
     if (empty_) return 0;
-    const std::int32_t lb = LineBreak();
-    for (std::size_t k = 0; k < kTypes.size(); ++k)
-      if (kTypes[k] == lb) return breaks_[k] + 1;
-    return 1;
+    std::int64_t breaks = breaks_[1] + breaks_[2] - breaks_[0];  // LF + CR - CR LF
+    for (std::size_t k = 3; k < kTypes.size(); ++k) breaks += breaks_[k];
+    return breaks + 1;
   }
   std::string FirstChars() const {
     return Trim(first_.substr(0, utf8::AdvanceChars(first_, 0, kFirstChars)));
@@ -150,6 +151,7 @@ class TextCounter {
   static bool IsWordSeparator(char c) {
     return c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '!' || c == '.' || c == '?';
   }
+  // CR LF, LF and CR first: Lines relies on these three places.
   static constexpr std::array<std::int32_t, 9> kTypes = {lbCRLF, lbLF, lbCR, lbNL, lbFF,
                                                          lbNEL, lbLS, lbPS, lbVT};
   static constexpr std::size_t kFirstChars = 150;

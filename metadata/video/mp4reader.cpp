@@ -56,6 +56,12 @@ struct Mp4Walk {
   std::int32_t& duration;
   std::uint32_t timeScale = 0;
   std::uint64_t frameCount = 0;
+  // The frame rate of the last video track that has a media header: its
+  // sample count over its own duration (the movie's may be longer, a longer
+  // audio track, say).
+  double trackFramesPerSecond = 0;
+  std::uint32_t trackScale = 0;
+  std::uint64_t trackDuration = 0;
   bool videoTrack = false;
   bool rotated = false;
 
@@ -116,6 +122,19 @@ struct Mp4Walk {
     if (videoTrack && MatrixRotates(m)) rotated = true;
   }
 
+  void Mdhd(const TChunkInfo& c) {
+    f.Seek(c.DataPos);
+    std::uint8_t version;
+    if (!f.ReadU8(version)) return;
+    f.Skip(version == 1 ? 3 + 16 : 3 + 8);
+    std::uint32_t scale = 0, d32 = 0;
+    std::uint64_t dur = 0;
+    if (!f.ReadU32BE(scale)) return;
+    if (version == 1 ? !f.ReadU64BE(dur) : !f.ReadU32BE(d32)) return;
+    trackScale = scale;
+    trackDuration = version == 1 ? dur : d32;
+  }
+
   void SampleCount(const TChunkInfo& c, int skip) {
     f.Seek(c.DataPos + skip);
     std::uint32_t count;
@@ -131,11 +150,16 @@ struct Mp4Walk {
 
   void Trak(const TChunkInfo& trak) {
     videoTrack = false;
+    trackScale = 0;
+    trackDuration = 0;
+    const std::uint64_t framesBefore = frameCount;
+    frameCount = 0;
     Children(trak.DataPos, trak.EndPos, [&](const TChunkInfo& c) {
       if (Is(c, "tkhd")) {
         Tkhd(c);
       } else if (Is(c, "mdia")) {
         Children(c.DataPos, c.EndPos, [&](const TChunkInfo& minf) {
+          if (Is(minf, "mdhd")) Mdhd(minf);
           if (!Is(minf, "minf")) return;
           Children(minf.DataPos, minf.EndPos, [&](const TChunkInfo& stbl) {
             if (Is(stbl, "stbl")) Stbl(stbl);
@@ -143,6 +167,11 @@ struct Mp4Walk {
         });
       }
     });
+    if (frameCount == 0) {
+      frameCount = framesBefore;
+    } else if (trackScale != 0 && trackDuration != 0) {
+      trackFramesPerSecond = double(frameCount) / (double(trackDuration) / double(trackScale));
+    }
   }
 
   void Moov(const TChunkInfo& moov) {
@@ -220,7 +249,9 @@ bool ReadMp4(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r)
       walk.TopLevel(moov - 4);
     }
   }
-  if (walk.timeScale != 0 && walk.frameCount != 0 && r.DurationExact > 0)
+  if (walk.trackFramesPerSecond > 0)
+    r.FramesPerSecond = walk.trackFramesPerSecond;
+  else if (walk.timeScale != 0 && walk.frameCount != 0 && r.DurationExact > 0)
     r.FramesPerSecond = double(walk.frameCount) / r.DurationExact;
   if (walk.rotated) std::swap(r.Width, r.Height);
   r.Format = vifMP4;

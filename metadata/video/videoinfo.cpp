@@ -52,9 +52,20 @@ TVideoInfoFormat TVideoInfo::DetectVideoFormat(const std::string& fileName) {
 
 bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  const std::string ext = utf8::UpperCase(GetFileExtWithoutDot(fileName));
   TMetaFile f;
   if (!f.Open(fileName)) return false;
+  return ReadOpen(f, fileName);
+}
+
+bool TVideoInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {
+  Reset();
+  TMetaFile f;
+  f.OpenMemory(data, size);
+  return ReadOpen(f, fileName);
+}
+
+bool TVideoInfo::ReadOpen(TMetaFile& f, const std::string& fileName) {
+  const std::string ext = utf8::UpperCase(GetFileExtWithoutDot(fileName));
 
   // One set of facts for both tries: the signature's reader starts from what
   // a failed extension reader left.

@@ -4,6 +4,7 @@
 // throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ class TVideoInfo {
   // the signature names when that fails; derives the aspect ratio and the bit
   // rate either way. False for a missing or non-regular file.
   bool ReadFromFile(const std::string& fileName);
+  // The same read over bytes in memory; fileName only names the format by
+  // its extension.
+  bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
   void Reset();
 
   static TVideoInfoFormat DetectVideoFormat(const std::string& fileName);
@@ -41,6 +45,7 @@ class TVideoInfo {
   bool ReadFramesPerSecondMKV = false;
 
  private:
+  bool ReadOpen(TMetaFile& f, const std::string& fileName);
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t duration_ = 0;

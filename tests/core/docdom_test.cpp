@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/limits.h"
 
 #include "tests/support/test_support.h"
 
@@ -232,7 +236,7 @@ TEST(DocDOM, QueryReturnsTheLastMatchOutsideEarlierMatches) {
 }
 
 // Every walk is iterative: a tree a million levels deep parses, answers
-// lookups and queries, writes out and frees.
+// lookups and queries, writes out and frees (with the node cap raised).
 TEST(DocDOM, MillionNestedElements) {
   const std::size_t depth = 1000000;
   std::string text = "<a>";
@@ -242,6 +246,7 @@ TEST(DocDOM, MillionNestedElements) {
   text += "<i>";
   {
     TDocDOM d;
+    d.MaxNodes = 4 * depth;
     d.LoadFromString(text);
     EXPECT_EQ(d.GetElementsByTagName("b", true).size(), depth);
     EXPECT_EQ(d.FindElementByTagName("i")->Parent->Count(), 2);
@@ -260,6 +265,7 @@ TEST(DocDOM, MillionNestedElements) {
   for (std::size_t i = 0; i < depth; ++i) closing += "<br>";
   closing += "</r><after/>";
   TDocDOM d;
+  d.MaxNodes = 4 * depth;
   d.LoadFromString(closing);
   ASSERT_EQ(d.Document()->Count(), 2);
   EXPECT_EQ(d.Document()->Children[1]->TagName, "after");
@@ -268,6 +274,33 @@ TEST(DocDOM, MillionNestedElements) {
 
 // Well-formed XML without prolog and entities writes back as read, and its
 // text content is what Python's xml.etree reads.
+// Millions of unclosed tags in a few MiB of text: parsing stops at the node
+// cap and keeps what came before it.
+TEST(DocDOM, NodeCapStopsParsingAndKeepsTheHead) {
+  std::string page = "<html><head><title>T</title></head><body>";
+  for (std::size_t i = 0; i < limits::kMaxDomNodes; ++i) page += "<b>x";
+  page += "<i id=\"late\">y</i>";
+  TDocDOM dom;
+  dom.LoadFromString(page);
+  EXPECT_EQ(dom.GetInnerHTMLByTagName("title", true, ""), "T");
+  EXPECT_EQ(dom.FindElementByTagName("i"), nullptr);
+  std::size_t nodes = 0;
+  std::vector<const TDOMNode*> stack{dom.Document()};
+  while (!stack.empty()) {
+    const TDOMNode* n = stack.back();
+    stack.pop_back();
+    nodes += n->Children.size();
+    for (const TDOMNode* c : n->Children) stack.push_back(c);
+  }
+  EXPECT_LE(nodes, limits::kMaxDomNodes);
+  EXPECT_GT(nodes, limits::kMaxDomNodes / 2);
+}
+
+TEST(DocDOM, UnreadableFileRaisesFileError) {
+  TDocDOM dom;
+  EXPECT_THROW(dom.LoadFromFile("/proc/self/mem"), FileError);
+}
+
 TEST(DocDOM, GeneratedXmlRoundTripsAndMatchesPython) {
   QB_REQUIRE_TOOL("python3");
   QB_REQUIRE_TOOL("xmllint");

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/basic.h"
+#include "core/errors.h"
+#include "core/shell.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -264,6 +266,51 @@ TEST(DocINI, RefusesNamesThatChangeTheFileStructure) {
   d.CommentChar = ';';
   EXPECT_FALSE(d.WriteString("s", ";other", "v"));
   EXPECT_TRUE(d.WriteString("s", "#now", "v"));
+}
+
+// A header that holds a lone CR or LF inside the detected CR LF lines names
+// a section that may not exist: its keys are dropped, nothing else changes.
+TEST(DocINI, RefusedHeaderDropsItsKeysOnly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"ini-header-with-cr-first", "[a\rb]\r\nk=v\r\n", ""},
+      {"ini-header-with-lf-first", "[a\nb]\r\nk=v\r\n", ""},
+      {"ini-header-with-cr-after-good", "[good]\r\nx=1\r\ny=2\r\n[a\rb]\r\nk=v\r\n",
+       "[good]\r\nx=1\r\ny=2\r\n"},
+      {"ini-header-with-cr-between", "[good]\r\nx=1\r\n[a\rb]\r\nk=v\r\n[next]\r\nz=3\r\n",
+       "[good]\r\nx=1\r\n[next]\r\nz=3\r\n"},
+  };
+  for (const Case& c : cases) {
+    TDocINI d;
+    d.LoadFromText(c.text);
+    EXPECT_EQ(d.GetText(), c.expected) << c.name;
+    // Merged into a document that already has the good section.
+    TDocINI filled;
+    filled.WriteString("good", "x", "0");
+    filled.LoadFromText(c.text);
+    EXPECT_EQ(filled.ReadString("good", "k", "none"), "none") << c.name;
+  }
+  // The same path on a reader thread: an internet shortcut whose header
+  // holds a CR gives no URL (and no crash).
+  TempDir dir;
+  const std::string url = dir.file("cr-header.url");
+  WriteFile(url, "[InternetShortcut\r]\r\nURL=http://example.org/\r\n");
+  EXPECT_EQ(GetInternetShortcutURL(url), "");
+}
+
+// The process's own memory at offset 0 is a regular file whose read fails,
+// also for root.
+TEST(DocINI, UnreadableFileRaisesFileError) {
+  TDocINI d;
+  d.WriteString("s", "k", "old");
+  EXPECT_THROW(d.LoadFromFile("/proc/self/mem"), FileError);
+  EXPECT_THROW(TDocINI::CreateFromFile("/proc/self/mem"), FileError);
+  EXPECT_EQ(d.GetText(), "[s]\r\nk=old\r\n");
+  // The internet-shortcut reader that reader threads call catches it.
+  EXPECT_EQ(GetInternetShortcutURL("/proc/self/mem"), "");
 }
 
 TEST(DocINI, ListsAndDeletion) {

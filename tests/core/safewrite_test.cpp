@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/docini.h"
 #include "core/errors.h"
 #include "core/textfile.h"
+#include "core/zipobjects.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -133,11 +135,50 @@ TEST(SafeWrite, KilledWriterLeavesThePreviousFile) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
   EXPECT_EQ(ReadFile(f), "previous");
-  // Only a hidden temporary may remain beside it.
+  // Only a hidden temporary with the writers' prefix may remain beside it,
+  // and the next save of that target removes it.
+  std::size_t left = 0;
   for (const std::string& name : Names(dir.path()))
     if (name != "profile.ini") {
-      EXPECT_EQ(name.rfind(".profile.ini.", 0), 0u) << name;
+      EXPECT_EQ(name.rfind(".qbtmp-", 0), 0u) << name;
+      ++left;
     }
+  EXPECT_EQ(left, 1u);
+  WriteFile(dir.file("other.ini"), "x");
+  ASSERT_TRUE(SaveTextFile("next", f, 65001, false, false));
+  EXPECT_EQ(ReadFile(f), "next");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"other.ini", "profile.ini"}));
+}
+
+// The temporary's name does not grow with the target's: a name of 255 bytes
+// (the file system's limit) saves through every writer, and a running
+// writer's temporary for the same target is left alone.
+TEST(SafeWrite, LongestNamesSave) {
+  TempDir dir;
+  const std::string f = dir.file(std::string(255, 'n'));
+  EXPECT_TRUE(SafeWriteFile(f, "one", false));
+  EXPECT_EQ(ReadFile(f), "one");
+  EXPECT_TRUE(SaveTextFile("two", f, 65001, false, false));
+  EXPECT_EQ(ReadFile(f), "two");
+  TSafeFileWriter open(f);
+  ASSERT_TRUE(open.Open(false, false));
+  EXPECT_LE(open.TempPath().size() - dir.path().size() - 1, 64u);
+  EXPECT_TRUE(SafeWriteFile(f, "three", false));
+  EXPECT_TRUE(std::filesystem::exists(open.TempPath()));
+  open.Write("four");
+  open.Commit();
+  EXPECT_EQ(ReadFile(f), "four");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{std::string(255, 'n')});
+
+  TDocINI ini;
+  ini.WriteString("s", "k", "v");
+  const std::string iniFile = dir.file(std::string(251, 'i') + ".ini");
+  EXPECT_TRUE(ini.SaveToFile(iniFile));
+  EXPECT_EQ(ReadFile(iniFile), "[s]\r\nk=v\r\n");
+  const std::string zipFile = dir.file(std::string(251, 'z') + ".zip");
+  TZipperFilelist zip(zipFile, {iniFile});
+  EXPECT_TRUE(zip.Zip());
+  EXPECT_TRUE(std::filesystem::exists(zipFile));
 }
 
 TEST(SafeWrite, FolderOfPathAndForceFolders) {

@@ -121,9 +121,10 @@ inline std::string Utf16(const std::string& ascii, bool terminator = true) {
   if (terminator) b.u16le(0);
   return b.str();
 }
-inline std::string AsfFileProps(std::uint32_t maxBitRate) {
+// playDuration in 100 ns units, preroll in ms (0: not stated).
+inline std::string AsfFileProps(std::uint32_t maxBitRate, std::uint64_t playDuration = 0, std::uint64_t prerollMs = 0) {
   return AsfObject(Guid(0x8CABDCA1, 0xA947, 0x11CF, 0x8EE400C00C205365ull),
-                   Bytes().zeros(76).u32le(maxBitRate).str());
+                   Bytes().zeros(40).u64le(playDuration).u64le(0).u64le(prerollMs).zeros(12).u32le(maxBitRate).str());
 }
 inline std::string AsfStreamProps(int channels, std::uint32_t rate, std::uint32_t byteRate) {
   return AsfObject(Guid(0xB7DC0791, 0xA9B7, 0x11CF, 0x8EE600C00C205365ull),
@@ -134,11 +135,17 @@ inline std::string AsfContentDesc(const std::string& title, const std::string& a
   return AsfObject(Guid(0x75B22633, 0x668E, 0x11CF, 0xA6D900AA0062CE6Cull),
                    Bytes().u16le(t.size()).u16le(a.size()).u16le(0).u16le(d.size()).u16le(0).raw(t).raw(a).raw(d).str());
 }
+// A value "#N" is written as the DWORD N, every other as a string.
 inline std::string AsfExtContent(const std::vector<std::pair<std::string, std::string>>& items) {
   Bytes b;
   b.u16le(std::uint32_t(items.size()));
   for (const auto& [name, value] : items) {
-    const std::string n = Utf16(name), v = Utf16(value);
+    const std::string n = Utf16(name);
+    if (!value.empty() && value[0] == '#') {
+      b.u16le(n.size()).raw(n).u16le(3).u16le(4).u32le(std::uint32_t(std::stoul(value.substr(1))));
+      continue;
+    }
+    const std::string v = Utf16(value);
     b.u16le(n.size()).raw(n).u16le(0).u16le(v.size()).raw(v);
   }
   return AsfObject(Guid(0xD2D0A440, 0xE307, 0x11D2, 0x97F000A0C95EA850ull), b.str());

@@ -498,14 +498,33 @@ TEST(WMATag, HeaderObjectsAndPlausibility) {
   EXPECT_EQ(t.Album, "Album");
   EXPECT_EQ(t.Comment, "Desc");
   EXPECT_EQ(t.Disc, "1/2");
-  EXPECT_EQ(t.Track, 5);
+  EXPECT_EQ(t.Track, 6);  // WM/Track counts from 0
   EXPECT_EQ(t.BitRateKbps, 128);
   EXPECT_EQ(t.SampleRate, 44100);
   EXPECT_DOUBLE_EQ(t.Duration, 5000.0 * 8 / 128000);
 
-  ASSERT_TRUE(t.ReadFromFile(fx.Write("t.wma", Asf({AsfFileProps(128000), AsfStreamProps(2, 44100, 16000),
-                                                    AsfExtContent({{"WM/Track", "5/12"}})}))));
-  EXPECT_EQ(t.Track, 0);
+  // WM/TrackNumber (text or DWORD, as common taggers write it) comes first.
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> items;
+    int track;
+  } tracks[] = {
+      {"wma-tracknumber-text.wma", {{"WM/TrackNumber", "3/12"}}, 3},
+      {"wma-tracknumber-dword.wma", {{"WM/TrackNumber", "#7"}}, 7},
+      {"wma-tracknumber-before-track.wma", {{"WM/Track", "#8"}, {"WM/TrackNumber", "2"}}, 2},
+      {"wma-track-zero-based.wma", {{"WM/Track", "0"}}, 1},
+      {"wma-track-text-fraction.wma", {{"WM/Track", "5/12"}}, 6},
+      {"wma-track-none.wma", {{"WM/TrackNumber", "x"}}, 0},
+  };
+  for (const auto& c : tracks) {
+    ASSERT_TRUE(t.ReadFromFile(fx.Write(c.name, Asf({AsfFileProps(128000), AsfStreamProps(2, 44100, 16000),
+                                                     AsfExtContent(c.items)}))));
+    EXPECT_EQ(t.Track, c.track) << c.name;
+  }
+  // The play duration minus the preroll is the duration; the header is not in it.
+  ASSERT_TRUE(t.ReadFromFile(fx.Write("wma-play-duration.wma",
+                                      Asf({AsfFileProps(128000, 35420000, 1500), AsfStreamProps(2, 44100, 16000)}, 5000))));
+  EXPECT_NEAR(t.Duration, 2.042, 1e-9);
 
   // A title of 300 characters keeps 250; the next object is still read.
   ASSERT_TRUE(t.ReadFromFile(fx.Write("long.wma", Asf({AsfContentDesc(std::string(300, 'x'), "", ""),
@@ -660,6 +679,14 @@ TEST(MonkeysAudioTag, DescriptorHeader) {
   EXPECT_EQ(t.Channels(), aicMultiChannel);
   EXPECT_EQ(t.CompressionModeStr, "Insane");
   EXPECT_FALSE(t.ReadFromFile(fx.Write("zero.ape", MacDescriptor(3990, 2, 44100, 16, 0, 73728, 0))));
+  // 76 bytes claiming 2^32-1 frames of 2^32-1 blocks: more frames than
+  // bytes, and a product beyond 64 signed bits. No stream, no duration.
+  EXPECT_FALSE(t.ReadFromFile(
+      fx.Write("ape-frame-count-overflow.ape", MacDescriptor(3990, 2, 44100, 16, 0xFFFFFFFFu, 0xFFFFFFFFu, 7).substr(0, 76))));
+  EXPECT_EQ(t.TotalSamples, 0);
+  EXPECT_EQ(t.Duration, 0);
+  // A last frame longer than a frame is damage as well.
+  EXPECT_FALSE(t.ReadFromFile(fx.Write("ape-final-too-long.ape", MacDescriptor(3990, 2, 44100, 16, 2, 1000, 5000))));
   EXPECT_FALSE(t.ReadFromFile(fx.Write("no.ape", "MAC")));
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "metadata/metafile.h"
 #include "tests/support/bytes.h"
@@ -93,6 +95,38 @@ std::string WebpLossless1x1() {
   return b.padTo(34).str();
 }
 
+// A PNG with an animation control chunk before its image data.
+std::string Apng(std::uint32_t frames) {
+  Bytes b;
+  b.raw("\x89PNG\r\n\x1a\n").u32be(13).raw("IHDR").u32be(4).u32be(3).u8(8).u8(2).u8(0).u8(0).u8(0).u32be(0);
+  b.u32be(8).raw("acTL").u32be(frames).u32be(0).u32be(0);
+  b.u32be(0).raw("IDAT").u32be(0).u32be(0).raw("IEND").u32be(0);
+  return b.str();
+}
+
+// An extended WebP (VP8X) of 8 x 6 with the given flags and ANMF frames.
+std::string WebpExtended(std::uint8_t flags, int frames) {
+  Bytes body;
+  body.raw("WEBP").raw("VP8X").u32le(10).u8(flags).zeros(3).u8(7).u8(0).u8(0).u8(5).u8(0).u8(0);
+  if (frames > 0) body.raw("ANIM").u32le(6).zeros(6);
+  for (int i = 0; i < frames; ++i) body.raw("ANMF").u32le(16).zeros(16);
+  if (frames == 0) body.raw("EXIF").u32le(0);
+  return Bytes().raw("RIFF").u32le(std::uint32_t(body.str().size())).raw(body.str()).str();
+}
+
+// A TIFF whose BitsPerSample array claims more than 64 KiB: the read stops
+// at the cap and the sum at the bytes actually read (32768 values of 1).
+std::string TiffHugeSampleArray() {
+  Bytes b;
+  b.raw("II").u16le(42).u32le(8).u16le(3);
+  b.u16le(256).u16le(3).u32le(1).u16le(10).u16le(0);
+  b.u16le(257).u16le(3).u32le(1).u16le(10).u16le(0);
+  b.u16le(258).u16le(3).u32le(0x00100000u).u32le(50);
+  b.u32le(0);
+  for (int i = 0; i < 40000; ++i) b.u16le(1);
+  return b.str();
+}
+
 struct Expect {
   TImageInfoFormat format;
   bool ok;
@@ -146,6 +180,17 @@ TEST_F(ImageInfoCases, EveryFamilyByExtensionAndBySignature) {
       {"photoshop.dat", [] { return Psd(3, 8, 30, 20); }, {iifPSD, true, 30, 20, 24, 1, 0}},
       {"deep.psd", [] { return Psd(4, 16, 30, 20); }, {iifPSD, true, 30, 20, 64, 1}},
       {"lossless.webp", WebpLossless1x1, {iifWEBP, true, 1, 1, 24, 1, 100}},
+      // Animation frames and alpha, as identify and exiftool count them.
+      {"apng-three-frames.png", [] { return Apng(3); }, {iifPNG, true, 4, 3, 24, 3}},
+      {"webp-lossless-alpha.webp",
+       [] {
+         std::string s = WebpLossless1x1();
+         s[24] = char(0x10);  // the alpha hint, bit 28 of the size word
+         return s;
+       },
+       {iifWEBP, true, 1, 1, 32, 1, 100}},
+      {"webp-animated-alpha.webp", [] { return WebpExtended(0x12, 3); }, {iifWEBP, true, 8, 6, 32, 3, 100}},
+      {"webp-extended-opaque.webp", [] { return WebpExtended(0x00, 0); }, {iifWEBP, true, 8, 6, 24, 1, 100}},
       {"tiny.xyz", [] { return std::string("12345678901"); }, {iifUnknow, false, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) Check(c);
@@ -185,6 +230,11 @@ TEST_F(ImageInfoCases, HostileHeadersStayBounded) {
       {"short.bmp", [] { return std::string("BM12345678901234"); }, {iifUnknow, false, 0, 0, 0, 0}},
       {"no-frame.jpg", [] { return Bytes().u8(0xFF).u8(0xD8).u8(0xFF).u8(0xE1).u16be(1).padTo(40).str(); },
        {iifUnknow, false, 0, 0, 0, 0}},
+      // The sample array is summed only as far as its bytes reach.
+      {"tiff-bitspersample-overread.tif", TiffHugeSampleArray, {iifTIFF, true, 10, 10, 32768, 1}},
+      // 65535 channels of 65535 bits: no overflow, and no depth the format allows.
+      {"psd-depth-overflow.psd", [] { return Psd(65535, 65535, 30, 20); }, {iifPSD, true, 30, 20, 0, 1}},
+      {"psd-depth-odd-bits.psd", [] { return Psd(3, 12, 30, 20); }, {iifPSD, true, 30, 20, 0, 1}},
   };
   for (const auto& c : cases) Check(c);
 }
@@ -251,6 +301,49 @@ TEST(ImageInfo, JpegReadStopsNearTheFrameHeader) {
   EXPECT_EQ(info.Width, 100);
   // The frame header ends within the first 60 bytes; the budget is 1 KiB beyond.
   EXPECT_LE(TMetaFile::ThreadBytesRead() - before, 60u + 1024u);
+}
+
+// Every fixture cut short at many lengths and with single bytes changed,
+// read from memory (the same reads as from a file): the readers return
+// without crashing, reading out of bounds or overflowing (the sanitizers
+// watch). Untouched, the memory read gives what the file read gives.
+TEST(ImageInfo, CutAndFlippedFixturesStaySafe) {
+  test::TempDir dir;
+  const std::pair<const char*, std::string> fixtures[] = {
+      {"f.png", Png(4, 3)},
+      {"f.png", Apng(3)},
+      {"f.jpg", Jpeg(640, 480, 1, 300, 400)},
+      {"f.gif", Gif("GIF89a", 3, true)},
+      {"f.tif", Tiff(false, 2)},
+      {"f.tif", Tiff(true, 0)},
+      {"f.tif", TiffHugeSampleArray().substr(0, 200)},
+      {"f.ico", Ico({16, 48, 32})},
+      {"f.psd", Psd(3, 8, 30, 20)},
+      {"f.webp", WebpLossless1x1()},
+      {"f.webp", WebpExtended(0x12, 3)},
+      {"f.pam", "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"},
+      {"f.bmp", Bytes().raw("BM").zeros(16).u32le(100).u32le(50).u16le(1).u16le(24).padTo(60).str()},
+  };
+  for (const auto& [name, bytes] : fixtures) {
+    test::WriteFile(dir.file(name), bytes);
+    TImageInfo fromFile(dir.file(name)), fromMemory;
+    fromMemory.ReadFromMemory(bytes.data(), bytes.size(), dir.file(name));
+    EXPECT_EQ(std::tie(fromMemory.Width, fromMemory.Height, fromMemory.ColorDepth, fromMemory.ImageCount),
+              std::tie(fromFile.Width, fromFile.Height, fromFile.ColorDepth, fromFile.ImageCount)) << name;
+    EXPECT_EQ(fromMemory.Format(), fromFile.Format()) << name;
+    for (std::size_t cut = 0; cut <= bytes.size(); cut += cut < 200 ? 1 : 37) {
+      TImageInfo i;
+      i.ReadFromMemory(bytes.data(), cut, name);
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += at < 300 ? 1 : 13) {
+      for (unsigned char v : {0x00, 0xFF, 0x7F}) {
+        std::string mutated = bytes;
+        mutated[at] = char(v);
+        TImageInfo i;
+        i.ReadFromMemory(mutated.data(), mutated.size(), name);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -50,6 +50,44 @@ TEST(MetaFile, ReadsNumbersInBothByteOrdersAndStopsAtTheEnd) {
   EXPECT_EQ(f.ReadString(100), "\x08\x09");
 }
 
+// The same calls over a span of bytes give what they give over a file with
+// those bytes: every read size, seeks before, inside and beyond the end.
+TEST(MetaFile, MemorySourceReadsLikeTheFile) {
+  test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += char(i * 7 + i / 256);
+  test::WriteFile(dir.file("f"), bytes);
+  TMetaFile file, memory;
+  ASSERT_TRUE(file.Open(dir.file("f")));
+  memory.OpenMemory(bytes.data(), bytes.size());
+  EXPECT_TRUE(memory.IsOpen());
+  EXPECT_EQ(memory.Size(), file.Size());
+  for (std::int64_t pos : {std::int64_t(-5), std::int64_t(0), std::int64_t(1023), std::int64_t(2990),
+                           std::int64_t(3000), std::int64_t(5000)}) {
+    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(17), std::size_t(2048), std::size_t(4000)}) {
+      file.Seek(pos), memory.Seek(pos);
+      std::string a(n, '\0'), b(n, '\0');
+      a.resize(file.Read(a.data(), n));
+      b.resize(memory.Read(b.data(), n));
+      EXPECT_EQ(a, b) << pos << " " << n;
+      EXPECT_EQ(memory.Pos(), file.Pos()) << pos << " " << n;
+      EXPECT_EQ(memory.Remaining(), file.Remaining()) << pos << " " << n;
+    }
+  }
+  memory.Seek(2996);
+  std::uint32_t v = 0;
+  EXPECT_TRUE(memory.ReadU32BE(v));
+  EXPECT_FALSE(memory.ReadU8(*reinterpret_cast<std::uint8_t*>(&v)));
+  // An empty span is an open, empty file; Close ends it.
+  TMetaFile empty;
+  empty.OpenMemory(nullptr, 0);
+  EXPECT_TRUE(empty.IsOpen());
+  EXPECT_EQ(empty.Size(), 0);
+  EXPECT_EQ(empty.ReadString(10), "");
+  empty.Close();
+  EXPECT_FALSE(empty.IsOpen());
+}
+
 TEST(MetaFile, CountsBytesFetchedAndSkipsWithoutReading) {
   test::TempDir dir;
   test::WriteFile(dir.file("big.bin"), std::string(1 << 20, 'x'));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include <cmath>
 #include <functional>
 #include <sys/stat.h>
@@ -74,11 +77,14 @@ std::string Tkhd(int w, int h, bool rotate = false) {
   return Box("tkhd", b.str());
 }
 
-std::string Trak(int w, int h, std::uint32_t samples, bool rotate = false, bool compact = false) {
+// mdhdScale 0 leaves the track's media header empty (no duration of its own).
+std::string Trak(int w, int h, std::uint32_t samples, bool rotate = false, bool compact = false,
+                 std::uint32_t mdhdScale = 0, std::uint32_t mdhdDuration = 0) {
   std::string sizes = compact ? Box("stz2", Bytes().zeros(4).zeros(3).u8(16).u32be(samples).str())
                               : Box("stsz", Bytes().zeros(4).u32be(0).u32be(samples).str());
   std::string stbl = Box("stbl", Box("stsd", Bytes().zeros(8).str()) + sizes);
-  std::string mdia = Box("mdia", Box("mdhd", Bytes().zeros(24).str()) + Box("minf", stbl));
+  std::string mdhd = Box("mdhd", Bytes().zeros(12).u32be(mdhdScale).u32be(mdhdDuration).zeros(4).str());
+  std::string mdia = Box("mdia", mdhd + Box("minf", stbl));
   return Box("trak", Tkhd(w, h, rotate) + mdia);
 }
 
@@ -205,6 +211,14 @@ TEST(VideoInfo, Mp4BoxWalk) {
        [] { return Box("wide", "") + Box("mdat", std::string(20, '\0')) + Box("moov", Mvhd(100, 300) + Trak(4, 4, 9)); },
        {vifMP4, true, 4, 4, 3, 3}},
       {"zero-duration.mp4", [] { return Mp4("isom", Mvhd(1000, 0) + Trak(8, 8, 25)); }, {vifMP4, false, 8, 8, 0, 0}},
+      // 2 s of video at 25 fps beside 3 s of audio: the rate comes from the
+      // video track's own media header; the movie's duration stays.
+      {"mp4-audio-longer-than-video.mp4",
+       [] {
+         return Mp4("isom", Mvhd(1000, 3000) + Trak(320, 240, 50, false, false, 12800, 25600) +
+                                Trak(0, 0, 141, false, false, 48000, 144000));
+       },
+       {vifMP4, true, 320, 240, 3, 25}},
   });
 }
 
@@ -320,6 +334,45 @@ TEST(VideoInfo, MissingOrSpecialFilesGiveFalse) {
   EXPECT_FALSE(info.ReadFromFile(dir.file("none.mp4")));
   EXPECT_EQ(info.Tag, 3);
   EXPECT_EQ(info.Format(), vifUnknown);
+}
+
+// Every fixture cut short at many lengths and with single bytes changed,
+// read from memory: the readers return without crashing, reading out of
+// bounds or overflowing (the sanitizers watch). Untouched, the memory read
+// gives what the file read gives.
+TEST(VideoInfo, CutAndFlippedFixturesStaySafe) {
+  test::TempDir dir;
+  const std::pair<const char*, std::string> fixtures[] = {
+      {"f.avi", Avi(40000, 250, 640, 480)},
+      {"f.flv", Flv(1, 5, 12.5, 320, 240, 25)},
+      {"f.mp4", Mp4("isom", Mvhd(1000, 3000) + Trak(320, 240, 50, false, false, 12800, 25600) + Trak(0, 0, 9), 64, true)},
+      {"f.mov", Mp4("qt  ", Mvhd(600, 6000, 1) + Trak(640, 480, 300, true, true), 64)},
+      {"f.mkv", Segment(Info(5000, 1000000) + El(0x1654AE6B, VideoTrack(16, 16) + AudioTrack()) + Cluster(3))},
+  };
+  for (bool countBlocks : {false, true}) {
+    for (const auto& [name, bytes] : fixtures) {
+      test::WriteFile(dir.file(name), bytes);
+      TVideoInfo fromFile, fromMemory;
+      fromFile.ReadFramesPerSecondMKV = fromMemory.ReadFramesPerSecondMKV = countBlocks;
+      EXPECT_EQ(fromFile.ReadFromFile(dir.file(name)), fromMemory.ReadFromMemory(bytes.data(), bytes.size(), name));
+      EXPECT_EQ(std::make_tuple(fromMemory.Width(), fromMemory.Height(), fromMemory.DurationExact(), fromMemory.FramesPerSecond()),
+                std::make_tuple(fromFile.Width(), fromFile.Height(), fromFile.DurationExact(), fromFile.FramesPerSecond()))
+          << name;
+      auto check = [&](const std::string& input) {
+        TVideoInfo v;
+        v.ReadFramesPerSecondMKV = countBlocks;
+        v.ReadFromMemory(input.data(), input.size(), name);
+      };
+      for (std::size_t cut = 0; cut <= bytes.size(); cut += cut < 200 ? 1 : 37) check(bytes.substr(0, cut));
+      for (std::size_t at = 0; at < bytes.size(); at += at < 300 ? 1 : 13) {
+        for (unsigned char v : {0x00, 0xFF, 0x7F}) {
+          std::string mutated = bytes;
+          mutated[at] = char(v);
+          check(mutated);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -22,10 +22,9 @@ from mutagen.wave import WAVE
 
 # Deliberate divergences: (file name, field) -> reason.
 DIVERGENCES = {
-    ("wma.wma", "duration"): "WMA duration is the file size over the maximum bit rate, header bytes included",
-    ("short64.wma", "duration"): "WMA duration is the file size over the maximum bit rate, header bytes included",
     ("wma.wma", "comment"): "ffmpeg stores the comment as an extended descriptor named Description; "
                             "the reader takes the content description and WM/Description",
+    ("track.wma", "track"): "the WMA reader keeps the track number; the \"/12\" total is not part of it",
     ("opus.opus", "samplerate"): "Opus reports the input sample rate of its header; ffprobe the 48 kHz it decodes to",
 }
 # Fields whose comparison does not apply to a file (no tag of that kind).
@@ -87,8 +86,12 @@ def asf_tags(f):
     def get(key):
         return first(t.get(key))
 
+    # WM/TrackNumber counts from 1, the older WM/Track from 0.
+    track = get("WM/TrackNumber")
+    if not track and get("WM/Track").isdigit():
+        track = str(int(get("WM/Track")) + 1)
     return dict(artist=get("Author"), title=get("Title"), album=get("WM/AlbumTitle"), year=get("WM/Year"),
-                genre=get("WM/Genre"), track=get("WM/Track"), disc=get("WM/PartOfSet"),
+                genre=get("WM/Genre"), track=track, disc=get("WM/PartOfSet"),
                 comment=get("Description"))
 
 

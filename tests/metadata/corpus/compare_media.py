@@ -92,7 +92,8 @@ def main():
             if "XResolution" in e and e.get("ResolutionUnit", 0) not in (0, None) and (rx or ry):
                 check("resX", rx, e["XResolution"], abs(rx - float(e["XResolution"])) < 0.51)
                 check("resY", ry, e["YResolution"], abs(ry - float(e["YResolution"])) < 0.51)
-            n = frames(path)
+            # identify reads an animated PNG as one image; exiftool counts its frames.
+            n = int(e["AnimationFrames"]) if "AnimationFrames" in e else frames(path)
             check("count", count, n, count == n)
         else:
             w, h = int(parts[2]), int(parts[3])

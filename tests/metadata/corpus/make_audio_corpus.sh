@@ -63,6 +63,7 @@ speexenc --quiet --title "$T" --author "$A" src-mono.wav speex.spx 2>/dev/null
 ff -i src-stereo.wav -c:a wmav2 -b:a 128k -metadata title="$T" -metadata artist="$A" -metadata album="$AL" \
   -metadata genre="$G" -metadata comment="$C" wma.wma
 ff -i src-stereo.wav -c:a wmav2 -b:a 64k -metadata title="Low Rate" short64.wma
+ff -i src-mono.wav -c:a wmav2 -metadata track=3/12 -f asf track.wma
 cp src-stereo.wav "Queen - Bohemian Rhapsody.wav"
 ff -i src-mono.wav -ar 22050 -c:a pcm_u8 mono8.wav
 ff -i src-six.wav -c:a pcm_s24le six.wav

@@ -30,13 +30,19 @@ $im -size 32x32 xc:red ico32.png
 icotool -c -o multi.ico ico16.png ico48.png ico32.png
 $im -size 21x13 xc:blue lossy.png && cwebp -quiet -q 70 lossy.png -o lossy.webp
 cwebp -quiet -lossless lossy.png -o lossless.webp
-rm -f ico16.png ico48.png ico32.png lossy.png
+$im -size 21x13 xc:none -fill red -draw "rectangle 2,2 10,10" alpha.png && cwebp -quiet -lossless alpha.png -o alpha.webp
+rm -f ico16.png ico48.png ico32.png lossy.png alpha.png
 
 # Videos (a second or two of test pattern each)
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 src=(-f lavfi -i testsrc=size=160x90:rate=25 -t 2)
 aud=(-f lavfi -i sine=frequency=440:sample_rate=48000 -t 2)
+# Animations: three frames each.
+ff -f lavfi -i testsrc=size=20x10:rate=5 -t 0.6 -plays 0 -f apng anim-apng.png
+ff -f lavfi -i testsrc=size=20x10:rate=5 -t 0.6 -c:v libwebp -loop 0 anim.webp
 ff "${src[@]}" -c:v mpeg4 clip.avi
+# Audio longer than the video: the frame rate is the video track's own.
+ff -f lavfi -i testsrc2=s=320x240:r=25:d=2 -f lavfi -i sine=d=3 -c:v libx264 -pix_fmt yuv420p -c:a aac longaudio.mp4
 ff "${src[@]}" -c:v flv clip.flv
 ff "${src[@]}" -c:v libx264 -pix_fmt yuv420p moov-last.mp4
 ff "${src[@]}" -c:v libx264 -pix_fmt yuv420p -movflags +faststart moov-first.mp4

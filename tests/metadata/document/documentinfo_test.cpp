@@ -7,7 +7,9 @@
 #include <map>
 #include <tuple>
 
+#include "core/limits.h"
 #include "core/utf8.h"
+#include "metadata/limits.h"
 #include "core/zipobjects.h"
 #include "tests/metadata/document/pdf_builder.h"
 #include "tests/support/test_support.h"
@@ -104,6 +106,13 @@ TEST(DocumentInfo, Odt) {
   EXPECT_EQ(d.Language, "de-DE");
   EXPECT_EQ(d.MetaApplication, "LibreOffice/7.4");
   EXPECT_EQ(CountsOf(d), Counts(3, 2, 5, 33, 200, 170, 0));
+  EXPECT_EQ(d.MetaKeywords, "odf");
+
+  // Every keyword element, joined.
+  TDocumentInfo k(MakePackage(dir, "odt-keywords.odt",
+                              {{"meta.xml", "<office:meta><meta:keyword>one</meta:keyword><meta:keyword> two "
+                                            "</meta:keyword><meta:keyword>a &amp; b</meta:keyword></office:meta>"}}));
+  EXPECT_EQ(k.MetaKeywords, "one, two, a & b");
 
   TDocumentInfo n;
   EXPECT_TRUE(n.ReadFromFile(
@@ -156,9 +165,18 @@ TEST(DocumentInfo, Rtf) {
        "{\\creatim\\yr2021\\mo3\\dy4\\hr10\\min11}{\\nofpages3}{\\nofchars120}{\\nofcharsws140}{\\edmins7}}}",
        {{"title", "Report"}, {"author", "Ann"}, {"created", "yr2021\\mo3\\dy4\\hr10\\min11"}, {"pages", "3"},
         {"chars", "120"}, {"charsws", "140"}, {"edit", "420"}}},
-      // Escapes stay as written; keys compare case-sensitively.
+      // Keys compare case-sensitively; \'hh goes through Windows-1252 when
+      // the header names no page.
       {"escape.rtf", "{\\rtf1{\\info{\\title Caf\\'e9 au lait}{\\Author Upper}{\\version12}}}",
-       {{"title", "Caf\\'e9 au lait"}, {"author", ""}, {"revision", "12"}}},
+       {{"title", "Caf\u00e9 au lait"}, {"author", ""}, {"revision", "12"}}},
+      // The file, as exiftool reads it: \uN with its fallback skipped.
+      {"rtf-escapes.rtf",
+       "{\\rtf1\\ansi\\ansicpg1252{\\info{\\title Caf\\'e9 cr\\'e8me}{\\author Ren\\'e9e \\u26085?}}\\pard x\\par}",
+       {{"title", "Caf\u00e9 cr\u00e8me"}, {"author", "Ren\u00e9e \u65e5"}}},
+      // Another page, a negative \uN, \uc2 with two fallback bytes.
+      {"rtf-cp1251.rtf",
+       "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}{\\subject \\uc2\\u-3913\\'81\\'82 x}}}",
+       {{"title", "\u041f\u0440\u0438"}, {"subject", "\uf0b7 x"}}},
       // Without an info group the pieces run from the start to the first "}}".
       {"noinfo.rtf", "{\\rtf1{\\title Early}{\\subject Sub}}{\\title Late}}", {{"title", "Early"}, {"subject", "Sub"}}},
       {"noclose.rtf", "{\\rtf1{\\info{\\title Open", {{"title", ""}}},
@@ -203,6 +221,12 @@ TEST(DocumentInfo, Html) {
        "<html><head><meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"Dc\"></head></html>", "",
        "Au", ""},
       {"notitle.html", "<html><body>hello</body></html>", "", "", ""},
+      // Names of elements and of meta data ignore ASCII case.
+      {"html-upper-case.html",
+       "<HTML LANG=\"en\"><HEAD><TITLE>Upper Title</TITLE><META NAME=\"Author\" CONTENT=\"Ann Upper\">"
+       "<META NAME=\"KEYWORDS\" CONTENT=\"k1\"></HEAD><BODY></BODY></HTML>",
+       "Upper Title", "Ann Upper", "en"},
+      {"html-mixed-name.html", "<html><head><meta name=\"Author\" content=\"Mixed\"></head></html>", "", "Mixed", ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -214,6 +238,25 @@ TEST(DocumentInfo, Html) {
     EXPECT_EQ(d.Language, r.lang);
     EXPECT_EQ(d.PageCount, 1);
   }
+  TDocumentInfo upper(dir.file("html-upper-case.html"));
+  EXPECT_EQ(upper.MetaKeywords, "k1");
+}
+
+// Metadata parts that inflate beyond their small cap read as missing; below
+// it, a part full of unclosed tags stops at the tree's node cap and keeps
+// the fields before them.
+TEST(DocumentInfo, OversizedMetadataPartsStayBounded) {
+  test::TempDir dir;
+  std::string bold;
+  for (std::size_t i = 0; i * 3 < limits::kPackageMetaXmlBytes + 3; ++i) bold += "<b>";
+  TDocumentInfo big;
+  EXPECT_FALSE(big.ReadFromFile(MakePackage(dir, "docx-core-too-big.docx", {{"docProps/core.xml", bold}})));
+  const std::string head = "<cp:coreProperties><dc:title>Kept</dc:title>";
+  TDocumentInfo capped(MakePackage(dir, "docx-core-many-nodes.docx",
+                                   {{"docProps/core.xml", head + bold.substr(0, bold.size() / 2)}}));
+  EXPECT_EQ(capped.MetaTitle, "Kept");
+  TDocumentInfo odt(MakePackage(dir, "odt-meta-too-big.odt", {{"meta.xml", bold}}));
+  EXPECT_EQ(odt.MetaTitle, "");
 }
 
 // Cut and changed packages and pages are read without a crash; every text
@@ -225,10 +268,24 @@ TEST(DocumentInfo, DamagedInputsNeverCrash) {
   const std::string html = "<html lang=\"\xFF\"><title>\xC3\x28 &#xD800; &#1114112; &#65;</title>"
                            "<meta name=\"author\" content=\"\xE2\x82\"></html>";
   const std::string rtf = "{\\rtf1{\\info{\\title \xFF\xFE}{\\nofpages99999999999}{\\edmins2147483647}}}";
+  const std::string odt = test::ReadFile(MakePackage(
+      dir, "good.odt",
+      {{"meta.xml", "<office:meta><dc:title>T</dc:title><meta:keyword>a</meta:keyword><meta:keyword>b</meta:keyword>"
+                    "<meta:document-statistic meta:page-count=\"2\"/></office:meta>"}}));
+  const std::string epub = test::ReadFile(MakePackage(
+      dir, "good.epub",
+      {{"META-INF/container.xml", "<container><rootfile full-path=\"c.opf\"/></container>"},
+       {"c.opf", "<package><metadata><dc:title>B</dc:title></metadata></package>"}}));
+  test::PdfBuilder xmpPdf = test::PdfBuilder::Simple("/Title (P) /Author (A)", 2);
+  xmpPdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>";
+  xmpPdf.objects[4] = test::Stream("/Type /Metadata /Subtype /XML",
+                                   "<x:xmpmeta><dc:title><rdf:Alt><rdf:li>X</rdf:li></rdf:Alt></dc:title></x:xmpmeta>");
+  const std::string rtfEscapes = "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title Caf\\'e9 \\u26085?\\uc2\\u-3913\\'81\\'82}}}";
   struct Input {
     const char* name;
     std::string bytes;
-  } inputs[] = {{"x.docx", docx}, {"x.html", html}, {"x.rtf", rtf}};
+  } inputs[] = {{"x.docx", docx}, {"x.html", html},          {"x.rtf", rtf},          {"x.odt", odt},
+                {"x.epub", epub}, {"x.pdf", xmpPdf.Build()}, {"e.rtf", rtfEscapes}};
   for (const auto& in : inputs) {
     for (std::size_t cut = 0; cut <= in.bytes.size(); cut += std::max<std::size_t>(1, in.bytes.size() / 97)) {
       std::string bytes = in.bytes.substr(0, cut);

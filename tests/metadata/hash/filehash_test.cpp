@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "core/utf8.h"
 #include "tests/support/test_support.h"
@@ -85,6 +89,44 @@ TEST(FileHash, EdgeCaseFiles) {
   // A symbolic link to a file is the file.
   ASSERT_EQ(symlink(dir.file("digits").c_str(), dir.file("link").c_str()), 0);
   EXPECT_EQ(GetFileHash(dir.file("link"), 2002), "CBF43926");
+}
+
+// A second thread cuts the file to half and writes the second half back,
+// again and again, while it is hashed: every result is either empty or the
+// hash of one whole state the file had, never a mix of the two. (Changes
+// closer together than the file-time grain with the same size cannot be
+// told apart by size and times; the writer here leaves a pause.)
+TEST(FileHash, FileChangingWhileReadGivesNothing) {
+  test::TempDir dir;
+  const std::string path = dir.file("changing");
+  constexpr std::size_t kHalf = 4u << 20;
+  const std::string data = RandomBytes(2 * kHalf, 3);
+  test::WriteFile(path, data);
+  const std::string whole = GetStringHash(data, 5003), half = GetStringHash(data.substr(0, kHalf), 5003);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // A pause after each change: file times have the kernel's tick as their
+    // grain, and a change within the tick of the last one would not show.
+    while (fd >= 0 && !stop) {
+      if (::ftruncate(fd, kHalf) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(12));
+      if (::pwrite(fd, data.data() + kHalf, kHalf, kHalf) != ssize_t(kHalf)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  int empty = 0;
+  for (int i = 0; i < 8; ++i) {
+    const std::string h = GetFileHash(path, 5003);
+    EXPECT_TRUE(h.empty() || h == whole || h == half) << h;
+    empty += h.empty();
+  }
+  stop = true;
+  writer.join();
+  EXPECT_GT(empty, 0);
+  // Left alone again, the file hashes as usual.
+  EXPECT_EQ(GetFileHash(path, 5003), whole);
 }
 
 TEST(FileHash, ChunkBordersLeaveNoTrace) {

@@ -17,6 +17,23 @@
 namespace qb {
 namespace {
 
+// Breaks of every kind, counted left to right: CR LF is one break, a lone
+// CR or LF one each, and so is every other break sequence.
+std::int64_t AllBreaks(std::string_view t) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const std::string_view rest = t.substr(i);
+    if (rest.substr(0, 2) == "\r\n" || rest.substr(0, 2) == "\xC2\x85") {
+      ++n, ++i;
+    } else if (rest.substr(0, 3) == "\xE2\x80\xA8" || rest.substr(0, 3) == "\xE2\x80\xA9") {
+      ++n, i += 2;
+    } else if (std::string_view("\r\n\x15\x0c\x0b").find(t[i]) != std::string_view::npos) {
+      ++n;
+    }
+  }
+  return n;
+}
+
 struct TextCase {
   const char* name;
   std::string bytes;
@@ -48,7 +65,11 @@ TEST(TextInfo, TableOfFiles) {
       {"utf16le-no-bom", U16LE("plain text\n", false), true, 1200, false, 10, 2, 11, 2, "plain text"},
       {"windows-1252", "caf\xE9 \x80\n", true, 1, false, 10, 2, 7, 2, "caf\xC3\xA9 \xE2\x82\xAC"},
       {"cr-only", "a\rb\rc", true, 0, false, 13, 3, 5, 3, "a\rb\rc"},
-      {"mixed-crlf-wins", "a\nb\r\nc\n", true, 0, false, 1310, 2, 7, 3, "a\nb\r\nc"},
+      // The kind reported is the first present in priority order; every
+      // break of every kind counts for the lines.
+      {"mixed-crlf-wins", "a\nb\r\nc\n", true, 0, false, 1310, 4, 7, 3, "a\nb\r\nc"},
+      {"text-mixed-breaks", "one\r\ntwo\nthree\rfour\r\n", true, 0, false, 1310, 5, 21, 4, "one\r\ntwo\nthree\rfour"},
+      {"text-crlf-and-form-feed", "a\r\n\x0c" "b", true, 0, false, 1310, 3, 5, 2, "a\r\n\x0c" "b"},
       {"nel", "a\xC2\x85" "b", true, 65001, false, 85, 2, 3, 1, "a\xC2\x85" "b"},
       {"line-separator", "a\xE2\x80\xA8" "b", true, 65001, false, 2028, 2, 3, 1, "a\xE2\x80\xA8" "b"},
       {"paragraph-separator", "a\xE2\x80\xA9" "b", true, 65001, false, 2029, 2, 3, 1, "a\xE2\x80\xA9" "b"},
@@ -177,7 +198,7 @@ TEST(TextInfo, StreamedCountsEqualWholeTextCounts) {
         EXPECT_EQ(t.Words(), CountWords(whole));
         const std::int32_t lb = DetectLineBreakType(whole);
         EXPECT_EQ(t.LineBreak(), std::uint32_t(lb));
-        EXPECT_EQ(t.Lines(), CountLineBreaks(whole, lb) + 1);
+        EXPECT_EQ(t.Lines(), AllBreaks(whole) + 1);
         EXPECT_EQ(t.FirstChars(), Trim(whole.substr(0, utf8::AdvanceChars(whole, 0, 150))));
       }
     }
