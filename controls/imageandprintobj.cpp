@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "controls/colors.h"
+#include "controls/largeimage.h"
 #include "controls/limits.h"
 #include "core/errors.h"
 #include "core/paths.h"
@@ -423,6 +424,7 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
       std::memcpy(fresh + static_cast<std::size_t>(r) * newCapWidth * 4,
                   buffer_ + static_cast<std::size_t>(r) * capacityWidth_ * 4,
                   static_cast<std::size_t>(oldWidth) * 4);
+    AdviseHugePages(fresh, static_cast<std::size_t>(newCapWidth) * 4 * std::max(1, newCapHeight));
     std::free(buffer_);
     buffer_ = fresh;
     capacityWidth_ = newCapWidth;
@@ -446,6 +448,7 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
     }
     buffer_ = grown;
     capacityHeight_ = newCapHeight;
+    AdviseHugePages(buffer_, static_cast<std::size_t>(capacityWidth_) * 4 * newCapHeight);
   }
   width_ = width;
   height_ = height;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/colors.h"
 #include "controls/imageandprintobj.h"
+#include "controls/largeimage.h"
 #include "controls/limits.h"
 #include "core/rounding.h"
 
@@ -39,11 +41,24 @@ void TImageScrollBox::LoadGraphic(const QImage& graphic) {
   pw_ = std::max(0, graphic.width()) + (framed ? 2 : 0);
   ph_ = std::max(0, graphic.height()) + (framed ? 2 : 0);
   if (pw_ > 0 && ph_ > 0) {
-    picture_ = QImage(pw_, ph_, QImage::Format_RGB32);
-    picture_.fill(framed ? ToQColor(borderColor_, palette(), Qt::black) : QColor(Qt::white));
-    if (!graphic.isNull()) {
-      QPainter p(&picture_);
-      p.drawImage(framed ? QPoint(1, 1) : QPoint(0, 0), graphic);
+    picture_ = AllocateLargeImage(pw_, ph_);
+    if (picture_.isNull()) {
+      pw_ = ph_ = 0;
+      UpdateZoom();
+      return;
+    }
+    const QPoint at = framed ? QPoint(1, 1) : QPoint(0, 0);
+    if (graphic.format() == QImage::Format_RGB32 && !framed) {
+      // The renderer's bitmap: rows copied as they are, without QPainter,
+      // which would first take a full copy of a bitmap still being painted.
+      for (int y = 0; y < graphic.height(); ++y)
+        std::memcpy(picture_.scanLine(y), graphic.constScanLine(y), static_cast<std::size_t>(graphic.width()) * 4);
+    } else {
+      picture_.fill(framed ? ToQColor(borderColor_, palette(), Qt::black) : QColor(Qt::white));
+      if (!graphic.isNull()) {
+        QPainter p(&picture_);
+        p.drawImage(at, graphic);
+      }
     }
   } else {
     picture_ = QImage();
