@@ -403,22 +403,35 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
   const std::int32_t oldWidth = width_;
   const std::int32_t oldHeight = height_;
   EndBitmapPainter();
-  image_ = QImage();
+  auto wrap = [this](std::int32_t w, std::int32_t h) {
+    image_ = QImage();
+    if (w > 0 && h > 0) {
+      image_ = QImage(buffer_, w, h, static_cast<qsizetype>(capacityWidth_) * 4, QImage::Format_RGB32);
+      image_.setDotsPerMeterX(kBitmapDotsPerMeter);
+      image_.setDotsPerMeterY(kBitmapDotsPerMeter);
+    }
+  };
+  // Out of memory: the bitmap stays as it was.
+  auto refuse = [&]() {
+    truncated_ = true;
+    BeginBitmapPainter();
+    return false;
+  };
+  // image_ keeps wrapping the old block until the new one is wrapped; it is
+  // not read in between.
   if (width > capacityWidth_) {
     // Longer rows: a new buffer, rows copied; the row length grows by half
     // so that line-by-line growth stays linear.
     const std::int32_t newCapWidth = static_cast<std::int32_t>(
         std::min<std::int64_t>(limits::kMaxBitmapSidePx,
                                std::max<std::int64_t>(width, std::int64_t{capacityWidth_} * 3 / 2)));
-    const std::int32_t newCapHeight = std::max(height, capacityHeight_);
+    std::int32_t newCapHeight = std::max(height, capacityHeight_);
+    // Spare rows of a tall bitmap at the longer row length could pass the
+    // byte cap; then only the rows in use are kept.
+    if (std::int64_t{newCapWidth} * 4 * newCapHeight > limits::kMaxBitmapBytes) newCapHeight = height;
     auto* fresh = static_cast<unsigned char*>(
         std::malloc(static_cast<std::size_t>(newCapWidth) * 4 * std::max(1, newCapHeight)));
-    if (!fresh) {
-      truncated_ = true;
-      valid_ = false;
-      BeginBitmapPainter();
-      return false;
-    }
+    if (!fresh) return refuse();
     const int rows = std::min(oldHeight, height);
     for (int r = 0; r < rows; ++r)
       std::memcpy(fresh + static_cast<std::size_t>(r) * newCapWidth * 4,
@@ -437,15 +450,7 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
         wanted, std::max<std::int64_t>(height, limits::kMaxBitmapBytes / (std::int64_t{capacityWidth_} * 4))));
     auto* grown = static_cast<unsigned char*>(
         std::realloc(buffer_, static_cast<std::size_t>(capacityWidth_) * 4 * newCapHeight));
-    if (!grown) {
-      truncated_ = true;
-      valid_ = false;
-      if (oldWidth > 0 && oldHeight > 0)
-        image_ = QImage(buffer_, oldWidth, oldHeight, static_cast<qsizetype>(capacityWidth_) * 4,
-                        QImage::Format_RGB32);
-      BeginBitmapPainter();
-      return false;
-    }
+    if (!grown) return refuse();
     buffer_ = grown;
     capacityHeight_ = newCapHeight;
     AdviseHugePages(buffer_, static_cast<std::size_t>(capacityWidth_) * 4 * newCapHeight);
@@ -469,11 +474,7 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
       std::fill(row, row + width, fill);
     }
   }
-  if (width > 0 && height > 0) {
-    image_ = QImage(buffer_, width, height, static_cast<qsizetype>(capacityWidth_) * 4, QImage::Format_RGB32);
-    image_.setDotsPerMeterX(kBitmapDotsPerMeter);
-    image_.setDotsPerMeterY(kBitmapDotsPerMeter);
-  }
+  wrap(width, height);
   BeginBitmapPainter();
   return true;
 }
