@@ -1,8 +1,19 @@
 #include "controls/fontmeasurer.h"
 
+#include <QImage>
 #include <QString>
 
 namespace qb {
+
+QPaintDevice* MeasuringDevice() {
+  static QImage img = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(3780);  // 96 dpi
+    i.setDotsPerMeterY(3780);
+    return i;
+  }();
+  return &img;
+}
 
 FontMeasurer::FontMeasurer(const QFont& font, QPaintDevice* device)
     : metrics_(device ? QFontMetrics(font, device) : QFontMetrics(font)) {}

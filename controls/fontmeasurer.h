@@ -10,6 +10,10 @@ class QPaintDevice;
 
 namespace qb {
 
+// A 1 x 1 bitmap of 96 dpi: fonts measure on it as on every bitmap the
+// controls draw, without a window. GUI thread only.
+QPaintDevice* MeasuringDevice();
+
 class FontMeasurer : public TextMeasurer {
  public:
   // Metrics for the screen, or for device (a bitmap, a printer) when given;

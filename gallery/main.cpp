@@ -71,6 +71,9 @@ bool Grab(const Gallery& g, const QString& dir) {
       w->resize(shot.size);
       FlipControlForLanguage(w.get(), v.language);
       w->show();
+      // Each shot as the window the user works in: focus and selection
+      // colours of an active window.
+      w->activateWindow();
       QCoreApplication::processEvents();
       const QImage img = w->grab().toImage();
       QImageWriter writer(FileName(dir, shot, v), "png");

@@ -1,5 +1,8 @@
 #include "texts/qt/flip_control.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QWidget>
 
 #include "texts/languages.h"
@@ -7,10 +10,22 @@
 namespace qb {
 namespace {
 
+// Composite widgets place their inner parts themselves and already did so
+// for the new direction when it changed (a scroll area puts its bar on the
+// left): moving those parts again would undo it. A scroll area's viewport
+// counts too: the area places what sits on it (a scroll area's page).
+bool PlacesItsOwnChildren(const QWidget* w) {
+  if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w))
+    return true;
+  const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+  return area && area->viewport() == w;
+}
+
 // Layouts mirror their own children once the direction changes; children
 // placed by hand are moved to the mirrored position here.
 void MirrorUnmanagedChildren(QWidget* parent) {
-  const bool placedByLayout = parent->layout() != nullptr;
+  const bool placedByLayout = parent->layout() != nullptr || PlacesItsOwnChildren(parent);
   for (QObject* obj : parent->children()) {
     auto* child = qobject_cast<QWidget*>(obj);
     if (!child || child->isWindow()) continue;

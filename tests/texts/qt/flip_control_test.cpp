@@ -4,9 +4,15 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <memory>
+
+// Fontconfig keeps its font cache until exit; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace qb {
 namespace {
@@ -65,6 +71,34 @@ TEST_F(FlipControlTest, ChildrenPlacedByHandAreMirroredOnAllLevels) {
   EXPECT_TRUE(FlipControlForLanguage(&w, 7));
   EXPECT_EQ(panel->x(), 10);
   EXPECT_EQ(inner->x(), 5);
+}
+
+// Scroll areas place their viewport and bars themselves on the direction
+// change; the flip leaves them there (the bar on the left) but still
+// mirrors what was placed by hand on the page inside.
+TEST_F(FlipControlTest, ScrollAreaPartsStayWhereTheAreaPutThem) {
+  QPlainTextEdit edit;
+  edit.resize(200, 100);
+  edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edit.show();
+  QWidget* bar = edit.verticalScrollBar()->parentWidget();
+  ASSERT_GT(bar->x(), edit.viewport()->x());
+  EXPECT_TRUE(FlipControlForLanguage(&edit, 13));
+  EXPECT_LT(bar->x(), edit.viewport()->x());
+  EXPECT_TRUE(FlipControlForLanguage(&edit, 0));
+  EXPECT_GT(bar->x(), edit.viewport()->x());
+
+  QScrollArea area;
+  area.resize(200, 100);
+  auto* page = new QWidget;
+  page->resize(150, 300);
+  auto* child = new QWidget(page);
+  child->setGeometry(10, 10, 40, 20);
+  area.setWidget(page);
+  area.show();
+  EXPECT_TRUE(FlipControlForLanguage(&area, 13));
+  EXPECT_EQ(child->x(), 150 - 10 - 40);
+  EXPECT_EQ(page->width(), 150);
 }
 
 // A control without children changes its direction too, and says so only

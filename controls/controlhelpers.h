@@ -1,0 +1,48 @@
+// Routines around pages built in code: measuring and aligning groups of
+// controls, menu separators, the monospace font, checking without events.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "controls/textmeasurer.h"
+
+class QMenu;
+class QWidget;
+
+namespace qb {
+
+// Null entries are allowed and skipped.
+using TControlArray = std::vector<QWidget*>;
+
+// A push button: max(minWidth, caption width + 2 x padding), set and
+// returned. A check box: max(minWidth, caption width + 25), returned, the
+// box unchanged. Any other control: set as for a button; its resulting
+// width returned.
+int FitControlWidthToText(QWidget* control, const TextMeasurer& m, int minWidth, int padding);
+// Largest height of the non-null controls, 0 for none.
+int GetMaxHeight(std::initializer_list<QWidget*> controls);
+int GetMaxControlHeight(const TControlArray& controls);
+// Smallest top, INT32_MAX for none.
+int GetMinControlTop(const TControlArray& controls);
+// Each control centred on the tallest, from the smallest top.
+void CenterControlsVertically(const TControlArray& controls);
+// The shown controls one below the other from top 0; hidden and null ones
+// skipped.
+void StackControlsVertically(std::initializer_list<QWidget*> controls);
+// A separator shows only with a visible item between it and the previous
+// separator (or the menu's start), and never last. Top level only.
+void HideSuperfluousMenuSeparators(QMenu* menu);
+// The first installed monospace family and the point size whose "Wg" height
+// matches reference's font; without one, the no-value marker and 12.
+void GetMonospaceFont(const QWidget* reference, std::string& name, int& size);
+void GetMonospaceFont(const QWidget* reference, std::string& name, int& size,
+                      const std::vector<std::string>& installed);
+// Gives the controls that font, when there is one; else changes nothing.
+void ApplyMonospaceFont(const QWidget* reference, std::initializer_list<QWidget*> controls);
+// A check box or radio button checked with all its signals held back;
+// other controls unchanged.
+void SetCheckedWithoutEvents(QWidget* control, bool checked);
+
+}  // namespace qb
