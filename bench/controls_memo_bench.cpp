@@ -21,7 +21,7 @@ QString BigText() {
   for (int i = 0; i < 100'000; ++i) {
     text += QStringLiteral("%1;").arg(i, 6, 10, QLatin1Char('0'));
     text += QStringLiteral("/home/user/Documents/projects/report-%1.txt;1 048 576;2026-12-12 19:14;").arg(i % 977);
-    text += QStringLiteral("text/plain\n");
+    text += QStringLiteral("text/plain;UTF-8;LF;ok\n");
   }
   return text;
 }

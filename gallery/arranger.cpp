@@ -9,12 +9,9 @@
 #include "controls/controlhelpers.h"
 #include "controls/fontmeasurer.h"
 #include "gallery/gallery.h"
-#include "texts/text_table.h"
 
 namespace qb::gallery {
 namespace {
-
-QString T(int id) { return QString::fromStdString(SprText(id)); }
 
 void AddArranger(Gallery& g) {
   g.Add("arranger-page", {380, 260}, [](int) {
@@ -23,28 +20,28 @@ void AddArranger(Gallery& g) {
     TControlArranger a;
     FontMeasurer m(page->font());
     a.SetPosition(13, 13);
-    auto* heading = new QLabel(T(225), page.get());  // "Storage Options"
+    auto* heading = new QLabel(Text(225), page.get());  // "Storage Options"
     heading->adjustSize();
     a.PlaceControl(heading);
     for (int id : {184, 185, 187}) {  // "Open file after creating", ...
-      auto* option = new QCheckBox(T(id), page.get());
+      auto* option = new QCheckBox(Text(id), page.get());
       option->adjustSize();
       option->resize(FitControlWidthToText(option, m, 0, 0), option->height());
       option->setChecked(id == 185);
       a.PlaceControl(option);
     }
     a.AddSpacing();
-    auto* location = new QLabel(T(203), page.get());  // "Storage Location"
+    auto* location = new QLabel(Text(203), page.get());  // "Storage Location"
     location->adjustSize();
     auto* edit = new QLineEdit(QStringLiteral("/home/user/Documents/list.html"), page.get());
     edit->resize(200, edit->sizeHint().height());
-    auto* browse = new QPushButton(T(201), page.get());  // "Save as"
+    auto* browse = new QPushButton(Text(201), page.get());  // "Save as"
     a.FitButtonWidth(browse);
     a.PlaceControl(location);
     a.PlaceRow({edit, browse});
     a.AddSpacing();
-    auto* ok = new QPushButton(T(188), page.get());
-    auto* cancel = new QPushButton(T(196), page.get());
+    auto* ok = new QPushButton(Text(188), page.get());
+    auto* cancel = new QPushButton(Text(196), page.get());
     a.PlaceButtonRow({ok, cancel});
     return page;
   });

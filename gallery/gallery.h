@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -41,6 +42,9 @@ class Gallery {
  private:
   std::vector<Shot> shots_;
 };
+
+// Text id in the language loaded for the shot being built.
+QString Text(int id);
 
 // Hooks a family's registration function in at start-up (see the top).
 struct Registration {

@@ -124,6 +124,8 @@ bool Check(const Gallery& g, const QString& dir) {
 
 }  // namespace
 
+QString Text(int id) { return QString::fromStdString(SprText(id)); }
+
 void Gallery::Add(std::string name, QSize size, Factory build) {
   shots_.push_back(Shot{std::move(name), size, std::move(build)});
 }

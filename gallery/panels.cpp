@@ -4,12 +4,9 @@
 #include "controls/imagecheckbox.h"
 #include "controls/rawpanel.h"
 #include "gallery/gallery.h"
-#include "texts/text_table.h"
 
 namespace qb::gallery {
 namespace {
-
-QString T(int id) { return QString::fromStdString(SprText(id)); }
 
 void AddPanels(Gallery& g) {
   g.Add("imagecheckbox", {170, 60}, [](int) {
@@ -39,7 +36,7 @@ void AddPanels(Gallery& g) {
     auto* arrow = new TImageCheckBox(panel.get());
     arrow->move(4, 18);
     // Text 196: a caption in the current language beside the expander.
-    auto* caption = new QLabel(T(196), panel.get());
+    auto* caption = new QLabel(Text(196), panel.get());
     caption->setGeometry(32, 18, 180, 25);
     return panel;
   });

@@ -15,18 +15,6 @@ namespace {
 class RawPanelTest : public test::GuiTest {};
 class ImageCheckBoxTest : public test::GuiTest {};
 
-// Dark pixels per row, top to bottom, for the rows that have any.
-std::vector<int> InkRows(const QImage& img) {
-  std::vector<int> rows;
-  for (int y = 0; y < img.height(); ++y) {
-    int dark = 0;
-    for (int x = 0; x < img.width(); ++x)
-      if (qGray(img.pixel(x, y)) < 64) ++dark;
-    if (dark) rows.push_back(dark);
-  }
-  return rows;
-}
-
 TEST_F(RawPanelTest, AnyButtonPressClicksOnceAndTheReleaseNothing) {
   TRawPanel panel;
   panel.show();
@@ -71,9 +59,9 @@ TEST_F(ImageCheckBoxTest, LeftClickTogglesOtherButtonsDoNot) {
 
 TEST_F(ImageCheckBoxTest, ArrowRowsPointDownUncheckedAndUpChecked) {
   TImageCheckBox box;
-  EXPECT_EQ(InkRows(test::Render(box)), (std::vector<int>{11, 9, 7, 5, 3, 1}));
+  EXPECT_EQ(test::InkRows(test::Render(box)), (std::vector<int>{11, 9, 7, 5, 3, 1}));
   box.SetChecked(true);
-  EXPECT_EQ(InkRows(test::Render(box)), (std::vector<int>{1, 3, 5, 7, 9, 11}));
+  EXPECT_EQ(test::InkRows(test::Render(box)), (std::vector<int>{1, 3, 5, 7, 9, 11}));
   // Centred: the unchecked arrow starts at row 25/2 - 11/4 = 10, column 7.
   box.SetChecked(false);
   const QImage img = test::Render(box);
@@ -87,16 +75,16 @@ TEST_F(ImageCheckBoxTest, SquareAndCircleInkTheirBoxOnly) {
   TImageCheckBox box;
   box.SetIconType(itSquare);
   box.SetChecked(true);
-  EXPECT_EQ(InkRows(test::Render(box)), std::vector<int>(11, 11));
+  EXPECT_EQ(test::InkRows(test::Render(box)), std::vector<int>(11, 11));
   box.SetChecked(false);
   std::vector<int> outline(11, 2);
   outline.front() = outline.back() = 11;
-  EXPECT_EQ(InkRows(test::Render(box)), outline);
+  EXPECT_EQ(test::InkRows(test::Render(box)), outline);
   box.SetIconType(itCircle);
-  const std::vector<int> ring = InkRows(test::Render(box));
+  const std::vector<int> ring = test::InkRows(test::Render(box));
   EXPECT_LE(ring.size(), 11u);
   box.SetChecked(true);
-  const std::vector<int> disc = InkRows(test::Render(box));
+  const std::vector<int> disc = test::InkRows(test::Render(box));
   EXPECT_LE(disc.size(), 11u);
   EXPECT_GT(disc[disc.size() / 2], ring[ring.size() / 2]);
 }

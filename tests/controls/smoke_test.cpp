@@ -21,16 +21,8 @@ TEST_F(SmokeTest, AnImageCheckBoxIsClickedAndGrabbed) {
   EXPECT_EQ(changes.count(), 1);
   const QImage img = test::Render(box);
   ASSERT_EQ(img.size(), QSize(25, 25));
-  // Checked arrow points up: its widest row (11 px) is its lowest.
-  int lowestInk = -1, widthThere = 0;
-  for (int y = 0; y < img.height(); ++y) {
-    int dark = 0;
-    for (int x = 0; x < img.width(); ++x)
-      if (qGray(img.pixel(x, y)) < 64) ++dark;
-    if (dark) lowestInk = y, widthThere = dark;
-  }
-  EXPECT_EQ(lowestInk, 15);
-  EXPECT_EQ(widthThere, 11);
+  // Checked, the arrow points up.
+  EXPECT_EQ(test::InkRows(img), (std::vector<int>{1, 3, 5, 7, 9, 11}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/textmeasurer.h"
 #include "core/utf8.h"
@@ -48,6 +49,19 @@ inline std::string S(const QString& s) { return s.toStdString(); }
 // The widget as it paints itself, at its current size, in 32-bit RGB.
 inline QImage Render(QWidget& w) {
   return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Dark pixels (grey below 64) per row, top to bottom, for the rows that
+// have any: the shape of drawn icons and lines.
+inline std::vector<int> InkRows(const QImage& img) {
+  std::vector<int> rows;
+  for (int y = 0; y < img.height(); ++y) {
+    int dark = 0;
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 64) ++dark;
+    if (dark) rows.push_back(dark);
+  }
+  return rows;
 }
 
 // QTest has no wheel helper: one wheel event of angleDelta (0, deltaY) at pos.

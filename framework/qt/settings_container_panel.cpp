@@ -1,0 +1,379 @@
+#include "framework/qt/settings_container_panel.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "controls/colors.h"
+#include "controls/imagecheckbox.h"
+#include "controls/rawpanel.h"
+#include "texts/qt/flip_control.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kRightSpacing = 8;
+constexpr int kSpacing = 3;
+constexpr int kGapSpacing = 11;
+constexpr int kLastBottomSpacing = 6;
+constexpr int kBodySpacing = 5;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Check boxes and radio buttons read "&" as a mnemonic mark.
+QString Literal(const std::string& s) { return Q(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+QVBoxLayout* ColumnLayout(QWidget* w) {
+  auto* l = new QVBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  return l;
+}
+
+}  // namespace
+
+TSettingsContainer::TSettingsContainer(QWidget* parent) : QWidget(parent) {
+  resize(150, 300);
+  auto* outer = ColumnLayout(this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidgetResizable(true);
+  auto* content = new QWidget(scroll_);
+  column_ = ColumnLayout(content);
+  column_->addStretch(1);
+  scroll_->setWidget(content);
+  outer->addWidget(scroll_);
+  model_.SetView(this);
+}
+
+TSettingsContainer::~TSettingsContainer() { model_.SetView(nullptr); }
+
+void TSettingsContainer::SetMenuItem(QAction* action) {
+  menuItem_ = action;
+  if (!action) return;
+  action->setCheckable(true);
+  action->setChecked(model_.AnyTabOpen());
+  connect(action, &QAction::triggered, this, [this] { model_.MenuItemClick(); });
+}
+
+void TSettingsContainer::WatchWheel(QWidget* w) { w->installEventFilter(this); }
+
+void TSettingsContainer::OfferSectionMenu(QWidget* w, std::int32_t sectionTabID) {
+  if (!sectionMenu_) {
+    sectionMenu_ = new QMenu(this);
+    for (int item : {1, 2}) {
+      QAction* action = sectionMenu_->addAction(Q(item == 1 ? activateAll_ : deactivateAll_));
+      action->setData(item);
+      connect(action, &QAction::triggered, this,
+              [this, item] { model_.SetSectionTabsActive(menuSection_, item == 1); });
+    }
+  }
+  w->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(w, &QWidget::customContextMenuRequested, this, [this, w, sectionTabID](const QPoint& pos) {
+    menuSection_ = sectionTabID;
+    const auto actions = sectionMenu_->actions();
+    actions[0]->setEnabled(model_.CanActivateAllInSection(sectionTabID));
+    actions[1]->setEnabled(model_.CanDeactivateAllInSection(sectionTabID));
+    sectionMenu_->popup(w->mapToGlobal(pos));
+  });
+}
+
+QLabel* TSettingsContainer::MakeLabel(QWidget* parent, const std::string& text) {
+  auto* label = new QLabel(Q(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  WatchWheel(label);
+  return label;
+}
+
+void TSettingsContainer::BuildTab(std::int32_t tabID) {
+  const TSettingsContainerTab& tab = model_.Tab(tabID);
+  TabWidgets w;
+  const bool inSection =
+      model_.IsTabID(tab.SectionID) && static_cast<std::size_t>(tab.SectionID) < tabs_.size();
+  QWidget* parent = inSection ? tabs_[tab.SectionID].body : column_->parentWidget();
+  w.outer = new TRawPanel(parent);
+  auto* outerLayout = ColumnLayout(w.outer);
+  outerLayout->setContentsMargins(0, tab.GapAbove ? 10 : 0, 0, 0);
+  w.header = new TRawPanel(w.outer);
+  auto* headerLayout = new QHBoxLayout(w.header);
+  const bool section = tab.TabContentType == scTabContentSection;
+  const int headerTop = (tab.TabType == scTabTypeHeader && tabID != 0) ? 15
+                        : (section && tabID != 0)                     ? 10
+                                                                      : 0;
+  headerLayout->setContentsMargins(0, headerTop, 0, 0);
+  w.body = new TRawPanel(w.outer);
+  auto* bodyLayout = ColumnLayout(w.body);
+  bodyLayout->setContentsMargins(0, kBodySpacing, 0, kBodySpacing);
+  if (!section) w.body->SetColor(ColorTabContentBackground);
+  outerLayout->addWidget(w.header);
+  outerLayout->addWidget(w.body);
+
+  if (tab.TabType == scTabTypeCheckBox) {
+    auto* box = new QCheckBox(Literal(tab.Caption), w.header);
+    box->setObjectName(QStringLiteral("cb_tab%1").arg(tabID));
+    box->setChecked(tab.TabActive);
+    connect(box, &QCheckBox::clicked, this, [this, tabID](bool on) { model_.TabCheckBoxClick(tabID, on); });
+    w.caption = box;
+  } else {
+    auto* label = new QLabel(Q(tab.Caption), w.header);
+    label->setTextFormat(Qt::PlainText);
+    if (tab.BoldCaption) {
+      QFont f = label->font();
+      f.setBold(true);
+      label->setFont(f);
+    }
+    label->installEventFilter(this);  // a left press toggles the tab
+    w.caption = label;
+  }
+  w.caption->setProperty("qb_tab", tabID);
+  if (section) OfferSectionMenu(w.caption, tabID);
+  WatchWheel(w.caption);
+  headerLayout->addWidget(w.caption, 1);
+  if (model_.ShowOptionButtons && tab.TabType != scTabTypeHeader) {
+    if (section) {
+      auto* toggle = new TImageCheckBox(w.header);
+      toggle->SetIconSize(10);
+      toggle->SetAutoSize(true);
+      toggle->SetChecked(tab.TabOpen);
+      connect(toggle, &TImageCheckBox::OnChange, this,
+              [this, tabID, toggle] { model_.SetTabOpen(tabID, toggle->Checked()); });
+      connect(w.header, &TRawPanel::OnClick, this, [this, tabID] { model_.ToggleTabOpen(tabID); });
+      OfferSectionMenu(w.header, tabID);
+      OfferSectionMenu(toggle, tabID);
+      w.button = toggle;
+    } else {
+      auto* button = new QPushButton(Q(model_.StrCaptionOptionButtons()), w.header);
+      connect(button, &QPushButton::clicked, this, [this, tabID] { model_.ToggleTabOpen(tabID); });
+      w.button = button;
+    }
+    w.button->setObjectName(QStringLiteral("bt_tab%1").arg(tabID));
+    headerLayout->addWidget(w.button, 0, Qt::AlignRight);
+  }
+  WatchWheel(w.outer);
+  WatchWheel(w.header);
+  WatchWheel(w.body);
+  w.body->setVisible(tab.TabOpen);
+  w.outer->setVisible(tab.TabVisible);
+  if (inSection) {
+    static_cast<QVBoxLayout*>(tabs_[tab.SectionID].body->layout())->addWidget(w.outer);
+  } else {
+    column_->insertWidget(column_->count() - 1, w.outer);  // before the stretch
+  }
+  tabs_.push_back(w);
+}
+
+void TSettingsContainer::BuildOptions(std::int32_t tabID) {
+  QWidget* body = tabs_[tabID].body;
+  auto* layout = static_cast<QVBoxLayout*>(body->layout());
+  QMargins margins = layout->contentsMargins();
+  margins.setLeft(indent_);
+  margins.setRight(kRightSpacing);
+  layout->setContentsMargins(margins);
+  struct Placed {
+    std::int32_t id;
+    QWidget* caption;
+    QWidget* control;
+  };
+  std::vector<Placed> placed;
+  for (std::int32_t id : model_.ControlsOfTab(tabID)) {
+    TSettingsContainerControl& r = model_.MutableControl(id);
+    QWidget* control = nullptr;
+    QWidget* caption = nullptr;
+    switch (r.ControlType) {
+      case sccText:
+      case sccLabel:
+        control = MakeLabel(body, model_.OptionCaption(id));
+        break;
+      case sccEdit:
+        caption = MakeLabel(body, model_.OptionCaption(id));
+        [[fallthrough]];
+      case sccEditNoCaption: {
+        auto* edit = new QLineEdit(body);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { model_.ControlChange(id, text.toStdString()); });
+        control = edit;
+        break;
+      }
+      case sccCheckBox: {
+        auto* box = new QCheckBox(Literal(model_.OptionCaption(id)), body);
+        connect(box, &QCheckBox::clicked, this,
+                [this, id](bool on) { model_.ControlChange(id, on ? "1" : "0"); });
+        control = box;
+        break;
+      }
+      case sccRadioGroup: {
+        if (radioGroups_.size() <= static_cast<std::size_t>(id)) radioGroups_.resize(id + 1, nullptr);
+        radioGroups_[id] = new QButtonGroup(this);
+        if (r.CaptionTextID >= 0 || !r.Caption.empty()) {
+          // The group has no control of its own: its caption label stands for it.
+          control = MakeLabel(body, model_.OptionCaption(id));
+        }
+        break;
+      }
+      case sccRadioGroupButton: {
+        auto* button = new QRadioButton(Literal(model_.OptionCaption(id)), body);
+        const std::int32_t group = r.ParentControlID;
+        if (group >= 0 && static_cast<std::size_t>(group) < radioGroups_.size() && radioGroups_[group])
+          radioGroups_[group]->addButton(button);
+        connect(button, &QRadioButton::toggled, this,
+                [this, id](bool on) { model_.ControlChange(id, on ? "1" : "0"); });
+        control = button;
+        break;
+      }
+      default:
+        break;  // its control is not built yet
+    }
+    if (!control) continue;
+    WatchWheel(control);
+    r.Control = control;
+    r.CaptionControl = caption;
+    placed.push_back({id, caption, control});
+  }
+  if (spacing_.size() < static_cast<std::size_t>(model_.ControlCount()))
+    spacing_.resize(static_cast<std::size_t>(model_.ControlCount()));
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const auto& p = placed[i];
+    const TSettingsContainerControl& r = model_.Control(p.id);
+    // The gap goes above the caption label where there is one.
+    const int top = r.GapAbove ? kGapSpacing : kSpacing;
+    const int bottom = i + 1 == placed.size() ? kLastBottomSpacing : kSpacing;
+    spacing_[p.id] = QMargins(indent_, top, kRightSpacing, bottom);
+    layout->addSpacing(top);
+    if (p.caption) {
+      layout->addWidget(p.caption);
+      layout->addSpacing(kSpacing + kSpacing);
+    }
+    layout->addWidget(p.control);
+    layout->addSpacing(bottom);
+  }
+}
+
+void TSettingsContainer::BuildControls() {
+  if (model_.ControlsBuilt()) return;
+  indent_ = fontMetrics().horizontalAdvance(QStringLiteral("ww")) - 2;
+  for (std::int32_t t = static_cast<std::int32_t>(tabs_.size()); t < model_.TabCount(); ++t) BuildTab(t);
+  for (std::int32_t t = 0; t < model_.TabCount(); ++t) BuildOptions(t);
+  model_.MarkControlsBuilt();
+  model_.ApplyValuesToControls();
+}
+
+void TSettingsContainer::UpdateLanguage(int language) {
+  model_.UpdateLanguage(language);
+  FlipControlForLanguage(this, language);
+}
+
+QMargins TSettingsContainer::OptionSpacing(std::int32_t controlID) const {
+  return controlID >= 0 && static_cast<std::size_t>(controlID) < spacing_.size() ? spacing_[controlID]
+                                                                                 : QMargins();
+}
+
+QWidget* TSettingsContainer::TabBody(std::int32_t tabID) const {
+  return tabID >= 0 && static_cast<std::size_t>(tabID) < tabs_.size() ? tabs_[tabID].body : nullptr;
+}
+
+bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    // Scroll the panel, never a control under the pointer.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y() / 10);
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(watched) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const QVariant tab = watched->property("qb_tab");
+    if (tab.isValid()) model_.ToggleTabOpen(tab.toInt());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- TSettingsContainerView ----------------------------------------------------
+
+void TSettingsContainer::ShowValue(std::int32_t controlID) {
+  const TSettingsContainerControl& r = model_.Control(controlID);
+  if (auto* edit = qobject_cast<QLineEdit*>(r.Control)) {
+    if (edit->text().toStdString() != r.ValueText) edit->setText(Q(r.ValueText));
+  } else if (auto* box = qobject_cast<QCheckBox*>(r.Control)) {
+    box->setChecked(r.ValueInt == 1);
+  } else if (auto* radio = qobject_cast<QRadioButton*>(r.Control)) {
+    // The model keeps each button's state with its group's value; the
+    // group itself may have no control to be shown through.
+    if (r.ValueInt == 1) radio->setChecked(true);
+  } else if (r.ControlType == sccRadioGroup) {
+    for (std::int32_t b : r.Children) {
+      auto* button = qobject_cast<QRadioButton*>(model_.Control(b).Control);
+      if (button && model_.Control(b).ValueIndex == r.ValueInt) {
+        button->setChecked(true);
+        break;
+      }
+    }
+  }
+}
+
+void TSettingsContainer::ShowComboItems(std::int32_t) {}
+
+void TSettingsContainer::ShowOptionTexts(std::int32_t controlID, const TSettingsOptionTexts& texts) {
+  const TSettingsContainerControl& r = model_.Control(controlID);
+  QObject* control = r.Control;
+  // The model doubles "&" where the control reads it.
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(Q(texts.Caption));
+  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(Q(texts.Caption));
+  if (auto* label = qobject_cast<QLabel*>(r.CaptionControl))
+    label->setText(Q(texts.Caption));
+}
+
+void TSettingsContainer::ShowTabCaption(std::int32_t tabID, const std::string& caption) {
+  if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
+  if (auto* box = qobject_cast<QCheckBox*>(tabs_[tabID].caption)) box->setText(Literal(caption));
+  else if (auto* label = qobject_cast<QLabel*>(tabs_[tabID].caption)) label->setText(Q(caption));
+}
+
+void TSettingsContainer::ShowTabActive(std::int32_t tabID, bool active) {
+  if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
+  if (auto* box = qobject_cast<QCheckBox*>(tabs_[tabID].caption)) box->setChecked(active);
+}
+
+void TSettingsContainer::ShowTabOpen(std::int32_t tabID, bool open) {
+  if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
+  tabs_[tabID].body->setVisible(open);
+  if (auto* toggle = qobject_cast<TImageCheckBox*>(tabs_[tabID].button)) toggle->SetChecked(open);
+}
+
+void TSettingsContainer::ShowTabVisible(std::int32_t tabID, bool visible) {
+  if (static_cast<std::size_t>(tabID) < tabs_.size()) tabs_[tabID].outer->setVisible(visible);
+}
+
+void TSettingsContainer::ShowOptionButtonCaption(const std::string& caption) {
+  for (const TabWidgets& w : tabs_)
+    if (auto* button = qobject_cast<QPushButton*>(w.button)) button->setText(Q(caption));
+}
+
+void TSettingsContainer::ShowMenuItemChecked(bool checked) {
+  if (menuItem_) menuItem_->setChecked(checked);
+}
+
+void TSettingsContainer::ShowSectionMenuTexts(const std::string& activateAll,
+                                              const std::string& deactivateAll) {
+  activateAll_ = activateAll;
+  deactivateAll_ = deactivateAll;
+  if (!sectionMenu_) return;
+  const auto actions = sectionMenu_->actions();
+  actions[0]->setText(Q(activateAll));
+  actions[1]->setText(Q(deactivateAll));
+}
+
+}  // namespace qb
