@@ -3,11 +3,13 @@
 // the same cells at the same places on an image of the final size. Also the
 // render of a 2,000-row preview into the preview box.
 //
-//   controls_renderer_bench                      drawing ratio and preview time
-//   controls_renderer_bench save FORMAT OUT ROWS renders ROWS rows, saves (png, jpeg,
-//                                       bmp); prints "W H encode_ms"
-//   controls_renderer_bench ppm OUT ROWS         the same bitmap as binary PPM, for the
-//                                       netpbm and libjpeg anchors
+//   controls_renderer_bench                       drawing ratio, preview time
+//   controls_renderer_bench save FORMAT OUT ROWS  renders ROWS rows and saves
+//                                                 them (png, jpeg, bmp); prints
+//                                                 "W H encode_ms"
+//   controls_renderer_bench ppm OUT ROWS          the same bitmap as binary PPM
+//                                                 for the netpbm and libjpeg
+//                                                 anchors
 //
 // bench/renderer_vs_tools runs the encoders against pnmtopng and cjpeg and
 // reads the peak memory of a save.
