@@ -24,6 +24,12 @@ inline constexpr int kWheelNotchDelta = 120;
 inline constexpr std::int32_t kMaxBitmapSidePx = 32767;
 inline constexpr std::int64_t kMaxBitmapBytes = std::int64_t{512} << 20;
 
+// The renderer's bitmap may grow taller than kMaxBitmapSidePx (its width and
+// the byte cap still hold): text and filled rows draw correctly far beyond
+// 32,767 px (measured at 100,000), and an image of a few thousand list rows
+// needs the height.
+inline constexpr std::int32_t kMaxRenderBitmapHeightPx = 1000000;
+
 // libjpeg refuses images with a side above this; a larger JPEG save fails
 // cleanly before the encoder is asked.
 inline constexpr std::int32_t kMaxJpegSidePx = 65500;
