@@ -9,7 +9,9 @@ it, never one beside or above it (the order of docs/CONVENTIONS.md):
 Libraries on one level do not include each other. No library includes tests/,
 bench/ or fuzz/. In the libraries that keep a Qt-free half (all but controls
 and app) only files under a qt/ folder may include a qt/ header or a QtGui,
-QtWidgets or QtPrintSupport header.
+QtWidgets or QtPrintSupport header, and only they may include a library
+that is Qt through and through (controls, app): the file list's model and
+writers sit above the controls only through their qt/ half.
 
 Usage: check_includes.py [SOURCE_ROOT]    (prints every violation; exit 1 if any)
        check_includes.py --self-test      (checks the checker on a small tree)
@@ -75,6 +77,8 @@ def violations(root, gui_names):
                                 found.append(where + f'includes "{target}" ({first}/ is not part of the program)')
                             elif first in LEVELS and first != library and LEVELS[first] >= level:
                                 found.append(where + f'includes "{target}": {first} is not below {library}')
+                            elif not qt_side and first in QT_ONLY_LIBRARIES and first != library:
+                                found.append(where + f'includes "{target}" outside a qt/ folder ({first} is Qt through and through)')
                             elif not qt_side and '/qt/' in '/' + target:
                                 found.append(where + f'includes the Qt-side "{target}" outside a qt/ folder')
                         elif not qt_side and is_gui_include(target, gui_names):
@@ -91,7 +95,9 @@ def self_test():
         'texts/t.cpp': ('#include <QImage>\n', True),
         'texts/qt/t.cpp': ('#include <QtWidgets/QWidget>\n#include "core/qt/c.h"\n', False),
         'core/c.cpp': ('#include "core/qt/c.h"\n', True),
-        'filelist/f.cpp': ('#include "controls/types.h"\n#include "metadata/m.h"\n', False),
+        'filelist/f.cpp': ('#include "core/uitypes.h"\n#include "metadata/m.h"\n', False),
+        'filelist/g.cpp': ('#include "controls/types.h"\n', True),
+        'filelist/qt/v.cpp': ('#include "controls/listview.h"\n#include <QWidget>\n', False),
         'controls/w.cpp': ('#include "filelist/f.h"\n', True),
         'framework/s.cpp': ('#include "tests/support/test_support.h"\n', True),
         'app/main.cpp': ('#include "framework/s.h"\n#include <QApplication>\n', False),
