@@ -25,6 +25,13 @@ bool OpenFileWithDefaultProgram(const std::string& path) {
   return QDesktopServices::openUrl(FileUrl(path));
 }
 
+bool OpenURL(const std::string& address) {
+  if (address.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())), QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  return QDesktopServices::openUrl(url);
+}
+
 void ShowFileProperties(const std::string& path) { ShellExecuteProperties(ShellPropertiesPath(path)); }
 
 bool ShellExecuteProperties(const std::string& path) {

@@ -12,6 +12,11 @@ namespace qb {
 // when no QGuiApplication exists.
 bool OpenFileWithDefaultProgram(const std::string& path);
 
+// Asks the desktop to open a web address with its default handler
+// (QDesktopServices, never a shell). True when the request was accepted;
+// false for an empty or unparsable address and without a QGuiApplication.
+bool OpenURL(const std::string& address);
+
 // Shows the properties of ShellPropertiesPath(path) (see ShellExecuteProperties).
 void ShowFileProperties(const std::string& path);
 
