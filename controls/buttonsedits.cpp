@@ -66,7 +66,10 @@ std::string FlattenLineBreaks(std::string_view caption) {
 
 template <class Base>
 TMultiLineButton<Base>::TMultiLineButton(QWidget* parent) : Base(parent) {
+  // The height follows the width, so it cannot be the fixed one of a plain
+  // check box.
   QSizePolicy p = Base::sizePolicy();
+  p.setVerticalPolicy(QSizePolicy::Minimum);
   p.setHeightForWidth(true);
   Base::setSizePolicy(p);
 }
@@ -294,6 +297,10 @@ void ReplaceFirst(std::string& s, std::string_view what, std::string_view with) 
 
 DateTimeEditFormat DeriveDateTimeEditFormat(std::string_view shortDateFormat, std::string_view longTimeFormat) {
   std::string f = std::string(shortDateFormat) + " " + std::string(longTimeFormat);
+  // Month and weekday names ("d mmm yyyy" of the C locale) cannot be typed
+  // into a digit mask: the month becomes its number, the weekday the day.
+  for (const char* name : {"mmmm", "mmm"}) ReplaceFirst(f, name, "mm");
+  for (const char* name : {"dddd", "ddd"}) ReplaceFirst(f, name, "dd");
   if (f.find("dd") == std::string::npos) ReplaceFirst(f, "d", "dd");
   if (f.find("mm") == std::string::npos) ReplaceFirst(f, "m", "mm");
   if (f.find("yyyy") == std::string::npos) ReplaceFirst(f, "yy", "yyyy");

@@ -155,14 +155,20 @@ std::unique_ptr<QDialog> MakeInputDialog(std::string_view title, std::string_vie
     cancel = AddButton(form, cancelCaption, "icon_cancel_small", "cancel");
     QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
   }
+  // Placed for left to right; mirrored when the form reads right to left,
+  // since the memo form places its children again on every resize.
+  RuntimeForm* self = &form;
   auto place = [=](QSize size) {
     const int cw = size.width();
+    const bool rtl = self->isRightToLeft();
+    auto put = [&](QWidget* w, int x, int y, int width, int height) {
+      w->setGeometry(rtl ? cw - x - width : x, y, width, height);
+    };
     const int dy = size.height() - (buttonTop + kDialogButtonHeight + kDialogMargin - 2);
     const int top = buttonTop + dy;
-    ok->setGeometry(hasCancel ? cw - kDialogMargin - bw - bw - 10 : cw - kDialogMargin - bw, top, bw,
-                    kDialogButtonHeight);
-    if (cancel) cancel->setGeometry(cw - kDialogMargin - bw, top, bw, kDialogButtonHeight);
-    if (memo) memo->setGeometry(kDialogMargin, inputTop, cw - 2 * kDialogMargin, inputHeight + dy);
+    put(ok, hasCancel ? cw - kDialogMargin - bw - bw - 10 : cw - kDialogMargin - bw, top, bw, kDialogButtonHeight);
+    if (cancel) put(cancel, cw - kDialogMargin - bw, top, bw, kDialogButtonHeight);
+    if (memo) put(memo, kDialogMargin, inputTop, cw - 2 * kDialogMargin, inputHeight + dy);
   };
   const QSize size(w, buttonTop + kDialogButtonHeight + kDialogMargin - 2);
   if (memo) {

@@ -150,13 +150,15 @@ TEST_F(ButtonsEditsTest, DateTimeMaskFromLocaleFormats) {
       {"d/m/yy", "h:nn:ss", "dd/mm/yyyy hh:nn:ss", "!99/99/9999 99:99:99;1;_"},
       {"yyyy-mm-dd", "hh:nn:ss", "yyyy-mm-dd hh:nn:ss", "!9999-99-99 99:99:99;1;_"},
       {"m/d/y", "h:n:s", "mm/dd/yyyy hh:nn:ss", "!99/99/9999 99:99:99;1;_"},
+      // Month names (the C locale's short date) become month numbers.
+      {"d mmm yyyy", "hh:nn:ss", "dd mm yyyy hh:nn:ss", "!99 99 9999 99:99:99;1;_"},
   };
   for (const auto& c : cases) {
     const auto f = DeriveDateTimeEditFormat(c.date, c.time);
     EXPECT_EQ(f.displayFormat, c.display) << c.date;
     EXPECT_EQ(f.mask, c.mask) << c.date;
   }
-  for (const char* locale : {"en_US", "de_DE"}) {
+  for (const char* locale : {"en_US", "de_DE", "C"}) {
     const FormatSettings fs = FormatSettings::ForLocale(locale);
     TDateTimeEdit edit(nullptr, fs);
     TDateTime v = 0;
