@@ -392,4 +392,23 @@ std::string GetVolumeLabel(std::string_view path) {
   return info.name().toUtf8().toStdString();
 }
 
+std::string FileUrlFromPath(std::string_view path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  url.reserve(url.size() + path.size() + path.size() / 4);
+  for (char ch : path) {
+    const auto b = static_cast<unsigned char>(ch);
+    const bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                      b == '-' || b == '.' || b == '_' || b == '~' || b == '/';
+    if (keep) {
+      url += ch;
+    } else {
+      url += '%';
+      url += hex[b >> 4];
+      url += hex[b & 15];
+    }
+  }
+  return url;
+}
+
 }  // namespace qb

@@ -142,4 +142,9 @@ std::string GetShortPath(std::string_view path);
 // has none or cannot be read.
 std::string GetVolumeLabel(std::string_view path);
 
+// A "file://" URL of a local path: every byte except the unreserved
+// characters and "/" percent-encoded, so a name that is not UTF-8 keeps its
+// bytes and the URL needs no further escaping in XML or a URI list.
+std::string FileUrlFromPath(std::string_view path);
+
 }  // namespace qb

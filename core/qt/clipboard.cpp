@@ -5,37 +5,15 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "core/paths.h"
+
 namespace qb {
-
-namespace {
-
-// A file URL from the path's bytes: names that are not valid UTF-8 keep
-// their bytes through percent-encoding.
-QByteArray FileUrl(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
-  QByteArray url("file://");
-  for (char ch : path) {
-    const auto b = static_cast<unsigned char>(ch);
-    const bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                      b == '-' || b == '.' || b == '_' || b == '~' || b == '/';
-    if (keep) {
-      url += ch;
-    } else {
-      url += '%';
-      url += hex[b >> 4];
-      url += hex[b & 15];
-    }
-  }
-  return url;
-}
-
-}  // namespace
 
 QMimeData* MakeFileListMimeData(const TStrArray& files, std::int32_t mode) {
   QByteArray uriList;
   QByteArray gnomeList;
   for (const std::string& f : files) {
-    const QByteArray url = FileUrl(f);
+    const QByteArray url = QByteArray::fromStdString(FileUrlFromPath(f));
     uriList += url + "\r\n";  // RFC 2483 lines end in CR LF
     gnomeList += '\n' + url;
   }
