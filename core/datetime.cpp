@@ -465,10 +465,27 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value, const Form
   return out;
 }
 
-std::string FormatDateTimeEx(std::string_view format, TDateTime value, const FormatSettings& fs) {
+namespace {
+
+// The format upper-cased without blanks, as the special formats are named.
+std::string FormatKey(std::string_view format) {
   std::string key;
   for (char c : format)
     if (c != ' ') key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return key;
+}
+
+}  // namespace
+
+std::string FormatDateTimeEx(std::string_view format, TDateTime value, std::int64_t unixSeconds,
+                             const FormatSettings& fs) {
+  const std::string key = FormatKey(format);
+  if (key == "UNIXTIMESTAMP" || key == "UNIX") return std::to_string(unixSeconds);
+  return FormatDateTimeEx(format, value, fs);
+}
+
+std::string FormatDateTimeEx(std::string_view format, TDateTime value, const FormatSettings& fs) {
+  const std::string key = FormatKey(format);
 
   if (key == "UNIXTIMESTAMP" || key == "UNIX") {
     // Unix time is UTC by definition: the local value is converted, not

@@ -117,5 +117,11 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value,
 // "/" outside quotes is written as a slash, and FormatDateTime does the rest.
 std::string FormatDateTimeEx(std::string_view format, TDateTime value,
                              const FormatSettings& fs = SystemFormatSettings());
+// The same for a file time known in UTC as well: "UNIX" gives unixSeconds
+// as they are (whole seconds, as stat shows them), so that an instant in a
+// repeated clock-change hour keeps its own number; every other format
+// reads value.
+std::string FormatDateTimeEx(std::string_view format, TDateTime value, std::int64_t unixSeconds,
+                             const FormatSettings& fs = SystemFormatSettings());
 
 }  // namespace qb

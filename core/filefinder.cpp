@@ -13,6 +13,7 @@
 
 #include "core/limits.h"
 #include "core/paths.h"
+#include "core/shell.h"
 #include "core/textfile.h"
 #include "core/utf8.h"
 
@@ -73,10 +74,11 @@ bool StatAt(int dirFd, const char* name, bool follow, StatFields fields, EntrySt
   return true;
 }
 
+// A time the file system does not keep stays 0; every other one goes
+// through the conversion all routes share.
 TDateTime LocalDateTime(std::int64_t sec, std::int32_t nsec) {
   if (sec == 0 && nsec == 0) return 0;
-  const TDateTime whole = UnixTimeToDateTime(sec);
-  return whole == 0 ? 0 : whole + nsec / 1e9 / 86400.0;
+  return FileTimeToLocalDateTime(sec, nsec);
 }
 
 // Opens a folder for listing. folder ends with "/". A path too long for
@@ -622,6 +624,38 @@ std::size_t TFoundEntries::HeapBytes() const {
     for (const auto& i : p.index) n += i.capacity() * sizeof(std::uint32_t);
   }
   return n;
+}
+
+bool FindFileSearchRec(const std::string& path, TFileSearchRec& rec) {
+  rec = TFileSearchRec();
+  if (path.empty()) return false;
+  EntryStat st;
+  if (!StatAt(AT_FDCWD, path.c_str(), true, StatFields::kAll, st)) return false;
+  const bool isFolder = S_ISDIR(st.mode);
+  if (!isFolder && !S_ISREG(st.mode)) return false;  // FIFOs, devices, sockets: as the walk
+  std::string_view trimmed(path);
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
+  const std::size_t slash = trimmed.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos || trimmed.size() == 1 ? trimmed : trimmed.substr(slash + 1);
+  EntryStat link;
+  rec.IsSymlink = StatAt(AT_FDCWD, std::string(trimmed).c_str(), false, StatFields::kSize, link) &&
+                  S_ISLNK(link.mode);
+  rec.Name.assign(name);
+  rec.IsFolder = isFolder;
+  rec.IsHidden = !name.empty() && name[0] == '.';
+  rec.IsReadOnly = (st.mode & 0222) == 0;
+  rec.Size = isFolder ? 0 : st.size;
+  rec.ModifiedUnix = st.mSec;
+  rec.ModifiedNsec = st.mNs;
+  rec.AccessedUnix = st.aSec;
+  rec.AccessedNsec = st.aNs;
+  rec.CreatedUnix = st.bSec;
+  rec.CreatedNsec = st.bNs;
+  rec.Modified = LocalDateTime(st.mSec, st.mNs);
+  rec.Accessed = LocalDateTime(st.aSec, st.aNs);
+  rec.Created = LocalDateTime(st.bSec, st.bNs);
+  return true;
 }
 
 }  // namespace qb

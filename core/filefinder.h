@@ -290,4 +290,13 @@ class TFileFinderObj {
   void Sort();
 };
 
+// The record of one path, as the walk would give it for the same entry
+// (status read the same way, dates by the same conversion): a symbolic
+// link is followed to its target (IsSymlink set); a dangling link, a path
+// that does not exist and anything that is neither a regular file nor a
+// folder give false. Name is the last component ("/" for the root); a
+// trailing "/" is allowed on a folder. The path's bytes are used as they
+// are (a name that is not valid UTF-8 works).
+bool FindFileSearchRec(const std::string& path, TFileSearchRec& rec);
+
 }  // namespace qb

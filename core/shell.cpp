@@ -74,13 +74,18 @@ void ClearVolumeNameCache() {
 
 // ---- File times ------------------------------------------------------------------------------
 
-TDateTime FileTimeToLocalDateTime(const struct timespec& fileTime) {
-  TDateTime v = UnixTimeToDateTime(fileTime.tv_sec);
-  if (v == 0 || fileTime.tv_nsec < 0 || fileTime.tv_nsec >= 1000000000) return v;
+TDateTime FileTimeToLocalDateTime(std::int64_t unixSeconds, std::int32_t nanoseconds) {
+  TDateTime v = UnixTimeToDateTime(unixSeconds);
+  if (v == 0 || nanoseconds < 0 || nanoseconds >= 1000000000) return v;
   // Whole milliseconds, as the Windows system time has them. Before 1899-12-30
   // the time of day is the magnitude of the fraction.
-  const double fraction = static_cast<double>(fileTime.tv_nsec / 1000000) / 86400000.0;
+  const double fraction = static_cast<double>(nanoseconds / 1000000) / 86400000.0;
   return v >= 0 ? v + fraction : v - fraction;
+}
+
+TDateTime FileTimeToLocalDateTime(const struct timespec& fileTime) {
+  return FileTimeToLocalDateTime(static_cast<std::int64_t>(fileTime.tv_sec),
+                                 static_cast<std::int32_t>(fileTime.tv_nsec));
 }
 
 TDateTime FileTimeToLocalDateTime(std::uint64_t windowsFileTime) {

@@ -41,6 +41,12 @@ void ClearVolumeNameCache();
 // at that date (summer time for a summer date also in winter); 0 when it
 // cannot be represented.
 TDateTime FileTimeToLocalDateTime(const struct timespec& fileTime);
+// The same from Unix seconds and nanoseconds (64-bit seconds also where
+// time_t has 32 bits). The one conversion of a file time for every route
+// (the finder's records, single paths, readers), so that an entry's dates
+// do not depend on how it was found; the fraction is cut to whole
+// milliseconds, display rounding is DecodeDateTime's.
+TDateTime FileTimeToLocalDateTime(std::int64_t unixSeconds, std::int32_t nanoseconds);
 // The same for a Windows FILETIME (100-ns ticks since 1601-01-01 UTC), as
 // stored in shell links and other files from Windows.
 TDateTime FileTimeToLocalDateTime(std::uint64_t windowsFileTime);

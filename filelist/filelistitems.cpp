@@ -1,0 +1,120 @@
+#include "filelist/filelistitems.h"
+
+#include "core/basic.h"
+#include "core/paths.h"
+#include "core/shell.h"
+#include "core/utf8.h"
+#include "metadata/attributes/attributeinfo.h"
+#include "metadata/audio/audiocommon.h"
+#include "metadata/audio/audioinfo.h"
+#include "metadata/document/documentinfo.h"
+#include "metadata/image/imageinfo.h"
+#include "metadata/text/textinfo.h"
+#include "metadata/video/videoinfo.h"
+
+namespace qb {
+
+std::string_view TFileListViewItem::Name() const {
+  std::string_view name =
+      std::string_view(FullPath).substr(NameOffset < FullPath.size() ? NameOffset : FullPath.size());
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  return name;
+}
+
+std::string TFileListViewItem::Ext() const {
+  if (IsFolder) return "DIR";
+  return utf8::UpperCase(GetFileExtWithoutDot(Name()));
+}
+
+void CopyReaderValues(const TTextInfo& reader, TFileListViewTextInfo& slot) {
+  slot.Encoding = reader.Encoding();
+  slot.LineBreak = reader.LineBreak();
+  slot.Lines = reader.Lines();
+  slot.Chars = reader.Chars();
+  slot.Words = reader.Words();
+  slot.BOM = reader.BOM();
+  slot.FirstChars = reader.FirstChars();
+}
+
+void CopyReaderValues(const TAudioInfo& reader, TFileListViewAudioInfo& slot) {
+  slot.Artist = reader.Artist();
+  slot.Title = reader.Title();
+  slot.Album = reader.Album();
+  slot.Track = reader.Track();
+  slot.DiscNumber = reader.DiscNumber();
+  slot.Year = reader.Year();
+  slot.Genre = reader.Genre();
+  slot.Comment = reader.Comment();
+  slot.Channels = static_cast<std::int32_t>(reader.Channels());
+  slot.SampleRate = reader.SampleRate();
+  slot.BitRate = reader.BitRate();
+  slot.DurationExact = reader.DurationExact();
+}
+
+void CopyReaderValues(const TImageInfo& reader, TFileListViewImageInfo& slot) {
+  slot.Width = reader.Width;
+  slot.Height = reader.Height;
+  slot.AspectRatio = reader.AspectRatioFactor;
+  slot.ColorDepth = reader.ColorDepth;
+  slot.ImageCount = reader.ImageCount;
+  slot.ResolutionX = reader.ResolutionX;
+  slot.ResolutionY = reader.ResolutionY;
+  slot.ResolutionUnit = reader.ResolutionUnit;
+}
+
+void CopyReaderValues(const TVideoInfo& reader, TFileListViewVideoInfo& slot) {
+  slot.Width = reader.Width();
+  slot.Height = reader.Height();
+  slot.DurationExact = reader.DurationExact();
+  slot.AspectRatio = reader.AspectRatioFactor();
+  slot.FramesPerSecond = reader.FramesPerSecond();
+  slot.BitRate = reader.Bitrate();
+}
+
+void CopyReaderValues(const TDocumentInfo& reader, TFileListViewDocumentInfo& slot) {
+  slot.PageCount = reader.PageCount;
+  slot.Author = reader.MetaAuthor;
+  slot.Title = reader.MetaTitle;
+}
+
+void CopyReaderValues(const TAttributeInfo& reader, TFileListViewAttributeInfo& slot) {
+  slot.Link = reader.Link();
+  slot.Rating = reader.Rating();
+}
+
+void CopyReaderValues(const TVolumeInfo& reader, TFileListViewVolumeInfo& slot) {
+  slot.VolumeName = reader.VolumeName;
+}
+
+void GuessAudioArtistTitle(std::string_view path, std::string& artist, std::string& title) {
+  const std::string name = GetFileNameWithoutExt(path);
+  artist.clear();
+  title = name;
+  const std::size_t sep = name.find(" - ");
+  if (sep == std::string::npos) return;
+  std::string guessedArtist = Trim(std::string_view(name).substr(0, sep));
+  // A leading number is a track number, not an artist ("01 - Intro").
+  if (!guessedArtist.empty() && IsIntegerText(guessedArtist)) return;
+  artist = std::move(guessedArtist);
+  title = Trim(std::string_view(name).substr(sep + 3));
+}
+
+void ResetSlot(TFileListViewTextInfo& slot) { slot = TFileListViewTextInfo(); }
+
+void ResetSlot(TFileListViewAudioInfo& slot, std::string_view path) {
+  slot = TFileListViewAudioInfo();
+  slot.Channels = static_cast<std::int32_t>(aicUnknown);
+  GuessAudioArtistTitle(path, slot.Artist, slot.Title);
+}
+
+void ResetSlot(TFileListViewImageInfo& slot) {
+  slot = TFileListViewImageInfo();
+  slot.ImageCount = 1;
+}
+
+void ResetSlot(TFileListViewVideoInfo& slot) { slot = TFileListViewVideoInfo(); }
+void ResetSlot(TFileListViewDocumentInfo& slot) { slot = TFileListViewDocumentInfo(); }
+void ResetSlot(TFileListViewAttributeInfo& slot) { slot = TFileListViewAttributeInfo(); }
+void ResetSlot(TFileListViewVolumeInfo& slot) { slot = TFileListViewVolumeInfo(); }
+
+}  // namespace qb

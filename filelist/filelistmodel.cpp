@@ -1,0 +1,739 @@
+#include "filelist/filelistmodel.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "core/filetypes.h"
+#include "core/paths.h"
+#include "core/utf8.h"
+
+namespace qb {
+
+namespace {
+
+constexpr std::string_view kAudioExtensions[] = {"MP3",  "OGG", "WMA", "WAV", "WAVE", "FLAC",
+                                                 "OPUS", "SPX", "APE", "WV",  "BWF"};
+constexpr std::string_view kVideoExtensions[] = {"AVI", "MP4", "MKV",  "WEBM", "FLV", "M4V", "F4V",
+                                                 "3GP", "3GV", "DIVX", "MOV",  "QT",  "3GPP"};
+
+std::string DefaultColumnCategoryCaption(TFileListViewColumnType) { return "NOT IMPLEMENTED"; }
+
+// Reuses an in-range slot, appends otherwise; reads now or resets.
+template <class Array, class Reset, class Read>
+std::int32_t MakeSlot(Array& array, std::int32_t index, bool readNow, Reset reset, Read read) {
+  if (index < 0 || static_cast<std::size_t>(index) >= array.size()) {
+    array.emplace_back();
+    index = static_cast<std::int32_t>(array.size() - 1);
+  }
+  auto& slot = array[static_cast<std::size_t>(index)];
+  if (readNow) {
+    slot = typename Array::value_type();
+    read(slot);
+    slot.Done = true;
+  } else {
+    reset(slot);
+  }
+  return index;
+}
+
+// Where the name of a path starts: after the last "/" that is not a
+// trailing one.
+std::uint32_t NameOffsetOf(std::string_view path) {
+  std::string_view trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
+  const std::size_t slash = trimmed.rfind('/');
+  if (slash == std::string_view::npos || trimmed.size() == 1) return 0;
+  return static_cast<std::uint32_t>(slash + 1);
+}
+
+// Sets a flag for a scope, also when the scope is left by an exception.
+class FlagScope {
+ public:
+  FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
+  ~FlagScope() { flag_ = old_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+}  // namespace
+
+bool IsListAudioExtension(std::string_view upperExt) {
+  return std::find(std::begin(kAudioExtensions), std::end(kAudioExtensions), upperExt) !=
+         std::end(kAudioExtensions);
+}
+
+bool IsListVideoExtension(std::string_view upperExt) {
+  return std::find(std::begin(kVideoExtensions), std::end(kVideoExtensions), upperExt) !=
+         std::end(kVideoExtensions);
+}
+
+TFileListModel::TFileListModel(const std::string& dateFormat, const std::string& monospaceFontName)
+    : DateFormat(dateFormat), ExportFormatInfo(dateFormat, monospaceFontName) {
+  ColumnCategoryCaptionFunc = DefaultColumnCategoryCaption;
+  StatusTexts = DefaultStatusTexts();
+  RegisterCatalogue();
+  SetVisibleColumnsByTypes({flvColName, flvColDate, flvColSize, flvColPath});
+  ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
+}
+
+TFileListModel::~TFileListModel() = default;
+
+TFileListViewFileSystem& TFileListModel::Fs() { return FileSystem ? *FileSystem : defaultFs_; }
+TFileListViewReaders& TFileListModel::Rd() { return Readers ? *Readers : defaultReaders_; }
+TFileListViewIconSource& TFileListModel::Icons() { return IconSource ? *IconSource : defaultIcons_; }
+
+// ---- State queries ---------------------------------------------------------------------
+
+std::string TFileListModel::GetStatusText(std::int32_t status) const {
+  if (status < 0 || static_cast<std::size_t>(status) >= StatusTexts.size()) return "?";
+  return StatusTexts[static_cast<std::size_t>(status)];
+}
+
+std::string TFileListModel::GetCategoryText(std::int32_t category, bool plural) const {
+  if (category < 0 || category >= 13) return std::string();
+  const auto& names = plural ? StrRes.CategoryNamesPlural : StrRes.CategoryNames;
+  return names[static_cast<std::size_t>(category)];
+}
+
+const std::string& TFileListModel::GetBaseDir(const TFileListViewItem& item) const {
+  static const std::string kNone;
+  if (item.BaseDirIndex < 0 || static_cast<std::size_t>(item.BaseDirIndex) >= BaseDirs.size())
+    return kNone;
+  return BaseDirs[static_cast<std::size_t>(item.BaseDirIndex)];
+}
+
+std::int32_t TFileListModel::InternBaseDir(const std::string& folder) {
+  auto it = baseDirIndex_.find(folder);
+  if (it != baseDirIndex_.end()) return it->second;
+  const auto index = static_cast<std::int32_t>(BaseDirs.size());
+  BaseDirs.push_back(folder);
+  baseDirIndex_.emplace(folder, index);
+  return index;
+}
+
+// ---- Info slots ------------------------------------------------------------------------
+
+std::int32_t TFileListModel::MakeTextInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      TextInfos, index, ReadOutTextInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+      [&](auto& s) { Rd().ReadText(path, s); });
+}
+
+std::int32_t TFileListModel::MakeAudioInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      AudioInfos, index, ReadOutAudioInfo && !UseThreads, [&](auto& s) { ResetSlot(s, path); },
+      [&](auto& s) { Rd().ReadAudio(path, s); });
+}
+
+std::int32_t TFileListModel::MakeImageInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      ImageInfos, index, ReadOutImageInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+      [&](auto& s) { Rd().ReadImage(path, s); });
+}
+
+std::int32_t TFileListModel::MakeVideoInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      VideoInfos, index, ReadOutVideoInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+      [&](auto& s) { Rd().ReadVideo(path, s); });
+}
+
+std::int32_t TFileListModel::MakeDocumentInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      DocumentInfos, index, ReadOutDocumentInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+      [&](auto& s) { Rd().ReadDocument(path, s); });
+}
+
+std::int32_t TFileListModel::MakeAttributeInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      AttributeInfos, index, ReadOutAttributes && !UseThreads, [](auto& s) { ResetSlot(s); },
+      [&](auto& s) { Rd().ReadAttributes(path, s); });
+}
+
+std::int32_t TFileListModel::MakeVolumeInfo(const std::string& path, std::int32_t index) {
+  return MakeSlot(
+      VolumeInfos, index, ReadOutVolumeInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+      [&](auto& s) { Rd().ReadVolume(path, s); });
+}
+
+std::int32_t TFileListModel::AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect,
+                                           std::int32_t folderCountAll,
+                                           std::int32_t folderCountDirect, std::int32_t deepness) {
+  FolderInfos.push_back({fileCountAll, fileCountDirect, folderCountAll, folderCountDirect, deepness});
+  return static_cast<std::int32_t>(FolderInfos.size() - 1);
+}
+
+// ---- Columns ---------------------------------------------------------------------------
+
+void TFileListModel::RegisterCatalogue() {
+  for (TFileListViewColumnType type : kFileListViewColumnRegistrationOrder) {
+    const TFileListViewColumnCatalogueRow& row = ColumnCatalogueRow(type);
+    AddColumnInfo(type, 0, row.Caption, row.Width, 0, row.Alignment, flvEditNone, flvFormatDefault,
+                  TStrArray(), false, false);
+  }
+}
+
+std::int32_t TFileListModel::AddColumnInfo(TFileListViewColumnType columnType,
+                                           std::int32_t customIndex, const std::string& caption,
+                                           std::int32_t width, std::int32_t id,
+                                           TAlignment alignment, TFileListViewEditType editType,
+                                           TFileListViewFormatType formatType,
+                                           const TStrArray& dropDownItems, bool selectable,
+                                           bool visible) {
+  const std::int32_t index = FindColumnInfo(columnType, customIndex, true);
+  TFileListViewColumnInfo& info = ColumnInfos[static_cast<std::size_t>(index)];
+  info.ColumnType = columnType;
+  info.CustomIndex = customIndex;
+  SetColumnInfo(index, caption, width, id, alignment, editType, formatType, dropDownItems,
+                selectable, visible);
+  return index;
+}
+
+bool TFileListModel::SetColumnInfo(std::int32_t index, const std::string& caption,
+                                   std::int32_t width, std::int32_t id, TAlignment alignment,
+                                   TFileListViewEditType editType,
+                                   TFileListViewFormatType formatType,
+                                   const TStrArray& dropDownItems, bool selectable, bool visible) {
+  if (index < 0 || static_cast<std::size_t>(index) >= ColumnInfos.size()) return false;
+  TFileListViewColumnInfo& info = ColumnInfos[static_cast<std::size_t>(index)];
+  info.Alignment = alignment;
+  info.Caption = caption;
+  info.DefaultWidth = width;
+  info.Width = width;
+  info.DefaultVisible = visible;
+  info.Visible = visible;
+  info.ID = id;
+  info.Selectable = selectable;
+  info.EditType = editType;
+  info.FormatType = formatType;
+  info.DropDownItems = dropDownItems;
+  return true;
+}
+
+std::int32_t TFileListModel::FindColumnInfo(TFileListViewColumnType columnType,
+                                            std::int32_t customIndex, bool addIfMissing) {
+  for (std::size_t i = 0; i < ColumnInfos.size(); ++i)
+    if (ColumnInfos[i].ColumnType == columnType && ColumnInfos[i].CustomIndex == customIndex)
+      return static_cast<std::int32_t>(i);
+  if (!addIfMissing) return -1;
+  TFileListViewColumnInfo info;
+  info.ColumnType = columnType;
+  info.CustomIndex = customIndex;
+  ColumnInfos.push_back(std::move(info));
+  return static_cast<std::int32_t>(ColumnInfos.size() - 1);
+}
+
+bool TFileListModel::GetVisibleColumnType(std::int32_t position,
+                                          TFileListViewColumnType& columnType,
+                                          std::int32_t& customIndex) const {
+  columnType = flvColNone;
+  customIndex = 0;
+  if (position < 0 || static_cast<std::size_t>(position) >= VisibleColumns.size()) return false;
+  const std::int32_t info = VisibleColumns[static_cast<std::size_t>(position)];
+  if (info < 0 || static_cast<std::size_t>(info) >= ColumnInfos.size()) return false;
+  columnType = ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
+  customIndex = ColumnInfos[static_cast<std::size_t>(info)].CustomIndex;
+  return true;
+}
+
+bool TFileListModel::IsColumnVisible(TFileListViewColumnType columnType) const {
+  for (std::int32_t info : VisibleColumns)
+    if (info >= 0 && static_cast<std::size_t>(info) < ColumnInfos.size() &&
+        ColumnInfos[static_cast<std::size_t>(info)].ColumnType == columnType)
+      return true;
+  return false;
+}
+
+void TFileListModel::SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr& columns) {
+  VisibleColumns.clear();
+  for (const TFileListViewColumnTypeIndexRec& c : columns)
+    VisibleColumns.push_back(FindColumnInfo(c.ColumnType, c.CustomIndex, true));
+  RebuildHeader(true, true, true);
+}
+
+void TFileListModel::SetVisibleColumnTypes(const TFileListViewColumnTypeArr& types) {
+  TFileListViewColumnTypeIndexRecArr columns;
+  for (TFileListViewColumnType t : types) columns.push_back({t, 0});
+  SetVisibleColumns(columns);
+}
+
+void TFileListModel::SetVisibleColumnsByTypes(std::initializer_list<TFileListViewColumnType> types) {
+  TFileListViewColumnTypeIndexRecArr columns;
+  std::size_t taken = 0;
+  for (TFileListViewColumnType t : types) {
+    if (taken++ == 9) break;
+    if (t != flvColNone) columns.push_back({t, 0});
+  }
+  SetVisibleColumns(columns);
+}
+
+void TFileListModel::SetColumnCaption(TFileListViewColumnType columnType, const std::string& caption) {
+  SetCustomColumnCaption(columnType, 0, caption);
+}
+
+void TFileListModel::SetCustomColumnCaption(TFileListViewColumnType columnType,
+                                            std::int32_t customIndex, const std::string& caption) {
+  const std::int32_t index = FindColumnInfo(columnType, customIndex, false);
+  if (index < 0) return;
+  ColumnInfos[static_cast<std::size_t>(index)].Caption = caption;
+  RebuildHeader(true, false, false);
+}
+
+std::uint32_t TFileListModel::VisibleCheckSumColumns() const {
+  std::uint32_t mask = 0;
+  for (std::int32_t info : VisibleColumns) {
+    if (info < 0 || static_cast<std::size_t>(info) >= ColumnInfos.size()) continue;
+    const TFileListViewColumnType t = ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
+    if (t >= flvColCheckSumMD5 && t <= flvColCheckSumSHA2_512) mask |= 1u << (t - flvColCheckSumMD5);
+  }
+  return mask;
+}
+
+void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setColumns) {
+  if (HeaderLocked) return;
+  auto infoAt = [&](std::size_t position) -> const TFileListViewColumnInfo* {
+    const std::int32_t i = VisibleColumns[position];
+    if (i < 0 || static_cast<std::size_t>(i) >= ColumnInfos.size()) return nullptr;
+    return &ColumnInfos[static_cast<std::size_t>(i)];
+  };
+  if (setColumns && VisibleColumns.size() != HeaderColumns.size()) {
+    const std::size_t old = HeaderColumns.size();
+    HeaderColumns.resize(VisibleColumns.size());
+    for (std::size_t p = old; p < HeaderColumns.size(); ++p)
+      if (const TFileListViewColumnInfo* info = infoAt(p))
+        HeaderColumns[p] = {info->Caption, info->Width, info->Alignment};
+  }
+  const std::size_t count = std::min(HeaderColumns.size(), VisibleColumns.size());
+  std::vector<std::int32_t> stored;
+  for (std::size_t p = 0; p < count; ++p) {
+    const TFileListViewColumnInfo* info = infoAt(p);
+    if (!info) {
+      stored.push_back(0);
+      continue;
+    }
+    if (setCaptions) HeaderColumns[p].Caption = info->Caption;
+    if (setColumns) HeaderColumns[p].Alignment = info->Alignment;
+    if (setWidths && !ColumnAutoSize) HeaderColumns[p].Width = info->Width;
+    stored.push_back(info->Width);
+  }
+  if (setWidths && ColumnAutoSize) {
+    const std::vector<std::int32_t> widths = AutoSizeColumnWidths(stored, ControlWidth);
+    for (std::size_t p = 0; p < count; ++p) HeaderColumns[p].Width = widths[p];
+  }
+  if (Sink)
+    Sink->headerChanged((setCaptions ? flvHeaderCaptions : 0u) | (setWidths ? flvHeaderWidths : 0u) |
+                        (setColumns ? flvHeaderColumns : 0u));
+  // Only visible checksum columns are computed, so a pass is needed when
+  // their set changed; a width-only rebuild on every resize starts none.
+  const std::uint32_t sums = VisibleCheckSumColumns();
+  const bool changed = sums != checkSumColumns_;
+  checkSumColumns_ = sums;
+  if (changed && ReadOutCheckSums && StartCheckSumReading) StartCheckSumReading(*this);
+}
+
+void TFileListModel::SetColumnAutoSize(bool value) {
+  if (value == ColumnAutoSize) return;
+  ColumnAutoSize = value;
+  RebuildHeader(false, true, false);
+}
+
+std::string TFileListModel::GetColumnCategoryCaption(TFileListViewColumnType columnType) const {
+  return ColumnCategoryCaptionFunc ? ColumnCategoryCaptionFunc(columnType) : std::string();
+}
+
+void TFileListModel::MarkVisibleColumns() {
+  for (TFileListViewColumnInfo& info : ColumnInfos) info.Visible = false;
+  for (std::int32_t i : VisibleColumns)
+    if (i >= 0 && static_cast<std::size_t>(i) < ColumnInfos.size())
+      ColumnInfos[static_cast<std::size_t>(i)].Visible = true;
+}
+
+void TFileListModel::StoreColumnWidths(const std::vector<std::int32_t>& headerWidths) {
+  const std::size_t count = std::min(headerWidths.size(), VisibleColumns.size());
+  for (std::size_t p = 0; p < count; ++p) {
+    const std::int32_t i = VisibleColumns[p];
+    if (i >= 0 && static_cast<std::size_t>(i) < ColumnInfos.size())
+      ColumnInfos[static_cast<std::size_t>(i)].Width = headerWidths[p];
+  }
+}
+
+TFileListViewColumnVisInfoArray TFileListModel::GetColumnLayout() const {
+  std::vector<std::int32_t> slots(ColumnInfos.size(), -1);
+  for (std::size_t i = 0; i < ColumnInfos.size(); ++i) {
+    const TFileListViewColumnInfo& info = ColumnInfos[i];
+    if (info.Selectable && info.Position >= 0 && static_cast<std::size_t>(info.Position) < slots.size())
+      slots[static_cast<std::size_t>(info.Position)] = static_cast<std::int32_t>(i);
+  }
+  TFileListViewColumnVisInfoArray out;
+  for (std::int32_t i : slots)
+    if (i >= 0) out.push_back({i, ColumnInfos[static_cast<std::size_t>(i)].Visible});
+  return out;
+}
+
+TFileListViewColumnVisInfoArray TFileListModel::GetDefaultColumnLayout() const {
+  std::vector<std::int32_t> slots(ColumnInfos.size(), -1);
+  for (std::size_t i = 0; i < ColumnInfos.size(); ++i) {
+    const TFileListViewColumnInfo& info = ColumnInfos[i];
+    if (info.Selectable && info.DefaultPosition >= 0 &&
+        static_cast<std::size_t>(info.DefaultPosition) < slots.size())
+      slots[static_cast<std::size_t>(info.DefaultPosition)] = static_cast<std::int32_t>(i);
+  }
+  TFileListViewColumnVisInfoArray out;
+  for (std::int32_t i : slots)
+    if (i >= 0) out.push_back({i, ColumnInfos[static_cast<std::size_t>(i)].DefaultVisible});
+  return out;
+}
+
+void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
+                                       const TFileListViewColumnVisInfoArray& layout) {
+  ColumnOrder.clear();
+  VisibleColumns.clear();
+  for (const TFileListViewColumnVisInfoRec& entry : layout) {
+    // A layout from a settings file may name infos that do not exist.
+    if (entry.InfoIndex < 0 || static_cast<std::size_t>(entry.InfoIndex) >= ColumnInfos.size())
+      continue;
+    TFileListViewColumnInfo& info = ColumnInfos[static_cast<std::size_t>(entry.InfoIndex)];
+    info.Visible = entry.Visible;
+    info.Position = static_cast<std::int32_t>(ColumnOrder.size());
+    ColumnOrder.push_back(entry.InfoIndex);
+    if (entry.Visible) VisibleColumns.push_back(entry.InfoIndex);
+  }
+  if (rebuild) RebuildHeader(true, true, true);
+  if (updateReading && UpdateReadOutFromColumns) UpdateReadOutFromColumns(*this);
+}
+
+// ---- Adding ----------------------------------------------------------------------------
+
+bool TFileListModel::IsDuplicate(std::string_view path) const {
+  return DuplicateFilter.Contains(path, Items);
+}
+
+void TFileListModel::RunImport(const std::string& path) {
+  if (!ImportFileList) return;
+  std::string key = path;
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    key = real;
+    std::free(real);
+  }
+  // A file that lists itself, or files that list each other, would recurse
+  // until the stack overflows: each file is imported once per chain.
+  if (!importing_.insert(key).second) return;
+  ++importDepth_;
+  try {
+    ImportFileList(*this, path);
+  } catch (...) {
+    --importDepth_;
+    importing_.erase(key);
+    throw;
+  }
+  --importDepth_;
+  importing_.erase(key);
+}
+
+bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source) {
+  if (OnCanAdd) {
+    bool canAdd = true;
+    OnCanAdd(path, GetItemCount(), isFolder, canAdd);
+    if (!canAdd) return false;
+  }
+  // A folder cannot be read as a list, whatever its name.
+  if (AllowFileListImport && !isFolder) {
+    std::string wanted = FileListExportExt;
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), '.'), wanted.end());
+    const std::string ext = GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path)));
+    if (!wanted.empty() && utf8::LowerCase(ext) == utf8::LowerCase(wanted)) RunImport(path);
+  }
+  if (FileLimit > 0 && GetItemCount() >= FileLimit) return false;
+  if (!AllowDublicates && IsDuplicate(path)) return false;
+  if (ApplyFilterForSingleFiles) {
+    if (!FileNameFilter.Matches(path)) return false;
+    if (hidden && !AddHiddenFiles) return false;
+    if (AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath && !SearchingFolder &&
+        Fs().IsBinaryFile(path))
+      return false;
+  }
+  if (!isFolder) {
+    const std::string ext =
+        utf8::UpperCase(GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path))));
+    if (!FileExtensionFilter.Matches(ext, !ApplyFilterForSingleFiles)) return false;
+  }
+  return true;
+}
+
+std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSearchRec& rec,
+                                         bool isFolder) {
+  // Built in place: at a million entries a second copy of each record is
+  // a measurable share of adding.
+  const auto index = static_cast<std::int32_t>(Items.size());
+  TFileListViewItem* item = &Items.emplace_back();
+  item->FullPath = path;
+  item->NameOffset = NameOffsetOf(path);
+  item->PathLength = static_cast<std::int32_t>(utf8::CountChars(path));
+  item->PathLevel = GetPathLevel(path);
+  item->Size = rec.Size;
+  item->IsFolder = isFolder;
+  if (isFolder) {
+    item->IconIndex = Icons().FolderIconIndex(path);
+    item->Category = fcFolder;
+    item->FolderInfoIndex = -2;
+    TFileListViewDirStatistics stats;
+    if (ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
+      item->FolderInfoIndex = AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
+                                            stats.FolderCountAll, stats.FolderCountDirect,
+                                            stats.Deepness);
+      item->Size = stats.TotalSize;
+    }
+  } else {
+    const std::string ext = item->Ext();
+    item->IconIndex = Icons().FileIconIndex(path, ext);
+    item->Category = GetFileCategory(ext);
+    item->FolderInfoIndex = -1;
+  }
+  item->Date = rec.Modified;
+  item->Hidden = rec.IsHidden;
+  item->ReadOnly = rec.IsReadOnly;
+  if (ReadOutDates) {
+    item->Accessed = rec.Accessed;
+    item->Modified = rec.Modified;
+    item->Created = rec.Created;
+  }
+  item->ModifiedUnix = rec.ModifiedUnix;
+  item->ModifiedNsec = rec.ModifiedNsec;
+  item->AccessedUnix = rec.AccessedUnix;
+  item->AccessedNsec = rec.AccessedNsec;
+  item->CreatedUnix = rec.CreatedUnix;
+  item->CreatedNsec = rec.CreatedNsec;
+  if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = InternBaseDir(SearchBaseDir);
+  item->CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
+  item->CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
+  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+    // The handler gets copies: whatever it does to the list cannot leave
+    // it holding a dangling reference.
+    std::int32_t id = item->ID;
+    TStrArray strings = item->CustomStrings;
+    TInt64Array ints = item->CustomInts;
+    OnFetchCustomColumnContent(index, path, id, strings, ints);
+    if (static_cast<std::size_t>(index) >= Items.size() || Items[static_cast<std::size_t>(index)].FullPath != path)
+      return -1;  // the handler emptied the list
+    item = &Items[static_cast<std::size_t>(index)];
+    item->ID = id;
+    item->CustomStrings = std::move(strings);
+    item->CustomInts = std::move(ints);
+  }
+
+  const std::int32_t c = item->Category;
+  const std::string ext = c == fcAudio || c == fcVideo ? item->Ext() : std::string();
+  item->AudioInfoIndex =
+      c != fcAudio ? -1 : !ReadOutAudioInfo ? -2 : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1) : -1;
+  item->VideoInfoIndex =
+      c != fcVideo ? -1 : !ReadOutVideoInfo ? -2 : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1) : -1;
+  item->ImageInfoIndex = c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1);
+  item->DocumentInfoIndex = (c != fcDocument && c != fcWebsite) ? -1
+                            : !ReadOutDocumentInfo             ? -2
+                                                               : MakeDocumentInfo(path, -1);
+  item->TextInfoIndex = ReadOutTextInfo ? MakeTextInfo(path, -1) : -1;
+  item->AttributeInfoIndex = ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1;
+  item->VolumeInfoIndex = ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1;
+  item->CheckSumInfoIndex = -1;
+
+  RecentlyAdded.push_back(index);
+  DuplicateFilter.Insert(static_cast<std::uint32_t>(index), Items);
+  return index;
+}
+
+std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
+  // A command arriving while a folder search runs (through the progress
+  // window's event processing) is refused; a file-list import inside that
+  // search hands its paths over here and is let through.
+  if (SearchingFolder && importDepth_ == 0) return -1;
+  std::int64_t result = -1;
+  TFileSearchRec rec;
+  if (!path.empty() && Fs().FindFirst(path, rec)) {
+    if (rec.IsFolder) {
+      if (AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
+        result = CreateEntry(path, rec, true);
+      if (AddFilesFromFolders) SearchFolder(path, SearchSubDirectories, false);
+    } else if (AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
+      result = CreateEntry(path, rec, false);
+    }
+  }
+  if (finish) FinishAdding();
+  return result;
+}
+
+void TFileListModel::SearchFolder(const std::string& folder, bool recursive, bool finish) {
+  if (!AddFiles && !AddFolders) return;
+  if (SearchingFolder) return;  // never a search inside a search
+  if (ShowFileSearchProgressDialog && CreateSearchProgress) {
+    if (!SearchProgress) SearchProgress = CreateSearchProgress();
+    if (SearchProgress) {
+      if (SearchProgress->Canceled()) return;
+      TFileListViewSearchProgressTexts texts;
+      texts.Caption = AddFolders ? StrRes.StrSearchFolder : StrRes.StrAddFiles;
+      texts.Status = StrRes.StrFound + ":";
+      texts.CurrentFile = StrRes.StrLastFound + ":";
+      texts.CurrentFolder = StrRes.StrCurrentFolder + ":";
+      texts.SearchedFiles = StrRes.StrSearchedFiles + ":";
+      texts.SearchedFolders = StrRes.StrSearchedFolders + ":";
+      texts.Cancel = StrRes.StrCancel;
+      SearchProgress->Show(texts);
+    }
+  }
+  {
+    FlagScope searching(SearchingFolder, true);
+    SearchBaseDir = folder;
+    TFileFinderObj finder(folder, recursive);
+    finder.FillLists = false;
+    finder.FillDetails = false;
+    finder.IncludeFiles = AddFiles;
+    finder.IncludeFolders = AddFolders;
+    finder.IncludeHidden = AddHiddenFiles;
+    finder.OnlyTextFiles = AddOnlyTextFiles;
+    finder.ExtensionFilter.Assign(FileExtensionFilter);
+    finder.NameFilter.Assign(FileNameFilter);
+    finder.OnFoundWithSearchRec = [this](TFileFinderObj& sender, const std::string& path,
+                                         const TFileSearchRec& rec, std::int64_t, std::int64_t,
+                                         std::int64_t filesSeen, std::int64_t,
+                                         std::int64_t foldersSeen, bool isFolder) {
+      FolderSearchEntryFound(sender, path, rec, filesSeen, foldersSeen, isFolder);
+    };
+    if (SearchProgress)
+      finder.OnEnterFolder = [this](TFileFinderObj& sender, const std::string& path, std::int64_t,
+                                    std::int64_t filesSeen, std::int64_t,
+                                    std::int64_t foldersSeen) {
+        FolderSearchFolderEntered(sender, path, filesSeen, foldersSeen);
+      };
+    try {
+      finder.Execute();
+    } catch (...) {
+      SearchBaseDir.clear();
+      throw;
+    }
+    SearchBaseDir.clear();
+  }
+  if (SearchProgress && !AddingBracketOpen) SearchProgress.reset();
+  if (finish) FinishAdding();
+}
+
+void TFileListModel::FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
+                                            const TFileSearchRec& searchRec,
+                                            std::int64_t filesSeen, std::int64_t foldersSeen,
+                                            bool isFolder) {
+  if (Admit(path, isFolder, searchRec.IsHidden, AdmitSource::kFolderSearch))
+    CreateEntry(path, searchRec, isFolder);
+  if (!SearchProgress) return;
+  SearchProgress->SetCurrentFile(path);
+  SearchProgress->SetCounts(filesSeen, foldersSeen);
+  SearchProgress->RefreshGUI();
+  if (SearchProgress->Canceled()) sender.Abort = true;
+}
+
+void TFileListModel::FolderSearchFolderEntered(TFileFinderObj& sender, const std::string& folder,
+                                               std::int64_t filesSeen, std::int64_t foldersSeen) {
+  if (!SearchProgress) return;
+  SearchProgress->SetCurrentFolder(folder);
+  SearchProgress->SetCounts(filesSeen, foldersSeen);
+  SearchProgress->RefreshGUI();
+  if (SearchProgress->Canceled()) sender.Abort = true;
+}
+
+void TFileListModel::AddFolder(const std::string& folder) {
+  SearchFolder(folder, SearchSubDirectories, true);
+}
+
+void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
+  if (files.empty() && folders.empty()) return;
+  if (SearchingFolder) return;
+  for (const std::string& f : folders) AddItem(f, false);
+  for (const std::string& f : files) AddItem(f, false);
+  if (finish) FinishAdding();
+}
+
+void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
+  if (paths.empty() || SearchingFolder) return;
+  BeginAdding();
+  try {
+    for (const std::string& p : paths) AddItem(p, false);
+  } catch (...) {
+    EndAdding();
+    throw;
+  }
+  EndAdding();
+  if (finish) FinishAdding();
+}
+
+void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
+  if (strings.empty() || SearchingFolder) return;
+  for (const std::string& s : strings) AddItem(s, false);
+  if (finish) FinishAdding();
+}
+
+void TFileListModel::BeginAdding() { AddingBracketOpen = true; }
+
+void TFileListModel::EndAdding() {
+  AddingBracketOpen = false;
+  SearchProgress.reset();
+}
+
+void TFileListModel::FinishAdding() {
+  RefreshItemCount();
+  if (AddingBracketOpen) return;
+  if (AfterAdding) {
+    AfterAdding(*this);
+    return;
+  }
+  TIntArray added;
+  added.swap(RecentlyAdded);
+  if (OnAddingDone) OnAddingDone(added);
+}
+
+void TFileListModel::RefreshItemCount() {
+  const auto count = static_cast<std::int32_t>(Items.size());
+  if (count == 0) {
+    const bool announced = announcedRows_ != 0;
+    if (announced && Sink) Sink->rowsAboutToReset();
+    EmptyList();
+    announcedRows_ = 0;
+    if (announced && Sink) Sink->rowsReset();
+    return;
+  }
+  if (count > announcedRows_) {
+    const std::int32_t first = announcedRows_;
+    announcedRows_ = count;
+    if (Sink) Sink->rowsAppended(first, count - 1);
+  } else if (count < announcedRows_) {
+    if (Sink) Sink->rowsAboutToReset();
+    announcedRows_ = count;
+    if (Sink) Sink->rowsReset();
+  }
+}
+
+void TFileListModel::EmptyList() {
+  TFileListViewItems().swap(Items);
+  TFileListViewTextInfoArray().swap(TextInfos);
+  TFileListViewAudioInfoArray().swap(AudioInfos);
+  TFileListViewImageInfoArray().swap(ImageInfos);
+  TFileListViewVideoInfoArray().swap(VideoInfos);
+  TFileListViewDocumentInfoArray().swap(DocumentInfos);
+  TFileListViewAttributeInfoArray().swap(AttributeInfos);
+  TFileListViewCheckSumInfoArray().swap(CheckSumInfos);
+  TFileListViewFolderInfoArray().swap(FolderInfos);
+  TFileListViewVolumeInfoArray().swap(VolumeInfos);
+  ++Epoch;
+  for (TFileListViewReaderState& r : ReaderStates) {
+    r.ReaderRequested = false;
+    r.ReaderRestart = false;
+  }
+  DuplicateFilter.Clear();
+  BaseDirs.clear();
+  baseDirIndex_.clear();
+  RecentlyAdded.clear();
+}
+
+}  // namespace qb

@@ -1,0 +1,330 @@
+// The window-independent file list: entries, info arrays, column catalogue
+// and layout, export options, texts and the adding of paths, files, folders
+// and folder searches. The Qt view TFileListView owns one and forwards to
+// it; everything here runs on the GUI thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/basic.h"
+#include "core/filefilters.h"
+#include "core/filefinder.h"
+#include "core/numbers.h"
+#include "filelist/duplicateindex.h"
+#include "filelist/exportformatinfo.h"
+#include "filelist/filelistcolumns.h"
+#include "filelist/filelistitems.h"
+#include "filelist/filelistports.h"
+#include "filelist/filelisttexts.h"
+
+namespace qb {
+
+// The reading categories with a background pass, in the order the
+// end-of-adding step starts them.
+enum TFileListViewReaderCategory : std::int32_t {
+  flvReaderAudio,
+  flvReaderVideo,
+  flvReaderText,
+  flvReaderCheckSums,
+  flvReaderImage,
+  flvReaderDocument,
+  flvReaderAttributes,
+  flvReaderVolume,
+};
+inline constexpr std::int32_t kFileListViewReaderCategoryCount = 8;
+
+struct TFileListViewReaderState {
+  bool ReaderRunning = false;
+  bool ReaderRequested = false;  // another pass wanted when this one ends
+  bool ReaderRestart = false;    // entries were removed during the pass
+  std::int32_t ReaderDone = 0;
+  std::int32_t ReaderTotal = 0;
+};
+
+// One header column as the view shows it (RebuildHeader's result).
+struct TFileListViewHeaderColumn {
+  std::string Caption;
+  std::int32_t Width = 0;
+  TAlignment Alignment = taLeftJustify;
+};
+
+// Upper-case extensions whose files get audio and video slots (exact).
+bool IsListAudioExtension(std::string_view upperExt);
+bool IsListVideoExtension(std::string_view upperExt);
+
+class TFileListModel {
+ public:
+  // dateFormat becomes DateFormat and the date formats of the export
+  // options (the view derives it from the locale); monospaceFontName the
+  // text style's font.
+  explicit TFileListModel(const std::string& dateFormat = "dd.mm.yyyy hh:nn:ss",
+                          const std::string& monospaceFontName = std::string());
+  TFileListModel(const TFileListModel&) = delete;
+  TFileListModel& operator=(const TFileListModel&) = delete;
+  ~TFileListModel();
+
+  // ---- Published properties (declared defaults) ----------------------------
+  bool AllowDublicates = true;
+  bool AllowItemRearranging = true;
+  bool AllowSortingColumnHeaders = true;
+  bool AllowDelKey = true;
+  bool AllowFileListExport = true;
+  bool AllowFileListImport = true;
+  bool AddFiles = true;
+  bool AddFilesFromFolders = true;
+  bool SearchSubDirectories = true;
+  bool OpenFileOnDoubleClick = true;
+  bool ShowFileSearchProgressDialog = true;
+  bool ShowPopUpMenuFileAddingOptions = true;
+  bool ShowPopUpMenuOpenFile = true;
+  bool SortStable = true;
+  bool FileSizeIncludeUnit = true;
+  bool ReadOutFolderInfo = true;
+  bool UseThreads = true;
+  bool AllowColumnCustomization = false;
+  bool ApplyFilterForSingleFiles = false;
+  bool FilterOn = false;
+  bool AddFolders = false;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool AddOnlyTextFilesDefault = false;
+  bool SaveBaseDir = false;
+  bool ShowStandardPopUpMenu = false;
+  bool ShowFilterOptOnlyTextFiles = false;
+  bool CollectFilesRemoved = false;
+  bool ReadOutTextInfo = false;
+  bool ReadOutImageInfo = false;
+  bool ReadOutVolumeInfo = false;
+  bool ReadOutAudioInfo = false;
+  bool ReadOutVideoInfo = false;
+  bool ReadOutDocumentInfo = false;
+  bool ReadOutCheckSums = false;
+  bool ReadOutAttributes = false;
+  bool ReadOutDates = false;
+  bool ColumnAutoSize = false;  // change through SetColumnAutoSize
+  bool Checkboxes = false;
+  bool ShowFileIcons = true;
+  TFileListViewColumnType AutoSortColumn = flvColNone;
+  TSortingOrderType AutoSortOrder = soAscending;
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+  TSizeType FileSizeType = sizeTypeBestUnit;
+  std::int32_t FileSizeDecimalPlaces = 3;
+  std::int32_t FileLimit = 0;  // 0: no limit
+  std::string DateFormat;
+  std::string FileListExportExt = "filelist";
+  TFileListViewColumnTypeIndexRecArr ExportColumns;
+  TFileExtensionFilterObj FileExtensionFilter;
+  TFileNameFilterObj FileNameFilter;
+
+  // ---- Public fields the main window writes --------------------------------
+  TFileListViewExportFormatInfo ExportFormatInfo;
+  bool GroupingOn = false;
+  TFileListViewColumnTypeArr GroupingColumns{flvColType};
+  std::int32_t GroupOrder = 0;  // 0, 1 sorted ascending, descending; 2 first appearance
+
+  // ---- Entries and their information ----------------------------------------
+  TFileListViewItems Items;
+  TFileListViewTextInfoArray TextInfos;
+  TFileListViewAudioInfoArray AudioInfos;
+  TFileListViewImageInfoArray ImageInfos;
+  TFileListViewVideoInfoArray VideoInfos;
+  TFileListViewDocumentInfoArray DocumentInfos;
+  TFileListViewAttributeInfoArray AttributeInfos;
+  TFileListViewCheckSumInfoArray CheckSumInfos;
+  TFileListViewFolderInfoArray FolderInfos;
+  TFileListViewVolumeInfoArray VolumeInfos;
+  // Raised whenever the arrays are emptied: a reader pass built under an
+  // older epoch delivers nothing.
+  std::uint64_t Epoch = 0;
+  // The distinct search folders entries name (TFileListViewItem::BaseDirIndex).
+  TStrArray BaseDirs;
+  TIntArray RecentlyAdded;  // indexes added since the last OnAddingDone
+  TStrArray RemovedPaths;
+  std::int32_t CustomStrColumnCount = 0;
+  std::int32_t CustomIntColumnCount = 0;
+  TFileListDuplicateIndex DuplicateFilter;
+  std::array<TFileListViewReaderState, kFileListViewReaderCategoryCount> ReaderStates;
+
+  // ---- Texts ---------------------------------------------------------------
+  TFileListViewStrRes StrRes;
+  TStrArray StatusTexts;
+  std::string LastFolder;  // first folder of the add-files and folder dialogs
+
+  // ---- Columns -------------------------------------------------------------
+  TFileListViewColumnInfos ColumnInfos;
+  TIntArray VisibleColumns;  // column-info indexes in header order
+  TIntArray ColumnOrder;     // column-info indexes of the last applied layout
+  bool HeaderLocked = false;
+  std::function<std::string(TFileListViewColumnType)> ColumnCategoryCaptionFunc;
+  // The header as RebuildHeader left it; the view mirrors it.
+  std::vector<TFileListViewHeaderColumn> HeaderColumns;
+  std::int32_t ControlWidth = 0;  // pixels; the view keeps it current for auto size
+
+  // ---- Folder search -------------------------------------------------------
+  std::unique_ptr<TFileListViewSearchProgress> SearchProgress;
+  bool AddingBracketOpen = false;
+  std::string SearchBaseDir;
+  bool SearchingFolder = false;
+
+  // ---- Ports (not owned; null: the defaults) -------------------------------
+  TFileListViewFileSystem* FileSystem = nullptr;
+  TFileListViewIconSource* IconSource = nullptr;
+  TFileListViewReaders* Readers = nullptr;
+  TFileListViewSink* Sink = nullptr;
+  std::function<std::unique_ptr<TFileListViewSearchProgress>()> CreateSearchProgress;
+  std::function<std::int64_t()> SteadyClockMs;
+  // Imports a file-list file: calls AddItem for each listed path. The list
+  // never runs it again for a file already being imported (compared after
+  // realpath), so files that list themselves or each other end.
+  std::function<void(TFileListModel& list, const std::string& path)> ImportFileList;
+  // The end-of-adding step (sort, OnAddingDone, reading requests); the
+  // reading code installs it. Empty: raise OnAddingDone and empty
+  // RecentlyAdded.
+  std::function<void(TFileListModel& list)> AfterAdding;
+  // Starts the checksum pass; called when the set of visible checksum
+  // columns changes while ReadOutCheckSums is on.
+  std::function<void(TFileListModel& list)> StartCheckSumReading;
+
+  // ---- Events --------------------------------------------------------------
+  std::function<void(const std::string& path, std::int32_t expectedIndex, bool isFolder,
+                     bool& canAdd)>
+      OnCanAdd;
+  std::function<void(std::int32_t index, const std::string& path, std::int32_t& id,
+                     TStrArray& customStrings, TInt64Array& customInts)>
+      OnFetchCustomColumnContent;
+  std::function<void(const TIntArray& recentlyAdded)> OnAddingDone;
+
+  // ---- State queries -------------------------------------------------------
+  std::int32_t GetItemCount() const { return static_cast<std::int32_t>(Items.size()); }
+  // "?" outside the status texts.
+  std::string GetStatusText(std::int32_t status) const;
+  // The category name (0 folder .. 12 other); empty outside.
+  std::string GetCategoryText(std::int32_t category, bool plural) const;
+  const std::string& GetBaseDir(const TFileListViewItem& item) const;
+  // While a folder search runs the list refuses every command (adding,
+  // removing, sorting, drops, a second search); the view disables them.
+  bool CommandsRefused() const { return SearchingFolder; }
+
+  // ---- Info slots ----------------------------------------------------------
+  // index in range: that slot is used again; otherwise one is appended.
+  // Reads at once when the category's ReadOut flag is on and UseThreads off,
+  // else resets the slot for a later pass. Returns the slot.
+  std::int32_t MakeTextInfo(const std::string& path, std::int32_t index);
+  std::int32_t MakeAudioInfo(const std::string& path, std::int32_t index);
+  std::int32_t MakeImageInfo(const std::string& path, std::int32_t index);
+  std::int32_t MakeVideoInfo(const std::string& path, std::int32_t index);
+  std::int32_t MakeDocumentInfo(const std::string& path, std::int32_t index);
+  std::int32_t MakeAttributeInfo(const std::string& path, std::int32_t index);
+  std::int32_t MakeVolumeInfo(const std::string& path, std::int32_t index);
+  std::int32_t AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect,
+                             std::int32_t folderCountAll, std::int32_t folderCountDirect,
+                             std::int32_t deepness);
+
+  // ---- Columns -------------------------------------------------------------
+  std::int32_t AddColumnInfo(TFileListViewColumnType columnType, std::int32_t customIndex,
+                             const std::string& caption, std::int32_t width, std::int32_t id,
+                             TAlignment alignment, TFileListViewEditType editType,
+                             TFileListViewFormatType formatType, const TStrArray& dropDownItems,
+                             bool selectable, bool visible);
+  bool SetColumnInfo(std::int32_t index, const std::string& caption, std::int32_t width,
+                     std::int32_t id, TAlignment alignment, TFileListViewEditType editType,
+                     TFileListViewFormatType formatType, const TStrArray& dropDownItems,
+                     bool selectable, bool visible);
+  // The first info of the pair; with addIfMissing a new zeroed info is
+  // appended for it. -1 when none.
+  std::int32_t FindColumnInfo(TFileListViewColumnType columnType, std::int32_t customIndex,
+                              bool addIfMissing);
+  bool GetVisibleColumnType(std::int32_t position, TFileListViewColumnType& columnType,
+                            std::int32_t& customIndex) const;
+  bool IsColumnVisible(TFileListViewColumnType columnType) const;
+  void SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr& columns);
+  void SetVisibleColumnTypes(const TFileListViewColumnTypeArr& types);
+  // Up to nine types; flvColNone entries are skipped.
+  void SetVisibleColumnsByTypes(std::initializer_list<TFileListViewColumnType> types);
+  void SetColumnCaption(TFileListViewColumnType columnType, const std::string& caption);
+  void SetCustomColumnCaption(TFileListViewColumnType columnType, std::int32_t customIndex,
+                              const std::string& caption);
+  void RebuildHeader(bool setCaptions, bool setWidths, bool setColumns);
+  void SetColumnAutoSize(bool value);
+  std::string GetColumnCategoryCaption(TFileListViewColumnType columnType) const;
+  void MarkVisibleColumns();
+  // headerWidths: the header's current widths, by position.
+  void StoreColumnWidths(const std::vector<std::int32_t>& headerWidths);
+  TFileListViewColumnVisInfoArray GetColumnLayout() const;
+  TFileListViewColumnVisInfoArray GetDefaultColumnLayout() const;
+  // updateReading: call UpdateReadOutFromColumns when installed.
+  void ApplyColumnLayout(bool rebuild, bool updateReading,
+                         const TFileListViewColumnVisInfoArray& layout);
+  std::function<void(TFileListModel& list)> UpdateReadOutFromColumns;
+
+  // ---- Adding --------------------------------------------------------------
+  // The one door for a path. Returns the new entry's index, or -1 when no
+  // entry was made for the path itself (a folder whose files were added
+  // included). Refused (-1) while a folder search runs, except for the
+  // paths a file-list import hands over from inside that search.
+  std::int64_t AddItem(const std::string& path, bool finish);
+  bool IsDuplicate(std::string_view path) const;
+  // Refused while another search runs (no re-entrant search).
+  void SearchFolder(const std::string& folder, bool recursive, bool finish);
+  void AddFolder(const std::string& folder);
+  void AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish);
+  void AddDroppedFiles(const TStrArray& paths, bool finish);
+  void AddStrings(const TStrArray& strings, bool finish);
+  // The adding bracket: one progress window serves every folder search
+  // inside it; its end frees the window.
+  void BeginAdding();
+  void EndAdding();
+  // Announces new rows (RefreshItemCount) and, outside an adding bracket,
+  // runs the end-of-adding step.
+  void FinishAdding();
+  // Announces rows appended since the last call through the sink; an empty
+  // list goes through EmptyList.
+  void RefreshItemCount();
+  std::int32_t AnnouncedRowCount() const { return announcedRows_; }
+  // The one step by which the list becomes empty: items, the nine arrays,
+  // the duplicate index and the base folders emptied, the epoch raised,
+  // the requested and restart flags cleared.
+  void EmptyList();
+  // After anything that moved or removed items.
+  void RebuildDuplicateIndex() { DuplicateFilter.Rebuild(Items); }
+
+  // The folder search's callbacks (bound by SearchFolder; public for tests).
+  void FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
+                              const TFileSearchRec& searchRec, std::int64_t filesSeen,
+                              std::int64_t foldersSeen, bool isFolder);
+  void FolderSearchFolderEntered(TFileFinderObj& sender, const std::string& folder,
+                                 std::int64_t filesSeen, std::int64_t foldersSeen);
+
+ private:
+  enum class AdmitSource { kSinglePath, kFolderSearch };
+  // Admission tests 1 to 6; false at the first that fails.
+  bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source);
+  void RunImport(const std::string& path);
+  std::int32_t CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder);
+  std::int32_t InternBaseDir(const std::string& folder);
+  void RegisterCatalogue();
+  std::uint32_t VisibleCheckSumColumns() const;
+
+  TFileListViewFileSystem& Fs();
+  TFileListViewReaders& Rd();
+  TFileListViewIconSource& Icons();
+
+  TFileListViewFileSystem defaultFs_;
+  TFileListViewReaders defaultReaders_;
+  TFileListViewIconSource defaultIcons_;
+  std::int32_t announcedRows_ = 0;
+  std::int32_t importDepth_ = 0;
+  std::unordered_set<std::string> importing_;  // realpaths of the imports under way
+  std::unordered_map<std::string, std::int32_t> baseDirIndex_;
+  std::uint32_t checkSumColumns_ = 0;  // visible checksum columns at the last rebuild
+};
+
+}  // namespace qb

@@ -1,0 +1,66 @@
+#include "filelist/filelistports.h"
+
+#include "core/shell.h"
+#include "core/textfile.h"
+#include "metadata/attributes/attributeinfo.h"
+#include "metadata/audio/audioinfo.h"
+#include "metadata/document/documentinfo.h"
+#include "metadata/image/imageinfo.h"
+#include "metadata/text/textinfo.h"
+#include "metadata/video/videoinfo.h"
+
+namespace qb {
+
+bool TFileListViewFileSystem::FindFirst(const std::string& path, TFileSearchRec& rec) {
+  return FindFileSearchRec(path, rec);
+}
+
+bool TFileListViewFileSystem::GetDirStatistics(const std::string&, TFileListViewDirStatistics&) {
+  return false;
+}
+
+bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
+
+void TFileListViewReaders::ReadText(const std::string& path, TFileListViewTextInfo& slot) {
+  TTextInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadAudio(const std::string& path, TFileListViewAudioInfo& slot) {
+  TAudioInfo reader;
+  reader.RemoveLineBreaks = true;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadImage(const std::string& path, TFileListViewImageInfo& slot) {
+  TImageInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadVideo(const std::string& path, TFileListViewVideoInfo& slot) {
+  TVideoInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadDocument(const std::string& path, TFileListViewDocumentInfo& slot) {
+  TDocumentInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadAttributes(const std::string& path, TFileListViewAttributeInfo& slot) {
+  TAttributeInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadVolume(const std::string& path, TFileListViewVolumeInfo& slot) {
+  TVolumeInfo reader(path);
+  CopyReaderValues(reader, slot);
+}
+
+}  // namespace qb

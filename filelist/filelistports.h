@@ -1,0 +1,93 @@
+// The small interfaces through which the window-independent file list
+// reaches what lives elsewhere: the file system (single-path record, folder
+// statistics, binary test), icons, metadata readers, the folder-search
+// progress window and the view. Each has a default that uses the landed
+// libraries or does nothing; tests fake them, the view binds the real ones.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/filefinder.h"
+#include "filelist/filelistitems.h"
+
+namespace qb {
+
+// The counts of a folder's contents; hidden entries are not counted.
+struct TFileListViewDirStatistics {
+  std::int32_t FileCountAll = 0, FileCountDirect = 0;
+  std::int32_t FolderCountAll = 0, FolderCountDirect = 0;
+  std::int32_t Deepness = 0;
+  std::int64_t TotalSize = 0;
+};
+
+class TFileListViewFileSystem {
+ public:
+  virtual ~TFileListViewFileSystem() = default;
+  // The record of one path (FindFileSearchRec); false when nothing is there.
+  virtual bool FindFirst(const std::string& path, TFileSearchRec& rec);
+  // False: no statistics (the folder stays uncounted).
+  virtual bool GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats);
+  virtual bool IsBinaryFile(const std::string& path);
+};
+
+// Icon indexes of the view's icon list; -1 none.
+class TFileListViewIconSource {
+ public:
+  virtual ~TFileListViewIconSource() = default;
+  virtual std::int32_t FileIconIndex(const std::string& path, const std::string& extension) {
+    return -1;
+  }
+  virtual std::int32_t FolderIconIndex(const std::string& path) { return -1; }
+};
+
+// Reads one file into a slot (the values only; Done is the caller's). The
+// default runs the landed reader of the category.
+class TFileListViewReaders {
+ public:
+  virtual ~TFileListViewReaders() = default;
+  virtual void ReadText(const std::string& path, TFileListViewTextInfo& slot);
+  virtual void ReadAudio(const std::string& path, TFileListViewAudioInfo& slot);
+  virtual void ReadImage(const std::string& path, TFileListViewImageInfo& slot);
+  virtual void ReadVideo(const std::string& path, TFileListViewVideoInfo& slot);
+  virtual void ReadDocument(const std::string& path, TFileListViewDocumentInfo& slot);
+  virtual void ReadAttributes(const std::string& path, TFileListViewAttributeInfo& slot);
+  virtual void ReadVolume(const std::string& path, TFileListViewVolumeInfo& slot);
+};
+
+struct TFileListViewSearchProgressTexts {
+  std::string Caption, Status, CurrentFile, CurrentFolder, SearchedFiles, SearchedFolders, Cancel;
+};
+
+// The folder search's progress window. The real one processes pending
+// events at its refresh interval, so the list's commands can arrive in the
+// middle of a search: the list refuses them while SearchingFolder is set.
+class TFileListViewSearchProgress {
+ public:
+  virtual ~TFileListViewSearchProgress() = default;
+  virtual void Show(const TFileListViewSearchProgressTexts& texts) = 0;
+  virtual void SetCurrentFile(const std::string& path) = 0;
+  virtual void SetCurrentFolder(const std::string& path) = 0;
+  virtual void SetCounts(std::int64_t searchedFiles, std::int64_t searchedFolders) = 0;
+  virtual void RefreshGUI() = 0;
+  virtual bool Canceled() const = 0;
+};
+
+// What the view learns of the model. Rows are row indexes.
+enum TFileListViewHeaderChange : std::uint32_t {
+  flvHeaderCaptions = 1u << 0,
+  flvHeaderWidths = 1u << 1,
+  flvHeaderColumns = 1u << 2,
+};
+class TFileListViewSink {
+ public:
+  virtual ~TFileListViewSink() = default;
+  virtual void rowsAboutToReset() {}
+  virtual void rowsReset() {}
+  virtual void rowsAppended(std::int32_t first, std::int32_t last) {}
+  virtual void invalidate() {}
+  virtual void headerChanged(std::uint32_t flags) {}
+  virtual void clearSelection() {}
+};
+
+}  // namespace qb

@@ -1,0 +1,594 @@
+// Adding paths, files, folders and file lists, and the entries a folder
+// search finds: the admission tests in their order, entry creation, the
+// duplicate index, progress and cancel, refused commands during a search.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/filefinder.h"
+#include "core/paths.h"
+#include "core/shell.h"
+#include "filelist/filelistmodel.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
+
+// One path per line; used as the list's import.
+void ImportLines(TFileListModel& list, const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) list.AddItem(line, false);
+}
+
+std::vector<std::string> Paths(const TFileListModel& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list.Items) out.push_back(item.FullPath);
+  return out;
+}
+
+class AddingTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    r_ = dir_.path();
+    test::WriteFile(r_ + "/a.txt", "alpha\n");
+    test::WriteFile(r_ + "/b.TXT", "beta\n");
+    test::WriteFile(r_ + "/.hidden.txt", "h\n");
+    test::WriteFile(r_ + "/song.aac", "x");
+    test::WriteFile(r_ + "/Band - Song.mp3", "x");
+    MakeDir(r_ + "/sub");
+    test::WriteFile(r_ + "/sub/c.txt", "gamma\n");
+    MakeDir(r_ + "/sub/deeper");
+    test::WriteFile(r_ + "/sub/deeper/d.md", "delta\n");
+    list_.ImportFileList = ImportLines;
+  }
+  test::TempDir dir_;
+  std::string r_;
+  TFileListModel list_;
+};
+
+TEST_F(AddingTree, AdmissionTable) {
+  // Same path twice, and its other letter case.
+  list_.AllowDublicates = false;
+  EXPECT_EQ(list_.AddItem(r_ + "/a.txt", false), 0);
+  EXPECT_EQ(list_.AddItem(r_ + "/a.txt", false), -1);
+  test::WriteFile(r_ + "/A.txt", "other\n");
+  EXPECT_EQ(list_.AddItem(r_ + "/A.txt", false), 1);
+  EXPECT_TRUE(list_.IsDuplicate(r_ + "/a.txt"));
+  EXPECT_FALSE(list_.IsDuplicate(r_ + "/A.TXT"));
+
+  // The limit.
+  list_.FileLimit = 2;
+  EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
+  list_.FileLimit = 0;
+
+  // Hidden files go only with the single-file filters on.
+  EXPECT_EQ(list_.AddItem(r_ + "/.hidden.txt", false), 2);
+  list_.AllowDublicates = true;
+  list_.ApplyFilterForSingleFiles = true;
+  EXPECT_EQ(list_.AddItem(r_ + "/.hidden.txt", false), -1);
+  list_.AddHiddenFiles = true;
+  EXPECT_EQ(list_.AddItem(r_ + "/.hidden.txt", false), 3);
+
+  // The extension filter: the user's list with single-file filters, the
+  // general list otherwise.
+  list_.FileExtensionFilter.SetExtensions("md", "md,txt");
+  EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
+  list_.ApplyFilterForSingleFiles = false;
+  EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), 4);
+  EXPECT_EQ(list_.AddItem(r_ + "/song.aac", false), -1);
+
+  // The veto comes first and sees the expected index.
+  std::vector<std::int32_t> expected;
+  list_.OnCanAdd = [&](const std::string&, std::int32_t index, bool, bool& canAdd) {
+    expected.push_back(index);
+    canAdd = false;
+  };
+  EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
+  EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
+}
+
+TEST_F(AddingTree, SingleFileNameAndTextFilters) {
+  test::WriteFile(r_ + "/bin.dat", std::string("\0\1\2\3binary", 10));
+  struct Row {
+    bool single, onlyText;
+    const char* pattern;
+    const char* file;
+    bool added;
+  };
+  const Row rows[] = {
+      {true, true, "", "/bin.dat", false},  {true, true, "", "/a.txt", true},
+      {false, true, "", "/bin.dat", true},  {true, false, "", "/bin.dat", true},
+      {true, false, "Song", "/a.txt", false}, {true, false, "Song", "/Band - Song.mp3", true},
+      {false, false, "Song", "/a.txt", true},
+  };
+  for (const Row& r : rows) {
+    list_.ApplyFilterForSingleFiles = r.single;
+    list_.AddOnlyTextFiles = r.onlyText;
+    list_.FileNameFilter.SetFilter(r.pattern, false, true);
+    EXPECT_EQ(list_.AddItem(r_ + r.file, false) >= 0, r.added) << r.file << " " << r.pattern;
+  }
+  // In a search the finder itself leaves binary files out.
+  list_.EmptyList();
+  list_.FileNameFilter.SetFilter("", false, true);
+  list_.AddOnlyTextFiles = true;
+  list_.AddFolder(r_);
+  for (const auto& item : list_.Items) EXPECT_NE(item.Name(), "bin.dat");
+}
+
+TEST_F(AddingTree, EntryFields) {
+  list_.ReadOutDates = true;
+  list_.SaveBaseDir = true;
+  ASSERT_EQ(list_.AddItem(r_ + "/b.TXT", false), 0);
+  const TFileListViewItem& it = list_.Items[0];
+  struct stat st {};
+  ASSERT_EQ(stat((r_ + "/b.TXT").c_str(), &st), 0);
+  EXPECT_EQ(it.Name(), "b.TXT");
+  EXPECT_EQ(it.Ext(), "TXT");
+  EXPECT_EQ(it.Category, 1);
+  EXPECT_EQ(it.Size, 5);
+  EXPECT_EQ(it.PathLevel, GetPathLevel(r_ + "/b.TXT"));
+  EXPECT_EQ(it.ModifiedUnix, st.st_mtim.tv_sec);
+  EXPECT_EQ(it.ModifiedNsec, st.st_mtim.tv_nsec);
+  EXPECT_EQ(it.Modified, FileTimeToLocalDateTime(st.st_mtim));
+  EXPECT_EQ(it.Date, it.Modified);
+  EXPECT_EQ(it.FolderInfoIndex, -1);
+  EXPECT_EQ(it.CheckSumInfoIndex, -1);
+  EXPECT_EQ(list_.GetBaseDir(it), "");  // not found by a search
+  EXPECT_EQ(list_.RecentlyAdded, (TIntArray{0}));
+
+  list_.ReadOutDates = false;
+  ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);
+  EXPECT_EQ(list_.Items[1].Modified, 0);
+  EXPECT_GT(list_.Items[1].Date, 0);
+  EXPECT_GT(list_.Items[1].ModifiedUnix, 0);
+}
+
+TEST_F(AddingTree, AudioSlotsByExtensionList) {
+  list_.ReadOutAudioInfo = true;
+  ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 0);
+  EXPECT_EQ(list_.Items[0].Category, 3);
+  EXPECT_EQ(list_.Items[0].AudioInfoIndex, -1);  // AAC is not in the list
+  ASSERT_EQ(list_.AddItem(r_ + "/Band - Song.mp3", false), 1);
+  EXPECT_EQ(list_.Items[1].AudioInfoIndex, 0);
+  EXPECT_EQ(list_.AudioInfos[0].Artist, "Band");  // deferred: the name guess
+  list_.ReadOutAudioInfo = false;
+  ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 2);
+  EXPECT_EQ(list_.Items[2].AudioInfoIndex, -2);
+  EXPECT_EQ(list_.Items[2].TextInfoIndex, -1);
+  list_.ReadOutTextInfo = true;
+  ASSERT_EQ(list_.AddItem(r_ + "/sub", false), -1);  // folders: AddFolders off
+}
+
+TEST_F(AddingTree, FoldersFilesAndVeto) {
+  // Folder entry off, its files on: files only, -1 for the folder.
+  EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
+  std::vector<std::string> want = {r_ + "/sub/c.txt", r_ + "/sub/deeper/d.md"};
+  std::vector<std::string> got = Paths(list_);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(list_.Items[0].BaseDirIndex, -1);  // SaveBaseDir off
+
+  // A vetoed folder is still searched.
+  list_.EmptyList();
+  list_.AddFolders = true;
+  list_.SaveBaseDir = true;
+  list_.OnCanAdd = [&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
+    if (p == r_ + "/sub") canAdd = false;
+  };
+  EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
+  got = Paths(list_);
+  std::sort(got.begin(), got.end());
+  want = {r_ + "/sub/c.txt", r_ + "/sub/deeper", r_ + "/sub/deeper/d.md"};
+  EXPECT_EQ(got, want);
+  for (const auto& item : list_.Items) EXPECT_EQ(list_.GetBaseDir(item), r_ + "/sub");
+
+  // A folder entry: DIR, category 0, uncounted without statistics.
+  list_.OnCanAdd = nullptr;
+  list_.AddFilesFromFolders = false;
+  const std::int64_t index = list_.AddItem(r_ + "/sub/", false);
+  ASSERT_GE(index, 0);
+  const TFileListViewItem& folder = list_.Items[static_cast<std::size_t>(index)];
+  EXPECT_TRUE(folder.IsFolder);
+  EXPECT_EQ(folder.Ext(), "DIR");
+  EXPECT_EQ(folder.Category, 0);
+  EXPECT_EQ(folder.FolderInfoIndex, -2);
+  EXPECT_EQ(folder.Name(), "sub");
+  EXPECT_EQ(folder.FullPath, r_ + "/sub/");
+}
+
+class StatsFs : public TFileListViewFileSystem {
+ public:
+  bool GetDirStatistics(const std::string&, TFileListViewDirStatistics& s) override {
+    s = {3, 1, 2, 1, 2, 12345};
+    return true;
+  }
+};
+
+TEST_F(AddingTree, FolderStatistics) {
+  StatsFs fs;
+  list_.FileSystem = &fs;
+  list_.AddFolders = true;
+  list_.AddFilesFromFolders = false;
+  ASSERT_EQ(list_.AddItem(r_ + "/sub", false), 0);
+  EXPECT_EQ(list_.Items[0].FolderInfoIndex, 0);
+  EXPECT_EQ(list_.Items[0].Size, 12345);
+  EXPECT_EQ(list_.FolderInfos[0].FolderCountAll, 2);
+  list_.ReadOutFolderInfo = false;
+  ASSERT_EQ(list_.AddItem(r_ + "/sub/deeper", false), 1);
+  EXPECT_EQ(list_.Items[1].FolderInfoIndex, -2);
+  EXPECT_EQ(list_.Items[1].Size, 0);  // the search record's
+}
+
+TEST_F(AddingTree, FileListImportsOnceAndThenItself) {
+  const std::string self = r_ + "/self.filelist";
+  const std::string one = r_ + "/one.FileList";
+  const std::string two = r_ + "/two.filelist";
+  test::WriteFile(self, r_ + "/a.txt\n" + self + "\n" + r_ + "/./self.filelist\n");
+  test::WriteFile(one, r_ + "/b.TXT\n" + two + "\n");
+  test::WriteFile(two, one + "\n" + r_ + "/sub/c.txt\n");
+
+  EXPECT_EQ(list_.AddItem(self, false), 3);
+  // The listed path, then the nested mentions of the file itself (each
+  // added as a file, not imported again), then the file.
+  EXPECT_EQ(Paths(list_), (std::vector<std::string>{r_ + "/a.txt", self, r_ + "/./self.filelist", self}));
+
+  list_.EmptyList();
+  list_.AllowDublicates = false;
+  list_.AddItem(one, true);
+  EXPECT_EQ(Paths(list_), (std::vector<std::string>{r_ + "/b.TXT", one, r_ + "/sub/c.txt", two}));
+
+  list_.EmptyList();
+  list_.AllowFileListImport = false;
+  EXPECT_EQ(list_.AddItem(one, false), 0);
+  EXPECT_EQ(list_.GetItemCount(), 1);
+}
+
+TEST_F(AddingTree, MissingPathStillFinishes) {
+  int done = 0;
+  list_.OnAddingDone = [&](const TIntArray& added) {
+    ++done;
+    EXPECT_TRUE(added.empty());
+  };
+  EXPECT_EQ(list_.AddItem(r_ + "/nothing-here", true), -1);
+  EXPECT_EQ(list_.AddItem("", true), -1);
+  EXPECT_EQ(done, 2);
+  // FIFOs are no entries, as in a search.
+  ASSERT_EQ(mkfifo((r_ + "/pipe").c_str(), 0644), 0);
+  EXPECT_EQ(list_.AddItem(r_ + "/pipe", false), -1);
+  // A dangling link is not added; a link to a file is, with its target's size.
+  ASSERT_EQ(symlink("nowhere", (r_ + "/dangling").c_str()), 0);
+  EXPECT_EQ(list_.AddItem(r_ + "/dangling", false), -1);
+  ASSERT_EQ(symlink("a.txt", (r_ + "/link.txt").c_str()), 0);
+  ASSERT_EQ(list_.AddItem(r_ + "/link.txt", false), 0);
+  EXPECT_EQ(list_.Items[0].Size, 6);
+}
+
+TEST_F(AddingTree, NameWithByteFFKeepsItsBytes) {
+  const std::string name = r_ + "/caf\xFF\xE9.txt";
+  test::WriteFile(name, "bytes\n");
+  ASSERT_EQ(list_.AddItem(name, false), 0);
+  const TFileListViewItem& it = list_.Items[0];
+  EXPECT_EQ(it.FullPath, name);
+  EXPECT_EQ(it.Name(), "caf\xFF\xE9.txt");
+  EXPECT_EQ(it.PathLength, static_cast<std::int32_t>(name.size()));  // each invalid byte one character
+  struct stat st {};
+  EXPECT_EQ(stat(it.FullPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 6);
+  // Found by a search, the same bytes.
+  list_.EmptyList();
+  list_.AddFolder(r_);
+  EXPECT_NE(std::find(Paths(list_).begin(), Paths(list_).end(), name), Paths(list_).end());
+}
+
+// ---- Folder searches -------------------------------------------------------------------
+
+class FakeProgress : public TFileListViewSearchProgress {
+ public:
+  explicit FakeProgress(std::function<void(FakeProgress&)> onRefresh = nullptr)
+      : onRefresh_(std::move(onRefresh)) {}
+  void Show(const TFileListViewSearchProgressTexts& t) override { texts = t; ++shown; }
+  void SetCurrentFile(const std::string& p) override { files.push_back(p); }
+  void SetCurrentFolder(const std::string& p) override { folders.push_back(p); }
+  void SetCounts(std::int64_t f, std::int64_t d) override { searchedFiles = f, searchedFolders = d; }
+  void RefreshGUI() override {
+    ++refreshes;
+    if (onRefresh_) onRefresh_(*this);
+  }
+  bool Canceled() const override { return canceled; }
+
+  TFileListViewSearchProgressTexts texts;
+  int shown = 0, refreshes = 0;
+  std::vector<std::string> files, folders;
+  std::int64_t searchedFiles = 0, searchedFolders = 0;
+  bool canceled = false;
+
+ private:
+  std::function<void(FakeProgress&)> onRefresh_;
+};
+
+TEST_F(AddingTree, CancelKeepsWhatWasFound) {
+  FakeProgress* progress = nullptr;
+  list_.CreateSearchProgress = [&] {
+    auto p = std::make_unique<FakeProgress>([](FakeProgress& self) {
+      if (self.files.size() == 2) self.canceled = true;
+    });
+    progress = p.get();
+    return p;
+  };
+  int done = 0;
+  list_.OnAddingDone = [&](const TIntArray& added) { done += static_cast<int>(added.size()); };
+  list_.AddFolder(r_);
+  EXPECT_EQ(list_.GetItemCount(), 2);  // the second entry reported was the last
+  EXPECT_EQ(done, 2);
+  EXPECT_FALSE(list_.SearchingFolder);
+  EXPECT_EQ(list_.SearchBaseDir, "");
+  EXPECT_EQ(list_.SearchProgress, nullptr);  // freed after the search
+  (void)progress;
+}
+
+TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
+  FakeProgress* progress = nullptr;
+  list_.CreateSearchProgress = [&] {
+    auto p = std::make_unique<FakeProgress>();
+    progress = p.get();
+    return p;
+  };
+  list_.AllowDublicates = false;
+  ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 0);
+  list_.BeginAdding();  // keeps the window for inspection
+  list_.AddFolder(r_);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->texts.Caption, "Add Files");
+  EXPECT_EQ(progress->texts.SearchedFiles, "Searched Files:");
+  // Six visible files reported, a.txt among them but not added again.
+  EXPECT_EQ(progress->files.size(), 6u);
+  EXPECT_EQ(list_.GetItemCount(), 6);
+  EXPECT_EQ(progress->searchedFiles, 6);
+  EXPECT_FALSE(progress->folders.empty());
+
+  list_.FileLimit = 8;
+  progress->files.clear();
+  list_.EmptyList();
+  list_.AllowDublicates = true;
+  list_.AddFolder(r_);
+  list_.AddFolder(r_);
+  EXPECT_EQ(list_.GetItemCount(), 8);
+  EXPECT_EQ(progress->files.size(), 12u);  // the search went on
+  list_.EndAdding();
+  EXPECT_EQ(list_.SearchProgress, nullptr);
+
+  // A cancelled window inside a bracket skips the bracket's further searches.
+  list_.FileLimit = 0;
+  list_.EmptyList();
+  list_.BeginAdding();
+  list_.AddFolder(r_ + "/sub");
+  progress->canceled = true;
+  list_.AddFolder(r_);
+  list_.EndAdding();
+  EXPECT_EQ(list_.GetItemCount(), 2);
+}
+
+TEST_F(AddingTree, FoundFileListAddsItsPathsAndItself) {
+  test::WriteFile(r_ + "/sub/list.filelist", r_ + "/a.txt\n" + r_ + "/sub/list.filelist\n");
+  list_.AddFolder(r_ + "/sub");
+  std::vector<std::string> got = Paths(list_);
+  EXPECT_EQ(std::count(got.begin(), got.end(), r_ + "/a.txt"), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), r_ + "/sub/list.filelist"), 2);  // listed, found
+  EXPECT_EQ(got.size(), 5u);
+}
+
+// The progress window processes events: commands arriving during the
+// search are refused and leave the search intact.
+TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
+  list_.SaveBaseDir = true;
+  int attempts = 0;
+  list_.CreateSearchProgress = [&] {
+    return std::make_unique<FakeProgress>([&](FakeProgress&) {
+      ++attempts;
+      EXPECT_TRUE(list_.CommandsRefused());
+      EXPECT_EQ(list_.AddItem(r_ + "/a.txt", true), -1);
+      list_.AddFolder(r_ + "/sub");
+      list_.SearchFolder(r_, true, true);
+      list_.AddDroppedFiles({r_ + "/b.TXT"}, true);
+      list_.AddFilesAndFolders({r_ + "/b.TXT"}, {r_ + "/sub"}, true);
+      list_.AddStrings({r_ + "/b.TXT"}, true);
+      EXPECT_EQ(list_.SearchBaseDir, r_ + "/sub/deeper");
+      EXPECT_NE(list_.SearchProgress, nullptr);
+    });
+  };
+  list_.AddFolder(r_ + "/sub/deeper");
+  EXPECT_GT(attempts, 0);
+  ASSERT_EQ(list_.GetItemCount(), 1);
+  EXPECT_EQ(list_.GetBaseDir(list_.Items[0]), r_ + "/sub/deeper");
+  EXPECT_FALSE(list_.CommandsRefused());
+}
+
+TEST_F(AddingTree, SymlinkLoopEnds) {
+  ASSERT_EQ(symlink("..", (r_ + "/sub/loop").c_str()), 0);
+  ASSERT_EQ(symlink(r_.c_str(), (r_ + "/sub/deeper/up").c_str()), 0);
+  list_.AddFolders = true;
+  list_.AddFolder(r_);
+  EXPECT_EQ(list_.GetItemCount(), 8);  // 6 files, sub, sub/deeper; links to folders not entered
+}
+
+// The list after a folder search equals what find reports.
+TEST_F(AddingTree, FolderAddEqualsFind) {
+  QB_REQUIRE_TOOL("find");
+  std::mt19937 rng(23);
+  for (int d = 0; d < 6; ++d) {
+    const std::string folder = r_ + "/gen" + std::to_string(d);
+    MakeDir(folder);
+    for (int f = 0; f < 20; ++f)
+      test::WriteFile(folder + "/f" + std::to_string(f) + (f % 3 ? ".txt" : ".bin"),
+                      std::string(rng() % 5000, 'x'));
+  }
+  list_.AddFolders = true;
+  list_.AddFolder(r_);
+  std::set<std::string> ours;
+  for (const auto& it : list_.Items) {
+    std::ostringstream line;
+    line << (it.IsFolder ? 'd' : 'f') << ' ' << (it.IsFolder ? 0 : it.Size) << ' ' << it.ModifiedUnix
+         << ' ' << it.FullPath;
+    ours.insert(line.str());
+  }
+  const std::string out = test::RunCommand("find " + test::ShellQuote(r_) +
+                                           " -mindepth 1 -not -path '*/.*' -printf '%y %s %Ts %p\\n'");
+  std::set<std::string> theirs;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line[0] == 'd') line = "d 0" + line.substr(line.find(' ', 2));
+    theirs.insert(line);
+  }
+  EXPECT_EQ(ours, theirs);
+}
+
+// ---- Dates -----------------------------------------------------------------------------
+
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char* zone) {
+    if (const char* old = getenv("TZ")) old_ = old, had_ = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneScope() {
+    if (had_) setenv("TZ", old_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+void SetMtime(const std::string& path, std::int64_t sec, long nsec) {
+  struct timespec times[2] = {{static_cast<time_t>(sec), nsec}, {static_cast<time_t>(sec), nsec}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// An entry's dates do not depend on how it was added.
+TEST_F(AddingTree, SameDatesAloneAndFound) {
+  ZoneScope zone("Europe/Berlin");
+  const std::string f = r_ + "/sub/deeper/d.md";
+  SetMtime(f, 1700000059, 999600000);  // …:59.9996
+  list_.ReadOutDates = true;
+  ASSERT_EQ(list_.AddItem(f, false), 0);
+  list_.AddFolder(r_ + "/sub/deeper");
+  ASSERT_EQ(list_.GetItemCount(), 2);
+  const TFileListViewItem& alone = list_.Items[0];
+  const TFileListViewItem& found = list_.Items[1];
+  EXPECT_EQ(alone.Modified, found.Modified);
+  EXPECT_EQ(alone.Accessed, found.Accessed);
+  EXPECT_EQ(alone.Created, found.Created);
+  EXPECT_EQ(alone.Date, found.Date);
+  EXPECT_EQ(found.ModifiedNsec, 999600000);
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", found.Modified), FormatDateTime("hh:nn:ss", alone.Modified));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", found.Modified), "23:14:19");  // cut, not carried into the next second
+}
+
+// Two instants of the repeated hour keep their own Unix numbers.
+TEST_F(AddingTree, RepeatedHourKeepsUnixTimes) {
+  QB_REQUIRE_TOOL("stat");
+  ZoneScope zone("Europe/Berlin");
+  const std::string early = r_ + "/early.txt", late = r_ + "/late.txt";
+  test::WriteFile(early, "1");
+  test::WriteFile(late, "2");
+  SetMtime(early, 1698539400, 0);  // 2023-10-29 00:30 UTC, 02:30 summer time
+  SetMtime(late, 1698543000, 0);   // 01:30 UTC, 02:30 winter time
+  list_.AddItem(early, false);
+  list_.AddItem(late, false);
+  ASSERT_EQ(list_.GetItemCount(), 2);
+  EXPECT_EQ(list_.Items[0].Date, list_.Items[1].Date);  // the same local value
+  for (const auto& it : list_.Items) {
+    const std::string stat = Trim(test::RunCommand("stat -c %Y " + test::ShellQuote(it.FullPath)));
+    EXPECT_EQ(std::to_string(it.ModifiedUnix), stat);
+    EXPECT_EQ(FormatDateTimeEx("UNIX", it.Date, it.ModifiedUnix), stat);
+    EXPECT_EQ(FormatDateTimeEx("dd.mm.yyyy hh:nn", it.Date, it.ModifiedUnix), "29.10.2023 02:30");
+  }
+}
+
+// ---- The duplicate index against brute force ------------------------------------------
+
+// Every path exists, as a file of its own number's size.
+class MemoryFs : public TFileListViewFileSystem {
+ public:
+  bool FindFirst(const std::string& path, TFileSearchRec& rec) override {
+    rec = TFileSearchRec();
+    rec.Size = static_cast<std::int64_t>(path.size());
+    rec.ModifiedUnix = 1700000000;
+    return true;
+  }
+};
+
+TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
+  TFileListModel list;
+  MemoryFs fs;
+  list.FileSystem = &fs;
+  list.AllowDublicates = false;
+  std::mt19937 rng(2026);
+  std::vector<std::string> added;
+  std::unordered_set<std::string> brute;
+  const char* parts[] = {"/home/u/", "Music/", "Docs/", "a", "B", "song", "Song", ".mp3", ".TXT"};
+  std::size_t mismatches = 0;
+  for (int k = 0; k < 100000; ++k) {
+    std::string path;
+    const unsigned choice = rng() % 10;
+    if (choice == 0 && !added.empty()) {
+      path = added[rng() % added.size()];  // a repeat
+    } else if (choice == 1 && !added.empty()) {
+      path = added[rng() % added.size()];  // a case variant
+      for (char& c : path)
+        if (c >= 'a' && c <= 'z' && rng() % 4 == 0) c = static_cast<char>(c - 32);
+    } else {
+      for (int p = 0; p < 4; ++p) path += parts[rng() % 9];
+      path += std::to_string(rng() % 60000);
+    }
+    const bool wasThere = brute.count(path) > 0;
+    if (list.IsDuplicate(path) != wasThere) ++mismatches;
+    const std::int64_t index = list.AddItem(path, false);
+    if ((index >= 0) == wasThere) ++mismatches;
+    if (!wasThere) {
+      brute.insert(path);
+      added.push_back(path);
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_EQ(static_cast<std::size_t>(list.GetItemCount()), brute.size());
+  EXPECT_EQ(list.DuplicateFilter.Count(), brute.size());
+  // After a rearrangement and a rebuild the answers stay.
+  std::reverse(list.Items.begin(), list.Items.end());
+  list.Items.resize(list.Items.size() / 2);
+  list.RebuildDuplicateIndex();
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < added.size(); ++k)
+    if (list.IsDuplicate(added[k]) != (k >= added.size() - list.Items.size())) ++wrong;
+  EXPECT_EQ(wrong, 0u);
+  // Emptied with the list: every path can be added again.
+  list.RefreshItemCount();
+  list.Items.clear();
+  list.RefreshItemCount();
+  EXPECT_FALSE(list.IsDuplicate(added[0]));
+  EXPECT_EQ(list.AddItem(added[0], false), 0);
+}
+
+}  // namespace
+}  // namespace qb
