@@ -38,4 +38,7 @@ constexpr bool IsPaletteColor(TColor c) { return c < 0; }
 inline const std::string kNoValueMarker(1, '\0');
 inline bool IsNoValue(std::string_view s) { return s.size() == 1 && s[0] == '\0'; }
 
+// Horizontal alignment of a column, a header or a tab text.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 }  // namespace qb
