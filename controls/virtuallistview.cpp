@@ -562,6 +562,35 @@ QRect TVirtualListView::GetCellRect(int row, int listColumn, bool scrollFirst) {
   return visualRect(idx);
 }
 
+// The editor sits on the viewport, which Qt does not mirror or re-place
+// for us: it follows its cell after resizing and a change of direction.
+void TVirtualListView::PlaceEditor() {
+  if (QWidget* ed = Editor(); editing_ && ed) ed->setGeometry(EditorRect(current_.ItemIndex, current_.ListColumn));
+}
+
+// The cell, without the check box in the first column.
+QRect TVirtualListView::EditorRect(int row, int listColumn) const {
+  QRect r = visualRect(model_->index(row, listColumn));
+  if (listColumn == 0 && checkboxes_) {
+    const int box = iconSize().width() + 4;
+    if (isRightToLeft())
+      r.setRight(r.right() - box);
+    else
+      r.setLeft(r.left() + box);
+  }
+  return r;
+}
+
+void TVirtualListView::updateGeometries() {
+  QTreeView::updateGeometries();
+  PlaceEditor();
+}
+
+void TVirtualListView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) PlaceEditor();
+}
+
 QWidget* TVirtualListView::Editor() const {
   if (edit_) return edit_;
   return combo_;
@@ -622,7 +651,8 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell) {
     editor = combo_;
     if (combo_->lineEdit()) combo_->lineEdit()->installEventFilter(this);
   }
-  editor->setGeometry(GetCellRect(cell.ItemIndex, cell.ListColumn, true));
+  GetCellRect(cell.ItemIndex, cell.ListColumn, true);
+  editor->setGeometry(EditorRect(cell.ItemIndex, cell.ListColumn));
   // Scrolling the cell into view must not close the editor it opens.
   current_ = cell;
   editing_ = true;

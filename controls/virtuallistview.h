@@ -185,6 +185,8 @@ class TVirtualListView : public QTreeView {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void updateGeometries() override;
+  void changeEvent(QEvent* event) override;
 
  private:
   friend class VirtualListModel;
@@ -193,6 +195,8 @@ class TVirtualListView : public QTreeView {
   std::vector<bool> SelectionFlags() const;
   void ColumnClick(int section);
   void ApplyAutoWidths();
+  void PlaceEditor();
+  QRect EditorRect(int row, int listColumn) const;
   void ApplyHeader();
   bool AcceptsDrag(const QMimeData* mime) const;
   TVirtualListViewCellInfo EditableCell(int row, int fromColumn, int step, bool wrap) const;
