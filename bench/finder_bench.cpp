@@ -71,7 +71,7 @@ void Walk(benchmark::State& state, bool fillLists, const char* extensions,
       return;
     }
     files = finder.FilesFound;
-    benchmark::DoNotOptimize(finder.FileList.data());
+    benchmark::DoNotOptimize(finder.FileList.size());
     benchmark::DoNotOptimize(latest);
   }
   state.counters["files"] = static_cast<double>(files);

@@ -26,6 +26,17 @@ bool IsSafeName(std::string_view name) {
          name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+// True when st is the root folder or the user's home folder: the folders no
+// removal may take, however the path spells them ("/.", "/tmp/..", a link).
+bool IsProtectedFolder(const struct stat& st) {
+  auto same = [&st](const char* path) {
+    struct stat other {};
+    return path && path[0] == '/' && stat(path, &other) == 0 && other.st_dev == st.st_dev &&
+           other.st_ino == st.st_ino;
+  };
+  return same("/") || same(std::getenv("HOME"));
+}
+
 std::string UserConfigBase() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return xdg;
@@ -130,12 +141,20 @@ bool DeleteFolderRecursive(const std::string& path) {
   if (p.empty() || p == "/") return false;
 
   struct stat st {};
+  // Refused by identity, also when a link leads there.
+  if (stat(p.c_str(), &st) == 0 && IsProtectedFolder(st)) return false;
   if (lstat(p.c_str(), &st) != 0) return errno == ENOENT;
   // A link (or file) is removed itself; nothing behind it is touched.
   if (!S_ISDIR(st.st_mode)) return unlink(p.c_str()) == 0 || errno == ENOENT;
 
   const int rootFd = open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (rootFd < 0) return false;
+  // The folder opened is the one to empty: check it once more, as the path
+  // may have been swapped since.
+  if (fstat(rootFd, &st) != 0 || IsProtectedFolder(st)) {
+    close(rootFd);
+    return false;
+  }
   DIR* root = fdopendir(rootFd);
   if (!root) {
     close(rootFd);

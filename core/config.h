@@ -66,9 +66,11 @@ std::string ReadConfigValue(std::string_view appName, std::string_view fileName,
 bool DeleteConfigFolder(std::string_view appName);
 
 // Removes path and everything below it without following symbolic links (a
-// link, also as path itself, is removed as a link). Refuses the empty path
-// and the root. Stops at the first entry that cannot be removed. True when
-// path does not exist afterwards.
+// link, also as path itself, is removed as a link). Refuses the empty path,
+// the root and the user's home folder, compared by device and inode, so no
+// spelling ("/.", "//", "/tmp/..") or link leading there passes. Stops at
+// the first entry that cannot be removed. True when path does not exist
+// afterwards.
 bool DeleteFolderRecursive(const std::string& path);
 
 // The language choice, program folder first; empty when none is stored.

@@ -141,6 +141,9 @@ struct Frame {
   std::size_t next = 0;
   DevIno key = kNoKey;  // nothing to forget on leaving
   int fd = -1;          // open while among the innermost folders
+  // This folder's row in the results' folder table, once an entry of it
+  // is kept.
+  std::uint32_t resultFolder = TFoundEntries::kNoFolder;
 };
 
 }  // namespace
@@ -159,269 +162,353 @@ bool TFileFinderObj::Execute() {
   return true;
 }
 
-void TFileFinderObj::Walk() {
-  const bool extensionFilterActive = !ExtensionFilter.AllowAllExtensions;
-  const bool nameFilterActive = !NameFilter.AllowAllNames;
+// One walk over the tree: a stack of folder frames instead of recursion, so
+// any depth is safe. Every descriptor the walk opened is closed when it ends,
+// also when a callback throws.
+class TFileFinderObj::TWalker {
+ public:
+  explicit TWalker(TFileFinderObj& finder);
+  ~TWalker();
+  TWalker(const TWalker&) = delete;
+  TWalker& operator=(const TWalker&) = delete;
+
+  void Run();
+
+ private:
+  void ReadFolder(int fd, Frame& frame);
+  bool Enter(const std::string& name, bool noFollow);
+  bool Leave();
+  void VisitFolder(const Entry& e);
+  void VisitFile(Frame& frame, const Entry& e);
+  bool IsTextFile(Frame& frame);
+  void Accept(const Entry& e);
+  void EntryDone();
+
+  TFileFinderObj& f_;
+  const bool extensionFilterActive_;
+  const bool nameFilterActive_;
   // Like the filters, what is read of each entry's status is fixed for the
   // run: a walk nobody asks dates of reads sizes only, and folders (which
   // have no size) are not looked at unless their dates are wanted.
-  const bool wantDate = static_cast<bool>(OnFoundWithDetails) || (FillLists && FillDetails);
-  const bool wantRec = static_cast<bool>(OnFoundWithSearchRec);
-  const StatFields fields = wantRec    ? StatFields::kAll
-                            : wantDate ? StatFields::kSizeDate
-                                       : StatFields::kSize;
-  const bool statFolders = IncludeFolders && (wantDate || wantRec);
+  const bool wantDate_;
+  const bool wantRec_;
+  const StatFields fields_;
+  const bool statFolders_;
 
-  std::string path = StartFolder;
-  if (path.back() != '/') path += '/';
-  // stack[0, depth) are the folders being walked; frames above depth are
+  std::string path_;  // the folder on top of the stack, with its trailing "/"
+  // stack_[0, depth_) are the folders being walked; frames above depth_ are
   // kept for their buffers, so a walk allocates per level, not per folder.
-  std::vector<Frame> stack;
-  std::size_t depth = 0;
+  std::vector<Frame> stack_;
+  std::size_t depth_ = 0;
   // Folders being walked (and, when following links, every folder walked):
   // a folder met again is a loop or a second way to the same place.
-  std::unordered_set<DevIno, DevInoHash> inside;
+  std::unordered_set<DevIno, DevInoHash> inside_;
   // One listing buffer for the whole walk.
-  std::vector<char> listing(64 * 1024);
+  std::vector<char> listing_;
+  TFileSearchRec searchRec_;  // reused: its Name keeps its buffer
+  std::string entryPath_;     // the entry being visited
+  std::string name_;          // its name
+};
 
-  auto entryDone = [&](const std::string& folder, const std::string& entryPath) {
-    if (OnEntryDone)
-      OnEntryDone(*this, folder, FilesFound, FilesSeen, FoldersFound, FoldersSeen, entryPath);
-  };
+TFileFinderObj::TWalker::TWalker(TFileFinderObj& finder)
+    : f_(finder),
+      extensionFilterActive_(!finder.ExtensionFilter.AllowAllExtensions),
+      nameFilterActive_(!finder.NameFilter.AllowAllNames),
+      wantDate_(static_cast<bool>(finder.OnFoundWithDetails) || (finder.FillLists && finder.FillDetails)),
+      wantRec_(static_cast<bool>(finder.OnFoundWithSearchRec)),
+      fields_(wantRec_ ? StatFields::kAll : wantDate_ ? StatFields::kSizeDate : StatFields::kSize),
+      statFolders_(finder.IncludeFolders && (wantDate_ || wantRec_)),
+      path_(finder.StartFolder),
+      listing_(64 * 1024) {
+  if (path_.back() != '/') path_ += '/';
+}
 
-  // Reads every entry of the folder open as fd (which stays open). The
-  // type the listing gives spares a status call for every entry whose
-  // status nobody needs.
-  auto readFolder = [&](int fd, Frame& frame) {
-    for (;;) {
-      const ssize_t got = getdents64(fd, listing.data(), listing.size());
-      if (got <= 0) return;  // end, or a folder that cannot be listed further
-      for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
-        const auto* de = reinterpret_cast<const dirent64*>(listing.data() + pos);
-        if (de->d_reclen == 0) return;
-        pos += de->d_reclen;
-        const char* name = de->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        if (name[0] == '.' && !IncludeHidden) continue;
-        Entry e;
-        unsigned type = de->d_type;
-        if (type == DT_UNKNOWN) {
-          if (!StatAt(fd, name, false, fields, e.st)) continue;
-          e.haveStat = true;
-          type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
-                 : S_ISLNK(e.st.mode)                             ? DT_LNK
-                                                                  : DT_UNKNOWN;
-        }
-        if (type == DT_LNK) {
-          e.isLink = true;
-          if (!StatAt(fd, name, true, fields, e.st)) continue;  // dangling
-          e.haveStat = true;
-          if (S_ISDIR(e.st.mode) && FollowSymlinks) {
-            type = DT_DIR;
-          } else if (S_ISREG(e.st.mode)) {
-            type = DT_REG;
-          } else {
-            continue;
-          }
-        }
-        if (type == DT_DIR) {
-          e.isFolder = true;
-          if (statFolders && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields, e.st);
-        } else if (type == DT_REG) {
-          if (IncludeFiles) {
-            e.passed = true;
-            if (extensionFilterActive) {
-              std::string ext = GetFileExtWithoutDot(name);
-              if (LowerCaseExtensions) ext = utf8::LowerCase(ext);
-              e.passed = ExtensionFilter.Matches(ext, false);
-            }
-            if (e.passed && nameFilterActive) e.passed = NameFilter.Matches(name);
-            if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields, e.st);
-            e.passed = e.passed && e.haveStat;  // vanished meanwhile
-          }
+TFileFinderObj::TWalker::~TWalker() {
+  for (std::size_t i = 0; i < depth_; ++i)
+    if (stack_[i].fd >= 0) close(stack_[i].fd);
+}
+
+void TFileFinderObj::TWalker::EntryDone() {
+  if (f_.OnEntryDone)
+    f_.OnEntryDone(f_, path_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen, entryPath_);
+}
+
+// Reads every entry of the folder open as fd (which stays open). The type
+// the listing gives spares a status call for every entry whose status nobody
+// needs.
+void TFileFinderObj::TWalker::ReadFolder(int fd, Frame& frame) {
+  for (;;) {
+    const ssize_t got = getdents64(fd, listing_.data(), listing_.size());
+    if (got <= 0) return;  // end, or a folder that cannot be listed further
+    for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
+      const auto* de = reinterpret_cast<const dirent64*>(listing_.data() + pos);
+      if (de->d_reclen == 0) return;
+      pos += de->d_reclen;
+      const char* name = de->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (name[0] == '.' && !f_.IncludeHidden) continue;
+      Entry e;
+      unsigned type = de->d_type;
+      if (type == DT_UNKNOWN) {
+        if (!StatAt(fd, name, false, fields_, e.st)) continue;
+        e.haveStat = true;
+        type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
+               : S_ISLNK(e.st.mode)                             ? DT_LNK
+                                                                : DT_UNKNOWN;
+      }
+      if (type == DT_LNK) {
+        e.isLink = true;
+        if (!StatAt(fd, name, true, fields_, e.st)) continue;  // dangling
+        e.haveStat = true;
+        if (S_ISDIR(e.st.mode) && f_.FollowSymlinks) {
+          type = DT_DIR;
+        } else if (S_ISREG(e.st.mode)) {
+          type = DT_REG;
         } else {
-          continue;  // FIFOs, sockets, devices: never files here
+          continue;
         }
-        e.nameOff = frame.names.size();
-        e.nameLen = std::strlen(name);
-        frame.names.append(name, e.nameLen);
-        frame.entries.push_back(e);
       }
-    }
-  };
-
-  // Walk(path) up to its entries: false when nothing was pushed (aborted,
-  // or a folder already being walked). name is the folder's name in the
-  // folder on top of the stack.
-  auto enter = [&](const std::string& name, bool noFollow) -> bool {
-    if (Abort) return false;
-    int fd = -1;
-    if (depth > 0 && stack[depth - 1].fd >= 0) {
-      fd = openat(stack[depth - 1].fd, name.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
-    } else {
-      fd = OpenFolder(path, noFollow);
-    }
-    DevIno key = kNoKey;
-    struct stat st{};
-    if (fd >= 0 && fstat(fd, &st) == 0) {
-      key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-      if (!inside.insert(key).second) {
-        close(fd);
-        return false;
+      if (type == DT_DIR) {
+        e.isFolder = true;
+        if (statFolders_ && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields_, e.st);
+      } else if (type == DT_REG) {
+        if (f_.IncludeFiles) {
+          e.passed = true;
+          if (extensionFilterActive_) {
+            std::string ext = GetFileExtWithoutDot(name);
+            if (f_.LowerCaseExtensions) ext = utf8::LowerCase(ext);
+            e.passed = f_.ExtensionFilter.Matches(ext, false);
+          }
+          if (e.passed && nameFilterActive_) e.passed = f_.NameFilter.Matches(name);
+          if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields_, e.st);
+          e.passed = e.passed && e.haveStat;  // vanished meanwhile
+        }
+      } else {
+        continue;  // FIFOs, sockets, devices: never files here
       }
+      e.nameOff = frame.names.size();
+      e.nameLen = std::strlen(name);
+      frame.names.append(name, e.nameLen);
+      frame.entries.push_back(e);
     }
-    if (depth == stack.size()) stack.emplace_back();
-    Frame& frame = stack[depth];
-    frame.pathLen = path.size();
-    frame.entries.clear();
-    frame.names.clear();
-    frame.next = 0;
-    frame.key = key;
-    frame.fd = -1;
-    ++depth;  // counted before the callback so that an Abort there still unwinds it
-    if (OnEnterFolder)
-      OnEnterFolder(*this, path, FilesFound, FilesSeen, FoldersFound, FoldersSeen);
-    if (fd >= 0 && !Abort) readFolder(fd, frame);
-    // Each folder keeps its descriptor while it is among the innermost
-    // few, so a subfolder opens relative to its parent instead of by a
-    // path that grows with the depth.
-    const bool hasFolders =
-        Recursive && std::any_of(frame.entries.begin(), frame.entries.end(),
-                                 [](const Entry& e) { return e.isFolder; });
-    frame.fd = hasFolders ? fd : -1;
-    if (frame.fd < 0 && fd >= 0) close(fd);
-    if (depth > limits::kFinderOpenFolders) {
-      Frame& old = stack[depth - 1 - limits::kFinderOpenFolders];
-      if (old.fd >= 0) close(old.fd);
-      old.fd = -1;
-    }
-    return true;
-  };
-
-  TFileSearchRec searchRec;  // reused: its Name keeps its buffer
-  auto accept = [&](const std::string& entryPath, const Entry& e, std::string_view name) {
-    const std::int64_t size = e.isFolder ? 0 : e.st.size;
-    const TDateTime date = e.haveStat && wantDate ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
-    if (e.isFolder) {
-      ++FoldersFound;
-    } else {
-      ++FilesFound;
-      TotalSize += size;
-    }
-    if (FillLists) {
-      (e.isFolder ? FolderList : FileList).push_back(entryPath);
-      if (FillDetails) {
-        TAdvandedFileRec rec;
-        rec.Path = entryPath;
-        rec.Folder = path;
-        rec.Name = GetFileNameWithoutExt(name);
-        rec.Size = size;
-        rec.Date = date;
-        (e.isFolder ? FolderDetails : FileDetails).push_back(std::move(rec));
-      }
-    }
-    if (OnFound)
-      OnFound(*this, entryPath, FilesFound, FilesSeen, FoldersFound, FoldersSeen, e.isFolder);
-    if (OnFoundWithDetails)
-      OnFoundWithDetails(*this, entryPath, size, date, TotalSize, FilesFound, FilesSeen,
-                         FoldersFound, FoldersSeen, e.isFolder);
-    if (OnFoundWithSearchRec) {
-      const EntryStat& st = e.st;  // all 0 when the status could not be read
-      TFileSearchRec& rec = searchRec;
-      rec.Name.assign(name);
-      rec.IsFolder = e.isFolder;
-      rec.IsHidden = !name.empty() && name[0] == '.';
-      rec.IsReadOnly = e.haveStat && (st.mode & 0222) == 0;
-      rec.IsSymlink = e.isLink;
-      rec.Size = size;
-      rec.ModifiedUnix = st.mSec;
-      rec.ModifiedNsec = st.mNs;
-      rec.AccessedUnix = st.aSec;
-      rec.AccessedNsec = st.aNs;
-      rec.CreatedUnix = st.bSec;
-      rec.CreatedNsec = st.bNs;
-      rec.Modified = LocalDateTime(st.mSec, st.mNs);
-      rec.Accessed = LocalDateTime(st.aSec, st.aNs);
-      rec.Created = LocalDateTime(st.bSec, st.bNs);
-      OnFoundWithSearchRec(*this, entryPath, rec, TotalSize, FilesFound, FilesSeen, FoldersFound,
-                           FoldersSeen, e.isFolder);
-    }
-  };
-
-  const std::string noName;
-  if (!enter(noName, false)) return;  // the start folder may itself be a link
-  std::string entryPath;
-  std::string name;
-  while (depth > 0) {
-    Frame& frame = stack[depth - 1];
-    if (Abort) frame.next = frame.entries.size();
-    if (frame.next == frame.entries.size()) {
-      if (!FollowSymlinks && !(frame.key == kNoKey)) inside.erase(frame.key);
-      if (frame.fd >= 0) close(frame.fd);
-      frame.fd = -1;
-      --depth;
-      if (depth == 0) break;
-      // The parent's folder entry that led here is done with its subtree.
-      entryPath.assign(path, 0, path.size() - 1);
-      path.resize(stack[depth - 1].pathLen);
-      entryDone(path, entryPath);
-      continue;
-    }
-    const Entry e = frame.entries[frame.next++];
-    name.assign(frame.names, e.nameOff, e.nameLen);  // frame may move when a child is pushed
-    entryPath.assign(path).append(name);
-    if (e.isFolder) {
-      ++FoldersSeen;
-      if (IncludeFolders) accept(entryPath, e, name);
-      if (Recursive) {
-        path.append(name).push_back('/');
-        if (enter(name, !e.isLink)) continue;
-        path.resize(path.size() - name.size() - 1);
-      }
-    } else {
-      ++FilesSeen;
-      // The binary test reads the file, so it runs last and only for files
-      // the filters kept; IsBinaryFile opens regular files only.
-      if (e.passed && !(OnlyTextFiles && IsBinaryFile(entryPath))) accept(entryPath, e, name);
-    }
-    entryDone(path, entryPath);
   }
 }
 
+// Pushes the folder path_ names, up to its entries: false when nothing was
+// pushed (aborted, or a folder already being walked). name is the folder's
+// name in the folder on top of the stack.
+bool TFileFinderObj::TWalker::Enter(const std::string& name, bool noFollow) {
+  if (f_.Abort) return false;
+  int fd = -1;
+  if (depth_ > 0 && stack_[depth_ - 1].fd >= 0) {
+    fd = openat(stack_[depth_ - 1].fd, name.c_str(),
+                O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+  } else {
+    fd = OpenFolder(path_, noFollow);
+  }
+  DevIno key = kNoKey;
+  struct stat st{};
+  if (fd >= 0 && fstat(fd, &st) == 0) {
+    key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (!inside_.insert(key).second) {
+      close(fd);
+      return false;
+    }
+  }
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  Frame& frame = stack_[depth_];
+  frame.pathLen = path_.size();
+  frame.entries.clear();
+  frame.names.clear();
+  frame.next = 0;
+  frame.key = key;
+  frame.resultFolder = TFoundEntries::kNoFolder;
+  frame.fd = fd;  // owned by the frame from here on, so a throwing callback cannot leak it
+  ++depth_;       // counted before the callback so that an Abort there still unwinds it
+  if (f_.OnEnterFolder)
+    f_.OnEnterFolder(f_, path_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen);
+  if (fd >= 0 && !f_.Abort) ReadFolder(fd, frame);
+  // Each folder keeps its descriptor while it is among the innermost few, so
+  // a subfolder (and a file the text test reads) opens relative to its
+  // parent instead of by a path that grows with the depth.
+  const bool keep = std::any_of(frame.entries.begin(), frame.entries.end(), [&](const Entry& e) {
+    return e.isFolder ? f_.Recursive : e.passed && f_.OnlyTextFiles;
+  });
+  if (!keep && fd >= 0) {
+    close(fd);
+    frame.fd = -1;
+  }
+  if (depth_ > limits::kFinderOpenFolders) {
+    Frame& old = stack_[depth_ - 1 - limits::kFinderOpenFolders];
+    if (old.fd >= 0) close(old.fd);
+    old.fd = -1;
+  }
+  return true;
+}
+
+// Pops the finished folder on top: false when the walk is done.
+bool TFileFinderObj::TWalker::Leave() {
+  Frame& frame = stack_[depth_ - 1];
+  if (!f_.FollowSymlinks && !(frame.key == kNoKey)) inside_.erase(frame.key);
+  if (frame.fd >= 0) close(frame.fd);
+  frame.fd = -1;
+  --depth_;
+  if (depth_ == 0) return false;
+  // The parent's folder entry that led here is done with its subtree.
+  entryPath_.assign(path_, 0, path_.size() - 1);
+  path_.resize(stack_[depth_ - 1].pathLen);
+  EntryDone();
+  return true;
+}
+
+void TFileFinderObj::TWalker::Accept(const Entry& e) {
+  const std::int64_t size = e.isFolder ? 0 : e.st.size;
+  const TDateTime date = e.haveStat && wantDate_ ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
+  if (e.isFolder) {
+    ++f_.FoldersFound;
+  } else {
+    ++f_.FilesFound;
+    f_.TotalSize += size;
+  }
+  if (f_.FillLists) {
+    std::uint32_t& folder = stack_[depth_ - 1].resultFolder;
+    if (folder == TFoundEntries::kNoFolder) folder = f_.found_.AddFolder(path_);
+    const std::uint8_t flags = TFoundEntries::kInList | (f_.FillDetails ? TFoundEntries::kInDetails : 0);
+    f_.found_.Add(e.isFolder ? TFoundEntries::kFolders : TFoundEntries::kFiles, folder, name_, size, date, flags);
+  }
+  if (f_.OnFound)
+    f_.OnFound(f_, entryPath_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen, e.isFolder);
+  if (f_.OnFoundWithDetails)
+    f_.OnFoundWithDetails(f_, entryPath_, size, date, f_.TotalSize, f_.FilesFound, f_.FilesSeen, f_.FoldersFound,
+                          f_.FoldersSeen, e.isFolder);
+  if (f_.OnFoundWithSearchRec) {
+    const EntryStat& st = e.st;  // all 0 when the status could not be read
+    TFileSearchRec& rec = searchRec_;
+    rec.Name.assign(name_);
+    rec.IsFolder = e.isFolder;
+    rec.IsHidden = !name_.empty() && name_[0] == '.';
+    rec.IsReadOnly = e.haveStat && (st.mode & 0222) == 0;
+    rec.IsSymlink = e.isLink;
+    rec.Size = size;
+    rec.ModifiedUnix = st.mSec;
+    rec.ModifiedNsec = st.mNs;
+    rec.AccessedUnix = st.aSec;
+    rec.AccessedNsec = st.aNs;
+    rec.CreatedUnix = st.bSec;
+    rec.CreatedNsec = st.bNs;
+    rec.Modified = LocalDateTime(st.mSec, st.mNs);
+    rec.Accessed = LocalDateTime(st.aSec, st.aNs);
+    rec.Created = LocalDateTime(st.bSec, st.bNs);
+    f_.OnFoundWithSearchRec(f_, entryPath_, rec, f_.TotalSize, f_.FilesFound, f_.FilesSeen, f_.FoldersFound,
+                            f_.FoldersSeen, e.isFolder);
+  }
+}
+
+// The text test on the file being visited, opened relative to its folder so
+// that no path length limits it. A file that cannot be opened or read is
+// not a text file.
+bool TFileFinderObj::TWalker::IsTextFile(Frame& frame) {
+  // A folder among the outer ones has lost its descriptor to the cap on
+  // open folders; now innermost again, it opens once more.
+  if (frame.fd < 0) frame.fd = OpenFolder(path_, false);
+  return frame.fd >= 0 && !IsBinaryFileAt(frame.fd, name_, entryPath_);
+}
+
+void TFileFinderObj::TWalker::VisitFolder(const Entry& e) {
+  ++f_.FoldersSeen;
+  if (f_.IncludeFolders) Accept(e);
+  if (f_.Recursive) {
+    path_.append(name_).push_back('/');
+    if (Enter(name_, !e.isLink)) return;  // its entries come next; EntryDone on leaving it
+    path_.resize(path_.size() - name_.size() - 1);
+  }
+  EntryDone();
+}
+
+void TFileFinderObj::TWalker::VisitFile(Frame& frame, const Entry& e) {
+  ++f_.FilesSeen;
+  // The text test reads the file, so it runs last and only for files the
+  // filters kept.
+  if (e.passed && (!f_.OnlyTextFiles || IsTextFile(frame))) Accept(e);
+  EntryDone();
+}
+
+void TFileFinderObj::TWalker::Run() {
+  if (!Enter(std::string(), false)) return;  // the start folder may itself be a link
+  while (depth_ > 0) {
+    Frame& frame = stack_[depth_ - 1];
+    if (f_.Abort) frame.next = frame.entries.size();
+    if (frame.next == frame.entries.size()) {
+      if (!Leave()) break;
+      continue;
+    }
+    const Entry e = frame.entries[frame.next++];
+    name_.assign(frame.names, e.nameOff, e.nameLen);  // frame may move when a child is pushed
+    entryPath_.assign(path_).append(name_);
+    if (e.isFolder)
+      VisitFolder(e);
+    else
+      VisitFile(frame, e);
+  }
+}
+
+void TFileFinderObj::Walk() { TWalker(*this).Run(); }
+
+// Sorts the detail records; the file list follows their order. Files listed
+// without details (from a run with FillDetails off) keep their order after
+// the sorted ones instead of dropping out of the list.
 void TFileFinderObj::Sort() {
   if (!(SortByName || SortByDate || SortBySize) || FileDetails.size() < 2) return;
+  using Record = TFoundEntries::Record;
+  const std::vector<Record>& records = found_.Records(TFoundEntries::kFiles);
   struct Keyed {
     std::string folder, name;
     std::size_t index;
   };
   std::vector<Keyed> keys;
   keys.reserve(FileDetails.size());
-  for (std::size_t i = 0; i < FileDetails.size(); ++i) {
-    const TAdvandedFileRec& r = FileDetails[i];
-    keys.push_back({GroupByFolder ? utf8::LowerCase(r.Folder) : std::string(),
-                    SortByName ? utf8::LowerCase(r.Name) : std::string(), i});
+  // Folder keys once per folder row, not per file.
+  std::vector<std::string> folderKeys;
+  std::vector<bool> folderKeyMade;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    if (!(r.flags & TFoundEntries::kInDetails)) continue;
+    std::string folderKey;
+    if (GroupByFolder) {
+      if (r.folder >= folderKeys.size()) {
+        folderKeys.resize(r.folder + 1);
+        folderKeyMade.resize(r.folder + 1);
+      }
+      if (!folderKeyMade[r.folder]) {
+        folderKeys[r.folder] = utf8::LowerCase(found_.FolderOf(r));
+        folderKeyMade[r.folder] = true;
+      }
+      folderKey = folderKeys[r.folder];
+    }
+    keys.push_back({std::move(folderKey),
+                    SortByName ? utf8::LowerCase(GetFileNameWithoutExt(std::string(found_.NameOf(r)))) : std::string(),
+                    i});
   }
   auto compareKey = [&](const Keyed& a, const Keyed& b) -> int {
     if (GroupByFolder) {
       if (const int c = a.folder.compare(b.folder)) return c;
     }
     if (SortByName) return a.name.compare(b.name);
-    const TAdvandedFileRec& x = FileDetails[a.index];
-    const TAdvandedFileRec& y = FileDetails[b.index];
-    if (SortByDate) return x.Date < y.Date ? -1 : x.Date > y.Date ? 1 : 0;
-    return x.Size < y.Size ? -1 : x.Size > y.Size ? 1 : 0;
+    const Record& x = records[a.index];
+    const Record& y = records[b.index];
+    if (SortByDate) return x.date < y.date ? -1 : x.date > y.date ? 1 : 0;
+    return x.size < y.size ? -1 : x.size > y.size ? 1 : 0;
   };
   std::stable_sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
     const int c = compareKey(a, b);
     return SortAscending ? c < 0 : c > 0;
   });
-  TAdvancedFileRecArr sorted;
-  sorted.reserve(FileDetails.size());
-  for (const Keyed& k : keys) sorted.push_back(std::move(FileDetails[k.index]));
-  FileDetails = std::move(sorted);
-  FileList.clear();
-  for (const TAdvandedFileRec& r : FileDetails) FileList.push_back(r.Path);
+  std::vector<Record> sorted;
+  sorted.reserve(records.size());
+  for (const Keyed& k : keys) sorted.push_back(records[k.index]);
+  for (const Record& r : records)
+    if (!(r.flags & TFoundEntries::kInDetails)) sorted.push_back(r);
+  found_.Replace(TFoundEntries::kFiles, std::move(sorted));
 }
 
 TStrArray TFileFinderObj::GetFilesInFolder(std::string_view folder,
@@ -433,6 +520,108 @@ TStrArray TFileFinderObj::GetFilesInFolder(std::string_view folder,
   for (const std::string& f : FileList)
     if (f.starts_with(folder) && f.ends_with(suffix)) out.push_back(f);
   return out;
+}
+
+// ---- Result storage ------------------------------------------------------------
+
+std::uint32_t TFoundEntries::AddFolder(std::string_view path) {
+  folders_.emplace_back(path);
+  return static_cast<std::uint32_t>(folders_.size() - 1);
+}
+
+void TFoundEntries::Add(Kind kind, std::uint32_t folder, std::string_view name, std::int64_t size, TDateTime date,
+                        std::uint8_t flags) {
+  Part& part = part_[kind];
+  Record r{};
+  r.folder = folder;
+  r.nameLen = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), 0xFFFF));
+  r.flags = flags;
+  r.nameOff = names_.size();
+  r.size = size;
+  r.date = date;
+  names_.append(name.data(), r.nameLen);
+  part.records.push_back(r);
+  for (int slot = 0; slot < 2; ++slot) {
+    if (flags & (slot == 0 ? kInList : kInDetails)) {
+      ++part.count[slot];
+      // Still every record: the identity needs no index.
+      if (part.indexValid[slot]) part.index[slot].push_back(static_cast<std::uint32_t>(part.records.size() - 1));
+    } else {
+      part.indexValid[slot] = false;
+    }
+  }
+}
+
+std::string TFoundEntries::PathOf(const Record& r) const {
+  const std::string& folder = folders_[r.folder];
+  std::string path;
+  path.reserve(folder.size() + r.nameLen);
+  path.append(folder).append(NameOf(r));
+  return path;
+}
+
+TAdvandedFileRec TFoundEntries::DetailsOf(const Record& r) const {
+  TAdvandedFileRec rec;
+  rec.Path = PathOf(r);
+  rec.Folder = folders_[r.folder];
+  rec.Name = GetFileNameWithoutExt(std::string(NameOf(r)));
+  rec.Size = r.size;
+  rec.Date = r.date;
+  return rec;
+}
+
+std::size_t TFoundEntries::Count(Kind kind, Flags flag) const { return part_[kind].count[Slot(flag)]; }
+
+const TFoundEntries::Record& TFoundEntries::At(Kind kind, Flags flag, std::size_t i) const {
+  const Part& part = part_[kind];
+  const int slot = Slot(flag);
+  if (part.count[slot] == part.records.size()) return part.records[i];
+  if (!part.indexValid[slot]) {
+    part.index[slot].clear();
+    for (std::size_t k = 0; k < part.records.size(); ++k)
+      if (part.records[k].flags & flag) part.index[slot].push_back(static_cast<std::uint32_t>(k));
+    part.indexValid[slot] = true;
+  }
+  return part.records[part.index[slot][i]];
+}
+
+void TFoundEntries::Recount(Part& part) {
+  std::erase_if(part.records, [](const Record& r) { return (r.flags & (kInList | kInDetails)) == 0; });
+  for (int slot = 0; slot < 2; ++slot) {
+    part.count[slot] = 0;
+    part.indexValid[slot] = false;
+    part.index[slot].clear();
+  }
+  for (const Record& r : part.records) {
+    if (r.flags & kInList) ++part.count[0];
+    if (r.flags & kInDetails) ++part.count[1];
+  }
+  // With every list empty the names and folders of no one go too.
+  if (part_[kFiles].records.empty() && part_[kFolders].records.empty()) {
+    folders_.clear();
+    names_.clear();
+  }
+}
+
+void TFoundEntries::Clear(Kind kind, Flags flag) {
+  for (Record& r : part_[kind].records) r.flags &= static_cast<std::uint8_t>(~flag);
+  Recount(part_[kind]);
+}
+
+void TFoundEntries::Replace(Kind kind, std::vector<Record> records) {
+  part_[kind].records = std::move(records);
+  Recount(part_[kind]);
+}
+
+std::size_t TFoundEntries::HeapBytes() const {
+  std::size_t n = names_.capacity() + folders_.capacity() * sizeof(std::string);
+  for (const std::string& f : folders_)
+    if (f.capacity() > 15) n += f.capacity() + 1;
+  for (const Part& p : part_) {
+    n += p.records.capacity() * sizeof(Record);
+    for (const auto& i : p.index) n += i.capacity() * sizeof(std::uint32_t);
+  }
+  return n;
 }
 
 }  // namespace qb

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <concepts>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,144 @@ struct TAdvandedFileRec {
   TDateTime Date = 0;     // last modification, local time
 };
 using TAdvancedFileRecArr = std::vector<TAdvandedFileRec>;
+
+// The entries a finder found, each kept once however many lists show it: a
+// table of folders (each path once), one byte arena of names and a fixed
+// 32-byte record per entry. Paths and detail records are built when read.
+class TFoundEntries {
+ public:
+  static constexpr std::uint32_t kNoFolder = ~std::uint32_t(0);
+  enum Kind { kFiles, kFolders };
+  enum Flags : std::uint8_t { kInList = 1, kInDetails = 2 };
+
+  struct Record {
+    std::uint32_t folder;
+    std::uint16_t nameLen;  // names are at most 255 bytes on Linux
+    std::uint8_t flags;
+    std::uint8_t unused;
+    std::uint64_t nameOff;
+    std::int64_t size;
+    TDateTime date;
+  };
+
+  // A folder path (with its trailing "/") for the records that follow.
+  std::uint32_t AddFolder(std::string_view path);
+  void Add(Kind kind, std::uint32_t folder, std::string_view name, std::int64_t size, TDateTime date,
+           std::uint8_t flags);
+
+  std::string_view NameOf(const Record& r) const { return std::string_view(names_).substr(r.nameOff, r.nameLen); }
+  const std::string& FolderOf(const Record& r) const { return folders_[r.folder]; }
+  std::string PathOf(const Record& r) const;
+  TAdvandedFileRec DetailsOf(const Record& r) const;
+
+  // The records of one kind that carry the flag, in order.
+  std::size_t Count(Kind kind, Flags flag) const;
+  const Record& At(Kind kind, Flags flag, std::size_t i) const;
+  // Takes the flag from every record of the kind (records left in no list
+  // are dropped).
+  void Clear(Kind kind, Flags flag);
+  // The records in place of the old ones of the kind (a new order).
+  void Replace(Kind kind, std::vector<Record> records);
+  const std::vector<Record>& Records(Kind kind) const { return part_[kind].records; }
+  // Heap bytes held (the exact capacities), for the benchmark.
+  std::size_t HeapBytes() const;
+
+ private:
+  struct Part {
+    std::vector<Record> records;
+    std::size_t count[2] = {0, 0};  // records with kInList, with kInDetails
+    // Where the flag's records are not all records: their positions, built
+    // when first read after a change.
+    mutable std::vector<std::uint32_t> index[2];
+    mutable bool indexValid[2] = {false, false};
+  };
+  static int Slot(Flags flag) { return flag == kInList ? 0 : 1; }
+  void Recount(Part& part);
+
+  std::vector<std::string> folders_;
+  std::string names_;
+  Part part_[2];
+};
+
+// One list read from TFoundEntries: the records that carry Flag, each
+// read as a Value built on demand. It reads like the array it replaces:
+// size, [], iteration, conversion to that array.
+template <typename Value, TFoundEntries::Flags Flag>
+class TFoundList {
+ public:
+  using value_type = Value;
+  using reference = Value;
+  using const_reference = Value;
+  using size_type = std::size_t;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Value;
+    const_iterator() = default;
+    const_iterator(const TFoundList* list, std::size_t i) : list_(list), i_(i) {}
+    Value operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++i_;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const TFoundList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+
+  TFoundList(TFoundEntries& store, TFoundEntries::Kind kind) : store_(&store), kind_(kind) {}
+  TFoundList(const TFoundList&) = delete;
+  TFoundList& operator=(const TFoundList&) = delete;
+
+  std::size_t size() const { return store_->Count(kind_, Flag); }
+  bool empty() const { return size() == 0; }
+  Value operator[](std::size_t i) const {
+    const TFoundEntries::Record& r = store_->At(kind_, Flag, i);
+    if constexpr (Flag == TFoundEntries::kInList) {
+      return store_->PathOf(r);
+    } else {
+      return store_->DetailsOf(r);
+    }
+  }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  void clear() { store_->Clear(kind_, Flag); }
+  std::vector<Value> ToArray() const {
+    std::vector<Value> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+  }
+  operator std::vector<Value>() const { return ToArray(); }
+  bool operator==(const std::vector<Value>& other) const
+    requires std::equality_comparable<Value>
+  {
+    if (other.size() != size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i)
+      if ((*this)[i] != other[i]) return false;
+    return true;
+  }
+
+ private:
+  TFoundEntries* store_;
+  TFoundEntries::Kind kind_;
+};
+
+// FileList, FolderList: the paths. FileDetails, FolderDetails: the records.
+using TFoundPathList = TFoundList<std::string, TFoundEntries::kInList>;
+using TFoundDetailList = TFoundList<TAdvandedFileRec, TFoundEntries::kInDetails>;
 
 // The directory entry as the walk met it, for OnFoundWithSearchRec. Times
 // are UTC Unix seconds (with nanoseconds) and the same converted to local
@@ -82,11 +222,18 @@ class TFileFinderObj {
 
   std::string StartFolder;
   bool Abort = false;  // a callback sets it to stop; Execute clears it
-  TStrArray FolderList;
-  TAdvancedFileRecArr FolderDetails;
+
+ private:
+  TFoundEntries found_;  // what the four result lists below read
+
+ public:
+  TFoundPathList FolderList{found_, TFoundEntries::kFolders};
+  TFoundDetailList FolderDetails{found_, TFoundEntries::kFolders};
   bool FillLists = true;
   bool FillDetails = true;     // with FillLists: detail records too
-  bool OnlyTextFiles = false;  // reject what IsBinaryFile calls binary (read last)
+  // Reject what IsBinaryFile calls binary, and files that cannot be read
+  // (tested last, opened relative to their folder).
+  bool OnlyTextFiles = false;
   bool IncludeFiles = true;
   bool IncludeFolders = false;
   bool Recursive = true;
@@ -98,8 +245,8 @@ class TFileFinderObj {
   bool FollowSymlinks = false;
   TFileExtensionFilterObj ExtensionFilter;
   TFileNameFilterObj NameFilter;
-  TStrArray FileList;
-  TAdvancedFileRecArr FileDetails;
+  TFoundPathList FileList{found_, TFoundEntries::kFiles};
+  TFoundDetailList FileDetails{found_, TFoundEntries::kFiles};
   std::int64_t TotalSize = 0;  // accepted files, all runs
   bool SortAscending = true;
   bool SortByName = false;
@@ -134,7 +281,11 @@ class TFileFinderObj {
   // so files of subfolders are included.
   TStrArray GetFilesInFolder(std::string_view folder, std::string_view extension) const;
 
+  // Heap bytes the result lists hold.
+  std::size_t ResultHeapBytes() const { return found_.HeapBytes(); }
+
  private:
+  class TWalker;
   void Walk();
   void Sort();
 };

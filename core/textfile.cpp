@@ -54,18 +54,21 @@ bool IsMissingErrno(int err) {
 // A regular file opened for reading, or an invalid handle when the path is
 // missing or names something else. FIFOs and devices are refused before any
 // open, so a FIFO never blocks and a device is never touched.
-FileHandle OpenRegular(const std::string& name) {
+// With dirFd, name is relative to that folder (displayName names the file in
+// errors).
+FileHandle OpenRegular(const std::string& name, int dirFd = AT_FDCWD, const std::string* displayName = nullptr) {
   struct stat st {};
   if (name.empty()) return FileHandle();
-  if (::stat(name.c_str(), &st) != 0) {
+  const std::string& shown = displayName ? *displayName : name;
+  if (::fstatat(dirFd, name.c_str(), &st, 0) != 0) {
     if (IsMissingErrno(errno)) return FileHandle();
-    ThrowFileError("cannot open", name, errno);
+    ThrowFileError("cannot open", shown, errno);
   }
   if (!S_ISREG(st.st_mode)) return FileHandle();
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (IsMissingErrno(errno)) return FileHandle();
-    ThrowFileError("cannot open", name, errno);
+    ThrowFileError("cannot open", shown, errno);
   }
   FileHandle h(fd);
   // The path may have been swapped between stat and open.
@@ -754,6 +757,7 @@ class StreamDecoder {
       bytes.remove_prefix(std::min(bytes.size(), SkippedMarkLength(bytes.substr(0, 5), cp_)));
     }
     if (!table_ && !IsUnitPage()) {
+      PopulateAhead(out, bytes.size());
       out.append(bytes);  // UTF-8 (unvalidated) and pages without a conversion
       return;
     }
@@ -813,8 +817,30 @@ class StreamDecoder {
         o = DecodeSingleByte(p, n, *table_, o);
         break;
     }
-    out.append(stage_.get(), static_cast<std::size_t>(o - stage_.get()));
+    const std::size_t len = static_cast<std::size_t>(o - stage_.get());
+    PopulateAhead(out, len);
+    out.append(stage_.get(), len);
   }
+
+  // Maps the text's next pages in one call a few megabytes at a time
+  // instead of taking a page fault for each: on virtual machines the faults,
+  // not the decoding, decide the time of a large text.
+  static void PopulateAhead(std::string& out, std::size_t len) {
+    if (out.capacity() < kPopulateStep) return;
+    const auto base = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t need = base + out.size() + len;
+    const std::uintptr_t done = (base + out.size() + kPopulateStep - 1) & ~(kPopulateStep - 1);
+    if (out.size() > 0 && need <= done) return;
+    const std::uintptr_t from = out.size() > 0 ? done : base & ~(kPageBytes - 1);
+    const std::uintptr_t limit = (base + out.capacity()) & ~(kPageBytes - 1);
+    const std::uintptr_t to = std::min<std::uintptr_t>((need + kPopulateStep - 1) & ~(kPopulateStep - 1), limit);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, kMadvPopulateWrite);
+  }
+
+  static constexpr std::uintptr_t kPopulateStep = 4u << 20;
+  static constexpr std::uintptr_t kPageBytes = 4096;
+  // MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it harmlessly.
+  static constexpr int kMadvPopulateWrite = 23;
 
   char* DecodeUnits(const uchar* p, std::size_t units, char* o) {
     switch (cp_) {
@@ -998,17 +1024,33 @@ bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32
   return true;
 }
 
-bool IsBinaryFile(const std::string& fileName) {
-  FileHandle f = OpenRegular(fileName);
-  if (!f.valid()) return false;
-  Detection d = DetectOpenFile(f.get(), fileName, true);
+namespace {
+
+bool IsBinaryOpenFile(int fd, const std::string& fileName) {
+  Detection d = DetectOpenFile(fd, fileName, true);
   if (d.zeroInEveryColumn) return true;
   // Without a mark, results 0, 1 and 65001 decode byte for byte, so the
   // binary bytes seen by the detector decide when it saw the whole file.
   const bool byteForByte = !d.fromMark && (d.codePage == cpASCII || d.codePage == cpANSI ||
                                            d.codePage == cpUTF8);
   if (byteForByte && (d.binaryByte || d.wholeFileSeen)) return d.binaryByte;
-  return DecodedFileHasBinary(f.get(), fileName, d.codePage);
+  return DecodedFileHasBinary(fd, fileName, d.codePage);
+}
+
+}  // namespace
+
+bool IsBinaryFile(const std::string& fileName) {
+  FileHandle f = OpenRegular(fileName);
+  return f.valid() && IsBinaryOpenFile(f.get(), fileName);
+}
+
+bool IsBinaryFileAt(int dirFd, const std::string& name, const std::string& displayName) noexcept {
+  try {
+    FileHandle f = OpenRegular(name, dirFd, &displayName);
+    return !f.valid() || IsBinaryOpenFile(f.get(), displayName);
+  } catch (...) {
+    return true;  // unreadable, or no memory for the test: not text either way
+  }
 }
 
 std::u16string UTF8ToWide(std::string_view text) {

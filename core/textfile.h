@@ -45,6 +45,11 @@ bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32
 // and 26. Streams the file in chunks with an early exit; a missing or
 // non-regular file is not binary.
 bool IsBinaryFile(const std::string& fileName);
+// The test of IsBinaryFile on the entry name in the folder open as dirFd, as
+// a folder walk keeps it open, so no path length limits it. Never throws: a
+// file that is missing, not regular or cannot be read counts as binary, as
+// it cannot be listed as text. displayName names the file while it is read.
+bool IsBinaryFileAt(int dirFd, const std::string& name, const std::string& displayName) noexcept;
 
 // The code page of a file: its byte-order mark, else the zero-byte
 // statistics, else 0 for 7-bit text, 65001 for well-formed UTF-8 and 1 (the

@@ -1,6 +1,7 @@
 #include "metadata/audio/audiocommon.h"
 
 #include "core/codepages.h"
+#include "core/rounding.h"
 #include "core/textfile.h"
 #include "core/utf8.h"
 #include "metadata/metafile.h"
@@ -13,6 +14,8 @@ TAudioInfoChannels ChannelsFromCount(std::int64_t count) {
   if (count == 2) return aicStereo;
   return aicMultiChannel;
 }
+
+std::int32_t KbpsOf(double bitsPerSecond) { return ClampInt32(RoundHalfEven(bitsPerSecond / 1000)); }
 
 std::string AnsiToUTF8(std::string_view bytes) { return utf8::MakeValid(DecodeText(bytes, cpANSI)); }
 

@@ -17,6 +17,10 @@ enum TAudioInfoChannels { aicMono, aicStereo, aicMultiChannel, aicUnknown };
 // 0 aicUnknown, 1 aicMono, 2 aicStereo, more aicMultiChannel.
 TAudioInfoChannels ChannelsFromCount(std::int64_t count);
 
+// A bit rate in bit/s as kbit/s of 1000 bits, rounded half to even: the unit
+// of every audio reader's bit rate (CD audio is 1411).
+std::int32_t KbpsOf(double bitsPerSecond);
+
 // 8-bit tag text (the system ANSI page, Windows-1252) as valid UTF-8.
 std::string AnsiToUTF8(std::string_view bytes);
 // UTF-8 bytes as they come from a tag; invalid bytes become their Latin-1

@@ -18,44 +18,46 @@
 #include "metadata/audio/wavtag.h"
 #include "metadata/audio/wmatag.h"
 #include "metadata/metafile.h"
+#include "metadata/readertable.h"
 
 namespace qb {
 
-namespace {
+struct TAudioInfo::TReaders {
+  using TRow = TReaderRow<TAudioInfoFormat, bool (TAudioInfo::*)(TMetaFile&)>;
+  static constexpr unsigned char kAsf1[8] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11};
+  static constexpr unsigned char kAsf2[8] = {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+  static constexpr TRow kRows[] = {
+      {"MP3 MP2 MP1",
+       [](const unsigned char* b) {
+         return (b[0] == 0xFF && b[1] == 0xFB) || std::memcmp(b, "ID3", 3) == 0 ? aifMP3 : aifUnknow;
+       },
+       &TAudioInfo::ReadMP3},
+      {"FLAC", [](const unsigned char* b) { return std::memcmp(b, "fLaC", 4) == 0 ? aifFLAC : aifUnknow; },
+       &TAudioInfo::ReadFLAC},
+      {"SPX OPUS OGG", [](const unsigned char* b) { return std::memcmp(b, "OggS", 4) == 0 ? aifOGG : aifUnknow; },
+       &TAudioInfo::ReadOGG},
+      {"WMA",
+       [](const unsigned char* b) {
+         return std::memcmp(b, kAsf1, 8) == 0 || std::memcmp(b, kAsf2, 8) == 0 ? aifWMA : aifUnknow;
+       },
+       &TAudioInfo::ReadWMA},
+      {"WV", [](const unsigned char* b) { return std::memcmp(b, "wvpk", 4) == 0 ? aifWV : aifUnknow; },
+       &TAudioInfo::ReadWavPack},
+      {"APE", [](const unsigned char* b) { return std::memcmp(b, "MAC ", 4) == 0 ? aifAPE : aifUnknow; },
+       &TAudioInfo::ReadMonkeysAudio},
+      {"WAVE WAV BWF",
+       [](const unsigned char* b) {
+         return std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0 ? aifWAV : aifUnknow;
+       },
+       &TAudioInfo::ReadWAV},
+  };
 
-TAudioInfoFormat DetectOpen(TMetaFile& f) {
-  unsigned char b[12];
-  f.Seek(0);
-  if (f.Size() < 12 || !f.ReadExact(b, 12)) return aifUnknow;
-  static const unsigned char kAsf1[8] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11};
-  static const unsigned char kAsf2[8] = {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-  if (b[0] == 0xFF && b[1] == 0xFB) return aifMP3;
-  if (std::memcmp(b, "ID3", 3) == 0) return aifMP3;
-  if (std::memcmp(b, "fLaC", 4) == 0) return aifFLAC;
-  if (std::memcmp(b, "OggS", 4) == 0) return aifOGG;
-  if (std::memcmp(b, kAsf1, 8) == 0 || std::memcmp(b, kAsf2, 8) == 0) return aifWMA;
-  if (std::memcmp(b, "wvpk", 4) == 0) return aifWV;
-  if (std::memcmp(b, "MAC ", 4) == 0) return aifAPE;
-  if (std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return aifWAV;
-  return aifUnknow;
-}
-
-TAudioInfoFormat FormatOfExtension(const std::string& ext) {
-  if (ext == "WV") return aifWV;
-  if (ext == "WMA") return aifWMA;
-  if (ext == "WAVE" || ext == "WAV" || ext == "BWF") return aifWAV;
-  if (ext == "SPX" || ext == "OPUS" || ext == "OGG") return aifOGG;
-  if (ext == "MP3" || ext == "MP2" || ext == "MP1") return aifMP3;
-  if (ext == "FLAC") return aifFLAC;
-  if (ext == "APE") return aifAPE;
-  return aifUnknow;
-}
-
-// Bit rates that readers give in bit/s, as kbit/s of 1000 bits like every
-// other format (CD audio is 1411).
-std::int32_t KbitOf(double bitsPerSecond) { return ClampInt32(RoundHalfEven(bitsPerSecond / 1000)); }
-
-}  // namespace
+  static const TRow* OfSignature(TMetaFile& f) {
+    unsigned char head[kSignatureBytes];
+    TAudioInfoFormat format = aifUnknow;
+    return ReadSignature(f, head) ? FindReaderBySignature(kRows, head, format) : nullptr;
+  }
+};
 
 TAudioInfo::TAudioInfo(const std::string& fileName) {
   RemoveLineBreaks = false;
@@ -79,7 +81,10 @@ std::string TAudioInfo::TrackNumber() const { return TrackToTrackNumber(track_, 
 TAudioInfoFormat TAudioInfo::DetectAudioFormat(const std::string& fileName) {
   TMetaFile f;
   if (!f.Open(fileName)) return aifUnknow;
-  return DetectOpen(f);
+  unsigned char head[kSignatureBytes];
+  TAudioInfoFormat format = aifUnknow;
+  if (ReadSignature(f, head)) FindReaderBySignature(TReaders::kRows, head, format);
+  return format;
 }
 
 bool TAudioInfo::ReadFromFile(const std::string& fileName) {
@@ -95,11 +100,11 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
       // Exists but cannot be read (no permission, a FIFO or device).
       ReadFromFileName();
     } else {
-      const TAudioInfoFormat byExt = FormatOfExtension(utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName)));
-      ok = byExt != aifUnknow ? RunReader(byExt, f) : ReadFromFileName();
+      const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
+      const TReaders::TRow* byExt = FindReaderByExtension(TReaders::kRows, ext);
+      ok = byExt != nullptr ? Run(byExt->Read, f) : ReadFromFileName();
       if (!ok) {
-        const TAudioInfoFormat bySig = DetectOpen(f);
-        if (bySig != aifUnknow) ok = RunReader(bySig, f);
+        if (const TReaders::TRow* bySig = TReaders::OfSignature(f)) ok = Run(bySig->Read, f);
       }
     }
   } catch (...) {
@@ -110,18 +115,9 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
   return ok;
 }
 
-bool TAudioInfo::RunReader(TAudioInfoFormat format, TMetaFile& f) {
+bool TAudioInfo::Run(bool (TAudioInfo::*reader)(TMetaFile&), TMetaFile& f) {
   f.Seek(0);
-  switch (format) {
-    case aifMP3: return ReadMP3(f);
-    case aifFLAC: return ReadFLAC(f);
-    case aifOGG: return ReadOGG(f);
-    case aifWMA: return ReadWMA(f);
-    case aifWAV: return ReadWAV(f);
-    case aifAPE: return ReadMonkeysAudio(f);
-    case aifWV: return ReadWavPack(f);
-    default: return false;
-  }
+  return (this->*reader)(f);
 }
 
 bool TAudioInfo::ReadFromFileName() {
@@ -172,7 +168,7 @@ bool TAudioInfo::ReadMP3(TMetaFile& f) {
            {has1 ? AnsiToUTF8(v1.Artist) : "", has1 ? AnsiToUTF8(v1.Title) : "", has1 ? AnsiToUTF8(v1.Album) : "",
             has1 ? AnsiToUTF8(v1.Year) : "", has1 ? v1.GenreText() : "", has1 && v1.IsV11 ? v1.TrackText() : "",
             "", has1 ? AnsiToUTF8(v1.Comment) : ""});
-  SetStream(aifMP3, mpeg.Duration, mpeg.SampleRate, mpeg.BitRate, mpeg.GetChannels());
+  SetStream(aifMP3, mpeg.Duration, mpeg.SampleRate, mpeg.BitRateKbps, mpeg.GetChannels());
   return true;
 }
 
@@ -180,7 +176,7 @@ bool TAudioInfo::ReadFLAC(TMetaFile& f) {
   TFlacTag t;
   if (t.ReadFromStream(f) != kFlacOk) return ReadFromFileName();
   SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.Disc, t.Comment}, true);
-  SetStream(aifFLAC, t.GetDuration(), t.SampleRate, t.BitRate, t.GetChannels());
+  SetStream(aifFLAC, t.GetDuration(), t.SampleRate, t.BitRateKbps, t.GetChannels());
   return true;
 }
 
@@ -188,7 +184,7 @@ bool TAudioInfo::ReadOGG(TMetaFile& f) {
   TVorbisTag t;
   if (!t.ReadFromStream(f)) return ReadFromFileName();
   SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.Disc, t.Comment}, true);
-  SetStream(aifOGG, t.Duration, t.GetSampleRate(), t.BitRate, t.GetChannels());
+  SetStream(aifOGG, t.Duration, t.GetSampleRate(), t.BitRateKbps, t.GetChannels());
   return true;
 }
 
@@ -197,7 +193,7 @@ bool TAudioInfo::ReadWMA(TMetaFile& f) {
   // Not an ASF file: the signature decides what it is.
   if (!t.ReadFromStream(f)) return ReadFromFileName();
   SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, std::to_string(t.Track), t.Disc, t.Comment}, true);
-  SetStream(aifWMA, t.Duration, t.SampleRate, t.BitRate, t.GetChannels());
+  SetStream(aifWMA, t.Duration, t.SampleRate, t.BitRateKbps, t.GetChannels());
   return true;
 }
 
@@ -205,7 +201,7 @@ bool TAudioInfo::ReadWavPack(TMetaFile& f) {
   TWavePackTag t;
   if (!t.ReadFromStream(f)) return ReadFromFileName();
   SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.DiscNumber, t.Comment}, true);
-  SetStream(aifWV, t.Duration, t.SampleRate, KbitOf(t.Bitrate), t.Channels());
+  SetStream(aifWV, t.Duration, t.SampleRate, t.BitRateKbps, t.Channels());
   return true;
 }
 
@@ -213,7 +209,7 @@ bool TAudioInfo::ReadMonkeysAudio(TMetaFile& f) {
   TMonkeysAudioTag t;
   if (!t.ReadFromStream(f)) return ReadFromFileName();
   SetTexts({t.Artist, t.Title, t.Album, t.Year, t.Genre, t.Track, t.DiscNumber, t.Comment}, true);
-  SetStream(aifAPE, t.Duration, ClampInt32(t.SampleRate), KbitOf(double(t.Bitrate)), t.Channels());
+  SetStream(aifAPE, t.Duration, ClampInt32(t.SampleRate), t.BitRateKbps, t.Channels());
   return true;
 }
 
@@ -223,7 +219,7 @@ bool TAudioInfo::ReadWAV(TMetaFile& f) {
   if (!t.ReadFromStream(f)) return ReadFromFileName();
   // Plain WAV carries no tag: only artist and title, from the name.
   SetTexts({.Artist = t.Artist, .Title = t.Title}, true);
-  SetStream(aifWAV, t.Duration, t.SampleRate, KbitOf(t.BitRate), t.Channels());
+  SetStream(aifWAV, t.Duration, t.SampleRate, t.BitRateKbps, t.Channels());
   return true;
 }
 

@@ -21,8 +21,8 @@ class TAudioInfo {
  public:
   explicit TAudioInfo(const std::string& fileName = std::string());
 
-  // Resets, runs the reader the extension names, then the one the 12-byte
-  // signature names when that fails, then cleans the texts. True when a
+  // Resets, runs the reader the extension names, then the one the signature
+  // names when that fails, then cleans the texts. True when a
   // format reader succeeded. A missing file or a folder gives false with
   // every result reset; an existing file that cannot be read gives false
   // with artist and title from its name.
@@ -60,7 +60,8 @@ class TAudioInfo {
   bool ReadMonkeysAudio(TMetaFile& f);
   bool ReadWAV(TMetaFile& f);
   bool ReadFromFileName();
-  bool RunReader(TAudioInfoFormat format, TMetaFile& f);
+  bool Run(bool (TAudioInfo::*reader)(TMetaFile&), TMetaFile& f);
+  struct TReaders;  // the format table: extensions, signature test, reader
   // The texts a tag reader found, untrimmed. Views: what they show needs to
   // live only until SetTexts returns, so a reader passes its tag's fields
   // (or a getter's temporaries) without copying them.

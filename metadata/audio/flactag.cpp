@@ -10,7 +10,7 @@ namespace qb {
 
 void TFlacTag::Reset() {
   Channels = BitsPerSample = 0;
-  SampleRate = BitRate = 0;
+  SampleRate = BitRateKbps = 0;
   TotalSamples = FileSize = AudioStart = 0;
   Vendor.clear();
   Album.clear(), Artist.clear(), Comment.clear(), Genre.clear(), Title.clear(), Year.clear(), Track.clear(),
@@ -97,7 +97,7 @@ int TFlacTag::ReadFromStream(TMetaFile& f) {
   if (IsValid()) {
     AudioStart = f.Pos();
     const double d = GetDuration();
-    if (d > 0) BitRate = ClampInt32(RoundHalfEven(double(FileSize - AudioStart) / 1000 * 8 / d));
+    if (d > 0) BitRateKbps = ClampInt32(RoundHalfEven(double(FileSize - AudioStart) / 1000 * 8 / d));
     if (result < 0) result = kFlacOk;
   } else if (result < 0) {
     result = kFlacNotFlac;

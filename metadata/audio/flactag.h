@@ -40,7 +40,7 @@ class TFlacTag {
   std::int64_t TotalSamples = 0;  // all 36 bits of the STREAMINFO count
   std::int64_t FileSize = 0;
   std::int64_t AudioStart = 0;
-  std::int32_t BitRate = 0;  // kbit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
   std::string Vendor;
   std::string Album, Artist, Comment, Genre, Title, Year, Track, Disc;
   std::vector<TVorbisComment> Comments;

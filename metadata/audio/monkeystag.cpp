@@ -74,7 +74,7 @@ bool TMonkeysAudioTag::ReadStream(TMetaFile& f) {
                                                                                : std::to_string(CompressionMode);
   if (SampleRate != 0) Duration = double(TotalSamples) / SampleRate;
   // The tag's own bytes are counted in, as the bit rate has always been.
-  if (TotalSamples > 0) Bitrate = RoundHalfEven(double(FileSize) * 8 * SampleRate / double(TotalSamples));
+  if (TotalSamples > 0) BitRateKbps = KbpsOf(double(RoundHalfEven(double(FileSize) * 8 * SampleRate / double(TotalSamples))));
   return Bits > 0 && SampleRate != 0 && TotalSamples > 0 && ChannelCount != 0;
 }
 

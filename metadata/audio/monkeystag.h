@@ -33,7 +33,7 @@ class TMonkeysAudioTag : public TAPEv2Tag {
   bool WavNotStored = false;
   std::int32_t Bits = 0;
   std::uint32_t SampleRate = 0;
-  std::int64_t Bitrate = 0;  // bit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
   std::uint16_t ChannelCount = 0;
   int TagResult = kApeNoTag;
 

@@ -64,17 +64,17 @@ TMpegFrameHeader ParseFrameHeader(const unsigned char* b) {
   const int bi = b[2] >> 4, si = (b[2] >> 2) & 3;
   if (bi == 15 || si == 3) return h;
   const int row = h.Version == 1 ? h.Layer - 1 : (h.Layer == 1 ? 3 : 4);
-  h.BitRate = kBitRates[row][bi];
+  h.BitRateKbps = kBitRates[row][bi];
   h.SampleRate = kSampleRates[h.Version - 1][si];
   h.Padding = b[2] & 2;
   h.ChannelMode = b[3] >> 6;
   if (h.Version == 1 && h.Layer == 2) {
-    const int r = h.BitRate;
+    const int r = h.BitRateKbps;
     const bool mono = h.ChannelMode == 3;
     if (!mono && (r == 32 || r == 48 || r == 56 || r == 80)) return h;
     if (mono && (r == 224 || r == 256 || r == 320 || r == 384)) return h;
   }
-  const int len = FrameLength(h.Version, h.Layer, h.BitRate, h.SampleRate, h.Padding);
+  const int len = FrameLength(h.Version, h.Layer, h.BitRateKbps, h.SampleRate, h.Padding);
   if (len <= 0 || len > 0xFFFF) return h;
   h.FrameLength = std::uint16_t(len);
   h.Valid = true;
@@ -139,18 +139,18 @@ int TMpegInfo::ReadFromStream(TMetaFile& f) {
       const double bytes = double(FileSize - p - h1.FrameLength);
       const double kbit = (h1.SampleRate / 1000.0) * bytes / (double(frames) * c);
       if (!(kbit >= 1)) continue;
-      BitRate = std::int32_t(kbit);
+      BitRateKbps = std::int32_t(kbit);
       // Duration from the frame count itself: the truncated bit rate would
       // be off by up to one percent.
       Duration = double(frames) * c * 8 / h1.SampleRate;
       FrameCount = std::int32_t(std::min<std::uint32_t>(frames, INT32_MAX));
       VBR = true;
     } else {
-      if (h2.BitRate <= 0) continue;
+      if (h2.BitRateKbps <= 0) continue;
       const std::int64_t bytes = FileSize - p;
       FrameCount = std::int32_t(std::min<std::int64_t>(bytes / h1.FrameLength, INT32_MAX));
-      BitRate = h2.BitRate;
-      Duration = double(bytes) * 8 / (double(BitRate) * 1000);
+      BitRateKbps = h2.BitRateKbps;
+      Duration = double(bytes) * 8 / (double(BitRateKbps) * 1000);
       VBR = false;
     }
     Version = h1.Version;

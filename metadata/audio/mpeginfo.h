@@ -16,7 +16,7 @@ inline constexpr int kMpegNoFrame = 12;
 struct TMpegFrameHeader {
   std::uint8_t Version = 0;  // 1 MPEG-1, 2 MPEG-2, 3 MPEG-2.5, 0 reserved
   std::uint8_t Layer = 0;    // 1, 2, 3; 4 reserved
-  std::int32_t BitRate = 0;  // kbit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
   std::int32_t SampleRate = 0;
   std::uint8_t ChannelMode = 0;  // 0 stereo, 1 joint, 2 dual, 3 single channel
   bool Padding = false;
@@ -38,7 +38,7 @@ class TMpegInfo {
   std::int64_t FileSize = 0;
   std::int32_t Version = 0;
   std::int32_t Layer = 0;
-  std::int32_t BitRate = 0;  // kbit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
   std::int32_t SampleRate = 0;
   std::uint8_t ChannelMode = 0;
   std::int32_t FrameCount = 0;

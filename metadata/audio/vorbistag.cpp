@@ -46,7 +46,7 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
     if (first.size() >= 30) {
       Channels = id[11];
       SampleRate = std::int32_t(LoadU32LE(id + 12));
-      NominalBitRate = std::int32_t(LoadU32LE(id + 20));
+      NominalBitsPerSecond = std::int32_t(LoadU32LE(id + 20));
     }
   } else if (starts(first, "Speex   ", 8)) {
     StreamKind = kindSpeex;
@@ -73,13 +73,13 @@ bool TVorbisTag::GetInfo(TMetaFile& f) {
   if (StreamKind == kindTheora) return true;
   Samples = GetLastGranule(f);
   Duration = GetDuration();
-  if (StreamKind == kindVorbis && NominalBitRate > 0) {
-    BitRate = NominalBitRate / 1000;
+  if (StreamKind == kindVorbis && NominalBitsPerSecond > 0) {
+    BitRateKbps = NominalBitsPerSecond / 1000;
     if (Duration <= 0 && Channels > 0)  // no last granule: the nominal rate over the whole file
-      Duration = double(FileSize - ID3Size) * 8 / NominalBitRate;
+      Duration = double(FileSize - ID3Size) * 8 / NominalBitsPerSecond;
   } else {
     if (!(Duration > 0)) return false;
-    BitRate = ClampInt32(RoundHalfEven(double(FileSize - HeaderEnd) / Duration / 125));
+    BitRateKbps = ClampInt32(RoundHalfEven(double(FileSize - HeaderEnd) / Duration / 125));
   }
   return true;
 }

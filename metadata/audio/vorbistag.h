@@ -40,12 +40,12 @@ class TVorbisTag {
   std::int64_t HeaderEnd = 0;
   std::int64_t Samples = 0;  // granule position of the last page
   double Duration = 0;
-  std::int32_t BitRate = 0;  // kbit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
 
   // Identification-header figures (little-endian in the file).
   std::int32_t Channels = 0;
   std::int32_t SampleRate = 0;        // Vorbis rate, Opus input rate, Speex rate
-  std::int32_t NominalBitRate = 0;    // Vorbis, bit/s
+  std::int32_t NominalBitsPerSecond = 0;  // Vorbis identification header
 
  private:
   bool GetInfo(TMetaFile& f);

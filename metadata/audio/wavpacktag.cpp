@@ -87,7 +87,7 @@ bool TWavePackTag::ReadV4(TMetaFile& f) {
   }
   Duration = count > 0 && SampleRate > 0 ? double(count) / SampleRate : 0;
   // The tag's own bytes are counted in, as the bit rate has always been.
-  if (count > 0) Bitrate = ClampInt32(RoundHalfEven(double(FileSize) * 8 * SampleRate / double(count)));
+  if (count > 0) BitRateKbps = KbpsOf(ClampInt32(RoundHalfEven(double(FileSize) * 8 * SampleRate / double(count))));
 
   std::vector<unsigned char> next(4096);
   f.Seek(32);
@@ -126,7 +126,7 @@ bool TWavePackTag::ReadV3(TMetaFile& f) {
       ChannelCount = LoadU16LE(fmt + 2);
       SampleRate = std::int32_t(LoadU32LE(fmt + 4));
       Bits = LoadU16LE(fmt + 14);
-      Bitrate = ClampInt32(RoundHalfEven(double(LoadU32LE(fmt + 8)) / 125));
+      BitRateKbps = KbpsOf(double(LoadU32LE(fmt + 8)) * 8);
       fmtSeen = true;
     } else if (std::memcmp(c, "data", 4) == 0) {
       unsigned char w[36];
@@ -151,7 +151,8 @@ bool TWavePackTag::ReadV3(TMetaFile& f) {
       }
       if (SampleRate <= 0) SampleRate = 44100;
       Duration = double(Samples) / SampleRate;
-      if (Duration > 0) Bitrate = ClampInt32(RoundHalfEven(double(FileSize - std::int64_t(blockSize)) * 8 / Duration));
+      if (Duration > 0)
+        BitRateKbps = KbpsOf(ClampInt32(RoundHalfEven(double(FileSize - std::int64_t(blockSize)) * 8 / Duration)));
       break;
     }
     pos += 8 + std::int64_t(size);

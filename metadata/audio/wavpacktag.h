@@ -29,7 +29,7 @@ class TWavePackTag : public TAPEv2Tag {
   std::string Encoder;
   std::int32_t Bits = 0;
   std::int32_t SampleRate = 0;
-  std::int32_t Bitrate = 0;  // bit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
   std::int32_t ChannelCount = 0;
   bool Valid = false;
   // Result of the APE tag read (kApeOk, kApeNoTag, ...).

@@ -22,7 +22,7 @@ void SplitArtistTitle(const std::string& fileName, std::string& artist, std::str
 }
 
 void TWAVTag::Reset() {
-  SampleRate = BitRate = 0;
+  SampleRate = BitRateKbps = 0;
   Duration = 0;
   Title.clear();
   Artist.clear();
@@ -70,7 +70,7 @@ bool TWAVTag::ReadFromStream(TMetaFile& f) {
   if (!(fmt && data)) return false;
   ChannelCount = channels;
   SampleRate = std::int32_t(std::min<std::uint32_t>(rate, INT32_MAX));
-  BitRate = std::int32_t(std::min<std::int64_t>(std::int64_t(byteRate) * 8, INT32_MAX));
+  BitRateKbps = KbpsOf(double(std::min<std::int64_t>(std::int64_t(byteRate) * 8, INT32_MAX)));
   if (dataSize > 0 && byteRate > 0) Duration = double(std::uint64_t(dataSize) * 1000 / byteRate) / 1000;
   return true;
 }

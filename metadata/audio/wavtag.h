@@ -24,7 +24,7 @@ class TWAVTag {
 
   std::int32_t SampleRate = 0;
   double Duration = 0;       // seconds, to the millisecond
-  std::int32_t BitRate = 0;  // bit/s
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits
   std::string Title, Artist;
   std::uint16_t ChannelCount = 0;
 };

@@ -28,7 +28,7 @@ const unsigned char kExtContentDescGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE
 
 struct FileData {
   std::int64_t FileSize = 0;
-  std::int64_t MaxBitRate = 0;
+  std::int64_t MaxBitsPerSecond = 0;
   std::uint16_t Channels = 0;
   std::int64_t SampleRate = 0;
   std::int64_t ByteRate = 0;
@@ -60,7 +60,7 @@ bool ReadHeaderObject(TMetaFile& f, const unsigned char* guid, std::int64_t objS
   if (std::memcmp(guid, kFilePropsGuid, 16) == 0) {
     f.Seek(objStart + 100);
     if (!f.ReadU32LE(v)) return false;
-    d.MaxBitRate = v;
+    d.MaxBitsPerSecond = v;
   } else if (std::memcmp(guid, kStreamPropsGuid, 16) == 0) {
     // The audio format (WAVEFORMATEX) starts at object offset 78.
     f.Seek(objStart + 80);
@@ -134,7 +134,7 @@ bool ReadData(TMetaFile& f, FileData& d) {
 }
 
 bool IsValidFileData(const FileData& d) {
-  return d.MaxBitRate > 0 && d.MaxBitRate < 320000 && (d.Channels == 1 || d.Channels == 2) &&
+  return d.MaxBitsPerSecond > 0 && d.MaxBitsPerSecond < 320000 && (d.Channels == 1 || d.Channels == 2) &&
          d.SampleRate >= 8000 && d.SampleRate <= 96000 && d.ByteRate > 0 && d.ByteRate < 40000;
 }
 
@@ -144,7 +144,7 @@ void TWMATag::Reset() {
   Valid = false;
   FileSize = 0;
   Channels = 0;
-  SampleRate = BitRate = Track = 0;
+  SampleRate = BitRateKbps = Track = 0;
   Duration = 0;
   Title.clear(), Artist.clear(), Album.clear(), Year.clear(), Genre.clear(), Comment.clear(), Disc.clear();
 }
@@ -178,8 +178,8 @@ bool TWMATag::ReadFromStream(TMetaFile& f) {
     FileSize = d.FileSize;
     Channels = std::uint8_t(d.Channels);
     SampleRate = std::int32_t(d.SampleRate);
-    Duration = double(d.FileSize) * 8 / double(d.MaxBitRate);
-    BitRate = std::int32_t(d.ByteRate * 8 / 1000);
+    Duration = double(d.FileSize) * 8 / double(d.MaxBitsPerSecond);
+    BitRateKbps = std::int32_t(d.ByteRate * 8 / 1000);
   }
   return true;
 }

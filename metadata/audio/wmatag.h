@@ -28,7 +28,7 @@ class TWMATag {
   std::uint8_t Channels = 0;
   std::int32_t SampleRate = 0;
   double Duration = 0;      // file size over the maximum bit rate, seconds
-  std::int32_t BitRate = 0;  // kbit/s from the average byte rate
+  std::int32_t BitRateKbps = 0;  // kbit/s of 1000 bits from the average byte rate
   std::string Title, Artist, Album;
   std::int32_t Track = 0;
   std::string Year, Genre, Comment, Disc;

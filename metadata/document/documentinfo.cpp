@@ -1,6 +1,7 @@
 #include "metadata/document/documentinfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/basic.h"
@@ -14,6 +15,7 @@
 #include "metadata/document/xmp.h"
 #include "metadata/limits.h"
 #include "metadata/metafile.h"
+#include "metadata/readertable.h"
 
 namespace qb {
 
@@ -81,26 +83,36 @@ void TDocumentInfo::Reset() {
   EditingTime = Revision = 0;
 }
 
-TDocumentInfoFormat TDocumentInfo::DetectDocumentFormat(const std::string& fileName) {
-  TMetaFile f;
-  if (!f.Open(fileName) || f.Size() < 10) return difUnknow;
-  const std::string head = f.ReadString(5);
-  if (head.compare(0, 4, "%PDF") == 0) return difPDF;
-  if (head == "{\\rtf") return difRTF;
-  return difUnknow;
-}
+struct TDocumentInfo::TReaders {
+  using TRow = TReaderRow<TDocumentInfoFormat, bool (TDocumentInfo::*)(const std::string&)>;
+  static TDocumentInfoFormat NoSignature(const unsigned char*) { return difUnknow; }
+  static constexpr TRow kRows[] = {
+      {"RTF", [](const unsigned char* b) { return std::memcmp(b, "{\\rtf", 5) == 0 ? difRTF : difUnknow; },
+       &TDocumentInfo::ReadRTF},
+      {"PDF", [](const unsigned char* b) { return std::memcmp(b, "%PDF", 4) == 0 ? difPDF : difUnknow; },
+       &TDocumentInfo::ReadPDF},
+      {"ODT", NoSignature, &TDocumentInfo::ReadODT},
+      {"HTML HTM", NoSignature, &TDocumentInfo::ReadHTML},
+      {"EPUB", NoSignature, &TDocumentInfo::ReadEPUB},
+      {"DOCX", NoSignature, &TDocumentInfo::ReadDOCX},
+      {"DOC", NoSignature, &TDocumentInfo::ReadDOC},
+  };
+  // Shorter files are not worth a signature test.
+  static constexpr std::int64_t kMinSize = 10;
 
-bool TDocumentInfo::RunReader(TDocumentInfoFormat format, const std::string& fileName) {
-  switch (format) {
-    case difRTF: return ReadRTF(fileName);
-    case difPDF: return ReadPDF(fileName);
-    case difODT: return ReadODT(fileName);
-    case difHTML: return ReadHTML(fileName);
-    case difEPUB: return ReadEPUB(fileName);
-    case difDOCX: return ReadDOCX(fileName);
-    case difDOC: return ReadDOC(fileName);
-    default: return false;
+  static const TRow* OfSignature(const std::string& fileName, TDocumentInfoFormat& format) {
+    TMetaFile f;
+    unsigned char head[kSignatureBytes];
+    format = difUnknow;
+    if (!f.Open(fileName) || !ReadSignature(f, head, kMinSize)) return nullptr;
+    return FindReaderBySignature(kRows, head, format);
   }
+};
+
+TDocumentInfoFormat TDocumentInfo::DetectDocumentFormat(const std::string& fileName) {
+  TDocumentInfoFormat format;
+  TReaders::OfSignature(fileName, format);
+  return format;
 }
 
 bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
@@ -108,18 +120,12 @@ bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
   if (!IsRegularFile(fileName)) return false;
   fileName_ = fileName;
   const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
-  TDocumentInfoFormat byExt = difUnknow;
-  if (ext == "RTF") byExt = difRTF;
-  else if (ext == "PDF") byExt = difPDF;
-  else if (ext == "ODT") byExt = difODT;
-  else if (ext == "HTML" || ext == "HTM") byExt = difHTML;
-  else if (ext == "EPUB") byExt = difEPUB;
-  else if (ext == "DOCX") byExt = difDOCX;
-  else if (ext == "DOC") byExt = difDOC;
-  if (byExt != difUnknow && RunReader(byExt, fileName)) return true;
-  const TDocumentInfoFormat bySignature = DetectDocumentFormat(fileName);
-  if (bySignature == byExt) return false;  // that reader has just failed
-  return RunReader(bySignature, fileName);
+  const TReaders::TRow* byExt = FindReaderByExtension(TReaders::kRows, ext);
+  if (byExt != nullptr && (this->*byExt->Read)(fileName)) return true;
+  TDocumentInfoFormat format;
+  const TReaders::TRow* bySignature = TReaders::OfSignature(fileName, format);
+  if (bySignature == nullptr || bySignature == byExt) return false;  // that reader has just failed
+  return (this->*bySignature->Read)(fileName);
 }
 
 bool TDocumentInfo::ReadPDF(const std::string& fileName) {

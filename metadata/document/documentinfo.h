@@ -60,7 +60,7 @@ class TDocumentInfo {
   std::int32_t Tag = 0;
 
  private:
-  bool RunReader(TDocumentInfoFormat format, const std::string& fileName);
+  struct TReaders;  // the format table: extensions, signature test, reader
   void ReadRTFPiece(const std::string& piece);
 
   std::string fileName_;

@@ -5,7 +5,12 @@
 #include "metadata/hash/cpufeatures.h"
 
 #if QB_HASH_X86
+// GCC 12's 512-bit intrinsics start from deliberately undefined registers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 namespace qb {
@@ -54,66 +59,133 @@ constexpr std::uint64_t Reflect(std::uint64_t v, int bits) {
 constexpr std::size_t kAdlerRun = 3800;
 constexpr std::uint32_t kAdlerMod = 65521;
 
+// x^n mod P for the unreflected CRC-32 polynomial: the folding constants.
+constexpr std::uint64_t XPowMod(int n) {
+  std::uint64_t r = 1;
+  for (int i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r >> 32) r ^= 0x104C11DB7ull;
+  }
+  return r;
+}
+
+// The same in the reflected form the zip CRC folds with (shifted by one for
+// the product's bit order).
+constexpr std::uint64_t ZipConst(int n) { return Reflect(XPowMod(n), 32) << 1; }
+static_assert(ZipConst(544) == 0x154442bd4 && ZipConst(480) == 0x1c6e41596 && ZipConst(64) == 0x163cd6124);
+
 #if QB_HASH_X86
-// Folding with carry-less multiplication (four 128-bit lanes, then one,
-// then Barrett reduction); constants for the reflected polynomial. Needs at
-// least 64 bytes and a multiple of 16; crc is the uncomplemented register.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t ZipFoldPclmul(const std::uint8_t* buf, std::size_t len,
-                                                                    std::uint32_t crc) {
-  alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
-  alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
-  alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
-  alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
-  __m128i x0, x1, x2, x3, x4, x5, x6, x7, x8, y5, y6, y7, y8;
-  x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x00));
-  x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x10));
-  x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x20));
-  x4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x30));
-  x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(int(crc)));
-  x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
-  buf += 64;
-  len -= 64;
+// Carry-less folding: each 128-bit lane, multiplied by x^D mod P, moves D bits
+// forward onto the data there. Lanes hold 16 message bytes; the unreflected
+// CRC loads them byte-reversed so that bit 127 is the first message bit.
+
+#define QB_CLMUL __attribute__((target("pclmul,sse4.1")))
+#define QB_VPCLMUL __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq,pclmul,sse4.1")))
+
+template <bool Reflected, int D>
+QB_CLMUL inline __m128i K() {
+  constexpr std::uint64_t lo = Reflected ? ZipConst(D + 32) : XPowMod(D);
+  constexpr std::uint64_t hi = Reflected ? ZipConst(D - 32) : XPowMod(D + 64);
+  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+}
+QB_CLMUL inline __m128i Fold(__m128i x, __m128i k, __m128i onto) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), onto);
+}
+QB_CLMUL inline __m128i ByteSwapMask() { return _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0); }
+template <bool Reflected>
+QB_CLMUL inline __m128i Lane(const std::uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return Reflected ? v : _mm_shuffle_epi8(v, ByteSwapMask());
+}
+template <bool Reflected>
+QB_VPCLMUL inline __m512i Lanes(const std::uint8_t* p) {
+  const __m512i v = _mm512_loadu_si512(p);
+  return Reflected ? v : _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(ByteSwapMask()));
+}
+QB_VPCLMUL inline __m512i Fold(__m512i x, __m512i k, __m512i onto) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00), _mm512_clmulepi64_epi128(x, k, 0x11), onto,
+                                   0x96);
+}
+
+// Four 512-bit registers, 256 bytes a round, folded down to one 128-bit
+// lane; needs len >= 256. Consumes a multiple of 64 bytes.
+template <bool Reflected>
+QB_VPCLMUL __m128i FoldWide(const std::uint8_t*& buf, std::size_t& len, __m128i first) {
+  __m512i x0 = _mm512_xor_si512(Lanes<Reflected>(buf), _mm512_zextsi128_si512(first));
+  __m512i x1 = Lanes<Reflected>(buf + 64), x2 = Lanes<Reflected>(buf + 128), x3 = Lanes<Reflected>(buf + 192);
+  buf += 256;
+  len -= 256;
+  const __m512i k2048 = _mm512_broadcast_i32x4(K<Reflected, 2048>());
+  while (len >= 256) {
+    x0 = Fold(x0, k2048, Lanes<Reflected>(buf));
+    x1 = Fold(x1, k2048, Lanes<Reflected>(buf + 64));
+    x2 = Fold(x2, k2048, Lanes<Reflected>(buf + 128));
+    x3 = Fold(x3, k2048, Lanes<Reflected>(buf + 192));
+    buf += 256;
+    len -= 256;
+  }
+  const __m512i k512 = _mm512_broadcast_i32x4(K<Reflected, 512>());
+  x1 = Fold(x0, k512, x1);
+  x2 = Fold(x1, k512, x2);
+  x3 = Fold(x2, k512, x3);
   while (len >= 64) {
-    x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-    x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
-    x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
-    x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
-    x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-    x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
-    x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
-    x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
-    y5 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x00));
-    y6 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x10));
-    y7 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x20));
-    y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x30));
-    x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), y5);
-    x2 = _mm_xor_si128(_mm_xor_si128(x2, x6), y6);
-    x3 = _mm_xor_si128(_mm_xor_si128(x3, x7), y7);
-    x4 = _mm_xor_si128(_mm_xor_si128(x4, x8), y8);
+    x3 = Fold(x3, k512, Lanes<Reflected>(buf));
     buf += 64;
     len -= 64;
   }
-  x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
-  x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-  x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-  x1 = _mm_xor_si128(_mm_xor_si128(x1, x2), x5);
-  x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-  x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-  x1 = _mm_xor_si128(_mm_xor_si128(x1, x3), x5);
-  x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-  x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-  x1 = _mm_xor_si128(_mm_xor_si128(x1, x4), x5);
+  __m128i r = _mm512_extracti32x4_epi32(x3, 3);
+  r = Fold(_mm512_extracti32x4_epi32(x3, 2), K<Reflected, 128>(), r);
+  r = Fold(_mm512_extracti32x4_epi32(x3, 1), K<Reflected, 256>(), r);
+  r = Fold(_mm512_extracti32x4_epi32(x3, 0), K<Reflected, 384>(), r);
+  return r;
+}
+
+// Four 128-bit lanes, then one; needs len >= 64. Leaves len below 16 and
+// returns the folded 128 bits still to be reduced.
+template <bool Reflected>
+QB_CLMUL __m128i FoldNarrow(const std::uint8_t*& buf, std::size_t& len, std::uint32_t crc) {
+  // The register enters as the first 32 message bits.
+  const __m128i first = Reflected ? _mm_cvtsi32_si128(int(crc)) : _mm_set_epi32(int(crc), 0, 0, 0);
+  __m128i x1;
+  if (len >= 256 && hashcpu::Get().vpclmul512) {
+    x1 = FoldWide<Reflected>(buf, len, first);
+  } else {
+    x1 = _mm_xor_si128(Lane<Reflected>(buf), first);
+    __m128i x2 = Lane<Reflected>(buf + 16), x3 = Lane<Reflected>(buf + 32), x4 = Lane<Reflected>(buf + 48);
+    buf += 64;
+    len -= 64;
+    const __m128i k512 = K<Reflected, 512>();
+    while (len >= 64) {
+      x1 = Fold(x1, k512, Lane<Reflected>(buf));
+      x2 = Fold(x2, k512, Lane<Reflected>(buf + 16));
+      x3 = Fold(x3, k512, Lane<Reflected>(buf + 32));
+      x4 = Fold(x4, k512, Lane<Reflected>(buf + 48));
+      buf += 64;
+      len -= 64;
+    }
+    const __m128i k128 = K<Reflected, 128>();
+    x1 = Fold(x1, k128, x2);
+    x1 = Fold(x1, k128, x3);
+    x1 = Fold(x1, k128, x4);
+  }
+  const __m128i k128 = K<Reflected, 128>();
   while (len >= 16) {
-    x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf));
-    x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-    x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-    x1 = _mm_xor_si128(_mm_xor_si128(x1, x2), x5);
+    x1 = Fold(x1, k128, Lane<Reflected>(buf));
     buf += 16;
     len -= 16;
   }
-  // 128 to 64 bits, then Barrett reduction to 32.
-  x2 = _mm_clmulepi64_si128(x1, x0, 0x10);
-  x3 = _mm_setr_epi32(~0, 0, ~0, 0);
+  return x1;
+}
+
+// Zip CRC-32 of at least 64 bytes: folding, then 128 to 64 bits and Barrett
+// reduction to 32; crc is the uncomplemented register. Leaves len below 16.
+QB_CLMUL std::uint32_t ZipFoldPclmul(const std::uint8_t*& buf, std::size_t& len, std::uint32_t crc) {
+  alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
+  alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
+  __m128i x1 = FoldNarrow<true>(buf, len, crc);
+  __m128i x0 = K<true, 128>();
+  __m128i x2 = _mm_clmulepi64_si128(x1, x0, 0x10);
+  const __m128i x3 = _mm_setr_epi32(~0, 0, ~0, 0);
   x1 = _mm_srli_si128(x1, 8);
   x1 = _mm_xor_si128(x1, x2);
   x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
@@ -128,6 +200,16 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t ZipFoldPclmul(const std::
   x2 = _mm_clmulepi64_si128(x2, x0, 0x00);
   x1 = _mm_xor_si128(x1, x2);
   return std::uint32_t(_mm_extract_epi32(x1, 1));
+}
+
+// The CRC-32/BZIP2 register after at least 64 bytes. The folded 128 bits are
+// congruent to the message; their CRC from a zero register (16 table steps)
+// is the message's. Leaves len below 16.
+QB_CLMUL std::uint32_t Bzip2FoldPclmul(const std::uint8_t*& buf, std::size_t& len, std::uint32_t reg) {
+  const __m128i x = _mm_shuffle_epi8(FoldNarrow<false>(buf, len, reg), ByteSwapMask());
+  alignas(16) std::uint8_t bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), x);
+  return crc32::Bzip2UpdatePortable(0, bytes, 16);
 }
 #endif
 
@@ -343,12 +425,7 @@ std::uint32_t ZipUpdatePortable(std::uint32_t crc, const std::uint8_t* data, std
 std::uint32_t ZipUpdate(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
   std::uint32_t c = ~crc;
 #if QB_HASH_X86
-  if (length >= 64 && hashcpu::Get().pclmul && hashcpu::Get().sse41) {
-    const std::size_t bulk = length & ~std::size_t(15);
-    c = ZipFoldPclmul(data, bulk, c);
-    data += bulk;
-    length -= bulk;
-  }
+  if (length >= 64 && hashcpu::Get().pclmul && hashcpu::Get().sse41) c = ZipFoldPclmul(data, length, c);
 #endif
   return ~ZipSlice16(c, data, length);
 }
@@ -367,6 +444,9 @@ std::uint32_t Bzip2UpdatePortable(std::uint32_t c, const std::uint8_t* p, std::s
 }
 
 std::uint32_t Bzip2Update(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
+#if QB_HASH_X86
+  if (length >= 64 && hashcpu::Get().pclmul && hashcpu::Get().sse41) reg = Bzip2FoldPclmul(data, length, reg);
+#endif
   return Bzip2UpdatePortable(reg, data, length);
 }
 

@@ -13,6 +13,7 @@ namespace qb {
 namespace {
 
 std::atomic<bool> g_portableOnly{false};
+std::atomic<bool> g_noWideVectors{false};
 
 hashcpu::Features Detect() {
   hashcpu::Features f;
@@ -27,6 +28,17 @@ hashcpu::Features Detect() {
     __cpuid_count(7, 0, a, b, c, d);
     f.sha = b & (1u << 29);
     f.bmi2 = b & (1u << 8);
+    const bool avx512 = (b & (1u << 16)) && (b & (1u << 30)) && (b & (1u << 31));
+    const bool vpclmul = c & (1u << 10);
+    unsigned a1 = 0, b1 = 0, c1 = 0, d1 = 0;
+    __get_cpuid(1, &a1, &b1, &c1, &d1);
+    if (avx512 && (c1 & (1u << 27))) {
+      // XCR0: SSE, AVX, opmask and both halves of the 512-bit state.
+      unsigned lo = 0, hi = 0;
+      __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+      f.avx512vl = (lo & 0xE6) == 0xE6;
+      f.vpclmul512 = f.avx512vl && vpclmul;
+    }
   }
 #endif
   return f;
@@ -36,13 +48,20 @@ hashcpu::Features Detect() {
 
 void SetHashPortableOnly(bool on) { g_portableOnly = on; }
 bool HashPortableOnly() { return g_portableOnly; }
+void SetHashWideVectorsOff(bool off) { g_noWideVectors = off; }
 
 namespace hashcpu {
 
 const Features& Get() {
   static const Features detected = Detect();
   static const Features none;
-  return g_portableOnly ? none : detected;
+  static const Features narrow = [] {
+    Features f = detected;
+    f.vpclmul512 = false;
+    f.avx512vl = false;
+    return f;
+  }();
+  return g_portableOnly ? none : g_noWideVectors ? narrow : detected;
 }
 
 }  // namespace hashcpu

@@ -10,9 +10,15 @@ struct Features {
   bool pclmul = false;
   bool sha = false;
   bool bmi2 = false;
+  // AVX-512 (F, BW, VL) with 512-bit carry-less multiply, and the operating
+  // system saving the 512-bit registers.
+  bool vpclmul512 = false;
+  // AVX-512 F and VL (the 128-bit rotations) with the OS saving the state.
+  bool avx512vl = false;
 };
 
-// Detected once; all false while portable-only mode is on.
+// Detected once; all false while portable-only mode is on, the AVX-512 ones
+// false while the wide vectors are switched off.
 const Features& Get();
 
 }  // namespace qb::hashcpu

@@ -164,6 +164,7 @@ class THashGost : public TBlockHash {
  protected:
   void PadLastBlock() override;
   void CompressBlock(const std::uint8_t* data) override;
+  void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
   TByteArr StateToBytes() override;
 
  private:
@@ -181,6 +182,7 @@ class THashWhirlPool : public TBlockHash {
  protected:
   void PadLastBlock() override;
   void CompressBlock(const std::uint8_t* data) override;
+  void CompressBlocks(const std::uint8_t* data, std::size_t count) override;
   TByteArr StateToBytes() override;
 
  private:

@@ -52,16 +52,45 @@ void Encrypt(const std::uint32_t* key, std::uint32_t& r, std::uint32_t& l) {
   std::swap(r, l);
 }
 
-// The linear feedback shift of sixteen 16-bit words (word 0 least significant).
-void Psi(std::uint16_t* y) {
-  const std::uint16_t top = std::uint16_t(y[0] ^ y[1] ^ y[2] ^ y[3] ^ y[12] ^ y[15]);
-  for (int i = 0; i < 15; ++i) y[i] = y[i + 1];
-  y[15] = top;
+// psi, the linear feedback shift of sixteen 16-bit words (word 0 least
+// significant), is linear over whole words: row i of psi^n says which input
+// words XOR into output word i.
+using PsiMatrix = std::array<std::uint16_t, 16>;
+
+constexpr PsiMatrix PsiPower(int n) {
+  PsiMatrix m{};
+  for (int i = 0; i < 16; ++i) m[std::size_t(i)] = std::uint16_t(1u << i);
+  for (; n > 0; --n) {
+    const std::uint16_t top = std::uint16_t(m[0] ^ m[1] ^ m[2] ^ m[3] ^ m[12] ^ m[15]);
+    for (int i = 0; i < 15; ++i) m[std::size_t(i)] = m[std::size_t(i) + 1];
+    m[15] = top;
+  }
+  return m;
+}
+
+// H := psi^61(H xor psi(M xor psi^12(S))) = psi^61(H) xor psi^62(M) xor psi^74(S).
+constexpr PsiMatrix kPsi61 = PsiPower(61), kPsi62 = PsiPower(62), kPsi74 = PsiPower(74);
+
+// The work arrays of the step function; the caller wipes them once.
+struct StepWork {
+  std::uint32_t u[8], v[8], w[8], key[8], s[8];
+  std::uint16_t hy[16], my[16], sy[16];
+};
+
+inline void ToHalves(const std::uint32_t* x, std::uint16_t* y) {
+  for (int j = 0; j < 8; ++j) {
+    y[2 * j] = std::uint16_t(x[j]);
+    y[2 * j + 1] = std::uint16_t(x[j] >> 16);
+  }
 }
 
 // The step function: H := f(H, M).
-void Step(std::uint32_t* h, const std::uint32_t* m) {
-  std::uint32_t u[8], v[8], w[8], key[8], s[8];
+void Step(std::uint32_t* h, const std::uint32_t* m, StepWork& t) {
+  std::uint32_t* u = t.u;
+  std::uint32_t* v = t.v;
+  std::uint32_t* w = t.w;
+  std::uint32_t* key = t.key;
+  std::uint32_t* s = t.s;
   for (int i = 0; i < 8; ++i) {
     u[i] = h[i];
     v[i] = m[i];
@@ -100,30 +129,22 @@ void Step(std::uint32_t* h, const std::uint32_t* m) {
     v[6] = v[0] ^ b0;
     v[7] = v[1] ^ b1;
   }
-  // H := psi^61(H xor psi(M xor psi^12(S))).
-  std::uint16_t y[16];
-  for (int j = 0; j < 8; ++j) {
-    y[2 * j] = std::uint16_t(s[j]);
-    y[2 * j + 1] = std::uint16_t(s[j] >> 16);
+  ToHalves(h, t.hy);
+  ToHalves(m, t.my);
+  ToHalves(s, t.sy);
+  std::uint32_t out[16];
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i) {
+    std::uint32_t x = 0;
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; ++j) {
+      if (kPsi61[std::size_t(i)] >> j & 1) x ^= t.hy[j];
+      if (kPsi62[std::size_t(i)] >> j & 1) x ^= t.my[j];
+      if (kPsi74[std::size_t(i)] >> j & 1) x ^= t.sy[j];
+    }
+    out[i] = x;
   }
-  for (int n = 0; n < 12; ++n) Psi(y);
-  for (int j = 0; j < 8; ++j) {
-    y[2 * j] ^= std::uint16_t(m[j]);
-    y[2 * j + 1] ^= std::uint16_t(m[j] >> 16);
-  }
-  Psi(y);
-  for (int j = 0; j < 8; ++j) {
-    y[2 * j] ^= std::uint16_t(h[j]);
-    y[2 * j + 1] ^= std::uint16_t(h[j] >> 16);
-  }
-  for (int n = 0; n < 61; ++n) Psi(y);
-  for (int j = 0; j < 8; ++j) h[j] = std::uint32_t(y[2 * j]) | std::uint32_t(y[2 * j + 1]) << 16;
-  hashbytes::Wipe(u, sizeof u);
-  hashbytes::Wipe(v, sizeof v);
-  hashbytes::Wipe(w, sizeof w);
-  hashbytes::Wipe(key, sizeof key);
-  hashbytes::Wipe(s, sizeof s);
-  hashbytes::Wipe(y, sizeof y);
+  for (int j = 0; j < 8; ++j) h[j] = out[2 * j] | out[2 * j + 1] << 16;
 }
 
 }  // namespace
@@ -134,16 +155,22 @@ void THashGost::Restart() {
   TBlockHash::Restart();
 }
 
-void THashGost::CompressBlock(const std::uint8_t* data) {
+void THashGost::CompressBlock(const std::uint8_t* data) { CompressBlocks(data, 1); }
+
+void THashGost::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+  StepWork work;
   std::uint32_t m[8];
-  std::uint64_t carry = 0;
-  for (int i = 0; i < 8; ++i) {
-    m[i] = hashbytes::Le32(data + 4 * i);
-    carry += std::uint64_t(sum_[std::size_t(i)]) + m[i];
-    sum_[std::size_t(i)] = std::uint32_t(carry);
-    carry >>= 32;
+  for (; count--; data += 32) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < 8; ++i) {
+      m[i] = hashbytes::Le32(data + 4 * i);
+      carry += std::uint64_t(sum_[std::size_t(i)]) + m[i];
+      sum_[std::size_t(i)] = std::uint32_t(carry);
+      carry >>= 32;
+    }
+    Step(hash_.data(), m, work);
   }
-  Step(hash_.data(), m);
+  hashbytes::Wipe(&work, sizeof work);
   hashbytes::Wipe(m, sizeof m);
 }
 
@@ -154,9 +181,11 @@ void THashGost::PadLastBlock() {
     FeedBytes(zeros, 32 - BufferPosition());
   }
   std::uint32_t length[8] = {std::uint32_t(bits), std::uint32_t(bits >> 32), 0, 0, 0, 0, 0, 0};
-  Step(hash_.data(), length);
+  StepWork work;
+  Step(hash_.data(), length, work);
   std::array<std::uint32_t, 8> sum = sum_;
-  Step(hash_.data(), sum.data());
+  Step(hash_.data(), sum.data(), work);
+  hashbytes::Wipe(&work, sizeof work);
 }
 
 TByteArr THashGost::StateToBytes() { return hashbytes::WordsLe32(hash_.data(), 8); }

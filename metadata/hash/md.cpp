@@ -1,5 +1,6 @@
 // MD2, MD4, MD5 and the RIPEMD family.
 #include <algorithm>
+#include <utility>
 
 #include "metadata/hash/digests.h"
 
@@ -38,30 +39,32 @@ inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { retu
 inline std::uint32_t Maj(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (z & (x | y)); }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 
+// Message words are read straight from the input: no copy, nothing to wipe.
 void Md4Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
-  std::uint32_t x[16];
   for (; count--; p += 64) {
-    LoadLe16(x, p);
     std::uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
-#define R1(a, b, c, d, k, r) a = Rotl32(a + F(b, c, d) + x[k], r)
-#define R2(a, b, c, d, k, r) a = Rotl32(a + Maj(b, c, d) + x[k] + 0x5A827999u, r)
-#define R3(a, b, c, d, k, r) a = Rotl32(a + H(b, c, d) + x[k] + 0x6ED9EBA1u, r)
-    for (int i = 0; i < 16; i += 4) {
-      R1(a, b, c, d, i, 3); R1(d, a, b, c, i + 1, 7); R1(c, d, a, b, i + 2, 11); R1(b, c, d, a, i + 3, 19);
-    }
-    for (int i = 0; i < 4; ++i) {
-      R2(a, b, c, d, i, 3); R2(d, a, b, c, i + 4, 5); R2(c, d, a, b, i + 8, 9); R2(b, c, d, a, i + 12, 13);
-    }
-    static constexpr int kOrder3[4] = {0, 2, 1, 3};
-    for (int j : kOrder3) {
-      R3(a, b, c, d, j, 3); R3(d, a, b, c, j + 8, 9); R3(c, d, a, b, j + 4, 11); R3(b, c, d, a, j + 12, 15);
-    }
+#define X(k) Le32(p + 4 * (k))
+#define R1(a, b, c, d, k, r) a = Rotl32(a + F(b, c, d) + X(k), r)
+#define R2(a, b, c, d, k, r) a = Rotl32(a + X(k) + 0x5A827999u + Maj(b, c, d), r)
+#define R3(a, b, c, d, k, r) a = Rotl32(a + X(k) + 0x6ED9EBA1u + H(b, c, d), r)
+    R1(a, b, c, d, 0, 3); R1(d, a, b, c, 1, 7); R1(c, d, a, b, 2, 11); R1(b, c, d, a, 3, 19);
+    R1(a, b, c, d, 4, 3); R1(d, a, b, c, 5, 7); R1(c, d, a, b, 6, 11); R1(b, c, d, a, 7, 19);
+    R1(a, b, c, d, 8, 3); R1(d, a, b, c, 9, 7); R1(c, d, a, b, 10, 11); R1(b, c, d, a, 11, 19);
+    R1(a, b, c, d, 12, 3); R1(d, a, b, c, 13, 7); R1(c, d, a, b, 14, 11); R1(b, c, d, a, 15, 19);
+    R2(a, b, c, d, 0, 3); R2(d, a, b, c, 4, 5); R2(c, d, a, b, 8, 9); R2(b, c, d, a, 12, 13);
+    R2(a, b, c, d, 1, 3); R2(d, a, b, c, 5, 5); R2(c, d, a, b, 9, 9); R2(b, c, d, a, 13, 13);
+    R2(a, b, c, d, 2, 3); R2(d, a, b, c, 6, 5); R2(c, d, a, b, 10, 9); R2(b, c, d, a, 14, 13);
+    R2(a, b, c, d, 3, 3); R2(d, a, b, c, 7, 5); R2(c, d, a, b, 11, 9); R2(b, c, d, a, 15, 13);
+    R3(a, b, c, d, 0, 3); R3(d, a, b, c, 8, 9); R3(c, d, a, b, 4, 11); R3(b, c, d, a, 12, 15);
+    R3(a, b, c, d, 2, 3); R3(d, a, b, c, 10, 9); R3(c, d, a, b, 6, 11); R3(b, c, d, a, 14, 15);
+    R3(a, b, c, d, 1, 3); R3(d, a, b, c, 9, 9); R3(c, d, a, b, 5, 11); R3(b, c, d, a, 13, 15);
+    R3(a, b, c, d, 3, 3); R3(d, a, b, c, 11, 9); R3(c, d, a, b, 7, 11); R3(b, c, d, a, 15, 15);
+#undef X
 #undef R1
 #undef R2
 #undef R3
     s[0] += a; s[1] += b; s[2] += c; s[3] += d;
   }
-  Wipe(x, sizeof x);
 }
 
 // ---- MD5 ----
@@ -141,46 +144,73 @@ constexpr std::uint32_t kKl[5] = {0, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xA953F
 constexpr std::uint32_t kKr160[5] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0x7A6D76E9, 0};
 constexpr std::uint32_t kKr128[4] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0};
 
-// The five boolean functions by number 0..4 (f1..f5).
-inline std::uint32_t Rf(int j, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-  switch (j) {
-    case 0: return x ^ y ^ z;
-    case 1: return (x & y) | (~x & z);
-    case 2: return (x | ~y) ^ z;
-    case 3: return (x & z) | (y & ~z);
-    default: return x ^ (y | ~z);
+// The five boolean functions f1..f5 by number 0..4; 5 is MD4's majority,
+// which the first RIPEMD uses as its second function.
+template <int J>
+inline std::uint32_t Rf(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  if constexpr (J == 0) return x ^ y ^ z;
+  if constexpr (J == 1) return z ^ (x & (y ^ z));
+  if constexpr (J == 2) return (x | ~y) ^ z;
+  if constexpr (J == 3) return y ^ (z & (x ^ y));
+  if constexpr (J == 4) return x ^ (y | ~z);
+  if constexpr (J == 5) return Maj(x, y, z);
+}
+
+// Message word I of the block, straight from the input (no copy to wipe).
+template <int I>
+inline std::uint32_t W(const std::uint8_t* p) {
+  return Le32(p + 4 * I);
+}
+
+// One step of a line of N words (four: RIPEMD, -128, -256; five: -160,
+// -320); the compiler renames the moved words away once everything is
+// unrolled. in is f(b, c, d) + message word + constant.
+template <int N, int S>
+__attribute__((always_inline)) inline void LineStep(std::uint32_t* v, std::uint32_t in) {
+  std::uint32_t t = Rotl32(v[0] + in, S);
+  if constexpr (N == 5) {
+    t += v[4];
+    v[0] = v[4];
+    v[4] = v[3];
+    v[3] = Rotl32(v[2], 10);
+  } else {
+    v[0] = v[3];
+    v[3] = v[2];
+  }
+  v[2] = v[1];
+  v[1] = t;
+}
+
+// Step I of both lines, left and right interleaved so that the processor
+// overlaps their dependency chains. Wide (RIPEMD-256 and -320): two chained
+// states with one word exchanged between the lines after each round.
+template <int N, bool Wide, int I>
+__attribute__((always_inline)) inline void LinesStep(std::uint32_t* l, std::uint32_t* r, const std::uint8_t* p) {
+  constexpr int round = I / 16;
+  constexpr std::uint32_t kr = N == 4 ? kKr128[round] : kKr160[round];
+  LineStep<N, kSl[I]>(l, Rf<round>(l[1], l[2], l[3]) + W<kRl[I]>(p) + kKl[round]);
+  LineStep<N, kSr[I]>(r, Rf<N - 1 - round>(r[1], r[2], r[3]) + W<kRr[I]>(p) + kr);
+  if constexpr (Wide && I % 16 == 15) {
+    constexpr int kSwap5[5] = {1, 3, 0, 2, 4};
+    constexpr int w = N == 4 ? round : kSwap5[round];
+    std::swap(l[w], r[w]);
   }
 }
 
-// Sixteen steps of a line of N words (four: RIPEMD, -128, -256; five: -160,
-// -320) with boolean function f and constant k; order and shifts are indexed
-// by step from 16 * round.
-template <int N, typename Fn>
-inline void LineRound(std::uint32_t* v, const std::uint32_t* x, int round, Fn f, std::uint32_t k,
-                      const std::uint8_t* order, const std::uint8_t* shifts) {
-  for (int i = 16 * round; i < 16 * round + 16; ++i) {
-    std::uint32_t t = Rotl32(v[0] + f(v[1], v[2], v[3]) + x[order[i]] + k, shifts[i]);
-    if constexpr (N == 5) {
-      t += v[4];
-      v[0] = v[4];
-      v[4] = v[3];
-      v[3] = Rotl32(v[2], 10);
-    } else {
-      v[0] = v[3];
-      v[3] = v[2];
-    }
-    v[2] = v[1];
-    v[1] = t;
-  }
+template <int N, bool Wide, std::size_t... I>
+__attribute__((always_inline)) inline void AllSteps(std::uint32_t* l, std::uint32_t* r, const std::uint8_t* p,
+                                                    std::index_sequence<I...>) {
+  (LinesStep<N, Wide, int(I)>(l, r, p), ...);
 }
 
 // The two lines' results fold into the chaining words, each line rotated by
 // a different amount.
 template <int N>
-inline void CombineLines(std::uint32_t* s, const std::uint32_t* l, const std::uint32_t* r) {
+__attribute__((always_inline)) inline void CombineLines(std::uint32_t* s, const std::uint32_t* l,
+                                                        const std::uint32_t* r) {
   std::uint32_t t[N];
   for (int i = 0; i < N; ++i) t[i] = s[(i + 1) % N] + l[(i + 2) % N] + r[(i + 3) % N];
-  std::copy(t, t + N, s);
+  for (int i = 0; i < N; ++i) s[i] = t[i];
 }
 
 // The first RIPEMD: both lines run the same order and rotations with MD4's
@@ -191,50 +221,44 @@ constexpr std::uint8_t kOrigR[48] = {0, 1,  2, 3, 4, 5,  6, 7, 8,  9,  10, 11, 1
 constexpr std::uint8_t kOrigS[48] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7, 9, 8,
                                      7,  6,  8,  13, 11, 9,  7,  15, 7,  12, 15, 9,  7,  11, 13, 12,
                                      11, 13, 14, 7,  14, 9,  13, 15, 6,  8,  13, 6,  12, 5,  7, 5};
+constexpr int kOrigF[3] = {1, 5, 0};
+constexpr std::uint32_t kOrigLeft[3] = {0, 0x5A827999, 0x6ED9EBA1};
+constexpr std::uint32_t kOrigRight[3] = {0x50A28BE6, 0, 0x5C4DD124};
 
-void RipemdOrigLine(std::uint32_t* v, const std::uint32_t* x, const std::uint32_t* k) {
-  LineRound<4>(v, x, 0, F, k[0], kOrigR, kOrigS);
-  LineRound<4>(v, x, 1, Maj, k[1], kOrigR, kOrigS);
-  LineRound<4>(v, x, 2, H, k[2], kOrigR, kOrigS);
+template <int I>
+__attribute__((always_inline)) inline void OrigStep(std::uint32_t* l, std::uint32_t* r, const std::uint8_t* p) {
+  constexpr int round = I / 16;
+  const std::uint32_t x = W<kOrigR[I]>(p);
+  LineStep<4, kOrigS[I]>(l, Rf<kOrigF[round]>(l[1], l[2], l[3]) + x + kOrigLeft[round]);
+  LineStep<4, kOrigS[I]>(r, Rf<kOrigF[round]>(r[1], r[2], r[3]) + x + kOrigRight[round]);
+}
+
+template <std::size_t... I>
+__attribute__((always_inline)) inline void OrigSteps(std::uint32_t* l, std::uint32_t* r, const std::uint8_t* p,
+                                                     std::index_sequence<I...>) {
+  (OrigStep<int(I)>(l, r, p), ...);
 }
 
 void RipemdBlocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
-  static constexpr std::uint32_t kLeft[3] = {0, 0x5A827999, 0x6ED9EBA1};
-  static constexpr std::uint32_t kRight[3] = {0x50A28BE6, 0, 0x5C4DD124};
-  std::uint32_t x[16], l[4], r[4];
   for (; count--; p += 64) {
-    LoadLe16(x, p);
-    std::copy(s, s + 4, l);
-    std::copy(s, s + 4, r);
-    RipemdOrigLine(l, x, kLeft);
-    RipemdOrigLine(r, x, kRight);
+    std::uint32_t l[4] = {s[0], s[1], s[2], s[3]};
+    std::uint32_t r[4] = {s[0], s[1], s[2], s[3]};
+    OrigSteps(l, r, p, std::make_index_sequence<48>());
     CombineLines<4>(s, l, r);
   }
-  Wipe(x, sizeof x);
-  Wipe(l, sizeof l);
-  Wipe(r, sizeof r);
 }
 
-// RIPEMD-128 (N 4) and -160 (N 5). wide: RIPEMD-256 and -320, two chained
-// states with one word exchanged between the lines after each round.
-template <int N>
-void RipemdLinesBlocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count, bool wide) {
-  static constexpr int kSwap4[4] = {0, 1, 2, 3};
-  static constexpr int kSwap5[5] = {1, 3, 0, 2, 4};
-  const int* swap = N == 4 ? kSwap4 : kSwap5;
-  const std::uint32_t* kr = N == 4 ? kKr128 : kKr160;
-  std::uint32_t x[16], l[N], r[N];
+// RIPEMD-128 (N 4) and -160 (N 5); wide: RIPEMD-256 and -320.
+template <int N, bool Wide>
+void RipemdLines(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
   for (; count--; p += 64) {
-    LoadLe16(x, p);
-    std::copy(s, s + N, l);
-    std::copy(wide ? s + N : s, (wide ? s + N : s) + N, r);
-    for (int round = 0; round < N; ++round) {
-      const int fl = round, fr = N - 1 - round;
-      LineRound<N>(l, x, round, [fl](auto a, auto b, auto c) { return Rf(fl, a, b, c); }, kKl[round], kRl, kSl);
-      LineRound<N>(r, x, round, [fr](auto a, auto b, auto c) { return Rf(fr, a, b, c); }, kr[round], kRr, kSr);
-      if (wide) std::swap(l[swap[round]], r[swap[round]]);
+    std::uint32_t l[N], r[N];
+    for (int i = 0; i < N; ++i) {
+      l[i] = s[i];
+      r[i] = s[Wide ? N + i : i];
     }
-    if (wide) {
+    AllSteps<N, Wide>(l, r, p, std::make_index_sequence<16 * N>());
+    if constexpr (Wide) {
       for (int i = 0; i < N; ++i) {
         s[i] += l[i];
         s[N + i] += r[i];
@@ -243,9 +267,6 @@ void RipemdLinesBlocks(std::uint32_t* s, const std::uint8_t* p, std::size_t coun
       CombineLines<N>(s, l, r);
     }
   }
-  Wipe(x, sizeof x);
-  Wipe(l, sizeof l);
-  Wipe(r, sizeof r);
 }
 
 }  // namespace
@@ -298,11 +319,6 @@ struct MdKind {
   void (*blocks)(std::uint32_t* s, const std::uint8_t* p, std::size_t count);
   std::uint32_t init[10];
 };
-
-template <int N, bool Wide>
-void RipemdLines(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
-  RipemdLinesBlocks<N>(s, p, count, Wide);
-}
 
 // By THashMDBase::Kind.
 constexpr MdKind kMdKinds[] = {

@@ -177,6 +177,71 @@ __attribute__((target("bmi2"))) void Sha512BlocksBmi2(std::uint64_t* s, const st
 }
 #endif
 
+#if defined(__x86_64__)
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512vl,bmi2")
+
+// The message schedule two words at a time in vector registers (x[k]: words
+// 2k and 2k + 1 of the last sixteen), each pair computed as its two rounds
+// come: the vector units take the schedule while the integer units do the
+// rounds.
+__attribute__((aligned(64))) void Sha512BlocksAvx512(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
+  const __m128i swap = _mm_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+  __m128i x[8];
+  for (; count--; p += 128) {
+    for (int k = 0; k < 8; ++k)
+      x[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), swap);
+    std::uint64_t v[8] = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
+    std::uint64_t bc = v[1] ^ v[2];
+    std::uint64_t odd = 0;
+    Sha512Rounds(
+        v, bc,
+        [&](auto i) -> std::uint64_t {
+          constexpr int I = decltype(i)::value;
+          if constexpr (I % 2 == 0) {
+            const __m128i wk =
+                _mm_add_epi64(x[I / 2], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + I)));
+            odd = std::uint64_t(_mm_extract_epi64(wk, 1));
+            return std::uint64_t(_mm_cvtsi128_si64(wk));
+          } else {
+            return odd;
+          }
+        },
+        kSixteen);
+#pragma GCC unroll 1
+    for (int r = 16; r < 80; r += 16) {
+      Sha512Rounds(
+          v, bc,
+          [&](auto i) -> std::uint64_t {
+            constexpr int I = decltype(i)::value;
+            if constexpr (I % 2 == 0) {
+              constexpr int k = I / 2;
+              const __m128i w15 = _mm_alignr_epi8(x[(k + 1) % 8], x[k], 8);
+              const __m128i w7 = _mm_alignr_epi8(x[(k + 5) % 8], x[(k + 4) % 8], 8);
+              const __m128i w2 = x[(k + 7) % 8];
+              const __m128i s0 = _mm_ternarylogic_epi64(_mm_ror_epi64(w15, 1), _mm_ror_epi64(w15, 8),
+                                                        _mm_srli_epi64(w15, 7), 0x96);
+              const __m128i s1 = _mm_ternarylogic_epi64(_mm_ror_epi64(w2, 19), _mm_ror_epi64(w2, 61),
+                                                        _mm_srli_epi64(w2, 6), 0x96);
+              x[k] = _mm_add_epi64(_mm_add_epi64(x[k], s0), _mm_add_epi64(w7, s1));
+              const __m128i wk =
+                  _mm_add_epi64(x[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + r + I)));
+              odd = std::uint64_t(_mm_extract_epi64(wk, 1));
+              return std::uint64_t(_mm_cvtsi128_si64(wk));
+            } else {
+              return odd;
+            }
+          },
+          kSixteen);
+    }
+    for (int k = 0; k < 8; ++k) s[k] += v[k];
+  }
+  for (auto& r : x) r = _mm_setzero_si128();
+}
+
+#pragma GCC pop_options
+#endif
+
 #if QB_HASH_X86
 #pragma GCC push_options
 #pragma GCC target("sha,sse4.1,ssse3")
@@ -368,6 +433,9 @@ void TSha2Base<std::uint32_t>::CompressBlocks(const std::uint8_t* data, std::siz
 template <>
 void TSha2Base<std::uint64_t>::CompressBlocks(const std::uint8_t* data, std::size_t count) {
 #if QB_HASH_X86
+#if defined(__x86_64__)
+  if (hashcpu::Get().avx512vl && hashcpu::Get().bmi2) return Sha512BlocksAvx512(state_.data(), data, count);
+#endif
   if (hashcpu::Get().bmi2) return Sha512BlocksBmi2(state_.data(), data, count);
 #endif
   Sha512Blocks(state_.data(), data, count);

@@ -58,13 +58,53 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kT = MakeTables();
 
-inline void RoundOf(const std::uint64_t* in, std::uint64_t* out) {
-  for (int i = 0; i < 8; ++i) {
-    std::uint64_t v = 0;
-    for (int j = 0; j < 8; ++j) v ^= kT.c[j][(in[(i - j) & 7] >> (56 - 8 * j)) & 0xFF];
-    out[i] = v;
+// One output word: byte j (from the top) of the j-th word before it.
+__attribute__((always_inline)) inline std::uint64_t Col(std::uint64_t a0, std::uint64_t a1, std::uint64_t a2,
+                                                        std::uint64_t a3, std::uint64_t a4, std::uint64_t a5,
+                                                        std::uint64_t a6, std::uint64_t a7) {
+  return kT.c[0][a0 >> 56] ^ kT.c[1][(a1 >> 48) & 0xFF] ^ kT.c[2][(a2 >> 40) & 0xFF] ^
+         kT.c[3][(a3 >> 32) & 0xFF] ^ kT.c[4][(a4 >> 24) & 0xFF] ^ kT.c[5][(a5 >> 16) & 0xFF] ^
+         kT.c[6][(a6 >> 8) & 0xFF] ^ kT.c[7][a7 & 0xFF];
+}
+
+// The round function on eight words kept in registers.
+#define QB_WHIRL_ROUND(o, i)                                   \
+  o##0 = Col(i##0, i##7, i##6, i##5, i##4, i##3, i##2, i##1); \
+  o##1 = Col(i##1, i##0, i##7, i##6, i##5, i##4, i##3, i##2); \
+  o##2 = Col(i##2, i##1, i##0, i##7, i##6, i##5, i##4, i##3); \
+  o##3 = Col(i##3, i##2, i##1, i##0, i##7, i##6, i##5, i##4); \
+  o##4 = Col(i##4, i##3, i##2, i##1, i##0, i##7, i##6, i##5); \
+  o##5 = Col(i##5, i##4, i##3, i##2, i##1, i##0, i##7, i##6); \
+  o##6 = Col(i##6, i##5, i##4, i##3, i##2, i##1, i##0, i##7); \
+  o##7 = Col(i##7, i##6, i##5, i##4, i##3, i##2, i##1, i##0)
+
+void WhirlpoolBlocks(std::uint64_t* h, const std::uint8_t* p, std::size_t count) {
+  for (; count--; p += 64) {
+    std::uint64_t k0 = h[0], k1 = h[1], k2 = h[2], k3 = h[3], k4 = h[4], k5 = h[5], k6 = h[6], k7 = h[7];
+    std::uint64_t s0 = hashbytes::Be64(p) ^ k0, s1 = hashbytes::Be64(p + 8) ^ k1, s2 = hashbytes::Be64(p + 16) ^ k2,
+                  s3 = hashbytes::Be64(p + 24) ^ k3, s4 = hashbytes::Be64(p + 32) ^ k4,
+                  s5 = hashbytes::Be64(p + 40) ^ k5, s6 = hashbytes::Be64(p + 48) ^ k6,
+                  s7 = hashbytes::Be64(p + 56) ^ k7;
+    std::uint64_t l0, l1, l2, l3, l4, l5, l6, l7;
+    for (int r = 0; r < 10; ++r) {
+      QB_WHIRL_ROUND(l, k);
+      k0 = l0 ^ kT.rc[r], k1 = l1, k2 = l2, k3 = l3, k4 = l4, k5 = l5, k6 = l6, k7 = l7;
+      QB_WHIRL_ROUND(l, s);
+      s0 = l0 ^ k0, s1 = l1 ^ k1, s2 = l2 ^ k2, s3 = l3 ^ k3, s4 = l4 ^ k4, s5 = l5 ^ k5, s6 = l6 ^ k6,
+      s7 = l7 ^ k7;
+    }
+    h[0] ^= s0 ^ hashbytes::Be64(p);
+    h[1] ^= s1 ^ hashbytes::Be64(p + 8);
+    h[2] ^= s2 ^ hashbytes::Be64(p + 16);
+    h[3] ^= s3 ^ hashbytes::Be64(p + 24);
+    h[4] ^= s4 ^ hashbytes::Be64(p + 32);
+    h[5] ^= s5 ^ hashbytes::Be64(p + 40);
+    h[6] ^= s6 ^ hashbytes::Be64(p + 48);
+    h[7] ^= s7 ^ hashbytes::Be64(p + 56);
   }
 }
+
+#undef QB_WHIRL_ROUND
 
 }  // namespace
 
@@ -73,25 +113,10 @@ void THashWhirlPool::Restart() {
   TBlockHash::Restart();
 }
 
-void THashWhirlPool::CompressBlock(const std::uint8_t* data) {
-  std::uint64_t block[8], k[8], state[8], l[8];
-  for (int i = 0; i < 8; ++i) {
-    block[i] = hashbytes::Be64(data + 8 * i);
-    k[i] = hash_[std::size_t(i)];
-    state[i] = block[i] ^ k[i];
-  }
-  for (int r = 0; r < 10; ++r) {
-    RoundOf(k, l);
-    l[0] ^= kT.rc[r];
-    for (int i = 0; i < 8; ++i) k[i] = l[i];
-    RoundOf(state, l);
-    for (int i = 0; i < 8; ++i) state[i] = l[i] ^ k[i];
-  }
-  for (int i = 0; i < 8; ++i) hash_[std::size_t(i)] ^= state[i] ^ block[i];
-  hashbytes::Wipe(block, sizeof block);
-  hashbytes::Wipe(k, sizeof k);
-  hashbytes::Wipe(state, sizeof state);
-  hashbytes::Wipe(l, sizeof l);
+void THashWhirlPool::CompressBlock(const std::uint8_t* data) { WhirlpoolBlocks(hash_.data(), data, 1); }
+
+void THashWhirlPool::CompressBlocks(const std::uint8_t* data, std::size_t count) {
+  WhirlpoolBlocks(hash_.data(), data, count);
 }
 
 void THashWhirlPool::PadLastBlock() {

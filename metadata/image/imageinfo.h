@@ -6,28 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "metadata/image/imagecommon.h"
+
 namespace qb {
 
 class TMetaFile;
-
-enum TImageInfoFormat {
-  iifUnknow,
-  iifJPG,
-  iifPNG,
-  iifBMP,
-  iifGIF,
-  iifTIFF,
-  iifICO,
-  iifCUR,
-  iifPSD,
-  iifTGA,  // never reported
-  iifWEBP,
-  iifPBM,
-  iifPGM,
-  iifPPM,
-  iifPAM,
-  iifPFM,
-};
 
 class TImageInfo {
  public:
@@ -39,7 +22,7 @@ class TImageInfo {
   bool ReadFromFile(const std::string& fileName);
   void Reset();
 
-  // The signature test over the first 12 bytes.
+  // The signature tests over the first kSignatureBytes bytes.
   static TImageInfoFormat DetectImageFormat(const std::string& fileName);
 
   TImageInfoFormat Format() const { return format_; }
@@ -58,17 +41,6 @@ class TImageInfo {
   std::int32_t Quality = 0;
 
  private:
-  bool ReadJPEG(TMetaFile& f);
-  bool ReadPNG(TMetaFile& f);
-  bool ReadBMP(TMetaFile& f);
-  bool ReadGIF(TMetaFile& f);
-  bool ReadTIFF(TMetaFile& f);
-  bool ReadICO(TMetaFile& f);
-  bool ReadPSD(TMetaFile& f);
-  bool ReadPNM(TMetaFile& f);
-  bool ReadWEBP(TMetaFile& f);
-  bool RunReader(TImageInfoFormat family, TMetaFile& f);
-
   TImageInfoFormat format_ = iifUnknow;
 };
 

@@ -1,12 +1,13 @@
-// The Matroska / WebM walk of TVideoInfo: Segment top level, SeekHead,
+// The Matroska / WebM walk: Segment top level, SeekHead,
 // the first video track's frame size and the Info duration. Clusters are
 // jumped over unless block counting was asked for.
+#include "metadata/video/mkvreader.h"
+
 #include <bit>
 #include <cstring>
 
 #include "core/rounding.h"
 #include "metadata/metafile.h"
-#include "metadata/video/videoinfo.h"
 
 namespace qb {
 
@@ -102,7 +103,11 @@ void Children(TMetaFile& f, std::int64_t from, std::int64_t end, Visit visit) {
 
 }  // namespace
 
-bool TVideoInfo::ReadMKV(TMetaFile& f) {
+TVideoInfoFormat DetectMkv(const unsigned char* head) {
+  return head[0] == 0x1A && head[1] == 0x45 && head[2] == 0xDF && head[3] == 0xA3 ? vifMKV : vifUnknown;
+}
+
+bool ReadMkv(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r) {
   Element header, segment;
   if (f.Size() < 10 || !ReadElement(f, header) || header.id != kEBML) return false;
   if (f.Size() - header.end < 16) return false;
@@ -130,7 +135,7 @@ bool TVideoInfo::ReadMKV(TMetaFile& f) {
         tracksContents = e.contents, tracksEnd = e.end;
         break;
       case kCluster:
-        if (ReadFramesPerSecondMKV)
+        if (options.CountMkvBlocks)
           Children(f, e.contents, e.end, [&](const Element& c) {
             if (c.id == kSimpleBlock || c.id == kBlockGroup) ++blocks;
             return true;
@@ -139,7 +144,7 @@ bool TVideoInfo::ReadMKV(TMetaFile& f) {
       default:
         break;
     }
-    if (!ReadFramesPerSecondMKV && seekHeadStart >= 0 && infoContents >= 0 && tracksContents >= 0) break;
+    if (!options.CountMkvBlocks && seekHeadStart >= 0 && infoContents >= 0 && tracksContents >= 0) break;
     pos = e.end;
     if (f.Size() - pos <= 8 || pos >= segment.end) break;
   }
@@ -189,13 +194,13 @@ bool TVideoInfo::ReadMKV(TMetaFile& f) {
       Children(f, entry.contents, entry.end, [&](const Element& c) {
         if (c.id != kVideo) return true;
         Children(f, c.contents, c.end, [&](const Element& v) {
-          if (v.id == kPixelWidth) width_ = std::int32_t(std::min<std::uint64_t>(ReadNumber(f, v), INT32_MAX));
-          else if (v.id == kPixelHeight) height_ = std::int32_t(std::min<std::uint64_t>(ReadNumber(f, v), INT32_MAX));
-          return !(width_ > 0 && height_ > 0);
+          if (v.id == kPixelWidth) r.Width = std::int32_t(std::min<std::uint64_t>(ReadNumber(f, v), INT32_MAX));
+          else if (v.id == kPixelHeight) r.Height = std::int32_t(std::min<std::uint64_t>(ReadNumber(f, v), INT32_MAX));
+          return !(r.Width > 0 && r.Height > 0);
         });
-        return !(width_ > 0 && height_ > 0);
+        return !(r.Width > 0 && r.Height > 0);
       });
-      return !(width_ > 0 && height_ > 0);
+      return !(r.Width > 0 && r.Height > 0);
     });
   }
 
@@ -216,11 +221,11 @@ bool TVideoInfo::ReadMKV(TMetaFile& f) {
     });
   }
   if (raw > 0 && raw < 1e300) {
-    durationExact_ = raw * double(scale == 0 ? 1000000 : scale) / 1e9;
-    duration_ = ClampInt32(RoundHalfEven(durationExact_));
-    if (blocks > 0 && duration_ > 0) framesPerSecond_ = double(blocks) / durationExact_;
+    r.DurationExact = raw * double(scale == 0 ? 1000000 : scale) / 1e9;
+    r.Duration = ClampInt32(RoundHalfEven(r.DurationExact));
+    if (blocks > 0 && r.Duration > 0) r.FramesPerSecond = double(blocks) / r.DurationExact;
   }
-  format_ = vifMKV;
+  r.Format = vifMKV;
   return true;
 }
 

@@ -1,12 +1,14 @@
-// The MP4 / QuickTime box walk of TVideoInfo. Only moov, trak, mdia, minf and
+// The MP4 / QuickTime box walk. Only moov, trak, mdia, minf and
 // stbl are entered; every other box is jumped over by its size, so media data
 // is never read.
+#include "metadata/video/mp4reader.h"
+
 #include <cstring>
+#include <utility>
 
 #include "core/rounding.h"
 #include "metadata/limits.h"
 #include "metadata/metafile.h"
-#include "metadata/video/videoinfo.h"
 
 namespace qb {
 
@@ -181,7 +183,26 @@ std::int64_t FindMoov(TMetaFile& f) {
 
 }  // namespace
 
-bool TVideoInfo::ReadMP4(TMetaFile& f) {
+bool IsKnownMp4Brand(const unsigned char* b) {
+  if (std::memcmp(b + 4, "ftyp", 4) != 0) return false;
+  const char* brand = reinterpret_cast<const char*>(b + 8);
+  auto is = [brand](const char* pattern, int len) { return std::memcmp(brand, pattern, len) == 0; };
+  switch (b[9]) {
+    case '4': return is("M4V ", 4) || is("f4v ", 4);
+    case 'S': return is("MSNV", 4);
+    case 'g': return is("3gp", 3) || is("3g2", 3);
+    case 'p': return is("mp42", 4) || is("mp41", 4);
+    case 's': return is("iso", 3);
+    case 't': return is("qt  ", 4);
+    default: return false;
+  }
+}
+
+TVideoInfoFormat DetectMp4(const unsigned char* head) {
+  return head[0] == 0 && std::memcmp(head + 4, "ftyp", 4) == 0 && IsKnownMp4Brand(head) ? vifMP4 : vifUnknown;
+}
+
+bool ReadMp4(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
   unsigned char h[12];
   if (!f.ReadExact(h, 12)) return false;
   switch (h[9]) {
@@ -191,19 +212,19 @@ bool TVideoInfo::ReadMP4(TMetaFile& f) {
     default:
       break;  // older QuickTime files start without an ftyp box
   }
-  Mp4Walk walk{f, width_, height_, durationExact_, duration_};
+  Mp4Walk walk{f, r.Width, r.Height, r.DurationExact, r.Duration};
   walk.TopLevel(0);
-  if (duration_ == 0) {
+  if (r.Duration == 0) {
     const std::int64_t moov = FindMoov(f);
     if (moov >= 4) {
       walk.TopLevel(moov - 4);
     }
   }
-  if (walk.timeScale != 0 && walk.frameCount != 0 && durationExact_ > 0)
-    framesPerSecond_ = double(walk.frameCount) / durationExact_;
-  if (walk.rotated) std::swap(width_, height_);
-  format_ = vifMP4;
-  return durationExact_ > 0;
+  if (walk.timeScale != 0 && walk.frameCount != 0 && r.DurationExact > 0)
+    r.FramesPerSecond = double(walk.frameCount) / r.DurationExact;
+  if (walk.rotated) std::swap(r.Width, r.Height);
+  r.Format = vifMP4;
+  return r.DurationExact > 0;
 }
 
 }  // namespace qb

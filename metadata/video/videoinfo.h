@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "metadata/video/videocommon.h"
+
 namespace qb {
 
 class TMetaFile;
-
-enum TVideoInfoFormat { vifUnknown, vifAVI, vifMP4, vifFLV, vifMKV };
 
 class TVideoInfo {
  public:
@@ -41,12 +41,6 @@ class TVideoInfo {
   bool ReadFramesPerSecondMKV = false;
 
  private:
-  bool ReadAVI(TMetaFile& f);
-  bool ReadFLV(TMetaFile& f);
-  bool ReadMP4(TMetaFile& f);
-  bool ReadMKV(TMetaFile& f);
-  bool RunReader(TVideoInfoFormat format, TMetaFile& f);
-
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t duration_ = 0;
@@ -57,9 +51,5 @@ class TVideoInfo {
   std::int32_t bitrate_ = 0;
   TVideoInfoFormat format_ = vifUnknown;
 };
-
-// True when the 12 leading bytes carry an "ftyp" box with a brand of the MP4
-// family we read (byte 9 selects the pattern; bytes 0-2 are not compared).
-bool IsKnownMp4Brand(const unsigned char* first12);
 
 }  // namespace qb

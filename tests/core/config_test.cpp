@@ -296,12 +296,29 @@ TEST_F(Config, ConfigSaverSavesAndLoadsInBothFolders) {
   EXPECT_FALSE(Exists(program_.file("missing")));
 }
 
-TEST(DeleteFolderRecursiveGuards, RefusesTheRootAndEmptyPaths) {
-  EXPECT_FALSE(DeleteFolderRecursive(""));
-  EXPECT_FALSE(DeleteFolderRecursive("/"));
-  EXPECT_FALSE(DeleteFolderRecursive("///"));
-  EXPECT_TRUE(Exists("/tmp"));
+TEST(DeleteFolderRecursiveGuards, RefusesTheRootAndHomeByIdentity) {
+  // Were a guard to fail, the removal would start on the real root: run as
+  // an unprivileged child, where it could remove nothing of the system.
   test::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const std::string rootLink = dir.file("root-link");
+  const std::string home = dir.file("home");
+  fs::create_directories(home + "/keep");
+  ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+  ASSERT_EQ(chmod((home + "/keep").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("/", rootLink.c_str()), 0);
+  EXPECT_TRUE(test::RunUnprivileged([&] {
+    bool refused = true;
+    for (const std::string& p : {std::string(""), std::string("/"), std::string("/."), std::string("//"),
+                                 std::string("///"), std::string("/tmp/.."), rootLink, rootLink + "/"})
+      refused = refused && !DeleteFolderRecursive(p);
+    setenv("HOME", home.c_str(), 1);
+    refused = refused && !DeleteFolderRecursive(home) && !DeleteFolderRecursive(home + "/keep/..");
+    return refused;
+  }));
+  EXPECT_TRUE(Exists(rootLink));
+  EXPECT_TRUE(Exists(home + "/keep"));
+
   EXPECT_TRUE(DeleteFolderRecursive(dir.file("missing")));
   fs::create_directories(dir.file("t/a/b"));
   EXPECT_TRUE(DeleteFolderRecursive(dir.file("t") + "/"));

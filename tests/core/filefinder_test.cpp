@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
+#include "core/utf8.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -252,6 +256,50 @@ TEST_F(FinderTree, UnreadableFolderIsSkippedSilently) {
   }));
 }
 
+// Descriptors this process has open.
+int OpenDescriptors() {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+TEST_F(FinderTree, TextOnlyWalkPassesOverUnreadableFilesWithoutLeaks) {
+  // A mode-000 file is not a text file: the walk lists the rest, and every
+  // folder descriptor is closed again. Root reads every file: walk as an
+  // unprivileged user in a child.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  test::WriteFile(root_ + "/sub/closed.txt", "text\n");
+  ASSERT_EQ(chmod((root_ + "/sub/closed.txt").c_str(), 0), 0);
+  EXPECT_TRUE(test::RunUnprivileged([&] {
+    const int before = OpenDescriptors();
+    TFileFinderObj f(root_, true);
+    f.OnlyTextFiles = true;
+    const bool ok = f.Execute();
+    const Set found = ToSet(f.FileList);
+    return ok && found.count(root_ + "/sub/closed.txt") == 0 && found.count(root_ + "/sub/z.txt") == 1 &&
+           found.count(root_ + "/sub/deeper/report.txt") == 1 && OpenDescriptors() == before;
+  }));
+  // Files of /proc/self that cannot be read end no walk either.
+  TFileFinderObj proc("/proc/self/", false);
+  proc.OnlyTextFiles = true;
+  EXPECT_TRUE(proc.Execute());
+  EXPECT_GT(proc.FilesSeen, 0);
+}
+
+TEST_F(FinderTree, CallbackThatThrowsLeavesNoDescriptorOpen) {
+  const int before = OpenDescriptors();
+  TFileFinderObj f(root_, true);
+  f.OnlyTextFiles = true;
+  f.OnFound = [&](TFileFinderObj&, const std::string& path, auto&&...) {
+    if (path.ends_with("/report.txt")) throw std::runtime_error("stop");
+  };
+  EXPECT_THROW(f.Execute(), std::runtime_error);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST_F(FinderTree, CallbacksCountersAndOrder) {
   TFileFinderObj f(root_, true);
   f.IncludeFolders = true;
@@ -383,7 +431,7 @@ TEST_F(FinderTree, EachConsumerGetsTheStatusItNeeds) {
     EXPECT_EQ(details, c.withDetails ? accepted : 0);
     EXPECT_EQ(recs, c.withRec ? accepted : 0);
     EXPECT_EQ(f.FileList.size(), c.fillLists ? static_cast<std::size_t>(f.FilesFound) : 0u);
-    for (const TAdvancedFileRecArr* list : {&f.FileDetails, &f.FolderDetails}) {
+    for (const TFoundDetailList* list : {&f.FileDetails, &f.FolderDetails}) {
       for (const TAdvandedFileRec& r : *list) {
         EXPECT_GT(r.Date, 0) << r.Path;
         EXPECT_EQ(r.Size, list == &f.FolderDetails ? 0 : statOf(r.Path).st_size) << r.Path;
@@ -441,6 +489,80 @@ TEST_F(FinderTree, RunsAppendAndGetFilesInFolder) {
   EXPECT_TRUE(f.GetFilesInFolder("", "qbs").empty());
 }
 
+// The result lists keep each entry once and build paths and records when
+// read; what they give must be what the walk reported, run after run.
+TEST_F(FinderTree, ResultListsGiveWhatTheWalkReported) {
+  TFileFinderObj f(root_, true);
+  f.IncludeHidden = true;
+  f.IncludeFolders = true;
+  TAdvancedFileRecArr files, folders;
+  f.OnFoundWithDetails = [&](TFileFinderObj&, const std::string& path, std::int64_t size, TDateTime date,
+                             std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, bool isFolder) {
+    TAdvandedFileRec r;
+    r.Path = path;
+    r.Folder = path.substr(0, path.rfind('/') + 1);
+    r.Name = GetFileNameWithoutExt(path.substr(r.Folder.size()));
+    r.Size = size;
+    r.Date = date;
+    (isFolder ? folders : files).push_back(r);
+  };
+  auto same = [](const TAdvancedFileRecArr& got, const TAdvancedFileRecArr& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].Path, want[i].Path);
+      EXPECT_EQ(got[i].Folder, want[i].Folder) << want[i].Path;
+      EXPECT_EQ(got[i].Name, want[i].Name) << want[i].Path;
+      EXPECT_EQ(got[i].Size, want[i].Size) << want[i].Path;
+      EXPECT_EQ(got[i].Date, want[i].Date) << want[i].Path;
+    }
+  };
+  auto paths = [](const TAdvancedFileRecArr& recs) {
+    TStrArray out;
+    for (const TAdvandedFileRec& r : recs) out.push_back(r.Path);
+    return out;
+  };
+  // A first run with lists but no details, a second with both.
+  f.FillDetails = false;
+  ASSERT_TRUE(f.Execute());
+  const TStrArray firstRun = paths(files);
+  TStrArray allFolders = paths(folders);
+  ASSERT_FALSE(firstRun.empty());
+  EXPECT_EQ(f.FileList, firstRun);
+  EXPECT_TRUE(f.FileDetails.empty());
+  files.clear();
+  folders.clear();
+  f.FillDetails = true;
+  ASSERT_TRUE(f.Execute());
+  same(f.FileDetails, files);
+  same(f.FolderDetails, folders);
+  TStrArray both = firstRun;
+  for (const std::string& p : paths(files)) both.push_back(p);
+  EXPECT_EQ(f.FileList, both);
+  for (const std::string& p : paths(folders)) allFolders.push_back(p);
+  EXPECT_EQ(f.FolderList, allFolders);
+  EXPECT_EQ(TStrArray(f.FileList), both);
+  // Sorting orders the detail records; the file list follows them and keeps
+  // the entries listed without details after them.
+  f.SortByName = true;
+  f.GroupByFolder = false;
+  files.clear();
+  ASSERT_TRUE(f.Execute());
+  const TAdvancedFileRecArr sorted = f.FileDetails;
+  ASSERT_EQ(sorted.size(), 2 * files.size());
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    EXPECT_LE(utf8::LowerCase(sorted[i - 1].Name), utf8::LowerCase(sorted[i].Name));
+  TStrArray listed = paths(sorted);
+  for (const std::string& p : firstRun) listed.push_back(p);
+  EXPECT_EQ(f.FileList, listed);
+  // Each list clears on its own.
+  f.FileList.clear();
+  EXPECT_TRUE(f.FileList.empty());
+  EXPECT_EQ(f.FileDetails.size(), sorted.size());
+  f.FileDetails.clear();
+  EXPECT_TRUE(f.FileDetails.empty());
+  EXPECT_FALSE(f.FolderList.empty());
+}
+
 TEST(TFileFinderObjSort, ByNameWithAndWithoutGroups) {
   test::TempDir dir;
   const std::string r = dir.path();
@@ -479,6 +601,7 @@ void RemoveChain(const std::string& top, int depth) {
   }
   if (fd < 0) return;
   unlinkat(fd, "leaf.txt", 0);
+  unlinkat(fd, "leaf.bin", 0);
   for (int i = 0; i < depth; ++i) {
     const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY);
     close(fd);
@@ -505,10 +628,15 @@ TEST(TFileFinderObjDepth, TenThousandLevelsWithoutRecursion) {
   ASSERT_GE(leaf, 0);
   ASSERT_EQ(write(leaf, "leaf", 4), 4);
   close(leaf);
+  // Far past the path-length limit the text test still reads the file.
+  const int binary = openat(fd, "leaf.bin", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(binary, 0);
+  ASSERT_EQ(write(binary, "\0\1\2\3", 4), 4);
+  close(binary);
   close(fd);
 
   TFileFinderObj f(dir.path(), true);
-  f.OnlyTextFiles = true;  // the binary test cannot open the long path: not binary
+  f.OnlyTextFiles = true;
   std::int64_t deepestDone = 0;
   f.OnEntryDone = [&](auto&&...) { ++deepestDone; };
   ASSERT_TRUE(f.Execute());
@@ -517,7 +645,7 @@ TEST(TFileFinderObjDepth, TenThousandLevelsWithoutRecursion) {
   EXPECT_EQ(f.FileList[0].size(), dir.path().size() + 2 * kDepth + 9);
   EXPECT_EQ(f.FoldersSeen, kDepth);
   EXPECT_EQ(f.TotalSize, 4);
-  EXPECT_EQ(deepestDone, kDepth + 1);
+  EXPECT_EQ(deepestDone, kDepth + 2);  // every folder and the two leaves
   RemoveChain(dir.path(), kDepth);
 }
 

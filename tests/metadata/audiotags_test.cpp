@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "metadata/audio/apetag.h"
+#include "metadata/audio/audioinfo.h"
 #include "metadata/audio/flactag.h"
 #include "metadata/audio/id3tags.h"
 #include "metadata/audio/monkeystag.h"
@@ -229,7 +230,7 @@ TEST(MpegFrames, HeaderTables) {
   const unsigned char l3[4] = {0xFF, 0xFB, 0x90, 0x00};
   auto h = ParseFrameHeader(l3);
   EXPECT_TRUE(h.Valid);
-  EXPECT_EQ(h.BitRate, 128);
+  EXPECT_EQ(h.BitRateKbps, 128);
   EXPECT_EQ(h.SampleRate, 44100);
   const unsigned char mpeg2[4] = {0xFF, 0xF3, 0x80, 0x00};  // MPEG-2 L3 64 kbit/s 22050
   h = ParseFrameHeader(mpeg2);
@@ -261,7 +262,7 @@ TEST(MpegFrames, ScanCbrAndVbr) {
   f.Seek(0);
   EXPECT_EQ(m.ReadFromStream(f), 0);
   EXPECT_EQ(m.FirstFramePosition, 4);
-  EXPECT_EQ(m.BitRate, 128);
+  EXPECT_EQ(m.BitRateKbps, 128);
   EXPECT_FALSE(m.VBR);
   EXPECT_DOUBLE_EQ(m.Duration, double(cbr.size() - 4) * 8 / 128000);
   EXPECT_EQ(m.GetChannels(), aicStereo);
@@ -273,7 +274,7 @@ TEST(MpegFrames, ScanCbrAndVbr) {
   EXPECT_EQ(m.ReadFromStream(f), 0);
   EXPECT_TRUE(m.VBR);
   EXPECT_EQ(m.FrameCount, 6);
-  EXPECT_EQ(m.BitRate, 106);  // 44.1 * 2085 / (6 * 144) = 106.4
+  EXPECT_EQ(m.BitRateKbps, 106);  // 44.1 * 2085 / (6 * 144) = 106.4
   EXPECT_DOUBLE_EQ(m.Duration, 6.0 * 1152 / 44100);
   // A count so large that the bit rate truncates to 0: the candidate is dropped.
   ASSERT_TRUE(f.Open(fx.Write("vbr0.mp3", XingFrame(1000) + MpegFrames(5, false))));
@@ -333,7 +334,7 @@ TEST(FlacTag, StreamInfoCommentsAndBlocks) {
   const std::string withComment =
       "fLaC" + FlacBlock(0, StreamInfo(44100, 2, 16, 441000), false) + FlacBlock(4, VorbisComment({}), true);
   EXPECT_TRUE(t.ReadFromFile(fx.Write("rate.flac", withComment + std::string(1000000, 'a'))));
-  EXPECT_EQ(t.BitRate, 800);
+  EXPECT_EQ(t.BitRateKbps, 800);
 
   // An ID3v2 tag in front is skipped.
   EXPECT_TRUE(t.ReadFromFile(fx.Write("id3.flac", Id3v2(3, Id3Frame(3, "TIT2", Enc(0, "x"))) + Flac({"TITLE=T"}))));
@@ -392,7 +393,7 @@ TEST(VorbisTag, KindsDurationsAndBitRates) {
   EXPECT_EQ(t.StreamKind, TVorbisTag::kindVorbis);
   EXPECT_EQ(t.Title, "T");
   EXPECT_EQ(t.Artist, "A");
-  EXPECT_EQ(t.BitRate, 128);
+  EXPECT_EQ(t.BitRateKbps, 128);
   EXPECT_DOUBLE_EQ(t.Duration, 10.0);
   EXPECT_EQ(t.GetChannels(), aicStereo);
 
@@ -405,7 +406,7 @@ TEST(VorbisTag, KindsDurationsAndBitRates) {
   audio += OggPage(std::string(rest - 27 - (rest / 255 + 1), 'a'), 800000, 3);
   ASSERT_NEAR(double(audio.size()), 1600000.0, 6000.0);  // within half a kbit/s over 100 s
   ASSERT_TRUE(t.ReadFromFile(fx.Write("v0.ogg", headers + audio)));
-  EXPECT_EQ(t.BitRate, 128);
+  EXPECT_EQ(t.BitRateKbps, 128);
   EXPECT_EQ(t.GetChannels(), aicMono);
 
   // Opus: the granule over 48 kHz, the pre-skip not taken off.
@@ -498,7 +499,7 @@ TEST(WMATag, HeaderObjectsAndPlausibility) {
   EXPECT_EQ(t.Comment, "Desc");
   EXPECT_EQ(t.Disc, "1/2");
   EXPECT_EQ(t.Track, 5);
-  EXPECT_EQ(t.BitRate, 128);
+  EXPECT_EQ(t.BitRateKbps, 128);
   EXPECT_EQ(t.SampleRate, 44100);
   EXPECT_DOUBLE_EQ(t.Duration, 5000.0 * 8 / 128000);
 
@@ -591,7 +592,7 @@ TEST(WavePackTag, Version4) {
   EXPECT_EQ(t.Version, 4);
   EXPECT_EQ(t.Encoder, "lossless");
   const std::int64_t size = std::int64_t(stereo.size() + ApeTag({{"Title", "T"}, {"Artist", "A"}}).size());
-  EXPECT_EQ(t.Bitrate, std::int32_t(std::llround(double(size) * 8 * 44100 / 441000)));
+  EXPECT_EQ(t.BitRateKbps, std::int32_t(std::llround(double(size) * 8 * 44100 / 441000 / 1000)));
 
   // no-ape-tag: the stream facts stay.
   ASSERT_TRUE(t.ReadFromFile(fx.Write("notag.wv", stereo)));
@@ -628,6 +629,20 @@ TEST(WavePackTag, Version4) {
   EXPECT_EQ(high.Encoder, "lossless (high)");
 }
 
+TEST(WavePackTag, Version3BitRateFromTheFormatChunkIsInKbps) {
+  // A version 3 file whose data chunk is missing keeps the fmt chunk's byte
+  // rate: 176400 bytes/s is 1411 kbit/s, not 1 (a kbit value divided again).
+  FileFixture fx;
+  const std::string v3 = Bytes().raw("RIFF").u32le(28).raw("WAVE").raw("fmt ").u32le(16).u16le(1).u16le(2).u32le(44100)
+                             .u32le(176400).u16le(4).u16le(16).str();
+  TWavePackTag t;
+  ASSERT_TRUE(t.ReadFromFile(fx.Write("v3.wv", v3)));
+  EXPECT_EQ(t.BitRateKbps, 1411);
+  TAudioInfo a(fx.Write("v3b.wv", v3));
+  EXPECT_EQ(a.Format(), aifWV);
+  EXPECT_EQ(a.BitRate(), 1411);
+}
+
 TEST(MonkeysAudioTag, DescriptorHeader) {
   FileFixture fx;
   TMonkeysAudioTag t;
@@ -658,7 +673,7 @@ TEST(WAVTag, ChunksAndNames) {
   EXPECT_EQ(t.Title, "Bohemian Rhapsody");
   EXPECT_EQ(t.Channels(), aicStereo);
   EXPECT_EQ(t.SampleRate, 44100);
-  EXPECT_EQ(t.BitRate, 1411200);
+  EXPECT_EQ(t.BitRateKbps, 1411);
   EXPECT_DOUBLE_EQ(t.Duration, 10.0);
 
   struct Case {

@@ -3,6 +3,9 @@
 // and zlib. The program itself links none of them for hashing.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#ifdef QB_HAVE_CRYPTOPP
+#include <cryptopp/ripemd.h>
+#endif
 #include <zlib.h>
 
 #include <cstdlib>
@@ -100,6 +103,17 @@ Oracle NettleOracle(void* lib, const char* symbol) {
   };
 }
 
+#ifdef QB_HAVE_CRYPTOPP
+template <typename H>
+TByteArr CryptoPP(const std::uint8_t* p, std::size_t n) {
+  H h;
+  h.Update(p, n);
+  TByteArr out(H::DIGESTSIZE);
+  h.Final(out.data());
+  return out;
+}
+#endif
+
 TByteArr Be32Bytes(std::uint32_t v) { return HashValue::FromUInt32(v).AsBytes(); }
 
 // Oracles present must exist under CI; elsewhere a missing one skips.
@@ -138,6 +152,11 @@ TEST(HashDifferential, RandomInputsAndSplitsAgreeWithTheLibraries) {
       {5002, ssl.Get("MD4")},
       {5003, ssl.Get("MD5")},
       {6002, ssl.Get("RIPEMD160")},
+#ifdef QB_HAVE_CRYPTOPP
+      {6001, CryptoPP<CryptoPP::RIPEMD128>},
+      {6003, CryptoPP<CryptoPP::RIPEMD256>},
+      {6004, CryptoPP<CryptoPP::RIPEMD320>},
+#endif
       {7001, ssl.Get("SHA1")},
       {7002, ssl.Get("SHA224")},
       {7003, ssl.Get("SHA256")},
@@ -161,8 +180,10 @@ TEST(HashDifferential, RandomInputsAndSplitsAgreeWithTheLibraries) {
   for (const Pair& p : pairs) ours.push_back(CreateHashByType(p.code));
   int mismatches = 0;
   for (int i = 0; i < inputs && mismatches < 20; ++i) {
-    // Both code paths: the processor's instructions on most inputs.
+    // Every code path: the processor's widest instructions on most inputs,
+    // the 128-bit ones and the portable loops on some.
     SetHashPortableOnly(i % 8 == 7);
+    SetHashWideVectorsOff(i % 8 == 6);
     const std::size_t n = rng() % 2001;
     for (std::size_t k = 0; k < n; ++k) data[k] = std::uint8_t(rng());
     // Random split points, shared by all algorithms of this input.
@@ -190,6 +211,13 @@ TEST(HashDifferential, RandomInputsAndSplitsAgreeWithTheLibraries) {
     }
   }
   SetHashPortableOnly(false);
+  SetHashWideVectorsOff(false);
+}
+
+TEST(HashDifferential, CryptoppIsThereForTheRipemdVariants) {
+#ifndef QB_HAVE_CRYPTOPP
+  RequireOracle(false, "Crypto++ (libcrypto++-dev)");
+#endif
 }
 
 TEST(HashDifferential, LongInputsCrossTheBigBoundaries) {

@@ -235,15 +235,25 @@ const Vector kVectors[] = {
     {2003, 2, "C2412435"},
 };
 
-TEST(HashVectors, PublishedSuitesMatchInBothCodePaths) {
-  for (bool portable : {false, true}) {
-    SetHashPortableOnly(portable);
+// The code paths: the processor's widest instructions (AVX-512: the CRC-32s'
+// 512-bit folding, SHA-512's vector schedule), the older ones (128-bit
+// folding, SHA and BMI2 instructions) and the portable loops.
+enum class CodePath { Native, Narrow, Portable };
+
+void UseCodePath(CodePath path) {
+  SetHashPortableOnly(path == CodePath::Portable);
+  SetHashWideVectorsOff(path == CodePath::Narrow);
+}
+
+TEST(HashVectors, PublishedSuitesMatchInEveryCodePath) {
+  for (CodePath path : {CodePath::Native, CodePath::Narrow, CodePath::Portable}) {
+    UseCodePath(path);
     for (const Vector& v : kVectors) {
       EXPECT_EQ(GetStringHash(SuiteInput(v.input), v.code), v.hex)
-          << "code " << v.code << ", input " << v.input << (portable ? " (portable)" : "");
+          << "code " << v.code << ", input " << v.input << ", path " << int(path);
     }
   }
-  SetHashPortableOnly(false);
+  UseCodePath(CodePath::Native);
 }
 
 TEST(HashVectors, EdgeCasesOfTheCodeTable) {
@@ -455,22 +465,44 @@ std::uint32_t ZipCrcBitwise(std::string_view s) {
   return ~c;
 }
 
+std::uint32_t Bzip2CrcBitwise(std::string_view s) {
+  std::uint32_t c = 0xFFFFFFFF;
+  for (unsigned char b : s) {
+    c ^= std::uint32_t(b) << 24;
+    for (int i = 0; i < 8; ++i) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+  }
+  return ~c;
+}
+
 TEST(HashChecksums, SlicingAndFoldingBoundariesMatchTheBitwiseCrc) {
   std::mt19937 rng(3);
-  for (bool portable : {false, true}) {
-    SetHashPortableOnly(portable);
-    for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u,
-                          4096u, 4111u}) {
+  for (CodePath path : {CodePath::Native, CodePath::Narrow, CodePath::Portable}) {
+    UseCodePath(path);
+    for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 255u,
+                          256u, 257u, 319u, 320u, 511u, 512u, 513u, 1000u, 4096u, 4111u, 70001u}) {
       std::string s(n, '\0');
       for (char& c : s) c = char(rng());
       // Feeding from an odd address as well: the loads must not assume alignment.
       std::string shifted = "x" + s;
       THashCRC32_PKZIP crc;
+      THashCRC32_BZIP2_REVERSED bzip2;
+      const std::uint32_t want = Bzip2CrcBitwise(s);
+      const std::uint32_t wantBytesReversed = hashbytes::Swap32(want);
       EXPECT_EQ(crc.HashOfText(s).AsUInt32(), ZipCrcBitwise(s)) << n;
       EXPECT_EQ(crc.HashOfText(std::string_view(shifted).substr(1)).AsUInt32(), ZipCrcBitwise(s)) << n;
+      EXPECT_EQ(bzip2.HashOfText(s).AsUInt32(), wantBytesReversed) << n;
+      EXPECT_EQ(bzip2.HashOfText(std::string_view(shifted).substr(1)).AsUInt32(), wantBytesReversed) << n;
+      // Fed in two uneven parts: the register carries over between folds.
+      const std::size_t cut = n / 3;
+      bzip2.FeedBytes(std::string_view(s).substr(0, cut));
+      bzip2.FeedBytes(std::string_view(s).substr(cut));
+      EXPECT_EQ(bzip2.FinalResult().AsUInt32(), wantBytesReversed) << n;
+      crc.FeedBytes(std::string_view(s).substr(0, cut));
+      crc.FeedBytes(std::string_view(s).substr(cut));
+      EXPECT_EQ(crc.FinalResult().AsUInt32(), ZipCrcBitwise(s)) << n;
     }
   }
-  SetHashPortableOnly(false);
+  UseCodePath(CodePath::Native);
 }
 
 TEST(HashChecksums, SplitFeedingOfTheDigits) {

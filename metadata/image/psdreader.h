@@ -1,0 +1,18 @@
+// Photoshop PSD: frame size and colour depth from the file header.
+#pragma once
+
+#include "metadata/image/imagecommon.h"
+
+namespace qb {
+
+class TMetaFile;
+
+// iifPSD when the first kSignatureBytes bytes open such a file,
+// otherwise iifUnknow.
+TImageInfoFormat DetectPsd(const unsigned char* head);
+
+// Reads the header from the start of f into r. True (with r.Format set) when
+// it holds an image of this format.
+bool ReadPsd(TMetaFile& f, TImageFacts& r);
+
+}  // namespace qb
