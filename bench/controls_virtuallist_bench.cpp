@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   double oursMs = 0;
   double qtMs = 0;
   double oursBytes = 0;
+  double loopMs = 0;
   double qtBytes = 0;
   {
     const std::size_t before = HeapInUse();
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     view.AddColumn(qb::vlvColCustomInt, 0, "Size", 100);
     view.BeginUpdate();
     for (int i = 0; i < kRows; ++i) view.AddItem(i, qb::InsertPos::End, {keys[static_cast<std::size_t>(i)]}, {i});
+    loopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     view.EndUpdate();
     oursMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     // Keys are at most 12 characters: they live inside the std::string
@@ -75,10 +77,21 @@ int main(int argc, char** argv) {
     qtMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     qtBytes = static_cast<double>(HeapInUse() - before) / kRows;
   }
+  double dataMs = 0;
+  {
+    QElapsedTimer t;
+    t.start();
+    qb::VirtualListData d;
+    d.AddColumn(qb::vlvColCustomStr, 0, "Name", 200, 0, qb::taLeftJustify, qb::vlvEditNone, qb::vlvFormatDefault, {});
+    d.AddColumn(qb::vlvColCustomInt, 0, "Size", 100, 0, qb::taLeftJustify, qb::vlvEditNone, qb::vlvFormatDefault, {});
+    for (int i = 0; i < kRows; ++i) d.AddItem(i, qb::InsertPos::End, {keys[static_cast<std::size_t>(i)]}, {i});
+    dataMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  }
   std::printf("AddItem, %d rows in one update bracket\n", kRows);
   std::printf("  QStandardItemModel  %9.1f ms  %7.1f B/row\n", qtMs, qtBytes);
   std::printf("  TVirtualListView    %9.1f ms  %7.1f B/row (sizeof item %zu)\n", oursMs, oursBytes,
               sizeof(qb::TVirtualListViewItem));
+  std::printf("  (the rows alone)    %9.1f ms; in the view before EndUpdate %.1f ms\n", dataMs, loopMs);
   std::printf("  ratio               %9.2fx  %7.2fx\n", oursMs / qtMs, oursBytes / qtBytes);
 
   // ---- Sorting ----

@@ -172,12 +172,9 @@ void VirtualListModel::SetSuspended(bool on) {
     pendingReset_ = false;
     return;
   }
-  // One notification for the whole bracket: an insertion when rows were
-  // only appended, otherwise a reset.
-  if (pendingReset_)
-    Reset();
-  else
-    RowsAppended();
+  // One reset for the whole bracket: for a view Qt lays out again lazily
+  // it is far cheaper than announcing a million inserted rows (measured).
+  if (pendingReset_ || view_->data_.Count() != shownRows_) Reset();
 }
 
 // ---- View -------------------------------------------------------------------
