@@ -14,6 +14,7 @@
 
 #include "controls/idcombobox.h"
 #include "controls/placeholders.h"
+#include "core/uitypes.h"
 #include "core/basic.h"
 #include "core/numbers.h"
 
@@ -183,7 +184,6 @@ class TSizeTypeComboBox : public QComboBox {
   std::string strBestUnit_ = "Best Unit";
 };
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TAlignmentComboBox : public QComboBox {
   Q_OBJECT

@@ -2,13 +2,39 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QApplication>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
 namespace qb {
 
 TImageList::TImageList(int width, int height) : size_(std::max(1, width), std::max(1, height)) {}
+
+void TImageList::SetSize(int width, int height) {
+  size_ = QSize(std::max(1, width), std::max(1, height));
+  images_.clear();
+}
+
+void AddCheckBoxImages(TImageList& list, const QStyle* style) {
+  if (!style) style = QApplication::style();
+  QStyleOptionButton opt;
+  const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt);
+  const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &opt);
+  list.SetSize(w, h);
+  for (QStyle::StateFlag check : {QStyle::State_Off, QStyle::State_On}) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    opt.rect = QRect(0, 0, w, h);
+    opt.state = QStyle::State_Enabled | check;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p);
+    p.end();
+    list.Add(img);
+  }
+}
 
 QImage TImageList::Fit(const QImage& image) const {
   QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -10,6 +10,7 @@
 class QIcon;
 class QPainter;
 class QPixmap;
+class QStyle;
 
 namespace qb {
 
@@ -32,6 +33,8 @@ class TImageList {
   // used, or -1 when index is out of range or the picture null.
   int Replace(int index, const QImage& image);
   void Clear() { images_.clear(); }
+  // New image size (at least 1 x 1); the images are removed.
+  void SetSize(int width, int height);
 
   // The image at index; a null image out of range.
   QImage Image(int index) const;
@@ -45,5 +48,10 @@ class TImageList {
   QSize size_;
   std::vector<QImage> images_;
 };
+
+// Sets the list's size to the style's check-box indicator and appends the
+// box drawn on white: unchecked at index 0, checked at index 1. The
+// application's style when style is null.
+void AddCheckBoxImages(TImageList& list, const QStyle* style = nullptr);
 
 }  // namespace qb

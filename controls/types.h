@@ -1,5 +1,5 @@
-// The colour type and the no-value marker live in core, so that the
-// window-independent libraries (the file list's export options) share them.
+// The colour type, the alignment and the no-value marker live in core, so
+// that the window-independent libraries (the file list) share them.
 #pragma once
 
 #include "core/uitypes.h"

@@ -531,4 +531,10 @@ std::string FormatDateTimeEx(std::string_view format, TDateTime value, const For
   return FormatDateTime(prepared, value, fs);
 }
 
+bool TryDosDateTimeToDateTime(std::uint32_t packed, TDateTime& value) {
+  return TryEncodeDateTime(static_cast<int>(packed >> 25) + 1980, static_cast<int>((packed >> 21) & 0xF),
+                           static_cast<int>((packed >> 16) & 0x1F), static_cast<int>((packed >> 11) & 0x1F),
+                           static_cast<int>((packed >> 5) & 0x3F), static_cast<int>(packed & 0x1F) * 2, 0, value);
+}
+
 }  // namespace qb

@@ -79,6 +79,11 @@ bool IsValidISODate(std::string_view text, std::string_view separator);
 TDateTime ParseDateTimeByPattern(std::string_view text, std::string_view pattern,
                                  TDateTime fallback);
 
+// A packed DOS file date and time (year - 1980 in bits 25-31, month 21-24,
+// day 16-20, hour 11-15, minute 5-10, seconds / 2 in 0-4). False for a
+// value naming no real moment, 0 among them.
+bool TryDosDateTimeToDateTime(std::uint32_t packed, TDateTime& value);
+
 // ---- Durations ------------------------------------------------------------------------
 
 // Hours (at least two digits), separator, minutes, separator, seconds:

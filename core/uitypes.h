@@ -38,4 +38,7 @@ constexpr bool IsPaletteColor(TColor c) { return c < 0; }
 inline const std::string kNoValueMarker(1, '\0');
 inline bool IsNoValue(std::string_view s) { return s.size() == 1 && s[0] == '\0'; }
 
+// Horizontal alignment of a column, a header, a tab text or a cell.
+enum TAlignment : std::int32_t { taLeftJustify, taRightJustify, taCenter };
+
 }  // namespace qb

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/basic.h"
+#include "core/uitypes.h"
 
 namespace qb {
 
@@ -99,7 +100,6 @@ using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
 // A stored integer outside 0..76 is flvColNone.
 TFileListViewColumnType IntToColumnType(std::int64_t value);
 
-enum TAlignment : std::int32_t { taLeftJustify, taRightJustify, taCenter };
 
 enum TFileListViewFormatType : std::int32_t {
   flvFormatDefault,
