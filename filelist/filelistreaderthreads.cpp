@@ -1,0 +1,244 @@
+#include "filelist/filelistreaderthreads.h"
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "metadata/hash/filehash.h"
+
+namespace qb {
+
+bool TReaderBatch::Empty() const {
+  return Texts.empty() && Audios.empty() && Images.empty() && Videos.empty() &&
+         Documents.empty() && Attributes.empty() && Volumes.empty() && CheckSums.empty();
+}
+
+namespace {
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A reader that throws leaves the defaults of the slot it was filling.
+template <typename Slot, typename Read>
+Slot ReadOne(Read&& read) {
+  Slot slot;
+  try {
+    read(slot);
+  } catch (...) {
+    slot = Slot();
+  }
+  return slot;
+}
+
+void ReadEntry(TFileListViewReaderCategory category, const TReaderWorkEntry& entry,
+               TFileListViewReaders& readers, const TReaderControl& control, TReaderBatch& batch) {
+  const std::string& p = entry.Path;
+  switch (category) {
+    case flvReaderText:
+      batch.Texts.emplace_back(entry.Slot, ReadOne<TFileListViewTextInfo>(
+                                               [&](auto& s) { readers.ReadText(p, s); }));
+      break;
+    case flvReaderAudio:
+      batch.Audios.emplace_back(entry.Slot, ReadOne<TFileListViewAudioInfo>([&](auto& s) {
+                                  ResetSlot(s, p);
+                                  readers.ReadAudio(p, s);
+                                }));
+      break;
+    case flvReaderImage:
+      batch.Images.emplace_back(entry.Slot, ReadOne<TFileListViewImageInfo>(
+                                                [&](auto& s) { readers.ReadImage(p, s); }));
+      break;
+    case flvReaderVideo:
+      batch.Videos.emplace_back(entry.Slot, ReadOne<TFileListViewVideoInfo>(
+                                                [&](auto& s) { readers.ReadVideo(p, s); }));
+      break;
+    case flvReaderDocument:
+      batch.Documents.emplace_back(entry.Slot, ReadOne<TFileListViewDocumentInfo>([&](auto& s) {
+                                     readers.ReadDocument(p, s);
+                                   }));
+      break;
+    case flvReaderAttributes:
+      batch.Attributes.emplace_back(entry.Slot, ReadOne<TFileListViewAttributeInfo>([&](auto& s) {
+                                      readers.ReadAttributes(p, s);
+                                    }));
+      break;
+    case flvReaderVolume:
+      batch.Volumes.emplace_back(entry.Slot, ReadOne<TFileListViewVolumeInfo>(
+                                                 [&](auto& s) { readers.ReadVolume(p, s); }));
+      break;
+    case flvReaderCheckSums: {
+      TFileListViewCheckSumInfo sums = entry.KnownSums;
+      for (std::size_t k = 0; k < sums.size(); ++k) {
+        if (!(entry.CheckSumMask & (1u << k))) continue;
+        if (control.Cancel.load(std::memory_order_relaxed)) return;  // never a partial entry
+        try {
+          sums[k] = GetFileHash(p, kFileListViewCheckSumHashTypes[k]);
+        } catch (...) {
+          sums[k].clear();
+        }
+      }
+      batch.CheckSums.emplace_back(entry.Slot, std::move(sums));
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void TFileListReaderThreads::RunPass(const TReaderPass& pass, TFileListViewReaders& readers,
+                                     TReaderControl& control,
+                                     const std::function<std::int64_t()>& clockMs,
+                                     const std::function<void(TReaderBatch&&)>& emit) {
+  const auto total = static_cast<std::int32_t>(pass.WorkList.size());
+  auto fresh = [&] {
+    TReaderBatch b;
+    b.Category = pass.Category;
+    b.PassId = pass.PassId;
+    b.Epoch = pass.Epoch;
+    b.Total = total;
+    return b;
+  };
+  TReaderBatch batch = fresh();
+  std::int64_t last = clockMs();
+  for (std::int32_t i = 0; i < total; ++i) {
+    if (control.Cancel.load(std::memory_order_relaxed)) break;
+    control.Current.store(i, std::memory_order_relaxed);
+    ReadEntry(pass.Category, pass.WorkList[static_cast<std::size_t>(i)], readers, control, batch);
+    batch.Current = i;
+    if ((i % 2 == 1 || pass.Category == flvReaderCheckSums) &&
+        clockMs() - last > kReaderHandOverIntervalMs) {
+      emit(std::move(batch));
+      batch = fresh();
+      batch.Current = i;
+      last = clockMs();
+    }
+  }
+  if (!batch.Empty()) emit(std::move(batch));
+  TReaderBatch end = fresh();
+  end.Current = control.Current.load(std::memory_order_relaxed);
+  end.Finished = true;
+  emit(std::move(end));
+}
+
+TFileListReaderThreads::TFileListReaderThreads(TFileListModel& list, TFileListViewReaders& readers,
+                                               std::function<void()> wake,
+                                               std::function<std::int64_t()> clockMs)
+    : list_(list),
+      readers_(readers),
+      wake_(std::move(wake)),
+      clockMs_(clockMs ? std::move(clockMs) : std::function<std::int64_t()>(SteadyMs)) {}
+
+TFileListReaderThreads::~TFileListReaderThreads() {
+  for (auto& w : workers_)
+    if (w.Control) w.Control->Cancel.store(true);
+  for (auto& w : workers_)
+    if (w.Thread.joinable()) w.Thread.join();
+}
+
+bool TFileListReaderThreads::Start(TReaderPass pass) {
+  auto& w = workers_[static_cast<std::size_t>(pass.Category)];
+  if (w.Thread.joinable()) return false;
+  auto& state = list_.ReaderStates[static_cast<std::size_t>(pass.Category)];
+  if (pass.PassId == 0) pass.PassId = NextPassId();
+  w.PassId = pass.PassId;
+  w.Control = std::make_shared<TReaderControl>();
+  state.ReaderRunning = true;
+  state.ReaderDone = 0;
+  state.ReaderTotal = static_cast<std::int32_t>(pass.WorkList.size());
+  w.Thread = std::thread([this, control = w.Control, p = std::move(pass)]() {
+    try {
+      RunPass(p, readers_, *control, clockMs_, [this](TReaderBatch&& b) {
+        {
+          std::lock_guard<std::mutex> lock(queueMutex_);
+          queue_.push_back(std::move(b));
+        }
+        try {
+          if (wake_) wake_();
+        } catch (...) {
+        }
+      });
+    } catch (...) {
+      // The pass ends without its Finish only if queuing itself failed
+      // (out of memory); the launcher's destructor still joins.
+    }
+  });
+  return true;
+}
+
+void TFileListReaderThreads::Cancel(TFileListViewReaderCategory category) {
+  auto& w = workers_[static_cast<std::size_t>(category)];
+  if (w.Control) w.Control->Cancel.store(true);
+}
+
+bool TFileListReaderThreads::Running(TFileListViewReaderCategory category) const {
+  return workers_[static_cast<std::size_t>(category)].Thread.joinable();
+}
+
+void TFileListReaderThreads::Drain() {
+  std::deque<TReaderBatch> batches;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    batches.swap(queue_);
+  }
+  for (auto& b : batches) {
+    if (b.Finished)
+      Finish(b);
+    else
+      Deliver(b);
+  }
+}
+
+namespace {
+template <typename Slot>
+void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, std::vector<Slot>& arr) {
+  for (auto& [slot, values] : results) {
+    // A slot past the array was removed with its entries; drop the value.
+    if (slot < 0 || static_cast<std::size_t>(slot) >= arr.size()) continue;
+    values.Done = true;
+    arr[static_cast<std::size_t>(slot)] = std::move(values);
+  }
+}
+}  // namespace
+
+void TFileListReaderThreads::Deliver(TReaderBatch& b) {
+  const auto c = static_cast<std::size_t>(b.Category);
+  auto& w = workers_[c];
+  if (b.PassId != w.PassId) return;
+  auto& state = list_.ReaderStates[c];
+  if (b.Epoch != list_.Epoch || list_.Items.empty()) {
+    // The list was emptied (and perhaps refilled) since the pass began:
+    // its values belong to entries that are gone.
+    Cancel(b.Category);
+    return;
+  }
+  CopyInto(b.Texts, list_.TextInfos);
+  CopyInto(b.Audios, list_.AudioInfos);
+  CopyInto(b.Images, list_.ImageInfos);
+  CopyInto(b.Videos, list_.VideoInfos);
+  CopyInto(b.Documents, list_.DocumentInfos);
+  CopyInto(b.Attributes, list_.AttributeInfos);
+  CopyInto(b.Volumes, list_.VolumeInfos);
+  for (auto& [slot, sums] : b.CheckSums)
+    if (slot >= 0 && static_cast<std::size_t>(slot) < list_.CheckSumInfos.size())
+      list_.CheckSumInfos[static_cast<std::size_t>(slot)] = std::move(sums);
+  if (state.ReaderRestart) Cancel(b.Category);
+  state.ReaderDone = b.Current;
+  state.ReaderTotal = b.Total;
+  if (OnDelivered) OnDelivered(b.Category);
+}
+
+void TFileListReaderThreads::Finish(const TReaderBatch& b) {
+  const auto c = static_cast<std::size_t>(b.Category);
+  auto& w = workers_[c];
+  if (b.PassId != w.PassId) return;
+  if (w.Thread.joinable()) w.Thread.join();  // the worker returns right after queuing this
+  w.Control.reset();
+  w.PassId = 0;
+  list_.ReaderStates[c].ReaderRunning = false;
+  if (OnFinished) OnFinished(b.Category);
+}
+
+}  // namespace qb
