@@ -1,0 +1,270 @@
+// The list view's cell texts: row mapping, general, attribute, checksum,
+// status and custom columns.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "core/datetime.h"
+#include "filelist/filelistcelltexts.h"
+#include "filelist/filelistmodel.h"
+#include "tests/support/locales.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+TFileListViewItem Entry(const std::string& path, std::int64_t size = 0) {
+  TFileListViewItem it;
+  it.FullPath = path;
+  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  it.NameOffset = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
+  it.Size = size;
+  return it;
+}
+
+class CellTexts : public ::testing::Test {
+ protected:
+  TFileListModel list_;
+};
+
+TEST_F(CellTexts, SizeUnderEnglishAndGerman) {
+  struct Row {
+    TSizeType type;
+    int decimals;
+    bool unit;
+    std::int64_t bytes;
+    const char *en, *de;
+  } rows[] = {
+      {sizeTypeBestUnit, 3, true, 0, "0 Byte", "0 Byte"},
+      {sizeTypeBestUnit, 3, true, 1023, "1,023 Byte", "1.023 Byte"},
+      {sizeTypeBestUnit, 3, true, 1024, "1.000 KB", "1,000 KB"},
+      {sizeTypeBestUnit, 3, true, 1536, "1.500 KB", "1,500 KB"},
+      {sizeTypeBestUnit, 3, true, 1048576, "1.000 MB", "1,000 MB"},
+      {sizeTypeKB, 0, true, 1700, "2 KB", "2 KB"},
+      {sizeTypeMB, 3, true, 5, "0.000 MB", "0,000 MB"},
+      {sizeTypeBestUnit, 3, true, -5, "-5 Byte", "-5 Byte"},
+      {sizeTypeBestUnit, 3, false, 1536, "1.500", "1,500"},
+      {sizeTypeBestUnit, 2, true, 1099511627776LL * 3 / 2, "1.50 TB", "1,50 TB"},
+  };
+  list_.Items.push_back(Entry("/a/b.txt"));
+  for (const Row& r : rows) {
+    list_.FileSizeType = r.type;
+    list_.FileSizeDecimalPlaces = r.decimals;
+    list_.FileSizeIncludeUnit = r.unit;
+    list_.Items[0].Size = r.bytes;
+    EXPECT_EQ(TFileListCellTexts(list_, test::En()).CellText(0, flvColSize), r.en) << r.bytes;
+    EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(0, flvColSize), r.de) << r.bytes;
+  }
+}
+
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char* zone) {
+    if (const char* old = getenv("TZ")) old_ = old, had_ = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneScope() {
+    if (had_) setenv("TZ", old_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST_F(CellTexts, DatesAsTheDateTool) {
+  QB_REQUIRE_TOOL("date");
+  ZoneScope zone("Europe/Berlin");
+  list_.DateFormat = "dd.mm.yyyy hh:nn:ss";
+  list_.Items.push_back(Entry("/a/b.txt"));
+  const TFileListCellTexts cells(list_, test::De());
+  for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
+    TFileListViewItem& it = list_.Items[0];
+    it.Date = it.Modified = it.Accessed = it.Created = UnixTimeToDateTime(t);
+    std::string want = test::RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) +
+                                        " '+%d.%m.%Y %H:%M:%S'");
+    while (!want.empty() && want.back() == '\n') want.pop_back();
+    for (auto type : {flvColDate, flvColDateModified, flvColDateAccessed, flvColDateCreated})
+      EXPECT_EQ(cells.CellText(0, type), want) << t << " column " << type;
+  }
+}
+
+TEST_F(CellTexts, GeneralColumns) {
+  list_.Items.push_back(Entry("/home/u/music/Song.Mp3", 10));
+  list_.Items.push_back(Entry("/home/u/docs/", 0));
+  TFileListViewItem& song = list_.Items[0];
+  song.Category = 3;
+  song.PathLength = 22;
+  song.PathLevel = 3;
+  TFileListViewItem& docs = list_.Items[1];
+  docs.IsFolder = true;
+  docs.Category = 0;
+  docs.FolderInfoIndex = list_.AddFolderInfo(7, 2, 4, 1, 3);
+  list_.VolumeInfos.push_back({true, "DATA"});
+  docs.VolumeInfoIndex = 0;
+  const TFileListCellTexts cells(list_, test::En());
+  struct Row {
+    int item;
+    TFileListViewColumnType type;
+    const char* want;
+  } rows[] = {
+      {0, flvColName, "Song.Mp3"},       {0, flvColExt, "MP3"},
+      {0, flvColType, "Audio"},          {0, flvColPath, "/home/u/music/Song.Mp3"},
+      {0, flvColNumbering, "1"},         {0, flvColPathLength, "22"},
+      {0, flvColFolderLevel, "3"},       {0, flvColFileCountDirect, " "},
+      {0, flvColFolderCountDirect, " "}, {0, flvColFileCountAll, " "},
+      {0, flvColFolderCountAll, " "},    {0, flvColFolderDeepness, " "},
+      {0, flvColVolumeName, " "},        {1, flvColName, "docs"},
+      {1, flvColExt, "DIR"},             {1, flvColType, "Folder"},
+      {1, flvColNumbering, "2"},         {1, flvColFileCountAll, "7"},
+      {1, flvColFileCountDirect, "2"},   {1, flvColFolderCountAll, "4"},
+      {1, flvColFolderCountDirect, "1"}, {1, flvColFolderDeepness, "3"},
+      {1, flvColVolumeName, "DATA"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.type;
+  EXPECT_EQ(cells.CellText(2, flvColName), "");
+  EXPECT_EQ(cells.CellText(-1, flvColName), "");
+}
+
+TEST_F(CellTexts, FolderLevel) {
+  list_.Items.push_back(Entry("/home/u/music/a.mp3"));
+  const TFileListCellTexts cells(list_, test::En());
+  struct Row {
+    int level;
+    const char* want;
+  } rows[] = {{0, "/"}, {1, "home"}, {3, "music"}, {4, ""},
+              {-1, "music"}, {-2, "u"}, {-3, "home"}, {-4, ""}, {-99, ""}, {99, ""}};
+  for (const Row& r : rows) {
+    list_.ExportFormatInfo.FolderLevel = r.level;
+    EXPECT_EQ(cells.CellText(0, flvColFolder), r.want) << r.level;
+  }
+}
+
+TEST_F(CellTexts, RowsMapThroughTheFilterView) {
+  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"}) list_.Items.push_back(Entry(p));
+  list_.SetVisibleColumnTypes({flvColName, flvColNumbering});
+  const TFileListCellTexts cells(list_, test::En());
+  EXPECT_EQ(cells.RowCellText(1, 0), "1");
+  EXPECT_EQ(cells.RowCellText(1, 1), "2");
+  list_.FilterOn = true;
+  list_.FilteredIndexes = {3, 1, 9, -1};
+  EXPECT_EQ(RowToItemIndex(list_, 0), 3);
+  EXPECT_EQ(cells.RowCellText(0, 1), "4");  // numbering shows the entry's place
+  EXPECT_EQ(cells.RowCellText(1, 0), "1");
+  EXPECT_EQ(RowToItemIndex(list_, 2), -1);  // stale index past the entries
+  EXPECT_EQ(RowToItemIndex(list_, 3), -1);
+  EXPECT_EQ(RowToItemIndex(list_, 4), -1);
+  EXPECT_EQ(cells.RowCellText(2, 0), "");
+  EXPECT_EQ(cells.RowCellText(0, 2), "");   // no such visible column
+  EXPECT_EQ(cells.RowCellText(0, -1), "");
+}
+
+TEST_F(CellTexts, AttributeChecksumAndStatus) {
+  list_.Items.push_back(Entry("/a/x"));
+  list_.Items.push_back(Entry("/a/y"));
+  TFileListViewItem& x = list_.Items[0];
+  x.Hidden = true;
+  x.AttributeInfoIndex = 0;
+  list_.AttributeInfos.push_back({true, "/target", 4, -1});
+  TFileListViewCheckSumInfo sums;
+  for (int i = 0; i < 8; ++i) sums[static_cast<std::size_t>(i)] = "sum" + std::to_string(i);
+  list_.CheckSumInfos.push_back(sums);
+  x.CheckSumInfoIndex = 0;
+  const TFileListCellTexts cells(list_, test::En());
+  EXPECT_EQ(cells.CellText(0, flvColAttributeHidden), "Yes");
+  EXPECT_EQ(cells.CellText(0, flvColAttributeReadOnly), "No");
+  EXPECT_EQ(cells.CellText(1, flvColAttributeHidden), "No");  // never blank
+  EXPECT_EQ(cells.CellText(0, flvColAttributeRating), "4");
+  EXPECT_EQ(cells.CellText(0, flvColAttributeLink), "/target");
+  EXPECT_EQ(cells.CellText(1, flvColAttributeRating), " ");
+  EXPECT_EQ(cells.CellText(1, flvColAttributeLink), " ");
+  for (int t = flvColCheckSumMD5; t <= flvColCheckSumSHA2_512; ++t) {
+    const auto type = static_cast<TFileListViewColumnType>(t);
+    EXPECT_EQ(cells.CellText(0, type), "sum" + std::to_string(t - flvColCheckSumMD5));
+    EXPECT_EQ(cells.CellText(1, type), " ");
+  }
+  ASSERT_FALSE(list_.StatusTexts.empty());
+  struct Row {
+    std::int32_t status;
+    std::string want;
+  } rows[] = {{0, list_.StatusTexts[0]},
+              {static_cast<std::int32_t>(list_.StatusTexts.size()) - 1, list_.StatusTexts.back()},
+              {static_cast<std::int32_t>(list_.StatusTexts.size()), "?"},
+              {-1, "?"}};
+  for (const Row& r : rows) {
+    list_.Items[1].Status = r.status;
+    EXPECT_EQ(cells.CellText(1, flvColStatus), r.want) << r.status;
+  }
+}
+
+TEST_F(CellTexts, CustomColumns) {
+  list_.Items.push_back(Entry("/a/x"));
+  TFileListViewItem& x = list_.Items[0];
+  x.CustomStrings = {"first", "second"};
+  x.CustomInts = {0};
+  TFileListViewColumnInfo col;
+  col.ColumnType = flvColCustomInt;
+  col.DropDownItems = {"low", "mid", "high"};
+  const TFileListCellTexts cells(list_, test::En());
+  struct Row {
+    TFileListViewFormatType format;
+    std::int64_t value;
+    const char* want;
+  } rows[] = {
+      {flvFormatDefault, 1234567890123LL, "1234567890123"},
+      {flvFormatDefault, -7, "-7"},
+      {flvFormatShowOption, 2, "high"},
+      {flvFormatShowOption, 3, "3"},
+      {flvFormatShowOption, -1, "-1"},
+      {flvFormatSecToHMS, 3725, "01:02:05"},
+      {flvFormatSecToHMS, 59, "00:00:59"},
+      {flvFormatSecToMSorHMS, 59, "00:59"},
+      {flvFormatSecToMSorHMS, 3725, "01:02:05"},
+      {flvFormatBytesToBestUnit, 1536, "1.500 KB"},
+      {flvFormatLeadingZeros2, 5, "05"},
+      {flvFormatLeadingZeros3, 5, "005"},
+      {flvFormatLeadingZeros3, 12345, "12345"},
+      {flvFormatLeadingZeros4, 42, "0042"},
+      {flvFormatPercentFromInt, 50, "50 %"},
+      // 2024-03-05 13:45:30, packed.
+      {flvFormatFileDate, (44LL << 25) | (3 << 21) | (5 << 16) | (13 << 11) | (45 << 5) | 15,
+       "3/5/24 13:45:30"},  // en_US short date, long time
+      {flvFormatFileDate, (44LL << 25) | (3 << 21) | (5 << 16), "3/5/24"},  // midnight: no time
+      {flvFormatFileDate, (44LL << 25) | (0 << 21) | (5 << 16), ""},   // month 0
+      {flvFormatFileDate, (44LL << 25) | (13 << 21) | (5 << 16), ""},  // month 13
+      {flvFormatFileDate, (44LL << 25) | (1 << 21) | (5 << 16) | (25 << 11), ""},
+      {static_cast<TFileListViewFormatType>(99), 5, ""},
+  };
+  for (const Row& r : rows) {
+    col.FormatType = r.format;
+    x.CustomInts[0] = r.value;
+    EXPECT_EQ(cells.CellText(0, flvColCustomInt, 0, &col), r.want)
+        << "format " << r.format << " value " << r.value;
+  }
+  EXPECT_EQ(cells.CellText(0, flvColCustomStr, 1), "second");
+  // A profile may name a custom column no entry holds.
+  EXPECT_EQ(cells.CellText(0, flvColCustomStr, 2), "");
+  EXPECT_EQ(cells.CellText(0, flvColCustomStr, -1), "");
+  EXPECT_EQ(cells.CellText(0, flvColCustomInt, 1, &col), "");
+  EXPECT_EQ(cells.CellText(0, flvColCustomInt, -5, nullptr), "");
+}
+
+TEST_F(CellTexts, DynamicColumn) {
+  list_.Items.push_back(Entry("/a/x"));
+  list_.Items.push_back(Entry("/a/y"));
+  TFileListCellTexts cells(list_, test::En());
+  EXPECT_EQ(cells.CellText(0, flvColCustomDynamicContent, 0), "?");
+  EXPECT_EQ(cells.CellText(1, flvColCustomDynamicContent, 3), "?");
+  cells.OnFetchDynamicColumnContent = [](std::int32_t item, std::int32_t custom) {
+    return std::to_string(item) + "/" + std::to_string(custom);
+  };
+  EXPECT_EQ(cells.CellText(1, flvColCustomDynamicContent, 3), "1/3");
+}
+
+}  // namespace
+}  // namespace qb
