@@ -1,8 +1,14 @@
 #include "filelist/filelistcelltexts.h"
 
 #include "core/basic.h"
+#include "core/codepages.h"
+#include "core/utf8.h"
+#include "metadata/audio/audioinfo.h"
+#include "metadata/text/textinfo.h"
 #include "core/datetime.h"
 #include "core/paths.h"
+
+#include <cctype>
 #include "filelist/filelistmodel.h"
 
 namespace qb {
@@ -18,6 +24,18 @@ const typename Array::value_type* Slot(const Array& array, std::int32_t index) {
 }
 
 std::string Dec(std::int64_t v) { return std::to_string(v); }
+
+std::string Duration(double seconds, bool ms) { return FormatSecondsDuration(ms, ":", seconds); }
+
+// "#.##": at most two decimals, no trailing zeros.
+std::string UpToTwoDecimals(double v, const FormatSettings& fs) {
+  std::string s = FormatFixed(v, 2, fs);
+  const auto sep = s.rfind(fs.decimalSeparator);
+  if (sep == std::string::npos || !std::isdigit(static_cast<unsigned char>(s.back()))) return s;
+  while (s.back() == '0') s.pop_back();
+  if (s.size() == sep + fs.decimalSeparator.size()) s.resize(sep);
+  return s;
+}
 
 }  // namespace
 
@@ -97,7 +115,7 @@ std::string TFileListCellTexts::CellText(std::int32_t itemIndex, TFileListViewCo
   const TFileListViewItem* it = Slot(list_.Items, itemIndex);
   if (!it) return std::string();
   const TFileListViewFolderInfo* folder = Slot(list_.FolderInfos, it->FolderInfoIndex);
-  const TFileListViewAttributeInfo* attr = Slot(list_.AttributeInfos, it->AttributeInfoIndex);
+  if (type >= flvColAttributeHidden) return AttributeCellText(itemIndex, type, customIndex, column);
   switch (type) {
     case flvColName:
       return std::string(it->Name());
@@ -140,6 +158,128 @@ std::string TFileListCellTexts::CellText(std::int32_t itemIndex, TFileListViewCo
     case flvColDateCreated:
       return DateText(it->Created);
 
+    default:
+      break;
+  }
+  return MediaCellText(*it, type);
+}
+
+std::string TFileListCellTexts::MediaCellText(const TFileListViewItem& item,
+                                              TFileListViewColumnType type) const {
+  const TFileListViewExportFormatInfo& o = list_.ExportFormatInfo;
+  const TFileListViewTextInfo* text = Slot(list_.TextInfos, item.TextInfoIndex);
+  const TFileListViewImageInfo* image = Slot(list_.ImageInfos, item.ImageInfoIndex);
+  const TFileListViewAudioInfo* audio = Slot(list_.AudioInfos, item.AudioInfoIndex);
+  const TFileListViewVideoInfo* video = Slot(list_.VideoInfos, item.VideoInfoIndex);
+  const TFileListViewDocumentInfo* doc = Slot(list_.DocumentInfos, item.DocumentInfoIndex);
+  const auto encoding = [](const TFileListViewTextInfo& t, bool withBom) {
+    const auto cp = static_cast<std::int32_t>(t.Encoding);
+    return withBom ? CodePageToShortNameBOM(cp, t.BOM) : CodePageToShortName(cp);
+  };
+  switch (type) {
+    case flvColTextEncoding:
+      return text ? encoding(*text, o.TextEncodingOption) : "BINARY";
+    case flvColTextEncodingWithBOM:
+      return text ? encoding(*text, true) : "BINARY";
+    case flvColTextBOM:
+      return text ? (text->BOM ? list_.StrRes.StrYes : list_.StrRes.StrNo) : "0";
+    case flvColTextLineBreakType:
+      return text ? utf8::AsciiUpperCase(TextLineBreakToISOStr(text->LineBreak)) : "UNKNOWN";
+    case flvColTextLineCount:
+      return text ? Dec(text->Lines) : "0";
+    case flvColTextCharCount:
+      return text ? Dec(text->Chars) : "0";
+    case flvColTextWordCount:
+      return text ? Dec(text->Words) : "0";
+    case flvColTextFirstChars: {
+      if (!text) return kBlank;
+      const std::string s = Trim(NormalizeWhitespace(text->FirstChars));
+      const std::size_t n = o.FirstCharsCount > 0 ? static_cast<std::size_t>(o.FirstCharsCount) : 0;
+      return Trim(std::string_view(s).substr(0, utf8::AdvanceChars(s, 0, n)));
+    }
+    case flvColImageWidth:
+      return image ? Dec(image->Width) : kBlank;
+    case flvColImageHeight:
+      return image ? Dec(image->Height) : kBlank;
+    case flvColImageAspectRatio:
+      return image ? FormatAspectRatio(image->Width, image->Height, o.ImageAspectRatioFormat,
+                                       false, ":", fs_)
+                   : kBlank;
+    case flvColImageImgCount:
+      return image ? Dec(image->ImageCount) : kBlank;
+    case flvColAudioArtist:
+      return audio ? audio->Artist : kBlank;
+    case flvColAudioTitle:
+      return audio ? audio->Title : kBlank;
+    case flvColAudioAlbum:
+      return audio ? audio->Album : kBlank;
+    case flvColAudioDiscNumber:
+      return audio ? audio->DiscNumber : kBlank;
+    case flvColAudioYear:
+      return audio ? audio->Year : kBlank;
+    case flvColAudioGenre:
+      return audio ? audio->Genre : kBlank;
+    case flvColAudioComment:
+      return audio ? audio->Comment : kBlank;
+    case flvColAudioTrack:
+      return audio ? TrackToTrackNumber(audio->Track, o.AudioTrackNumberOnly) : kBlank;
+    case flvColAudioDuration:
+      return audio ? Duration(audio->DurationExact, o.AudioDurationMilliseconds) : kBlank;
+    case flvColAudioSampleRate:
+      return audio ? SampleRateToStr(audio->SampleRate, o.AudioSampleRateUnit) : kBlank;
+    case flvColAudioBitRate:
+      return audio ? BitRateToStr(audio->BitRate, o.AudioBitRateUnit) : kBlank;
+    case flvColAudioChannels:
+      return audio ? AudioChannelsToStr(static_cast<TAudioInfoChannels>(audio->Channels)) : kBlank;
+    case flvColVideoWidth:
+      return video ? Dec(video->Width) : kBlank;
+    case flvColVideoHeight:
+      return video ? Dec(video->Height) : kBlank;
+    case flvColVideoAspectRatio:
+      return video ? FormatAspectRatio(video->Width, video->Height, o.VideoAspectRatioFormat,
+                                       false, ":", fs_)
+                   : kBlank;
+    case flvColVideoDuration:
+      return video ? Duration(video->DurationExact, o.VideoDurationMilliseconds) : kBlank;
+    case flvColVideoFPS:
+      return video ? UpToTwoDecimals(video->FramesPerSecond, fs_) : kBlank;
+    case flvColVideoBitrate:
+      return video ? BitRateToStr(video->BitRate, o.VideoBitRateUnit) : kBlank;
+    case flvColDocumentAuthor:
+      return doc ? doc->Author : kBlank;
+    case flvColDocumentTitle:
+      return doc ? doc->Title : kBlank;
+    case flvColDocumentPageCount:
+      return doc ? Dec(doc->PageCount) : kBlank;
+    // Image values win over video ones, audio durations over video ones.
+    case flvColCombinedWidth:
+      return image ? Dec(image->Width) : video ? Dec(video->Width) : kBlank;
+    case flvColCombinedHeight:
+      return image ? Dec(image->Height) : video ? Dec(video->Height) : kBlank;
+    case flvColCombinedAspectRatio:
+      if (image)
+        return FormatAspectRatio(image->Width, image->Height, o.CombinedAspectRatioFormat, false,
+                                 ":", fs_);
+      if (video)
+        return FormatAspectRatio(video->Width, video->Height, o.CombinedAspectRatioFormat, false,
+                                 ":", fs_);
+      return kBlank;
+    case flvColCombinedDuration:
+      if (audio) return Duration(audio->DurationExact, o.CombinedDurationMilliseconds);
+      if (video) return Duration(video->DurationExact, o.CombinedDurationMilliseconds);
+      return kBlank;
+    default:
+      return std::string();
+  }
+}
+
+std::string TFileListCellTexts::AttributeCellText(std::int32_t itemIndex,
+                                                  TFileListViewColumnType type,
+                                                  std::int32_t customIndex,
+                                                  const TFileListViewColumnInfo* column) const {
+  const TFileListViewItem* it = &list_.Items[static_cast<std::size_t>(itemIndex)];
+  const TFileListViewAttributeInfo* attr = Slot(list_.AttributeInfos, it->AttributeInfoIndex);
+  switch (type) {
     case flvColAttributeHidden:
       return it->Hidden ? list_.StrRes.StrYes : list_.StrRes.StrNo;
     case flvColAttributeReadOnly:
@@ -178,7 +318,7 @@ std::string TFileListCellTexts::CellText(std::int32_t itemIndex, TFileListViewCo
       return OnFetchDynamicColumnContent ? OnFetchDynamicColumnContent(itemIndex, customIndex)
                                          : std::string("?");
     default:
-      return std::string();
+      return MediaCellText(*it, type);
   }
 }
 

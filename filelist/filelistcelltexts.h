@@ -9,6 +9,7 @@
 #include "core/datetime.h"
 #include "core/numbers.h"
 #include "filelist/filelistcolumns.h"
+#include "filelist/filelistitems.h"
 
 namespace qb {
 
@@ -49,6 +50,11 @@ class TFileListCellTexts {
                             const TStrArray& options) const;
 
  private:
+  std::string MediaCellText(const TFileListViewItem& item, TFileListViewColumnType type) const;
+  std::string AttributeCellText(std::int32_t itemIndex, TFileListViewColumnType type,
+                                std::int32_t customIndex,
+                                const TFileListViewColumnInfo* column) const;
+
   const TFileListModel& list_;
   const FormatSettings& fs_;
 };

@@ -266,5 +266,127 @@ TEST_F(CellTexts, DynamicColumn) {
   EXPECT_EQ(cells.CellText(1, flvColCustomDynamicContent, 3), "1/3");
 }
 
+TEST_F(CellTexts, TextColumns) {
+  list_.Items.push_back(Entry("/a/binary"));
+  list_.Items.push_back(Entry("/a/unread.txt"));
+  list_.Items.push_back(Entry("/a/utf8.txt"));
+  list_.TextInfos.resize(2);
+  list_.Items[1].TextInfoIndex = 0;
+  list_.Items[2].TextInfoIndex = 1;
+  TFileListViewTextInfo& t = list_.TextInfos[1];
+  t.Encoding = 65001;
+  t.BOM = true;
+  t.LineBreak = 1310;
+  t.Lines = 3;
+  t.Chars = 40;
+  t.Words = 7;
+  t.FirstChars = "\n\n  Hello,\t\tworld  ";
+  const TFileListCellTexts cells(list_, test::En());
+  struct Row {
+    int item;
+    TFileListViewColumnType type;
+    const char* want;
+  } rows[] = {
+      {0, flvColTextEncoding, "BINARY"},      {0, flvColTextEncodingWithBOM, "BINARY"},
+      {0, flvColTextBOM, "0"},                {0, flvColTextLineBreakType, "UNKNOWN"},
+      {0, flvColTextLineCount, "0"},          {0, flvColTextCharCount, "0"},
+      {0, flvColTextWordCount, "0"},          {0, flvColTextFirstChars, " "},
+      {1, flvColTextEncoding, "US-ASCII"},    {1, flvColTextBOM, "No"},
+      {1, flvColTextLineBreakType, "UNKNOWN"}, {1, flvColTextLineCount, "0"},
+      {1, flvColTextFirstChars, ""},          {2, flvColTextEncoding, "UTF-8"},
+      {2, flvColTextEncodingWithBOM, "UTF-8 BOM"}, {2, flvColTextBOM, "Yes"},
+      {2, flvColTextLineBreakType, "CRLF"},   {2, flvColTextLineCount, "3"},
+      {2, flvColTextCharCount, "40"},         {2, flvColTextWordCount, "7"},
+      {2, flvColTextFirstChars, "Hello, world"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.item << " " << r.type;
+  list_.ExportFormatInfo.TextEncodingOption = true;
+  EXPECT_EQ(cells.CellText(2, flvColTextEncoding), "UTF-8 BOM");
+  list_.ExportFormatInfo.FirstCharsCount = 5;
+  EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "Hello");
+  t.FirstChars = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F";  // never cut inside a character
+  list_.ExportFormatInfo.FirstCharsCount = 3;
+  EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "\xC3\xA4\xC3\xB6\xC3\xBC");
+}
+
+TEST_F(CellTexts, MediaAndCombinedColumns) {
+  for (const char* p : {"/m/img.png", "/m/song.mp3", "/m/clip.mkv", "/m/both", "/m/none"})
+    list_.Items.push_back(Entry(p));
+  list_.ImageInfos.push_back({true, 1920, 1080, 0, 24, 1, 0, 0, 0});
+  list_.AudioInfos.push_back({true, "Art", "Tit", "Alb", "3/12", "1", "1999", "Rock", "c",
+                              1, 44100, 320, 65.25});
+  list_.VideoInfos.push_back({true, 1366, 768, 3725, 0, 23.976, 5000});
+  list_.DocumentInfos.push_back({true, 12, "Au", "Ti"});
+  list_.Items[0].ImageInfoIndex = 0;
+  list_.Items[1].AudioInfoIndex = 0;
+  list_.Items[2].VideoInfoIndex = 0;
+  list_.Items[2].DocumentInfoIndex = 0;
+  list_.Items[3].ImageInfoIndex = 0;
+  list_.Items[3].VideoInfoIndex = 0;
+  const TFileListCellTexts cells(list_, test::En());
+  struct Row {
+    int item;
+    TFileListViewColumnType type;
+    const char* want;
+  } rows[] = {
+      {0, flvColImageWidth, "1920"},          {0, flvColImageHeight, "1080"},
+      {0, flvColImageAspectRatio, "16:9"},    {0, flvColImageImgCount, "1"},
+      {1, flvColImageWidth, " "},             {1, flvColAudioArtist, "Art"},
+      {1, flvColAudioTitle, "Tit"},           {1, flvColAudioAlbum, "Alb"},
+      {1, flvColAudioTrack, "3/12"},          {1, flvColAudioDiscNumber, "1"},
+      {1, flvColAudioYear, "1999"},           {1, flvColAudioGenre, "Rock"},
+      {1, flvColAudioComment, "c"},           {1, flvColAudioDuration, "01:05"},
+      {1, flvColAudioSampleRate, "44100 Hz"}, {1, flvColAudioBitRate, "320 kb/s"},
+      {1, flvColAudioChannels, "Stereo"},     {2, flvColVideoWidth, "1366"},
+      {2, flvColVideoAspectRatio, "1.78"},    {2, flvColVideoDuration, "01:02:05"},
+      {2, flvColVideoFPS, "23.98"},           {2, flvColVideoBitrate, "5000"},
+      {2, flvColDocumentAuthor, "Au"},        {2, flvColDocumentTitle, "Ti"},
+      {2, flvColDocumentPageCount, "12"},     {0, flvColDocumentPageCount, " "},
+      // Image wins over video; audio duration over video.
+      {3, flvColCombinedWidth, "1920"},       {3, flvColCombinedHeight, "1080"},
+      {3, flvColCombinedAspectRatio, "16:9"}, {3, flvColCombinedDuration, "01:02:05"},
+      {2, flvColCombinedWidth, "1366"},       {1, flvColCombinedWidth, " "},
+      {1, flvColCombinedDuration, "01:05"},   {4, flvColCombinedDuration, " "},
+      {4, flvColCombinedAspectRatio, " "},    {4, flvColAudioChannels, " "},
+  };
+  for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.item << " " << r.type;
+  list_.ExportFormatInfo.AudioTrackNumberOnly = true;
+  EXPECT_EQ(cells.CellText(1, flvColAudioTrack), "3");
+  list_.ExportFormatInfo.AudioDurationMilliseconds = true;
+  EXPECT_EQ(cells.CellText(1, flvColAudioDuration), "01:05:250");
+  struct Dur {
+    double seconds;
+    bool ms;
+    const char* want;
+  } durs[] = {{65, false, "01:05"},     {3725, false, "01:02:05"}, {65.25, true, "01:05:250"},
+              {59.6, false, "01:00"},   {59.9996, true, "01:00:000"}};
+  for (const Dur& d : durs) {
+    list_.AudioInfos[0].DurationExact = d.seconds;
+    list_.ExportFormatInfo.AudioDurationMilliseconds = d.ms;
+    EXPECT_EQ(cells.CellText(1, flvColAudioDuration), d.want) << d.seconds;
+  }
+  struct Fps {
+    double fps;
+    const char *en, *de;
+  } fpss[] = {{25, "25", "25"}, {29.97, "29.97", "29,97"}, {23.976, "23.98", "23,98"},
+              {0, "0", "0"},    {30.1, "30.1", "30,1"}};
+  for (const Fps& f : fpss) {
+    list_.VideoInfos[0].FramesPerSecond = f.fps;
+    EXPECT_EQ(cells.CellText(2, flvColVideoFPS), f.en);
+    EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(2, flvColVideoFPS), f.de);
+  }
+  struct Aspect {
+    int w, h, format;
+    const char* want;
+  } aspects[] = {{1000, 1000, 0, "1:1"}, {1000, 1000, 2, "1:1"}, {1000, 1000, 1, "1.00"},
+                 {1000, 0, 0, ""},       {1366, 768, 0, "1.78"}};
+  for (const Aspect& a : aspects) {
+    list_.ImageInfos[0].Width = a.w;
+    list_.ImageInfos[0].Height = a.h;
+    list_.ExportFormatInfo.ImageAspectRatioFormat = a.format;
+    EXPECT_EQ(cells.CellText(0, flvColImageAspectRatio), a.want) << a.w << "x" << a.h;
+  }
+}
+
 }  // namespace
 }  // namespace qb
