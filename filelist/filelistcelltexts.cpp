@@ -7,8 +7,10 @@
 #include "metadata/text/textinfo.h"
 #include "core/datetime.h"
 #include "core/paths.h"
+#include "core/rounding.h"
 
 #include <cctype>
+#include <cmath>
 #include "filelist/filelistmodel.h"
 
 namespace qb {
@@ -38,6 +40,71 @@ std::string UpToTwoDecimals(double v, const FormatSettings& fs) {
 }
 
 }  // namespace
+
+std::string TFileListCellTexts::ColorDepthText(std::int32_t depth, std::int32_t format,
+                                               bool unit) const {
+  switch (format) {
+    case 0:
+      return Dec(depth) + (unit ? " bit" : "");
+    case 1:
+      return FormatFixed(std::ldexp(1.0L, depth), 0, fs_) + (unit ? " " + list_.StrRes.StrColors : "");
+    case 2:
+      switch (depth) {
+        case 1:
+          return "Monochrom";
+        case 15:
+        case 16:
+          return "High Color";
+        case 24:
+          return "True Color";
+        case 30:
+        case 32:
+        case 36:
+        case 42:
+        case 48:
+          return "Deep Color";
+        default:
+          return Dec(depth) + " bit";
+      }
+    default:
+      return std::string();
+  }
+}
+
+std::string TFileListCellTexts::ResolutionText(std::int32_t r, std::int32_t unit, std::int32_t pixels,
+                                               std::int32_t format, bool showUnit) const {
+  if (r == 0) return kBlank;
+  const auto physical = [&](double factor) {
+    if (pixels < 1 || r < 1) return std::string("0");
+    return FormatFixed(static_cast<double>(pixels) / r * factor, 2, fs_);
+  };
+  std::string value, word;
+  switch (format) {
+    case 0:
+      value = Dec(r);
+      word = unit == 1 ? " dpi" : unit == 2 ? " dpc" : "";
+      break;
+    case 1:
+      value = unit == 2 ? Dec(RoundHalfEven(r * 2.54)) : Dec(r);
+      word = " dpi";
+      break;
+    case 2:
+      value = unit == 1 ? Dec(RoundHalfEven(r / 2.54)) : Dec(r);
+      word = " dpc";
+      break;
+    case 3:
+      value = physical(unit == 2 ? 1 / 2.54 : 1);
+      word = " in";
+      break;
+    case 4:
+      value = physical(unit == 1 ? 2.54 : 1);
+      word = " cm";
+      break;
+    default:
+      return std::string();
+  }
+  return showUnit ? value + word : value;
+}
 
 std::int32_t RowToItemIndex(const TFileListModel& list, std::int32_t row) {
   if (row < 0) return -1;
@@ -204,6 +271,18 @@ std::string TFileListCellTexts::MediaCellText(const TFileListViewItem& item,
     case flvColImageAspectRatio:
       return image ? FormatAspectRatio(image->Width, image->Height, o.ImageAspectRatioFormat,
                                        false, ":", fs_)
+                   : kBlank;
+    case flvColImageColorDepth:
+      return image ? ColorDepthText(image->ColorDepth, o.ImageColorDepthFormat,
+                                    o.ImageColorDepthUnit)
+                   : kBlank;
+    case flvColImageResHoriz:
+      return image ? ResolutionText(image->ResolutionX, image->ResolutionUnit, image->Width,
+                                    o.ImageResXFormat, o.ImageResXUnit)
+                   : kBlank;
+    case flvColImageResVert:
+      return image ? ResolutionText(image->ResolutionY, image->ResolutionUnit, image->Height,
+                                    o.ImageResYFormat, o.ImageResYUnit)
                    : kBlank;
     case flvColImageImgCount:
       return image ? Dec(image->ImageCount) : kBlank;

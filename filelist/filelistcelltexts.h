@@ -50,6 +50,9 @@ class TFileListCellTexts {
                             const TStrArray& options) const;
 
  private:
+  std::string ColorDepthText(std::int32_t depth, std::int32_t format, bool unit) const;
+  std::string ResolutionText(std::int32_t r, std::int32_t unit, std::int32_t pixels,
+                             std::int32_t format, bool showUnit) const;
   std::string MediaCellText(const TFileListViewItem& item, TFileListViewColumnType type) const;
   std::string AttributeCellText(std::int32_t itemIndex, TFileListViewColumnType type,
                                 std::int32_t customIndex,

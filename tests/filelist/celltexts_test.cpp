@@ -2,6 +2,7 @@
 // status and custom columns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -386,6 +387,56 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
     list_.ExportFormatInfo.ImageAspectRatioFormat = a.format;
     EXPECT_EQ(cells.CellText(0, flvColImageAspectRatio), a.want) << a.w << "x" << a.h;
   }
+}
+
+TEST_F(CellTexts, ColourDepthAndResolution) {
+  list_.Items.push_back(Entry("/m/img.png"));
+  list_.Items.push_back(Entry("/m/other"));
+  list_.ImageInfos.push_back({true, 3000, 2000, 0, 24, 1, 300, 300, 1});
+  list_.Items[0].ImageInfoIndex = 0;
+  TFileListViewImageInfo& img = list_.ImageInfos[0];
+  TFileListViewExportFormatInfo& o = list_.ExportFormatInfo;
+  const TFileListCellTexts cells(list_, test::En());
+  struct Depth {
+    int depth, format;
+    bool unit;
+    std::string want;
+  } depths[] = {{24, 0, false, "24"},         {24, 0, true, "24 bit"},
+                {24, 1, false, "16777216"},   {24, 1, true, "16777216 Colors"},
+                {1, 2, false, "Monochrom"},   {8, 2, false, "8 bit"},
+                {16, 2, false, "High Color"}, {15, 2, false, "High Color"},
+                {24, 2, false, "True Color"}, {48, 2, false, "Deep Color"},
+                {24, 3, false, ""},           {200, 1, false, FormatFixed(std::ldexp(1.0L, 200), 0, test::En())}};
+  for (const Depth& d : depths) {
+    img.ColorDepth = d.depth;
+    o.ImageColorDepthFormat = d.format;
+    o.ImageColorDepthUnit = d.unit;
+    EXPECT_EQ(cells.CellText(0, flvColImageColorDepth), d.want) << d.depth << " " << d.format;
+  }
+  EXPECT_EQ(cells.CellText(1, flvColImageColorDepth), " ");
+  struct Res {
+    int r, unit, format;
+    bool show;
+    const char* want;
+  } res[] = {
+      {300, 1, 3, false, "10.00"}, {300, 1, 4, false, "25.40"}, {300, 1, 4, true, "25.40 cm"},
+      {118, 2, 1, false, "300"},   {118, 2, 0, true, "118 dpc"}, {300, 1, 0, true, "300 dpi"},
+      {300, 0, 0, true, "300"},    {300, 1, 2, true, "118 dpc"}, {300, 0, 3, true, "10.00 in"},
+      {0, 1, 0, false, " "},       {0, 1, 3, false, " "},        {-3, 1, 3, false, "0"},
+      {300, 1, 5, false, ""},
+  };
+  for (const Res& r : res) {
+    img.ResolutionX = r.r;
+    img.ResolutionUnit = r.unit;
+    o.ImageResXFormat = r.format;
+    o.ImageResXUnit = r.show;
+    EXPECT_EQ(cells.CellText(0, flvColImageResHoriz), r.want) << r.r << " " << r.unit << " " << r.format;
+  }
+  img.ResolutionY = 300;
+  img.ResolutionUnit = 1;
+  o.ImageResYFormat = 3;
+  EXPECT_EQ(cells.CellText(0, flvColImageResVert), "6.67");  // the height's pixels
+  EXPECT_EQ(cells.CellText(1, flvColImageResVert), " ");
 }
 
 }  // namespace
