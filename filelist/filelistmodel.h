@@ -148,6 +148,9 @@ class TFileListModel {
   TStrArray BaseDirs;
   TIntArray RecentlyAdded;  // indexes added since the last OnAddingDone
   TStrArray RemovedPaths;
+  // The filter view: entry indexes that pass the column conditions, in
+  // row order; rows map through it while FilterOn.
+  TIntArray FilteredIndexes;
   std::int32_t CustomStrColumnCount = 0;
   std::int32_t CustomIntColumnCount = 0;
   TFileListDuplicateIndex DuplicateFilter;
