@@ -1,0 +1,340 @@
+#include "filelist/exporttable.h"
+
+#include <algorithm>
+
+#include "core/codepages.h"
+#include "core/datetime.h"
+#include "core/paths.h"
+#include "core/utf8.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/spreadsheet/columnspec.h"
+#include "metadata/text/textinfo.h"
+
+namespace qb {
+
+namespace {
+
+// An info index selects a record only when it is 0 or more and inside the
+// array: a stale index must give an empty cell, not a read past the end.
+template <typename Arr>
+const typename Arr::value_type* InfoAt(const Arr& arr, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= arr.size()) return nullptr;
+  return &arr[static_cast<std::size_t>(index)];
+}
+
+std::string WithoutLastExtension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+bool EndsWithDelimiter(const std::string& s) {
+  return !s.empty() && (s.back() == '/' || s.back() == '\\');
+}
+
+// A folder path may be stored with a trailing "/"; its own name is then
+// the name part, as for a file.
+std::string WithoutTrailingDelimiter(const std::string& path, bool isFolder) {
+  if (isFolder && path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::string NameCellText(const TFileListViewItem& item, const TFileListViewExportFormatInfo& e) {
+  if (e.NameWithExtension) return e.NameWithPath ? item.FullPath : std::string(item.Name());
+  std::string text = WithoutLastExtension(item.Name());
+  if (e.NameWithPath) return item.FullPath.substr(0, item.NameOffset) + text;
+  return text;
+}
+
+// A time the file system does not keep (or the list did not read) is 0:
+// an empty cell rather than a date of 1899.
+std::string FileTimeText(const std::string& format, TDateTime value, std::int64_t unixSeconds,
+                         const FormatSettings& fs) {
+  if (value == 0 && unixSeconds == 0) return std::string();
+  return FormatDateTimeEx(format, value, unixSeconds, fs);
+}
+
+std::string FirstCharsText(const std::string& stored, std::int32_t count) {
+  std::string text = Trim(NormalizeWhitespace(stored));
+  const auto n = static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
+  text.resize(utf8::AdvanceChars(text, 0, n));
+  return Trim(text);
+}
+
+// The list's English texts leave some counting words empty (a list that is
+// not language-aware); a bare "12 " would be a plainly wrong summary, so the
+// English word stands in.
+std::string CountText(const std::string& singular, const std::string& plural,
+                      const char* englishSingular, const char* englishPlural, std::int64_t n) {
+  const std::string& word = n == 1 ? singular : plural;
+  const char* fallback = n == 1 ? englishSingular : englishPlural;
+  return std::to_string(n) + " " + (word.empty() ? std::string(fallback) : word);
+}
+
+}  // namespace
+
+std::string GetPathCellText(const TFileListModel& list, const std::string& fullPath,
+                            bool isFolder) {
+  const auto& e = list.ExportFormatInfo;
+  if (e.PathFormat == 0 && e.PathWithName && e.PathWithExtension) return fullPath;
+  const std::string p = WithoutTrailingDelimiter(fullPath, isFolder);
+  std::string folder, name, text;
+  if (!SplitAtLastBackslash(p, folder, name)) {
+    text = p;
+  } else {
+    std::string base = e.PathFormat == 1 ? GetFolderPathPart(p, -1) : folder;
+    if (e.PathWithName) {
+      if (!EndsWithDelimiter(base)) base += '/';
+      text = base + (e.PathWithExtension ? name : WithoutLastExtension(name));
+    } else {
+      if (e.PathTrailingDelimiter && !EndsWithDelimiter(base)) base += '/';
+      text = std::move(base);
+    }
+  }
+  switch (e.PathFormat) {
+    case 2: return GetShortPath(text);
+    case 3: return e.PathFromLevel == 0 ? text : GetPathFromLevel(text, e.PathFromLevel);
+    case 4: return ShortenPath(text, e.PathMaxLength > 0 ? e.PathMaxLength : 65);
+    default: return text;
+  }
+}
+
+std::string GetTextEncodingCellText(const TFileListModel& list, std::int32_t textInfoIndex) {
+  const auto* t = InfoAt(list.TextInfos, textInfoIndex);
+  if (!t) return std::string();
+  const auto cp = static_cast<std::int32_t>(t->Encoding);
+  return list.ExportFormatInfo.TextEncodingOption ? CodePageToShortNameBOM(cp, t->BOM)
+                                                  : CodePageToShortName(cp);
+}
+
+std::string GetHiddenText(const TFileListModel& list, std::int32_t index) {
+  const auto& e = list.ExportFormatInfo;
+  return list.Items[static_cast<std::size_t>(index)].Hidden ? e.HiddenYesText : e.HiddenNoText;
+}
+
+std::string GetReadOnlyText(const TFileListModel& list, std::int32_t index) {
+  const auto& e = list.ExportFormatInfo;
+  return list.Items[static_cast<std::size_t>(index)].ReadOnly ? e.ReadOnlyYesText
+                                                               : e.ReadOnlyNoText;
+}
+
+std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
+                              TFileListViewColumnType columnType, bool groupText,
+                              const FormatSettings& fs) {
+  const auto& item = list.Items[static_cast<std::size_t>(index)];
+  const auto& e = list.ExportFormatInfo;
+  const auto* folder = InfoAt(list.FolderInfos, item.FolderInfoIndex);
+  const auto* text = InfoAt(list.TextInfos, item.TextInfoIndex);
+  const auto* attr = InfoAt(list.AttributeInfos, item.AttributeInfoIndex);
+  const auto* sums = InfoAt(list.CheckSumInfos, item.CheckSumInfoIndex);
+  switch (columnType) {
+    case flvColName:
+      return groupText ? WithoutLastExtension(item.Name()) : NameCellText(item, e);
+    case flvColExt: return item.Ext();
+    case flvColType: return list.GetCategoryText(item.Category, groupText);
+    case flvColSize:
+      return FormatSize(IntToSizeType(e.SizeUnit, sizeTypeBestUnit), e.SizeDecimalPlaces,
+                        e.SizeShowUnit, item.Size, e.SizeThousandSeparator, fs);
+    case flvColDate: return FormatDateTimeEx(e.DateFormat2, item.Date, item.ModifiedUnix, fs);
+    case flvColPath: return GetPathCellText(list, item.FullPath, item.IsFolder);
+    case flvColFolder:
+      return GetFolderPathPart(WithoutTrailingDelimiter(item.FullPath, item.IsFolder),
+                               e.FolderLevel);
+    case flvColNumbering: return std::to_string(index + 1);
+    case flvColFileCountDirect: return folder ? std::to_string(folder->FileCountDirect) : "";
+    case flvColFolderCountDirect: return folder ? std::to_string(folder->FolderCountDirect) : "";
+    case flvColFileCountAll: return folder ? std::to_string(folder->FileCountAll) : "";
+    case flvColFolderCountAll: return folder ? std::to_string(folder->FolderCountAll) : "";
+    case flvColPathLength: return std::to_string(item.PathLength);
+    case flvColFolderLevel: return std::to_string(item.PathLevel);
+    case flvColFolderDeepness: return folder ? std::to_string(folder->Deepness) : "";
+    case flvColVolumeName: {
+      const auto* v = InfoAt(list.VolumeInfos, item.VolumeInfoIndex);
+      return v ? v->VolumeName : "";
+    }
+    case flvColDateModified:
+      return FileTimeText(e.DateModifiedFormat, item.Modified, item.ModifiedUnix, fs);
+    case flvColDateAccessed:
+      return FileTimeText(e.DateAccessedFormat, item.Accessed, item.AccessedUnix, fs);
+    case flvColDateCreated:
+      return FileTimeText(e.DateCreatedFormat, item.Created, item.CreatedUnix, fs);
+    case flvColTextEncoding: return GetTextEncodingCellText(list, item.TextInfoIndex);
+    case flvColTextBOM: return text ? (text->BOM ? e.BOMYesText : e.BOMNoText) : "";
+    case flvColTextEncodingWithBOM:
+      return text ? CodePageToShortNameBOM(static_cast<std::int32_t>(text->Encoding), text->BOM)
+                  : "";
+    case flvColTextLineBreakType:
+      return text ? utf8::AsciiUpperCase(TextLineBreakToISOStr(text->LineBreak)) : "";
+    case flvColTextLineCount: return text ? std::to_string(text->Lines) : "";
+    case flvColTextCharCount: return text ? std::to_string(text->Chars) : "";
+    case flvColTextWordCount: return text ? std::to_string(text->Words) : "";
+    case flvColTextFirstChars: return text ? FirstCharsText(text->FirstChars, e.FirstCharsCount) : "";
+    case flvColAttributeHidden: return GetHiddenText(list, index);
+    case flvColAttributeReadOnly: return GetReadOnlyText(list, index);
+    case flvColAttributeRating: return attr ? std::to_string(attr->Rating) : "";
+    case flvColAttributeLink: return attr ? attr->Link : "";
+    case flvColCheckSumMD5:
+    case flvColCheckSumCRC32:
+    case flvColCheckSumCRC32B:
+    case flvColCheckSumSHA1:
+    case flvColCheckSumSHA2_224:
+    case flvColCheckSumSHA2_256:
+    case flvColCheckSumSHA2_384:
+    case flvColCheckSumSHA2_512:
+      return sums ? (*sums)[static_cast<std::size_t>(columnType - flvColCheckSumMD5)] : "";
+    case flvColStatus: return list.GetStatusText(item.Status);
+    default: return std::string();  // media columns, custom columns
+  }
+}
+
+std::vector<TFileListViewExportColumn> GetExportColumnFormatInfos(const TFileListModel& list) {
+  std::vector<TFileListViewExportColumn> infos;
+  infos.reserve(list.ExportColumns.size());
+  for (const auto& c : list.ExportColumns) {
+    const auto t = static_cast<std::int32_t>(c.ColumnType);
+    if (t >= 0 && t < kFileListViewColumnTypeCount)
+      infos.push_back(list.ExportFormatInfo.Columns[static_cast<std::size_t>(t)]);
+    else
+      infos.emplace_back();
+  }
+  return infos;
+}
+
+std::unique_ptr<TColumnSpecificationObj> GetExportColumnSpecifications(
+    const TFileListModel& list) {
+  auto spec = std::make_unique<TColumnSpecificationObj>();
+  for (const auto& info : GetExportColumnFormatInfos(list))
+    spec->AddColumn(csDataStr, csWidthDynamic, 0, AlignmentToCSAlignment(info.Alignment));
+  return spec;
+}
+
+std::int64_t GetTotalSize(const TFileListModel& list) {
+  std::int64_t total = 0;
+  for (const auto& item : list.Items) total += item.Size;
+  return total;
+}
+
+double GetTotalDuration(const TFileListModel& list) {
+  double total = 0;
+  for (const auto& item : list.Items) {
+    if (const auto* a = InfoAt(list.AudioInfos, item.AudioInfoIndex)) total += a->DurationExact;
+    if (const auto* v = InfoAt(list.VideoInfos, item.VideoInfoIndex)) total += v->DurationExact;
+  }
+  return total;
+}
+
+namespace {
+template <typename Field>
+std::int64_t SumText(const TFileListModel& list, Field field) {
+  std::int64_t total = 0;
+  for (const auto& item : list.Items)
+    if (const auto* t = InfoAt(list.TextInfos, item.TextInfoIndex)) total += t->*field;
+  return total;
+}
+}  // namespace
+
+std::int64_t GetTotalLineCount(const TFileListModel& list) {
+  return SumText(list, &TFileListViewTextInfo::Lines);
+}
+std::int64_t GetTotalCharCount(const TFileListModel& list) {
+  return SumText(list, &TFileListViewTextInfo::Chars);
+}
+std::int64_t GetTotalWordCount(const TFileListModel& list) {
+  return SumText(list, &TFileListViewTextInfo::Words);
+}
+
+bool HasInfoLines(const TFileListModel& list) {
+  const auto& e = list.ExportFormatInfo;
+  return e.InfoNumber || e.InfoSize || e.InfoDuration || e.InfoLineCount || e.InfoCharCount ||
+         e.InfoWordCount;
+}
+
+std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
+  const auto& e = list.ExportFormatInfo;
+  const auto& s = list.StrRes;
+  TStrArray parts;
+  if (e.InfoNumber) parts.push_back(CountText(s.StrFile, s.StrFiles, "File", "Files", list.GetItemCount()));
+  if (e.InfoSize) parts.push_back(FormatSizeAuto(GetTotalSize(list), fs));
+  if (e.InfoLineCount) {
+    const auto n = GetTotalLineCount(list);
+    if (n > 0) parts.push_back(CountText(s.StrLine, s.StrLines, "Line", "Lines", n));
+  }
+  if (e.InfoCharCount) {
+    const auto n = GetTotalCharCount(list);
+    if (n > 0) parts.push_back(CountText(s.StrCharacter, s.StrCharacters, "Character", "Characters", n));
+  }
+  if (e.InfoWordCount) {
+    const auto n = GetTotalWordCount(list);
+    if (n > 0) parts.push_back(CountText(s.StrWord, s.StrWords, "Word", "Words", n));
+  }
+  if (e.InfoDuration) {
+    const double d = GetTotalDuration(list);
+    if (d > 0) {
+      const bool ms = e.AudioDurationMilliseconds || e.VideoDurationMilliseconds ||
+                      e.CombinedDurationMilliseconds;
+      parts.push_back(FormatSecondsDuration(ms, ":", d));
+    }
+  }
+  std::string line;
+  for (const auto& p : parts) {
+    if (!line.empty()) line += " - ";
+    line += p;
+  }
+  return line;
+}
+
+bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool withInfo,
+                         std::int32_t target, TStrArray2D& table, TStrArray2D* links,
+                         const TExportProgress& progress, const FormatSettings& fs) {
+  table.clear();
+  if (links) links->clear();
+  const auto& e = list.ExportFormatInfo;
+  const std::string info = withInfo ? GetInfoLine(list, fs) : std::string();
+  const bool captionRow = withCaptions && e.ColumnHeaders;
+  const bool infoRow = withInfo && !info.empty();
+  const std::size_t n = list.ExportColumns.size();
+  const std::size_t items = list.Items.size();
+  const std::size_t first = captionRow ? 1 : 0;
+  const std::size_t rows = items + first + (infoRow ? 1 : 0);
+  table.assign(rows, TStrArray(n));
+  const bool withLinks =
+      links && target == kExportTargetSpreadsheet && e.NameLinkSpreadsheet;
+  if (links) links->assign(rows, TStrArray(n));
+
+  if (captionRow) {
+    const auto infos = GetExportColumnFormatInfos(list);
+    for (std::size_t c = 0; c < n; ++c) table[0][c] = infos[c].Caption;
+  }
+  const auto total = static_cast<std::int64_t>(items);
+  for (std::size_t i = 0; i < items; ++i) {
+    if (progress && i % 1000 == 0 && i > 0 && !progress(static_cast<std::int64_t>(i), total)) {
+      table.clear();
+      if (links) links->clear();
+      return false;
+    }
+    auto& row = table[first + i];
+    for (std::size_t c = 0; c < n; ++c) {
+      const auto type = list.ExportColumns[c].ColumnType;
+      if (type < flvColName || type > flvColStatus) continue;
+      row[c] = GetExportCellText(list, static_cast<std::int32_t>(i), type, false, fs);
+      if (withLinks && type == flvColName) (*links)[first + i][c] = list.Items[i].FullPath;
+    }
+  }
+  if (progress && !progress(total, total)) {
+    table.clear();
+    if (links) links->clear();
+    return false;
+  }
+  // With no columns the row exists but has no cell for the text.
+  if (infoRow && n > 0) table.back()[0] = info;
+  return true;
+}
+
+bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo,
+                    bool withGroupCaptions, std::int32_t target, TStrArray2D& table,
+                    TStrArray2D* links, const TExportProgress& progress,
+                    const FormatSettings& fs) {
+  (void)withGroupCaptions;  // used by the grouped form
+  return GetExportTablePlain(list, withCaptions, withInfo, target, table, links, progress, fs);
+}
+
+}  // namespace qb
