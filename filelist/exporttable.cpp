@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "core/bignum.h"
 #include "core/codepages.h"
 #include "core/datetime.h"
 #include "core/paths.h"
+#include "core/rounding.h"
 #include "core/utf8.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/spreadsheet/columnspec.h"
+#include "metadata/audio/audioinfo.h"
 #include "metadata/text/textinfo.h"
 
 namespace qb {
@@ -70,6 +73,93 @@ std::string CountText(const std::string& singular, const std::string& plural,
   return std::to_string(n) + " " + (word.empty() ? std::string(fallback) : word);
 }
 
+// 2^d as an exact decimal; a depth no real format has (a corrupt header)
+// gives "" instead of an overflow.
+std::string ColorCountText(std::int32_t depth) {
+  if (depth < 0 || depth > 128) return std::string();
+  return ConvertNumberBase("1" + std::string(static_cast<std::size_t>(depth), '0'), 2, 10);
+}
+
+std::string ColorDepthText(std::int32_t d, const TFileListViewExportFormatInfo& e,
+                           const std::string& colorsWord) {
+  switch (e.ImageColorDepthFormat) {
+    case 0: return std::to_string(d) + (e.ImageColorDepthUnit ? " bit" : "");
+    case 1: {
+      std::string n = ColorCountText(d);
+      if (n.empty()) return n;
+      return e.ImageColorDepthUnit ? n + " " + colorsWord : n;
+    }
+    case 2:
+      switch (d) {
+        case 1: return "Monochrom";
+        case 15: case 16: return "High Color";
+        case 24: return "True Color";
+        case 30: case 32: case 36: case 42: case 48: return "Deep Color";
+        default: return std::to_string(d) + " bit";
+      }
+    default: return std::string();
+  }
+}
+
+// Print sizes: "0" when no size can be computed.
+std::string PrintSizeText(double n, double r, double factor, const FormatSettings& fs) {
+  if (n <= 0 || r < 1) return "0";
+  return FormatFixed(static_cast<long double>(n / r * factor), 2, fs);
+}
+
+std::string ResolutionText(std::int32_t r, std::int32_t k, std::int32_t n, std::int32_t format,
+                           bool unit, const FormatSettings& fs) {
+  if (r == 0) return " ";
+  auto suffix = [unit](const char* s) { return unit ? std::string(s) : std::string(); };
+  switch (format) {
+    case 0:
+      if (unit && k == 1) return std::to_string(r) + " dpi";
+      if (unit && k == 2) return std::to_string(r) + " dpc";
+      if (unit && k != 0) return std::string();
+      return std::to_string(r);
+    case 1: {
+      std::string v = k == 0 || k == 1 ? std::to_string(r)
+                      : k == 2         ? std::to_string(RoundHalfEven(r * 2.54))
+                                       : std::string();
+      return v + suffix(" dpi");
+    }
+    case 2: {
+      std::string v = k == 0 || k == 2 ? std::to_string(r)
+                      : k == 1         ? std::to_string(RoundHalfEven(r / 2.54))
+                                       : std::string();
+      return v + suffix(" dpc");
+    }
+    case 3: {
+      std::string v = k == 0 || k == 1 ? PrintSizeText(n, r, 1, fs)
+                      : k == 2         ? PrintSizeText(n, r, 1 / 2.54, fs)
+                                       : std::string();
+      return v + suffix(" in");
+    }
+    case 4: {
+      std::string v = k == 1             ? PrintSizeText(n, r, 2.54, fs)
+                      : k == 0 || k == 2 ? PrintSizeText(n, r, 1, fs)
+                                         : std::string();
+      return v + suffix(" cm");
+    }
+    default: return std::string();
+  }
+}
+
+// "#.##": up to two decimals, trailing zeros and a bare separator dropped
+// (0 fps gives "0").
+std::string FpsText(double fps, const FormatSettings& fs) {
+  std::string t = FormatFixed(static_cast<long double>(fps), 2, fs);
+  const auto sep = t.rfind(fs.decimalSeparator);
+  if (sep == std::string::npos) return t;
+  while (t.size() > sep + fs.decimalSeparator.size() && t.back() == '0') t.pop_back();
+  if (t.size() == sep + fs.decimalSeparator.size()) t.resize(sep);
+  return t;
+}
+
+std::string DurationText(double seconds, bool ms) {
+  return FormatSecondsDuration(ms, ":", seconds);
+}
+
 }  // namespace
 
 std::string GetPathCellText(const TFileListModel& list, const std::string& fullPath,
@@ -126,6 +216,10 @@ std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
   const auto* text = InfoAt(list.TextInfos, item.TextInfoIndex);
   const auto* attr = InfoAt(list.AttributeInfos, item.AttributeInfoIndex);
   const auto* sums = InfoAt(list.CheckSumInfos, item.CheckSumInfoIndex);
+  const auto* img = InfoAt(list.ImageInfos, item.ImageInfoIndex);
+  const auto* audio = InfoAt(list.AudioInfos, item.AudioInfoIndex);
+  const auto* video = InfoAt(list.VideoInfos, item.VideoInfoIndex);
+  const auto* doc = InfoAt(list.DocumentInfos, item.DocumentInfoIndex);
   switch (columnType) {
     case flvColName:
       return groupText ? WithoutLastExtension(item.Name()) : NameCellText(item, e);
@@ -181,8 +275,67 @@ std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
     case flvColCheckSumSHA2_384:
     case flvColCheckSumSHA2_512:
       return sums ? (*sums)[static_cast<std::size_t>(columnType - flvColCheckSumMD5)] : "";
+    case flvColImageWidth: return img ? std::to_string(img->Width) : "";
+    case flvColImageHeight: return img ? std::to_string(img->Height) : "";
+    case flvColImageAspectRatio:
+      return img ? FormatAspectRatio(img->Width, img->Height, e.ImageAspectRatioFormat, false, ":", fs)
+                 : "";
+    case flvColImageColorDepth:
+      return img ? ColorDepthText(img->ColorDepth, e, list.StrRes.StrColors) : "";
+    case flvColImageResHoriz:
+      return img ? ResolutionText(img->ResolutionX, img->ResolutionUnit, img->Width,
+                                  e.ImageResXFormat, e.ImageResXUnit, fs)
+                 : "";
+    case flvColImageResVert:
+      return img ? ResolutionText(img->ResolutionY, img->ResolutionUnit, img->Height,
+                                  e.ImageResYFormat, e.ImageResYUnit, fs)
+                 : "";
+    case flvColImageImgCount: return img ? std::to_string(img->ImageCount) : "";
+    case flvColAudioArtist: return audio ? audio->Artist : "";
+    case flvColAudioTitle: return audio ? audio->Title : "";
+    case flvColAudioAlbum: return audio ? audio->Album : "";
+    case flvColAudioTrack: return audio ? TrackToTrackNumber(audio->Track, e.AudioTrackNumberOnly) : "";
+    case flvColAudioDiscNumber: return audio ? audio->DiscNumber : "";
+    case flvColAudioDuration:
+      return audio ? DurationText(audio->DurationExact, e.AudioDurationMilliseconds) : "";
+    case flvColAudioYear: return audio ? audio->Year : "";
+    case flvColAudioGenre: return audio ? audio->Genre : "";
+    case flvColAudioComment: return audio ? audio->Comment : "";
+    case flvColAudioSampleRate:
+      return audio ? SampleRateToStr(audio->SampleRate, e.AudioSampleRateUnit) : "";
+    case flvColAudioBitRate: return audio ? BitRateToStr(audio->BitRate, e.AudioBitRateUnit) : "";
+    case flvColAudioChannels:
+      return audio ? AudioChannelsToStr(static_cast<TAudioInfoChannels>(audio->Channels)) : "";
+    case flvColVideoWidth: return video ? std::to_string(video->Width) : "";
+    case flvColVideoHeight: return video ? std::to_string(video->Height) : "";
+    case flvColVideoAspectRatio:
+      return video ? FormatAspectRatio(video->Width, video->Height, e.VideoAspectRatioFormat, false,
+                                       ":", fs)
+                   : "";
+    case flvColVideoDuration:
+      return video ? DurationText(video->DurationExact, e.VideoDurationMilliseconds) : "";
+    case flvColVideoFPS: return video ? FpsText(video->FramesPerSecond, fs) : "";
+    case flvColVideoBitrate: return video ? BitRateToStr(video->BitRate, e.VideoBitRateUnit) : "";
+    case flvColDocumentAuthor: return doc ? doc->Author : "";
+    case flvColDocumentTitle: return doc ? doc->Title : "";
+    case flvColDocumentPageCount: return doc ? std::to_string(doc->PageCount) : "";
+    case flvColCombinedWidth:
+      return img ? std::to_string(img->Width) : video ? std::to_string(video->Width) : "";
+    case flvColCombinedHeight:
+      return img ? std::to_string(img->Height) : video ? std::to_string(video->Height) : "";
+    case flvColCombinedAspectRatio:
+      if (img)
+        return FormatAspectRatio(img->Width, img->Height, e.CombinedAspectRatioFormat, false, ":", fs);
+      if (video)
+        return FormatAspectRatio(video->Width, video->Height, e.CombinedAspectRatioFormat, false,
+                                 ":", fs);
+      return "";
+    case flvColCombinedDuration:
+      if (audio) return DurationText(audio->DurationExact, e.CombinedDurationMilliseconds);
+      if (video) return DurationText(video->DurationExact, e.CombinedDurationMilliseconds);
+      return "";
     case flvColStatus: return list.GetStatusText(item.Status);
-    default: return std::string();  // media columns, custom columns
+    default: return std::string();  // custom columns
   }
 }
 

@@ -240,6 +240,123 @@ TEST(ExportCellText, HostileNamesPassAsStoredBytes) {
   }
 }
 
+TEST(ExportCellText, MediaColumnsAsTable) {
+  struct Case {
+    const char* what;
+    TFileListViewColumnType column;
+    std::function<void(TFileListModel&)> set;
+    std::string want;
+  };
+  // Item 0 has image, audio and video information; item 1 (a folder) none.
+  auto img = [](TFileListModel& l) -> TFileListViewImageInfo& { return l.ImageInfos[0]; };
+  auto opt = [](TFileListModel& l) -> TFileListViewExportFormatInfo& { return l.ExportFormatInfo; };
+  auto depth = [&](int d, int format, bool unit) {
+    return [=](TFileListModel& l) {
+      img(l).ColorDepth = d;
+      opt(l).ImageColorDepthFormat = format;
+      opt(l).ImageColorDepthUnit = unit;
+    };
+  };
+  auto res = [&](int r, int k, int format, bool unit) {
+    return [=](TFileListModel& l) {
+      img(l).ResolutionX = r;
+      img(l).ResolutionUnit = k;
+      opt(l).ImageResXFormat = format;
+      opt(l).ImageResXUnit = unit;
+    };
+  };
+  auto keep = [](TFileListModel&) {};
+  const std::vector<Case> cases = {
+      {"image width", flvColImageWidth, keep, "600"},
+      {"image ratio", flvColImageAspectRatio, keep, "2:1"},
+      {"depth format 0", flvColImageColorDepth, depth(24, 0, false), "24"},
+      {"depth 8 with unit", flvColImageColorDepth, depth(8, 0, true), "8 bit"},
+      {"colours 32", flvColImageColorDepth, depth(32, 1, false), "4294967296"},
+      {"colours 64", flvColImageColorDepth, depth(64, 1, false), "18446744073709551616"},
+      {"colours 0", flvColImageColorDepth, depth(0, 1, false), "1"},
+      {"colours with word", flvColImageColorDepth, depth(8, 1, true), "256 Colors"},
+      {"colours 129", flvColImageColorDepth, depth(129, 1, false), ""},
+      {"colours -1", flvColImageColorDepth, depth(-1, 1, false), ""},
+      {"notation 1", flvColImageColorDepth, depth(1, 2, false), "Monochrom"},
+      {"notation 16", flvColImageColorDepth, depth(16, 2, false), "High Color"},
+      {"notation 24 any unit", flvColImageColorDepth, depth(24, 2, true), "True Color"},
+      {"notation 48", flvColImageColorDepth, depth(48, 2, false), "Deep Color"},
+      {"notation 8", flvColImageColorDepth, depth(8, 2, false), "8 bit"},
+      {"unknown depth format", flvColImageColorDepth, depth(8, 7, false), ""},
+      {"resolution 0", flvColImageResHoriz, res(0, 1, 0, true), " "},
+      {"as stored dpi", flvColImageResHoriz, res(300, 1, 0, true), "300 dpi"},
+      {"as stored no unit", flvColImageResHoriz, res(300, 2, 0, false), "300"},
+      {"as stored unknown unit", flvColImageResHoriz, res(300, 5, 0, true), ""},
+      {"dpc to dpi", flvColImageResHoriz, res(118, 2, 1, false), "300"},
+      {"dpi to dpc", flvColImageResHoriz, res(300, 1, 2, true), "118 dpc"},
+      {"inches", flvColImageResHoriz, res(300, 1, 3, false), "2.00"},
+      {"centimetres", flvColImageResHoriz, res(300, 1, 4, true), "5.08 cm"},
+      {"vertical inches", flvColImageResVert,
+       [](TFileListModel& l) {
+         l.ImageInfos[0].ResolutionY = 300;
+         l.ImageInfos[0].ResolutionUnit = 1;
+         l.ExportFormatInfo.ImageResYFormat = 3;
+       }, "1.00"},
+      {"vertical cm", flvColImageResVert,
+       [](TFileListModel& l) {
+         l.ImageInfos[0].ResolutionY = 300;
+         l.ImageInfos[0].ResolutionUnit = 1;
+         l.ExportFormatInfo.ImageResYFormat = 4;
+       }, "2.54"},
+      {"print size below 1 dpi", flvColImageResHoriz, res(-3, 1, 3, false), "0"},
+      {"unknown resolution format", flvColImageResHoriz, res(300, 1, 9, true), ""},
+      {"artist as stored", flvColAudioArtist, keep, "A&B"},
+      {"track as stored", flvColAudioTrack, keep, "Track 3"},
+      {"track number only", flvColAudioTrack,
+       [](TFileListModel& l) { l.ExportFormatInfo.AudioTrackNumberOnly = true; }, "3"},
+      {"sample rate", flvColAudioSampleRate, keep, "44100 Hz"},
+      {"audio duration", flvColAudioDuration, keep, FormatSecondsDuration(false, ":", 61.5)},
+      {"video fps", flvColVideoFPS, keep, "29.97"},
+      {"video fps whole", flvColVideoFPS,
+       [](TFileListModel& l) { l.VideoInfos[0].FramesPerSecond = 25; }, "25"},
+      {"video fps zero", flvColVideoFPS,
+       [](TFileListModel& l) { l.VideoInfos[0].FramesPerSecond = 0; }, "0"},
+      {"combined width prefers image", flvColCombinedWidth, keep, "600"},
+      {"combined width from video", flvColCombinedWidth,
+       [](TFileListModel& l) { l.Items[0].ImageInfoIndex = -1; }, "1920"},
+      {"combined duration prefers audio", flvColCombinedDuration, keep,
+       FormatSecondsDuration(false, ":", 61.5)},
+      {"combined duration from video", flvColCombinedDuration,
+       [](TFileListModel& l) { l.Items[0].AudioInfoIndex = -2; },
+       FormatSecondsDuration(false, ":", 3600)},
+      {"document pages", flvColDocumentPageCount, keep, "12"},
+  };
+  auto fill = [](TFileListModel& l) {
+    auto& item = l.Items[0];
+    item.ImageInfoIndex = item.AudioInfoIndex = item.VideoInfoIndex = item.DocumentInfoIndex = 0;
+    TFileListViewImageInfo i;
+    i.Width = 600;
+    i.Height = 300;
+    l.ImageInfos.push_back(i);
+    TFileListViewAudioInfo a;
+    a.Artist = "A&B";
+    a.Track = "Track 3";
+    a.SampleRate = 44100;
+    a.DurationExact = 61.5;
+    l.AudioInfos.push_back(a);
+    TFileListViewVideoInfo v;
+    v.Width = 1920;
+    v.Height = 1080;
+    v.FramesPerSecond = 29.97;
+    v.DurationExact = 3600;
+    l.VideoInfos.push_back(v);
+    l.DocumentInfos.push_back({true, 12, "me", "t"});
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    fill(f.list);
+    c.set(f.list);
+    EXPECT_EQ(GetExportCellText(f.list, 0, c.column, false, En()), c.want) << c.what;
+    // A folder has no media information.
+    EXPECT_EQ(GetExportCellText(f.list, 1, c.column, false, En()), "") << c.what;
+  }
+}
+
 TEST(ExportTable, CallerMatrix) {
   struct Case {
     const char* what;
