@@ -4,6 +4,7 @@
 
 #include "core/bignum.h"
 #include "core/codepages.h"
+#include "core/hashtable.h"
 #include "core/datetime.h"
 #include "core/paths.h"
 #include "core/rounding.h"
@@ -401,31 +402,25 @@ bool HasInfoLines(const TFileListModel& list) {
          e.InfoWordCount;
 }
 
-std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
+namespace {
+std::string InfoLineOf(const TFileListModel& list, std::int64_t count, std::int64_t size,
+                       std::int64_t lines, std::int64_t chars, std::int64_t words,
+                       double duration, const FormatSettings& fs) {
   const auto& e = list.ExportFormatInfo;
   const auto& s = list.StrRes;
   TStrArray parts;
-  if (e.InfoNumber) parts.push_back(CountText(s.StrFile, s.StrFiles, "File", "Files", list.GetItemCount()));
-  if (e.InfoSize) parts.push_back(FormatSizeAuto(GetTotalSize(list), fs));
-  if (e.InfoLineCount) {
-    const auto n = GetTotalLineCount(list);
-    if (n > 0) parts.push_back(CountText(s.StrLine, s.StrLines, "Line", "Lines", n));
-  }
-  if (e.InfoCharCount) {
-    const auto n = GetTotalCharCount(list);
-    if (n > 0) parts.push_back(CountText(s.StrCharacter, s.StrCharacters, "Character", "Characters", n));
-  }
-  if (e.InfoWordCount) {
-    const auto n = GetTotalWordCount(list);
-    if (n > 0) parts.push_back(CountText(s.StrWord, s.StrWords, "Word", "Words", n));
-  }
-  if (e.InfoDuration) {
-    const double d = GetTotalDuration(list);
-    if (d > 0) {
-      const bool ms = e.AudioDurationMilliseconds || e.VideoDurationMilliseconds ||
-                      e.CombinedDurationMilliseconds;
-      parts.push_back(FormatSecondsDuration(ms, ":", d));
-    }
+  if (e.InfoNumber) parts.push_back(CountText(s.StrFile, s.StrFiles, "File", "Files", count));
+  if (e.InfoSize) parts.push_back(FormatSizeAuto(size, fs));
+  if (e.InfoLineCount && lines > 0)
+    parts.push_back(CountText(s.StrLine, s.StrLines, "Line", "Lines", lines));
+  if (e.InfoCharCount && chars > 0)
+    parts.push_back(CountText(s.StrCharacter, s.StrCharacters, "Character", "Characters", chars));
+  if (e.InfoWordCount && words > 0)
+    parts.push_back(CountText(s.StrWord, s.StrWords, "Word", "Words", words));
+  if (e.InfoDuration && duration > 0) {
+    const bool ms = e.AudioDurationMilliseconds || e.VideoDurationMilliseconds ||
+                    e.CombinedDurationMilliseconds;
+    parts.push_back(FormatSecondsDuration(ms, ":", duration));
   }
   std::string line;
   for (const auto& p : parts) {
@@ -433,6 +428,171 @@ std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
     line += p;
   }
   return line;
+}
+
+bool IsGroupColumn(TFileListViewColumnType t) {
+  switch (t) {
+    case flvColName: case flvColExt: case flvColType: case flvColPath: case flvColFolder:
+    case flvColPathLength: case flvColFolderLevel: case flvColVolumeName:
+    case flvColTextEncoding: case flvColTextBOM: case flvColTextEncodingWithBOM:
+    case flvColTextLineBreakType: case flvColImageWidth: case flvColImageHeight:
+    case flvColImageColorDepth: case flvColImageImgCount: case flvColAudioArtist:
+    case flvColAudioTitle: case flvColAudioAlbum: case flvColAudioYear: case flvColAudioGenre:
+    case flvColAudioSampleRate: case flvColAudioBitRate: case flvColAudioChannels:
+    case flvColVideoWidth: case flvColVideoHeight: case flvColVideoBitrate:
+    case flvColDocumentAuthor: case flvColDocumentTitle: case flvColAttributeHidden:
+    case flvColAttributeReadOnly: case flvColAttributeRating: case flvColCombinedWidth:
+    case flvColCombinedHeight: case flvColStatus:
+      return true;
+    default: return false;
+  }
+}
+
+// A bucket count near the item count keeps chains short when every item
+// forms its own group (grouping by name or path).
+std::uint32_t GroupBuckets(std::size_t items) {
+  static constexpr std::uint32_t kPrimes[] = {263, 2053, 16411, 131101, 1048583, 4194319};
+  for (auto p : kPrimes)
+    if (p >= items) return p;
+  return kPrimes[std::size(kPrimes) - 1];
+}
+}  // namespace
+
+std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
+  return InfoLineOf(list, list.GetItemCount(), GetTotalSize(list), GetTotalLineCount(list),
+                    GetTotalCharCount(list), GetTotalWordCount(list), GetTotalDuration(list), fs);
+}
+
+std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExportGroup& g,
+                             const FormatSettings& fs) {
+  return InfoLineOf(list, g.FileCount, g.TotalSize, g.TotalLines, g.TotalChars, g.TotalWords,
+                    g.TotalDuration, fs);
+}
+
+std::string GetGroupText(const TFileListModel& list, std::int32_t index,
+                         const FormatSettings& fs) {
+  std::string text;
+  for (const auto column : list.GroupingColumns) {
+    // Only the text so far is trimmed, never the last part: an empty last
+    // part leaves a trailing " > " and A, "", B gives "A > > B".
+    text = Trim(text);
+    const std::string part =
+        IsGroupColumn(column) ? GetExportCellText(list, index, column, true, fs) : std::string();
+    text = text.empty() ? part : text + " > " + part;
+  }
+  return text;
+}
+
+bool GetExportGroups(const TFileListModel& list, std::int32_t target,
+                     TFileListViewExportGroupArray& groups, std::vector<TStrArray2D>* links,
+                     const TExportProgress& progress, const FormatSettings& fs) {
+  groups.clear();
+  if (links) links->clear();
+  const std::size_t items = list.Items.size();
+  const std::size_t n = list.ExportColumns.size();
+  const bool withLinks =
+      links && target == kExportTargetSpreadsheet && list.ExportFormatInfo.NameLinkSpreadsheet;
+  TStrArray itemTexts;
+  itemTexts.reserve(items);
+  for (std::size_t i = 0; i < items; ++i)
+    itemTexts.push_back(GetGroupText(list, static_cast<std::int32_t>(i), fs));
+  TStrArray order = itemTexts;
+  if (list.GroupOrder == 0)
+    SortStrArray(order);
+  else if (list.GroupOrder == 1)
+    SortStrArrayDescending(order);
+  TStrIntHashTable index(GroupBuckets(items));
+  for (auto& t : order) {
+    if (index.Contains(t)) continue;
+    index.Put(t, static_cast<std::int32_t>(groups.size()));
+    groups.emplace_back().Text = std::move(t);
+  }
+  if (links) links->resize(groups.size());
+  const auto total = static_cast<std::int64_t>(items);
+  for (std::size_t i = 0; i < items; ++i) {
+    if (progress && i % 1000 == 0 && i > 0 && !progress(static_cast<std::int64_t>(i), total)) {
+      groups.clear();
+      if (links) links->clear();
+      return false;
+    }
+    const auto gi = index.GetValue(itemTexts[i], -1);
+    auto& g = groups[static_cast<std::size_t>(gi)];
+    const auto& item = list.Items[i];
+    ++g.FileCount;
+    g.TotalSize += item.Size;
+    if (const auto* t = InfoAt(list.TextInfos, item.TextInfoIndex)) {
+      g.TotalLines += t->Lines;
+      g.TotalChars += t->Chars;
+      g.TotalWords += t->Words;
+    }
+    if (const auto* a = InfoAt(list.AudioInfos, item.AudioInfoIndex)) g.TotalDuration += a->DurationExact;
+    if (const auto* v = InfoAt(list.VideoInfos, item.VideoInfoIndex)) g.TotalDuration += v->DurationExact;
+    auto& row = g.Rows.emplace_back(n);
+    g.ItemIndexes.push_back(static_cast<std::int32_t>(i));
+    TStrArray* linkRow = links ? &(*links)[static_cast<std::size_t>(gi)].emplace_back(n) : nullptr;
+    for (std::size_t c = 0; c < n; ++c) {
+      const auto type = list.ExportColumns[c].ColumnType;
+      if (type < flvColName || type > flvColStatus) continue;
+      row[c] = GetExportCellText(list, static_cast<std::int32_t>(i), type, false, fs);
+      if (withLinks && type == flvColName) (*linkRow)[c] = item.FullPath;
+    }
+  }
+  if (progress && !progress(total, total)) {
+    groups.clear();
+    if (links) links->clear();
+    return false;
+  }
+  return true;
+}
+
+void GroupsToExportTable(const TFileListModel& list, bool withGroupCaptions, TStrArray2D& table,
+                         const TFileListViewExportGroupArray& groups,
+                         const std::vector<TStrArray2D>* groupLinks, TStrArray2D* links) {
+  table.clear();
+  if (links) links->clear();
+  const auto& e = list.ExportFormatInfo;
+  const std::size_t n = list.ExportColumns.size();
+  const bool captions = e.GroupColumnHeaders && withGroupCaptions;
+  TStrArray captionRow(n);
+  if (captions) {
+    const auto infos = GetExportColumnFormatInfos(list);
+    for (std::size_t c = 0; c < n; ++c) captionRow[c] = infos[c].Caption;
+  }
+  auto add = [&](TStrArray row) {
+    table.push_back(std::move(row));
+    if (links) links->emplace_back(n);
+  };
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) add(TStrArray(n));
+    if (e.GroupHeaders) {
+      TStrArray row(n);
+      if (n > 0) row[0] = groups[g].Text;
+      add(std::move(row));
+    }
+    if (captions) add(captionRow);
+    for (std::size_t r = 0; r < groups[g].Rows.size(); ++r) {
+      table.push_back(groups[g].Rows[r]);
+      if (links) {
+        const bool have = groupLinks && g < groupLinks->size() && r < (*groupLinks)[g].size();
+        links->push_back(have ? (*groupLinks)[g][r] : TStrArray(n));
+      }
+    }
+  }
+}
+
+bool GetExportTableGrouped(const TFileListModel& list, bool withGroupCaptions,
+                           std::int32_t target, TStrArray2D& table, TStrArray2D* links,
+                           const TExportProgress& progress, const FormatSettings& fs) {
+  TFileListViewExportGroupArray groups;
+  std::vector<TStrArray2D> groupLinks;
+  if (!GetExportGroups(list, target, groups, links ? &groupLinks : nullptr, progress, fs)) {
+    table.clear();
+    if (links) links->clear();
+    return false;
+  }
+  GroupsToExportTable(list, withGroupCaptions, table, groups, links ? &groupLinks : nullptr,
+                      links);
+  return true;
 }
 
 bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool withInfo,
@@ -486,7 +646,8 @@ bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo
                     bool withGroupCaptions, std::int32_t target, TStrArray2D& table,
                     TStrArray2D* links, const TExportProgress& progress,
                     const FormatSettings& fs) {
-  (void)withGroupCaptions;  // used by the grouped form
+  if (list.GroupingOn && !list.GroupingColumns.empty())
+    return GetExportTableGrouped(list, withGroupCaptions, target, table, links, progress, fs);
   return GetExportTablePlain(list, withCaptions, withInfo, target, table, links, progress, fs);
 }
 

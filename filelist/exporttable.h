@@ -76,6 +76,45 @@ bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool wit
                          const TExportProgress& progress = {},
                          const FormatSettings& fs = SystemFormatSettings());
 
+// One group of the grouped export: its rows (cell texts as in the plain
+// table), the list index of each row and the group's counters.
+struct TFileListViewExportGroup {
+  std::string Text;
+  TStrArray2D Rows;
+  TIntArray ItemIndexes;
+  std::int64_t FileCount = 0;
+  std::int64_t TotalSize = 0;
+  double TotalDuration = 0;
+  std::int64_t TotalLines = 0, TotalWords = 0, TotalChars = 0;
+};
+using TFileListViewExportGroupArray = std::vector<TFileListViewExportGroup>;
+
+// The group text of an item: the grouping columns' parts joined with " > ".
+std::string GetGroupText(const TFileListModel& list, std::int32_t index,
+                         const FormatSettings& fs = SystemFormatSettings());
+// Groups in GroupOrder (0 ascending, 1 descending, else first occurrence;
+// texts equal but for case stay apart, in the order of first occurrence).
+// links as for the plain table, one per group in its rows' shape. False
+// when progress cancelled; groups (and links) are then empty.
+bool GetExportGroups(const TFileListModel& list, std::int32_t target,
+                     TFileListViewExportGroupArray& groups,
+                     std::vector<TStrArray2D>* links = nullptr,
+                     const TExportProgress& progress = {},
+                     const FormatSettings& fs = SystemFormatSettings());
+// Separator rows between groups, the group text row (GroupHeaders), the
+// caption row (GroupColumnHeaders and withGroupCaptions), then the rows.
+// groupLinks, when given, is laid out into links the same way.
+void GroupsToExportTable(const TFileListModel& list, bool withGroupCaptions, TStrArray2D& table,
+                         const TFileListViewExportGroupArray& groups,
+                         const std::vector<TStrArray2D>* groupLinks = nullptr,
+                         TStrArray2D* links = nullptr);
+bool GetExportTableGrouped(const TFileListModel& list, bool withGroupCaptions,
+                           std::int32_t target, TStrArray2D& table, TStrArray2D* links = nullptr,
+                           const TExportProgress& progress = {},
+                           const FormatSettings& fs = SystemFormatSettings());
+std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExportGroup& group,
+                             const FormatSettings& fs = SystemFormatSettings());
+
 // The entry point: the grouped table when grouping is on with at least one
 // grouping column, else the plain table.
 bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo,

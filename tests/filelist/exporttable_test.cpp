@@ -488,3 +488,109 @@ TEST(ExportColumns, HeaderInfosAndSpecification) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+TFileListModel& GroupList(TFileListModel& list, const std::vector<std::string>& paths) {
+  for (const auto& p : paths) {
+    auto item = MakeItem(p, 1);
+    item.Category = p.back() == '/' ? 0 : 1;
+    item.IsFolder = p.back() == '/';
+    list.Items.push_back(item);
+  }
+  list.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
+  list.GroupingOn = true;
+  return list;
+}
+
+TEST(ExportGroups, GroupTextsAndOrders) {
+  struct Case {
+    const char* what;
+    TFileListViewColumnTypeArr columns;
+    std::int32_t order;
+    std::vector<std::string> paths;
+    std::vector<std::string> want;  // group texts in output order
+  };
+  const std::vector<Case> cases = {
+      {"type ascending", {flvColType}, 0, {"/a.txt", "/d/", "/b.txt"}, {"Folders", "Text Files"}},
+      {"type first occurrence", {flvColType}, 2, {"/a.txt", "/d/", "/b.txt"},
+       {"Text Files", "Folders"}},
+      {"type descending", {flvColType}, 1, {"/d/", "/a.txt"}, {"Text Files", "Folders"}},
+      {"name and ext", {flvColName, flvColExt}, 2, {"/r.final.txt"}, {"r.final > TXT"}},
+      {"empty last part", {flvColExt, flvColVolumeName}, 2, {"/a.txt"}, {"TXT > "}},
+      {"empty first part", {flvColVolumeName, flvColExt}, 2, {"/a.txt"}, {"TXT"}},
+      {"empty middle part", {flvColExt, flvColVolumeName, flvColExt}, 2, {"/a.txt"},
+       {"TXT > > TXT"}},
+      {"unsupported column", {flvColSize}, 0, {"/a.txt", "/b.dat"}, {""}},
+      {"case-distinct texts stay apart in first order", {flvColName}, 0,
+       {"/Abc.txt", "/x.txt", "/abc.dat", "/ABC.z"}, {"Abc", "abc", "ABC", "x"}},
+      {"case-distinct descending", {flvColName}, 1, {"/abc.txt", "/Abc.dat", "/x.z"},
+       {"x", "abc", "Abc"}},
+  };
+  for (const auto& c : cases) {
+    TFileListModel list("dd.mm.yyyy");
+    GroupList(list, c.paths);
+    list.GroupingColumns = c.columns;
+    list.GroupOrder = c.order;
+    TFileListViewExportGroupArray groups;
+    ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En())) << c.what;
+    std::vector<std::string> got;
+    for (const auto& g : groups) got.push_back(g.Text);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
+  TFileListModel list("dd.mm.yyyy");
+  GroupList(list, {"/a.txt", "/d/", "/b.txt"});
+  list.ExportFormatInfo.NameLinkSpreadsheet = true;
+  TStrArray2D table, links;
+  ASSERT_TRUE(GetExportTable(list, true, true, true, kExportTargetSpreadsheet, table, &links, {},
+                             En()));
+  const TStrArray2D want = {
+      {"Text Files", ""}, {"No.", "Name"}, {"1", "a.txt"}, {"3", "b.txt"},
+      {"", ""},           {"Folders", ""}, {"No.", "Name"}, {"2", "d"}};
+  // Captions come from the options; compare them through the header infos.
+  const auto caption = GetExportColumnFormatInfos(list);
+  TStrArray2D expect = want;
+  expect[1] = expect[6] = {caption[0].Caption, caption[1].Caption};
+  list.GroupOrder = 2;
+  ASSERT_TRUE(GetExportTable(list, true, true, true, kExportTargetSpreadsheet, table, &links, {},
+                             En()));
+  EXPECT_EQ(table, expect);
+  ASSERT_EQ(links.size(), table.size());
+  EXPECT_EQ(links[2][1], "/a.txt");
+  EXPECT_EQ(links[3][1], "/b.txt");
+  EXPECT_EQ(links[7][1], "/d/");
+  EXPECT_EQ(links[0][0], "");
+
+  // Header flags off: rows and separators only; one group: no separator.
+  list.ExportFormatInfo.GroupHeaders = false;
+  list.ExportFormatInfo.GroupColumnHeaders = false;
+  ASSERT_TRUE(GetExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
+  EXPECT_EQ(table, (TStrArray2D{{"1", "a.txt"}, {"3", "b.txt"}, {"", ""}, {"2", "d"}}));
+  list.GroupingColumns = {flvColSize};
+  ASSERT_TRUE(GetExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
+  EXPECT_EQ(table.size(), 3u);
+
+  TFileListViewExportGroupArray groups;
+  list.GroupingColumns = {flvColType};
+  ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En()));
+  EXPECT_EQ(GetGroupInfoLine(list, groups[1], En()), "1 File - 1 Byte");
+  EXPECT_EQ(groups[0].ItemIndexes, (TIntArray{0, 2}));
+}
+
+TEST(ExportGroups, CancelledGroupingGivesNothing) {
+  TFileListModel list("dd.mm.yyyy");
+  for (int i = 0; i < 10000; ++i) list.Items.push_back(MakeItem("/d/f" + std::to_string(i)));
+  list.ExportColumns = {{flvColName, 0}};
+  list.GroupingOn = true;
+  TStrArray2D table{{"old"}};
+  EXPECT_FALSE(GetExportTable(list, true, true, true, 0, table, nullptr,
+                              [](std::int64_t d, std::int64_t) { return d < 500; }, En()));
+  EXPECT_TRUE(table.empty());
+}
+
+}  // namespace
+}  // namespace qb
