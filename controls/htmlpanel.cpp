@@ -10,7 +10,7 @@
 
 #include "controls/colors.h"
 #include "controls/fontmeasurer.h"
-#include "core/qt/shellqt.h"
+#include "platform/qt/desktop.h"
 
 namespace qb {
 namespace {

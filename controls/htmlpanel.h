@@ -56,7 +56,7 @@ class THTMLPanel : public QWidget {
   std::string URLAppendixForURLPart() const { return urlAppendixPart_; }
   void SetURLAppendixForURLPart(std::string s) { urlAppendixPart_ = std::move(s); }
 
-  // What opens a completed web address; by default OpenURL (core/qt/shellqt.h).
+  // What opens a completed web address; by default OpenURL (platform/qt/desktop.h).
   using Opener = std::function<void(const std::string& address)>;
   void SetOpener(Opener opener) { opener_ = std::move(opener); }
 
