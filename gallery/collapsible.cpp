@@ -48,8 +48,8 @@ std::unique_ptr<QWidget> Column(bool checkPanels) {
 }
 
 void AddCollapsible(Gallery& g) {
-  g.Add("collapsiblepanel", {300, 120}, [](int) { return Column(false); });
-  g.Add("checkpanel", {300, 120}, [](int) { return Column(true); });
+  g.Add("collapsiblepanel", {320, 120}, [](int) { return Column(false); });
+  g.Add("checkpanel", {320, 120}, [](int) { return Column(true); });
 }
 
 }  // namespace
