@@ -11,7 +11,7 @@ TVideoInfoFormat DetectAvi(const unsigned char* head) {
   return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0 ? vifAVI : vifUnknown;
 }
 
-bool ReadAvi(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
+bool ReadAVI(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
   unsigned char h[12];
   if (!f.ReadExact(h, 12) || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "AVI ", 4) != 0) return false;
   // The main header sits at its usual fixed place; numbers past the end read 0.

@@ -13,6 +13,6 @@ TVideoInfoFormat DetectAvi(const unsigned char* head);
 
 // Reads the container from the start of f into r. True when it holds a file
 // of this format.
-bool ReadAvi(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r);
+bool ReadAVI(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r);
 
 }  // namespace qb

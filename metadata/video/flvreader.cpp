@@ -12,7 +12,7 @@ TVideoInfoFormat DetectFlv(const unsigned char* head) {
   return std::memcmp(head, "FLV", 3) == 0 ? vifFLV : vifUnknown;
 }
 
-bool ReadFlv(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
+bool ReadFLV(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
   unsigned char h[5];
   if (f.Size() < 30 || !f.ReadExact(h, 5)) return false;
   if (std::memcmp(h, "FLV", 3) != 0 || h[3] != 1 || (h[4] != 1 && h[4] != 4 && h[4] != 5)) return false;

@@ -107,7 +107,7 @@ TVideoInfoFormat DetectMkv(const unsigned char* head) {
   return head[0] == 0x1A && head[1] == 0x45 && head[2] == 0xDF && head[3] == 0xA3 ? vifMKV : vifUnknown;
 }
 
-bool ReadMkv(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r) {
+bool ReadMKV(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r) {
   Element header, segment;
   if (f.Size() < 10 || !ReadElement(f, header) || header.id != kEBML) return false;
   if (f.Size() - header.end < 16) return false;

@@ -14,6 +14,6 @@ TVideoInfoFormat DetectMkv(const unsigned char* head);
 
 // Reads the container from the start of f into r. True when it holds a file
 // of this format.
-bool ReadMkv(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r);
+bool ReadMKV(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r);
 
 }  // namespace qb

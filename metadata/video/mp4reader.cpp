@@ -231,7 +231,7 @@ TVideoInfoFormat DetectMp4(const unsigned char* head) {
   return head[0] == 0 && std::memcmp(head + 4, "ftyp", 4) == 0 && IsKnownMp4Brand(head) ? vifMP4 : vifUnknown;
 }
 
-bool ReadMp4(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
+bool ReadMP4(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r) {
   unsigned char h[12];
   if (!f.ReadExact(h, 12)) return false;
   switch (h[9]) {

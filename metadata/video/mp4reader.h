@@ -14,7 +14,7 @@ TVideoInfoFormat DetectMp4(const unsigned char* head);
 
 // Reads the container from the start of f into r. True when it holds a file
 // of this format.
-bool ReadMp4(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r);
+bool ReadMP4(TMetaFile& f, const TVideoReadOptions& options, TVideoFacts& r);
 
 // True when the 12 leading bytes carry an "ftyp" box with a brand of the MP4
 // family we read (byte 9 selects the pattern; bytes 0-2 are not compared).

@@ -21,10 +21,10 @@ using TVideoReaderRow =
     TReaderRow<TVideoInfoFormat, bool (*)(TMetaFile&, const TVideoReadOptions&, TVideoFacts&)>;
 
 constexpr TVideoReaderRow kVideoReaders[] = {
-    {"MKV WEBM", DetectMkv, ReadMkv},
-    {"FLV", DetectFlv, ReadFlv},
-    {"AVI", DetectAvi, ReadAvi},
-    {"MP4 MOV M4V F4V DIVX 3GPP 3GP 3G2", DetectMp4, ReadMp4},
+    {"MKV WEBM", DetectMkv, ReadMKV},
+    {"FLV", DetectFlv, ReadFLV},
+    {"AVI", DetectAvi, ReadAVI},
+    {"MP4 MOV M4V F4V DIVX 3GPP 3GP 3G2", DetectMp4, ReadMP4},
 };
 
 }  // namespace
