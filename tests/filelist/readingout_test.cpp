@@ -8,12 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreading.h"
 #include "metadata/hash/filehash.h"
@@ -386,6 +388,75 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   const auto start = std::chrono::steady_clock::now();
   control_.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+// Every category over a generated tree (media, audio, documents, text):
+// the values the threads deliver equal those read without threads.
+TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
+  for (const char* tool : {"ffmpeg", "convert", "cwebp", "icotool", "lame", "flac", "oggenc", "opusenc", "pandoc"}) QB_REQUIRE_TOOL(tool);
+  std::string python;  // the audio script tags through mutagen
+  for (const char* py : {"python3", "/usr/bin/python3"}) {
+    int status = 1;
+    test::RunCommand(std::string(py) + " -c 'import mutagen' 2>/dev/null", &status);
+    if (status == 0 && python.empty()) python = py;
+  }
+  if (python.empty()) GTEST_SKIP() << "Python module mutagen (python3-mutagen) missing";
+  test::TempDir dir;
+  const std::string tree = dir.file("tree");
+  for (const char* script : {"make_media_corpus.sh", "make_audio_corpus.sh", "make_document_corpus.sh"}) {
+    int status = 0;
+    const std::string sub = tree + "/" + script;
+    const std::string log = test::RunCommand(std::string(QB_SOURCE_DIR "/tests/metadata/corpus/") + script +
+                                                 " " + test::ShellQuote(sub) + " " + python + " 2>&1",
+                                             &status);
+    ASSERT_EQ(status, 0) << script << log;
+  }
+  test::WriteFile(tree + "/notes.txt", "one\ntwo\nthree\n");
+  test::WriteFile(tree + "/big.bin", std::string(300000, 'z'));
+
+  auto readAll = [&](bool threads) {
+    TFileListModel list;
+    list.UseThreads = threads;
+    list.ShowFileSearchProgressDialog = false;
+    std::mutex m;
+    std::condition_variable cv;
+    bool woken = false;
+    TFileListReadingOut control(list, [&] {
+      std::lock_guard<std::mutex> g(m);
+      woken = true;
+      cv.notify_one();
+    });
+    list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B,
+                                   flvColCheckSumSHA1, flvColCheckSumSHA2_256, flvColCheckSumSHA2_512});
+    list.ReadOutTextInfo = list.ReadOutImageInfo = list.ReadOutAudioInfo = list.ReadOutVideoInfo = true;
+    list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = list.ReadOutCheckSums = true;
+    list.AddItem(tree, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {
+      {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait_for(l, std::chrono::milliseconds(20), [&] { return woken; });
+        woken = false;
+      }
+      control.Drain();
+    }
+    EXPECT_TRUE(IsReadingOutDone(list));
+    std::map<std::string, std::vector<std::string>> rows;
+    TFileListCellTexts cells(list);
+    for (std::int32_t i = 0; i < list.GetItemCount(); ++i) {
+      auto& row = rows[list.Items[static_cast<std::size_t>(i)].FullPath];
+      for (TFileListViewColumnType t : kFileListViewColumnRegistrationOrder) row.push_back(cells.CellText(i, t));
+    }
+    return rows;
+  };
+  const auto withThreads = readAll(true);
+  const auto without = readAll(false);
+  ASSERT_GE(withThreads.size(), 40u);
+  ASSERT_EQ(withThreads.size(), without.size());
+  for (const auto& [path, row] : without) {
+    ASSERT_TRUE(withThreads.count(path)) << path;
+    EXPECT_EQ(withThreads.at(path), row) << path;
+  }
 }
 
 }  // namespace
