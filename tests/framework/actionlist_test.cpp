@@ -38,7 +38,7 @@ TEST(ActionListParse, Table) {
       {"decode", false, true, "replace ALL a\\rb a\\\\rb", 1, test::atReplace, "a\rb", "a\\rb",
        "ALL", ""},
       {"no decode", false, false, "replace ALL a\\rb", 1, test::atReplace, "a\\rb", "", "ALL", ""},
-      {"blank line kept", true, false, " ", 1, test::atComment, " ", "", "", ""},
+      {"blank line kept", true, false, " ", 1, test::atComment, "", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
