@@ -2,14 +2,20 @@
 // label) per option record, placed in control-ID order in its tab body or
 // in the check or collapsible panel before it; how each type shows its
 // value and its texts; and the dialogs some types open.
+#include "framework/qt/settings_container_panel.h"
+
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 #include "controls/advancedmemo.h"
 #include "controls/buttonsedits.h"
@@ -23,7 +29,6 @@
 #include "controls/rawpanel.h"
 #include "controls/virtuallistbox.h"
 #include "controls/virtuallistview.h"
-#include "framework/qt/settings_container_panel.h"
 
 namespace qb {
 
@@ -51,6 +56,32 @@ QHBoxLayout* RowLayout(QWidget* w) {
 }
 
 bool IsMemo(std::int32_t type) { return type == sccMemoNoCaption || type == sccMemo; }
+
+// The panel of a memo option keeps the height the user dragged it to: the
+// tab body's layout asks for its size hint.
+class TMemoPanel : public TExpandablePanel {
+ public:
+  TMemoPanel(int height, QWidget* parent) : TExpandablePanel(parent), height_(height) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMinimumHeight(std::max(height / 2, 35));
+  }
+  QSize sizeHint() const override { return {TExpandablePanel::sizeHint().width(), height_}; }
+  QSize minimumSizeHint() const override {
+    return {TExpandablePanel::minimumSizeHint().width(), minimumHeight()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    TExpandablePanel::resizeEvent(event);
+    if (IsResizing() && height() != height_) {
+      height_ = height();
+      updateGeometry();
+    }
+  }
+
+ private:
+  int height_;
+};
 
 }  // namespace
 
@@ -210,11 +241,8 @@ bool TSettingsContainer::MakeOption(std::int32_t id, const Target& target, Place
     case sccMemoNoCaption:
     case sccMemo: {
       if (r.ControlType == sccMemo) caption = MakeLabel(parent, text);
-      auto* panel = new TExpandablePanel(parent);
       const int height = r.ValueList.empty() || r.ValueList[0] <= 0 ? 100 : r.ValueList[0];
-      panel->setMinimumHeight(std::max(height / 2, 35));
-      panel->setFixedHeight(height);
-      panel->setMaximumHeight(QWIDGETSIZE_MAX);
+      auto* panel = new TMemoPanel(height, parent);
       panel->resize(panel->width(), height);
       panel->SetShowButtonPlus(true);
       auto* layout = RowLayout(panel);
@@ -535,6 +563,9 @@ void TSettingsContainer::BuildOptions(std::int32_t tabID) {
       continue;
     }
     PlaceOption(id, target, placed, gapOnControl);
+    if (r.ControlType == sccIDComboBoxNoLabel || r.ControlType == sccIDComboBox ||
+        r.ControlType == sccComboBox)
+      ShowComboItems(id);
     if (placed.frame) lastPlaced = id;
     previousID = id;
     previousType_ = r.ControlType;

@@ -47,6 +47,8 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
 
   // Background of tab bodies (not of section bodies).
   TColor ColorTabContentBackground = clWhite;
+  // Link colour of HTML text options.
+  TColor ColorLinks = 0xB57254;
 
   // Makes the tab panels and option controls from the declared tree, then
   // shows the values; later calls do nothing.
