@@ -12,8 +12,8 @@ namespace {
 enum : std::int32_t {
   tFilter = 90, tDate = 111, tLineBreak = 127, tName = 235, tFileSize = 237, tSize = 238,
   tFolder = 245, tFormat = 290, tEncoding = 291, tExtension = 294, tSubfolders = 271,
-  tHidden = 341, tUnit = 357, tColumns = 568, tFontSize = 583, tAlignment = 609, tWidth = 624,
-  tOutput = 646, tSorting = 652, tTitle = 708, tComment = 714, tThousands = 917,
+  tHidden = 341, tHiddenFiles = 339, tUnit = 357, tColumns = 568, tFontSize = 583, tAlignment = 609, tWidth = 624,
+  tOutput = 646, tSorting = 652, tTitle = 708, tComment = 714,
 };
 
 std::unique_ptr<QWidget> ThreeTabs(int language) {
@@ -51,10 +51,9 @@ std::unique_ptr<QWidget> AllTypes(int language) {
   add(sccCodePage, 1, tEncoding, "cp", 65001, "utf8", {0, 0});
   add(sccLineBreak, 1, tLineBreak, "lb", 1310, "crlf", {0, 0, 0, 1});
   add(sccCSVParam, 1, tComment, "csv", 0, "semicolon");
-  const std::int32_t check = add(sccCheckPanel, 1, tThousands, "thousands", 1, "1");
+  add(sccCheckPanel, 1, tHiddenFiles, "hiddenfiles", 1, "1");
   const std::int32_t inner = m.AddCheckBox(1, "hidden", false, tHidden);
   m.MutableControl(inner).Nesting = 1;
-  (void)check;
   m.AddTab(tColumns, "columns", -1, true, true, scTabTypeCheckBox, scTabContentDefault, 1);
   const std::int32_t order = m.AddOrderListBox(2, "order", false);
   m.AddOrderListBoxItem(2, order, 1, "name", tName);

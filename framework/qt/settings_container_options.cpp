@@ -5,6 +5,7 @@
 #include "framework/qt/settings_container_panel.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,6 +121,11 @@ bool TSettingsContainer::MakeOption(std::int32_t id, const Target& target, Place
   };
   // Choice boxes turn with the wheel only while focused (see eventFilter).
   auto choice = [this](QWidget* w) {
+    // Long items must not widen the panel past its width.
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+      box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      box->setMinimumContentsLength(6);
+    }
     w->setFocusPolicy(Qt::StrongFocus);
     w->setProperty("qb_wheel_when_focused", true);
     WatchWheel(w);
@@ -547,6 +553,8 @@ void TSettingsContainer::BuildOptions(std::int32_t tabID) {
         if (page) {
           auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
           if (!layout) {
+            // The page takes the panel's width; its wrapping captions follow.
+            page->setSizePolicy(QSizePolicy::Ignored, page->sizePolicy().verticalPolicy());
             layout = new QVBoxLayout(page);
             layout->setContentsMargins(0, kSpacing, 0, 0);
             layout->setSpacing(0);

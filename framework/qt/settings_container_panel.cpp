@@ -1,6 +1,7 @@
 #include "framework/qt/settings_container_panel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -200,6 +201,13 @@ QMargins TSettingsContainer::OptionSpacing(std::int32_t controlID) const {
 
 QWidget* TSettingsContainer::TabBody(std::int32_t tabID) const {
   return tabID >= 0 && static_cast<std::size_t>(tabID) < tabs_.size() ? tabs_[tabID].body : nullptr;
+}
+
+void TSettingsContainer::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Word-wrapping labels and buttons lay out through posted requests; a
+  // panel grabbed or clicked right after showing must not be squeezed.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {

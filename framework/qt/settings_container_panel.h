@@ -102,6 +102,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Where the options of a tab body, a check panel or a collapsible panel
