@@ -14,10 +14,14 @@ enum ActionFixtureType : int { atReplace = 0, atMove = 1, atCase = 2, atComment 
 // "case": no scope field, a choice parameter 1 with first-choice omission
 //   and a multi-line parameter 2 that may be empty, category 2 (radio).
 inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
-  m.RegisterCategory(-1, 1);  // 1
-  m.RegisterCategory(-1, 2);  // 2
+  m.RegisterCategory(240, 1);  // 1 "Category"
+  m.RegisterCategory(555, 2);  // 2 "Text"
   TActionListActionTypeRecord t;
   t.Key = "replace";
+  t.CaptionTextID = 80;
+  t.Param1LabelTextID = 80;
+  t.Param2LabelTextID = 82;
+  t.Scope1LabelTextID = 702;
   t.ScopeKind = 1;
   t.Param1Kind = 1;
   t.Param2Kind = 1;
@@ -29,6 +33,7 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
 
   t = {};
   t.Key = "move";
+  t.CaptionTextID = 235;
   t.CategoryIndex = 1;
   t.ScopeKind = 3;
   t.Param1Kind = 4;
@@ -38,6 +43,7 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
 
   t = {};
   t.Key = "case";
+  t.CaptionTextID = 403;
   t.CategoryIndex = 2;
   t.ScopeKind = 0;
   t.Param1Kind = 6;
@@ -50,6 +56,7 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
   if (withComment) {
     t = {};
     t.Key = "#";
+  t.CaptionTextID = 714;
     t.ScopeKind = 5;
     t.Param1Kind = 1;
     m.RegisterType(t);
