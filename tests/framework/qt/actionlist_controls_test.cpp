@@ -1,6 +1,7 @@
 #include "framework/qt/actionlist_controls.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 #include "controls/advancedmemo.h"
