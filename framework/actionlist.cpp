@@ -82,13 +82,16 @@ bool TActionListRec::ParseText(std::string_view text, bool decodeLineBreaks) {
   Actions.clear();
   TStrArray lines;
   SplitLines(lines, text);
+  Actions.reserve(lines.size());
   TStrArray fields;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     fields.clear();
     ExplodeQuoted(fields, line, " ", "\"");
     if (decodeLineBreaks && fields.size() > 1) {
-      for (std::size_t i = 1; i < fields.size(); ++i) fields[i] = ActionListDecodeField(fields[i]);
+      for (std::size_t i = 1; i < fields.size(); ++i) {
+        if (fields[i].find('\\') != std::string::npos) fields[i] = ActionListDecodeField(fields[i]);
+      }
     }
     AddActionFromFields(fields);
   }

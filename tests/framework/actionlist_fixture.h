@@ -22,6 +22,8 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
   t.Param1LabelTextID = 80;
   t.Param2LabelTextID = 82;
   t.Scope1LabelTextID = 702;
+  t.Scope1AllTextID = 366;       // "All"
+  t.Scope1SelectedTextID = 60;   // "Only selected"
   t.ScopeKind = 1;
   t.Param1Kind = 1;
   t.Param2Kind = 1;
@@ -34,6 +36,8 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
   t = {};
   t.Key = "move";
   t.CaptionTextID = 235;
+  t.Scope1AllTextID = 366;
+  t.Scope2SelectedTextID = 60;
   t.CategoryIndex = 1;
   t.ScopeKind = 3;
   t.Param1Kind = 4;
