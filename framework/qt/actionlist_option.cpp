@@ -17,6 +17,7 @@
 #include "controls/idcombobox.h"
 #include "controls/types.h"
 #include "controls/virtuallistview.h"
+#include "core/docini.h"
 #include "core/paths.h"
 #include "framework/actionlist_rows.h"
 #include "framework/qt/actionlist_controls.h"

@@ -17,6 +17,7 @@
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace qb {
@@ -82,7 +83,7 @@ class TActionListOptions : public QObject {
   std::vector<QPointer<TActionListEditor>> editors_;
   std::vector<QPointer<TActionListNewActionDialog>> dialogs_;
 
-  void Build(std::int32_t controlID, QWidget* parent, class QVBoxLayout* layout);
+  void Build(std::int32_t controlID, QWidget* parent, QVBoxLayout* layout);
   void BuildPopup();
   void ShowText(TActionListBlock& b, const std::string& text);
   std::string ViewText(TActionListBlock& b);

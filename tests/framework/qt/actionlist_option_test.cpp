@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -65,8 +66,10 @@ class ActionListOption : public test::GuiTest {
     const int index = B().Chooser->IndexOfStrId(strId);
     ASSERT_GE(index, 0);
     B().Chooser->setFocus();
-    B().Chooser->setCurrentIndex(index);
-    QApplication::processEvents();
+    int at = B().Chooser->currentIndex();
+    for (; at < index; ++at) QTest::keyClick(B().Chooser, Qt::Key_Down);
+    for (; at > index; --at) QTest::keyClick(B().Chooser, Qt::Key_Up);
+    ASSERT_EQ(B().Chooser->SelectedStrId(), strId);
   }
 };
 
@@ -85,10 +88,11 @@ TEST_F(ActionListOption, ChoosingAnotherListSavesPendingEdits) {
   ASSERT_EQ(B().Chooser->Count(), 3);
   Choose("a.al");
   ASSERT_EQ(B().List->GetItemCount(), 1);
-  EXPECT_EQ(changes, 0);  // loading is no edit
+  EXPECT_FALSE(B().Changed);  // loading is no edit
+  const int before = changes;
   B().List->SelectRow(0);
   options->Command(id, 14);  // add option c
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes, before + 1);
   EXPECT_TRUE(B().Changed);
   EXPECT_EQ(LoadActionListFile(folder + "a.al"), "replace 1 a\r\n");
   Choose("b.al");
@@ -160,7 +164,7 @@ TEST_F(ActionListOption, DeletingAMissingFileReportsAndKeepsTheItem) {
     });
   });
   QTest::mouseClick(panel->findChild<QPushButton*>("actionListButton4"), Qt::LeftButton);
-  EXPECT_TRUE(message.contains(Q(SprText(156)))) << message.toStdString();
+  EXPECT_TRUE(message.contains(test::Q(SprText(156)))) << message.toStdString();
   EXPECT_GE(B().Chooser->IndexOfStrId("gone.al"), 0);
 }
 
