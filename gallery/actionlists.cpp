@@ -3,6 +3,8 @@
 #include "controls/virtuallistview.h"
 #include "framework/qt/actionlist_controls.h"
 #include "framework/qt/actionlist_dialogs.h"
+#include "framework/qt/actionlist_option.h"
+#include "framework/qt/settings_container_panel.h"
 #include "gallery/gallery.h"
 #include "tests/framework/actionlist_fixture.h"
 
@@ -50,11 +52,27 @@ std::unique_ptr<QWidget> TwoScopes(int language) {
   config->SetAction(test::atMove, "ALL:SELECTED", "1,3,5-9", "", "");
   config->ApplyTypeCaptions(language);
   config->move(10, 80);
-  config->resize(330, 280);
+  config->setFixedWidth(330);
+  config->adjustSize();
   return w;
 }
 
+std::unique_ptr<QWidget> Option(int language) {
+  auto panel = std::make_unique<TSettingsContainer>();
+  auto* options = new TActionListOptions(*panel, &Model());
+  panel->Model().AddTab(Text(677).toStdString(), "actions", -1, true, true, scTabTypeLabel,
+                        scTabContentDefault, 1, true);
+  const std::int32_t id = options->Declare(0, "list", Text(680).toStdString(), "/nonexistent/");
+  options->Block(id)->DefaultText = "replace ALL \"old text\" new -cr\r\nmove 1-3:SELECTED 2,4\r\n";
+  panel->BuildControls();
+  panel->UpdateLanguage(language);
+  options->UpdateLanguage(language);
+  options->SelectList(id);
+  return panel;
+}
+
 void AddActionLists(Gallery& g) {
+  g.Add("actionlist-option", {620, 300}, Option);
   g.Add("actionlist-editor", {1000, 600}, Editor);
   g.Add("actionlist-newaction", {450, 470}, NewAction);
   g.Add("actionlist-config", {350, 370}, TwoScopes);

@@ -376,7 +376,13 @@ void TActionListOptions::Command(std::int32_t controlID, int tag) {
       if (b->List->GetItemCount() != before) Edited(*b);
       return;
     }
-    case 12: SwapActionParameters(rows, model_); break;
+    case 12: {
+      const bool was = suppress_;  // one change report for the whole edit
+      suppress_ = true;
+      SwapActionParameters(rows, model_);
+      suppress_ = was;
+      break;
+    }
     case 13:
       b->CurrentText.clear();
       b->Changed = false;
@@ -384,9 +390,15 @@ void TActionListOptions::Command(std::int32_t controlID, int tag) {
       if (panel_.Model().OnCustomTabValueChange) panel_.Model().OnCustomTabValueChange(controlID, "", 0, 0);
       return;
     default:
-      if (tag >= 14 && tag <= 17) AddActionRowOption(rows, model_, tag - 14);
-      else if (tag >= 18 && tag <= 21) RemoveActionRowOption(rows, model_, tag - 18);
-      else return;
+      if (tag < 14 || tag > 21) return;
+      const bool was = suppress_;
+      suppress_ = true;
+      if (tag <= 17) {
+        AddActionRowOption(rows, model_, tag - 14);
+      } else {
+        RemoveActionRowOption(rows, model_, tag - 18);
+      }
+      suppress_ = was;
       break;
   }
   Edited(*b);

@@ -36,6 +36,8 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
   t = {};
   t.Key = "move";
   t.CaptionTextID = 235;
+  t.Param1LabelTextID = 702;
+  t.Scope2LabelTextID = 702;
   t.Scope1AllTextID = 366;
   t.Scope2SelectedTextID = 60;
   t.CategoryIndex = 1;
