@@ -176,7 +176,7 @@ void TDirTreeView::SetPath(const std::string& value) {
     hit->setExpanded(true);
     if (i + 1 == parts.size()) {
       if (MultiSelect())
-        setCurrentItem(hit, 0, QItemSelectionModel::Select | QItemSelectionModel::Current);
+        setCurrentItem(hit, 0, QItemSelectionModel::Select);
       else
         setCurrentItem(hit);
       scrollToItem(hit);

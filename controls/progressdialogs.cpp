@@ -137,8 +137,10 @@ void TBaseProgressDialogObj::Build() {
   buttons->addWidget(cancel_);
   buttons->addStretch(1);
   content->addLayout(buttons);
-  w->layout()->setSizeConstraint(QLayout::SetFixedSize);
-  w->adjustSize();
+  // Built once at its natural height and at least 700 wide; the path rows
+  // take what the width leaves them.
+  const QSize hint = w->sizeHint();
+  w->setFixedSize(std::max(700, hint.width()), hint.height());
 }
 
 void TBaseProgressDialogObj::SetPathLabel(QLabel* label, const std::string& path) {

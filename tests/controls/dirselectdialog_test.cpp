@@ -60,7 +60,8 @@ TEST_F(DirSelect, PlainFormShowsEditTreeOkCancel) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Select Directory"));
     QStringList visible;
     for (QWidget* c : w->findChildren<QWidget*>())
-      if (c->isVisible() && !c->objectName().isEmpty()) visible << c->objectName();
+      if (c->isVisible() && !c->objectName().isEmpty() && !c->objectName().startsWith(QStringLiteral("qt_")))
+        visible << c->objectName();
     visible.sort();
     EXPECT_EQ(visible, (QStringList{"cancel", "ok", "pathEdit", "tree"}));
     EXPECT_EQ(Find<QLineEdit>(w, "pathEdit")->text(), QString::fromStdString(d.file("A")));

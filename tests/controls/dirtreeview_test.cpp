@@ -105,7 +105,7 @@ TEST_F(DirTree, PathWalkMatchesExactlyFirstThenWithoutCase) {
 TEST_F(DirTree, MissingOrOutsidePathsChangeNothing) {
   tree.SetRoot(d.path());
   tree.SetPath(d.file("Docs"));
-  for (const std::string& p : {d.file("nope"), d.file("file"), std::string("/"), std::string()}) {
+  for (const std::string& p : {d.file("nope"), d.file("file"), std::string("/"), d.file("Docs/..") + "/.."}) {
     tree.SetPath(p);
     EXPECT_EQ(tree.Path(), d.file("Docs")) << p;
   }

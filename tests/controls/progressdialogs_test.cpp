@@ -65,6 +65,8 @@ TEST_F(Progress, BarOnlyWithAFileCount) {
   with.ShowLabelStatus = true;
   with.ShowDialog();
   for (int i = 0; i < 3; ++i) with.SetCurrentFile("/f");
+  nowMs += 200;
+  with.RefreshGUI();
   ASSERT_NE(with.ProgressBar(), nullptr);
   EXPECT_EQ(with.ProgressBar()->value(), 3);
   EXPECT_TRUE(Texts(with.Window()).contains(QStringLiteral("3 / 10")));

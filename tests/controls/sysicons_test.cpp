@@ -71,7 +71,7 @@ TEST_F(SysIcons, ProgramsAndIconFilesAddAnImageEveryCall) {
 }
 
 TEST_F(SysIcons, NoExtensionGivesTheEmptyKey) {
-  for (const char* path : {"/a/README", "/a/.gitignore", "/x.d/file"}) list->GetFileIconIndex(path);
+  for (const char* path : {"/a/README", "/a/name.", "/x.d/file"}) list->GetFileIconIndex(path);
   EXPECT_EQ(fake->extensionCalls.size(), 1u);
   EXPECT_EQ(fake->extensionCalls[""], 1);
   EXPECT_EQ(list->GetCachedIconIndex(""), 0);

@@ -80,6 +80,7 @@ TEST_F(Desktop, MainWindowGetsNoInputDuringASearchCancelStopsIt) {
       ClickMainWindow();  // inside a refresh of the running search
       return;
     }
+    if (refreshes < 100) return;
     QTest::mouseClick(progress->Object().CancelButton(), Qt::LeftButton);
   });
   driver.start(0);
