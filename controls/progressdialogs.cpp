@@ -38,6 +38,25 @@ class ProgressWindow : public QDialog {
   }
 };
 
+// Captions and values stand together in either reading direction, whatever
+// the direction of the text itself (paths and numbers read left to right).
+class ValueLabel : public QLabel {
+ public:
+  ValueLabel() { Align(); }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LayoutDirectionChange) Align();
+    QLabel::changeEvent(e);
+  }
+
+ private:
+  void Align() {
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                 (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+  }
+};
+
 }  // namespace
 
 TBaseProgressDialogObj::TBaseProgressDialogObj(QObject* owner, std::int32_t fileCount)
@@ -57,9 +76,10 @@ void TBaseProgressDialogObj::ShowDialog() {
 
 QLabel* TBaseProgressDialogObj::AddRow(const std::string& caption, int captionWidth, bool path) {
   const int row = rows_->rowCount();
-  auto* name = new QLabel(Q(caption));
+  auto* name = new ValueLabel;
+  name->setText(Q(caption));
   name->setMinimumWidth(captionWidth);
-  auto* value = new QLabel;
+  auto* value = new ValueLabel;
   value->setTextFormat(Qt::PlainText);
   // Path rows follow the window's width instead of growing it.
   if (path) value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -15,7 +15,7 @@ namespace qb::gallery {
 namespace {
 
 // home/anna with a few folders, Music opened.
-const QString& Fixture() {
+QString Fixture() {
   static QTemporaryDir dir;
   static const bool made = [] {
     for (const char* f : {"home/anna/Desktop", "home/anna/Documents/Letters", "home/anna/Music/Rock",
@@ -43,8 +43,10 @@ void OpenMusic(TDirTreeView& tree) {
   anna->setExpanded(true);
   for (int i = 0; i < anna->childCount(); ++i)
     if (anna->child(i)->text(0) == QStringLiteral("Music")) {
-      anna->child(i)->setExpanded(true);
-      tree.setCurrentItem(anna->child(i)->child(1));
+      QTreeWidgetItem* music = anna->child(i);
+      music->setExpanded(true);
+      for (int k = 0; k < music->childCount(); ++k)
+        if (music->child(k)->text(0) == QStringLiteral("Jazz")) tree.setCurrentItem(music->child(k));
     }
 }
 
@@ -68,7 +70,13 @@ std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool ex
   d.FilterNameStr = "*live*";
   d.FilterNameMatchCase = false;
   (void)language;
-  return std::unique_ptr<QWidget>(d.Build());
+  QDialog* w = d.Build();
+  // The walk to the start folder came down from "/" through this
+  // machine's /tmp; show it from the home node instead.
+  auto* tree = w->findChild<TDirTreeView*>();
+  tree->collapseAll();
+  OpenMusic(*tree);
+  return std::unique_ptr<QWidget>(w);
 }
 
 std::unique_ptr<QWidget> ProgressWindow(std::unique_ptr<TBaseProgressDialogObj> p) {
@@ -98,12 +106,12 @@ void AddFolders(Gallery& g) {
   g.Add("dirselectdialog-search", {600, 550}, [](int language) { return DialogWindow(true, true, false, language); });
   g.Add("dirselectdialog-formats", {600, 550}, [](int language) { return DialogWindow(true, true, true, language); });
   g.Add("dirselectdialog-collapsed", {400, 550}, [](int language) { return DialogWindow(true, false, false, language); });
-  g.Add("progress-search", {700, 230}, [](int) {
+  g.Add("progress-search", {700, 252}, [](int) {
     auto p = std::make_unique<TFileSearchProgressObj>();
     p->StrCaption = Text(513).toStdString();
     return ProgressWindow(std::move(p));
   });
-  g.Add("progress-base", {700, 250}, [](int) {
+  g.Add("progress-base", {700, 282}, [](int) {
     auto p = std::make_unique<TBaseProgressDialogObj>(nullptr, 120);
     p->StrCaption = "Copying files";
     p->ShowLabelStatus = p->ShowLabelCurrentFile = p->ShowLabelTargetFile = true;
