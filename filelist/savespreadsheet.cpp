@@ -1,5 +1,6 @@
 #include "filelist/savespreadsheet.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "filelist/filelistmodel.h"
@@ -50,9 +51,12 @@ bool SaveWorkbook(const TFileListModel& list, const std::string& fileName,
 
 TExportProgress StageProgress(const TExportProgress& progress, int stage, int stages) {
   if (!progress) return {};
+  // Stages count their own units (items, rows with the caption row): each
+  // is scaled to a fixed share so the total never changes.
+  static constexpr std::int64_t kUnit = 10000;
   return [progress, stage, stages](std::int64_t done, std::int64_t total) {
-    if (total <= 0) return progress(stage, stages);
-    return progress(stage * total + done, stages * total);
+    const std::int64_t part = total > 0 ? std::min(done, total) * kUnit / total : 0;
+    return progress(stage * kUnit + part, stages * kUnit);
   };
 }
 

@@ -21,7 +21,7 @@ struct TExportSaveResult {
 };
 
 // progress, when given, sees one run over building the table and writing
-// it (done and total in the same unit); false cancels. False on any failure
+// it (a fixed total, done rising); false cancels. False on any failure
 // or cancel, the old file then unchanged and nothing left beside it.
 bool SaveAsXLSX(const TFileListModel& list, const std::string& fileName,
                 const TExportProgress& progress = {}, TExportSaveResult* result = nullptr,
@@ -33,8 +33,8 @@ bool SaveAsDIF(const TFileListModel& list, const std::string& fileName,
                const TExportProgress& progress = {}, TExportSaveResult* result = nullptr,
                const FormatSettings& fs = SystemFormatSettings());
 
-// progress seen as stage (from 0) of stages equal parts: done and total of
-// the stage scaled into one run. Empty when progress is.
+// progress seen as stage (from 0) of stages equal parts: each stage's done
+// and total scaled into one run with a fixed total. Empty when progress is.
 TExportProgress StageProgress(const TExportProgress& progress, int stage, int stages);
 
 }  // namespace qb
