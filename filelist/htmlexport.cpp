@@ -14,18 +14,18 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 struct THtmlWriter {
-  const TFileListModel& list;
   const TFileListViewExportFormatInfo& e;
-  std::vector<TFileListViewExportColumn> infos;
-  std::vector<bool> nameColumn;  // cells of these columns link to their item
+  const std::vector<TFileListViewExportColumn>& infos;
+  std::string title;
+  std::vector<bool> nameColumn;        // cells of these columns link to their item
+  const TStrArray* itemPaths = nullptr;  // the path of each item, for the links
   std::int32_t level;
   std::string& out;
 
-  THtmlWriter(const TFileListModel& l, std::string& o)
-      : list(l), e(l.ExportFormatInfo), infos(GetExportColumnFormatInfos(l)), out(o) {
-    level = e.HTMLFormattingLevel;
-    for (const auto& c : list.ExportColumns)
-      nameColumn.push_back(e.NameLinkHTML && c.ColumnType == flvColName);
+  THtmlWriter(const TFileListViewExportFormatInfo& options,
+              const std::vector<TFileListViewExportColumn>& columns, std::string t, std::string& o)
+      : e(options), infos(columns), title(std::move(t)), level(options.HTMLFormattingLevel), out(o) {
+    nameColumn.assign(columns.size(), false);
   }
   bool Styled() const { return level != 0; }
 
@@ -34,7 +34,7 @@ struct THtmlWriter {
   void Head() {
     const TFileListViewExportFormatInfo defaults;
     out += "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>";
-    Text(FileListTitle(list));
+    Text(title);
     out += "</title>\r\n";
     if (level == 2) {
       out += "<style type=\"text/css\">\r\n<!--\r\nbody{font-family:\"";
@@ -83,9 +83,10 @@ struct THtmlWriter {
         out += style;
         out += "\">";
       }
-      if (item >= 0 && nameColumn[c]) {
+      if (item >= 0 && nameColumn[c] && itemPaths &&
+          static_cast<std::size_t>(item) < itemPaths->size()) {
         out += "<a href=\"";
-        Text(FileUrlFromPath(list.Items[static_cast<std::size_t>(item)].FullPath));
+        Text(FileUrlFromPath((*itemPaths)[static_cast<std::size_t>(item)]));
         out += "\">";
         Text(text);
         out += "</a>";
@@ -188,14 +189,46 @@ std::string CheckedCssLength(std::string_view value, std::string_view fallback) 
   return std::string(value);
 }
 
+std::string TableToHTML(const TStrArray2D& rows,
+                        const std::vector<TFileListViewExportColumn>& columns,
+                        const TFileListViewExportFormatInfo& options, const std::string& title,
+                        bool withInfo, const std::string& infoLine, const TStrArray* rowPaths,
+                        const std::vector<bool>& linkColumns) {
+  std::string out;
+  std::size_t bytes = 0;
+  for (const auto& r : rows)
+    for (const auto& c : r) bytes += c.size() + 16;
+  out.reserve(bytes + rows.size() * 8 + 512);
+  THtmlWriter w(options, columns, title, out);
+  if (rowPaths) {
+    w.itemPaths = rowPaths;
+    for (std::size_t c = 0; c < linkColumns.size() && c < columns.size(); ++c)
+      w.nameColumn[c] = linkColumns[c];
+  }
+  w.Head();
+  w.TableStart();
+  if (options.ColumnHeaders) w.PlainCaptions();
+  for (std::size_t r = 0; r < rows.size(); ++r) w.Row(rows[r], static_cast<std::int32_t>(r));
+  w.TableEnd();
+  if (withInfo) w.Info(infoLine);
+  out += "</body></html>";
+  return out;
+}
+
 bool ExportHTMLText(const TFileListModel& list, std::string& text, const TExportProgress& progress,
                     const FormatSettings& fs) {
   text.clear();
   if (list.Items.empty()) return true;
   const auto& e = list.ExportFormatInfo;
   const bool info = HasInfoLines(list);
-  std::string out;
-  THtmlWriter w(list, out);
+  const auto infos = GetExportColumnFormatInfos(list);
+  TStrArray paths;
+  std::vector<bool> nameColumn;
+  if (e.NameLinkHTML) {
+    paths.reserve(list.Items.size());
+    for (const auto& item : list.Items) paths.push_back(item.FullPath);
+    for (const auto& c : list.ExportColumns) nameColumn.push_back(c.ColumnType == flvColName);
+  }
 
   if (!list.GroupingOn || list.GroupingColumns.empty()) {
     TStrArray2D table;
@@ -203,23 +236,23 @@ bool ExportHTMLText(const TFileListModel& list, std::string& text, const TExport
       return false;
     // Row r belongs to item r only when the table holds one row per item.
     const bool rowIsItem = table.size() == list.Items.size();
-    w.Head();
-    w.TableStart();
-    if (e.ColumnHeaders) w.PlainCaptions();
-    for (std::size_t r = 0; r < table.size(); ++r)
-      w.Row(table[r], rowIsItem ? static_cast<std::int32_t>(r) : -1);
-    w.TableEnd();
-    if (info) w.Info(GetInfoLine(list, fs));
-    out += "</body></html>";
-    text = std::move(out);
+    text = TableToHTML(table, infos, e, FileListTitle(list), info,
+                       info ? GetInfoLine(list, fs) : std::string(),
+                       e.NameLinkHTML && rowIsItem ? &paths : nullptr, nameColumn);
     return true;
   }
 
+  std::string out;
+  THtmlWriter w(e, infos, FileListTitle(list), out);
+  if (e.NameLinkHTML) {
+    w.itemPaths = &paths;
+    w.nameColumn = nameColumn;
+  }
   TFileListViewExportGroupArray groups;
   if (!GetExportGroups(list, kExportTargetOther, groups, nullptr, progress, fs)) return false;
   std::vector<const TStrArray2D*> tables;
   for (const auto& g : groups) tables.push_back(&g.Rows);
-  const auto widths = ExportColumnWidths(w.infos, e.ColumnHeaders, tables);
+  const auto widths = ExportColumnWidths(infos, e.ColumnHeaders, tables);
   const std::size_t tableWidth = ExportTableWidth(widths, e.TextVerticalSeparator);
   w.Head();
   for (const auto& g : groups) {

@@ -7,9 +7,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/uitypes.h"
+#include "filelist/exportformatinfo.h"
 #include "filelist/exporttable.h"
 
 namespace qb {
@@ -27,6 +29,15 @@ std::string CheckedCssFontName(std::string_view name, std::string_view fallback)
 // A CSS length: a number ("12", "1.5", ".5") with an optional unit px, pt,
 // em or %; otherwise fallback.
 std::string CheckedCssLength(std::string_view value, std::string_view fallback);
+
+// The plain document of a table without caption row. rowPaths, when
+// given, makes the cells of linkColumns links to rowPaths[row].
+std::string TableToHTML(const TStrArray2D& rows,
+                        const std::vector<TFileListViewExportColumn>& columns,
+                        const TFileListViewExportFormatInfo& options, const std::string& title,
+                        bool withInfo, const std::string& infoLine,
+                        const TStrArray* rowPaths = nullptr,
+                        const std::vector<bool>& linkColumns = {});
 
 // The document of ExportText's mode 3 (grouped when grouping is on with a
 // grouping column); "" for an empty list. False when progress cancelled.
