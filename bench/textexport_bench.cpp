@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/tsv_table.h"
 #include "core/textfile.h"
 #include "filelist/htmlexport.h"
 #include "filelist/textexport.h"
@@ -17,20 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string format = argv[1];
-  std::ifstream in(argv[2], std::ios::binary);
-  qb::TStrArray2D rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    qb::TStrArray row;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t tab = line.find('\t', start);
-      row.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    rows.push_back(std::move(row));
-  }
+  qb::TStrArray2D rows = qb::bench::ReadTsvTable(argv[2]);
   std::vector<qb::TFileListViewExportColumn> columns;
   for (std::size_t c = 0; c < (rows.empty() ? 0 : rows[0].size()); ++c)
     columns.push_back({"c" + std::to_string(c), qb::taLeftJustify});

@@ -22,14 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Hex;
-
-std::string Lines(const std::string& text, const std::string& prefix) {
-  std::istringstream in(text);
-  std::string line, out;
-  while (std::getline(in, line))
-    if (line.rfind(prefix, 0) == 0) out += line + "\n";
-  return out;
-}
+using test::Lines;
 
 std::multiset<std::string> LineSet(const std::string& text, const std::string& prefix) {
   std::istringstream in(Lines(text, prefix));
@@ -192,7 +185,9 @@ TEST_F(HtmlClients, ChromiumShowsTheNamesAndRunsNothing) {
     const std::string out = test::RunCommand(py + " " + dir_.file("rows.py") + " " + dumped + " loose 2>&1");
     EXPECT_NE(out.find("dom False\n"), std::string::npos) << page;  // nothing ran
     EXPECT_NE(out.find("elements 0 0\n"), std::string::npos) << page;
-    if (page.find("g.html") == std::string::npos) EXPECT_EQ(Lines(out, "row "), want) << page;
+    if (page.find("g.html") == std::string::npos) {
+      EXPECT_EQ(Lines(out, "row "), want) << page;
+    }
     const std::string png = shots + "/" + fs::path(page).stem().string() + ".png";
     test::RunCommand(base + "--window-size=1000,700 --screenshot=" + png + " file://" + page +
                      " >/dev/null 2>&1");
