@@ -1,5 +1,7 @@
 #include "filelist/filelistports.h"
 
+#include <sys/stat.h>
+
 #include "core/shell.h"
 #include "core/textfile.h"
 #include "metadata/attributes/attributeinfo.h"
@@ -17,6 +19,12 @@ bool TFileListViewFileSystem::FindFirst(const std::string& path, TFileSearchRec&
 
 bool TFileListViewFileSystem::GetDirStatistics(const std::string&, TFileListViewDirStatistics&) {
   return false;
+}
+
+bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return isFolder ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
 }
 
 bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
