@@ -255,16 +255,29 @@ void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t cus
   TFileListSortKeys keys;
   if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys)) return;
   const std::vector<std::int32_t> order = SortedOrder(keys, descending);
-  keys = TFileListSortKeys();  // free the keys before the second item array
+  keys = TFileListSortKeys();
 
   const auto n = static_cast<std::int32_t>(order.size());
   std::vector<std::int32_t> newPosition(order.size());
   for (std::int32_t k = 0; k < n; ++k) newPosition[static_cast<std::size_t>(order[k])] = k;
+  // In place, cycle by cycle: no second item array at a million entries.
   auto permute = [&] {
-    TFileListViewItems sorted;
-    sorted.reserve(list.Items.size());
-    for (std::int32_t from : order) sorted.push_back(std::move(list.Items[static_cast<std::size_t>(from)]));
-    list.Items.swap(sorted);
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+      if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
+      TFileListViewItem held = std::move(list.Items[start]);
+      std::size_t at = start;
+      for (;;) {
+        placed[at] = true;
+        const auto from = static_cast<std::size_t>(order[at]);
+        if (from == start) {
+          list.Items[at] = std::move(held);
+          break;
+        }
+        list.Items[at] = std::move(list.Items[from]);
+        at = from;
+      }
+    }
     list.RebuildDuplicateIndex();
   };
 
