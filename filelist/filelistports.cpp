@@ -1,5 +1,7 @@
 #include "filelist/filelistports.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -33,6 +35,12 @@ bool TFileListViewFileSystem::GetDirStatistics(const std::string& folder, TFileL
   stats.Deepness = s.Depth;
   stats.TotalSize = s.TotalSize;
   return true;
+}
+
+bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return isFolder ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
 }
 
 bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
