@@ -138,8 +138,9 @@ std::unique_ptr<QDialog> TFontSelectDialog::BuildForm(QWidget* parent) {
     subTitle = fontName;
   });
   list->SetCount(manager_.StyleFontCountVisible());
-  QObject::connect(list, &TFontListBox::OnSelectFont, name, [name](const QString& font) {
-    if (!name->hasFocus()) name->setText(font);
+  QObject::connect(list, &TFontListBox::OnSelectFont, name, [f, name](const QString& font) {
+    // Typing in the edit while browsing would otherwise be overwritten.
+    if (f->focusWidget() != name) name->setText(font);
   });
   for (QCheckBox* b : boxes) {
     QObject::connect(b, &QCheckBox::clicked, list, [this, list, boxes] {
