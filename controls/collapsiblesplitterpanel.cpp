@@ -1,6 +1,7 @@
 #include "controls/collapsiblesplitterpanel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -131,6 +132,19 @@ void TCollapsibleSplitterPanelSide::ShowOpenState() {
   icon_->SetChecked(open_);  // its OnChange finds Open equal and stops
   tab_->setVisible(open_);
   if (menuItem_) menuItem_->setChecked(open_);
+}
+
+bool TCollapsibleSplitterPanelSide::event(QEvent* event) {
+  const bool result = TSplitterPanelSide::event(event);
+  // A font set later makes the bar taller: a shrunk side follows it.
+  if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange) && (!open_ || autoSize_)) {
+    if (TCollapsibleSplitterPanel* panel = Panel()) {
+      const int before = maximumHeight();
+      UpdateMinSize(panel->Stacked());
+      if (maximumHeight() != before) panel->Relayout();
+    }
+  }
+  return result;
 }
 
 int TCollapsibleSplitterPanelSide::BarHeight() const {
@@ -380,6 +394,9 @@ void TCollapsibleSplitterPanel::resizeEvent(QResizeEvent* event) {
   }
   auto* h = static_cast<TStyleSplitter*>(handle(1));
   if (h && h->Concealed()) {
+    // The bars' heights settle once their fonts are final.
+    Side(0)->UpdateMinSize(Stacked());
+    Side(1)->UpdateMinSize(Stacked());
     QSplitter::resizeEvent(event);
     Relayout();
     return;

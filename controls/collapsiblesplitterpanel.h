@@ -78,6 +78,9 @@ class TCollapsibleSplitterPanelSide : public TSplitterPanelSide {
  signals:
   void OnChange();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   friend class TCollapsibleSplitterPanel;
   TCollapsibleSplitterPanel* Panel() const;

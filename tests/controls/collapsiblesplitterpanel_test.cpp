@@ -241,3 +241,28 @@ TEST_F(CollapsibleSplitterPanelTest, MainWindowFilesAndPreview) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CollapsibleSplitterPanelTest, SideCollapsedBeforeShowingGetsItsWholeBar) {
+  TSplitterPanel client;
+  client.resize(520, 300);
+  auto* inner = new TCollapsibleSplitterPanel(client.GetSide(0));
+  auto* layout = new QVBoxLayout(client.GetSide(0));
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(inner);
+  inner->SetSplitterOrientation(soVertical);
+  inner->SetCollapseBehaviorCaptionBorderSpacing(cbcbsShrink);
+  inner->GetSide(1)->SetCaptionBorderSpacingTop(4);
+  inner->GetSide(1)->SetOpen(false);
+  client.show();
+  QCoreApplication::processEvents();
+  TCollapsibleSplitterPanelSide* b = inner->GetSide(1);
+  EXPECT_EQ(b->height(), b->CaptionBar()->sizeHint().height());
+  EXPECT_EQ(b->geometry().bottom(), inner->height() - 1);
+  EXPECT_EQ(inner->height(), client.height());
+}
+
+}  // namespace
+}  // namespace qb
