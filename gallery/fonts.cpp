@@ -50,12 +50,12 @@ std::unique_ptr<QWidget> Frame(bool previewOpen) {
   for (TCaptionBarSection* s : {static_cast<TCaptionBarSection*>(include), static_cast<TCaptionBarSection*>(storage)}) {
     auto* tab = new QVBoxLayout(s->GetTab());
     tab->setContentsMargins(8, 2, 4, 4);
-    tab->addWidget(new QCheckBox(Text(341), s->GetTab()));
+    tab->addWidget(new QCheckBox(Text(22), s->GetTab()));
     right->addWidget(s);
   }
   right->addStretch(1);
   client->resize(520, 300);
-  client->SetSplitterPosition(330);
+  client->SetSplitterPosition(240);
   return client;
 }
 
