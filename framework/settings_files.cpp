@@ -50,9 +50,11 @@ std::string Text(int id) {
   return id >= 0 && id < static_cast<int>(SprTexts.size()) ? SprTexts[id] : std::string();
 }
 
+// Present, or hidden behind a folder we may not enter: the latter is a
+// file that cannot be read, not a missing one.
 bool Exists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 bool IsBoolText(std::string_view v) { return v == "0" || v == "1"; }
