@@ -58,6 +58,10 @@ class TSaveSettingsContainerModel {
   bool ShowDeleteOriginalFile = true;
   bool ShowSaveOnlyInCaseOfChange = true;
 
+  // Gaps of the panel's rows, pixels.
+  std::int32_t VerticalControlDistanceSmall = 3;
+  std::int32_t VerticalControlDistanceLarge = 8;
+
   bool DefaultOptOpenFileAfterCreating = false;
   bool DefaultOptDeleteOriginalFile = false;
   bool DefaultOptOverwriteFile = false;
