@@ -22,7 +22,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 TSaveTargetPanel::TSaveTargetPanel(TSaveSettingsContainerModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(model_->VerticalControlDistanceSmall);
   overwrite_ = new QRadioButton(this);
   newFile_ = new QRadioButton(this);
