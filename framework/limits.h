@@ -1,6 +1,7 @@
 // Caps on sizes taken from outside data in the framework library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qb::limits {

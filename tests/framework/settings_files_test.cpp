@@ -497,10 +497,7 @@ TEST_F(SettingsFiles, RandomHandEditsOfTheGoldenFile) {
 
 TEST_F(SettingsFiles, ManyRefusedValuesAreCut) {
   fs::create_directories(user_);
-  std::string text = "[main]\r\n";
-  for (int i = 0; i < 30; ++i) text += "check=bad" + std::to_string(i) + "\r\n";
-  // Every "check" line repeats the key; the first is read. Use the table
-  // keys of many boxes instead.
+  // Thirty refused values; the message names the first twenty.
   TSettingsObj so;
   so.ProgName = "Quillbox";
   so.SetProgFileExtSettings("qbs");
