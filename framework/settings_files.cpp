@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "controls/hexcolor.h"
 #include "core/basic.h"
 #include "core/codepages.h"
 #include "core/config.h"
@@ -302,6 +301,7 @@ void TSettingsObj::LoadCustomValue(const TDocINI& doc, const std::string& sectio
   bool present = doc.TryReadString(section, c.IniKey, v);
   const std::string t = Trim(v);
   std::int32_t number = 0;
+  TColor color = 0;
   const bool isInt = IsIntegerText(t);
   if (isInt) number = StrToIntDef(t, 0);
   if (present) {
@@ -309,7 +309,7 @@ void TSettingsObj::LoadCustomValue(const TDocINI& doc, const std::string& sectio
     switch (c.ControlType) {
       case ctCheckBox: case ctRadioButton: valid = t == "0" || t == "1"; break;
       case ctColorEditTextTop: case ctColorEditTextBeside:
-        valid = t.size() == 7 && t[0] == '#' && IsValidHexColor(t.substr(1));
+        valid = ParseHashColor(t, color);
         break;
       case ctCodePageComboBoxTextTop: case ctCodePageComboBoxTextBeside:
         valid = IsKnownCodePage(t);

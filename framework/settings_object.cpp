@@ -1,6 +1,5 @@
 #include "framework/settings_object.h"
 
-#include "controls/hexcolor.h"
 #include "core/basic.h"
 #include "core/codepages.h"
 #include "core/numbers.h"
@@ -247,9 +246,24 @@ double TSettingsObj::GetCustomFloat(std::int32_t controlID, double fallback) con
 TColor TSettingsObj::GetCustomColor(std::int32_t controlID, TColor fallback) const {
   const auto* c = Find(customControls_, controlID);
   if (!c) return fallback;
-  const std::string t = Trim(c->ValueText);
-  if (t.size() != 7 || t[0] != '#') return fallback;
-  return HexColorToColorDef(t.substr(1), fallback);
+  TColor color = fallback;
+  return ParseHashColor(Trim(c->ValueText), color) ? color : fallback;
+}
+
+bool TSettingsObj::ParseHashColor(std::string_view text, TColor& color) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  int channels[3] = {0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    const char ch = text[1 + i];
+    int digit = -1;
+    if (ch >= '0' && ch <= '9') digit = ch - '0';
+    if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+    if (digit < 0) return false;
+    channels[i / 2] = channels[i / 2] * 16 + digit;
+  }
+  color = RGBToColor(channels[0], channels[1], channels[2]);
+  return true;
 }
 
 // ---- Registrations ---------------------------------------------------------------------------

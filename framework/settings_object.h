@@ -15,9 +15,9 @@
 
 #include <QPointer>
 
-#include "controls/types.h"
 #include "core/basic.h"
 #include "core/config.h"
+#include "core/uitypes.h"
 #include "framework/settings_container.h"
 
 class QObject;
@@ -233,6 +233,8 @@ class TSettingsObj {
   double GetCustomFloat(std::int32_t controlID, double fallback) const;
   // "#" and six hex digits (trimmed), else the fallback.
   TColor GetCustomColor(std::int32_t controlID, TColor fallback) const;
+  // The colour of "#RRGGBB" exactly (either case); false for anything else.
+  static bool ParseHashColor(std::string_view text, TColor& color);
 
   // ---- Registrations (each returns the index of its last record) ---------------------
   std::int32_t RegisterControl(QObject* control, std::int32_t kind, const std::string& section,

@@ -225,7 +225,9 @@ TEST_F(SettingsFiles, SearchOrderAndMessages) {
     messages_.clear();
     EXPECT_EQ(so_.LoadSettings(c.name, true), !c.found.empty()) << c.name;
     EXPECT_EQ(so_.GetCustomText(edit_, ""), c.found.empty() ? "none" : c.found) << c.name;
-    if (c.found.empty()) EXPECT_EQ(LastMessageText(), SprText(155));
+    if (c.found.empty()) {
+      EXPECT_EQ(LastMessageText(), SprText(155));
+    }
   }
   fs::remove_all(user_);
   messages_.clear();
