@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QButtonGroup>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "controls/columnlabel.h"
+#include "controls/fontmeasurer.h"
 #include "controls/dialogs.h"
 #include "platform/associations.h"
 #include "texts/placeholders.h"
@@ -49,10 +52,10 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(int choices
   setWindowTitle(T(756));  // "Auto Start Settings"
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setMinimumWidth(450);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
   layout->setSpacing(kDialogSpacing);
+  layout->addStrut(450 - 2 * kDialogMargin);  // the minimum width under the fixed-size layout
   layout->addWidget(BoldLabel(T(756), this));
   auto* modes = new QButtonGroup(this);
   if (choices & acNone) none_ = Radio(750, "none", this, layout, modes);
@@ -137,10 +140,10 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
   setWindowTitle(T(729));  // "File Associations"
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setMinimumWidth(400);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
   layout->setSpacing(0);
+  layout->addStrut(400 - 2 * kDialogMargin);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const QString n = QString::number(i);
     Row row{rows[i]};
@@ -188,6 +191,17 @@ void TSystemIntegrationFileAssociationsDialog::RefreshStatus(int index) {
   Row& row = rows_.at(static_cast<std::size_t>(index));
   const std::string program = backend_.associatedProgram(row.data);
   row.status->SetCaption(FileAssociationStatusText(row.data.extension, program, programPath_));
+  // The column label has no width of its own: room for its widest cell.
+  const FontMeasurer m(row.status->font(), row.status);
+  QFont bold = row.status->font();
+  bold.setBold(true);
+  const QFontMetrics boldMetrics(bold);
+  int width = 0;
+  for (const ColumnLabelCell& c :
+       LayoutColumnLabel(row.status->Cells(), row.status->SpanMarks(), row.status->FixedColumnWidth(), true, m))
+    width = std::max(width, c.x + (c.bold ? boldMetrics.horizontalAdvance(QString::fromStdString(c.text))
+                                          : m.TextWidth(c.text)));
+  row.status->setMinimumWidth(width + 4);
   row.status->updateGeometry();
   const bool ours = !program.empty() && QString::fromStdString(program).compare(
                                             QString::fromStdString(programPath_), Qt::CaseInsensitive) == 0;
