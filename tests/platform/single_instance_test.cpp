@@ -84,10 +84,16 @@ class SingleInstance : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& p : running_) {
-      ::kill(static_cast<pid_t>(p->processId()), SIGCONT);
+      Signal(p.get(), SIGCONT);
       p->kill();
       p->waitForFinished(5000);
     }
+  }
+  // Never kill(0, ...): a finished process has id 0, and that would signal
+  // the whole process group (other tests' children under ctest -j).
+  static void Signal(QProcess* p, int sig) {
+    const pid_t pid = static_cast<pid_t>(p->processId());
+    if (pid > 0) ::kill(pid, sig);
   }
   // Starts the program with params; for the first instance waits for FIRST.
   QProcess* Start(const TStrArray& params, bool notify = false, const std::string& cwd = {}) {
@@ -167,11 +173,11 @@ TEST_F(SingleInstance, OnlyTheChannelsOwnMessagesAreAnswered) {
 
 TEST_F(SingleInstance, StoppedOrKilledFirstInstanceNeverBlocksALaterStart) {
   QProcess* first = StartFirst();
-  ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+  Signal(first, SIGSTOP);
   auto [word, ms] = RunLater({"a"});
   EXPECT_EQ(word, "OWN");
   EXPECT_LT(ms, 8000);
-  ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+  Signal(first, SIGKILL);
   first->waitForFinished(5000);
   // The killed holder left its lock and socket: the next start is first.
   StartFirst();
