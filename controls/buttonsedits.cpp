@@ -64,6 +64,25 @@ std::string FlattenLineBreaks(std::string_view caption) {
   return out;
 }
 
+// The caption as a check box shows it: "&&" is one "&", a single "&" only
+// marks the mnemonic letter.
+std::string ShownButtonCaption(const QString& text) {
+  std::string out;
+  const std::string s = text.toStdString();
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
 template <class Base>
 TMultiLineButton<Base>::TMultiLineButton(QWidget* parent) : Base(parent) {
   // The height follows the width, so it cannot be the fixed one of a plain
@@ -105,7 +124,7 @@ int TMultiLineButton<Base>::SingleLineHeight() const {
 
 template <class Base>
 int TMultiLineButton<Base>::heightForWidth(int width) const {
-  const std::string caption = Base::text().toStdString();
+  const std::string caption = ShownButtonCaption(Base::text());
   if (!wordWrap_ || caption.empty()) return SingleLineHeight();
   const FontMeasurer m(Base::font(), MeasuringDevice());
   const int room = width - BoxAllowance();
@@ -162,7 +181,7 @@ void TMultiLineButton<Base>::paintEvent(QPaintEvent* e) {
   const FontMeasurer m(Base::font(), MeasuringDevice());
   const int allowance = BoxAllowance();
   const int room = Base::width() - allowance;
-  const std::string caption = Base::text().toStdString();
+  const std::string caption = ShownButtonCaption(Base::text());
   TStrArray lines;
   if (m.TextWidth(caption) < room) lines.push_back(caption);
   else lines = WrapTextToWidth(caption, room, m);

@@ -47,6 +47,10 @@ class TPaddingButton : public QPushButton {
 // CR and LF become blanks, then double blanks collapse to one.
 std::string FlattenLineBreaks(std::string_view caption);
 
+// A button caption as shown: "&&" gives "&", a single "&" (the mnemonic
+// mark) is dropped.
+std::string ShownButtonCaption(const QString& text);
+
 // Check box and radio button painting their caption wrapped to the width
 // (less the width of "ww" for the box), growing in height with the lines.
 // A click anywhere on the control toggles it.

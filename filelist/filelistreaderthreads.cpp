@@ -71,15 +71,17 @@ void ReadEntry(TFileListViewReaderCategory category, const TReaderWorkEntry& ent
       break;
     case flvReaderCheckSums: {
       TFileListViewCheckSumInfo sums = entry.KnownSums;
+      std::vector<std::int32_t> codes;
+      std::vector<std::size_t> positions;
       for (std::size_t k = 0; k < sums.size(); ++k) {
         if (!(entry.CheckSumMask & (1u << k))) continue;
-        if (control.Cancel.load(std::memory_order_relaxed)) return;  // never a partial entry
-        try {
-          sums[k] = GetFileHash(p, kFileListViewCheckSumHashTypes[k]);
-        } catch (...) {
-          sums[k].clear();
-        }
+        codes.push_back(kFileListViewCheckSumHashTypes[k]);
+        positions.push_back(k);
       }
+      // One read of the file feeds every requested code.
+      std::vector<std::string> texts = GetFileHashes(p, codes, &control.Cancel);
+      if (control.Cancel.load(std::memory_order_relaxed)) return;  // never a partial entry
+      for (std::size_t j = 0; j < positions.size(); ++j) sums[positions[j]] = std::move(texts[j]);
       batch.CheckSums.emplace_back(entry.Slot, std::move(sums));
       break;
     }

@@ -1,5 +1,10 @@
 #include "filelist/filelistreading.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "core/filetypes.h"
+
 namespace qb {
 
 bool IsReadingOutDone(const TFileListModel& list) {
@@ -12,7 +17,10 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
     const TFileListModel& list,
     const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames) {
   TFileListViewReadingOutStatus status;
-  for (std::size_t c = 0; c < list.ReaderStates.size(); ++c) {
+  static constexpr std::size_t kReportingOrder[] = {
+      flvReaderAudio,    flvReaderVideo,      flvReaderImage,  flvReaderText,
+      flvReaderDocument, flvReaderAttributes, flvReaderVolume, flvReaderCheckSums};
+  for (std::size_t c : kReportingOrder) {
     const TFileListViewReaderState& s = list.ReaderStates[c];
     if (!s.ReaderRunning) continue;
     TFileListViewReadingOutStatusInfoRec rec;
@@ -29,6 +37,357 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
 bool NeedsSortAfterReading(TFileListViewColumnType column) {
   if (column == flvColNone) return false;
   return (ColumnCatalogueRow(column).Needs & ~static_cast<std::uint32_t>(flvReadFolder)) != 0;
+}
+
+
+// ---- The reading-out control ---------------------------------------------------------
+
+namespace {
+
+struct SlotAccess {
+  std::int32_t TFileListViewItem::*Index;
+  std::int32_t Marker;  // the index of an entry the category applies to but has no slot
+  std::int32_t (TFileListModel::*Make)(const std::string&, std::int32_t);
+};
+
+SlotAccess AccessOf(TFileListViewReaderCategory category) {
+  switch (category) {
+    case flvReaderAudio: return {&TFileListViewItem::AudioInfoIndex, -2, &TFileListModel::MakeAudioInfo};
+    case flvReaderVideo: return {&TFileListViewItem::VideoInfoIndex, -2, &TFileListModel::MakeVideoInfo};
+    case flvReaderImage: return {&TFileListViewItem::ImageInfoIndex, -2, &TFileListModel::MakeImageInfo};
+    case flvReaderDocument:
+      return {&TFileListViewItem::DocumentInfoIndex, -2, &TFileListModel::MakeDocumentInfo};
+    case flvReaderText: return {&TFileListViewItem::TextInfoIndex, -1, &TFileListModel::MakeTextInfo};
+    case flvReaderAttributes:
+      return {&TFileListViewItem::AttributeInfoIndex, -1, &TFileListModel::MakeAttributeInfo};
+    case flvReaderVolume:
+    case flvReaderCheckSums: break;
+  }
+  return {&TFileListViewItem::VolumeInfoIndex, -1, &TFileListModel::MakeVolumeInfo};
+}
+
+bool Considers(TFileListViewReaderCategory category, const TFileListViewItem& item) {
+  switch (category) {
+    case flvReaderAudio: return item.Category == fcAudio;
+    case flvReaderVideo: return item.Category == fcVideo;
+    case flvReaderImage: return item.Category == fcImage;
+    case flvReaderDocument: return item.Category == fcDocument || item.Category == fcWebsite;
+    default: return true;
+  }
+}
+
+template <typename Array>
+bool DoneIn(const Array& array, std::int32_t k) {
+  return static_cast<std::size_t>(k) < array.size() && array[static_cast<std::size_t>(k)].Done;
+}
+
+bool SlotDone(const TFileListModel& list, TFileListViewReaderCategory category, std::int32_t k) {
+  switch (category) {
+    case flvReaderAudio: return DoneIn(list.AudioInfos, k);
+    case flvReaderVideo: return DoneIn(list.VideoInfos, k);
+    case flvReaderImage: return DoneIn(list.ImageInfos, k);
+    case flvReaderDocument: return DoneIn(list.DocumentInfos, k);
+    case flvReaderText: return DoneIn(list.TextInfos, k);
+    case flvReaderAttributes: return DoneIn(list.AttributeInfos, k);
+    case flvReaderVolume: return DoneIn(list.VolumeInfos, k);
+    case flvReaderCheckSums: break;
+  }
+  return true;
+}
+
+// The checksum positions (0..7) of the visible checksum columns.
+std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
+  std::uint8_t mask = 0;
+  for (std::int32_t info : list.VisibleColumns) {
+    if (info < 0 || static_cast<std::size_t>(info) >= list.ColumnInfos.size()) continue;
+    const TFileListViewColumnType t = list.ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
+    if (t >= flvColCheckSumMD5 && t <= flvColCheckSumSHA2_512)
+      mask = static_cast<std::uint8_t>(mask | (1u << (t - flvColCheckSumMD5)));
+  }
+  return mask;
+}
+
+}  // namespace
+
+TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
+                                         std::function<std::int64_t()> clockMs)
+    : list_(list),
+      threads_(std::make_unique<TFileListReaderThreads>(
+          list, list.Readers ? *list.Readers : defaultReaders_, std::move(wake), std::move(clockMs))) {
+  threads_->OnDelivered = [this](TFileListViewReaderCategory) {
+    ReportReadingOutStatus();
+    if (list_.Sink) list_.Sink->invalidate();
+  };
+  threads_->OnFinished = [this](TFileListViewReaderCategory c) { PassFinished(c); };
+  list_.AfterAdding = [this](TFileListModel&) { StartReadingAfterAdding(); };
+  list_.StartCheckSumReading = [this](TFileListModel&) { Collect(flvReaderCheckSums, true); };
+  list_.UpdateReadOutFromColumns = [this](TFileListModel&) { UpdateReadOutFromColumns(); };
+}
+
+TFileListReadingOut::~TFileListReadingOut() {
+  list_.AfterAdding = nullptr;
+  list_.StartCheckSumReading = nullptr;
+  list_.UpdateReadOutFromColumns = nullptr;
+  // Cancels and joins every worker before the list can go.
+  threads_.reset();
+}
+
+void TFileListReadingOut::StartReadingAfterAdding() {
+  bool sorted = false;
+  if (list_.AutoSortColumn != flvColNone && AutoSort) {
+    AutoSort(list_);
+    sorted = true;
+  }
+  // The indexes are those the entries got when added, before that sort.
+  TIntArray added;
+  added.swap(list_.RecentlyAdded);
+  if (list_.OnAddingDone) list_.OnAddingDone(added);
+  // Without threads the collectors still run: the slot makers have read
+  // the entries already, the checksums are computed here, and reading ends
+  // through CheckReadingOutDone as with threads.
+  const std::pair<TFileListViewReaderCategory, bool> order[] = {
+      {flvReaderAudio, list_.ReadOutAudioInfo},     {flvReaderVideo, list_.ReadOutVideoInfo},
+      {flvReaderText, list_.ReadOutTextInfo},       {flvReaderCheckSums, list_.ReadOutCheckSums},
+      {flvReaderImage, list_.ReadOutImageInfo},     {flvReaderDocument, list_.ReadOutDocumentInfo},
+      {flvReaderAttributes, list_.ReadOutAttributes}, {flvReaderVolume, list_.ReadOutVolumeInfo}};
+  ++deferDone_;
+  for (const auto& [category, on] : order)
+    if (on) Collect(category, sorted);
+  if (--deferDone_ == 0 && donePending_) {
+    donePending_ = false;
+    CheckReadingOutDone();
+  }
+}
+
+void TFileListReadingOut::DoneOrDefer() {
+  if (deferDone_ > 0)
+    donePending_ = true;
+  else
+    CheckReadingOutDone();
+}
+
+void TFileListReadingOut::ReadingAfterDeletion() {
+  const bool empty = list_.Items.empty();
+  if (empty) list_.EmptyList();
+  for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
+    auto& state = list_.ReaderStates[static_cast<std::size_t>(c)];
+    if (!state.ReaderRunning) continue;
+    // Stopped at once rather than at the next hand-over: the same values
+    // arrive, only sooner. ReaderRunning stays set until the pass's end.
+    if (!empty) state.ReaderRestart = true;
+    threads_->Cancel(static_cast<TFileListViewReaderCategory>(c));
+  }
+  if (OnDeletionDone) OnDeletionDone(list_.RemovedPaths);
+  list_.RemovedPaths.clear();
+}
+
+void TFileListReadingOut::CheckReadingOutDone() {
+  for (const TFileListViewReaderState& s : list_.ReaderStates)
+    if (s.ReaderRunning) return;
+  if (AutoSort && NeedsSortAfterReading(list_.AutoSortColumn)) AutoSort(list_);
+  if (OnReadingOutDone) OnReadingOutDone();
+  if (list_.Sink) list_.Sink->invalidate();
+}
+
+void TFileListReadingOut::ReportReadingOutStatus() {
+  if (!OnReadingOutStatus) return;
+  const TFileListViewStrRes& r = list_.StrRes;
+  const std::array<std::string, kFileListViewReaderCategoryCount> names = {
+      r.StrAudioFiles, r.StrVideos,    r.StrTextFiles,  r.StrCheckSums,
+      r.StrImages,     r.StrDocuments, r.StrAttributes, r.StrDataMedium};
+  const TFileListViewReadingOutStatus status = GetReadingOutStatus(list_, names);
+  if (status.Categories.empty() || status.FileCount <= 0) return;
+  OnReadingOutStatus(status.FileCurrent, status.FileCount, status.Categories);
+}
+
+void TFileListReadingOut::PassFinished(TFileListViewReaderCategory category) {
+  auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  if (state.ReaderRequested || state.ReaderRestart) {
+    state.ReaderRestart = false;
+    Collect(category, true);
+  } else {
+    CheckReadingOutDone();
+  }
+}
+
+void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fromStart) {
+  if (category == flvReaderCheckSums) {
+    CollectCheckSums(fromStart);
+    return;
+  }
+  auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  auto nothingToRead = [&] {
+    state.ReaderRequested = false;
+    DoneOrDefer();
+  };
+  if (list_.Items.empty()) return nothingToRead();
+  if (state.ReaderRunning) {
+    state.ReaderRequested = true;
+    return;
+  }
+  const SlotAccess a = AccessOf(category);
+  const std::size_t n = list_.Items.size();
+  std::size_t start = n;
+  if (fromStart) {
+    start = 0;
+  } else {
+    // Only the trailing run after the last read entry: adding a few files
+    // to a long list does not rescan it.
+    for (std::size_t i = n; i-- > 0;) {
+      const TFileListViewItem& item = list_.Items[i];
+      if (!Considers(category, item)) continue;
+      const std::int32_t k = item.*a.Index;
+      if (k >= 0 && SlotDone(list_, category, k)) break;
+      if (k == a.Marker || k >= 0) start = i;
+    }
+  }
+  TReaderPass pass;
+  pass.Category = category;
+  pass.Epoch = list_.Epoch;
+  for (std::size_t i = start; i < n; ++i) {
+    if (!Considers(category, list_.Items[i])) continue;
+    const std::string& path = list_.Items[i].FullPath;
+    std::int32_t k = list_.Items[i].*a.Index;
+    if (k == a.Marker) {
+      // The maker reads at once without threads.
+      k = (list_.*a.Make)(path, -1);
+      list_.Items[i].*a.Index = k;
+    } else if (k >= 0 && !SlotDone(list_, category, k)) {
+      if (!list_.UseThreads) (list_.*a.Make)(path, k);
+    } else {
+      continue;
+    }
+    if (list_.UseThreads) pass.WorkList.push_back({path, k, 0, {}});
+  }
+  if (pass.WorkList.empty()) return nothingToRead();
+  // A pass that starts answers every request made so far; keeping the flag
+  // would only add a pass that finds nothing (or, for checksums of files
+  // that cannot be read, one pass after another without end).
+  state.ReaderRequested = false;
+  threads_->Start(std::move(pass));
+}
+
+void TFileListReadingOut::CollectCheckSums(bool fromStart) {
+  auto& state = list_.ReaderStates[flvReaderCheckSums];
+  auto nothingToRead = [&] {
+    state.ReaderRequested = false;
+    DoneOrDefer();
+  };
+  if (list_.Items.empty()) return nothingToRead();
+  if (state.ReaderRunning) {
+    state.ReaderRequested = true;
+    return;
+  }
+  const std::size_t n = list_.Items.size();
+  std::size_t start = n;
+  if (fromStart) {
+    start = 0;
+  } else {
+    while (start > 0 && list_.Items[start - 1].CheckSumInfoIndex == -1) --start;
+    if (start == n) return nothingToRead();
+  }
+  const std::uint8_t requested = VisibleCheckSumMask(list_);
+  if (requested == 0) return nothingToRead();
+
+  TReaderPass pass;
+  pass.Category = flvReaderCheckSums;
+  pass.Epoch = list_.Epoch;
+  std::int64_t lower = 0;
+  for (std::size_t band = 0; band <= kCheckSumPassBounds.size(); ++band) {
+    const bool last = band == kCheckSumPassBounds.size();
+    const std::int64_t upper = last ? 0 : kCheckSumPassBounds[band];
+    bool another = false;
+    for (std::size_t i = start; i < n; ++i) {
+      TFileListViewItem& item = list_.Items[i];
+      const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
+      if (!last && size >= upper) another = true;
+      if (size < lower || (!last && size >= upper)) continue;
+      std::int32_t slot = item.CheckSumInfoIndex;
+      if (slot < 0 || static_cast<std::size_t>(slot) >= list_.CheckSumInfos.size()) {
+        list_.CheckSumInfos.emplace_back();
+        slot = static_cast<std::int32_t>(list_.CheckSumInfos.size() - 1);
+        item.CheckSumInfoIndex = slot;
+      }
+      const TFileListViewCheckSumInfo& known = list_.CheckSumInfos[static_cast<std::size_t>(slot)];
+      std::uint8_t need = 0;
+      for (std::size_t k = 0; k < known.size(); ++k)
+        if ((requested & (1u << k)) && known[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
+      // The whole slot is carried: the hand-over replaces it, and the texts
+      // of hidden columns must survive that.
+      if (need) pass.WorkList.push_back({item.FullPath, slot, need, known});
+    }
+    if (!another) break;
+    lower = upper;
+  }
+  if (pass.WorkList.empty()) return nothingToRead();
+  if (!list_.UseThreads) {
+    // Computed here, one read per file, like the pass would.
+    TReaderControl control;
+    TFileListReaderThreads::RunPass(
+        pass, defaultReaders_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
+          for (auto& [slot, sums] : b.CheckSums)
+            if (static_cast<std::size_t>(slot) < list_.CheckSumInfos.size())
+              list_.CheckSumInfos[static_cast<std::size_t>(slot)] = std::move(sums);
+        });
+    return nothingToRead();
+  }
+  state.ReaderRequested = false;
+  threads_->Start(std::move(pass));
+}
+
+void TFileListReadingOut::ReadFolderInfo() {
+  TFileListViewFileSystem defaultFs;
+  TFileListViewFileSystem& fs = list_.FileSystem ? *list_.FileSystem : defaultFs;
+  for (TFileListViewItem& item : list_.Items) {
+    if (item.Category != fcFolder || item.FolderInfoIndex != -2) continue;
+    TFileListViewDirStatistics stats;
+    // A folder that cannot be counted keeps its marker and is tried again.
+    if (!fs.GetDirStatistics(item.FullPath, stats)) continue;
+    item.FolderInfoIndex = list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
+                                               stats.FolderCountAll, stats.FolderCountDirect,
+                                               stats.Deepness);
+    item.Size = stats.TotalSize;
+  }
+}
+
+void TFileListReadingOut::UpdateReadOutFromColumns() {
+  std::uint32_t want = ReadOutRemembered;
+  for (std::int32_t info : list_.VisibleColumns) {
+    if (info < 0 || static_cast<std::size_t>(info) >= list_.ColumnInfos.size()) continue;
+    want |= ColumnCatalogueRow(list_.ColumnInfos[static_cast<std::size_t>(info)].ColumnType).Needs;
+  }
+  for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
+                                   flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
+                                   flvReadVolume})
+    SetReadOut(bit, (want & bit) != 0);
+}
+
+void TFileListReadingOut::SetReadOut(TFileListViewReadOut category, bool on) {
+  if (category == flvReadFolder) {
+    list_.ReadOutFolderInfo = on;
+    if (on) ReadFolderInfo();
+    return;
+  }
+  if (category == flvReadVolume) {
+    list_.ReadOutVolumeInfo = on;
+    if (on) Collect(flvReaderVolume, true);
+    return;
+  }
+  bool* flag = nullptr;
+  TFileListViewReaderCategory reader = flvReaderText;
+  switch (category) {
+    case flvReadText: flag = &list_.ReadOutTextInfo, reader = flvReaderText; break;
+    case flvReadImage: flag = &list_.ReadOutImageInfo, reader = flvReaderImage; break;
+    case flvReadAudio: flag = &list_.ReadOutAudioInfo, reader = flvReaderAudio; break;
+    case flvReadVideo: flag = &list_.ReadOutVideoInfo, reader = flvReaderVideo; break;
+    case flvReadDocument: flag = &list_.ReadOutDocumentInfo, reader = flvReaderDocument; break;
+    case flvReadCheckSums: flag = &list_.ReadOutCheckSums, reader = flvReaderCheckSums; break;
+    case flvReadAttributes: flag = &list_.ReadOutAttributes, reader = flvReaderAttributes; break;
+    default: return;
+  }
+  if (*flag == on) return;
+  *flag = on;
+  if (on) Collect(reader, true);
 }
 
 }  // namespace qb

@@ -1,15 +1,20 @@
-// The reading-out control's queries: whether every category has finished,
-// the status figures of the running passes, and whether the auto-sort
-// column must be sorted again once reading ends.
+// The reading-out control: the reading requests per category (which
+// entries still need reading, their slots, the passes handed to the reader
+// threads), the steps after adding and after removing, the end of reading
+// and the status of the running passes. Everything here runs on the GUI
+// thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistreaderthreads.h"
 
 namespace qb {
 
@@ -22,7 +27,9 @@ struct TFileListViewReadingOutStatus {
   std::int32_t FileCount = 0;    // the sum of totals
 };
 
-// categoryNames: by TFileListViewReaderCategory.
+// categoryNames: by TFileListViewReaderCategory. The running categories in
+// the reporting order: audio, video, image, text, document, attributes,
+// volume, checksums.
 TFileListViewReadingOutStatus GetReadingOutStatus(
     const TFileListModel& list,
     const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames);
@@ -31,5 +38,76 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
 // name among them), so a list sorted by it is out of order until reading
 // ends. Folder counts are read on the GUI thread and need no re-sort.
 bool NeedsSortAfterReading(TFileListViewColumnType column);
+
+// The checksum size classes, smallest files first: a class holds the sizes
+// from the previous bound up to (not including) its own; the last has none.
+inline constexpr std::array<std::int64_t, 5> kCheckSumPassBounds = {
+    100000, 1000000, 10000000, 100000000, 500000000};
+
+class TFileListReadingOut {
+ public:
+  // Installs the list's AfterAdding, StartCheckSumReading and
+  // UpdateReadOutFromColumns hooks (and removes them again on
+  // destruction). wake and clockMs: see TFileListReaderThreads; wake must
+  // lead to Drain on the GUI thread. The list must outlive this object.
+  TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
+                      std::function<std::int64_t()> clockMs = {});
+  ~TFileListReadingOut();
+  TFileListReadingOut(const TFileListReadingOut&) = delete;
+  TFileListReadingOut& operator=(const TFileListReadingOut&) = delete;
+
+  // ---- Hooks and events ----------------------------------------------------
+  // Sorts the list by its AutoSortColumn and AutoSortOrder; the sorting code
+  // installs it. Empty: the list is not sorted.
+  std::function<void(TFileListModel& list)> AutoSort;
+  std::function<void()> OnReadingOutDone;
+  // Never process events in here: it runs between two hand-overs.
+  std::function<void(std::int32_t fileCurrent, std::int32_t fileCount,
+                     const TFileListViewReadingOutStatusInfoArray& status)>
+      OnReadingOutStatus;
+  std::function<void(const TStrArray& removedPaths)> OnDeletionDone;
+  // The nine ReadOut values as loaded with the window (TFileListViewReadOut
+  // bits); UpdateReadOutFromColumns starts from them.
+  std::uint32_t ReadOutRemembered = 0;
+
+  // ---- Steps ---------------------------------------------------------------
+  // The end of adding: sort, OnAddingDone with the indexes the new entries
+  // had before that sort, then the reading requests of the categories read
+  // out (also without threads, which then read at once).
+  void StartReadingAfterAdding();
+  // After every removal, once the items changed: running passes restart
+  // (or, with the list empty, stop), then OnDeletionDone.
+  void ReadingAfterDeletion();
+  // When nothing runs any more: sort again if the sort column shows read
+  // values, OnReadingOutDone, repaint.
+  void CheckReadingOutDone();
+  void ReportReadingOutStatus();
+  // One reading request of a category (the collect step).
+  void Collect(TFileListViewReaderCategory category, bool fromStart);
+  // The counts of every folder entry that lacks them, on this thread.
+  void ReadFolderInfo();
+  void UpdateReadOutFromColumns();
+  // The ReadOut setters: a category switched on is collected from the
+  // first entry; folder and volume act on every true.
+  void SetReadOut(TFileListViewReadOut category, bool on);
+  // Applies the queued hand-overs; the wake leads here.
+  void Drain() { threads_->Drain(); }
+  TFileListReaderThreads& Threads() { return *threads_; }
+
+ private:
+  void PassFinished(TFileListViewReaderCategory category);
+  void CollectCheckSums(bool fromStart);
+  void DoneOrDefer();
+  template <typename Info>
+  void CollectSlots(TFileListViewReaderCategory category, bool fromStart);
+
+  TFileListModel& list_;
+  TFileListViewReaders defaultReaders_;
+  std::unique_ptr<TFileListReaderThreads> threads_;
+  // Inside the end-of-adding step the categories' "nothing to read" ends
+  // are gathered into one CheckReadingOutDone.
+  int deferDone_ = 0;
+  bool donePending_ = false;
+};
 
 }  // namespace qb

@@ -333,6 +333,14 @@ std::string TSettingsContainerModel::OptionCaption(std::int32_t controlID) const
   return r.CaptionTextID >= 0 ? CaptionText(r.CaptionTextID) : r.Caption;
 }
 
+std::string TSettingsContainerModel::MultiLineTextDialogTitle(std::int32_t controlID) const {
+  if (!IsControlID(controlID)) return {};
+  const std::int32_t t = controls_[controlID].Tab;
+  std::string tab;
+  if (IsTabID(t)) tab = tabs_[t].CaptionSprId >= 0 ? CaptionText(tabs_[t].CaptionSprId) : tabs_[t].Caption;
+  return tab + " - " + OptionCaption(controlID);
+}
+
 // ---- Tab state -----------------------------------------------------------------------
 
 void TSettingsContainerModel::SetShowNumberOfCheckedTabs(bool show) {
@@ -625,6 +633,7 @@ void TSettingsContainerModel::ControlChange(std::int32_t controlID, std::string_
   const bool fire = !ExecuteValueChangeOnlyIfTabActive ||
                     (tabKnown && (tabs_[rep.Tab].TabActive ||
                                   tabs_[rep.Tab].ExecuteValueChangeAlsoIfThisTabIsNotActive));
+  if (type == sccActionList && ActionListHooks.Select) ActionListHooks.Select(controlID);
   if (!fire) return;
   if (tabKnown && tabs_[rep.Tab].StandardTabType != scStandardTabNone) {
     if (OnStandardTabValueChange) OnStandardTabValueChange(rep.Tab, tabs_[rep.Tab].StandardTabType);
@@ -666,6 +675,8 @@ void TSettingsContainerModel::ApplyValuesToControls() {
           }
       }
       if (r.Control && view_) view_->ShowValue(i);
+      if (r.ControlType == sccActionList && r.Control && ActionListHooks.Select)
+        ActionListHooks.Select(i);
     }
   }
   UpdateSectionCaptions();

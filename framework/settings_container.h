@@ -212,6 +212,22 @@ class TSettingsContainerView {
                                     const std::string& deactivateAll) = 0;
 };
 
+// What an action-list option (type 39) needs from the code that owns the
+// lists; empty members do nothing. The container declares no list itself.
+struct TSettingsActionListHooks {
+  // The chosen list changed (a user choice or values applied): load it.
+  std::function<void(std::int32_t controlID)> Select;
+  // Before the tabs are saved: write lists with unsaved edits.
+  std::function<void()> SavePending;
+  // Beside the option key: "default" and "height" of the option's block.
+  std::function<void(std::int32_t controlID, TDocINI& ini, const std::string& section,
+                     bool saveNoDefaultValues)>
+      Save;
+  std::function<void(std::int32_t controlID, const TDocINI& ini, const std::string& section,
+                     bool loadDefaultsIfNoKey)>
+      Load;
+};
+
 class TSettingsContainerModel {
  public:
   using TCustomTabValueChange = std::function<void(
@@ -243,6 +259,7 @@ class TSettingsContainerModel {
   TStandardTabValueChange OnStandardTabValueChange;
   TTabActivationChange OnTabActivationChange;
   TButtonClick OnButtonClick;
+  TSettingsActionListHooks ActionListHooks;
 
   // Section captions end in " (n)", n the active check-box tabs inside.
   bool ShowNumberOfCheckedTabs() const { return showNumberOfCheckedTabs_; }
@@ -373,6 +390,9 @@ class TSettingsContainerModel {
   virtual std::string CaptionText(std::int32_t textID) const;
   // An option's caption: its text ID's text when it has one, else Caption.
   std::string OptionCaption(std::int32_t controlID) const;
+  // The multi-line text dialog's title of a memo option: its tab's caption,
+  // " - ", its own caption.
+  std::string MultiLineTextDialogTitle(std::int32_t controlID) const;
 
   // ---- Tab state -----------------------------------------------------------------
   void SetTabCaption(std::int32_t tabID, const std::string& caption);

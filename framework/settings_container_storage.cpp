@@ -183,6 +183,8 @@ bool TSettingsContainerModel::NormalizeValue(std::int32_t id) {
 std::int32_t TSettingsContainerModel::LoadOption(const TDocINI& ini, const std::string& section,
                                                  std::int32_t controlID, bool loadDefaultsIfNoKey) {
   TSettingsContainerControl& r = controls_[controlID];
+  if (r.ControlType == sccActionList && ActionListHooks.Load)
+    ActionListHooks.Load(controlID, ini, section, loadDefaultsIfNoKey);
   std::string text;
   const bool found = ini.TryReadString(section, r.INIKey, text);
   if (!found && !loadDefaultsIfNoKey) return 0;
@@ -221,6 +223,7 @@ void TSettingsContainerModel::LoadSettings(const TDocINI& ini, bool loadDefaults
 
 void TSettingsContainerModel::SaveSettings(TDocINI& ini, bool saveNoDefaultValues) const {
   const std::vector<TIntArray> byTab = StoredOptionsByTab(*this);
+  if (ActionListHooks.SavePending) ActionListHooks.SavePending();
   for (std::int32_t t = 0; t < TabCount(); ++t) {
     const TSettingsContainerTab& tab = tabs_[t];
     if (tab.INISection.empty()) continue;
@@ -238,6 +241,8 @@ void TSettingsContainerModel::SaveSettings(TDocINI& ini, bool saveNoDefaultValue
       } else if (!saveNoDefaultValues || r.ValueText != r.DefaultText) {
         ini.WriteString(section, r.INIKey, r.ValueText);
       }
+      if (r.ControlType == sccActionList && ActionListHooks.Save)
+        ActionListHooks.Save(id, ini, section, saveNoDefaultValues);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "framework/qt/settings_container_panel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "controls/buttonsedits.h"
 #include "controls/colors.h"
 #include "controls/imagecheckbox.h"
 #include "controls/rawpanel.h"
@@ -157,7 +159,8 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
       OfferSectionMenu(toggle, tabID);
       w.button = toggle;
     } else {
-      auto* button = new QPushButton(Q(model_.StrCaptionOptionButtons()), w.header);
+      auto* button = new TPaddingButton(Q(model_.StrCaptionOptionButtons()), w.header);
+      button->SetPaddingVertical(2);
       connect(button, &QPushButton::clicked, this, [this, tabID] { model_.ToggleTabOpen(tabID); });
       w.button = button;
     }
@@ -175,92 +178,6 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
     column_->insertWidget(column_->count() - 1, w.outer);  // before the stretch
   }
   tabs_.push_back(w);
-}
-
-void TSettingsContainer::BuildOptions(std::int32_t tabID) {
-  QWidget* body = tabs_[tabID].body;
-  auto* layout = static_cast<QVBoxLayout*>(body->layout());
-  QMargins margins = layout->contentsMargins();
-  margins.setLeft(indent_);
-  margins.setRight(kRightSpacing);
-  layout->setContentsMargins(margins);
-  struct Placed {
-    std::int32_t id;
-    QWidget* caption;
-    QWidget* control;
-  };
-  std::vector<Placed> placed;
-  for (std::int32_t id : model_.ControlsOfTab(tabID)) {
-    TSettingsContainerControl& r = model_.MutableControl(id);
-    QWidget* control = nullptr;
-    QWidget* caption = nullptr;
-    switch (r.ControlType) {
-      case sccText:
-      case sccLabel:
-        control = MakeLabel(body, model_.OptionCaption(id));
-        break;
-      case sccEdit:
-        caption = MakeLabel(body, model_.OptionCaption(id));
-        [[fallthrough]];
-      case sccEditNoCaption: {
-        auto* edit = new QLineEdit(body);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { model_.ControlChange(id, text.toStdString()); });
-        control = edit;
-        break;
-      }
-      case sccCheckBox: {
-        auto* box = new QCheckBox(Literal(model_.OptionCaption(id)), body);
-        connect(box, &QCheckBox::clicked, this,
-                [this, id](bool on) { model_.ControlChange(id, on ? "1" : "0"); });
-        control = box;
-        break;
-      }
-      case sccRadioGroup: {
-        if (radioGroups_.size() <= static_cast<std::size_t>(id)) radioGroups_.resize(id + 1, nullptr);
-        radioGroups_[id] = new QButtonGroup(this);
-        if (r.CaptionTextID >= 0 || !r.Caption.empty()) {
-          // The group has no control of its own: its caption label stands for it.
-          control = MakeLabel(body, model_.OptionCaption(id));
-        }
-        break;
-      }
-      case sccRadioGroupButton: {
-        auto* button = new QRadioButton(Literal(model_.OptionCaption(id)), body);
-        const std::int32_t group = r.ParentControlID;
-        if (group >= 0 && static_cast<std::size_t>(group) < radioGroups_.size() && radioGroups_[group])
-          radioGroups_[group]->addButton(button);
-        connect(button, &QRadioButton::toggled, this,
-                [this, id](bool on) { model_.ControlChange(id, on ? "1" : "0"); });
-        control = button;
-        break;
-      }
-      default:
-        break;  // its control is not built yet
-    }
-    if (!control) continue;
-    WatchWheel(control);
-    r.Control = control;
-    r.CaptionControl = caption;
-    placed.push_back({id, caption, control});
-  }
-  if (spacing_.size() < static_cast<std::size_t>(model_.ControlCount()))
-    spacing_.resize(static_cast<std::size_t>(model_.ControlCount()));
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    const auto& p = placed[i];
-    const TSettingsContainerControl& r = model_.Control(p.id);
-    // The gap goes above the caption label where there is one.
-    const int top = r.GapAbove ? kGapSpacing : kSpacing;
-    const int bottom = i + 1 == placed.size() ? kLastBottomSpacing : kSpacing;
-    spacing_[p.id] = QMargins(indent_, top, kRightSpacing, bottom);
-    layout->addSpacing(top);
-    if (p.caption) {
-      layout->addWidget(p.caption);
-      layout->addSpacing(kSpacing + kSpacing);
-    }
-    layout->addWidget(p.control);
-    layout->addSpacing(bottom);
-  }
 }
 
 void TSettingsContainer::BuildControls() {
@@ -286,9 +203,21 @@ QWidget* TSettingsContainer::TabBody(std::int32_t tabID) const {
   return tabID >= 0 && static_cast<std::size_t>(tabID) < tabs_.size() ? tabs_[tabID].body : nullptr;
 }
 
+void TSettingsContainer::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Word-wrapping labels and buttons lay out through posted requests; a
+  // panel grabbed or clicked right after showing must not be squeezed.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
-    // Scroll the panel, never a control under the pointer.
+    // Scroll the panel, never a control under the pointer: a choice box
+    // turns its value only while it has the focus, so that scrolling past
+    // it cannot change an option unseen.
+    if (watched->property("qb_wheel_when_focused").toBool() &&
+        static_cast<QWidget*>(watched)->hasFocus())
+      return false;
     QScrollBar* bar = scroll_->verticalScrollBar();
     bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y() / 10);
     return true;
@@ -302,39 +231,6 @@ bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- TSettingsContainerView ----------------------------------------------------
-
-void TSettingsContainer::ShowValue(std::int32_t controlID) {
-  const TSettingsContainerControl& r = model_.Control(controlID);
-  if (auto* edit = qobject_cast<QLineEdit*>(r.Control)) {
-    if (edit->text().toStdString() != r.ValueText) edit->setText(Q(r.ValueText));
-  } else if (auto* box = qobject_cast<QCheckBox*>(r.Control)) {
-    box->setChecked(r.ValueInt == 1);
-  } else if (auto* radio = qobject_cast<QRadioButton*>(r.Control)) {
-    // The model keeps each button's state with its group's value; the
-    // group itself may have no control to be shown through.
-    if (r.ValueInt == 1) radio->setChecked(true);
-  } else if (r.ControlType == sccRadioGroup) {
-    for (std::int32_t b : r.Children) {
-      auto* button = qobject_cast<QRadioButton*>(model_.Control(b).Control);
-      if (button && model_.Control(b).ValueIndex == r.ValueInt) {
-        button->setChecked(true);
-        break;
-      }
-    }
-  }
-}
-
-void TSettingsContainer::ShowComboItems(std::int32_t) {}
-
-void TSettingsContainer::ShowOptionTexts(std::int32_t controlID, const TSettingsOptionTexts& texts) {
-  const TSettingsContainerControl& r = model_.Control(controlID);
-  QObject* control = r.Control;
-  // The model doubles "&" where the control reads it.
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(Q(texts.Caption));
-  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(Q(texts.Caption));
-  if (auto* label = qobject_cast<QLabel*>(r.CaptionControl))
-    label->setText(Q(texts.Caption));
-}
 
 void TSettingsContainer::ShowTabCaption(std::int32_t tabID, const std::string& caption) {
   if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;

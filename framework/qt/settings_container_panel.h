@@ -5,13 +5,18 @@
 // once (BuildControls), passes what the user does to the model and shows
 // what the model decides (TSettingsContainerView).
 //
-// Built so far: tabs and sections, labels (0, 1), edits (6, 7), check boxes
-// (13), radio groups (15, 16). Records of the other types get no control
-// yet and are skipped by every pass.
+// Every option type gets its control (settings_container_options.cpp);
+// the dialogs some types open are hooks the owner fills: the folder chooser
+// (32), the multi-line text dialog (11, 12), the list-view entry dialog
+// (35) and the action-list block (39). Records without a control (an
+// unknown tab, types 34 and 38, a radio group without caption) are skipped
+// by every pass.
 #pragma once
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "controls/types.h"
@@ -22,11 +27,13 @@ class QButtonGroup;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace qb {
 
 class TRawPanel;
+class TVirtualListView;
 
 class TSettingsContainer : public QWidget, public TSettingsContainerView {
   Q_OBJECT
@@ -40,6 +47,8 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
 
   // Background of tab bodies (not of section bodies).
   TColor ColorTabContentBackground = clWhite;
+  // Link colour of HTML text options.
+  TColor ColorLinks = 0xB57254;
 
   // Makes the tab panels and option controls from the declared tree, then
   // shows the values; later calls do nothing.
@@ -50,12 +59,31 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   // A checkable action that opens or closes all tabs (not owned).
   void SetMenuItem(QAction* action);
 
+  // ---- Hooks for the dialogs of some option types ----------------------------
+  // Folder edit (32): asks for a folder starting at start; true and chosen
+  // when confirmed. Empty: a QFileDialog for folders.
+  std::function<bool(const std::string& start, std::string& chosen)> SelectFolder;
+  // Multi-line text (11, 12), when its panel asks to be enlarged: title,
+  // the memo's font, the text; the dialog calls setText with each change.
+  std::function<void(std::int32_t controlID, const std::string& title, const std::string& fontName,
+                     int fontSize, const std::string& text,
+                     std::function<void(const std::string&)> setText)>
+      MultiLineTextDialog;
+  // Button row (35), button 1: the entry dialog over the list view's columns.
+  std::function<void(std::int32_t listViewID, TVirtualListView* listView)> ListViewEntryDialog;
+  // Action-list option (39): builds the rest of its block below the chooser
+  // (a TIDComboBox, the option's Control) into layout and fills the chooser.
+  std::function<void(std::int32_t controlID, QWidget* parent, QVBoxLayout* layout)> BuildActionList;
+
   // Layout figures, for the tests: the left indent ("ww" minus 2) and an
   // option's spacing above and below its control (caption label included).
   int Indent() const { return indent_; }
   QMargins OptionSpacing(std::int32_t controlID) const;
   QWidget* TabBody(std::int32_t tabID) const;
   QScrollArea* ScrollArea() const { return scroll_; }
+  // The widget placed in the tab body for an option (its control, or the
+  // row or panel holding it); null without a control.
+  QWidget* OptionFrame(std::int32_t controlID) const;
   // The popup of section headers (null until the first section is built):
   // Activate All and Deactivate All for the section it was opened on.
   QMenu* SectionMenu() const { return sectionMenu_; }
@@ -74,8 +102,22 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Where the options of a tab body, a check panel or a collapsible panel
+  // go.
+  struct Target {
+    QWidget* parent = nullptr;
+    QVBoxLayout* layout = nullptr;
+  };
+  // An option as placed: its frame and caption label in the target, the
+  // spacers above and below (the last of a tab gets 6).
+  struct Placed {
+    QWidget* frame = nullptr;
+    QWidget* caption = nullptr;
+    QSpacerItem* below = nullptr;
+  };
   struct TabWidgets {
     TRawPanel* outer = nullptr;
     TRawPanel* header = nullptr;
@@ -85,6 +127,15 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   };
   void BuildTab(std::int32_t tabID);
   void BuildOptions(std::int32_t tabID);
+  // Makes the option's control(s) in target.parent; frame is what goes into
+  // the layout. Sets the record's Control and CaptionControl. Returns
+  // whether the option got a control.
+  bool MakeOption(std::int32_t id, const Target& target, Placed& placed, bool& gapOnControl);
+  void PlaceOption(std::int32_t id, const Target& target, Placed& placed, bool gapOnControl);
+  QWidget* MakeButtonRow(std::int32_t id, QWidget* parent);
+  void ChooseFolder(std::int32_t id);
+  void OpenMultiLineTextDialog(std::int32_t id);
+  void ListViewButton(std::int32_t id, int button);
   QLabel* MakeLabel(QWidget* parent, const std::string& text);
   void WatchWheel(QWidget* w);
   void OfferSectionMenu(QWidget* w, std::int32_t sectionTabID);
@@ -94,6 +145,11 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   QVBoxLayout* column_ = nullptr;
   std::vector<TabWidgets> tabs_;
   std::vector<QMargins> spacing_;            // by control ID
+  std::vector<QWidget*> frames_;             // by control ID
+  std::vector<QSpacerItem*> above_;          // by control ID
+  std::vector<QSpacerItem*> below_;          // by control ID
+  QWidget* buttonRow_ = nullptr;             // the row consecutive type-10 buttons share
+  std::int32_t previousType_ = -1;           // the option placed last in this tab
   std::vector<QButtonGroup*> radioGroups_;   // by control ID of the group
   QAction* menuItem_ = nullptr;
   QMenu* sectionMenu_ = nullptr;

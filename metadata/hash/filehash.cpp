@@ -92,35 +92,79 @@ std::string GetStringHash(std::string_view text, std::int32_t hashType, std::int
   return ToRadix(hash->HashOfText(text).AsHexText(false), radix);
 }
 
+namespace {
+
+// Feeds every hasher from one pass over the file through one buffer. False
+// on anything GetFileHash turns into the empty text, and on a stop.
+bool FeedFile(const std::string& fileName, const std::vector<THashBase*>& hashes,
+              const std::atomic<bool>* stop) {
+  if (stop && stop->load(std::memory_order_relaxed)) return false;
+  // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
+  // check then refuses it without reading.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  TFdHashStream stream(fd, std::int64_t(st.st_size));
+  for (THashBase* h : hashes) h->Restart();
+  if (stream.Size() > 0) {
+    std::vector<std::uint8_t> chunk(THashBase::BufferSize);
+    for (;;) {
+      if (stop && stop->load(std::memory_order_relaxed)) return false;
+      const std::int64_t got = stream.Read(chunk.data(), chunk.size());
+      if (got < 0) return false;
+      if (got > 0)
+        for (THashBase* h : hashes) h->FeedBytes(chunk.data(), std::size_t(got));
+      if (std::size_t(got) < chunk.size()) break;
+    }
+  }
+  // A file truncated, extended or rewritten while it was read gives a
+  // value of neither content: like a read error, no result.
+  struct stat after;
+  return ::fstat(fd, &after) == 0 && stream.Position() == std::int64_t(st.st_size) &&
+         after.st_size == st.st_size && after.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+         after.st_mtim.tv_nsec == st.st_mtim.tv_nsec && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+         after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
 std::string GetFileHash(const std::string& fileName, std::int32_t hashType, std::int32_t radix) {
   try {
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
-    // check then refuses it without reading.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string();
-    struct FdCloser {
-      int fd;
-      ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    TFdHashStream stream(fd, std::int64_t(st.st_size));
-    std::string result = GetStreamHash(stream, hashType, radix);
-    // A file truncated, extended or rewritten while it was read gives a
-    // value of neither content: like a read error, no result.
-    struct stat after;
-    if (::fstat(fd, &after) != 0 || stream.Position() != std::int64_t(st.st_size) ||
-        after.st_size != st.st_size || after.st_mtim.tv_sec != st.st_mtim.tv_sec ||
-        after.st_mtim.tv_nsec != st.st_mtim.tv_nsec || after.st_ctim.tv_sec != st.st_ctim.tv_sec ||
-        after.st_ctim.tv_nsec != st.st_ctim.tv_nsec)
-      return std::string();
-    return result;
+    std::unique_ptr<THashBase> hash = CreateHashByType(hashType);
+    if (!hash) return ToRadix(std::string(), radix);
+    if (!FeedFile(fileName, {hash.get()}, nullptr)) return std::string();
+    return ToRadix(hash->FinalResult().AsHexText(false), radix);
   } catch (...) {
     return std::string();
   }
+}
+
+std::vector<std::string> GetFileHashes(const std::string& fileName,
+                                       const std::vector<std::int32_t>& hashTypes,
+                                       const std::atomic<bool>* stop) {
+  std::vector<std::string> texts(hashTypes.size());
+  try {
+    std::vector<std::unique_ptr<THashBase>> owned(hashTypes.size());
+    std::vector<THashBase*> hashes;
+    for (std::size_t i = 0; i < hashTypes.size(); ++i) {
+      owned[i] = CreateHashByType(hashTypes[i]);
+      if (owned[i]) hashes.push_back(owned[i].get());
+    }
+    if (hashes.empty() || !FeedFile(fileName, hashes, stop)) return texts;
+    for (std::size_t i = 0; i < owned.size(); ++i)
+      if (owned[i]) texts[i] = owned[i]->FinalResult().AsHexText(false);
+  } catch (...) {
+    for (std::string& t : texts) t.clear();
+  }
+  return texts;
 }
 
 }  // namespace qb

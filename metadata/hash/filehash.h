@@ -3,10 +3,12 @@
 // Every value that is not one of the codes below is outside the table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "metadata/hash/hashbase.h"
 
@@ -49,6 +51,15 @@ std::unique_ptr<THashBase> CreateHashByType(std::int32_t hashType);
 // the empty text. The file passes through one
 // 65,536-byte buffer.
 std::string GetFileHash(const std::string& fileName, std::int32_t hashType, std::int32_t radix = 16);
+
+// The hex texts of several codes from one read of the file: element i is
+// what GetFileHash(fileName, hashTypes[i]) gives (empty for a code outside
+// the table, and empty for every code whenever GetFileHash fails). stop,
+// when given, is checked before each buffer; once set, every text is empty,
+// never the hash of a part of the file. Never throws.
+std::vector<std::string> GetFileHashes(const std::string& fileName,
+                                       const std::vector<std::int32_t>& hashTypes,
+                                       const std::atomic<bool>* stop = nullptr);
 
 // The stream from its position to its end; a read error gives the empty
 // text. A code outside the table gives the empty text, which a radix other

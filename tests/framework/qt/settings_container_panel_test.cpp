@@ -106,6 +106,7 @@ TEST_F(SettingsPanel, UserActionsFireTheModelsEvents) {
   panel.BuildControls();
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();  // the wrapping buttons' layout requests
   ClickLeft(Widget<QCheckBox>(panel, 2));
   EXPECT_EQ(events, (std::vector<std::string>{"2 0 0"}));
   events.clear();
@@ -145,6 +146,7 @@ TEST_F(SettingsPanel, ALanguageSwitchReCaptionsAndKeepsValues) {
   panel.UpdateLanguage(0);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();  // the wrapping buttons' layout requests
   ClickLeft(Widget<QRadioButton>(panel, 4));
   ClickLeft(Widget<QCheckBox>(panel, 2));
   events.clear();
@@ -177,6 +179,7 @@ TEST_F(SettingsPanel, SectionMenuActivatesAllTabsOfItsSection) {
   panel.UpdateLanguage(0);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();  // the wrapping buttons' layout requests
   auto* caption = panel.findChildren<QLabel*>().front();
   ASSERT_EQ(S(caption->text()), "Files");
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5));
@@ -218,6 +221,7 @@ TEST_F(SettingsPanel, SpacingIndentAndWheel) {
   panel.resize(200, 150);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();  // the wrapping buttons' layout requests
   QScrollBar* bar = panel.ScrollArea()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 30);
   test::SendWheel(Widget<QLabel>(panel, last - 20), -240);

@@ -1,0 +1,463 @@
+// The reading-out control: reading requests per category, the steps after
+// adding and removing, the end of reading and its status, driven through
+// the list as the program drives it. Tests named Threaded run real reader
+// threads (and run under the tsan preset); the test thread acts as the GUI
+// thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "filelist/filelistcelltexts.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filelistreading.h"
+#include "metadata/hash/filehash.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+// Values follow from the path. A path holding "gate" waits while the gate
+// is closed.
+class GateReaders : public TFileListViewReaders {
+ public:
+  std::atomic<bool> open{true};
+  std::atomic<int> reads{0};
+  void Wait(const std::string& p) {
+    ++reads;
+    if (p.find("gate") != std::string::npos)
+      while (!open.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void ReadAudio(const std::string& p, TFileListViewAudioInfo& s) override {
+    Wait(p);
+    s.Album = "album " + p;
+  }
+  void ReadVideo(const std::string& p, TFileListViewVideoInfo& s) override {
+    Wait(p);
+    s.Height = static_cast<int>(p.size());
+  }
+  void ReadText(const std::string& p, TFileListViewTextInfo& s) override {
+    Wait(p);
+    s.FirstChars = p;
+  }
+  void ReadVolume(const std::string& p, TFileListViewVolumeInfo& s) override {
+    Wait(p);
+    s.VolumeName = "vol " + p;
+  }
+};
+
+// Any path exists; a path ending in "/" is a folder; "sNNN" in the name
+// gives the size NNN.
+class MemoryFs : public TFileListViewFileSystem {
+ public:
+  int statsCalls = 0;
+  bool statsFail = false;
+  bool FindFirst(const std::string& path, TFileSearchRec& rec) override {
+    rec = TFileSearchRec();
+    rec.IsFolder = !path.empty() && path.back() == '/';
+    const auto s = path.rfind("/s");
+    if (s != std::string::npos && s + 2 < path.size() && isdigit(path[s + 2]))
+      rec.Size = std::stoll(path.substr(s + 2));
+    return true;
+  }
+  bool GetDirStatistics(const std::string&, TFileListViewDirStatistics& st) override {
+    ++statsCalls;
+    if (statsFail) return false;
+    st = {4, 2, 1, 1, 1, 777};
+    return true;
+  }
+};
+
+class Snapshots : public TFileListViewSink {
+ public:
+  std::function<void()> onInvalidate;
+  void invalidate() override {
+    if (onInvalidate) onInvalidate();
+  }
+};
+
+class Reading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list_.Readers = &readers_;
+    list_.FileSystem = &fs_;
+    list_.Sink = &sink_;
+    list_.AddFolders = true;
+    list_.OnAddingDone = [this](const TIntArray& added) { addingDone_.push_back(added); };
+    control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
+    control_->OnReadingOutDone = [this] { ++readingDone_; };
+  }
+  void TearDown() override { control_.reset(); }
+
+  void Add(std::initializer_list<std::string> paths) {
+    for (const std::string& p : paths) list_.AddItem(p, false);
+    list_.FinishAdding();
+  }
+  void Wake() {
+    std::lock_guard<std::mutex> g(m_);
+    woken_ = true;
+    cv_.notify_one();
+  }
+  // Drains hand-overs until reading is done (or 20 s pass).
+  bool PumpUntilDone() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!IsReadingOutDone(list_)) {
+      {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait_for(l, std::chrono::milliseconds(20), [&] { return woken_; });
+        woken_ = false;
+      }
+      control_->Drain();
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    }
+    return true;
+  }
+  const TFileListViewAudioInfo& AudioOf(std::size_t item) {
+    return list_.AudioInfos.at(static_cast<std::size_t>(list_.Items.at(item).AudioInfoIndex));
+  }
+  void RemoveFrom(std::size_t first) {
+    for (std::size_t i = first; i < list_.Items.size(); ++i) list_.RemovedPaths.push_back(list_.Items[i].FullPath);
+    list_.Items.resize(first);
+    list_.RebuildDuplicateIndex();
+    list_.RefreshItemCount();
+    control_->ReadingAfterDeletion();
+  }
+
+  TFileListModel list_;
+  GateReaders readers_;
+  MemoryFs fs_;
+  Snapshots sink_;
+  std::unique_ptr<TFileListReadingOut> control_;
+  std::vector<TIntArray> addingDone_;
+  int readingDone_ = 0;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+};
+
+TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
+  list_.ReadOutAudioInfo = true;
+  readers_.open = false;
+  Add({"/m/a-gate.mp3", "/m/b.mp3"});
+  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  Add({"/m/c.mp3", "/m/d.mp3"});
+  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_EQ(readingDone_, 0);
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_EQ(readers_.reads.load(), 4);  // every file once
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(AudioOf(i).Done);
+    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items[i].FullPath);
+  }
+  EXPECT_EQ(readingDone_, 1);
+  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_EQ(addingDone_, (std::vector<TIntArray>{{0, 1}, {2, 3}}));
+}
+
+TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
+  list_.ReadOutAudioInfo = true;
+  readers_.open = false;
+  Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
+  std::vector<std::string> deleted;
+  control_->OnDeletionDone = [&](const TStrArray& removed) { deleted = removed; };
+  RemoveFrom(0);
+  EXPECT_TRUE(list_.AudioInfos.empty());
+  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_EQ(deleted.size(), 3u);
+  EXPECT_TRUE(list_.RemovedPaths.empty());
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_TRUE(list_.AudioInfos.empty());
+  EXPECT_EQ(readingDone_, 1);
+}
+
+TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
+  list_.ReadOutAudioInfo = true;
+  list_.ReadOutTextInfo = true;
+  readers_.open = false;
+  Add({"/old/a-gate.mp3", "/old/b.mp3"});
+  RemoveFrom(0);
+  Add({"/new/x.mp3", "/new/y.mp3"});
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_EQ(list_.Items.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& p = list_.Items[i].FullPath;
+    EXPECT_EQ(AudioOf(i).Album, "album " + p);
+    EXPECT_EQ(list_.TextInfos.at(static_cast<std::size_t>(list_.Items[i].TextInfoIndex)).FirstChars, p);
+  }
+  EXPECT_EQ(readingDone_, 1);
+}
+
+TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
+  list_.ReadOutAudioInfo = true;
+  readers_.open = false;
+  Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
+  RemoveFrom(2);
+  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(AudioOf(i).Done) << i;
+    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items[i].FullPath);
+  }
+  EXPECT_EQ(readingDone_, 1);
+}
+
+TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
+  control_->Collect(flvReaderAudio, false);
+  control_->Collect(flvReaderCheckSums, true);
+  EXPECT_EQ(readingDone_, 2);
+  // Entries of no category to read: nothing starts, reading still ends.
+  list_.ReadOutAudioInfo = true;
+  Add({"/m/readme.txt"});
+  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_EQ(readingDone_, 3);
+  EXPECT_EQ(list_.Items[0].AudioInfoIndex, -1);  // never collected
+}
+
+TEST_F(Reading, StatusOfTwoRunningCategories) {
+  list_.StrRes.StrAudioFiles = "Audio Files";
+  list_.StrRes.StrCheckSums = "Check Sums";
+  auto& audio = list_.ReaderStates[flvReaderAudio];
+  auto& sums = list_.ReaderStates[flvReaderCheckSums];
+  audio.ReaderRunning = sums.ReaderRunning = true;
+  audio.ReaderDone = 4;
+  audio.ReaderTotal = 10;
+  sums.ReaderDone = 0;
+  sums.ReaderTotal = 3;
+  std::int32_t current = 0, count = 0;
+  TFileListViewReadingOutStatusInfoArray got;
+  control_->OnReadingOutStatus = [&](std::int32_t c, std::int32_t n, const auto& s) {
+    current = c;
+    count = n;
+    got = s;
+  };
+  control_->ReportReadingOutStatus();
+  EXPECT_EQ(current, 6);
+  EXPECT_EQ(count, 13);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].CategoryName, "Audio Files");
+  EXPECT_EQ(got[0].DoneCount, 5);
+  EXPECT_EQ(got[1].CategoryName, "Check Sums");
+  EXPECT_EQ(got[1].DoneCount, 1);
+  audio.ReaderRunning = sums.ReaderRunning = false;  // no real pass to join
+}
+
+TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
+  test::TempDir dir;
+  const std::string a = dir.file("s3.mp3"), t = dir.file("s5.txt");
+  test::WriteFile(a, "abc");
+  test::WriteFile(t, "hello");
+  list_.UseThreads = false;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
+  list_.ReadOutAudioInfo = list_.ReadOutCheckSums = list_.ReadOutVolumeInfo = true;
+  Add({a, t});
+  for (auto c = 0; c < kFileListViewReaderCategoryCount; ++c)
+    EXPECT_FALSE(control_->Threads().Running(static_cast<TFileListViewReaderCategory>(c)));
+  EXPECT_TRUE(AudioOf(0).Done);
+  EXPECT_TRUE(list_.VolumeInfos.at(1).Done);
+  EXPECT_EQ(addingDone_.size(), 1u);
+  EXPECT_EQ(readingDone_, 1);
+  const auto& sums = list_.CheckSumInfos.at(static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex));
+  EXPECT_EQ(sums[0], GetFileHash(t, 5003));
+  EXPECT_EQ(sums[5], GetFileHash(t, 7003));
+  EXPECT_EQ(sums[3], "");  // SHA1 not shown, not computed
+}
+
+TEST_F(Reading, SortAgainAfterReadingOnlyForColumnsReadByThreads) {
+  struct Case {
+    TFileListViewColumnType column;
+    int sorts;  // at adding, and again at the end of reading
+  } cases[] = {{flvColNone, 0}, {flvColSize, 1}, {flvColName, 1}, {flvColDateModified, 1},
+               {flvColAudioArtist, 2}, {flvColVolumeName, 2}};
+  list_.UseThreads = false;
+  list_.ReadOutAudioInfo = true;
+  for (const Case& c : cases) {
+    int sorts = 0;
+    control_->AutoSort = [&](TFileListModel&) { ++sorts; };
+    list_.AutoSortColumn = c.column;
+    Add({"/m/s1.mp3"});
+    EXPECT_EQ(sorts, c.sorts) << c.column;
+    RemoveFrom(0);
+  }
+}
+
+TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
+  test::TempDir dir;
+  const std::string big = dir.file("s2000000"), small = dir.file("s50000");
+  test::WriteFile(big, std::string(2000000, 'b'));
+  test::WriteFile(small, std::string(50000, 's'));
+  list_.ReadOutCheckSums = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  // Hand-overs after every entry (the clock jumps), so the first one shows
+  // which file came first.
+  std::atomic<std::int64_t> now{0};
+  control_.reset();
+  control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); },
+                                                   [&] { return now += 2000; });
+  control_->OnReadingOutDone = [this] { ++readingDone_; };
+  std::vector<std::vector<bool>> filled;
+  sink_.onInvalidate = [&] {
+    std::vector<bool> f;
+    for (const auto& it : list_.Items)
+      f.push_back(it.CheckSumInfoIndex >= 0 &&
+                  !list_.CheckSumInfos[static_cast<std::size_t>(it.CheckSumInfoIndex)][0].empty());
+    filled.push_back(f);
+  };
+  Add({big, small});
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_FALSE(filled.empty());
+  EXPECT_EQ(filled.front(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[0].CheckSumInfoIndex)][0],
+            GetFileHash(big, 5003));
+
+  // A new column: only the empty texts are computed, the known ones carried.
+  list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex)][0] = "KNOWN";
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
+  ASSERT_TRUE(PumpUntilDone());
+  const auto& sums = list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex)];
+  EXPECT_EQ(sums[0], "KNOWN");
+  EXPECT_EQ(sums[3], GetFileHash(small, 7001));
+  sink_.onInvalidate = nullptr;
+  control_.reset();  // its clock refers to this test's counter
+}
+
+TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
+  // A folder and a missing file never get checksums; a request during the
+  // pass must still lead to an end, not to one pass after another.
+  list_.ReadOutCheckSums = true;
+  list_.ReadOutTextInfo = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  readers_.open = false;
+  Add({"/nowhere/", "/nowhere/missing-gate.bin"});
+  Add({"/nowhere/other.bin"});
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_GE(readingDone_, 1);
+}
+
+TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
+  list_.ReadOutFolderInfo = false;
+  fs_.statsFail = true;
+  Add({"/f/"});
+  EXPECT_EQ(list_.Items[0].FolderInfoIndex, -2);
+  control_->SetReadOut(flvReadFolder, true);
+  EXPECT_EQ(list_.Items[0].FolderInfoIndex, -2);  // kept, tried again
+  fs_.statsFail = false;
+  control_->SetReadOut(flvReadFolder, true);
+  ASSERT_EQ(list_.Items[0].FolderInfoIndex, 0);
+  EXPECT_EQ(list_.Items[0].Size, 777);
+
+  list_.UseThreads = false;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCombinedDuration});
+  control_->UpdateReadOutFromColumns();
+  EXPECT_TRUE(list_.ReadOutAudioInfo);
+  EXPECT_TRUE(list_.ReadOutVideoInfo);
+  EXPECT_FALSE(list_.ReadOutImageInfo);
+  EXPECT_FALSE(list_.ReadOutFolderInfo);
+  control_->ReadOutRemembered = flvReadImage;
+  list_.SetVisibleColumnsByTypes({flvColName});
+  control_->UpdateReadOutFromColumns();
+  EXPECT_TRUE(list_.ReadOutImageInfo);
+  EXPECT_FALSE(list_.ReadOutAudioInfo);
+}
+
+TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
+  test::TempDir dir;
+  const std::string sparse = dir.file("sparse");
+  test::WriteFile(sparse, "x");
+  ASSERT_EQ(::truncate(sparse.c_str(), std::int64_t(2) << 30), 0);
+  list_.ReadOutCheckSums = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
+  list_.FileSystem = nullptr;  // the real size
+  Add({sparse});
+  ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto start = std::chrono::steady_clock::now();
+  control_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+// Every category over a generated tree (media, audio, documents, text):
+// the values the threads deliver equal those read without threads.
+TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
+  for (const char* tool : {"ffmpeg", "convert", "cwebp", "icotool", "lame", "flac", "oggenc", "opusenc", "pandoc"}) QB_REQUIRE_TOOL(tool);
+  std::string python;  // the audio script tags through mutagen
+  for (const char* py : {"python3", "/usr/bin/python3"}) {
+    int status = 1;
+    test::RunCommand(std::string(py) + " -c 'import mutagen' 2>/dev/null", &status);
+    if (status == 0 && python.empty()) python = py;
+  }
+  if (python.empty()) GTEST_SKIP() << "Python module mutagen (python3-mutagen) missing";
+  test::TempDir dir;
+  const std::string tree = dir.file("tree");
+  for (const char* script : {"make_media_corpus.sh", "make_audio_corpus.sh", "make_document_corpus.sh"}) {
+    int status = 0;
+    const std::string sub = tree + "/" + script;
+    const std::string log = test::RunCommand(std::string(QB_SOURCE_DIR "/tests/metadata/corpus/") + script +
+                                                 " " + test::ShellQuote(sub) + " " + python + " 2>&1",
+                                             &status);
+    ASSERT_EQ(status, 0) << script << log;
+  }
+  test::WriteFile(tree + "/notes.txt", "one\ntwo\nthree\n");
+  test::WriteFile(tree + "/big.bin", std::string(300000, 'z'));
+
+  auto readAll = [&](bool threads) {
+    TFileListModel list;
+    list.UseThreads = threads;
+    list.ShowFileSearchProgressDialog = false;
+    std::mutex m;
+    std::condition_variable cv;
+    bool woken = false;
+    TFileListReadingOut control(list, [&] {
+      std::lock_guard<std::mutex> g(m);
+      woken = true;
+      cv.notify_one();
+    });
+    list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B,
+                                   flvColCheckSumSHA1, flvColCheckSumSHA2_256, flvColCheckSumSHA2_512});
+    list.ReadOutTextInfo = list.ReadOutImageInfo = list.ReadOutAudioInfo = list.ReadOutVideoInfo = true;
+    list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = list.ReadOutCheckSums = true;
+    list.AddItem(tree, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {
+      {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait_for(l, std::chrono::milliseconds(20), [&] { return woken; });
+        woken = false;
+      }
+      control.Drain();
+    }
+    EXPECT_TRUE(IsReadingOutDone(list));
+    std::map<std::string, std::vector<std::string>> rows;
+    TFileListCellTexts cells(list);
+    for (std::int32_t i = 0; i < list.GetItemCount(); ++i) {
+      auto& row = rows[list.Items[static_cast<std::size_t>(i)].FullPath];
+      for (TFileListViewColumnType t : kFileListViewColumnRegistrationOrder) row.push_back(cells.CellText(i, t));
+    }
+    return rows;
+  };
+  const auto withThreads = readAll(true);
+  const auto without = readAll(false);
+  ASSERT_GE(withThreads.size(), 40u);
+  ASSERT_EQ(withThreads.size(), without.size());
+  for (const auto& [path, row] : without) {
+    ASSERT_TRUE(withThreads.count(path)) << path;
+    EXPECT_EQ(withThreads.at(path), row) << path;
+  }
+}
+
+}  // namespace
+}  // namespace qb
