@@ -65,6 +65,7 @@ class Associations : public ::testing::Test {
 // The whole round: nothing, associated, another program's default kept
 // byte for byte around ours, removed again.
 TEST_F(Associations, AssociateAndRemoveUnderIsolatedFolders) {
+  QB_SKIP_UNDER_EMULATOR("QProcess cannot start programs under qemu-user");
   QB_REQUIRE_TOOL("xdg-mime");
   QB_REQUIRE_TOOL("mimetype");
   QB_REQUIRE_TOOL("desktop-file-validate");
@@ -101,6 +102,7 @@ TEST_F(Associations, AssociateAndRemoveUnderIsolatedFolders) {
 }
 
 TEST_F(Associations, AnotherProgramsDefaultIsReportedWithItsPath) {
+  QB_SKIP_UNDER_EMULATOR("QProcess cannot start programs under qemu-user");
   QB_REQUIRE_TOOL("xdg-mime");
   std::string reason;
   Put(program_, "#!/bin/sh\n");
@@ -116,6 +118,7 @@ TEST_F(Associations, AnotherProgramsDefaultIsReportedWithItsPath) {
 }
 
 TEST_F(Associations, RefusesWhatCannotWork) {
+  QB_SKIP_UNDER_EMULATOR("QProcess cannot start programs under qemu-user");
   std::string reason;
   EXPECT_FALSE(AssociateFileExtension("", "Settings", "Quillbox", program_, reason));
   EXPECT_FALSE(AssociateFileExtension("qbs", "Settings", "Quillbox", home_ + "/a=b/qb", reason));

@@ -82,6 +82,7 @@ class SingleInstance : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
   }
+  void SetUp() override { QB_SKIP_UNDER_EMULATOR("QProcess cannot start programs under qemu-user"); }
   void TearDown() override {
     for (auto& p : running_) {
       Signal(p.get(), SIGCONT);
