@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/tsv_table.h"
 #include "core/basic.h"
 #include "filelist/spreadsheet/ods.h"
 #include "filelist/spreadsheet/xlsx.h"
@@ -16,20 +17,7 @@
 int main(int argc, char** argv) {
   if (argc < 5) return 2;
   const std::string format = argv[1];
-  std::ifstream in(argv[2], std::ios::binary);
-  qb::TStrArray2D rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    qb::TStrArray row;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t tab = line.find('\t', start);
-      row.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    rows.push_back(std::move(row));
-  }
+  qb::TStrArray2D rows = qb::bench::ReadTsvTable(argv[2]);
   std::unique_ptr<qb::TDocBaseSpreadsheetMinimal> doc;
   if (format == "xlsx")
     doc = std::make_unique<qb::TDocXLSXMinimal>();

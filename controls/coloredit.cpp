@@ -1,13 +1,13 @@
 #include "controls/coloredit.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "controls/fontselectdialog.h"
 #include "controls/hexcolor.h"
 #include "core/basic.h"
 
@@ -92,10 +92,12 @@ TFontNameEditSpr::TFontNameEditSpr(QWidget* parent) : QWidget(parent) {
   BuildRow(this, edit_, button_);
   resize(100, sizeHint().height());
   chooser_ = [](QWidget* owner, std::string& name) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, QFont(Q(name)), owner);
-    if (ok) name = font.family().toStdString();
-    return ok;
+    TFontSelectDialogSpr dialog(true);
+    dialog.InitialFont = name;
+    dialog.BiDiMode = owner->layoutDirection();
+    if (!dialog.Execute(owner)) return false;
+    name = dialog.InitialFont;
+    return true;
   };
   connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     fontName_ = text.toStdString();

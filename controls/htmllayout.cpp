@@ -99,7 +99,7 @@ class Pass {
     }
     for (;;) {
       std::size_t lastBreak = std::string_view::npos;
-      std::size_t cut = run.size();
+      std::size_t cut = std::string_view::npos;
       for (std::size_t i = 0; i < run.size();) {
         const utf8::CodePoint cp = utf8::DecodeAt(run, i);
         if (i > 0 && (cp.code == U' ' || cp.code > 10000)) lastBreak = i;
@@ -109,6 +109,12 @@ class Pass {
         }
         i += cp.len;
       }
+      // The last trial was the whole rest: it fits. Measuring the rest
+      // again before each line made a long unbroken run quadratic.
+      if (cut == std::string_view::npos) {
+        Draw(run);
+        return;
+      }
       std::size_t end = lastBreak != std::string_view::npos ? lastBreak : cut;
       if (end == 0) end = run.size();
       Draw(run.substr(0, end));
@@ -117,10 +123,6 @@ class Pass {
       if (link_) linkStartX_ = x_, linkStartY_ = y_;
       if (hint_) hintStartX_ = x_, hintStartY_ = y_;
       if (run.empty()) return;
-      if (Fits(run)) {
-        Draw(run);
-        return;
-      }
     }
   }
 

@@ -31,7 +31,20 @@ void TStyleSplitter::SetStyle(TStyleSplitterStyle style) {
   update();
 }
 
+void TStyleSplitter::SetConcealed(bool on) {
+  if (concealed_ == on) return;
+  concealed_ = on;
+  setEnabled(!on);
+  updateGeometry();
+}
+
+QSize TStyleSplitter::sizeHint() const {
+  // QSplitter reads the handle's room from its size hint.
+  return concealed_ ? QSize(0, 0) : QSplitterHandle::sizeHint();
+}
+
 void TStyleSplitter::paintEvent(QPaintEvent* event) {
+  if (concealed_) return;
   if (style_ == ssStyleDefault) {
     QSplitterHandle::paintEvent(event);
     return;
@@ -63,12 +76,16 @@ void TStyleSplitter::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && panel_->dragged_) panel_->HandleMoved();
 }
 
-TSplitterPanel::TSplitterPanel(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
+TSplitterPanel::TSplitterPanel(QWidget* parent)
+    : TSplitterPanel(parent, [](QWidget* owner) { return new TSplitterPanelSide(owner); }) {}
+
+TSplitterPanel::TSplitterPanel(QWidget* parent, const std::function<TSplitterPanelSide*(QWidget*)>& makeSide)
+    : QSplitter(Qt::Horizontal, parent) {
   setHandleWidth(kHandleSize);
   setChildrenCollapsible(false);
   setOpaqueResize(true);
   for (auto*& side : sides_) {
-    side = new TSplitterPanelSide(this);
+    side = makeSide(this);
     addWidget(side);
   }
   resize(200, 200);

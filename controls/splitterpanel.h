@@ -7,6 +7,8 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
+#include <functional>
+
 namespace qb {
 
 enum TStyleSplitterStyle { ssStyleNone, ssStyleDots, ssStyleOrthLine, ssStyleDefault };
@@ -37,6 +39,10 @@ class TStyleSplitter : public QSplitterHandle {
   TStyleSplitter(Qt::Orientation orientation, TSplitterPanel* panel);
   TStyleSplitterStyle Style() const { return style_; }
   void SetStyle(TStyleSplitterStyle style);
+  // A concealed handle takes no room and no drag (a collapsed side's panel).
+  bool Concealed() const { return concealed_; }
+  void SetConcealed(bool on);
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,6 +52,7 @@ class TStyleSplitter : public QSplitterHandle {
  private:
   TSplitterPanel* panel_;
   TStyleSplitterStyle style_ = ssStyleNone;
+  bool concealed_ = false;
 };
 
 class TSplitterPanel : public QSplitter {
@@ -68,7 +75,7 @@ class TSplitterPanel : public QSplitter {
   double GetSplitterPositionRelative() const;
   // The fraction times 10000; -1 stands for unknown and must not be saved.
   bool SetSplitterPositionRelativeInt(int value);
-  int GetSplitterPositionRelativeInt() const;
+  virtual int GetSplitterPositionRelativeInt() const;
 
   TSplitterPanelResizeBehavior ResizeBehavior() const { return behavior_; }
   void SetResizeBehavior(TSplitterPanelResizeBehavior behavior);
@@ -78,6 +85,8 @@ class TSplitterPanel : public QSplitter {
   void SetSplitterStyle(TStyleSplitterStyle style);
 
  protected:
+  // For panels with their own kind of side.
+  TSplitterPanel(QWidget* parent, const std::function<TSplitterPanelSide*(QWidget*)>& makeSide);
   QSplitterHandle* createHandle() override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -88,7 +97,9 @@ class TSplitterPanel : public QSplitter {
   int HandleSize() const { return handleWidth(); }
   // False until the panel has its real geometry (first shown).
   bool Ready() const { return ready_; }
-  bool ApplyPosition(int position, bool recomputeRelative, bool recomputeFixed);
+  virtual bool ApplyPosition(int position, bool recomputeRelative, bool recomputeFixed);
+  // The stored position follows side A's present size.
+  void TakePositionFromSide() { position_ = SideSize(0); }
   void RecomputeRelative();
   void RecomputeFixedSize();
   bool ClampPosition(int& position) const;

@@ -325,9 +325,8 @@ std::basic_string<CharT> ReplaceAllIn(std::basic_string_view<CharT> text,
 }
 
 template <typename CharT>
-bool MatchesWholeIn(std::basic_string_view<CharT> text, std::basic_string_view<CharT> pattern) {
-  TRegexEngine<CharT> re;
-  if (!re.Compile(pattern, TRegexEngine<CharT>::kDefault) || !re.Search(text, 0)) return false;
+bool MatchesWholeWith(TRegexEngine<CharT>& re, std::basic_string_view<CharT> text) {
+  if (!re.IsCompiled() || !re.Search(text, 0)) return false;
   std::size_t b = 0, e = 0;
   return re.Group(0, b, e) && b == 0 && e == text.size();
 }
@@ -346,9 +345,30 @@ std::string RegExprReplaceAll(std::string_view text, std::string_view pattern,
 }
 
 bool RegExprMatchesWhole(std::string_view text, std::string_view pattern) {
-  if (NeedsWideRegex(pattern) || HasNonAsciiBytes(text))
-    return MatchesWholeIn<char16_t>(UTF8ToWide(text), UTF8ToWide(pattern));
-  return MatchesWholeIn<char>(text, pattern);
+  return TRegexWholeMatch(pattern, false).Matches(text);
+}
+
+TRegexWholeMatch::TRegexWholeMatch(std::string_view pattern, bool caseless)
+    : pattern_(pattern),
+      flags_(TRegexBytes::kDefault | (caseless ? TRegexBytes::kCaseless : 0u)),
+      wideOnly_(NeedsWideRegex(pattern)) {}
+TRegexWholeMatch::TRegexWholeMatch(TRegexWholeMatch&&) noexcept = default;
+TRegexWholeMatch& TRegexWholeMatch::operator=(TRegexWholeMatch&&) noexcept = default;
+TRegexWholeMatch::~TRegexWholeMatch() = default;
+
+bool TRegexWholeMatch::Matches(std::string_view text) {
+  if (wideOnly_ || HasNonAsciiBytes(text)) {
+    if (!wideTried_) {
+      wideTried_ = true;
+      wide_.Compile(UTF8ToWide(pattern_), flags_);
+    }
+    return MatchesWholeWith(wide_, std::u16string_view(UTF8ToWide(text)));
+  }
+  if (!bytesTried_) {
+    bytesTried_ = true;
+    bytes_.Compile(pattern_, flags_);
+  }
+  return MatchesWholeWith(bytes_, text);
 }
 
 }  // namespace qb

@@ -97,4 +97,25 @@ std::string RegExprReplaceAll(std::string_view text, std::string_view pattern,
 // on a limit hit.
 bool RegExprMatchesWhole(std::string_view text, std::string_view pattern);
 
+// RegExprMatchesWhole with the pattern compiled once, for testing many
+// texts: the byte engine for ASCII texts, the UTF-16 one (compiled on first
+// need) for the others or when the pattern itself needs it. Caseless is the
+// engine's flag, never a case-mapped pattern ("\d" stays a digit).
+class TRegexWholeMatch {
+ public:
+  TRegexWholeMatch(std::string_view pattern, bool caseless);
+  TRegexWholeMatch(TRegexWholeMatch&&) noexcept;
+  TRegexWholeMatch& operator=(TRegexWholeMatch&&) noexcept;
+  ~TRegexWholeMatch();
+  bool Matches(std::string_view text);
+
+ private:
+  std::string pattern_;
+  unsigned flags_;
+  bool wideOnly_;
+  bool bytesTried_ = false, wideTried_ = false;
+  TRegexBytes bytes_;
+  TRegexWide wide_;
+};
+
 }  // namespace qb

@@ -1016,8 +1016,16 @@ std::string LoadTextFileWithCodePage(const std::string& fileName, std::int32_t c
 
 bool SaveTextFile(std::string_view text, const std::string& fileName, std::int32_t codePage,
                   bool append, bool writeBOM) {
-  std::string bytes = EncodeText(text, codePage, writeBOM);
   TSafeFileWriter w(fileName);
+  // UTF-8 goes out as it is: no encoded copy of a large export.
+  if (codePage == cpUTF8 || codePage == cpUTF8BOM) {
+    if (!w.Open(append, true)) return false;
+    if (writeBOM) w.Write(kBomUTF8);
+    w.Write(text);
+    w.Commit();
+    return true;
+  }
+  std::string bytes = EncodeText(text, codePage, writeBOM);
   if (!w.Open(append, true)) return false;
   w.Write(bytes);
   w.Commit();

@@ -9,6 +9,7 @@
 #include "core/filetypes.h"
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "filelist/filelistfilter.h"
 
 namespace qb {
 
@@ -694,13 +695,21 @@ void TFileListModel::FinishAdding() {
 }
 
 void TFileListModel::RefreshItemCount() {
-  const auto count = static_cast<std::int32_t>(Items.size());
-  if (count == 0) {
-    const bool announced = announcedRows_ != 0;
+  // Rebuilt every time so that no row maps to a removed or moved entry.
+  if (FilterOn) ComputeFilteredIndexes(*this);
+  const auto count =
+      static_cast<std::int32_t>(FilterOn ? FilteredIndexes.size() : Items.size());
+  if (Items.empty()) {
+    const bool announced = announcedRows_ != 0 && resetDepth_ == 0;
     if (announced && Sink) Sink->rowsAboutToReset();
     EmptyList();
+    FilteredIndexes.clear();
     announcedRows_ = 0;
     if (announced && Sink) Sink->rowsReset();
+    return;
+  }
+  if (resetDepth_ > 0) {
+    announcedRows_ = count;
     return;
   }
   if (count > announcedRows_) {
@@ -711,7 +720,23 @@ void TFileListModel::RefreshItemCount() {
     if (Sink) Sink->rowsAboutToReset();
     announcedRows_ = count;
     if (Sink) Sink->rowsReset();
+  } else if (Sink) {
+    Sink->invalidate();
   }
+}
+
+void TFileListModel::ResetRows(const std::function<void()>& change) {
+  if (resetDepth_ == 0 && Sink) Sink->rowsAboutToReset();
+  ++resetDepth_;
+  struct Leave {
+    TFileListModel& m;
+    ~Leave() {
+      --m.resetDepth_;
+      if (m.resetDepth_ == 0 && m.Sink) m.Sink->rowsReset();
+    }
+  } leave{*this};
+  change();
+  RefreshItemCount();
 }
 
 void TFileListModel::EmptyList() {

@@ -60,6 +60,18 @@ struct TFileListViewHeaderColumn {
 bool IsListAudioExtension(std::string_view upperExt);
 bool IsListVideoExtension(std::string_view upperExt);
 
+// One condition of the column-condition filter view.
+struct TFileListViewFilterRec {
+  TFileListViewColumnType ColumnType = flvColNone;
+  std::int32_t Reserved1 = 0;
+  std::string Text;
+  std::int32_t Reserved2 = 0;
+  std::int32_t Mode = 0;  // 0 equals, 1 contains, 2 starts with, 3 regular expression (whole)
+  bool IgnoreCase = false;
+  std::int32_t Disabled = 0;  // non-zero: skipped
+};
+using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
+
 class TFileListModel {
  public:
   // dateFormat becomes DateFormat and the date formats of the export
@@ -151,6 +163,8 @@ class TFileListModel {
   // The filter view: entry indexes that pass the column conditions, in
   // row order; rows map through it while FilterOn.
   TIntArray FilteredIndexes;
+  // Set through SetFilterOn (filelist/filelistfilter.h), which rebuilds.
+  TFileListViewFilterArray FilterConditions;
   std::int32_t CustomStrColumnCount = 0;
   std::int32_t CustomIntColumnCount = 0;
   TFileListDuplicateIndex DuplicateFilter;
@@ -204,6 +218,17 @@ class TFileListModel {
                      TStrArray& customStrings, TInt64Array& customInts)>
       OnFetchCustomColumnContent;
   std::function<void(const TIntArray& recentlyAdded)> OnAddingDone;
+  std::function<void()> OnSortingDone;
+  // After every removal; RemovedPaths holds the removed paths (with
+  // CollectFilesRemoved) until the handler returns.
+  std::function<void()> OnDeletionDone;
+  // Asked once per entry about to be removed (not by RemoveAll); row is -1
+  // for an entry no row shows. Clearing canDelete keeps the entry.
+  std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>
+      OnDeleteItem;
+  // The reading code's step after a removal (a fresh pass for the running
+  // categories); called before OnDeletionDone. Empty: nothing.
+  std::function<void(TFileListModel& list)> ReadingAfterDeletion;
 
   // ---- State queries -------------------------------------------------------
   std::int32_t GetItemCount() const { return static_cast<std::int32_t>(Items.size()); }
@@ -292,6 +317,9 @@ class TFileListModel {
   // list goes through EmptyList.
   void RefreshItemCount();
   std::int32_t AnnouncedRowCount() const { return announcedRows_; }
+  // Runs change inside one reset of the rows (removal, filter changes),
+  // then counts the rows anew as RefreshItemCount does.
+  void ResetRows(const std::function<void()>& change);
   // The one step by which the list becomes empty: items, the nine arrays,
   // the duplicate index and the base folders emptied, the epoch raised,
   // the requested and restart flags cleared.
@@ -324,6 +352,7 @@ class TFileListModel {
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;
   std::int32_t announcedRows_ = 0;
+  std::int32_t resetDepth_ = 0;  // inside ResetRows: count without signals
   std::int32_t importDepth_ = 0;
   std::unordered_set<std::string> importing_;  // realpaths of the imports under way
   std::unordered_map<std::string, std::int32_t> baseDirIndex_;

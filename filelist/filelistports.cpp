@@ -1,5 +1,12 @@
 #include "filelist/filelistports.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "core/dirfuncs.h"
 #include "core/shell.h"
 #include "core/textfile.h"
 #include "metadata/attributes/attributeinfo.h"
@@ -15,8 +22,25 @@ bool TFileListViewFileSystem::FindFirst(const std::string& path, TFileSearchRec&
   return FindFileSearchRec(path, rec);
 }
 
-bool TFileListViewFileSystem::GetDirStatistics(const std::string&, TFileListViewDirStatistics&) {
-  return false;
+bool TFileListViewFileSystem::GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats) {
+  stats = TFileListViewDirStatistics{};
+  TDirStatistics s;
+  if (!qb::GetDirStatistics(folder, s, false)) return false;
+  // The columns show 32-bit counts; a larger tree shows the largest.
+  auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
+  stats.FileCountAll = clamp(s.FilesAll);
+  stats.FileCountDirect = clamp(s.FilesDirect);
+  stats.FolderCountAll = clamp(s.FoldersAll);
+  stats.FolderCountDirect = clamp(s.FoldersDirect);
+  stats.Deepness = s.Depth;
+  stats.TotalSize = s.TotalSize;
+  return true;
+}
+
+bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return isFolder ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
 }
 
 bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/filefinder.h"
 #include "filelist/filelistitems.h"
@@ -29,6 +30,8 @@ class TFileListViewFileSystem {
   // False: no statistics (the folder stays uncounted).
   virtual bool GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats);
   virtual bool IsBinaryFile(const std::string& path);
+  // Whether a folder (isFolder) or a file is still at path (links followed).
+  virtual bool Exists(const std::string& path, bool isFolder);
 };
 
 // Icon indexes of the view's icon list; -1 none.
@@ -88,6 +91,10 @@ class TFileListViewSink {
   virtual void invalidate() {}
   virtual void headerChanged(std::uint32_t flags) {}
   virtual void clearSelection() {}
+  // A reorder (sort): the same rows, other entries. oldRowToNewRow has one
+  // entry per announced row, -1 for a row that has no place any more.
+  virtual void rowsAboutToReorder() {}
+  virtual void rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) {}
 };
 
 }  // namespace qb

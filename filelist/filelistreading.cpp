@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/filetypes.h"
+#include "filelist/filelistsort.h"
 
 namespace qb {
 
@@ -122,12 +123,15 @@ TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<voi
   list_.AfterAdding = [this](TFileListModel&) { StartReadingAfterAdding(); };
   list_.StartCheckSumReading = [this](TFileListModel&) { Collect(flvReaderCheckSums, true); };
   list_.UpdateReadOutFromColumns = [this](TFileListModel&) { UpdateReadOutFromColumns(); };
+  list_.ReadingAfterDeletion = [this](TFileListModel&) { ReadingAfterDeletion(); };
+  AutoSort = [](TFileListModel& l) { qb::AutoSort(l); };
 }
 
 TFileListReadingOut::~TFileListReadingOut() {
   list_.AfterAdding = nullptr;
   list_.StartCheckSumReading = nullptr;
   list_.UpdateReadOutFromColumns = nullptr;
+  list_.ReadingAfterDeletion = nullptr;
   // Cancels and joins every worker before the list can go.
   threads_.reset();
 }

@@ -21,7 +21,15 @@ constexpr AsciiClasses kClasses;
 
 const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+enum class TMarkup { Text, Attribute, Html };
+
+bool IsNonCharacter(char32_t c) {
+  return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+void AppendEscaped(std::string& out, std::string_view text, TMarkup mode) {
+  const bool attribute = mode == TMarkup::Attribute;
+  const bool html = mode == TMarkup::Html;
   const std::size_t n = text.size();
   std::size_t runStart = 0;
   std::size_t i = 0;
@@ -29,7 +37,8 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       const unsigned char c = kClasses.cls[b];
-      if (c == 0 && !(attribute && (b == '\t' || b == '\n'))) {
+      if ((c == 0 && !(attribute && (b == '\t' || b == '\n')) && !(html && b == 0x7F)) ||
+          (html && b == '\r')) {
         ++i;
         continue;
       }
@@ -50,12 +59,14 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
     }
     const utf8::CodePoint cp = utf8::DecodeAt(text, i);
     const bool invalid = cp.len == 1;  // a lone byte reads as its Latin-1 character
-    if (!invalid && cp.code != 0xFFFE && cp.code != 0xFFFF) {
+    const bool forbidden = html ? (cp.code >= 0x7F && cp.code <= 0x9F) || IsNonCharacter(cp.code)
+                                : cp.code == 0xFFFE || cp.code == 0xFFFF;
+    if (!invalid && !forbidden) {
       i += cp.len;
       continue;
     }
     out.append(text.data() + runStart, i - runStart);
-    if (invalid)
+    if (invalid && !forbidden)
       utf8::Append(out, cp.code);
     else
       out += kReplacement;
@@ -67,10 +78,16 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
 
 }  // namespace
 
-void AppendXmlText(std::string& out, std::string_view text) { AppendEscaped(out, text, false); }
+void AppendXmlText(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, TMarkup::Text);
+}
 
 void AppendXmlAttribute(std::string& out, std::string_view text) {
-  AppendEscaped(out, text, true);
+  AppendEscaped(out, text, TMarkup::Attribute);
+}
+
+void AppendHtmlText(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, TMarkup::Html);
 }
 
 std::string XmlText(std::string_view text) {

@@ -20,6 +20,12 @@ void AppendXmlText(std::string& out, std::string_view text);
 // blanks.
 void AppendXmlAttribute(std::string& out, std::string_view text);
 
+// Appends text escaped for HTML element content or a quoted attribute: as
+// AppendXmlText, but CR stays a character (HTML forbids the reference
+// "&#13;") and the characters HTML also forbids (U+007F-U+009F, the
+// noncharacters) become U+FFFD.
+void AppendHtmlText(std::string& out, std::string_view text);
+
 // AppendXmlText into a new string.
 std::string XmlText(std::string_view text);
 

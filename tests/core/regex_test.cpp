@@ -88,6 +88,31 @@ TEST(RegExprMatchesWhole, Table) {
         << "'" << c.text << "' ~ '" << c.pattern << "'";
 }
 
+TEST(TRegexWholeMatch, CompiledOnceCaselessByFlag) {
+  struct Case {
+    const char* pattern;
+    bool caseless;
+    const char* text;
+    bool expected;
+  } cases[] = {
+      {"a.c", true, "ABC", true},
+      {"a.c", false, "ABC", false},
+      {"a.c", true, "xabc", false},
+      {"\\d+", true, "123", true},  // upper-casing the pattern would make it \D
+      {"\\w+", true, "abc", true},
+      {"\xC3\xA9t\xC3\xA9", true, "\xC3\x89T\xC3\x89", true},  // the UTF-16 engine folds
+      {"e.e", true, "\xC3\x89T\xC3\x89", false},
+      {"(", true, "(", false},
+  };
+  for (const auto& c : cases) {
+    TRegexWholeMatch m(c.pattern, c.caseless);
+    // Twice, and with the other engine between, from the one object.
+    EXPECT_EQ(m.Matches(c.text), c.expected) << c.pattern << " ~ " << c.text;
+    EXPECT_FALSE(m.Matches("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")) << c.pattern;
+    EXPECT_EQ(m.Matches(c.text), c.expected) << c.pattern << " ~ " << c.text;
+  }
+}
+
 TEST(NeedsWideRegex, Table) {
   EXPECT_FALSE(NeedsWideRegex("abc\t\r\n\x1A"));
   EXPECT_FALSE(NeedsWideRegex(""));

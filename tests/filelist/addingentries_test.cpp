@@ -200,6 +200,10 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   for (const auto& item : list_.Items) EXPECT_EQ(list_.GetBaseDir(item), r_ + "/sub");
 
   // A folder entry: DIR, category 0, uncounted without statistics.
+  struct NoStatsFs : TFileListViewFileSystem {
+    bool GetDirStatistics(const std::string&, TFileListViewDirStatistics&) override { return false; }
+  } noStats;
+  list_.FileSystem = &noStats;
   list_.OnCanAdd = nullptr;
   list_.AddFilesFromFolders = false;
   const std::int64_t index = list_.AddItem(r_ + "/sub/", false);

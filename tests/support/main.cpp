@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   std::string base = "/tmp/qbhome-XXXXXX";
   if (mkdtemp(base.data())) {
-    for (const char* sub : {"config", "data", "cache", "state", "runtime"})
+    for (const char* sub : {"config", "data", "cache", "state", "runtime", "etc-xdg", "share"})
       std::filesystem::create_directories(base + "/" + sub);
     std::filesystem::permissions(base + "/runtime", std::filesystem::perms::owner_all);
     setenv("HOME", base.c_str(), 1);
@@ -18,6 +18,13 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
     setenv("XDG_STATE_HOME", (base + "/state").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
+    // The system folders too (CI runs as root: /etc/xdg would be writable);
+    // the system MIME database stays readable. xdg-mime's generic mode, and
+    // the desktop layer aborts on a write outside this folder.
+    setenv("XDG_CONFIG_DIRS", (base + "/etc-xdg").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (base + "/share:/usr/share").c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    setenv("QB_TEST_ROOT", base.c_str(), 1);
   }
   testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();

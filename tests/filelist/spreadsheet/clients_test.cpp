@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::Hex;
+using test::Lines;
 
 // The table: a caption row, one row per hostile name (name linked to its
 // path, a number, the path) and one per hostile tag text.
@@ -65,14 +66,6 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
     for r in csv.reader(f):
         print('row ' + '|'.join(c.encode('utf-8').hex() for c in r))
 )";
-
-std::string Lines(const std::string& text, const std::string& prefix) {
-  std::istringstream in(text);
-  std::string line, out;
-  while (std::getline(in, line))
-    if (line.rfind(prefix, 0) == 0) out += line + "\n";
-  return out;
-}
 
 class Clients : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // Small text helpers of the spreadsheet writer tests.
 #pragma once
 
+#include <sstream>
 #include <string>
 
 namespace qb::test {
@@ -24,6 +25,15 @@ inline std::string Hex(const std::string& s) {
     h += digits[c & 15];
   }
   return h;
+}
+
+// The lines of text that start with prefix, each with its LF.
+inline std::string Lines(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) out += line + "\n";
+  return out;
 }
 
 }  // namespace qb::test

@@ -1,0 +1,196 @@
+#include "controls/dirtreeview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStorageInfo>
+#include <QTreeWidgetItemIterator>
+
+#include "core/dirfuncs.h"
+#include "core/utf8.h"
+
+namespace qb {
+namespace {
+
+constexpr int kTopPathRole = Qt::UserRole + 1;
+
+std::string WithSlash(std::string s) {
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+std::string LastPart(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  const std::size_t p = s.rfind('/');
+  return p == std::string::npos || s.size() == 1 ? s : s.substr(p + 1);
+}
+
+bool IsFolder(const std::string& path) { return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir(); }
+
+}  // namespace
+
+TDirTreeEnvironment TDirTreeEnvironment::FromSystem() {
+  TDirTreeEnvironment env;
+  env.DesktopPath = GetSpecialFolderPath(sfDesktop);
+  env.ProfilePath = GetSpecialFolderPath(sfProfile);
+  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+    const QString root = v.rootPath();
+    if (!v.isValid() || !v.isReady() || root == QStringLiteral("/")) continue;
+    if (root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/")) ||
+        root.startsWith(QStringLiteral("/mnt/")))
+      env.Volumes.push_back(root.toStdString());
+  }
+  return env;
+}
+
+TDirTreeView::TDirTreeView(QWidget* parent, std::unique_ptr<IconSource> icons)
+    : QTreeWidget(parent), icons_(std::move(icons)), env_(TDirTreeEnvironment::FromSystem()) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setEditTriggers(NoEditTriggers);
+  setSelectionMode(SingleSelection);
+  setIconSize(QSize(16, 16));
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Fill(item); });
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &TDirTreeView::OnSelectionChanged);
+}
+
+QIcon TDirTreeView::IconOf(std::int32_t index) const {
+  return index < 0 ? QIcon() : QIcon(icons_.Pixmap(index));
+}
+
+QTreeWidgetItem* TDirTreeView::AddNode(QTreeWidgetItem* parent, const QString& caption, bool hasChildren) {
+  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+  item->setText(0, caption);
+  item->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                            : QTreeWidgetItem::DontShowIndicator);
+  return item;
+}
+
+void TDirTreeView::BuildRootNodes() {
+  clear();
+  auto top = [&](const QString& caption, const std::string& path, bool byPath) {
+    QTreeWidgetItem* item = AddNode(nullptr, caption, true);
+    item->setData(0, kTopPathRole, QString::fromStdString(path));
+    if (showIcons_) item->setIcon(0, IconOf(byPath ? icons_.GetPathIconIndex(path) : icons_.GetFolderIconIndex(path)));
+  };
+  if (!env_.DesktopPath.empty()) top(QStringLiteral("Desktop"), env_.DesktopPath, true);
+  if (!env_.ProfilePath.empty())
+    top(QString::fromStdString(LastPart(env_.ProfilePath)), env_.ProfilePath, true);
+  top(QStringLiteral("/"), "/", true);
+  for (const std::string& v : env_.Volumes) top(QString::fromStdString(LastPart(v)), v, true);
+}
+
+void TDirTreeView::SetRoot(const std::string& root) {
+  if (root == root_) return;
+  clear();
+  if (root.empty()) {
+    root_.clear();
+    BuildRootNodes();
+    return;
+  }
+  root_ = QFileInfo(QString::fromStdString(root)).absoluteFilePath().toStdString();
+  QTreeWidgetItem* item = AddNode(nullptr, QString::fromStdString(root), true);
+  item->setData(0, kTopPathRole, QString::fromStdString(root_));
+  if (showIcons_) item->setIcon(0, IconOf(icons_.GetFolderIconIndex(root_)));
+}
+
+std::string TDirTreeView::GetNodePath(const QTreeWidgetItem* node) const {
+  if (!node) return {};
+  if (!node->parent()) return WithSlash(node->data(0, kTopPathRole).toString().toStdString());
+  return WithSlash(GetNodePath(node->parent())) + node->text(0).toStdString();
+}
+
+void TDirTreeView::Fill(QTreeWidgetItem* node) {
+  const bool wasBlocked = blockSignals(true);
+  qDeleteAll(node->takeChildren());
+  const TDirInfoRecArr subs = GetSubFolders(GetNodePath(node));
+  for (const TDirInfoRec& r : subs) {
+    QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), r.HasSubFolders);
+    if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path)));
+  }
+  if (subs.empty()) {
+    // Nothing to show: the node stays closed and loses its expander.
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    node->setExpanded(false);
+  }
+  blockSignals(wasBlocked);
+}
+
+void TDirTreeView::SetPath(const std::string& value) {
+  const std::string rootPart = root_.empty() ? std::string() : WithSlash(root_);
+  std::string full = value;
+  if (full.empty() || full[0] != '/') {
+    full = !rootPart.empty() && IsFolder(rootPart + full)
+               ? QFileInfo(QString::fromStdString(rootPart + full)).absoluteFilePath().toStdString()
+               : QFileInfo(QString::fromStdString(full)).absoluteFilePath().toStdString();
+  }
+  if (!IsFolder(full)) return;
+  std::string rel = full;
+  if (!rootPart.empty()) {
+    rel = QDir(QString::fromStdString(root_)).relativeFilePath(QString::fromStdString(full)).toStdString();
+    if (rel == ".") rel.clear();
+    if (rel.rfind("..", 0) == 0) return;  // outside the root
+  }
+  TStrArray parts;
+  std::size_t start = 0;
+  if (!rel.empty()) {
+    for (;;) {
+      const std::size_t p = rel.find('/', start);
+      parts.push_back(rel.substr(start, p == std::string::npos ? std::string::npos : p - start));
+      if (p == std::string::npos) break;
+      start = p + 1;
+    }
+    if (parts.front().empty()) parts.front() = "/";
+    if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  }
+  // "//" inside a path is one delimiter.
+  parts.erase(std::remove_if(parts.begin() + (parts.empty() ? 0 : 1), parts.end(),
+                             [](const std::string& s) { return s.empty(); }),
+              parts.end());
+
+  setUpdatesEnabled(false);
+  QTreeWidgetItem* parent = nullptr;
+  if (!root_.empty()) {
+    parent = topLevelItem(0);
+    if (parent) parent->setExpanded(true);
+  }
+  if (parts.empty()) {
+    if (QTreeWidgetItem* first = topLevelItem(0)) {
+      first->setExpanded(true);
+      setCurrentItem(first);
+    }
+    setUpdatesEnabled(true);
+    return;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const int n = parent ? parent->childCount() : topLevelItemCount();
+    auto at = [&](int k) { return parent ? parent->child(k) : topLevelItem(k); };
+    const QString want = QString::fromStdString(parts[i]);
+    QTreeWidgetItem* hit = nullptr;
+    for (int k = 0; k < n && !hit; ++k)
+      if (at(k)->text(0) == want) hit = at(k);
+    const std::string lower = utf8::LowerCase(parts[i]);
+    for (int k = 0; k < n && !hit; ++k)
+      if (utf8::LowerCase(at(k)->text(0).toStdString()) == lower) hit = at(k);
+    if (!hit) break;
+    hit->setExpanded(true);
+    if (i + 1 == parts.size()) {
+      if (MultiSelect())
+        setCurrentItem(hit, 0, QItemSelectionModel::Select);
+      else
+        setCurrentItem(hit);
+      scrollToItem(hit);
+    }
+    parent = hit;
+  }
+  setUpdatesEnabled(true);
+}
+
+TStrArray TDirTreeView::Paths() const {
+  TStrArray out;
+  for (QTreeWidgetItemIterator it(const_cast<TDirTreeView*>(this), QTreeWidgetItemIterator::Selected); *it; ++it)
+    out.push_back(GetNodePath(*it));
+  return out;
+}
+
+}  // namespace qb

@@ -1,0 +1,71 @@
+// A folder tree that reads a level only when it is opened, and reads it
+// again on every opening, so changes on disk show. Without a Root its top
+// nodes are the desktop folder, the home folder, "/" and mounted volumes;
+// with one, that folder alone.
+#pragma once
+
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/sysicons.h"
+#include "core/basic.h"
+
+namespace qb {
+
+// The places the default top nodes show; tests put their own.
+struct TDirTreeEnvironment {
+  std::string DesktopPath;  // empty: no "Desktop" node
+  std::string ProfilePath;  // empty: no profile node
+  std::vector<std::string> Volumes;  // mount points besides "/"
+  // The desktop, home and the mounted removable and extra volumes
+  // (/media, /run/media, /mnt) of this machine.
+  static TDirTreeEnvironment FromSystem();
+};
+
+class TDirTreeView : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit TDirTreeView(QWidget* parent = nullptr, std::unique_ptr<IconSource> icons = nullptr);
+
+  void SetEnvironment(const TDirTreeEnvironment& env) { env_ = env; }
+  // Fills the default top nodes (when Root is empty).
+  void BuildRootNodes();
+
+  const std::string& Root() const { return root_; }
+  void SetRoot(const std::string& root);
+  bool ShowFileIcons() const { return showIcons_; }
+  void SetShowFileIcons(bool show) { showIcons_ = show; }
+  bool MultiSelect() const { return selectionMode() == ExtendedSelection; }
+  void SetMultiSelect(bool multi) { setSelectionMode(multi ? ExtendedSelection : SingleSelection); }
+
+  // The selected folder: a top node's path ends with "/", a deeper one's
+  // does not.
+  std::string Path() const { return GetNodePath(currentItem() && currentItem()->isSelected() ? currentItem() : nullptr); }
+  // Opens the levels down to an existing folder and selects it, matching
+  // each part exactly, else without regard to case; anything else is
+  // ignored.
+  void SetPath(const std::string& path);
+  // The selected folders in tree order.
+  TStrArray Paths() const;
+  std::string GetNodePath(const QTreeWidgetItem* node) const;
+
+  TSysIconsImageList& Icons() { return icons_; }
+
+ signals:
+  void OnSelectionChanged();
+
+ private:
+  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& caption, bool hasChildren);
+  void Fill(QTreeWidgetItem* node);
+  QIcon IconOf(std::int32_t index) const;
+
+  TSysIconsImageList icons_;
+  TDirTreeEnvironment env_;
+  std::string root_;
+  bool showIcons_ = true;
+};
+
+}  // namespace qb

@@ -1,0 +1,238 @@
+#include "controls/progressdialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "controls/fontmeasurer.h"
+#include "controls/textfit.h"
+
+namespace qb {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Neither Escape nor the window manager closes it: the caller's work is
+// still running. Escape means Cancel.
+class ProgressWindow : public QDialog {
+ public:
+  std::function<void()> onCancel;
+  using QDialog::QDialog;
+
+ protected:
+  void reject() override {
+    if (onCancel) onCancel();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (onCancel) onCancel();
+  }
+};
+
+// Captions and values stand together in either reading direction, whatever
+// the direction of the text itself (paths and numbers read left to right).
+class ValueLabel : public QLabel {
+ public:
+  ValueLabel() { Align(); }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LayoutDirectionChange) Align();
+    QLabel::changeEvent(e);
+  }
+
+ private:
+  void Align() {
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                 (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+  }
+};
+
+}  // namespace
+
+TBaseProgressDialogObj::TBaseProgressDialogObj(QObject* owner, std::int32_t fileCount)
+    : QObject(owner), fileCount_(fileCount) {
+  auto timer = std::make_shared<QElapsedTimer>();
+  timer->start();
+  Clock = [timer] { return timer->elapsed(); };
+}
+
+TBaseProgressDialogObj::~TBaseProgressDialogObj() { delete window_.data(); }
+
+void TBaseProgressDialogObj::ShowDialog() {
+  if (!window_) Build();
+  window_->show();
+  window_->raise();
+}
+
+QLabel* TBaseProgressDialogObj::AddRow(const std::string& caption, int captionWidth, bool path) {
+  const int row = rows_->rowCount();
+  auto* name = new ValueLabel;
+  name->setText(Q(caption));
+  name->setMinimumWidth(captionWidth);
+  auto* value = new ValueLabel;
+  value->setTextFormat(Qt::PlainText);
+  // Path rows follow the window's width instead of growing it.
+  if (path) value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  rows_->addWidget(name, row, 0, Qt::AlignTop);
+  rows_->addWidget(value, row, 1);
+  return value;
+}
+
+void TBaseProgressDialogObj::Build() {
+  auto* w = new ProgressWindow(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowStaysOnTopHint);
+  w->onCancel = [this] { Canceled = true; };
+  window_ = w;
+  w->setWindowTitle(Q(StrCaption));
+  w->setWindowModality(Qt::ApplicationModal);
+  w->setMinimumWidth(700);
+
+  auto* outer = new QHBoxLayout(w);
+  outer->setContentsMargins(20, 20, 20, 20);
+  outer->setSpacing(26);
+  auto* icon = new QLabel;
+  icon->setFixedSize(48, 48);
+  const QIcon appIcon = QApplication::windowIcon();
+  if (!appIcon.isNull()) icon->setPixmap(appIcon.pixmap(48, 48));
+  outer->addWidget(icon, 0, Qt::AlignTop);
+
+  auto* content = new QVBoxLayout;
+  outer->addLayout(content, 1);
+  auto* title = new QLabel(Q(StrCaption));
+  QFont tf = title->font();
+  tf.setPointSize(12);
+  title->setFont(tf);
+  content->addWidget(title);
+  content->addSpacing(14);
+  if (fileCount_ > 0) {
+    bar_ = new QProgressBar;
+    bar_->setRange(0, fileCount_);
+    bar_->setValue(0);
+    content->addWidget(bar_);
+    content->addSpacing(20);
+  }
+
+  const std::string& fileCaption = ShowLabelTargetFile ? StrSourceFile : StrCurrentFile;
+  const FontMeasurer m(w->font());
+  int captionWidth = 0;
+  auto widen = [&](bool shown, const std::string& s) {
+    if (shown) captionWidth = std::max(captionWidth, m.TextWidth(s));
+  };
+  widen(ShowLabelStatus, StrStatus);
+  widen(ShowLabelCurrentFile, fileCaption);
+  widen(ShowLabelTargetFile, StrTargetFile);
+  widen(ShowLabelSearchedFiles, StrSearchedFiles);
+  widen(ShowLabelCurrentFolder, StrCurrentFolder);
+  widen(ShowLabelSearchedFolders, StrSearchedFolders);
+  captionWidth += 20;
+
+  rows_ = new QGridLayout;
+  rows_->setHorizontalSpacing(0);
+  rows_->setVerticalSpacing(5);
+  rows_->setColumnStretch(1, 1);
+  content->addLayout(rows_);
+  if (ShowLabelStatus) status_ = AddRow(StrStatus, captionWidth, false);
+  if (ShowLabelCurrentFile) file_ = AddRow(fileCaption, captionWidth, true);
+  if (ShowLabelTargetFile) target_ = AddRow(StrTargetFile, captionWidth, true);
+  if (ShowLabelSearchedFiles) files_ = AddRow(StrSearchedFiles, captionWidth, false);
+  if (ShowLabelCurrentFolder) folder_ = AddRow(StrCurrentFolder, captionWidth, true);
+  if (ShowLabelSearchedFolders) folders_ = AddRow(StrSearchedFolders, captionWidth, false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 15, 0, 0);
+  cancel_ = new QPushButton(Q(StrCancel));
+  cancel_->setMinimumWidth(80);
+  cancel_->setAutoDefault(false);
+  connect(cancel_, &QPushButton::clicked, this, [this] { Canceled = true; });
+  buttons->addWidget(cancel_);
+  buttons->addStretch(1);
+  content->addLayout(buttons);
+  // Built once at its natural height and at least 700 wide; the path rows
+  // take what the width leaves them.
+  const QSize hint = w->sizeHint();
+  w->setFixedSize(std::max(700, hint.width()), hint.height());
+}
+
+void TBaseProgressDialogObj::SetPathLabel(QLabel* label, const std::string& path) {
+  if (!label) return;
+  const FontMeasurer m(label->font());
+  label->setText(Q(MinimizeFileName(path, std::max(1, label->width() - 15), m)));
+  label->setToolTip(Q(path));
+}
+
+void TBaseProgressDialogObj::RefreshGUI() {
+  const std::int64_t now = Clock();
+  if (drawn_ && now - lastRefreshMs_ < RefreshGUIInterval) return;
+  drawn_ = true;
+  ++draws_;
+  if (window_) {
+    SetPathLabel(file_, currentFile_);
+    if (ShowLabelTargetFile) SetPathLabel(target_, targetFile_);
+    if (status_) {
+      if (fileCount_ > 0) {
+        if (bar_) bar_->setValue(std::min(currentFileNumber_, fileCount_));
+        status_->setText(QString::number(currentFileNumber_) + QStringLiteral(" / ") + QString::number(fileCount_));
+      } else {
+        status_->setText(QString::number(currentFileNumber_));
+      }
+    }
+    if (files_) files_->setText(QString::number(searchedFiles_));
+    if (folders_) folders_->setText(QString::number(searchedFolders_));
+    SetPathLabel(folder_, currentFolder_);
+  }
+  QCoreApplication::processEvents();
+  lastRefreshMs_ = now;
+}
+
+void TBaseProgressDialogObj::Changed() {
+  if (AutoRefreshGUIOnValueChange) RefreshGUI();
+}
+
+void TBaseProgressDialogObj::SetCurrentFile(const std::string& path) {
+  currentFile_ = path;
+  ++currentFileNumber_;
+  Changed();
+}
+
+void TBaseProgressDialogObj::SetTargetFile(const std::string& path) {
+  targetFile_ = path;
+  Changed();
+}
+
+void TBaseProgressDialogObj::SetCurrentFolder(const std::string& path) {
+  if (path == currentFolder_) return;
+  currentFolder_ = path;
+  Changed();
+}
+
+void TBaseProgressDialogObj::SetSearchedFiles(std::int64_t n) {
+  if (n == searchedFiles_) return;
+  searchedFiles_ = n;
+  Changed();
+}
+
+void TBaseProgressDialogObj::SetSearchedFolders(std::int64_t n) {
+  if (n == searchedFolders_) return;
+  searchedFolders_ = n;
+  Changed();
+}
+
+TFileSearchProgressObj::TFileSearchProgressObj(QObject* owner) : TBaseProgressDialogObj(owner, 0) {
+  ShowLabelStatus = ShowLabelCurrentFile = ShowLabelCurrentFolder = ShowLabelSearchedFiles =
+      ShowLabelSearchedFolders = true;
+  ShowLabelTargetFile = false;
+  StrStatus = "Found:";
+  StrCurrentFile = "Last found:";
+}
+
+}  // namespace qb

@@ -1,0 +1,100 @@
+// Progress windows for long work on the GUI thread: the caller feeds values
+// while it works; the window redraws them at most every RefreshGUIInterval
+// ms and lets pending events run, so its Cancel button can set Canceled.
+//
+// The window is application-modal while it stays non-blocking: during a
+// refresh only the window itself gets input, so nothing can start another
+// search, remove entries or close the main window under the caller's work.
+#pragma once
+
+#include <QObject>
+#include <QDialog>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+
+class QGridLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qb {
+
+class TBaseProgressDialogObj : public QObject {
+  Q_OBJECT
+ public:
+  // fileCount > 0 gives a progress bar up to it.
+  explicit TBaseProgressDialogObj(QObject* owner = nullptr, std::int32_t fileCount = 0);
+  ~TBaseProgressDialogObj() override;
+
+  bool AutoRefreshGUIOnValueChange = true;
+  bool Canceled = false;  // set by Cancel; never reset here
+  std::int32_t RefreshGUIInterval = 200;  // ms
+
+  // Read when the window is built (first ShowDialog) and not after.
+  bool ShowLabelStatus = false, ShowLabelCurrentFile = false, ShowLabelTargetFile = false,
+       ShowLabelCurrentFolder = false, ShowLabelSearchedFiles = false, ShowLabelSearchedFolders = false;
+  std::string StrCancel = "Cancel", StrCaption = "Caption", StrStatus = "Status:",
+              StrCurrentFile = "Current File:", StrSourceFile = "Source File:", StrTargetFile = "Target File:",
+              StrCurrentFolder = "Current Folder:", StrSearchedFiles = "Searched Files:",
+              StrSearchedFolders = "Searched Folders:";
+
+  // The monotonic millisecond clock; tests put their own.
+  std::function<std::int64_t()> Clock;
+
+  void ShowDialog();
+  void RefreshGUI();
+
+  const std::string& CurrentFile() const { return currentFile_; }
+  void SetCurrentFile(const std::string& path);  // counts every call
+  std::int32_t CurrentFileNumber() const { return currentFileNumber_; }
+  const std::string& TargetFile() const { return targetFile_; }
+  void SetTargetFile(const std::string& path);
+  const std::string& CurrentFolder() const { return currentFolder_; }
+  void SetCurrentFolder(const std::string& path);
+  std::int64_t SearchedFiles() const { return searchedFiles_; }
+  void SetSearchedFiles(std::int64_t n);
+  std::int64_t SearchedFolders() const { return searchedFolders_; }
+  void SetSearchedFolders(std::int64_t n);
+  std::int32_t FileCount() const { return fileCount_; }
+
+  // The window once shown (null before); for the caller to hide and for
+  // tests.
+  QDialog* Window() const { return window_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  QProgressBar* ProgressBar() const { return bar_; }
+  // Number of redraws so far.
+  int DrawCount() const { return draws_; }
+
+ private:
+  void Build();
+  void Changed();
+  QLabel* AddRow(const std::string& caption, int captionWidth, bool path);
+  void SetPathLabel(QLabel* label, const std::string& path);
+
+  std::string currentFile_, targetFile_, currentFolder_;
+  std::int32_t currentFileNumber_ = 0, fileCount_;
+  std::int64_t searchedFiles_ = 0, searchedFolders_ = 0;
+  bool drawn_ = false;
+  std::int64_t lastRefreshMs_ = 0;
+  int draws_ = 0;
+
+  QPointer<QDialog> window_;
+  QProgressBar* bar_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QLabel *status_ = nullptr, *file_ = nullptr, *target_ = nullptr, *folder_ = nullptr, *files_ = nullptr,
+         *folders_ = nullptr;
+  QGridLayout* rows_ = nullptr;
+};
+
+// The folder search's window: no bar, "Found:" and "Last found:".
+class TFileSearchProgressObj : public TBaseProgressDialogObj {
+  Q_OBJECT
+ public:
+  explicit TFileSearchProgressObj(QObject* owner = nullptr);
+};
+
+}  // namespace qb

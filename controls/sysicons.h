@@ -1,0 +1,61 @@
+// The 16 x 16 icons of files and folders as the desktop shows them, one
+// image per extension: the file list's icon column and the folder tree
+// draw from one of these.
+#pragma once
+
+#include <QIcon>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/imagelist.h"
+#include "core/hashtable.h"
+
+namespace qb {
+
+// Where icons come from; tests replace it. A null icon is a failure.
+class IconSource {
+ public:
+  virtual ~IconSource() = default;
+  // The icon for files with this extension (upper case, no dot; "" for
+  // none), without reading the disk.
+  virtual QIcon ExtensionIcon(const std::string& extension) = 0;
+  // The icon of this very file or folder.
+  virtual QIcon PathIcon(const std::string& path) = 0;
+};
+
+// The desktop's icons: the MIME database and the icon theme, falling back
+// to Qt's generic file and folder pictures where no theme is installed.
+// ICO files show themselves; programs show the generic program icon.
+class DesktopIconSource : public IconSource {
+ public:
+  QIcon ExtensionIcon(const std::string& extension) override;
+  QIcon PathIcon(const std::string& path) override;
+};
+
+class TSysIconsImageList : public TImageList {
+ public:
+  // The desktop's icons when source is null.
+  explicit TSysIconsImageList(std::unique_ptr<IconSource> source = nullptr);
+
+  // Cached per upper-case extension; EXE and ICO files add an image on
+  // every call (their own icon). -1 when no icon could be had (asked again
+  // next time).
+  std::int32_t GetFileIconIndex(const std::string& path);
+  // The icon of the first folder asked stands for every folder.
+  std::int32_t GetFolderIconIndex(const std::string& path);
+  // This path's own icon, never cached.
+  std::int32_t GetPathIconIndex(const std::string& path);
+  std::int32_t GetCachedIconIndex(const std::string& extension) const;
+
+  std::int32_t FolderIconIndex = -1;
+
+ private:
+  enum Kind { kByExtension, kByPath };
+  std::int32_t AddShellIcon(const std::string& name, Kind kind);
+  std::unique_ptr<IconSource> source_;
+  TStrIntHashTable cache_{263};
+};
+
+}  // namespace qb

@@ -1,0 +1,154 @@
+#include "filelist/filelistremoval.h"
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+void DeletionDone(TFileListModel& list) {
+  if (list.ReadingAfterDeletion) list.ReadingAfterDeletion(list);
+  if (list.OnDeletionDone) list.OnDeletionDone();
+  list.RemovedPaths.clear();
+}
+
+// The row each entry shows, -1 for none.
+std::vector<std::int32_t> RowsOfEntries(const TFileListModel& list) {
+  std::vector<std::int32_t> rows(list.Items.size(), -1);
+  const std::int32_t announced = list.AnnouncedRowCount();
+  if (list.FilterOn) {
+    const auto shown =
+        std::min<std::size_t>(list.FilteredIndexes.size(), static_cast<std::size_t>(announced));
+    for (std::size_t r = 0; r < shown; ++r) {
+      const std::int32_t e = list.FilteredIndexes[r];
+      if (e >= 0 && static_cast<std::size_t>(e) < rows.size())
+        rows[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(r);
+    }
+  } else {
+    for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(announced); ++i)
+      rows[i] = static_cast<std::int32_t>(i);
+  }
+  return rows;
+}
+
+// The compaction pass. remove(itemIndex, row) is the criterion.
+void RemoveWhere(TFileListModel& list,
+                 const std::function<bool(std::int32_t itemIndex, std::int32_t row)>& remove,
+                 bool clearSelection) {
+  if (list.CommandsRefused()) return;
+  const std::vector<std::int32_t> rows = RowsOfEntries(list);
+  list.ResetRows([&] {
+    std::size_t keep = 0;
+    const std::size_t n = list.Items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      TFileListViewItem& item = list.Items[i];
+      const auto index = static_cast<std::int32_t>(i);
+      bool del = remove(index, rows[i]);
+      if (del && list.OnDeleteItem) list.OnDeleteItem(rows[i], index, item.ID, del);
+      if (del) {
+        if (list.CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
+        continue;
+      }
+      if (keep != i) list.Items[keep] = std::move(item);
+      ++keep;
+    }
+    list.Items.resize(keep);
+    list.RebuildDuplicateIndex();
+    if (clearSelection && list.Sink) list.Sink->clearSelection();
+  });
+  DeletionDone(list);
+}
+
+bool RowSelected(const std::vector<bool>& selectedRows, std::int32_t row) {
+  return row >= 0 && static_cast<std::size_t>(row) < selectedRows.size() &&
+         selectedRows[static_cast<std::size_t>(row)];
+}
+
+void RemoveSelectedOrNotSelected(TFileListModel& list, const std::vector<bool>& selectedRows,
+                                 bool notSelected) {
+  if (list.CommandsRefused()) return;
+  const std::int32_t rows = list.AnnouncedRowCount();
+  if (!list.OnDeleteItem) {
+    std::int64_t selected = 0;
+    for (std::int32_t r = 0; r < rows; ++r) selected += RowSelected(selectedRows, r) ? 1 : 0;
+    // The short cuts hold only while every entry has its own row.
+    const bool allShown = !list.FilterOn && rows == list.GetItemCount();
+    if (selected == 0 && !notSelected) return;
+    if (selected == 0 && allShown) return RemoveAll(list);
+    if (allShown && selected == list.GetItemCount()) {
+      if (notSelected) return;
+      return RemoveAll(list);
+    }
+  }
+  RemoveWhere(
+      list,
+      [&](std::int32_t, std::int32_t row) {
+        return row >= 0 && RowSelected(selectedRows, row) != notSelected;
+      },
+      true);
+}
+
+}  // namespace
+
+void RemoveSelected(TFileListModel& list, const std::vector<bool>& selectedRows) {
+  RemoveSelectedOrNotSelected(list, selectedRows, false);
+}
+
+void RemoveNotSelected(TFileListModel& list, const std::vector<bool>& selectedRows) {
+  RemoveSelectedOrNotSelected(list, selectedRows, true);
+}
+
+void RemoveAll(TFileListModel& list) {
+  if (list.CommandsRefused()) return;
+  list.ResetRows([&] {
+    if (list.CollectFilesRemoved)
+      for (const TFileListViewItem& item : list.Items) list.RemovedPaths.push_back(item.FullPath);
+    list.Items.clear();
+  });
+  DeletionDone(list);
+}
+
+void RemoveItemsByKind(TFileListModel& list, bool removeFiles, bool removeFolders) {
+  RemoveWhere(
+      list,
+      [&](std::int32_t i, std::int32_t) {
+        return list.Items[static_cast<std::size_t>(i)].IsFolder ? removeFolders : removeFiles;
+      },
+      false);
+}
+
+void RemoveNotMatchingFilter(TFileListModel& list,
+                             const std::function<bool(std::int32_t itemIndex)>& matches) {
+  RemoveWhere(
+      list, [&](std::int32_t i, std::int32_t) { return !matches(i); }, false);
+}
+
+void RemoveNonexistent(TFileListModel& list) {
+  TFileListViewFileSystem defaultFs;
+  TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : defaultFs;
+  RemoveWhere(
+      list,
+      [&](std::int32_t i, std::int32_t) {
+        const TFileListViewItem& item = list.Items[static_cast<std::size_t>(i)];
+        return !fs.Exists(item.FullPath, item.IsFolder);
+      },
+      false);
+}
+
+void RemoveByStatus(TFileListModel& list, std::int32_t status, bool sameStatus) {
+  RemoveWhere(
+      list,
+      [&](std::int32_t i, std::int32_t) {
+        return (list.Items[static_cast<std::size_t>(i)].Status == status) == sameStatus;
+      },
+      false);
+}
+
+void RemoveFrom(TFileListModel& list, std::int32_t firstIndex) {
+  if (firstIndex < 0) firstIndex = 0;
+  if (firstIndex >= list.GetItemCount()) return;
+  RemoveWhere(
+      list, [&](std::int32_t i, std::int32_t) { return i >= firstIndex; }, false);
+}
+
+}  // namespace qb

@@ -1,0 +1,48 @@
+// The list as one HTML document (UTF-8): a fixed head, a table per list or
+// per group, headings and information paragraphs, at three formatting
+// levels (0 raw, 1 minimal, 2 formatted). Every text is escaped; name links
+// are file URLs of the items' paths; style values from the settings are
+// checked before they reach the page.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/numbers.h"
+#include "core/uitypes.h"
+#include "filelist/exportformatinfo.h"
+#include "filelist/exporttable.h"
+
+namespace qb {
+
+class TFileListModel;
+
+// Red, green, blue as two upper-case hexadecimal digits each, no "#"
+// (the form of the controls' ColorToHexColor, which the file list cannot
+// link).
+std::string HtmlHexColor(TColor color);
+
+// A font name fit for a quoted CSS string: none of " ; { } < > \ and no
+// control character, not empty; otherwise fallback.
+std::string CheckedCssFontName(std::string_view name, std::string_view fallback);
+// A CSS length: a number ("12", "1.5", ".5") with an optional unit px, pt,
+// em or %; otherwise fallback.
+std::string CheckedCssLength(std::string_view value, std::string_view fallback);
+
+// The plain document of a table without caption row. rowPaths, when
+// given, makes the cells of linkColumns links to rowPaths[row].
+std::string TableToHTML(const TStrArray2D& rows,
+                        const std::vector<TFileListViewExportColumn>& columns,
+                        const TFileListViewExportFormatInfo& options, const std::string& title,
+                        bool withInfo, const std::string& infoLine,
+                        const TStrArray* rowPaths = nullptr,
+                        const std::vector<bool>& linkColumns = {});
+
+// The document of ExportText's mode 3 (grouped when grouping is on with a
+// grouping column); "" for an empty list. False when progress cancelled.
+bool ExportHTMLText(const TFileListModel& list, std::string& text,
+                    const TExportProgress& progress = {},
+                    const FormatSettings& fs = SystemFormatSettings());
+
+}  // namespace qb

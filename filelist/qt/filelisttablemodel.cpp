@@ -1,0 +1,148 @@
+#include "filelist/qt/filelisttablemodel.h"
+
+namespace qb {
+
+namespace {
+
+Qt::Alignment ToQt(TAlignment a) {
+  switch (a) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+}  // namespace
+
+TFileListTableModel::TFileListTableModel(TFileListModel& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), cells_(list) {
+  rows_ = list_.AnnouncedRowCount();
+  columns_ = CountColumns();
+  list_.Sink = this;
+}
+
+TFileListTableModel::~TFileListTableModel() {
+  if (list_.Sink == this) list_.Sink = nullptr;
+}
+
+int TFileListTableModel::CountColumns() const {
+  return static_cast<int>(list_.VisibleColumns.size());
+}
+
+int TFileListTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int TFileListTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns_;
+}
+
+QVariant TFileListTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+  const std::int32_t item = RowToItemIndex(list_, index.row());
+  if (item < 0) return {};
+  const TFileListViewItem& it = list_.Items[static_cast<std::size_t>(item)];
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(cells_.RowCellText(index.row(), index.column()));
+    case Qt::DecorationRole:
+      if (index.column() != 0 || !list_.ShowFileIcons || !IconProvider || it.IconIndex < 0) return {};
+      return IconProvider(it.IconIndex);
+    case Qt::CheckStateRole:
+      if (index.column() != 0 || !list_.Checkboxes) return {};
+      return it.Checked ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+      const auto pos = static_cast<std::size_t>(index.column());
+      if (pos >= list_.HeaderColumns.size()) return {};
+      return QVariant::fromValue(ToQt(list_.HeaderColumns[pos].Alignment));
+    }
+    default:
+      return {};
+  }
+}
+
+bool TFileListTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !list_.Checkboxes || !index.isValid() ||
+      index.column() != 0 || index.row() >= rows_)
+    return false;
+  const std::int32_t item = RowToItemIndex(list_, index.row());
+  if (item < 0) return false;
+  list_.Items[static_cast<std::size_t>(item)].Checked =
+      value.value<Qt::CheckState>() == Qt::Checked;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
+}
+
+Qt::ItemFlags TFileListTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+QVariant TFileListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
+  const auto pos = static_cast<std::size_t>(section);
+  if (pos >= list_.HeaderColumns.size()) return {};
+  if (role == Qt::DisplayRole) return QString::fromStdString(list_.HeaderColumns[pos].Caption);
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(ToQt(list_.HeaderColumns[pos].Alignment));
+  return {};
+}
+
+void TFileListTableModel::rowsAboutToReset() {
+  if (resetting_) return;
+  resetting_ = true;
+  beginResetModel();
+}
+
+void TFileListTableModel::rowsReset() {
+  if (!resetting_) return;
+  rows_ = list_.AnnouncedRowCount();
+  columns_ = CountColumns();
+  resetting_ = false;
+  endResetModel();
+}
+
+void TFileListTableModel::rowsAppended(std::int32_t first, std::int32_t last) {
+  if (last < first || first != rows_) {
+    rowsAboutToReset();
+    rowsReset();
+    return;
+  }
+  beginInsertRows(QModelIndex(), first, last);
+  rows_ = last + 1;
+  endInsertRows();
+}
+
+void TFileListTableModel::invalidate() {
+  if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+}
+
+void TFileListTableModel::headerChanged(std::uint32_t flags) {
+  if ((flags & flvHeaderColumns) && CountColumns() != columns_) {
+    rowsAboutToReset();
+    rowsReset();
+    return;
+  }
+  if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+  invalidate();
+}
+
+void TFileListTableModel::rowsAboutToReorder() {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFileListTableModel::rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) {
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) {
+    const auto r = static_cast<std::size_t>(i.row());
+    const std::int32_t nr = r < oldRowToNewRow.size() ? oldRowToNewRow[r] : -1;
+    to.push_back(nr >= 0 ? index(nr, i.column()) : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+}  // namespace qb

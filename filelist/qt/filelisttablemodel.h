@@ -1,0 +1,56 @@
+// The Qt table model over the window-independent file list: rows and
+// texts come from the list and its cell texts on request, nothing is kept
+// per cell. The list's view-sink calls become Qt's model signals.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <functional>
+
+#include "filelist/filelistcelltexts.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filelistports.h"
+
+namespace qb {
+
+class TFileListTableModel : public QAbstractTableModel, public TFileListViewSink {
+  Q_OBJECT
+
+ public:
+  // Installs itself as the list's sink; the list must outlive the model.
+  explicit TFileListTableModel(TFileListModel& list, QObject* parent = nullptr);
+  ~TFileListTableModel() override;
+
+  // The icon of an icon index (the view binds its icon list); none: no icon.
+  std::function<QIcon(std::int32_t iconIndex)> IconProvider;
+
+  TFileListCellTexts& CellTexts() { return cells_; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // TFileListViewSink
+  void rowsAboutToReset() override;
+  void rowsReset() override;
+  void rowsAppended(std::int32_t first, std::int32_t last) override;
+  void invalidate() override;
+  void headerChanged(std::uint32_t flags) override;
+  void rowsAboutToReorder() override;
+  void rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) override;
+
+ private:
+  int CountColumns() const;
+
+  TFileListModel& list_;
+  TFileListCellTexts cells_;
+  int rows_ = 0;     // the last announced row count
+  int columns_ = 0;  // the columns as last announced
+  bool resetting_ = false;
+};
+
+}  // namespace qb

@@ -1,0 +1,95 @@
+// The list as one text: plain text with padded, aligned columns (TXT), CSV,
+// tab-separated CSV, HTML (filelist/htmlexport.h) and DIF. Every text is
+// valid UTF-8: a byte of a name that is not UTF-8 takes its Latin-1 reading.
+// Widths count UTF-8 characters, never bytes. Runs on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/basic.h"
+#include "core/numbers.h"
+#include "filelist/exportformatinfo.h"
+#include "filelist/exporttable.h"
+
+namespace qb {
+
+class TFileListModel;
+
+inline constexpr std::int32_t kExportModeTXT = 0;
+inline constexpr std::int32_t kExportModeCSV = 1;
+inline constexpr std::int32_t kExportModeHTML = 3;
+inline constexpr std::int32_t kExportModeDIF = 4;
+
+// CSV settings as written: "%tab%" (any case) in the separator or the quote
+// is a TAB; an empty quote is "\"" with quoting only where needed; an empty
+// separator is ";" (fields would glue together otherwise).
+struct TCsvFormat {
+  std::string Separator = ";";
+  std::string Quote = "\"";
+  bool AlwaysQuote = false;
+};
+TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
+                         bool quoteOnlyIfNecessary);
+
+// Appends one record and CR LF. A field is enclosed in Quote when
+// AlwaysQuote is set or it holds Quote, Separator, CR or LF (a lone one
+// too, or any reader splits the record); Quote inside is doubled.
+void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format);
+
+// The first n characters of pad repeated; "" when pad is empty.
+std::string PaddingText(std::string_view pad, std::size_t n);
+// text padded to width characters (0 left, 1 right, 2 centre, the odd
+// character going right); never cut.
+std::string PadCell(std::string_view text, std::size_t width, TAlignment alignment,
+                    std::string_view pad);
+// The horizontal line of a table width (without CR LF): the separator
+// repeated and cut to the width, at least once whole; "" for "".
+std::string HorizontalLine(std::string_view separator, std::size_t tableWidth);
+
+// Column widths in characters: the captions (withCaptions) and every row.
+std::vector<std::size_t> ExportColumnWidths(const std::vector<TFileListViewExportColumn>& columns,
+                                            bool withCaptions,
+                                            const std::vector<const TStrArray2D*>& tables);
+// Sum of the widths and the separators between columns.
+std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
+                             std::string_view verticalSeparator);
+
+// The plain TXT of a table without caption row; infoLine is written when
+// withInfo (HasInfoLines). The form ExportTXT writes for an ungrouped list.
+std::string TableToTXT(const TStrArray2D& rows, const std::vector<TFileListViewExportColumn>& columns,
+                       const TFileListViewExportFormatInfo& options, bool withInfo,
+                       const std::string& infoLine);
+// The plain CSV of a table without caption row.
+std::string TableToCSV(const TStrArray2D& rows, const std::vector<TFileListViewExportColumn>& columns,
+                       const TFileListViewExportFormatInfo& options, const TCsvFormat& format);
+
+// The translation of "File List" the list holds, "File List" when it holds
+// none (a list that is not language-aware): title of HTML, DIF sheet name.
+std::string FileListTitle(const TFileListModel& list);
+
+// The list's text in export mode (kExportMode*; any other mode gives ""):
+// the grouped form when grouping is on with a grouping column, else the
+// plain form; an empty list gives "". progress goes to the export table;
+// false when it cancelled, text then empty.
+bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text,
+                const TExportProgress& progress = {},
+                const FormatSettings& fs = SystemFormatSettings());
+bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
+               const FormatSettings& fs = SystemFormatSettings());
+bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
+               const FormatSettings& fs = SystemFormatSettings());
+bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
+                const FormatSettings& fs = SystemFormatSettings());
+bool ExportDIFText(const TFileListModel& list, std::string& text,
+                   const TExportProgress& progress = {},
+                   const FormatSettings& fs = SystemFormatSettings());
+// CSV with a TAB separator and quoting only where needed; the quote setting
+// as it is. The list's options are not touched.
+bool ExportTabSeparated(const TFileListModel& list, std::string& text,
+                        const TExportProgress& progress = {},
+                        const FormatSettings& fs = SystemFormatSettings());
+
+}  // namespace qb

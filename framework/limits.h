@@ -1,0 +1,16 @@
+// Caps on sizes taken from outside data in the framework library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qb::limits {
+
+// Bytes of a settings or profile file that a load reads; a larger file is
+// refused as damaged, nothing of it is applied.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = 16u << 20;
+
+// Refused values a load names in its message; more are summed up as "…".
+inline constexpr std::size_t kMaxRefusedValuesShown = 20;
+
+}  // namespace qb::limits

@@ -1,0 +1,124 @@
+// Folder tree, folder selection dialog (plain, file search with the option
+// column open, extension check boxes) and the progress windows. The
+// folders shown are made in a temporary folder once per run.
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "controls/dirselectdialog.h"
+#include "controls/dirtreeview.h"
+#include "controls/progressdialogs.h"
+#include "gallery/gallery.h"
+#include "texts/languages.h"
+
+namespace qb::gallery {
+namespace {
+
+// home/anna with a few folders, Music opened.
+QString Fixture() {
+  static QTemporaryDir dir;
+  static const bool made = [] {
+    for (const char* f : {"home/anna/Desktop", "home/anna/Documents/Letters", "home/anna/Music/Rock",
+                          "home/anna/Music/Jazz", "home/anna/Music/Klassik", "home/anna/Pictures/2024",
+                          "home/anna/Videos", "media/USB-Stick/Backup"})
+      QDir().mkpath(dir.path() + QLatin1Char('/') + QLatin1String(f));
+    return true;
+  }();
+  (void)made;
+  return dir.path();
+}
+
+std::string At(const char* rel) { return (Fixture() + QLatin1Char('/') + QLatin1String(rel)).toStdString(); }
+
+TDirTreeEnvironment Environment() {
+  TDirTreeEnvironment env;
+  env.DesktopPath = At("home/anna/Desktop");
+  env.ProfilePath = At("home/anna");
+  env.Volumes = {At("media/USB-Stick")};
+  return env;
+}
+
+void OpenMusic(TDirTreeView& tree) {
+  QTreeWidgetItem* anna = tree.topLevelItem(1);
+  anna->setExpanded(true);
+  for (int i = 0; i < anna->childCount(); ++i)
+    if (anna->child(i)->text(0) == QStringLiteral("Music")) {
+      QTreeWidgetItem* music = anna->child(i);
+      music->setExpanded(true);
+      for (int k = 0; k < music->childCount(); ++k)
+        if (music->child(k)->text(0) == QStringLiteral("Jazz")) tree.setCurrentItem(music->child(k));
+    }
+}
+
+// The dialogs live as long as the run; the gallery frees their windows.
+TDirSelectDialog& Keep(std::unique_ptr<TDirSelectDialog> d) {
+  static std::vector<std::unique_ptr<TDirSelectDialog>> kept;
+  kept.push_back(std::move(d));
+  return *kept.back();
+}
+
+std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool extensionBoxes, int language) {
+  TDirSelectDialog& d = Keep(std::make_unique<TDirSelectDialogSpr>(fileSearch));
+  d.TreeEnvironment = Environment();
+  d.SetInitialDir(At("home/anna/Music/Jazz"));
+  if (optionsOpen) d.FilterOptions = dsfoVisible;
+  if (extensionBoxes) {
+    d.FilterExtensionGeneral = "mp3,flac,ogg,wav,m4a,opus";
+    d.FilterExtensionCurrent = "mp3,ogg";
+  }
+  d.ShowOptionOnlyTextFiles = true;
+  d.FilterNameStr = "*live*";
+  d.FilterNameMatchCase = false;
+  (void)language;
+  QDialog* w = d.Build();
+  // The walk to the start folder came down from "/" through this
+  // machine's /tmp; show it from the home node instead.
+  auto* tree = w->findChild<TDirTreeView*>();
+  tree->collapseAll();
+  OpenMusic(*tree);
+  return std::unique_ptr<QWidget>(w);
+}
+
+std::unique_ptr<QWidget> ProgressWindow(std::unique_ptr<TBaseProgressDialogObj> p) {
+  static std::vector<std::unique_ptr<TBaseProgressDialogObj>> kept;
+  p->AutoRefreshGUIOnValueChange = false;
+  p->ShowDialog();
+  for (int i = 0; i < 37; ++i) p->SetCurrentFile(At("home/anna/Music/Jazz") + "/A very long file name of a jazz track " + std::to_string(i) + ".flac");
+  p->SetCurrentFolder(At("home/anna/Music/Jazz"));
+  p->SetSearchedFiles(412);
+  p->SetSearchedFolders(23);
+  p->RefreshGUI();
+  p->Window()->hide();
+  QDialog* w = p->Window();
+  kept.push_back(std::move(p));
+  return std::unique_ptr<QWidget>(w);
+}
+
+void AddFolders(Gallery& g) {
+  g.Add("dirtreeview", {260, 260}, [](int) {
+    auto tree = std::make_unique<TDirTreeView>();
+    tree->SetEnvironment(Environment());
+    tree->BuildRootNodes();
+    OpenMusic(*tree);
+    return tree;
+  });
+  g.Add("dirselectdialog-plain", {400, 550}, [](int language) { return DialogWindow(false, false, false, language); });
+  g.Add("dirselectdialog-search", {600, 550}, [](int language) { return DialogWindow(true, true, false, language); });
+  g.Add("dirselectdialog-formats", {600, 550}, [](int language) { return DialogWindow(true, true, true, language); });
+  g.Add("dirselectdialog-collapsed", {400, 550}, [](int language) { return DialogWindow(true, false, false, language); });
+  g.Add("progress-search", {700, 252}, [](int) {
+    auto p = std::make_unique<TFileSearchProgressObj>();
+    p->StrCaption = Text(513).toStdString();
+    return ProgressWindow(std::move(p));
+  });
+  g.Add("progress-base", {700, 282}, [](int) {
+    auto p = std::make_unique<TBaseProgressDialogObj>(nullptr, 120);
+    p->StrCaption = "Copying files";
+    p->ShowLabelStatus = p->ShowLabelCurrentFile = p->ShowLabelTargetFile = true;
+    return ProgressWindow(std::move(p));
+  });
+}
+
+}  // namespace
+QB_GALLERY_FAMILY(AddFolders);
+}  // namespace qb::gallery

@@ -1,0 +1,147 @@
+#include "controls/progressdialogs.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/support/gui.h"
+
+namespace qb {
+namespace {
+
+class Progress : public test::GuiTest {
+ protected:
+  // Every object gets the test's clock.
+  template <class T>
+  void Clocked(T& p) {
+    p.Clock = [this] { return nowMs; };
+  }
+  static QStringList Texts(QWidget* w) {
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
+    return out;
+  }
+  std::int64_t nowMs = 1000;
+};
+
+TEST_F(Progress, CurrentFileCountsEveryCall) {
+  TBaseProgressDialogObj p(nullptr, 0);
+  Clocked(p);
+  p.AutoRefreshGUIOnValueChange = false;
+  p.SetCurrentFile("/a");
+  p.SetCurrentFile("/a");
+  EXPECT_EQ(p.CurrentFileNumber(), 2);
+  EXPECT_EQ(p.DrawCount(), 0);
+}
+
+TEST_F(Progress, RefreshesAtMostOncePerInterval) {
+  TFileSearchProgressObj p;
+  Clocked(p);
+  p.ShowDialog();
+  p.SetCurrentFile("/a/1");  // first refresh draws
+  EXPECT_EQ(p.DrawCount(), 1);
+  nowMs += 150;
+  p.SetCurrentFile("/a/2");
+  p.SetSearchedFiles(5);
+  EXPECT_EQ(p.DrawCount(), 1);
+  nowMs += 50;
+  p.RefreshGUI();
+  EXPECT_EQ(p.DrawCount(), 2);
+  EXPECT_TRUE(Texts(p.Window()).contains(QStringLiteral("5")));
+  // Equal values do not refresh; a changed folder does.
+  nowMs += 500;
+  p.SetSearchedFiles(5);
+  EXPECT_EQ(p.DrawCount(), 2);
+  p.SetCurrentFolder("/a");
+  EXPECT_EQ(p.DrawCount(), 3);
+}
+
+TEST_F(Progress, BarOnlyWithAFileCount) {
+  TBaseProgressDialogObj with(nullptr, 10);
+  Clocked(with);
+  with.ShowLabelStatus = true;
+  with.ShowDialog();
+  for (int i = 0; i < 3; ++i) with.SetCurrentFile("/f");
+  nowMs += 200;
+  with.RefreshGUI();
+  ASSERT_NE(with.ProgressBar(), nullptr);
+  EXPECT_EQ(with.ProgressBar()->value(), 3);
+  EXPECT_TRUE(Texts(with.Window()).contains(QStringLiteral("3 / 10")));
+
+  TFileSearchProgressObj search;
+  Clocked(search);
+  search.ShowDialog();
+  search.SetCurrentFile("/f");
+  search.SetCurrentFile("/g");
+  nowMs += 200;
+  search.RefreshGUI();
+  EXPECT_EQ(search.ProgressBar(), nullptr);
+  EXPECT_TRUE(search.Window()->findChildren<QProgressBar*>().isEmpty());
+  const QStringList texts = Texts(search.Window());
+  EXPECT_TRUE(texts.contains(QStringLiteral("Found:")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Last found:")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("2")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("Target File:")));
+}
+
+TEST_F(Progress, CaptionsAreFixedAtTheFirstShow) {
+  TFileSearchProgressObj p;
+  p.StrCaption = "Searching";
+  p.ShowDialog();
+  p.StrCaption = "Other";
+  p.StrStatus = "Other:";
+  p.ShowLabelTargetFile = true;
+  p.ShowDialog();
+  const QStringList texts = Texts(p.Window());
+  EXPECT_EQ(p.Window()->windowTitle(), QStringLiteral("Searching"));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Found:")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("Other:")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("Target File:")));
+}
+
+TEST_F(Progress, LongPathsAreShortenedToTheLabel) {
+  TFileSearchProgressObj p;
+  Clocked(p);
+  p.ShowDialog();
+  const std::string longPath = "/" + std::string(80, 'a') + "/" + std::string(80, 'b') + "/" +
+                               std::string(80, 'c') + "/file.txt";
+  p.SetCurrentFile(longPath);
+  bool found = false;
+  for (QLabel* l : p.Window()->findChildren<QLabel*>())
+    if (l->toolTip() == QString::fromStdString(longPath)) {
+      found = true;
+      EXPECT_TRUE(l->text().contains(QStringLiteral("...")));
+      EXPECT_TRUE(l->text().endsWith(QStringLiteral("file.txt")));
+      EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width());
+    }
+  EXPECT_TRUE(found);
+}
+
+// A work loop on the GUI thread that refreshes as it goes; the user's click
+// on Cancel arrives in one of the refreshes and ends it.
+TEST_F(Progress, CancelClickDuringWorkSetsCanceled) {
+  TFileSearchProgressObj p;
+  p.RefreshGUIInterval = 0;
+  p.ShowDialog();
+  ASSERT_TRUE(p.Window()->isModal());
+  QTimer::singleShot(20, [&] { QTest::mouseClick(p.CancelButton(), Qt::LeftButton); });
+  int steps = 0;
+  QElapsedTimer guard;
+  guard.start();
+  while (!p.Canceled && guard.elapsed() < 10000) {
+    p.SetCurrentFile("/f" + std::to_string(++steps));  // the refresh delivers the click
+  }
+  EXPECT_TRUE(p.Canceled);
+  // Escape is Cancel too and does not close the window under the work.
+  TFileSearchProgressObj q;
+  q.ShowDialog();
+  QTest::keyClick(q.Window(), Qt::Key_Escape);
+  EXPECT_TRUE(q.Canceled);
+  EXPECT_TRUE(q.Window()->isVisible());
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,175 @@
+#include "filelist/qt/filelistdesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <sys/stat.h>
+
+#include "filelist/filelistmodel.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+class Desktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::GuiApp(); }
+  void SetUp() override {
+    root = dir.path();
+    for (int f = 0; f < 20; ++f) {
+      const std::string folder = root + "/d" + std::to_string(f);
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+      for (int i = 0; i < 50; ++i) test::WriteFile(folder + "/f" + std::to_string(i) + ".txt", "x");
+    }
+    // The main window: a button that empties the list under the search.
+    auto* layout = new QVBoxLayout(&main);
+    removeAll = new QPushButton(QStringLiteral("Remove all"));
+    layout->addWidget(removeAll);
+    QObject::connect(removeAll, &QPushButton::clicked, [this] {
+      ++removeClicks;
+      list.EmptyList();
+    });
+    main.resize(300, 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  }
+  // A click on the main window's button as the window system sends it.
+  void ClickMainWindow() {
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, removeAll->mapTo(&main, removeAll->rect().center()));
+  }
+  void UseProgressWindow(std::function<void(TFileListViewProgressWindow&)> onCreate) {
+    list.CreateSearchProgress = [this, onCreate]() -> std::unique_ptr<TFileListViewSearchProgress> {
+      auto p = std::make_unique<TFileListViewProgressWindow>();
+      p->Object().RefreshGUIInterval = 0;
+      progress = p.get();
+      if (onCreate) onCreate(*p);
+      return p;
+    };
+  }
+  test::TempDir dir;
+  std::string root;
+  QWidget main;
+  QPushButton* removeAll = nullptr;
+  int removeClicks = 0;
+  TFileListModel list;
+  TFileListViewProgressWindow* progress = nullptr;
+};
+
+// The control case: the click does reach the main window when no search
+// runs, so the blocked click below is the modality's doing.
+TEST_F(Desktop, ClickReachesTheMainWindowOutsideASearch) {
+  ClickMainWindow();
+  EXPECT_EQ(removeClicks, 1);
+}
+
+TEST_F(Desktop, MainWindowGetsNoInputDuringASearchCancelStopsIt) {
+  int refreshes = 0;
+  UseProgressWindow(nullptr);
+  bool clicked = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    ++refreshes;
+    if (!clicked) {
+      clicked = true;
+      ClickMainWindow();  // inside a refresh of the running search
+      return;
+    }
+    if (refreshes < 100) return;
+    QTest::mouseClick(progress->Object().CancelButton(), Qt::LeftButton);
+  });
+  driver.start(0);
+  list.AddFolder(root);
+  driver.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(removeClicks, 0);
+  EXPECT_GT(list.GetItemCount(), 0);
+  EXPECT_LT(list.GetItemCount(), 1000);  // canceled before the end
+  EXPECT_FALSE(list.SearchingFolder);
+}
+
+TEST_F(Desktop, TheListsTextsCaptionTheWindow) {
+  list.StrRes.StrSearchFolder = "Ordner durchsuchen";
+  UseProgressWindow([](TFileListViewProgressWindow&) {});
+  QString title;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (progress && progress->Object().Window()) {
+      title = progress->Object().Window()->windowTitle();
+      progress->Object().Canceled = true;
+    }
+  });
+  driver.start(0);
+  list.AddFolders = true;
+  list.AddFolder(root);
+  EXPECT_EQ(title.toStdString(), list.AddFolders ? list.StrRes.StrSearchFolder : list.StrRes.StrAddFiles);
+}
+
+TEST_F(Desktop, IconsAndFolderStatisticsReachTheList) {
+  TSysIconsImageList icons;
+  TFileListViewSysIcons source(icons);
+  list.IconSource = &source;
+  list.ShowFileSearchProgressDialog = false;
+  list.AddFolder(root + "/d0");
+  ASSERT_EQ(list.GetItemCount(), 50);
+  EXPECT_GE(list.Items[0].IconIndex, 0);
+  EXPECT_EQ(list.Items[0].IconIndex, list.Items[49].IconIndex);
+  EXPECT_EQ(icons.Count(), 1);
+
+  TFileListViewFileSystem fs;
+  TFileListViewDirStatistics s;
+  ASSERT_TRUE(fs.GetDirStatistics(root, s));
+  EXPECT_EQ(s.FileCountAll, 1000);
+  EXPECT_EQ(s.FileCountDirect, 0);
+  EXPECT_EQ(s.FolderCountAll, 20);
+  EXPECT_EQ(s.FolderCountDirect, 20);
+  EXPECT_EQ(s.Deepness, 1);
+  EXPECT_EQ(s.TotalSize, 1000);
+  EXPECT_FALSE(fs.GetDirStatistics(root + "/d0/f0.txt", s));
+  EXPECT_EQ(s.FileCountAll, 0);
+}
+
+// The same as a real window under Xvfb: the click comes from xdotool
+// through the X server while the search refreshes. Runs only on the xcb
+// platform (the CTest entry starts it under xvfb-run).
+TEST_F(Desktop, XServerClickDuringASearchDoesNotReachTheMainWindow) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
+  main.activateWindow();
+  QTest::qWait(200);
+  auto xclick = [&] {
+    const QPoint at = removeAll->mapToGlobal(removeAll->rect().center());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                  QString::number(at.y()), QStringLiteral("click"),
+                                                  QStringLiteral("1")});
+  };
+  // Control: outside a search the X click arrives.
+  xclick();
+  QTest::qWait(300);
+  ASSERT_EQ(removeClicks, 1);
+  // Keep the progress window away from the button.
+  UseProgressWindow([](TFileListViewProgressWindow&) {});
+  bool sent = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (sent) return;
+    sent = true;
+    progress->Object().Window()->move(600, 500);
+    xclick();
+    QTest::qWait(300);  // events run while the search is on the stack
+    progress->Object().Canceled = true;
+  });
+  driver.start(0);
+  list.AddFolder(root);
+  driver.stop();
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(removeClicks, 1);
+}
+
+}  // namespace
+}  // namespace qb

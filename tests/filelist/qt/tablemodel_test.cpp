@@ -1,0 +1,141 @@
+// The Qt table model over the file list, checked by QAbstractItemModelTester
+// through adding, a folder search's unannounced entries, sorting, the filter
+// view and every removal; and what a view asks of it.
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "filelist/filelistfilter.h"
+#include "filelist/filelistremoval.h"
+#include "filelist/filelistsort.h"
+#include "filelist/qt/filelisttablemodel.h"
+#include "tests/support/gui_app.h"
+
+namespace qb {
+namespace {
+
+TFileListViewItem Entry(const std::string& path, std::int64_t size = 0) {
+  TFileListViewItem it;
+  it.FullPath = path;
+  const auto slash = path.find_last_of('/');
+  it.NameOffset = static_cast<std::uint32_t>(slash + 1);
+  it.Size = size;
+  return it;
+}
+
+class TableModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::GuiApp();
+    list_.RebuildHeader(true, true, true);
+    model_ = std::make_unique<TFileListTableModel>(list_);
+    tester_ = std::make_unique<QAbstractItemModelTester>(
+        model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  }
+  void Add(const std::string& name, std::int64_t size = 0) {
+    list_.Items.push_back(Entry("/d/" + name, size));
+  }
+  QString Cell(int row, int column) { return model_->index(row, column).data().toString(); }
+
+  TFileListModel list_;
+  std::unique_ptr<TFileListTableModel> model_;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+TEST_F(TableModel, RowsAppearOnlyWhenAnnounced) {
+  EXPECT_EQ(model_->columnCount(), 4);
+  EXPECT_EQ(model_->headerData(0, Qt::Horizontal).toString(), "Name");
+  QSignalSpy inserted(model_.get(), &QAbstractItemModel::rowsInserted);
+  Add("b");
+  Add("a");
+  EXPECT_EQ(model_->rowCount(), 0);  // a search appends without announcing
+  list_.RefreshItemCount();
+  EXPECT_EQ(model_->rowCount(), 2);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(Cell(0, 0), "b");
+  EXPECT_EQ(Cell(1, 3), "/d/a");
+  EXPECT_FALSE(model_->index(0, 0).data(Qt::CheckStateRole).isValid());
+  EXPECT_EQ(model_->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignRight | Qt::AlignVCenter);
+}
+
+TEST_F(TableModel, SortMovesPersistentIndexesWithTheEntries) {
+  for (auto [n, s] : {std::pair{"c", 3}, {"a", 1}, {"b", 2}}) Add(n, s);
+  list_.RefreshItemCount();
+  QPersistentModelIndex c(model_->index(0, 0));
+  QSignalSpy layout(model_.get(), &QAbstractItemModel::layoutChanged);
+  Sort(list_, flvColName, 0, false);
+  EXPECT_EQ(layout.count(), 1);
+  EXPECT_EQ(c.row(), 2);
+  EXPECT_EQ(c.data().toString(), "c");
+  Sort(list_, flvColSize, 0, true);
+  EXPECT_EQ(c.row(), 0);
+  // Entries not yet announced: the sort resets instead.
+  Add("0", 9);
+  QSignalSpy reset(model_.get(), &QAbstractItemModel::modelReset);
+  Sort(list_, flvColSize, 0, true);
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(model_->rowCount(), 4);
+  EXPECT_EQ(Cell(0, 0), "0");
+}
+
+TEST_F(TableModel, FilterAndRemovals) {
+  for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
+  list_.RefreshItemCount();
+  list_.FilterConditions = {{flvColPath, 0, "/D/A", 0, 2, true, 0}};
+  SetFilterOn(list_, true);
+  EXPECT_EQ(model_->rowCount(), 3);
+  EXPECT_EQ(Cell(2, 0), "a3");
+  Sort(list_, flvColName, 0, true);
+  EXPECT_EQ(Cell(0, 0), "a3");
+  RemoveSelected(list_, {true});
+  EXPECT_EQ(model_->rowCount(), 2);
+  EXPECT_EQ(list_.GetItemCount(), 4);
+  SetFilterOn(list_, false);
+  EXPECT_EQ(model_->rowCount(), 4);
+  list_.Items[0].Status = 1;
+  RemoveByStatus(list_, 1, true);
+  RemoveItemsByKind(list_, true, false);
+  EXPECT_EQ(model_->rowCount(), 0);
+  Add("x");
+  Add("y");
+  list_.FinishAdding();
+  RemoveNotSelected(list_, {true});
+  RemoveFrom(list_, 0);
+  Add("z");
+  list_.RefreshItemCount();
+  RemoveAll(list_);
+  EXPECT_EQ(model_->rowCount(), 0);
+  RemoveNonexistent(list_);
+}
+
+TEST_F(TableModel, CheckMarksAndIcons) {
+  Add("a");
+  list_.Items[0].IconIndex = 3;
+  list_.RefreshItemCount();
+  std::int32_t asked = -1;
+  model_->IconProvider = [&](std::int32_t i) {
+    asked = i;
+    QPixmap p(4, 4);
+    p.fill(Qt::red);
+    return QIcon(p);
+  };
+  EXPECT_FALSE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_FALSE(list_.Items[0].Checked);
+  list_.Checkboxes = true;
+  EXPECT_TRUE(model_->flags(model_->index(0, 0)) & Qt::ItemIsUserCheckable);
+  EXPECT_TRUE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(list_.Items[0].Checked);
+  EXPECT_EQ(model_->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  EXPECT_FALSE(model_->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(model_->index(0, 1).data(Qt::DecorationRole).isValid());
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,232 @@
+// Removing entries and the column-condition filter view: the removal
+// forms, their events, rows that differ from entries, the filter's
+// conditions and its rebuild after every change.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "filelist/filelistfilter.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filelistremoval.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+TFileListViewItem Entry(const std::string& path) {
+  TFileListViewItem it;
+  it.FullPath = path;
+  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  it.NameOffset = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
+  return it;
+}
+
+std::vector<std::string> Names(const TFileListModel& list) {
+  std::vector<std::string> out;
+  for (const auto& it : list.Items) out.emplace_back(it.Name());
+  return out;
+}
+using Strs = std::vector<std::string>;
+
+class Removal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"a", "b", "c", "d", "e"}) list_.Items.push_back(Entry(std::string("/x/") + n));
+    list_.RefreshItemCount();
+    list_.CollectFilesRemoved = true;
+    list_.OnDeletionDone = [this] {
+      ++done_;
+      seen_ = list_.RemovedPaths;
+    };
+    list_.ReadingAfterDeletion = [this](TFileListModel&) { ++reading_; };
+  }
+  TFileListModel list_;
+  int done_ = 0, reading_ = 0;
+  TStrArray seen_;
+};
+
+TEST_F(Removal, SelectedAndNotSelected) {
+  const std::vector<bool> sel{false, true, false, true};
+  RemoveSelected(list_, sel);
+  EXPECT_EQ(Names(list_), (Strs{"a", "c", "e"}));
+  EXPECT_EQ(seen_, (TStrArray{"/x/b", "/x/d"}));
+  EXPECT_TRUE(list_.RemovedPaths.empty());
+  EXPECT_EQ(list_.AnnouncedRowCount(), 3);
+  RemoveNotSelected(list_, {true});
+  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_EQ(done_, 2);
+  EXPECT_EQ(reading_, 2);
+}
+
+TEST_F(Removal, ShortCuts) {
+  RemoveSelected(list_, {});
+  EXPECT_EQ(done_, 0);  // nothing selected: nothing at all
+  RemoveNotSelected(list_, std::vector<bool>(5, true));
+  EXPECT_EQ(done_, 0);
+  EXPECT_EQ(list_.GetItemCount(), 5);
+  RemoveNotSelected(list_, {});
+  EXPECT_EQ(list_.GetItemCount(), 0);
+  EXPECT_EQ(list_.AnnouncedRowCount(), 0);
+  EXPECT_EQ(done_, 1);
+  EXPECT_EQ(seen_.size(), 5u);
+}
+
+TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
+  std::vector<std::int32_t> asked;
+  list_.OnDeleteItem = [&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
+    asked.push_back(row * 10 + index);
+    can = false;
+  };
+  RemoveSelected(list_, {true, false, true});
+  EXPECT_EQ(Names(list_), (Strs{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 22}));
+  EXPECT_EQ(done_, 1);
+  EXPECT_TRUE(seen_.empty());
+  asked.clear();
+  RemoveAll(list_);  // asks nobody
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(list_.GetItemCount(), 0);
+  EXPECT_EQ(seen_, (TStrArray{"/x/a", "/x/b", "/x/c", "/x/d", "/x/e"}));
+}
+
+TEST_F(Removal, KindStatusAndTail) {
+  list_.Items[1].IsFolder = list_.Items[3].IsFolder = true;
+  list_.Items[0].Status = 2;
+  list_.Items[3].Status = 2;
+  RemoveItemsByKind(list_, false, false);
+  EXPECT_EQ(list_.GetItemCount(), 5);
+  EXPECT_EQ(done_, 1);
+  RemoveByStatus(list_, 2, false);
+  EXPECT_EQ(Names(list_), (Strs{"a", "d"}));
+  RemoveItemsByKind(list_, false, true);
+  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  list_.Items.push_back(Entry("/x/f"));
+  list_.Items.push_back(Entry("/x/g"));
+  list_.RefreshItemCount();
+  RemoveFrom(list_, 1);  // the file limit's cut
+  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_EQ(seen_, (TStrArray{"/x/f", "/x/g"}));
+  RemoveFrom(list_, 5);
+  EXPECT_EQ(done_, 4);
+}
+
+TEST_F(Removal, NonexistentThroughTheFileSystem) {
+  test::TempDir dir;
+  std::ofstream(dir.file("here")) << "x";
+  list_.Items.clear();
+  list_.Items.push_back(Entry(dir.file("here")));
+  list_.Items.push_back(Entry(dir.file("gone")));
+  list_.Items.push_back(Entry(dir.path() + "/"));
+  list_.Items.back().IsFolder = true;
+  list_.Items.push_back(Entry(dir.file("here")));
+  list_.Items.back().IsFolder = true;  // a file where a folder was
+  list_.RefreshItemCount();
+  RemoveNonexistent(list_);
+  ASSERT_EQ(list_.GetItemCount(), 2);
+  EXPECT_EQ(list_.Items[0].FullPath, dir.file("here"));
+  EXPECT_TRUE(list_.Items[1].IsFolder);
+}
+
+TEST_F(Removal, RowsDifferFromEntries) {
+  // Entries not yet announced are never lost to a row-based removal.
+  list_.Items.push_back(Entry("/x/f"));
+  RemoveNotSelected(list_, {true, true});
+  EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
+  // Under the filter view rows map through the filtered entries, and the
+  // hidden ones stay.
+  list_.FilterConditions = {{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}};
+  SetFilterOn(list_, true);
+  ASSERT_EQ(list_.FilteredIndexes, (TIntArray{1, 2}));
+  RemoveSelected(list_, {false, true});
+  EXPECT_EQ(Names(list_), (Strs{"a", "b"}));
+  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{1}));
+  EXPECT_EQ(list_.AnnouncedRowCount(), 1);
+  RemoveNotSelected(list_, {});
+  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_TRUE(list_.FilteredIndexes.empty());
+  EXPECT_EQ(list_.AnnouncedRowCount(), 0);
+}
+
+class Filter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* p : {"/home/u/Music/a.mp3", "/home/u/music/b.ogg", "/home/u/musical/c",
+                          "/home/u/docs/abc", "/home/u/docs/xabc", "/home/u/Doc1"})
+      list_.Items.push_back(Entry(p));
+    list_.AudioInfos.resize(2);
+    list_.AudioInfos[0].Artist = "Abba";
+    list_.AudioInfos[1].Artist = "ABBA Tribute";
+    list_.Items[0].AudioInfoIndex = 0;
+    list_.Items[1].AudioInfoIndex = 1;
+    list_.RefreshItemCount();
+  }
+  TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
+    list_.FilterConditions = {{col, 0, text, 0, mode, ignoreCase, 0}};
+    ComputeFilteredIndexes(list_);
+    return list_.FilteredIndexes;
+  }
+  TFileListModel list_;
+};
+
+TEST_F(Filter, ConditionTable) {
+  struct Row {
+    TFileListViewColumnType col;
+    const char* text;
+    int mode;
+    bool ignoreCase;
+    TIntArray shown;
+  } rows[] = {
+      {flvColPath, "/music/", 1, true, {0, 1}},
+      {flvColPath, "/music/", 1, false, {1}},
+      {flvColPath, "/home/u/doc1", 0, true, {5}},
+      {flvColPath, "/home/u/doc1", 0, false, {}},
+      {flvColPath, "/home/u/docs", 2, false, {3, 4}},
+      {flvColPath, ".*/docs/a.c", 3, false, {3}},
+      {flvColPath, ".*/DOCS/A.C", 3, true, {3}},
+      {flvColPath, ".*\\d", 3, true, {0, 5}},  // \d stays a digit when caseless
+      {flvColPath, ".*\\w", 3, true, {0, 1, 2, 3, 4, 5}},
+      {flvColPath, "(", 3, false, {}},
+      {flvColPath, "x", 7, false, {}},
+      {flvColAudioArtist, "ABBA", 2, true, {0, 1}},
+      {flvColAudioArtist, "", 1, false, {0, 1}},  // no audio slot: no match
+      {flvColSize, "0", 0, false, {}},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(Shown(r.col, r.text, r.mode, r.ignoreCase), r.shown) << r.text << " " << r.mode;
+}
+
+TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
+  list_.FilterConditions = {{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
+                            {flvColSize, 0, "x", 0, 1, false, 0},
+                            {flvColPath, 0, "abc", 0, 1, false, 0},
+                            {flvColPath, 0, "musical", 0, 1, false, 0}};
+  ComputeFilteredIndexes(list_);
+  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{2, 3, 4}));
+  list_.FilterConditions.clear();
+  ComputeFilteredIndexes(list_);
+  EXPECT_TRUE(list_.FilteredIndexes.empty());
+}
+
+TEST_F(Filter, OnOffAndRebuildAfterChanges) {
+  list_.FilterConditions = {{flvColPath, 0, "docs", 0, 1, false, 0}};
+  SetFilterOn(list_, true);
+  EXPECT_EQ(list_.AnnouncedRowCount(), 2);
+  list_.Items.push_back(Entry("/docs/new"));
+  list_.RefreshItemCount();
+  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{3, 4, 6}));
+  EXPECT_EQ(list_.AnnouncedRowCount(), 3);
+  RemoveByStatus(list_, 0, true);
+  EXPECT_TRUE(list_.FilteredIndexes.empty());
+  EXPECT_EQ(list_.AnnouncedRowCount(), 0);
+  list_.Items.push_back(Entry("/docs/x"));
+  list_.Items.push_back(Entry("/y"));
+  list_.RefreshItemCount();
+  SetFilterOn(list_, false);
+  EXPECT_EQ(list_.AnnouncedRowCount(), 2);
+  EXPECT_EQ(list_.FilterConditions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qb

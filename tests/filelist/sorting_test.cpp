@@ -1,0 +1,298 @@
+// Sorting the file list: the key table's edge cases, agreement with a
+// literal quicksort plus stable pass, with sort(1), NaN keys, auto-sort and
+// the filter view following.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "filelist/filelistfilter.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filelistsort.h"
+#include "core/utf8.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+TFileListViewItem Entry(const std::string& path, std::int64_t size = 0) {
+  TFileListViewItem it;
+  it.FullPath = path;
+  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  it.NameOffset = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
+  it.Size = size;
+  return it;
+}
+
+std::vector<std::string> Names(const TFileListModel& list) {
+  std::vector<std::string> out;
+  for (const auto& it : list.Items) out.emplace_back(it.Name());
+  return out;
+}
+
+struct RecordingSink : TFileListViewSink {
+  int layouts = 0, resets = 0;
+  std::vector<std::int32_t> lastMap;
+  void rowsAboutToReorder() override { ++layouts; }
+  void rowsReordered(const std::vector<std::int32_t>& map) override { lastMap = map; }
+  void rowsAboutToReset() override { ++resets; }
+};
+
+class Sorting : public ::testing::Test {
+ protected:
+  void Add(const std::string& path, std::int64_t size = 0) { list_.Items.push_back(Entry(path, size)); }
+  TFileListModel list_;
+};
+
+TEST_F(Sorting, EdgeTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::int64_t>> entries;
+    TFileListViewColumnType column;
+    bool descending;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"case-insensitive names keep their order", {{"/x/b.txt", 0}, {"/x/a.txt", 0}, {"/x/B.TXT", 0}},
+       flvColName, false, {"a.txt", "b.txt", "B.TXT"}},
+      {"the same descending", {{"/x/b.txt", 0}, {"/x/a.txt", 0}, {"/x/B.TXT", 0}},
+       flvColName, true, {"b.txt", "B.TXT", "a.txt"}},
+      {"A umlaut after Z", {{"/x/\xC3\x84pfel", 0}, {"/x/zebra", 0}, {"/x/apfel", 0}},
+       flvColName, false, {"apfel", "zebra", "\xC3\x84pfel"}},
+      {"a prefix first", {{"/x/abc", 0}, {"/x/ab", 0}}, flvColName, false, {"ab", "abc"}},
+      {"numbering keeps the order", {{"/x/c", 0}, {"/x/a", 0}, {"/x/b", 0}},
+       flvColNumbering, false, {"c", "a", "b"}},
+      {"numbering descending too", {{"/x/c", 0}, {"/x/a", 0}, {"/x/b", 0}},
+       flvColNumbering, true, {"c", "a", "b"}},
+      {"equal sizes stay in order descending",
+       {{"/x/a", 5}, {"/x/b", 9}, {"/x/c", 5}, {"/x/d", 1}, {"/x/e", 1}},
+       flvColSize, true, {"b", "a", "c", "d", "e"}},
+      {"negative sizes first", {{"/x/a", 5}, {"/x/b", -1}, {"/x/c", 0}}, flvColSize, false,
+       {"b", "c", "a"}},
+  };
+  for (const Case& c : cases) {
+    TFileListModel list;
+    for (const auto& [p, s] : c.entries) list.Items.push_back(Entry(p, s));
+    Sort(list, c.column, 0, c.descending);
+    EXPECT_EQ(Names(list), c.expected) << c.what;
+  }
+}
+
+TEST_F(Sorting, FoldersMixByNameAndComeFirstByType) {
+  Add("/x/b.txt");
+  Add("/x/a/");
+  Add("/x/c/");
+  list_.Items[0].Category = 3;
+  list_.Items[1].IsFolder = list_.Items[2].IsFolder = true;
+  Sort(list_, flvColName, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b.txt", "c"}));
+  Sort(list_, flvColType, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "c", "b.txt"}));
+}
+
+TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
+  Add("/x/img");
+  Add("/x/none");
+  Add("/x/song2");
+  Add("/x/song10");
+  list_.ImageInfos.push_back({});
+  list_.ImageInfos[0].Width = 10;
+  list_.Items[0].ImageInfoIndex = 0;
+  list_.AudioInfos.resize(2);
+  list_.AudioInfos[0].Track = "2";
+  list_.AudioInfos[0].SampleRate = 44100;
+  list_.AudioInfos[1].Track = "10";
+  list_.AudioInfos[1].SampleRate = 8000;
+  list_.Items[2].AudioInfoIndex = 0;
+  list_.Items[3].AudioInfoIndex = 1;
+  Sort(list_, flvColImageWidth, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
+  Sort(list_, flvColAudioSampleRate, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
+  Sort(list_, flvColAudioTrack, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
+}
+
+TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double durations[] = {3, nan, -inf, 1, nan, inf, 0, 2, nan};
+  for (std::size_t i = 0; i < std::size(durations); ++i) {
+    Add("/x/" + std::to_string(i));
+    list_.AudioInfos.push_back({});
+    list_.AudioInfos.back().DurationExact = durations[i];
+    list_.Items.back().AudioInfoIndex = static_cast<std::int32_t>(i);
+  }
+  // NaN counts as the missing value 0 and keeps its place among the zeros.
+  Sort(list_, flvColAudioDuration, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"2", "1", "4", "6", "8", "3", "7", "0", "5"}));
+  Sort(list_, flvColCombinedDuration, 0, true);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"5", "0", "7", "3", "1", "4", "6", "8", "2"}));
+}
+
+TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
+  Add("/x/a");
+  Add("/x/b");
+  list_.Items[0].CustomStrings = {"zz"};
+  list_.Items[1].CustomStrings = {"aa"};
+  int done = 0;
+  list_.OnSortingDone = [&] { ++done; };
+  list_.AutoSortColumn = flvColCustomStr;
+  AutoSort(list_);  // no custom text column: refused
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(done, 0);
+  list_.CustomStrColumnCount = 1;
+  AutoSort(list_);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(done, 1);
+  // An entry whose own array is short gives the empty key.
+  Add("/x/c");
+  Sort(list_, flvColCustomStr, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"c", "b", "a"}));
+  Sort(list_, flvColCustomInt, 0, false);
+  Sort(list_, flvColCustomStr, 1, false);
+  Sort(list_, flvColCustomStr, -1, false);
+  EXPECT_EQ(done, 2);
+}
+
+TEST_F(Sorting, DynamicColumnAsksOncePerEntry) {
+  Add("/x/a");
+  Add("/x/b");
+  Add("/x/c");
+  std::vector<std::int32_t> asked;
+  Sort(list_, flvColCustomDynamicContent, 7, false, [&](std::int32_t i, std::int32_t id) {
+    asked.push_back(i);
+    EXPECT_EQ(id, 7);
+    return std::string(i == 1 ? "a" : "b");
+  });
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
+  int done = 0;
+  list_.OnSortingDone = [&] { ++done; };
+  Add("/x/b");
+  Sort(list_, flvColName, 0, false);
+  Add("/x/a");
+  Sort(list_, flvColNone, 0, false);
+  AutoSort(list_);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(Sorting, ViewRowsFollowTheEntries) {
+  RecordingSink sink;
+  list_.Sink = &sink;
+  for (const char* n : {"d", "b", "a", "c"}) Add(std::string("/x/") + n);
+  list_.RefreshItemCount();
+  Sort(list_, flvColName, 0, false);
+  EXPECT_EQ(sink.layouts, 1);
+  EXPECT_EQ(sink.lastMap, (std::vector<std::int32_t>{3, 1, 0, 2}));
+
+  // Under the filter view the hidden entries are sorted too and the rows
+  // follow: rows showed b, d; after a descending sort d, b.
+  list_.FilterConditions = {{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}};
+  SetFilterOn(list_, true);
+  ASSERT_EQ(list_.FilteredIndexes, (TIntArray{1, 3}));
+  Sort(list_, flvColName, 0, true);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
+  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{0, 2}));
+  EXPECT_EQ(sink.lastMap, (std::vector<std::int32_t>{1, 0}));
+  list_.Sink = nullptr;
+}
+
+// The sort as first designed: a Hoare quicksort over whole records, then
+// runs of equal keys sorted back by previous position.
+template <class Key>
+std::vector<std::int32_t> LiteralSort(std::vector<Key> keys, bool descending) {
+  const int n = static_cast<int>(keys.size());
+  std::vector<std::int32_t> pos(n);
+  for (int i = 0; i < n; ++i) pos[i] = i;
+  auto less = [&](const Key& a, const Key& b) { return descending ? b < a : a < b; };
+  std::function<void(int, int)> qs = [&](int lo, int hi) {
+    int i = lo, j = hi;
+    do {
+      const Key pivot = keys[(lo + hi) / 2];
+      i = lo;
+      j = hi;
+      do {
+        while (less(keys[i], pivot)) ++i;
+        while (less(pivot, keys[j])) --j;
+        if (i <= j) {
+          if (i != j) {
+            std::swap(keys[i], keys[j]);
+            std::swap(pos[i], pos[j]);
+          }
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (lo < j) qs(lo, j);
+      lo = i;
+    } while (i < hi);
+  };
+  if (n > 1) qs(0, n - 1);
+  for (int s = 0; s < n;) {
+    int e = s + 1;
+    while (e < n && keys[e] == keys[s]) ++e;
+    std::sort(pos.begin() + s, pos.begin() + e);
+    s = e;
+  }
+  return pos;
+}
+
+TEST_F(Sorting, AgreesWithTheLiteralQuicksortAndStablePass) {
+  std::mt19937 rng(25);
+  for (int round = 0; round < 40; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 300);
+    TFileListSortKeys ints, texts;
+    ints.Kind = TFileListSortKeyKind::kInteger;
+    texts.Kind = TFileListSortKeyKind::kText;
+    for (int i = 0; i < n; ++i) {
+      ints.Integers.push_back(static_cast<std::int64_t>(rng() % 7) - 3);
+      texts.Texts.push_back(std::string(1 + rng() % 2, static_cast<char>('A' + rng() % 4)));
+    }
+    for (bool desc : {false, true}) {
+      EXPECT_EQ(SortedOrder(ints, desc), LiteralSort(ints.Integers, desc)) << round;
+      EXPECT_EQ(SortedOrder(texts, desc), LiteralSort(texts.Texts, desc)) << round;
+    }
+  }
+}
+
+TEST_F(Sorting, AgreesWithSortOfTheCLocale) {
+  if (std::system("command -v sort >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sort";
+  test::TempDir dir;
+  std::mt19937 rng(7);
+  std::vector<std::string> original;
+  std::ofstream out(dir.file("lines"));
+  for (int i = 0; i < 2000; ++i) {
+    std::string name;
+    for (int k = 0, len = 1 + static_cast<int>(rng() % 6); k < len; ++k)
+      name += "aBc_Z.09 -~"[rng() % 11];
+    original.push_back(name);
+    Add("/x/" + name);
+    out << utf8::UpperCase(name) << '\t' << i << '\n';
+  }
+  out.close();
+  Sort(list_, flvColName, 0, false);
+  const std::string cmd = "LC_ALL=C sort -s -t '\t' -k1,1 '" + dir.file("lines") + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<std::string> expected;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) {
+    const std::string line(buf);
+    expected.push_back(original[std::stoul(line.substr(line.find('\t') + 1))]);
+  }
+  pclose(p);
+  EXPECT_EQ(Names(list_), expected);
+}
+
+}  // namespace
+}  // namespace qb
