@@ -22,14 +22,6 @@ std::string TextOr(int id, const std::string& fallback) {
   return SprTexts[static_cast<std::size_t>(id)];
 }
 
-QLabel* BoldLabel(const char* text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
-
 QVBoxLayout* Column(QWidget* w, int spacing = 3) {
   auto* lay = new QVBoxLayout(w);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -38,6 +30,21 @@ QVBoxLayout* Column(QWidget* w, int spacing = 3) {
 }
 
 }  // namespace
+
+QLabel* MakeBoldLabel(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  return l;
+}
+
+std::string ActionOptionItemText(int textID, int option) {
+  static const char* const replacements[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
+  const std::string x = option < 3 ? replacements[option]
+                                   : "-w (" + Q(TextOr(33, "Repeat")).toLower().toStdString() + ")";
+  return StrReplaceAll(TextOr(textID, ""), "<X>", x);
+}
 
 // ---- The list view behind the row routines -------------------------------------------
 
@@ -192,7 +199,7 @@ TActionConfig::TActionConfig(QWidget* parent, int leftSpacing, int rightSpacing)
     auto& p = params_[n];
     p.Panel = new QWidget(paramsGroup_);
     auto* l = Column(p.Panel);
-    p.Label = BoldLabel(paramNames[n], p.Panel);
+    p.Label = MakeBoldLabel(paramNames[n], p.Panel);
     p.Memo = new TAdvancedMemo(p.Panel);
     p.Memo->setMinimumHeight(80);
     p.Edit = new TAdvancedEdit(p.Panel);
@@ -209,7 +216,7 @@ TActionConfig::TActionConfig(QWidget* parent, int leftSpacing, int rightSpacing)
 
   optionsPanel_ = new QWidget(this);
   auto* ol = Column(optionsPanel_);
-  optionsLabel_ = BoldLabel("Options", optionsPanel_);
+  optionsLabel_ = MakeBoldLabel("Options", optionsPanel_);
   ol->addWidget(optionsLabel_);
   const char* boxNames[4] = {"cb_case", "cb_regex", "cb_matchall", "cb_repeat"};
   for (int i = 0; i < 4; ++i) {
@@ -227,7 +234,7 @@ TActionConfig::TActionConfig(QWidget* parent, int leftSpacing, int rightSpacing)
     const QString suffix = QString::number(n + 1);
     s.Panel = new QWidget(scopesGroup_);
     auto* l = Column(s.Panel);
-    s.Label = BoldLabel(n == 0 ? "Scope 1" : "Scope 2", s.Panel);
+    s.Label = MakeBoldLabel(n == 0 ? "Scope 1" : "Scope 2", s.Panel);
     s.Edit = new TAdvancedEdit(s.Panel);
     s.Edit->setObjectName("scopeEdit" + suffix);
     s.All = new TCheckBoxML(s.Panel);

@@ -48,6 +48,12 @@ class TActionListViewRows : public TActionRows {
   TVirtualListView* view_;
 };
 
+// A bold caption label (the panels' headings).
+QLabel* MakeBoldLabel(const QString& text, QWidget* parent);
+// The popup item of a letter option: the text's "<X>" replaced by
+// "-c (case)", "-r (regex)", "-a (match all)" or "-w (repeat)".
+std::string ActionOptionItemText(int textID, int option);
+
 // Five columns: Action, Scope, Parameter 1, Parameter 2, Options.
 void AddActionListColumns(TVirtualListView* view, const std::vector<int>& widths);
 void CaptionActionListColumns(TVirtualListView* view);

@@ -37,25 +37,12 @@ std::string T(int id) { return SprText(id); }
 constexpr Qt::WindowFlags kToolWindow = Qt::Window | Qt::WindowStaysOnTopHint |
                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-QLabel* BoldLabel(QWidget* parent) {
-  auto* l = new QLabel(parent);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
 }
 
-std::string OptionItemText(int textID, int option) {
-  static const char* const replacements[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
-  const std::string x = option < 3 ? replacements[option]
-                                   : "-w (" + QString::fromStdString(T(33)).toLower().toStdString() + ")";
-  return StrReplaceAll(T(textID), "<X>", x);
-}
 
 }  // namespace
 
@@ -109,13 +96,13 @@ void TActionListEditor::Build() {
   namePanel_ = new QWidget(left);
   auto* nl = new QVBoxLayout(namePanel_);
   nl->setContentsMargins(0, 0, 0, 8);
-  nameLabel_ = BoldLabel(namePanel_);
+  nameLabel_ = MakeBoldLabel("", namePanel_);
   name_ = new QLineEdit(namePanel_);
   name_->setObjectName("name");
   nl->addWidget(nameLabel_);
   nl->addWidget(name_);
   ll->addWidget(namePanel_);
-  newActionLabel_ = BoldLabel(left);
+  newActionLabel_ = MakeBoldLabel("", left);
   ll->addWidget(newActionLabel_);
   auto* scroll = new QScrollArea(left);
   scroll->setWidgetResizable(true);
@@ -351,8 +338,8 @@ void TActionListEditor::UpdateLanguage(int language) {
                                        {cmdRemoveAll, 53}};
   for (auto [command, text] : plain) PopupItem(command)->setText(Q(T(text)));
   for (int i = 0; i < 4; ++i) {
-    PopupItem(cmdAddOption + i)->setText(Q(OptionItemText(700, i)));
-    PopupItem(cmdRemoveOption + i)->setText(Q(OptionItemText(701, i)));
+    PopupItem(cmdAddOption + i)->setText(Q(ActionOptionItemText(700, i)));
+    PopupItem(cmdRemoveOption + i)->setText(Q(ActionOptionItemText(701, i)));
   }
   if (mode_ == 0 && model_ != nullptr) {
     for (int r = 0; r < list_->GetItemCount(); ++r) {
@@ -569,7 +556,7 @@ TActionListNewActionDialog::TActionListNewActionDialog() : QWidget(nullptr, kToo
   setMinimumWidth(450);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(10, 10, 10, 10);
-  label_ = BoldLabel(this);
+  label_ = MakeBoldLabel("", this);
   lay->addWidget(label_);
   chooser_ = new TActionTypeChooser(this);
   config_ = new TActionConfig(this);

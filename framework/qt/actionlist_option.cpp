@@ -34,13 +34,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string T(int id) { return SprText(id); }
 constexpr int kPanelHeight = 140;
 
-std::string OptionItem(int textID, int option) {
-  static const char* const x[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
-  return StrReplaceAll(T(textID), "<X>",
-                       option < 3 ? std::string(x[option])
-                                  : "-w (" + Q(T(33)).toLower().toStdString() + ")");
-}
-
 }  // namespace
 
 TActionListOptions::TActionListOptions(TSettingsContainer& panel, TActionListRec* model)
@@ -198,8 +191,8 @@ void TActionListOptions::UpdateLanguage(int language) {
         case 12: text = T(699); break;
         case 13: text = T(68); break;
         default:
-          if (tag >= 14 && tag <= 17) text = OptionItem(700, tag - 14);
-          if (tag >= 18 && tag <= 21) text = OptionItem(701, tag - 18);
+          if (tag >= 14 && tag <= 17) text = ActionOptionItemText(700, tag - 14);
+          if (tag >= 18 && tag <= 21) text = ActionOptionItemText(701, tag - 18);
           break;
       }
       if (tag > 0) a->setText(Q(text));

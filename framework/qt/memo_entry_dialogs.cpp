@@ -10,6 +10,7 @@
 #include "controls/advancedmemo.h"
 #include "controls/buttonsedits.h"
 #include "controls/virtuallistview.h"
+#include "framework/qt/actionlist_controls.h"
 #include "framework/qt/settings_container_panel.h"
 #include "texts/text_table.h"
 
@@ -19,13 +20,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* BoldLabel(const std::string& text, QWidget* parent) {
-  auto* l = new QLabel(Q(text), parent);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
+QLabel* BoldLabel(const std::string& text, QWidget* parent) { return MakeBoldLabel(Q(text), parent); }
 
 constexpr Qt::WindowFlags kToolWindow = Qt::Window | Qt::WindowStaysOnTopHint |
                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
