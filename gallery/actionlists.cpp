@@ -38,6 +38,7 @@ std::unique_ptr<QWidget> NewAction(int language) {
   d->Open(0, 0, language, 0, &Model(), nullptr);
   d->Config()->SetAction(test::atReplace, "SELECTED", "a", "b", "-c");
   d->hide();
+  d->resize(450, 520);
   return std::unique_ptr<QWidget>(d);
 }
 
@@ -74,7 +75,7 @@ std::unique_ptr<QWidget> Option(int language) {
 void AddActionLists(Gallery& g) {
   g.Add("actionlist-option", {620, 300}, Option);
   g.Add("actionlist-editor", {1000, 600}, Editor);
-  g.Add("actionlist-newaction", {450, 470}, NewAction);
+  g.Add("actionlist-newaction", {450, 520}, NewAction);
   g.Add("actionlist-config", {350, 370}, TwoScopes);
 }
 
