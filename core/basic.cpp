@@ -206,15 +206,19 @@ int ExplodeQuoted(TStrArray& a, std::string_view text, std::string_view delimite
     dropCount = 0;
   };
 
+  // One-byte delimiters and quotes (the usual case) compare as characters.
+  auto startsAt = [&text](std::size_t p, std::string_view s) {
+    return s.size() == 1 ? text[p] == s[0] : text.substr(p, s.size()) == s;
+  };
   std::size_t pos = 0;
   while (pos < n) {
-    if (!inQuotes && !delimiter.empty() && text.substr(pos, delimiter.size()) == delimiter) {
+    if (!inQuotes && !delimiter.empty() && startsAt(pos, delimiter)) {
       endField(pos);
       pos += delimiter.size();
       fieldStart = pos;
       continue;
     }
-    if (!quote.empty() && text.substr(pos, quote.size()) == quote) {
+    if (!quote.empty() && startsAt(pos, quote)) {
       if (!inQuotes && pos == fieldStart)
         fieldStart = pos + quote.size();  // the opening quote is dropped
       else if (inQuotes)
