@@ -251,7 +251,9 @@ void TFileListView::SetAllowItemRearranging(bool value) {
   list_->AllowItemRearranging = value;
   setDragEnabled(value);
   setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+  // Drops stay accepted at the widget; dropEvent refuses what is not ours.
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
 }
 
 void TFileListView::SetFilterOn(bool value) {
@@ -402,8 +404,12 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     OpenCellEditor(cell);
     editor = true;
   }
+  // The row under the pointer: the first click of the double click
+  // selected it.
+  const QModelIndex at = indexAt(event->position().toPoint());
   const QModelIndex current = currentIndex();
-  const std::int32_t row = current.isValid() && selectionModel()->isRowSelected(current.row(), {})
+  const std::int32_t row = at.isValid() ? at.row()
+                           : current.isValid() && selectionModel()->isRowSelected(current.row(), {})
                                ? current.row()
                                : -1;
   const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;

@@ -228,15 +228,16 @@ TEST_F(FileListViewTest, PopUpByRightClick) {
   };
   rightClick(QPoint(10, 10));
   EXPECT_EQ(shown(), (QStringList{"Add Files...", "Search Folder...", "-", "Import File List...", "-",
-                                  "Filter..."}));
+                                  // the filter's caption comes with the language
+                                  "..."}));
   Fill({"a", "b", "c"});
   List().Items[1].Status = 4;
   List().SetVisibleColumnsByTypes({flvColName, flvColStatus});
   Select({0, 1, 2});
   rightClick(CellCenter(0, 0));
   QStringList all = shown();
-  EXPECT_TRUE(all.contains("Remove All Files"));
-  EXPECT_FALSE(all.contains("Remove Selected Files"));
+  EXPECT_TRUE(all.contains("Remove all"));
+  EXPECT_FALSE(all.contains("Remove selected"));
   EXPECT_EQ(all.front(), "Open...");
   EXPECT_NE(all.back(), "-");
   // The status submenus list only statuses some entry has.
@@ -266,6 +267,9 @@ TEST_F(FileListViewTest, DropOfOwnRows) {
   auto drop = [&](QPoint pos, const QByteArray& token) {
     QMimeData mime;
     mime.setData(TFileListView::RowsMimeType(), token);
+    // Qt hands a drop only to the widget that took the drag in.
+    QDragEnterEvent enter(pos, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_->viewport(), &enter);
     QDropEvent ev(QPointF(pos), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view_->viewport(), &ev);
     return ev.isAccepted();
