@@ -1,0 +1,993 @@
+#include "filelist/qt/filelistview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDrag>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+#include "controls/dialogs.h"
+#include "controls/dirselectdialog.h"
+#include "controls/textfit.h"
+#include "core/datetime.h"
+#include "core/paths.h"
+#include "core/qt/clipboard.h"
+#include "filelist/filelistfilter.h"
+#include "filelist/filelistremoval.h"
+#include "filelist/filelistsort.h"
+#include "filelist/qt/filelistdesktop.h"
+#include "platform/qt/desktop.h"
+
+namespace qb {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Paints cells as the standard delegate does, but never toggles a check
+// mark by itself: the view does that in its own press handler, so one
+// click toggles once and raises OnCheckItem.
+class TFileListDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
+  }
+};
+
+// A Qt file-dialog filter from the list's "Name|*.a;*.b|..." form.
+QString QtDialogFilter(const std::string& filter) {
+  const QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    const int paren = name.indexOf(" (");
+    if (paren >= 0) name.truncate(paren);
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    if (patterns == "*.*") patterns = "*";
+    out << name + " (" + patterns + ")";
+  }
+  return out.join(";;");
+}
+
+bool IsRunnable(const std::string& path) {
+  const QFileInfo fi(Q(path));
+  return fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0 || (fi.isFile() && fi.isExecutable());
+}
+
+}  // namespace
+
+// ---- Shell -------------------------------------------------------------------
+
+bool TFileListShell::Open(const std::string& path) { return OpenFileWithDefaultProgram(path); }
+bool TFileListShell::Properties(const std::string& path) { return ShellExecuteProperties(path); }
+bool TFileListShell::ConfirmRun(const std::string& path, const std::string& title, const std::string& text) {
+  (void)path;
+  return ShowYesNoDialog(title, text, "OK", "Cancel");
+}
+void TFileListShell::Inform(const std::string& title, const std::string& text) {
+  QMessageBox::information(QApplication::activeWindow(), Q(title), Q(text));
+}
+void TFileListShell::Error(const std::string& title, const std::string& text) {
+  QMessageBox::critical(QApplication::activeWindow(), Q(title), Q(text));
+}
+
+// ---- Construction ----------------------------------------------------------------
+
+const char* TFileListView::RowsMimeType() { return "application/x-quillbox-filelist-rows"; }
+
+TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
+  list_ = std::make_unique<TFileListModel>(SystemListDateFormat(), GetMonospaceFontName("monospace"));
+  // The dialogs start in the user's home folder.
+  list_->LastFolder = QDir::homePath().toStdString();
+  sysIcons_ = std::make_unique<TSysIconsImageList>();
+  iconSource_ = std::make_unique<TFileListViewSysIcons>(*sysIcons_);
+  list_->IconSource = iconSource_.get();
+  list_->CreateSearchProgress = [] { return std::make_unique<TFileListViewProgressWindow>(); };
+
+  model_ = new TFileListTableModel(*list_, this);
+  model_->IconProvider = [this](std::int32_t i) -> QIcon {
+    if (i < 0 || i >= sysIcons_->Count()) return {};
+    return QIcon(sysIcons_->Pixmap(i));
+  };
+  model_->CellTexts().OnFetchDynamicColumnContent = [this](std::int32_t item, std::int32_t fetchId) {
+    if (!OnFetchDynamicColumnContent || item < 0 || item >= list_->GetItemCount()) return std::string("?");
+    TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+    std::int32_t id = it.ID;
+    std::string text = OnFetchDynamicColumnContent(item, fetchId, it.FullPath, id);
+    it.ID = id;
+    return text;
+  };
+
+  // Reader hand-overs arrive as a queued call without data; the destructor
+  // joins every worker before this object goes, and Qt drops calls posted
+  // to a deleted object.
+  reading_ = std::make_unique<TFileListReadingOut>(*list_, [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { if (reading_) reading_->Drain(); }, Qt::QueuedConnection);
+  });
+  reading_->AutoSort = [this](TFileListModel& l) { AutoSort(l, model_->CellTexts().OnFetchDynamicColumnContent); };
+  reading_->OnReadingOutDone = [this] {
+    if (OnReadingOutDone) OnReadingOutDone();
+  };
+  reading_->OnReadingOutStatus = [this](std::int32_t cur, std::int32_t count,
+                                        const TFileListViewReadingOutStatusInfoArray& s) {
+    if (OnReadingOutStatus) OnReadingOutStatus(cur, count, s);
+  };
+
+  setItemDelegate(new TFileListDelegate(this));
+  setModel(model_);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setItemsExpandable(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setAllColumnsShowFocus(true);
+  setSortingEnabled(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);
+  SetAllowItemRearranging(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { ColumnClicked(section); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int) {
+    if (syncingHeader_) return;
+    CloseCellEditor();
+  });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
+  // Any change of the rows (sort, removal, clear, drop, the file limit's
+  // cut) closes the editor without committing.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { CloseCellEditor(); });
+  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { CloseCellEditor(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { SyncHeader(); });
+  connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] { SyncHeader(); });
+
+  list_->ControlWidth = viewport()->width();
+  list_->RebuildHeader(true, true, true);
+  SyncHeader();
+}
+
+TFileListView::~TFileListView() {
+  CloseCellEditor();
+  // Workers first: they are cancelled and joined here, before the list goes.
+  reading_.reset();
+  setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
+  delete popup_;
+  popup_ = nullptr;
+}
+
+void TFileListView::SyncHeader() {
+  syncingHeader_ = true;
+  const auto& cols = list_->HeaderColumns;
+  for (int i = 0; i < static_cast<int>(cols.size()) && i < header()->count(); ++i)
+    if (cols[static_cast<std::size_t>(i)].Width > 0)
+      header()->resizeSection(i, cols[static_cast<std::size_t>(i)].Width);
+  syncingHeader_ = false;
+}
+
+void TFileListView::finishSetup() {
+  std::uint32_t bits = 0;
+  const TFileListModel& l = *list_;
+  if (l.ReadOutTextInfo) bits |= flvReadText;
+  if (l.ReadOutImageInfo) bits |= flvReadImage;
+  if (l.ReadOutAudioInfo) bits |= flvReadAudio;
+  if (l.ReadOutVideoInfo) bits |= flvReadVideo;
+  if (l.ReadOutDocumentInfo) bits |= flvReadDocument;
+  if (l.ReadOutFolderInfo) bits |= flvReadFolder;
+  if (l.ReadOutCheckSums) bits |= flvReadCheckSums;
+  if (l.ReadOutAttributes) bits |= flvReadAttributes;
+  if (l.ReadOutVolumeInfo) bits |= flvReadVolume;
+  reading_->ReadOutRemembered = bits;
+  reading_->UpdateReadOutFromColumns();
+}
+
+void TFileListView::ClearAll() {
+  CloseCellEditor();
+  qb::ClearAll(*list_);
+}
+
+// ---- Setters -------------------------------------------------------------------
+
+void TFileListView::SetShowFileIcons(bool value) {
+  list_->ShowFileIcons = value;
+  model_->invalidate();
+}
+
+void TFileListView::SetFileLimit(std::int32_t value) {
+  CloseCellEditor();
+  qb::SetFileLimit(*list_, value);
+}
+
+void TFileListView::SetCheckboxes(bool value) {
+  if (value == list_->Checkboxes) return;
+  list_->Checkboxes = value;
+  checkBoxImages_.Clear();
+  if (value) AddCheckBoxImages(checkBoxImages_, style());
+  model_->invalidate();
+  viewport()->update();
+}
+
+void TFileListView::SetColumnAutoSize(bool value) {
+  list_->ControlWidth = viewport()->width();
+  list_->SetColumnAutoSize(value);
+}
+
+void TFileListView::SetShowStandardPopUpMenu(bool value) {
+  if (value == list_->ShowStandardPopUpMenu) return;
+  list_->ShowStandardPopUpMenu = value;
+  if (value) {
+    BuildPopUpMenu();
+  } else {
+    delete popup_;
+    popup_ = nullptr;
+    popupActions_.clear();
+    statusMenus_[0] = statusMenus_[1] = nullptr;
+  }
+}
+
+void TFileListView::SetAllowItemRearranging(bool value) {
+  list_->AllowItemRearranging = value;
+  setDragEnabled(value);
+  setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+  // Drops stay accepted at the widget; dropEvent refuses what is not ours.
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+}
+
+void TFileListView::SetFilterOn(bool value) {
+  CloseCellEditor();
+  qb::SetFilterOn(*list_, value);
+}
+
+void TFileListView::SetReadOut(TFileListViewReadOut category, bool value) {
+  reading_->SetReadOut(category, value);
+}
+
+// ---- Rows ----------------------------------------------------------------------
+
+std::vector<bool> TFileListView::SelectedRows() const {
+  std::vector<bool> rows(static_cast<std::size_t>(model_->rowCount()), false);
+  if (!selectionModel()) return rows;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    for (int row = r.top(); row <= r.bottom(); ++row)
+      if (row >= 0 && static_cast<std::size_t>(row) < rows.size()) rows[static_cast<std::size_t>(row)] = true;
+  return rows;
+}
+
+std::int32_t TFileListView::SelectedRowCount() const {
+  const auto rows = SelectedRows();
+  return static_cast<std::int32_t>(std::count(rows.begin(), rows.end(), true));
+}
+
+void TFileListView::ColumnClicked(int position) {
+  CloseCellEditor();
+  if (list_->CommandsRefused()) return;
+  clearSelection();
+  TFileListViewColumnType type = flvColNone;
+  std::int32_t custom = 0;
+  if (!list_->GetVisibleColumnType(position, type, custom) || type == flvColNone ||
+      !list_->AllowSortingColumnHeaders)
+    return;
+  const bool descending = !NextHeaderSortAscending;
+  NextHeaderSortAscending = !NextHeaderSortAscending;
+  Sort(*list_, type, custom, descending, model_->CellTexts().OnFetchDynamicColumnContent);
+}
+
+bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
+  CloseCellEditor();
+  if (!list_->AllowItemRearranging || list_->CommandsRefused()) return false;
+  if (!RearrangeRows(*list_, SelectedRows(), row)) return false;
+  clearSelection();
+  if (OnRearrangingDone) OnRearrangingDone();
+  return true;
+}
+
+void TFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QTreeView::selectionChanged(selected, deselected);
+  if (!OnSelectFileListItem) return;
+  // One event per changed row, but a change of many rows (select all over
+  // a long list) relays nothing rather than a flood.
+  int rows = 0;
+  for (const auto& r : selected) rows += r.height();
+  for (const auto& r : deselected) rows += r.height();
+  if (rows > 1000) return;
+  int budget = 1000;
+  RelaySelection(deselected, false, budget);
+  RelaySelection(selected, true, budget);
+}
+
+void TFileListView::RelaySelection(const QItemSelection& range, bool selected, int& budget) {
+  std::vector<int> seen;
+  for (const QItemSelectionRange& r : range) {
+    for (int row = r.top(); row <= r.bottom() && budget > 0; ++row) {
+      if (std::find(seen.begin(), seen.end(), row) != seen.end()) continue;
+      seen.push_back(row);
+      --budget;
+      const std::int32_t item = RowToItemIndex(*list_, row);
+      if (item < 0) continue;
+      const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+      OnSelectFileListItem(row, selected, item, it.ID, it.FullPath);
+    }
+  }
+}
+
+// ---- Input ---------------------------------------------------------------------
+
+void TFileListView::keyPressEvent(QKeyEvent* event) {
+  if (list_->CommandsRefused()) {
+    event->ignore();
+    return;
+  }
+  const Qt::KeyboardModifiers m = event->modifiers();
+  TFileListKeyModifiers mods;
+  mods.Ctrl = m.testFlag(Qt::ControlModifier);
+  mods.Shift = m.testFlag(Qt::ShiftModifier);
+  mods.Alt = m.testFlag(Qt::AltModifier);
+  mods.Meta = m.testFlag(Qt::MetaModifier);
+  int key = 0;
+  if (event->key() == Qt::Key_A) key = 'A';
+  if (event->key() == Qt::Key_Delete) key = kFileListKeyDelete;
+  switch (FileListKeyCommand(key, mods, list_->AllowDelKey)) {
+    case TFileListKeyCommand::kSelectAll:
+      if (selectionMode() == QAbstractItemView::ExtendedSelection ||
+          selectionMode() == QAbstractItemView::MultiSelection)
+        selectAll();
+      event->accept();
+      return;
+    case TFileListKeyCommand::kRemoveSelected: RemoveSelected(); break;
+    case TFileListKeyCommand::kRemoveNotSelected: RemoveNotSelected(); break;
+    case TFileListKeyCommand::kRemoveAll: RemoveAll(); break;
+    case TFileListKeyCommand::kNone:
+      // Qt's own Ctrl+A would select all with other modifiers held too.
+      if (key == 'A' && (mods.Ctrl || mods.Meta)) {
+        event->accept();
+        return;
+      }
+      break;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+QRect TFileListView::CheckRect(int row) const {
+  const QModelIndex idx = model_->index(row, 0);
+  if (!idx.isValid()) return {};
+  QStyleOptionViewItem opt;
+  opt.initFrom(this);
+  opt.rect = visualRect(idx);
+  opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+  opt.direction = layoutDirection();
+  return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+}
+
+void TFileListView::mousePressEvent(QMouseEvent* event) {
+  CloseCellEditor();
+  QTreeView::mousePressEvent(event);
+  if (!list_->Checkboxes) return;
+  const QPoint pos = event->position().toPoint();
+  const QModelIndex idx = indexAt(pos);
+  if (!idx.isValid() || !CheckRect(idx.row()).contains(pos)) return;
+  const std::int32_t item = RowToItemIndex(*list_, idx.row());
+  if (item < 0) return;
+  TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+  it.Checked = !it.Checked;
+  if (OnCheckItem) OnCheckItem(idx.row(), it.Checked, item, it.ID, it.FullPath);
+  viewport()->update();
+}
+
+void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  CloseCellEditor();
+  const TFileListViewCellInfo cell = GetCellAt(event->position().toPoint());
+  bool editor = false;
+  if (cell.Exists() && cell.EditType != flvEditNone) {
+    OpenCellEditor(cell);
+    editor = true;
+  }
+  // The row under the pointer: the first click of the double click
+  // selected it.
+  const QModelIndex at = indexAt(event->position().toPoint());
+  const QModelIndex current = currentIndex();
+  const std::int32_t row = at.isValid() ? at.row()
+                           : current.isValid() && selectionModel()->isRowSelected(current.row(), {})
+                               ? current.row()
+                               : -1;
+  const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;
+  if (!editor && list_->OpenFileOnDoubleClick && item >= 0) OpenEntry(item);
+  if (OnDblClickItem && item >= 0) {
+    const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+    OnDblClickItem(row, item, it.ID, it.FullPath);
+  }
+  if (!editor) QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TFileListView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  list_->ControlWidth = viewport()->width();
+  if (list_->ColumnAutoSize) list_->RebuildHeader(false, true, false);
+}
+
+// ---- Drag and drop -----------------------------------------------------------------
+
+void TFileListView::startDrag(Qt::DropActions) {
+  const std::vector<std::int32_t> items = SelectedItemIndexes(*list_, SelectedRows());
+  if (items.empty()) return;
+  auto* mime = new QMimeData;
+  mime->setData(RowsMimeType(), DragToken());
+  QList<QUrl> urls;
+  urls.reserve(static_cast<qsizetype>(items.size()));
+  for (std::int32_t i : items) urls << QUrl::fromLocalFile(Q(list_->Items[static_cast<std::size_t>(i)].FullPath));
+  mime->setUrls(urls);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+QByteArray TFileListView::DragToken() const {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ":" +
+         QByteArray::number(reinterpret_cast<quintptr>(this), 16);
+}
+
+bool TFileListView::AcceptsDrag(const QDropEvent* event) const {
+  if (!list_->AllowItemRearranging || list_->CommandsRefused() || !event->mimeData()) return false;
+  // Only this list's own rows: the source where Qt knows it, and always
+  // the token the drag carries (another list has another one).
+  if (event->source() && event->source() != this) return false;
+  return event->mimeData()->data(RowsMimeType()) == DragToken();
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
+  if (AcceptsDrag(event)) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
+  if (AcceptsDrag(event)) {
+    QTreeView::dragMoveEvent(event);  // the drop indicator and auto-scroll
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TFileListView::dropEvent(QDropEvent* event) {
+  if (!AcceptsDrag(event)) {
+    event->ignore();
+    return;
+  }
+  const QModelIndex idx = indexAt(event->position().toPoint());
+  DropSelectedRowsAt(idx.isValid() ? idx.row() : -1);
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  stopAutoScroll();
+  setState(QAbstractItemView::NoState);
+  viewport()->update();
+}
+
+// ---- Commands ------------------------------------------------------------------
+
+void TFileListView::OpenEntry(std::int32_t index) {
+  if (index < 0 || index >= list_->GetItemCount()) return;
+  const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(index)];
+  TFileListViewFileSystem fallback;
+  TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
+  if (!fs.Exists(it.FullPath, it.IsFolder)) return;
+  // A desktop entry or a program would run, not open: ask first.
+  if (!it.IsFolder && IsRunnable(it.FullPath) &&
+      !Shell().ConfirmRun(it.FullPath, list_->StrRes.StrOpen, it.FullPath))
+    return;
+  Shell().Open(it.FullPath);
+}
+
+void TFileListView::OpenSelected() {
+  if (list_->CommandsRefused()) return;
+  for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) OpenEntry(i);
+}
+
+void TFileListView::OpenContainingFolders() {
+  if (list_->CommandsRefused()) return;
+  std::vector<std::string> opened;
+  TFileListViewFileSystem fallback;
+  TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
+  for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) {
+    const std::string folder = GetContainingFolder(*list_, i);
+    if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
+    opened.push_back(folder);
+    if (fs.Exists(folder, true)) Shell().Open(folder);
+  }
+}
+
+void TFileListView::ShowEntryProperties(std::int32_t index) {
+  if (index < 0 || index >= list_->GetItemCount()) return;
+  const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(index)];
+  if (Shell().Properties(it.FullPath)) return;
+  // No file manager takes the call: what the list knows of the entry.
+  std::string text = it.FullPath + "\n";
+  if (!it.IsFolder) text += model_->CellTexts().SizeText(it.Size) + "\n";
+  text += FormatDateTime("c", it.Date);
+  Shell().Inform(list_->StrRes.StrProperties, text);
+}
+
+void TFileListView::ShowSelectedProperties() {
+  if (list_->CommandsRefused()) return;
+  for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) ShowEntryProperties(i);
+}
+
+void TFileListView::CopySelectedToClipboard() {
+  if (list_->CommandsRefused()) return;
+  TStrArray paths;
+  for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows()))
+    paths.push_back(list_->Items[static_cast<std::size_t>(i)].FullPath);
+  if (!paths.empty()) CopyFilesToClipboard(paths, kClipboardDropList);
+}
+
+void TFileListView::RemoveSelected() {
+  if (list_->CommandsRefused()) return;
+  CloseCellEditor();
+  qb::RemoveSelected(*list_, SelectedRows());
+}
+
+void TFileListView::RemoveNotSelected() {
+  if (list_->CommandsRefused()) return;
+  CloseCellEditor();
+  qb::RemoveNotSelected(*list_, SelectedRows());
+}
+
+void TFileListView::RemoveAll() {
+  if (list_->CommandsRefused()) return;
+  CloseCellEditor();
+  qb::RemoveAll(*list_);
+}
+
+void TFileListView::RemoveNonexistent() {
+  if (list_->CommandsRefused()) return;
+  CloseCellEditor();
+  qb::RemoveNonexistent(*list_);
+}
+
+void TFileListView::RemoveByStatus(std::int32_t status, bool sameStatus) {
+  if (list_->CommandsRefused()) return;
+  CloseCellEditor();
+  qb::RemoveByStatus(*list_, status, sameStatus);
+}
+
+void TFileListView::ShowAddFilesDialog() {
+  if (list_->CommandsRefused()) return;
+  const QString start = list_->LastFolder.empty() ? QDir::currentPath() : Q(list_->LastFolder);
+  const QStringList files = QFileDialog::getOpenFileNames(
+      this, Q(list_->StrRes.StrAddFilesTitle), start,
+      QtDialogFilter(list_->FileExtensionFilter.GetDialogFilter()));
+  if (files.isEmpty()) return;
+  list_->LastFolder = QFileInfo(files.first()).absolutePath().toStdString();
+  TStrArray paths;
+  for (const QString& f : files) paths.push_back(f.toStdString());
+  list_->AddStrings(paths, true);
+}
+
+void TFileListView::ShowSearchFolderDialog() {
+  if (list_->CommandsRefused()) return;
+  TFileListModel& l = *list_;
+  TStrArray folders;
+  bool ok = false;
+  if (SearchFolderDialogHook) {
+    ok = SearchFolderDialogHook(*this, folders);
+  } else {
+    TDirSelectDialogSpr dlg(true);
+    const TFileListViewStrRes& t = l.StrRes;
+    dlg.StrOk = t.StrOK;
+    dlg.StrCancel = t.StrCancel;
+    dlg.StrName = t.StrName;
+    dlg.StrInterpretAsRegex = t.StrRegularExpression;
+    dlg.StrExtension = t.StrExtension;
+    dlg.StrFilterDesMultiCommaSemicolon = t.StrTermsHint;
+    dlg.StrOptionen = t.StrOptions;
+    dlg.StrSearchSubDirs = t.StrSearchSubfolders;
+    dlg.StrIncludeHiddenFilesAndFolders = t.StrIncludeHidden;
+    dlg.StrFormat = t.StrFormat;
+    dlg.StrMatchCase = t.StrMatchCase;
+    dlg.StrFilter = t.StrFilter;
+    dlg.StrOnlyTextFiles = t.StrOnlyTextFiles;
+    dlg.StrCaption = l.AddFiles && !l.AddFolders ? t.StrAddFilesFromFolder : t.StrSearchFolder;
+    dlg.SetInitialDir(l.LastFolder);
+    dlg.SearchSubDirs = l.SearchSubDirectories;
+    dlg.AddHiddenFiles = l.AddHiddenFiles;
+    dlg.AddOnlyTextFiles = l.AddOnlyTextFiles;
+    dlg.ShowOptionOnlyTextFiles = l.ShowFilterOptOnlyTextFiles;
+    dlg.FilterExtensionCurrent = l.FileExtensionFilter.GetCurrentExtensionsAsStr(", ");
+    dlg.FilterExtensionGeneral = l.FileExtensionFilter.GetGeneralExtensionsAsStr(", ");
+    dlg.FilterNameStr = l.FileNameFilter.Pattern;
+    dlg.FilterNameIsRegEx = l.FileNameFilter.UseRegex;
+    dlg.FilterNameMatchCase = l.FileNameFilter.MatchCase;
+    dlg.MultiSelect = true;
+    dlg.BiDiMode = layoutDirection();
+    ok = dlg.Execute() && !dlg.SelectedDir().empty();
+    if (ok) {
+      l.LastFolder = dlg.SelectedDir();
+      l.SearchSubDirectories = dlg.SearchSubDirs;
+      l.AddHiddenFiles = dlg.AddHiddenFiles;
+      l.AddOnlyTextFiles = dlg.AddOnlyTextFiles;
+      l.FileExtensionFilter.SetCurrentExtensions(dlg.FilterExtensionCurrent);
+      l.FileNameFilter.SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx, dlg.FilterNameMatchCase);
+      folders = dlg.SelectedDirs();
+      if (folders.empty()) folders.push_back(dlg.SelectedDir());
+    }
+  }
+  if (!ok || folders.empty()) return;
+  if (!IsFolder(folders.front())) {
+    Shell().Error(l.StrRes.StrError, l.StrRes.StrDirectoryNotFound);
+    return;
+  }
+  l.BeginAdding();
+  for (const std::string& f : folders) l.AddFolder(f);
+  l.EndAdding();
+}
+
+void TFileListView::ShowExportFileListDialog() {
+  if (list_->CommandsRefused() || !ExportFileListHook) return;
+  const TFileListViewStrRes& t = list_->StrRes;
+  const QString filter = Q(t.StrFileList + " (*." + list_->FileListExportExt + ");;" + t.StrTextFile + " (*.txt)");
+  const QString path = QFileDialog::getSaveFileName(this, Q(t.StrExportFileList),
+                                                    Q(list_->LastFolder + "/" + t.StrFileList), filter);
+  if (!path.isEmpty()) ExportFileListHook(*this, path.toStdString());
+}
+
+void TFileListView::ShowImportFileListDialog() {
+  if (list_->CommandsRefused() || !ImportFileListsHook) return;
+  const TFileListViewStrRes& t = list_->StrRes;
+  const QString filter = Q(t.StrFileLists + " (*." + list_->FileListExportExt + ");;" + t.StrTextFiles +
+                           " (*.txt);;" + t.StrAllFiles + " (*)");
+  const QStringList files =
+      QFileDialog::getOpenFileNames(this, Q(t.StrImportFileList), Q(list_->LastFolder), filter);
+  TStrArray paths;
+  for (const QString& f : files)
+    if (QFileInfo::exists(f)) paths.push_back(f.toStdString());
+  if (!paths.empty()) ImportFileListsHook(*this, paths);
+}
+
+void TFileListView::ShowFilterOptions() {
+  if (list_->CommandsRefused() || !FilterOptionsDialogHook) return;
+  if (FilterOptionsDialogHook(*this)) ApplyFilterChange();
+}
+
+void TFileListView::ShowColumnsDialog() {
+  if (list_->CommandsRefused() || !ColumnsDialogHook) return;
+  CloseCellEditor();
+  ColumnsDialogHook(*this);
+}
+
+void TFileListView::ApplyFilterChange() {
+  switch (list_->UpdateFileListAfterFilterChange) {
+    case anaOptAlways:
+      if (AnyItemNotMatching(*list_))
+        RemoveNotMatchingFilter(*list_, [this](std::int32_t i) { return ItemMatchesFilter(*list_, i); });
+      break;
+    case anaOptAsk: AskRemoveNotMatching(); break;
+    default: break;
+  }
+}
+
+void TFileListView::AskRemoveNotMatching() {
+  if (!AnyItemNotMatching(*list_)) return;
+  const TFileListViewStrRes& t = list_->StrRes;
+  if (ShowYesNoDialog(t.StrNote, t.StrFilterChangeInfo + "\r\n\r\n" + t.StrFilterChangeQuestion, t.StrYes, t.StrNo)) {
+    CloseCellEditor();
+    RemoveNotMatchingFilter(*list_, [this](std::int32_t i) { return ItemMatchesFilter(*list_, i); });
+  }
+}
+
+bool TFileListView::GetSelectedItemInfo(std::string& path, std::int32_t& id, std::int32_t& index) const {
+  path.clear();
+  id = 0;
+  index = -1;
+  if (!selectionModel() || !selectionModel()->hasSelection()) return false;
+  int row = -1;
+  const QModelIndex cur = currentIndex();
+  if (cur.isValid() && selectionModel()->isRowSelected(cur.row(), {})) {
+    row = cur.row();
+  } else {
+    const auto rows = SelectedRows();
+    const auto it = std::find(rows.begin(), rows.end(), true);
+    if (it != rows.end()) row = static_cast<int>(it - rows.begin());
+  }
+  const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;
+  if (item < 0) return false;
+  path = list_->Items[static_cast<std::size_t>(item)].FullPath;
+  id = list_->Items[static_cast<std::size_t>(item)].ID;
+  index = item;
+  return true;
+}
+
+// ---- Popup menu ------------------------------------------------------------------
+
+void TFileListView::BuildPopUpMenu() {
+  delete popup_;
+  popup_ = new QMenu(this);
+  popupActions_.clear();
+  statusMenus_[0] = statusMenus_[1] = nullptr;
+  connect(popup_, &QMenu::aboutToShow, this, [this] { PopUpMenuOpening(); });
+  for (std::int32_t tag : PopUpMenuTags(PopUpCustomItems)) {
+    QAction* a = nullptr;
+    if (tag == flpSeparator) {
+      a = popup_->addSeparator();
+    } else if (tag == flpRemoveWithStatus || tag == flpRemoveWithOtherStatus) {
+      const int k = tag == flpRemoveWithStatus ? 0 : 1;
+      QMenu* sub = popup_->addMenu(QString());
+      statusMenus_[k] = sub;
+      for (std::size_t s = 0; s < list_->StatusTexts.size(); ++s) {
+        QAction* sa = sub->addAction(QString());
+        sa->setData(static_cast<int>(s));
+        connect(sa, &QAction::triggered, this, [this, s, k] {
+          RemoveByStatus(static_cast<std::int32_t>(s), k == 0);
+        });
+      }
+      a = sub->menuAction();
+    } else {
+      a = popup_->addAction(QString());
+      connect(a, &QAction::triggered, this, [this, tag] { PopUpMenuClick(tag); });
+    }
+    a->setData(tag);
+    popupActions_.push_back(a);
+  }
+  SetPopUpMenuCaptions();
+}
+
+void TFileListView::SetPopUpMenuCaptions() {
+  if (!popup_) return;
+  for (QAction* a : popupActions_) {
+    const int tag = a->data().toInt();
+    if (tag == flpSeparator) continue;
+    if (tag >= flpCustomBase) {
+      const auto k = static_cast<std::size_t>(tag - flpCustomBase);
+      if (k < PopUpCustomItems.size()) a->setText(Q(PopUpCustomItems[k].Caption));
+      continue;
+    }
+    a->setText(Q(PopUpMenuCaption(list_->StrRes, tag)));
+  }
+  for (QMenu* sub : statusMenus_) {
+    if (!sub) continue;
+    const auto actions = sub->actions();
+    if (static_cast<std::size_t>(actions.size()) != list_->StatusTexts.size()) continue;
+    for (int j = 0; j < actions.size(); ++j) actions[j]->setText(Q(list_->StatusTexts[static_cast<std::size_t>(j)]));
+  }
+}
+
+void TFileListView::PopUpMenuOpening() {
+  if (!popup_) return;
+  popup_->setLayoutDirection(layoutDirection());
+  TFileListPopUpState state;
+  state.SelectedRows = SelectedRowCount();
+  state.Entries = list_->GetItemCount();
+  state.StatusShown = list_->IsColumnVisible(flvColStatus);
+  std::vector<std::int32_t> tags;
+  for (QAction* a : popupActions_) tags.push_back(a->data().toInt());
+  const std::vector<bool> shown = PopUpVisibility(*list_, tags, state, PopUpCustomItems);
+  const bool refused = list_->CommandsRefused();
+  for (std::size_t i = 0; i < popupActions_.size(); ++i) {
+    popupActions_[i]->setVisible(shown[i]);
+    popupActions_[i]->setEnabled(!refused);
+  }
+  if (state.Entries > 0 && state.StatusShown) {
+    const std::vector<bool> present = StatusesPresent(*list_);
+    for (QMenu* sub : statusMenus_) {
+      if (!sub) continue;
+      const auto actions = sub->actions();
+      if (static_cast<std::size_t>(actions.size()) != present.size()) continue;
+      for (int j = 0; j < actions.size(); ++j) actions[j]->setVisible(present[static_cast<std::size_t>(j)]);
+    }
+  }
+}
+
+void TFileListView::PopUpMenuClick(std::int32_t tag) {
+  switch (tag) {
+    case flpOpen: OpenSelected(); return;
+    case flpOpenContainingFolder: OpenContainingFolders(); return;
+    case flpRemoveAll: RemoveAll(); return;
+    case flpRemoveSelected: RemoveSelected(); return;
+    case flpRemoveNotSelected: RemoveNotSelected(); return;
+    case flpRemoveNonexistent: RemoveNonexistent(); return;
+    case flpCopyToClipboard: CopySelectedToClipboard(); return;
+    case flpProperties: ShowSelectedProperties(); return;
+    case flpAddFiles: ShowAddFilesDialog(); return;
+    case flpSearchFolder: ShowSearchFolderDialog(); return;
+    case flpExportFileList: ShowExportFileListDialog(); return;
+    case flpImportFileList: ShowImportFileListDialog(); return;
+    case flpFilter: ShowFilterOptions(); return;
+    case flpColumns: ShowColumnsDialog(); return;
+    default: break;
+  }
+  if (tag < flpCustomBase || !OnPopUpClick) return;
+  const auto k = static_cast<std::size_t>(tag - flpCustomBase);
+  if (k >= PopUpCustomItems.size()) return;
+  std::string path;
+  std::int32_t id = 0, index = -1;
+  if (GetSelectedItemInfo(path, id, index))
+    OnPopUpClick(PopUpCustomItems[k].ID, currentIndex().row(), index, id, path);
+  else
+    OnPopUpClick(PopUpCustomItems[k].ID, -1, -1, 0, std::string());
+}
+
+void TFileListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!popup_) {
+    QTreeView::contextMenuEvent(event);
+    return;
+  }
+  CloseCellEditor();
+  popup_->popup(event->globalPos());
+  event->accept();
+}
+
+// ---- In-place editor -----------------------------------------------------------------
+
+TFileListViewCellInfo TFileListView::GetCellAt(const QPoint& pos) const {
+  const QModelIndex idx = indexAt(pos);
+  if (!idx.isValid()) {
+    // Right of the last column: the row without a column.
+    const QModelIndex rowIdx = indexAt(QPoint(0, pos.y()));
+    return rowIdx.isValid() ? MakeCellInfo(*list_, rowIdx.row(), -1) : TFileListViewCellInfo{};
+  }
+  return MakeCellInfo(*list_, idx.row(), idx.column());
+}
+
+QWidget* TFileListView::EditorWidget() const {
+  if (editorEdit_) return editorEdit_;
+  if (editorCombo_) return editorCombo_;
+  return nullptr;
+}
+
+void TFileListView::OpenCellEditor(const TFileListViewCellInfo& cell) {
+  if (!cell.Exists() || cell.EditType == flvEditNone || list_->CommandsRefused()) return;
+  CloseCellEditor();
+  std::string value = GetCellEditText(*list_, cell.ItemIndex, cell.ColumnPosition);
+  bool canChange = true;
+  bool showEditInput = true;
+  const std::int32_t item = RowToItemIndex(*list_, cell.ItemIndex);
+  if (OnCellChangeInit) OnCellChangeInit(cell, item, cell.ItemID, value, canChange, showEditInput);
+  if (value == "?" || !canChange) return;
+  if (!showEditInput) {
+    if (value == cell.Text) return;
+    bool can = true;
+    if (OnCellChange) OnCellChange(cell, item, cell.ItemID, cell.Text, value, can);
+    if (!can) return;
+    StoreCellValue(*list_, cell.ItemIndex, cell.ColumnPosition, value);
+    viewport()->update();
+    if (OnCellChangeDone) OnCellChangeDone();
+    return;
+  }
+  const QModelIndex idx = model_->index(cell.ItemIndex, cell.ColumnPosition);
+  scrollTo(idx, QAbstractItemView::EnsureVisible);
+  const QString start = Q(EditorStartText(*list_, cell, value));
+  QWidget* editor = nullptr;
+  const TFileListViewColumnInfo& info = list_->ColumnInfos[static_cast<std::size_t>(cell.ColumnInfoIndex)];
+  if (cell.EditType == flvEditText) {
+    auto* e = new QLineEdit(viewport());
+    e->setText(start);
+    e->setAlignment(info.Alignment == taRightJustify ? Qt::AlignRight
+                    : info.Alignment == taCenter     ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft);
+    editorEdit_ = e;
+    editor = e;
+  } else {
+    auto* c = new QComboBox(viewport());
+    c->setMaxVisibleItems(16);
+    c->setEditable(cell.EditType == flvEditDropDown);
+    for (const std::string& s : info.DropDownItems) c->addItem(Q(s));
+    if (c->isEditable()) {
+      c->setEditText(start);
+    } else {
+      c->setCurrentIndex(c->findText(start));
+    }
+    editorCombo_ = c;
+    editor = c;
+    if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+  }
+  editor->setObjectName("celleditor");
+  editor->installEventFilter(this);
+  editor->setGeometry(visualRect(idx));
+  editCell_ = cell;
+  editorOpen_ = true;
+  editor->show();
+  editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TFileListView::CommitCellEdit() {
+  if (!editorOpen_) return;
+  std::string text = "?";
+  if (editCell_.EditType == flvEditText && editorEdit_) text = editorEdit_->text().toStdString();
+  if (editCell_.EditType != flvEditText && editorCombo_) text = editorCombo_->currentText().toStdString();
+  const std::string value = text == "?" ? text : EditorCommitValue(*list_, editCell_, text);
+  bool canChange = true;
+  const std::int32_t item = RowToItemIndex(*list_, editCell_.ItemIndex);
+  if (value != "?" && value != editCell_.Text) {
+    if (OnCellChange) OnCellChange(editCell_, item, editCell_.ItemID, editCell_.Text, value, canChange);
+    if (canChange && StoreCellValue(*list_, editCell_.ItemIndex, editCell_.ColumnPosition, value))
+      editCell_.Text = GetCellEditText(*list_, editCell_.ItemIndex, editCell_.ColumnPosition);
+  }
+  viewport()->update();
+  if (canChange && OnCellChangeDone) OnCellChangeDone();
+}
+
+void TFileListView::CloseCellEditor() {
+  if (!editorOpen_) return;
+  editorOpen_ = false;
+  editCell_ = TFileListViewCellInfo{};
+  // Detached before it goes, so that its focus loss commits nothing.
+  for (QWidget* w : {static_cast<QWidget*>(editorEdit_.data()), static_cast<QWidget*>(editorCombo_.data())}) {
+    if (!w) continue;
+    w->removeEventFilter(this);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->removeEventFilter(this);
+    const bool hadFocus = w->isAncestorOf(QApplication::focusWidget()) || w->hasFocus();
+    w->hide();
+    w->deleteLater();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+  }
+  editorEdit_ = nullptr;
+  editorCombo_ = nullptr;
+  viewport()->update();
+}
+
+bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* editor = EditorWidget();
+  const bool ours = editor && (watched == editor || (editorCombo_ && watched == editorCombo_->lineEdit()));
+  if (!ours || !editorOpen_) return QTreeView::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Escape) {
+      CloseCellEditor();
+      return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      const TFileListViewCellInfo next = CellBelow(*list_, editCell_);
+      CommitCellEdit();
+      CloseCellEditor();
+      if (next.Exists()) {
+        const int after = std::min(next.ItemIndex + 1, model_->rowCount() - 1);
+        scrollTo(model_->index(after, std::max(0, next.ColumnPosition)), QAbstractItemView::EnsureVisible);
+        OpenCellEditor(MakeCellInfo(*list_, next.ItemIndex, next.ColumnPosition));
+      }
+      return true;
+    }
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      const bool forward = k->key() == Qt::Key_Tab && !k->modifiers().testFlag(Qt::ShiftModifier);
+      const TFileListViewCellInfo next = NextEditableCell(*list_, editCell_, forward);
+      CommitCellEdit();
+      CloseCellEditor();
+      if (next.Exists()) OpenCellEditor(MakeCellInfo(*list_, next.ItemIndex, next.ColumnPosition));
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusOut) {
+    // A combo box's own popup takes the focus without ending the edit.
+    auto* f = static_cast<QFocusEvent*>(event);
+    if (f->reason() != Qt::PopupFocusReason) {
+      QWidget* now = QApplication::focusWidget();
+      if (!(now && editor->isAncestorOf(now)) && now != editor) CommitCellEdit();
+    }
+  }
+  return QTreeView::eventFilter(watched, event);
+}
+
+}  // namespace qb

@@ -1,0 +1,528 @@
+// The list view driven as a user drives it: keys, header clicks, the check
+// zone, the popup opened by a right click, drops of its own rows, the
+// selection relay, the in-place editor, the clipboard and the shell
+// commands; destroyed while reader passes run.
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "filelist/filelistreading.h"
+#include "filelist/qt/filelistview.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+TFileListViewItem Entry(const std::string& path, bool folder = false) {
+  TFileListViewItem it;
+  it.FullPath = path;
+  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  it.NameOffset = static_cast<std::uint32_t>(slash + 1);
+  it.IsFolder = folder;
+  return it;
+}
+
+using Strs = std::vector<std::string>;
+
+class FakeShell : public TFileListShell {
+ public:
+  bool Open(const std::string& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  bool Properties(const std::string& path) override {
+    properties.push_back(path);
+    return propertiesSent;
+  }
+  bool ConfirmRun(const std::string& path, const std::string&, const std::string&) override {
+    asked.push_back(path);
+    return false;
+  }
+  void Inform(const std::string&, const std::string& text) override { informed.push_back(text); }
+  void Error(const std::string&, const std::string& text) override { errors.push_back(text); }
+  Strs opened, properties, asked, informed, errors;
+  bool propertiesSent = true;
+};
+
+class FileListViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::GuiApp();
+    view_ = std::make_unique<TFileListView>();
+    view_->SetShell(&shell_);
+    tester_ = std::make_unique<QAbstractItemModelTester>(
+        &view_->TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    view_->resize(640, 320);
+    view_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+  }
+  void Fill(std::initializer_list<const char*> names, const std::string& folder = "/x/") {
+    for (const char* n : names) List().Items.push_back(Entry(folder + n));
+    List().RefreshItemCount();
+  }
+  TFileListModel& List() { return view_->List(); }
+  // The filter view showing the entries whose path matches.
+  void FilterPath(const std::string& regex) {
+    TFileListViewFilterRec cond;
+    cond.ColumnType = flvColPath;
+    cond.Text = regex;
+    cond.Mode = 3;
+    List().FilterConditions = {cond};
+    view_->SetFilterOn(true);
+  }
+  Strs Names() {
+    Strs out;
+    for (const auto& it : List().Items) out.emplace_back(it.Name());
+    return out;
+  }
+  void Select(std::initializer_list<int> rows) {
+    view_->clearSelection();
+    for (int r : rows)
+      view_->selectionModel()->select(view_->model()->index(r, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  QPoint CellCenter(int row, int column) { return view_->visualRect(view_->model()->index(row, column)).center(); }
+
+  FakeShell shell_;
+  std::unique_ptr<TFileListView> view_;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+TEST_F(FileListViewTest, FreshView) {
+  EXPECT_EQ(view_->model()->rowCount(), 0);
+  EXPECT_EQ(view_->header()->count(), 4);
+  EXPECT_EQ(view_->model()->headerData(0, Qt::Horizontal).toString(), "Name");
+  EXPECT_TRUE(List().UseThreads);
+  EXPECT_TRUE(List().ShowFileIcons);
+  view_->DisableThreads();
+  EXPECT_FALSE(List().UseThreads);
+  EXPECT_FALSE(List().DateFormat.empty());
+  // The dialogs start at home, not in the program's folder.
+  EXPECT_EQ(List().LastFolder, QDir::homePath().toStdString());
+  // Rows appear only when announced.
+  List().Items.push_back(Entry("/x/a"));
+  EXPECT_EQ(view_->model()->rowCount(), 0);
+  List().RefreshItemCount();
+  EXPECT_EQ(view_->model()->rowCount(), 1);
+}
+
+TEST_F(FileListViewTest, KeyTable) {
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    Strs expected;
+  } cases[] = {
+      {Qt::NoModifier, {"a", "c", "e"}},
+      {Qt::ShiftModifier, {"b", "d"}},
+      {Qt::ControlModifier, {}},
+      {Qt::ControlModifier | Qt::ShiftModifier, {"a", "c", "e"}},
+      {Qt::AltModifier, {"a", "c", "e"}},
+  };
+  for (const Case& c : cases) {
+    List().Items.clear();
+    List().RefreshItemCount();
+    Fill({"a", "b", "c", "d", "e"});
+    Select({1, 3});
+    QTest::keyClick(view_.get(), Qt::Key_Delete, c.mods);
+    EXPECT_EQ(Names(), c.expected) << c.mods;
+  }
+  List().AllowDelKey = false;
+  Fill({"f"});
+  Select({0});
+  QTest::keyClick(view_.get(), Qt::Key_Delete);
+  EXPECT_EQ(List().GetItemCount(), 4);
+}
+
+TEST_F(FileListViewTest, SelectAllKeys) {
+  Fill({"a", "b", "c"});
+  QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(view_->SelectedRowCount(), 0);
+  QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(view_->SelectedRowCount(), 3);
+  // No commands while a folder search runs.
+  List().SearchingFolder = true;
+  QTest::keyClick(view_.get(), Qt::Key_Delete);
+  EXPECT_EQ(List().GetItemCount(), 3);
+  List().SearchingFolder = false;
+}
+
+TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
+  Fill({"b", "c", "a"});
+  List().Items[0].Size = 30;
+  List().Items[1].Size = 10;
+  List().Items[2].Size = 20;
+  int sorted = 0;
+  List().OnSortingDone = [&] { ++sorted; };
+  QHeaderView* h = view_->header();
+  auto clickHeader = [&](int section) {
+    const int x = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+  };
+  Select({0});
+  clickHeader(0);  // Name ascending
+  EXPECT_EQ(Names(), (Strs{"a", "b", "c"}));
+  EXPECT_EQ(view_->SelectedRowCount(), 0);
+  clickHeader(0);  // descending
+  EXPECT_EQ(Names(), (Strs{"c", "b", "a"}));
+  clickHeader(2);  // Size: the toggle says ascending again
+  EXPECT_EQ(Names(), (Strs{"c", "a", "b"}));
+  clickHeader(2);
+  EXPECT_EQ(Names(), (Strs{"b", "a", "c"}));
+  EXPECT_EQ(sorted, 4);
+  List().AllowSortingColumnHeaders = false;
+  clickHeader(0);
+  EXPECT_EQ(sorted, 4);
+}
+
+TEST_F(FileListViewTest, CheckZoneTogglesAndRelaysEntry) {
+  Fill({"a", "b", "c"});
+  view_->SetCheckboxes(true);
+  EXPECT_EQ(view_->CheckBoxImages().Count(), 2);
+  std::vector<std::pair<std::int32_t, bool>> events;
+  view_->OnCheckItem = [&](std::int32_t, bool checked, std::int32_t index, std::int32_t, const std::string&) {
+    events.emplace_back(index, checked);
+  };
+  const QRect zone = view_->CheckRect(1);
+  ASSERT_TRUE(zone.isValid());
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, zone.center());
+  EXPECT_TRUE(List().Items[1].Checked);
+  // The first pixel right of the zone does not toggle.
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, QPoint(zone.right() + 1, zone.center().y()));
+  EXPECT_TRUE(List().Items[1].Checked);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], std::make_pair(1, true));
+  // Under the filter view the row maps to its entry.
+  FilterPath("/x/c");
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->CheckRect(0).center());
+  EXPECT_TRUE(List().Items[2].Checked);
+  EXPECT_EQ(events.back(), std::make_pair(2, true));
+}
+
+TEST_F(FileListViewTest, PopUpByRightClick) {
+  view_->SetShowStandardPopUpMenu(true);
+  view_->SetShowStandardPopUpMenu(true);  // unchanged: the same menu
+  QMenu* menu = view_->StandardPopUpMenu();
+  ASSERT_NE(menu, nullptr);
+  auto shown = [&] {
+    QStringList out;
+    for (QAction* a : menu->actions())
+      if (a->isVisible()) out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+  };
+  auto rightClick = [&](QPoint pos) {
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, pos, view_->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view_->viewport(), &ev);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+  };
+  rightClick(QPoint(10, 10));
+  EXPECT_EQ(shown(), (QStringList{"Add Files...", "Search Folder...", "-", "Import File List...", "-",
+                                  // the filter's caption comes with the language
+                                  "..."}));
+  Fill({"a", "b", "c"});
+  List().Items[1].Status = 4;
+  List().SetVisibleColumnsByTypes({flvColName, flvColStatus});
+  Select({0, 1, 2});
+  rightClick(CellCenter(0, 0));
+  QStringList all = shown();
+  EXPECT_TRUE(all.contains("Remove all"));
+  EXPECT_FALSE(all.contains("Remove selected"));
+  EXPECT_EQ(all.front(), "Open...");
+  EXPECT_NE(all.back(), "-");
+  // The status submenus list only statuses some entry has.
+  QMenu* statusMenu = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == flpRemoveWithStatus) statusMenu = a->menu();
+  ASSERT_NE(statusMenu, nullptr);
+  QStringList statuses;
+  for (QAction* a : statusMenu->actions())
+    if (a->isVisible()) statuses << a->text();
+  EXPECT_EQ(statuses, (QStringList{"New", "Error"}));
+  // A click on a submenu entry removes by status.
+  for (QAction* a : statusMenu->actions())
+    if (a->data().toInt() == 4) a->trigger();
+  EXPECT_EQ(Names(), (Strs{"a", "c"}));
+  // Off and on again: a fresh menu.
+  view_->SetShowStandardPopUpMenu(false);
+  EXPECT_EQ(view_->StandardPopUpMenu(), nullptr);
+  view_->SetShowStandardPopUpMenu(true);
+  EXPECT_NE(view_->StandardPopUpMenu(), nullptr);
+}
+
+TEST_F(FileListViewTest, DropOfOwnRows) {
+  Fill({"a", "b", "c", "d", "e"});
+  int done = 0;
+  view_->OnRearrangingDone = [&] { ++done; };
+  auto drop = [&](QPoint pos, const QByteArray& token) {
+    QMimeData mime;
+    mime.setData(TFileListView::RowsMimeType(), token);
+    // Qt hands a drop only to the widget that took the drag in.
+    QDragEnterEvent enter(pos, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_->viewport(), &enter);
+    QDropEvent ev(QPointF(pos), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_->viewport(), &ev);
+    return ev.isAccepted();
+  };
+  Select({1, 2});
+  EXPECT_TRUE(drop(CellCenter(4, 1), view_->DragToken()));
+  EXPECT_EQ(Names(), (Strs{"a", "d", "e", "b", "c"}));
+  EXPECT_EQ(view_->SelectedRowCount(), 0);
+  EXPECT_EQ(done, 1);
+  // Into the empty area: the block goes to the end.
+  Select({0, 2});
+  EXPECT_TRUE(drop(QPoint(20, view_->viewport()->height() - 4), view_->DragToken()));
+  EXPECT_EQ(Names(), (Strs{"d", "b", "c", "a", "e"}));
+  // Another list's rows, and drops while rearranging is off, are refused.
+  Select({0});
+  EXPECT_FALSE(drop(CellCenter(3, 0), "other"));
+  view_->SetAllowItemRearranging(false);
+  EXPECT_FALSE(drop(CellCenter(3, 0), view_->DragToken()));
+  EXPECT_EQ(Names(), (Strs{"d", "b", "c", "a", "e"}));
+  EXPECT_EQ(done, 2);
+}
+
+TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
+  Fill({"a", "b", "c"});
+  List().Items[2].ID = 77;
+  FilterPath("/x/c");
+  std::vector<std::tuple<std::int32_t, bool, std::int32_t, std::int32_t, std::string>> seen;
+  view_->OnSelectFileListItem = [&](std::int32_t row, bool sel, std::int32_t index, std::int32_t id,
+                                    const std::string& path) { seen.emplace_back(row, sel, index, id, path); };
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(0, 1));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], std::make_tuple(0, true, 2, 77, std::string("/x/c")));
+  // Select all over many rows relays nothing rather than a flood.
+  view_->SetFilterOn(false);
+  for (int i = 0; i < 2000; ++i) List().Items.push_back(Entry("/y/" + std::to_string(i)));
+  List().RefreshItemCount();
+  seen.clear();
+  QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(seen.empty());
+}
+
+class EditorTest : public FileListViewTest {
+ protected:
+  void SetUp() override {
+    FileListViewTest::SetUp();
+    List().CustomStrColumnCount = 1;
+    List().CustomIntColumnCount = 1;
+    List().AddColumnInfo(flvColCustomStr, 0, "Note", 100, 11, taLeftJustify, flvEditText, flvFormatDefault,
+                         {}, true, true);
+    List().AddColumnInfo(flvColCustomInt, 0, "Level", 100, 12, taLeftJustify, flvEditDropDownList,
+                         flvFormatShowOption, {"low", "mid", "high"}, true, true);
+    for (const char* n : {"a", "b", "c"}) {
+      auto e = Entry(std::string("/x/") + n);
+      e.CustomStrings = {std::string("note ") + n};
+      e.CustomInts = {0};
+      List().Items.push_back(e);
+    }
+    List().SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColCustomInt, 0}});
+    List().RefreshItemCount();
+    view_->OnCellChange = [this](const TFileListViewCellInfo&, std::int32_t index, std::int32_t,
+                                 const std::string& oldText, const std::string& newText, bool& can) {
+      changes_.push_back(std::to_string(index) + ":" + oldText + ">" + newText);
+      can = allow_;
+    };
+    view_->OnCellChangeDone = [this] { ++done_; };
+  }
+  QLineEdit* Edit() { return qobject_cast<QLineEdit*>(view_->EditorWidget()); }
+  void OpenAt(int row, int column) {
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(row, column));
+  }
+  Strs changes_;
+  int done_ = 0;
+  bool allow_ = true;
+};
+
+TEST_F(EditorTest, DoubleClickEnterEscTab) {
+  int dbl = 0;
+  view_->OnDblClickItem = [&](std::int32_t, std::int32_t, std::int32_t, const std::string&) { ++dbl; };
+  OpenAt(0, 1);
+  ASSERT_TRUE(view_->EditorOpen());
+  ASSERT_NE(Edit(), nullptr);
+  EXPECT_EQ(Edit()->text(), "note a");
+  EXPECT_EQ(dbl, 1);  // raised also when the editor opened
+  Edit()->selectAll();
+  QTest::keyClicks(Edit(), "first");
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  EXPECT_EQ(List().Items[0].CustomStrings[0], "first");
+  // Enter moved down one row.
+  ASSERT_TRUE(view_->EditorOpen());
+  EXPECT_EQ(view_->EditCell().ItemIndex, 1);
+  QTest::keyClicks(Edit(), "typed");
+  QTest::keyClick(Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(view_->EditorOpen());
+  EXPECT_EQ(List().Items[1].CustomStrings[0], "note b");  // Esc discards
+  QApplication::processEvents();
+
+  // Tab goes to the option column, Shift+Tab back; the same text is no change.
+  OpenAt(2, 1);
+  ASSERT_TRUE(view_->EditorOpen());
+  QTest::keyClick(Edit(), Qt::Key_Tab);
+  ASSERT_TRUE(view_->EditorOpen());
+  EXPECT_EQ(view_->EditCell().ColumnPosition, 2);
+  auto* combo = qobject_cast<QComboBox*>(view_->EditorWidget());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "low");
+  combo->setCurrentIndex(2);
+  QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(List().Items[2].CustomInts[0], 2);  // "high" stored as its index
+  EXPECT_EQ(view_->EditCell().ColumnPosition, 1);
+  EXPECT_EQ(view_->EditCell().ItemIndex, 2);
+  const int before = static_cast<int>(changes_.size());
+  QTest::keyClick(Edit(), Qt::Key_Tab);  // unchanged text: no OnCellChange
+  EXPECT_EQ(static_cast<int>(changes_.size()), before);
+  // Tab on the last editable cell of the last row closes without opening.
+  QTest::keyClick(view_->EditorWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(view_->EditorOpen());
+  EXPECT_EQ(changes_, (Strs{"0:note a>first", "2:0>2"}));
+  EXPECT_GE(done_, 3);
+}
+
+TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
+  OpenAt(1, 1);
+  ASSERT_TRUE(view_->EditorOpen());
+  Edit()->setText("by focus");
+  view_->setFocus();  // the editor loses the focus: commit
+  EXPECT_EQ(List().Items[1].CustomStrings[0], "by focus");
+  // A vetoed change stores nothing.
+  allow_ = false;
+  view_->CloseCellEditor();
+  OpenAt(0, 1);
+  Edit()->setText("vetoed");
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  EXPECT_EQ(List().Items[0].CustomStrings[0], "note a");
+  allow_ = true;
+  // A sort closes the editor without committing.
+  view_->CloseCellEditor();
+  OpenAt(0, 1);
+  Edit()->setText("lost");
+  view_->ColumnClicked(0);
+  EXPECT_FALSE(view_->EditorOpen());
+  for (const auto& it : List().Items) EXPECT_NE(it.CustomStrings[0], "lost");
+  // A column registered without an edit type opens no editor.
+  OpenAt(0, 0);
+  EXPECT_FALSE(view_->EditorOpen());
+  // Nor does one the host vetoes at the start.
+  view_->OnCellChangeInit = [](const TFileListViewCellInfo&, std::int32_t, std::int32_t, std::string&,
+                               bool& can, bool&) { can = false; };
+  OpenAt(0, 1);
+  EXPECT_FALSE(view_->EditorOpen());
+  // Without an input the value is applied at once when it changed.
+  view_->OnCellChangeInit = [](const TFileListViewCellInfo&, std::int32_t, std::int32_t, std::string& value,
+                               bool&, bool& show) {
+    value = "direct";
+    show = false;
+  };
+  OpenAt(0, 1);
+  EXPECT_FALSE(view_->EditorOpen());
+  const std::int32_t row0 = RowToItemIndex(List(), 0);
+  EXPECT_EQ(List().Items[static_cast<std::size_t>(row0)].CustomStrings[0], "direct");
+}
+
+TEST_F(FileListViewTest, ClipboardAndShellCommands) {
+  test::TempDir dir;
+  const std::string a = dir.path() + "/one file.txt";
+  const std::string b = dir.path() + "/two;\nthree.txt";
+  test::WriteFile(a, "x");
+  test::WriteFile(b, "y");
+  List().Items.push_back(Entry(a));
+  List().Items.push_back(Entry(b));
+  List().Items.push_back(Entry(dir.path() + "/gone.txt"));
+  List().Items.push_back(Entry(dir.path() + "/", true));
+  List().RefreshItemCount();
+  Select({0, 1, 2});
+  view_->CopySelectedToClipboard();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  const QList<QUrl> urls = mime->urls();
+  ASSERT_EQ(urls.size(), 3);
+  EXPECT_EQ(urls[0].toLocalFile().toStdString(), a);
+  EXPECT_EQ(urls[1].toLocalFile().toStdString(), b);
+
+  view_->OpenSelected();  // the missing file is skipped
+  EXPECT_EQ(shell_.opened, (Strs{a, b}));
+  shell_.opened.clear();
+  view_->OpenContainingFolders();  // one folder, once
+  EXPECT_EQ(shell_.opened, (Strs{dir.path()}));
+  shell_.opened.clear();
+  Select({3});
+  view_->OpenContainingFolders();  // a folder entry's parent
+  EXPECT_EQ(shell_.opened.size(), 1u);
+  EXPECT_NE(shell_.opened[0], dir.path());
+
+  shell_.propertiesSent = false;
+  Select({0});
+  view_->ShowSelectedProperties();
+  EXPECT_EQ(shell_.properties, (Strs{a}));
+  ASSERT_EQ(shell_.informed.size(), 1u);
+  EXPECT_NE(shell_.informed[0].find(a), std::string::npos);
+
+  // A desktop entry is opened only after asking.
+  const std::string desk = dir.path() + "/run.desktop";
+  test::WriteFile(desk, "[Desktop Entry]\n");
+  List().Items.push_back(Entry(desk));
+  List().RefreshItemCount();
+  Select({4});
+  shell_.opened.clear();
+  view_->OpenSelected();
+  EXPECT_EQ(shell_.asked, (Strs{desk}));
+  EXPECT_TRUE(shell_.opened.empty());
+
+  // Refused during a folder search.
+  List().SearchingFolder = true;
+  view_->OpenSelected();
+  EXPECT_EQ(shell_.asked.size(), 1u);
+  List().SearchingFolder = false;
+}
+
+TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
+  test::TempDir dir;
+  test::WriteFile(dir.path() + "/a.txt", "1");
+  test::WriteFile(dir.path() + "/b.txt", "2");
+  view_->DisableThreads();
+  std::string chosen = dir.path();
+  view_->SearchFolderDialogHook = [&](TFileListView&, TStrArray& folders) {
+    folders = {chosen};
+    return true;
+  };
+  List().ShowFileSearchProgressDialog = false;
+  view_->ShowSearchFolderDialog();
+  EXPECT_EQ(view_->model()->rowCount(), 2);
+  chosen = dir.path() + "/missing";
+  view_->ShowSearchFolderDialog();
+  EXPECT_EQ(shell_.errors, (Strs{"Directory not found."}));
+  EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
+  test::GuiApp();
+  test::TempDir dir;
+  for (int i = 0; i < 200; ++i) test::WriteFile(dir.path() + "/f" + std::to_string(i) + ".txt", std::string(5000, 'a'));
+  for (int round = 0; round < 3; ++round) {
+    auto view = std::make_unique<TFileListView>();
+    view->List().ShowFileSearchProgressDialog = false;
+    view->SetReadOutCheckSums(true);
+    view->SetReadOutTextInfo(true);
+    view->List().SetVisibleColumnsByTypes({flvColName, flvColCheckSumSHA2_512, flvColTextLineCount});
+    view->List().SearchFolder(dir.path(), false, true);
+    EXPECT_EQ(view->List().GetItemCount(), 200);
+    if (round == 1) QApplication::processEvents();
+    view.reset();  // passes cancelled and joined; their posted calls dropped
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+}  // namespace qb
