@@ -1,6 +1,7 @@
 // The file list's view: 20 generated entries with icons under the default
 // columns, a column of every group, check boxes under a sorted header, the
 // popup with its status submenu, and the in-place editor open.
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@ const char* const kNames[] = {"Letter to Anna.odt", "Holiday 2024.jpg", "Budget.
 std::unique_ptr<TFileListView> MakeList() {
   auto view = std::make_unique<TFileListView>();
   TFileListModel& list = view->List();
+  list.DateFormat = "dd.mm.yyyy hh:nn:ss";  // as the main window sets it
   for (int i = 0; i < 20; ++i) {
     const std::string name = kNames[i];
     const bool folder = name.find('.') == std::string::npos;
@@ -35,7 +37,7 @@ std::unique_ptr<TFileListView> MakeList() {
     it.Status = i % 5 == 0 ? 4 : i % 3;
     it.Checked = i % 4 == 1;
     it.Category = folder ? 0 : 1 + i % 12;
-    it.IconIndex = folder ? view->SystemIcons().GetFolderIconIndex(it.FullPath)
+    it.IconIndex = folder ? view->SystemIcons().GetFolderIconIndex(QDir::tempPath().toStdString())
                           : view->SystemIcons().GetFileIconIndex(it.FullPath);
     list.Items.push_back(it);
   }

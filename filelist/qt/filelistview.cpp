@@ -46,6 +46,16 @@ class TFileListDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
     return false;
   }
+
+ protected:
+  // Paths, sizes and dates keep their left-to-right order in a
+  // right-to-left window ("72.677 KB", not "KB 72.677"); the cell's
+  // alignment still follows the window.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->direction == Qt::RightToLeft && !option->text.isEmpty() && !option->text.isRightToLeft())
+      option->text = QChar(0x202A) + option->text + QChar(0x202C);
+  }
 };
 
 // A Qt file-dialog filter from the list's "Name|*.a;*.b|..." form.
@@ -174,7 +184,7 @@ TFileListView::~TFileListView() {
   setModel(nullptr);
   delete model_;
   model_ = nullptr;
-  delete popup_;
+  delete popup_.data();
   popup_ = nullptr;
 }
 
@@ -240,7 +250,7 @@ void TFileListView::SetShowStandardPopUpMenu(bool value) {
   if (value) {
     BuildPopUpMenu();
   } else {
-    delete popup_;
+    delete popup_.data();
     popup_ = nullptr;
     popupActions_.clear();
     statusMenus_[0] = statusMenus_[1] = nullptr;
@@ -725,7 +735,7 @@ bool TFileListView::GetSelectedItemInfo(std::string& path, std::int32_t& id, std
 // ---- Popup menu ------------------------------------------------------------------
 
 void TFileListView::BuildPopUpMenu() {
-  delete popup_;
+  delete popup_.data();
   popup_ = new QMenu(this);
   popupActions_.clear();
   statusMenus_[0] = statusMenus_[1] = nullptr;

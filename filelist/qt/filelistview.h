@@ -6,6 +6,7 @@
 // in-place editor. GUI thread only.
 #pragma once
 
+#include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeView>
@@ -23,7 +24,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QMenu;
 class QAction;
 class QMimeData;
 
@@ -216,7 +216,7 @@ class TFileListView : public QTreeView {
   std::unique_ptr<TFileListReadingOut> reading_;
   TFileListShell defaultShell_;
   TFileListShell* shell_ = nullptr;
-  QMenu* popup_ = nullptr;
+  QPointer<QMenu> popup_;  // parented to the view; may be taken away
   std::vector<QAction*> popupActions_;  // top-level, by menu order
   QMenu* statusMenus_[2] = {nullptr, nullptr};
   bool editorOpen_ = false;

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "filelist/filelistreading.h"
@@ -522,6 +525,37 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
     view.reset();  // passes cancelled and joined; their posted calls dropped
     QApplication::processEvents();
   }
+}
+
+// The desktop's open once for real: a stub xdg-open first on PATH records
+// its arguments; a name with blanks, ";" and a newline arrives as one.
+TEST(FileListViewDesktop, DefaultOpenPassesOneArgument) {
+  test::GuiApp();
+  test::TempDir dir;
+  const std::string record = dir.path() + "/record";
+  test::WriteFile(dir.path() + "/xdg-open",
+                  "#!/bin/sh\nprintf '%s\\n' \"$#\" >> '" + record + "'\nprintf '%s\\0' \"$@\" >> '" + record + "'\n");
+  ASSERT_EQ(chmod((dir.path() + "/xdg-open").c_str(), 0755), 0);
+  const std::string name = dir.path() + "/a b;\nrm -rf x.txt";
+  test::WriteFile(name, "x");
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(dir.path()) + ":" + oldPath);
+  TFileListView view;
+  view.List().Items.push_back(Entry(name));
+  view.List().RefreshItemCount();
+  view.selectAll();
+  view.OpenSelected();
+  qputenv("PATH", oldPath);
+  std::string got;
+  for (int i = 0; i < 100 && got.empty(); ++i) {
+    QTest::qWait(50);
+    std::ifstream in(record, std::ios::binary);
+    got.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (got.empty()) GTEST_SKIP() << "this platform plugin does not hand URLs to xdg-open";
+  EXPECT_EQ(got.substr(0, 2), "1\n");
+  const std::string arg = got.substr(2, got.find('\0', 2) - 2);
+  EXPECT_EQ(QUrl(QString::fromStdString(arg)).toLocalFile().toStdString(), name) << arg;
 }
 
 }  // namespace
