@@ -79,7 +79,7 @@ void TFileListViewColumnsDialog::Build() {
   ok->setDefault(true);
   auto* cancel = new QPushButton(Q(StrCancel));
   cancel->setObjectName("cancel");
-  for (QPushButton* b : {reset, ok, cancel}) b->setFixedWidth(75);
+  for (QPushButton* b : {reset, ok, cancel}) b->setMinimumWidth(75);  // longer captions (German) widen it
   buttons->addWidget(reset);
   buttons->addStretch(1);
   buttons->addWidget(ok);
@@ -95,7 +95,8 @@ void TFileListViewColumnsDialog::Build() {
 void TFileListViewColumnsDialog::Prepare() {
   if (!form_) Build();
   form_->setWindowTitle(Q(StrColumns));
-  form_->setLayoutDirection(RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  // Left alone otherwise: a window flipped for its language stays flipped.
+  if (RightToLeft) form_->setLayoutDirection(Qt::RightToLeft);
   Refresh();
 }
 

@@ -121,7 +121,7 @@ void TFileFilterOptionsDialog::Build() {
   auto* ok = new QPushButton(Q(StrOK));
   auto* cancel = new QPushButton(Q(StrCancel));
   for (QPushButton* b : {ok, cancel}) {
-    b->setFixedWidth(75);
+    b->setMinimumWidth(75);  // longer captions (German) widen it
     buttons->addWidget(b);
   }
   ok->setDefault(true);
@@ -135,7 +135,8 @@ void TFileFilterOptionsDialog::Build() {
 
 void TFileFilterOptionsDialog::ToControls() {
   form_->setWindowTitle(Q(StrTitle));
-  form_->setLayoutDirection(RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  // Left alone otherwise: a window flipped for its language stays flipped.
+  if (RightToLeft) form_->setLayoutDirection(Qt::RightToLeft);
   name_->setText(Q(NamePattern));
   matchCase_->setChecked(NameMatchCase);
   regex_->setChecked(NameRegEx);
