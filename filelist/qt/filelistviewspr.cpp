@@ -41,6 +41,7 @@ TFileListViewSpr::TFileListViewSpr(QWidget* parent) : TFileListView(parent) {
   ColumnsDialogHook = [this](TFileListView& view) {
     qb::ShowColumnsDialog(view.List(), &view, view.isRightToLeft(), HeaderWidths());
   };
+  ResetSettings();
 }
 
 std::vector<std::int32_t> TFileListViewSpr::HeaderWidths() const {
