@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,28 @@ TEST_F(ImagePrint, ClipboardGetsTheRenderedBitmap) {
   const QImage measured = RenderToImageAndPrintObj(list, kRenderMeasured)->GetBitmap();
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), measured.size());
   EXPECT_NE(measured.size(), shown.size());
+}
+
+// Runs an X client while our event loop serves the clipboard it asks for.
+QByteArray RunServed(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  for (int i = 0; i < 1000 && !p.waitForFinished(10); ++i) QCoreApplication::processEvents();
+  return p.readAllStandardOutput();
+}
+
+// Under Xvfb (its own CTest entry): what another X client reads.
+TEST_F(ImagePrint, XServerClipboardTargetsAndImage) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform";
+  QB_REQUIRE_TOOL("xclip");
+  ASSERT_TRUE(CopyImageToClipboard(list, false));
+  const QImage shown = RenderToImageAndPrintObj(list, kRenderBitmap)->GetBitmap();
+  const QByteArray targets = RunServed("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"});
+  EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+  const QByteArray png = RunServed("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
+  QImage got;
+  ASSERT_TRUE(got.loadFromData(png, "PNG"));
+  EXPECT_EQ(got.size(), shown.size());
 }
 
 }  // namespace
