@@ -1,0 +1,150 @@
+// The list view at 1,000,000 entries beside a QTreeView over a
+// QStandardItemModel holding the same four visible texts: a jump to the end
+// with a repaint, and 1,000 page steps with a repaint each. And dropping
+// 10,000 selected rows within the million beside takeRow/insertRow of the
+// same rows in the QStandardItemModel. Run on the offscreen platform; the
+// ratio of each pair is the figure.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filelist/filelistviewlogic.h"
+#include "filelist/qt/filelistview.h"
+
+namespace {
+
+constexpr int kEntries = 1000000;
+constexpr int kMoved = 10000;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+std::string PathOf(int i) { return "/data/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3"; }
+
+qb::TFileListView& OurView() {
+  static std::unique_ptr<qb::TFileListView> view = [] {
+    App();
+    auto v = std::make_unique<qb::TFileListView>();
+    qb::TFileListModel& list = v->List();
+    list.Items.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+      qb::TFileListViewItem it;
+      it.FullPath = PathOf(i);
+      it.NameOffset = static_cast<std::uint32_t>(it.FullPath.rfind('/') + 1);
+      it.Size = 1000 + i;
+      it.Date = 45000 + i / 1000.0;
+      list.Items.push_back(std::move(it));
+    }
+    list.RefreshItemCount();
+    v->resize(1000, 800);
+    v->show();
+    return v;
+  }();
+  return *view;
+}
+
+struct Baseline {
+  QStandardItemModel model;
+  QTreeView view;
+};
+
+Baseline& TheirView() {
+  static std::unique_ptr<Baseline> b = [] {
+    App();
+    auto out = std::make_unique<Baseline>();
+    out->model.setColumnCount(4);
+    for (int i = 0; i < kEntries; ++i) {
+      const std::string p = PathOf(i);
+      QList<QStandardItem*> row;
+      row << new QStandardItem(QString::fromStdString(p.substr(p.rfind('/') + 1)))
+          << new QStandardItem(QString::number(45000 + i / 1000.0)) << new QStandardItem(QString::number(1000 + i))
+          << new QStandardItem(QString::fromStdString(p));
+      out->model.appendRow(row);
+    }
+    out->view.setUniformRowHeights(true);
+    out->view.setRootIsDecorated(false);
+    out->view.setModel(&out->model);
+    out->view.resize(1000, 800);
+    out->view.show();
+    return out;
+  }();
+  return *b;
+}
+
+void JumpAndRepaint(QTreeView& v, benchmark::State& state) {
+  for (auto _ : state) {
+    v.scrollToBottom();
+    v.viewport()->repaint();
+    v.scrollToTop();
+    v.viewport()->repaint();
+  }
+}
+
+void PageThrough(QTreeView& v, benchmark::State& state) {
+  for (auto _ : state) {
+    v.scrollToTop();
+    QScrollBar* bar = v.verticalScrollBar();
+    for (int i = 0; i < 1000; ++i) {
+      bar->setValue(bar->value() + bar->pageStep());
+      v.viewport()->repaint();
+    }
+  }
+}
+
+void BM_JumpOurs(benchmark::State& s) { JumpAndRepaint(OurView(), s); }
+void BM_JumpStandardItemModel(benchmark::State& s) { JumpAndRepaint(TheirView().view, s); }
+void BM_PagesOurs(benchmark::State& s) { PageThrough(OurView(), s); }
+void BM_PagesStandardItemModel(benchmark::State& s) { PageThrough(TheirView().view, s); }
+
+// Every hundredth row from row 10,000 on, dropped on row 5,000.
+std::vector<bool> MovedRows() {
+  std::vector<bool> sel(kEntries, false);
+  for (int k = 0; k < kMoved; ++k) sel[static_cast<std::size_t>(10000 + k * 99)] = true;
+  return sel;
+}
+
+void BM_DropOurs(benchmark::State& state) {
+  qb::TFileListView& v = OurView();
+  const std::vector<bool> sel = MovedRows();
+  for (auto _ : state) {
+    if (!qb::RearrangeRows(v.List(), sel, 5000)) state.SkipWithError("drop refused");
+  }
+}
+
+void BM_DropStandardItemModel(benchmark::State& state) {
+  QStandardItemModel& m = TheirView().model;
+  const std::vector<bool> sel = MovedRows();
+  for (auto _ : state) {
+    std::vector<QList<QStandardItem*>> taken;
+    taken.reserve(kMoved);
+    for (int r = kEntries - 1; r >= 0; --r)
+      if (sel[static_cast<std::size_t>(r)]) taken.push_back(m.takeRow(r));
+    int at = 5000;
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) m.insertRow(at++, *it);
+  }
+}
+
+BENCHMARK(BM_JumpOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JumpStandardItemModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PagesStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DropOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DropStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
