@@ -18,6 +18,7 @@
 #include "core/basic.h"
 #include "core/config.h"
 #include "core/uitypes.h"
+#include "filelist/filelistsettings.h"  // TSettingsFileList (kind 1)
 #include "framework/settings_container.h"
 
 class QObject;
@@ -71,18 +72,6 @@ struct TSettingsObjCustomControl {
   QObject* LabelControl = nullptr;
   TIntArray Members;  // a radio group: its buttons in declaration order
   bool InUse = false;
-};
-
-// The file list as the settings object sees it (kind 1).
-class TSettingsFileList {
- public:
-  virtual ~TSettingsFileList() = default;
-  virtual void SaveSettings(TDocINI& ini, const std::string& section, bool withColumnWidths,
-                            bool onlyChanged) = 0;
-  virtual void LoadSettings(const TDocINI& ini, const std::string& section,
-                            bool defaultsIfMissing) = 0;
-  virtual void ResetSettings() = 0;
-  virtual void SetLanguage() = 0;
 };
 
 struct TSettingsObjRegisteredControl {

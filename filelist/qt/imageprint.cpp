@@ -1,0 +1,147 @@
+#include "filelist/qt/imageprint.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "filelist/filelistmodel.h"
+#include "filelist/textexport.h"
+
+namespace qb {
+
+namespace {
+
+std::int32_t RendererAlignment(TAlignment a) {
+  switch (a) {
+    case taRightJustify: return 1;
+    case taCenter: return 2;
+    default: return 0;
+  }
+}
+
+std::unique_ptr<TImageAndPrintObj> CreateRenderer(const TFileListModel& list, int mode,
+                                                  std::unique_ptr<TIPOCanvas> canvas,
+                                                  const std::string& title = std::string(),
+                                                  const std::string& printerName = std::string()) {
+  if (mode == kRenderBitmap)
+    return TImageAndPrintObj::CreateImage(10, 10, list.ExportFormatInfo.ImageBackgroundColor,
+                                          std::move(canvas));
+  return TImageAndPrintObj::CreatePrinter(mode == kRenderMeasured, title, printerName,
+                                          std::move(canvas));
+}
+
+template <typename Save>
+bool SaveImage(const TFileListModel& list, const TExportProgress& progress, Save save) {
+  std::unique_ptr<TImageAndPrintObj> r = RenderToImageAndPrintObj(list, kRenderBitmap, progress);
+  return r && r->IsValid() && !r->IsTruncated() && save(*r);
+}
+
+}  // namespace
+
+bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
+                            TImageAndPrintObj& r, const TExportProgress& progress) {
+  const TFileListViewExportFormatInfo& o = list.ExportFormatInfo;
+  bool textStyle = false;
+  if (printSettings) {
+    r.SetFontSize(o.PrintFontSize);
+    r.SetFontName(o.PrintFontName);
+    r.SetFontColor(o.PrintFontColor);
+    r.SetLineSpacing(o.PrintLineSpacing);
+    r.SetMarginTop(o.PrintMarginTop);
+    r.SetMarginRight(o.PrintMarginRight);
+    r.SetMarginLeft(o.PrintMarginLeft);
+    r.SetMarginBottom(o.PrintMarginBottom);
+    textStyle = o.PrintTextStyle;
+  } else {
+    r.AutoSize = true;
+    r.SetFontSize(o.ImageFontSize);
+    r.SetFontName(o.ImageFontName);
+    r.SetFontColor(o.ImageFontColor);
+    r.SetLineSpacing(o.ImageLineSpacing);
+    r.SetColorBackground(o.ImageBackgroundColor);
+    r.SetMarginTop(o.ImageMarginTop);
+    r.SetMarginRight(o.ImageMarginRight);
+    r.SetMarginLeft(o.ImageMarginLeft);
+    r.SetMarginBottom(o.ImageMarginBottom);
+    textStyle = o.ImageTextStyle;
+  }
+
+  if (textStyle) {
+    std::string text;
+    if (!ExportTXT(list, text, progress)) return false;
+    r.SetFontName(o.TextStyleFontName);
+    r.ResetPosition();
+    r.WriteText(text, 0, true);
+    return true;
+  }
+
+  const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
+  const bool captionRow = o.ColumnHeaders && !(grouped && o.GroupColumnHeaders);
+  TStrArray2D table;
+  if (!GetExportTable(list, false, false, true, kExportTargetOther, table, nullptr, progress))
+    return false;
+  r.ResetPosition();
+  if (o.OverallHeading && !o.OverallHeadingText.empty()) {
+    r.SetFontBold(true);
+    r.WriteLine(o.OverallHeadingText, 0, true);
+    r.WriteLine(std::string(), 0, true);
+    r.SetFontBold(false);
+  }
+  TIPOColumnInfoRecArr columns;
+  for (const TFileListViewExportColumn& c : GetExportColumnFormatInfos(list))
+    columns.push_back({RendererAlignment(c.Alignment), c.Caption});
+  r.WriteTable(captionRow, columns, table);
+  if (HasInfoLines(list)) {
+    if (grouped) r.WriteLine(std::string(), 0, true);
+    r.SetFontItalic(true);
+    r.WriteLine(GetInfoLine(list), 0, true);
+  }
+  return true;
+}
+
+std::unique_ptr<TImageAndPrintObj> RenderToImageAndPrintObj(const TFileListModel& list, int mode,
+                                                            const TExportProgress& progress,
+                                                            std::unique_ptr<TIPOCanvas> canvas) {
+  std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, mode, std::move(canvas));
+  if (!r) return nullptr;
+  if (r->IsValid() && !DrawToImageAndPrintObj(list, mode != kRenderBitmap, *r, progress))
+    return nullptr;
+  return r;
+}
+
+bool PrintFileList(const TFileListModel& list, const std::string& title,
+                   const std::string& printerName, const TExportProgress& progress) {
+  std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, kRenderPrinter, nullptr, title, printerName);
+  if (!r || !r->IsValid()) return false;
+  if (!DrawToImageAndPrintObj(list, true, *r, progress)) return false;
+  return r->IsValid();
+}
+
+bool CopyImageToClipboard(const TFileListModel& list, bool printLayout,
+                          const TExportProgress& progress) {
+  std::unique_ptr<TImageAndPrintObj> r =
+      RenderToImageAndPrintObj(list, printLayout ? kRenderMeasured : kRenderBitmap, progress);
+  if (!r || !r->IsValid() || r->IsTruncated() || r->GetBitmap().isNull()) return false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setImage(r->GetBitmap().copy());
+  return true;
+}
+
+bool SaveAsBMP(const TFileListModel& list, const std::string& fileName,
+               const TExportProgress& progress) {
+  return SaveImage(list, progress, [&](TImageAndPrintObj& r) { return r.SaveToFileBMP(fileName); });
+}
+
+bool SaveAsPNG(const TFileListModel& list, const std::string& fileName,
+               const TExportProgress& progress) {
+  return SaveImage(list, progress, [&](TImageAndPrintObj& r) { return r.SaveToFilePNG(fileName); });
+}
+
+bool SaveAsJPG(const TFileListModel& list, const std::string& fileName,
+               const TExportProgress& progress) {
+  return SaveImage(list, progress, [&](TImageAndPrintObj& r) { return r.SaveToFileJPEG(fileName); });
+}
+
+bool SaveAsGIF(const TFileListModel&, const std::string&) { return false; }
+
+}  // namespace qb

@@ -1,0 +1,184 @@
+// The file-list file: exact bytes, lenient reading, Linux names, cycles.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "core/safewrite.h"
+#include "filelist/filelistfile.h"
+#include "filelist/filelistmodel.h"
+#include "tests/support/hostile_names.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+std::vector<std::string> Paths(const TFileListModel& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list.Items) out.push_back(item.FullPath);
+  return out;
+}
+
+struct FileListFile : ::testing::Test {
+  test::TempDir dir;
+  TFileListModel list;
+  std::string Make(const std::string& name, const std::string& content = "x") {
+    const std::string path = dir.file(name);
+    test::WriteFile(path, content);
+    return path;
+  }
+};
+
+TEST_F(FileListFile, ExactBytesAndTheFolderLineSkipped) {
+  const std::string data = dir.file("Data");
+  ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+  const std::string a = Make("Data/a.txt");
+  list.AddFolders = true;
+  list.AddFilesFromFolders = false;
+  ASSERT_GE(list.AddItem(data, false), 0);
+  ASSERT_GE(list.AddItem(a, true), 0);
+  const std::string out = dir.file("out.filelist");
+  TFileListFileReport report;
+  ASSERT_TRUE(ExportFileList(list, out, &report));
+  EXPECT_EQ(report.LeftOut, 0);
+  EXPECT_EQ(test::ReadFile(out), data + "\r\n" + a + "\r\n");
+
+  TFileListModel back;
+  int done = 0;
+  back.OnAddingDone = [&](const TIntArray&) { ++done; };
+  EXPECT_TRUE(ImportFileList(back, out, true));
+  EXPECT_EQ(Paths(back), std::vector<std::string>{a});
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(FileListFile, EmptyListGivesAnEmptyFileAndMissingFilesGiveFalse) {
+  const std::string out = dir.file("empty.filelist");
+  EXPECT_TRUE(ExportFileList(list, out));
+  EXPECT_EQ(test::ReadFile(out), "");
+  EXPECT_FALSE(ImportFileList(list, dir.file("missing.filelist"), true));
+  EXPECT_FALSE(ImportFileList(list, dir.path(), true));  // a folder
+  EXPECT_FALSE(ImportFileLists(list, {}, true));
+  EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+// Line breaks, a byte-order mark and padding read the same entries.
+TEST_F(FileListFile, LenientReading) {
+  const std::string a = Make("a.txt"), b = Make("b.txt");
+  const std::string missing = dir.file("gone.txt");
+  const std::string utf16 = [&] {
+    std::string u = "\xFF\xFE";
+    for (char c : a + "\r\n" + b + "\r\n") u += std::string{c, '\0'};
+    return u;
+  }();
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"crlf", a + "\r\n" + b + "\r\n"},
+      {"lf", a + "\n" + b},
+      {"utf16", utf16},
+      {"utf8bom", "\xEF\xBB\xBF" + a + "\r\n" + b + "\r\n"},
+      {"padded", "   " + a + " \t\r\n\r\n" + missing + "\r\n\t" + b + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileListModel l;
+    EXPECT_TRUE(ImportFileList(l, Make(std::string(c.name) + ".filelist", c.content), true));
+    EXPECT_EQ(Paths(l), (std::vector<std::string>{a, b}));
+  }
+}
+
+// Names with blanks or a TAB at the end are taken as they are, names with a
+// line break are left out and counted, a name that is not UTF-8 costs no
+// other entry.
+TEST_F(FileListFile, HostileNamesRoundTrip) {
+  std::vector<std::string> expected;
+  std::int32_t withBreak = 0;
+  for (const std::string& name : test::HostileFileNames()) {
+    const std::string path = Make(name);
+    ASSERT_GE(list.AddItem(path, false), 0) << name;
+    if (name.find('\n') != std::string::npos) ++withBreak;
+    else expected.push_back(path);
+  }
+  // The trimmed form of "trail.txt\t" exists too: the raw one must win.
+  Make("trail.txt");
+  list.FinishAdding();
+  const std::string out = dir.file("hostile.filelist");
+  TFileListFileReport report;
+  ASSERT_TRUE(ExportFileList(list, out, &report));
+  EXPECT_EQ(report.LeftOut, withBreak);
+  TFileListModel back;
+  ASSERT_TRUE(ImportFileList(back, out, true));
+  EXPECT_EQ(Paths(back), expected);
+}
+
+TEST_F(FileListFile, OneNameNotUtf8KeepsTheOthers) {
+  const std::string umlaut = Make("\xC3\x84rger.txt"), latin = Make("caf\xE9.txt");
+  TFileListModel l;
+  ASSERT_TRUE(ImportFileList(l, Make("mixed.filelist", umlaut + "\r\n" + latin + "\r\n"), true));
+  EXPECT_EQ(Paths(l), (std::vector<std::string>{umlaut, latin}));
+}
+
+// A list written by a Windows-1252 program names a UTF-8 name on the disk.
+TEST_F(FileListFile, WesternLineFindsItsUtf8Name) {
+  const std::string cafe = Make("caf\xC3\xA9.txt");
+  TFileListModel l;
+  ASSERT_TRUE(ImportFileList(l, Make("w.filelist", dir.file("caf\xE9.txt") + "\r\n"), true));
+  EXPECT_EQ(Paths(l), std::vector<std::string>{cafe});
+}
+
+TEST_F(FileListFile, SelfListingAndCyclesImportOnce) {
+  const std::string a = Make("a.txt"), b = Make("b.txt");
+  const std::string self = dir.file("self.filelist");
+  test::WriteFile(self, self + "\r\n" + a + "\r\n");
+  const std::string one = dir.file("one.filelist"), two = dir.file("two.filelist");
+  test::WriteFile(one, two + "\r\n" + a + "\r\n");
+  test::WriteFile(two, one + "\r\n" + b + "\r\n");
+  for (const std::string& start : {self, one}) {
+    SCOPED_TRACE(start);
+    TFileListModel l;
+    InstallFileListImport(l);
+    int done = 0;
+    l.OnAddingDone = [&](const TIntArray&) { ++done; };
+    EXPECT_TRUE(ImportFileList(l, start, true));
+    std::vector<std::string> files;
+    for (const std::string& p : Paths(l))
+      if (p == a || p == b) files.push_back(p);
+    const std::vector<std::string> want =
+        start == self ? std::vector<std::string>{a} : std::vector<std::string>{b, a};
+    EXPECT_EQ(files, want);
+    EXPECT_EQ(done, 1);
+  }
+}
+
+TEST_F(FileListFile, SeveralFilesFinishOnce) {
+  const std::string a = Make("a.txt"), b = Make("b.txt"), c = Make("c.txt");
+  int done = 0;
+  list.OnAddingDone = [&](const TIntArray&) { ++done; };
+  EXPECT_TRUE(ImportFileLists(list,
+                              {Make("1.filelist", a), Make("2.filelist", b),
+                               dir.file("missing.filelist"), Make("3.filelist", c)},
+                              true));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(FileListFile, WriteFailureKeepsTheOldFileAndSaysWhy) {
+  const std::string a = Make("a.txt");
+  list.AddItem(a, true);
+  const std::string out = Make("old.filelist", "old");
+  SetSafeWriteFaultHook([](std::uint64_t) { return true; });
+  TFileListFileReport report;
+  EXPECT_FALSE(ExportFileList(list, out, &report));
+  SetSafeWriteFaultHook({});
+  EXPECT_FALSE(report.Error.empty());
+  EXPECT_EQ(test::ReadFile(out), "old");
+  TFileListFileReport noFolder;
+  EXPECT_FALSE(ExportFileList(list, "/proc/no/such/folder/x.filelist", &noFolder));
+  EXPECT_FALSE(noFolder.Error.empty());
+}
+
+}  // namespace
+}  // namespace qb

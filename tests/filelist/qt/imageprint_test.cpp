@@ -1,0 +1,281 @@
+// The list through the image and print renderer: what is drawn, real image
+// files checked by their readers, printing to PDF, the clipboard, failures.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/safewrite.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/qt/imageprint.h"
+#include "filelist/textexport.h"
+#include "tests/controls/recording_canvas.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+TFileListViewItem Entry(const std::string& path, std::int64_t size) {
+  TFileListViewItem it;
+  it.FullPath = path;
+  it.NameOffset = static_cast<std::uint32_t>(path.find_last_of('/') + 1);
+  it.Size = size;
+  it.Category = 3;
+  return it;
+}
+
+void Fill(TFileListModel& list, int rows) {
+  for (int i = 0; i < rows; ++i)
+    list.Items.push_back(Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i));
+  list.RefreshItemCount();
+  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+  list.ExportFormatInfo.Columns[flvColName].Caption = "Name";
+  list.ExportFormatInfo.Columns[flvColSize].Caption = "Size";
+}
+
+std::vector<std::string> DrawnTexts(const test::CanvasLog& log) {
+  std::vector<std::string> out;
+  for (const auto& d : log.Texts()) out.push_back(d.text);
+  return out;
+}
+
+std::size_t FilesIn(const std::string& folder) {
+  std::size_t n = 0;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+class ImagePrint : public test::GuiTest {
+ protected:
+  TFileListModel list;
+  test::TempDir dir;
+  void SetUp() override { Fill(list, 3); }
+};
+
+TEST_F(ImagePrint, TextStyleDrawsTheTxtExport) {
+  list.ExportFormatInfo.ImageTextStyle = true;
+  list.ExportFormatInfo.TextStyleFontName = "DejaVu Sans Mono";
+  auto log = std::make_shared<test::CanvasLog>();
+  auto r = RenderToImageAndPrintObj(list, kRenderBitmap, {}, test::Recorder(log));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetFontName(), "DejaVu Sans Mono");
+  std::string txt;
+  ASSERT_TRUE(ExportTXT(list, txt));
+  TStrArray lines;
+  Explode(lines, "\r\n", txt);
+  std::vector<std::string> expected;
+  for (const std::string& l : lines)
+    if (!l.empty()) expected.push_back(l);
+  EXPECT_EQ(DrawnTexts(*log), expected);
+}
+
+// Heading, caption row, rows, info line; grouped with group captions the
+// table carries its own caption rows; without info flags nothing follows.
+TEST_F(ImagePrint, TableStyleParts) {
+  struct Case {
+    const char* name;
+    bool grouped, groupCaptions, info;
+    std::size_t nameCaptions;
+  } cases[] = {
+      {"plain", false, false, true, 1},
+      {"grouped with own captions", true, true, true, 1},
+      {"grouped, one caption row", true, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileListModel l;
+    Fill(l, 3);
+    l.Items[2].FullPath = "/data/other.log";
+    l.Items[2].NameOffset = 6;
+    l.ExportFormatInfo.OverallHeading = true;
+    l.ExportFormatInfo.OverallHeadingText = "My Heading";
+    l.GroupingOn = c.grouped;
+    l.GroupingColumns = {flvColExt};
+    l.ExportFormatInfo.GroupColumnHeaders = c.groupCaptions;
+    auto& o = l.ExportFormatInfo;
+    o.InfoNumber = o.InfoSize = o.InfoDuration = o.InfoLineCount = o.InfoCharCount =
+        o.InfoWordCount = c.info;
+    auto log = std::make_shared<test::CanvasLog>();
+    ASSERT_TRUE(RenderToImageAndPrintObj(l, kRenderBitmap, {}, test::Recorder(log)));
+    const auto texts = log->Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front().text, "My Heading");
+    EXPECT_TRUE(texts.front().bold);
+    std::size_t names = 0;
+    for (const auto& t : texts) names += t.text == "Name";
+    const std::size_t groups = c.grouped ? 2 : 1;
+    EXPECT_EQ(names, c.grouped && c.groupCaptions ? groups : c.nameCaptions);
+    if (c.info) EXPECT_EQ(texts.back().text, GetInfoLine(l));
+    else EXPECT_EQ(texts.back().text.find("1002") != std::string::npos ||
+                       texts.back().text.find("KB") != std::string::npos ||
+                       texts.back().text.find("B") != std::string::npos,
+                   true)
+        << texts.back().text;
+  }
+}
+
+TEST_F(ImagePrint, ImageGrowsWithRowsAndKeepsMarginsAndBackground) {
+  list.ExportFormatInfo.ImageBackgroundColor = 0x00FFEE;  // TColor: red + green*256 + blue*65536
+  list.ExportFormatInfo.ImageMarginLeft = 30;
+  list.ExportFormatInfo.ImageMarginTop = 25;
+  const std::string small = dir.file("small.png"), big = dir.file("big.png");
+  ASSERT_TRUE(SaveAsPNG(list, small));
+  TFileListModel longer;
+  Fill(longer, 60);
+  longer.ExportFormatInfo = list.ExportFormatInfo;
+  ASSERT_TRUE(SaveAsPNG(longer, big));
+  QImage a(QString::fromStdString(small)), b(QString::fromStdString(big));
+  ASSERT_FALSE(a.isNull());
+  EXPECT_GT(b.height(), a.height() * 5);
+  const QRgb background = qRgb(0xEE, 0xFF, 0x00);
+  EXPECT_EQ(a.pixel(0, 0), background);
+  int firstX = a.width(), firstY = a.height();
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != background) {
+        firstX = std::min(firstX, x);
+        firstY = std::min(firstY, y);
+      }
+  EXPECT_GE(firstX, 30);
+  EXPECT_GE(firstY, 25);
+  EXPECT_LT(firstX, a.width());
+}
+
+TEST_F(ImagePrint, FormatsAsTheirReadersSeeThem) {
+  QB_REQUIRE_TOOL("identify");
+  const std::string png = dir.file("l.png"), jpg = dir.file("l.jpg"), bmp = dir.file("l.bmp");
+  ASSERT_TRUE(SaveAsPNG(list, png));
+  ASSERT_TRUE(SaveAsJPG(list, jpg));
+  ASSERT_TRUE(SaveAsBMP(list, bmp));
+  const QImage shown = RenderToImageAndPrintObj(list, kRenderBitmap)->GetBitmap();
+  const std::string size = std::to_string(shown.width()) + " " + std::to_string(shown.height());
+  for (const std::string& f : {png, jpg, bmp})
+    EXPECT_EQ(test::RunCommand("identify -format '%w %h' " + test::ShellQuote(f)), size) << f;
+  const std::string quality = test::RunCommand("identify -format '%Q' " + test::ShellQuote(jpg));
+  EXPECT_GE(std::stoi(quality), 98);
+  EXPECT_FALSE(SaveAsGIF(list, dir.file("l.gif")));
+  EXPECT_EQ(FilesIn(dir.path()), 3u);
+}
+
+TEST_F(ImagePrint, FailuresAreReportedAndLeaveOldFiles) {
+  const std::string old = dir.file("old.png");
+  test::WriteFile(old, "old picture");
+  SetSafeWriteFaultHook([](std::uint64_t) { return true; });
+  EXPECT_FALSE(SaveAsPNG(list, old));
+  SetSafeWriteFaultHook({});
+  EXPECT_EQ(test::ReadFile(old), "old picture");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);  // no temporary left
+
+  EXPECT_FALSE(SaveAsJPG(list, dir.file("missing/folder/x.jpg")));
+
+  TFileListModel huge;  // about 5,000 rows: taller than JPEG allows
+  Fill(huge, 5000);
+  const std::string tall = dir.file("tall.jpg");
+  EXPECT_FALSE(SaveAsJPG(huge, tall));
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+
+  bool asked = false;
+  EXPECT_FALSE(SaveAsPNG(list, dir.file("c.png"), [&](std::int64_t, std::int64_t) {
+    asked = true;
+    return false;
+  }));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+struct PdfPrinter {
+  explicit PdfPrinter(const std::string& path) {
+    TImageAndPrintObj::SetPrinterFactory([path] {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(path));
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      return printer;
+    });
+  }
+  ~PdfPrinter() { TImageAndPrintObj::SetPrinterFactory({}); }
+};
+
+TEST_F(ImagePrint, PrintToPdf) {
+  QB_REQUIRE_TOOL("pdfinfo");
+  QB_REQUIRE_TOOL("pdftotext");
+  TFileListModel l;
+  Fill(l, 150);
+  l.ExportFormatInfo.OverallHeading = true;
+  l.ExportFormatInfo.OverallHeadingText = "Printed Heading";
+  l.ExportFormatInfo.PrintFontName = "DejaVu Sans";
+  const std::string pdf = dir.file("out.pdf");
+  {
+    PdfPrinter printer(pdf);
+    ASSERT_TRUE(PrintFileList(l, "File List", ""));
+  }
+  const std::string info = test::RunCommand("pdfinfo " + test::ShellQuote(pdf));
+  // 150 rows of 12 pt do not fit on one A4 page.
+  EXPECT_EQ(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
+  const std::string text = test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf) + " -");
+  const auto heading = text.find("Printed Heading");
+  const auto first = text.find("row0.txt"), last = text.find("row149.txt");
+  const auto infoLine = text.find(GetInfoLine(l).substr(0, 9));
+  EXPECT_EQ(heading, text.find_first_not_of(" \n"));
+  EXPECT_LT(heading, first);
+  EXPECT_LT(first, last) << text.substr(0, 600);
+  EXPECT_LT(last, infoLine);
+  EXPECT_NE(infoLine, std::string::npos);
+}
+
+TEST_F(ImagePrint, PrintJobThatCannotStartIsFalse) {
+  PdfPrinter printer("/proc/no/such/folder/out.pdf");
+  EXPECT_FALSE(PrintFileList(list, "File List", ""));
+}
+
+TEST_F(ImagePrint, ClipboardGetsTheRenderedBitmap) {
+  QGuiApplication::clipboard()->clear();
+  ASSERT_TRUE(CopyImageToClipboard(list, false));
+  const QImage shown = RenderToImageAndPrintObj(list, kRenderBitmap)->GetBitmap();
+  const QImage got = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(got.size(), shown.size());
+  ASSERT_TRUE(CopyImageToClipboard(list, true));
+  const QImage measured = RenderToImageAndPrintObj(list, kRenderMeasured)->GetBitmap();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), measured.size());
+  EXPECT_NE(measured.size(), shown.size());
+}
+
+// Runs an X client while our event loop serves the clipboard it asks for.
+QByteArray RunServed(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  for (int i = 0; i < 1000 && !p.waitForFinished(10); ++i) QCoreApplication::processEvents();
+  return p.readAllStandardOutput();
+}
+
+// Under Xvfb (its own CTest entry): what another X client reads.
+TEST_F(ImagePrint, XServerClipboardTargetsAndImage) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform";
+  QB_REQUIRE_TOOL("xclip");
+  ASSERT_TRUE(CopyImageToClipboard(list, false));
+  const QImage shown = RenderToImageAndPrintObj(list, kRenderBitmap)->GetBitmap();
+  const QByteArray targets = RunServed("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"});
+  EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+  const QByteArray png = RunServed("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
+  QImage got;
+  ASSERT_TRUE(got.loadFromData(png, "PNG"));
+  EXPECT_EQ(got.size(), shown.size());
+}
+
+}  // namespace
+}  // namespace qb
