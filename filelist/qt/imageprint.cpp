@@ -87,7 +87,7 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
     r.SetFontBold(false);
   }
   TIPOColumnInfoRecArr columns;
-  for (const TFileListViewExportColumn& c : GetExportColumnFormatInfos(list))
+  for (const TFileListViewExportColumnFormatInfo& c : GetExportColumnFormatInfos(list))
     columns.push_back({RendererAlignment(c.Alignment), c.Caption});
   r.WriteTable(captionRow, columns, table);
   if (HasInfoLines(list)) {
