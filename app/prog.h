@@ -51,10 +51,10 @@ TProgDialogs StandardProgDialogs(QWidget* parent);
 // The image previews are capped: the window never renders more rows than
 // this for the preview; saving and printing render the whole list.
 inline constexpr std::int32_t kPreviewImageRowCap = 1000;
-// Images larger than this (either side, in pixels) are refused with a
-// message: the encoders and QImage's allocation limit stop below.
-inline constexpr std::int32_t kImageSideLimit = 32000;
-inline constexpr std::int64_t kImageByteLimit = 256LL * 1024 * 1024;
+// Images larger than this (either side, in pixels; JPEG stops at 65,535) or
+// than this many bytes in memory are refused with a message.
+inline constexpr std::int32_t kImageSideLimit = 65000;
+inline constexpr std::int64_t kImageByteLimit = 512LL * 1024 * 1024;
 
 class Tprog : public QMainWindow {
   Q_OBJECT
