@@ -32,6 +32,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/settingstree.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
 #include "controls/controlhelpers.h"
@@ -42,6 +43,7 @@
 #include "core/safewrite.h"
 #include "core/textfile.h"
 #include "filelist/exporttable.h"
+#include "framework/qt/settings_container_panel.h"
 #include "filelist/filelistreading.h"
 #include "filelist/qt/filelisttablemodel.h"
 #include "filelist/savespreadsheet.h"
@@ -216,8 +218,10 @@ void Tprog::BuildComponents() {
   right->addWidget(cb_files);
   right->addWidget(cb_folders);
   right->addSpacing(10);
+  SC = new TSettingsContainer(sps_right);
+  SC->setObjectName("SC");
   right->addWidget(la_columns);
-  right->addStretch(1);
+  right->addWidget(SC, 1);
   right->addSpacing(15);
   right->addWidget(la_storageformat);
   right->addWidget(cb_storageformat);
@@ -320,6 +324,15 @@ void Tprog::FormCreate() {
   cb_openfileaftercreation->setChecked(true);
   RefreshFileFolderOption();
 
+  auto& sc = SC->Model();
+  sc.OpenWithCheckBox = false;
+  sc.SetStrCaptionOptionButtons("Options");
+  DeclareSettingsTree(sc);
+  SC->BuildControls();
+  // Until the settings are applied option by option, a column tab switched
+  // on or off changes the exported columns and the preview at once.
+  sc.OnTabActivationChange = [this](std::int32_t, bool) { RefreshColumns(); };
+
   for (const auto& f : kStorageFormats) cb_storageformat->AddItem(f.TextId, "", f.StrId, f.Format);
   {
     const QSignalBlocker block(cb_storageformat);
@@ -328,18 +341,22 @@ void Tprog::FormCreate() {
 
   SetCaptions(Language);
   FormReady = true;
-  ApplyDefaultColumns();
+  RefreshColumns();
   SetStorageFormat(StorageFormat);
-  CreatePreview();
 }
 
-// The fresh start's columns (Name, Format, Size, Path) until the settings
-// tree of the columns panel declares them.
-void Tprog::ApplyDefaultColumns() {
-  list_->ExportColumns = {{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
+// The active column tabs in the order list's order become the exported and
+// the shown columns.
+void Tprog::RefreshColumns() {
+  if (!FormReady) return;
+  list_->ExportColumns = ActiveColumnsInOrder(SC->Model());
   list_->SetVisibleColumns(list_->ExportColumns);
-  for (int i = 0; i < tableModel_->columnCount(); ++i)
-    lv_files->setColumnWidth(i, i == 3 ? 300 : (i == 0 ? 200 : 90));
+  const auto& columns = list_->ExportColumns;
+  for (int i = 0; i < tableModel_->columnCount() && i < static_cast<int>(columns.size()); ++i)
+    lv_files->setColumnWidth(i, columns[i].ColumnType == flvColPath   ? 300
+                                : columns[i].ColumnType == flvColName ? 200
+                                                                      : 90);
+  CreatePreview();
 }
 
 void Tprog::SetCaptions(int language) {
@@ -369,6 +386,7 @@ void Tprog::SetCaptions(int language) {
   bt_save->setText(Q(Dots(StorageFormat == sfPrint ? 228 : 200)));
   bt_clipbrd->setText(Q(SprText(535)));
   cb_storageformat->UpdateLanguage();
+  SC->UpdateLanguage(language);
   auto& e = list_->ExportFormatInfo;
   e.HiddenYesText = e.ReadOnlyYesText = SprText(1049);
   e.HiddenNoText = e.ReadOnlyNoText = SprText(1050);

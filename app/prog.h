@@ -31,6 +31,7 @@ class TAdvancedMemo;
 class TComboBoxSpr;
 class TFileListTableModel;
 class TImageScrollBox;
+class TSettingsContainer;
 
 // The dialogs the window shows, replaceable so that a test drives every
 // command without a modal dialog.
@@ -98,6 +99,7 @@ class Tprog : public QMainWindow {
   TAdvancedMemo* memo_preview = nullptr;
   QTableWidget* grid_preview = nullptr;
   TImageScrollBox* imagescrollbox_preview = nullptr;
+  TSettingsContainer* SC = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
   QCheckBox* cb_files = nullptr;
   QCheckBox* cb_folders = nullptr;
@@ -127,7 +129,7 @@ class Tprog : public QMainWindow {
  private:
   void BuildComponents();
   void BuildMenu();
-  void ApplyDefaultColumns();
+  void RefreshColumns();
   void RefreshFileFolderOption();
   void CreatePreviewImg(bool printLayout);
   void CreatePreviewSpreadSheet();
