@@ -118,5 +118,42 @@ TEST_F(SettingsTreeTest, OrderListHoldsEveryColumnTabEndingWithPath) {
   for (std::int32_t i = 0; i < count; ++i) EXPECT_TRUE(tabs.count(decls[i].Tab)) << decls[i].Tab;
 }
 
+// With "save only changed values": an untouched tree stores the open group
+// and the four active tabs; one change adds exactly its key, and a fresh
+// tree loading the file has it again. Python's configparser reads the file.
+TEST_F(SettingsTreeTest, IniRoundTripStoresOnlyChangedValues) {
+  SC.ResetToDefaults();
+  test::TempDir dir;
+  auto sectionsAndKeys = [&](const TDocINI& ini) {
+    const std::string file = dir.file("start.ini");
+    EXPECT_TRUE(ini.SaveToFile(file));
+    return test::RunPython(dir, "keys.py",
+                           "import configparser,sys\n"
+                           "c=configparser.RawConfigParser()\nc.optionxform=str\n"
+                           "c.read(sys.argv[1],encoding='utf-8')\n"
+                           "print(' '.join(s+':'+k+'='+c[s][k] for s in c.sections() for k in c[s]))\n",
+                           {file});
+  };
+  TDocINI untouched;
+  SC.SaveSettings(untouched, true);
+  EXPECT_EQ(sectionsAndKeys(untouched),
+            "columns_general:open=1 column_name:active=1 column_format:active=1 "
+            "column_size:active=1 column_path:active=1\n");
+
+  SC.ControlChange(13, "0");  // thousand separator off
+  TDocINI changed;
+  SC.SaveSettings(changed, true);
+  EXPECT_EQ(sectionsAndKeys(changed),
+            "columns_general:open=1 column_name:active=1 column_format:active=1 "
+            "column_size:active=1 column_size:thousandseparator=0 column_path:active=1\n");
+
+  TSettingsContainerSprModel fresh;
+  DeclareSettingsTree(fresh);
+  fresh.LoadSettings(changed, true);
+  EXPECT_EQ(fresh.Control(13).ValueInt, 0);
+  EXPECT_EQ(fresh.Control(12).ValueInt, 1);
+  EXPECT_EQ(ActiveColumnsInOrder(fresh), ActiveColumnsInOrder(SC));
+}
+
 }  // namespace
 }  // namespace qb
