@@ -329,6 +329,8 @@ void Tprog::FormCreate() {
   sc.SetStrCaptionOptionButtons("Options");
   DeclareSettingsTree(sc);
   SC->BuildControls();
+  // The defaults (the open General group) until start settings are loaded.
+  sc.ResetToDefaults();
   // Until the settings are applied option by option, a column tab switched
   // on or off changes the exported columns and the preview at once.
   sc.OnTabActivationChange = [this](std::int32_t, bool) { RefreshColumns(); };

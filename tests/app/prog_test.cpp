@@ -27,6 +27,7 @@
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
+#include "framework/qt/settings_container_panel.h"
 #include "filelist/textexport.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -169,6 +170,27 @@ TEST_F(ProgTest, DropFillsListCaptionAndMemo) {
   // Only Folders ticked: the caption names folders.
   QTest::mouseClick(w->cb_files, Qt::LeftButton, {}, QPoint(5, w->cb_files->height() / 2));
   EXPECT_EQ(S(w->la_files_caption->text()), "Folders (4)");
+}
+
+// Ticking a column tab adds its column at its place in the column order,
+// to the list and to the preview; unticking removes it.
+TEST_F(ProgTest, ColumnTabsDecideTheExportedColumns) {
+  TempDir dir;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  w->SC->Model().TabCheckBoxClick(3, true);  // Type
+  const TFileListViewColumnTypeIndexRecArr withType = {
+      {flvColName, 0}, {flvColExt, 0}, {flvColType, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  EXPECT_EQ(w->List().ExportColumns, withType);
+  std::string txt;
+  ExportTXT(w->List(), txt);
+  EXPECT_EQ(w->memo_preview->Text(), Lines(txt));
+  EXPECT_NE(txt.find("Type"), std::string::npos);
+  for (std::int32_t tab : {1, 2, 3, 4, 5}) w->SC->Model().TabCheckBoxClick(tab, false);
+  EXPECT_TRUE(w->List().ExportColumns.empty());
+  QTest::mouseClick(w->bt_save, Qt::LeftButton);
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_EQ(rec.Errors[0], SprText(959) + "\r\n\r\n" + SprText(961));
 }
 
 TEST_F(ProgTest, EveryFormatSavesThroughItsDialogAndWriter) {
