@@ -2,12 +2,17 @@
 #ifdef QB_GALLERY_HAS_APP
 #include "app/prog.h"
 #include "gallery/gallery.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
 
 namespace qb::gallery {
 namespace {
 
 void AddMainWindow(Gallery& g) {
   g.Add("mainwindow", {1079, 791}, [](int language) {
+    // The window shows program texts, which the other shots do not need.
+    InstallProgramTexts();
+    LoadLanguage(language);
     auto w = std::make_unique<Tprog>();
     TFileListModel& list = w->List();
     for (const char* path : {"/home/user/Documents/report 2024.odt", "/home/user/Music/Tom & Jerry.mp3",
