@@ -1,0 +1,47 @@
+// The storage formats of the main window: the number each is stored and
+// dispatched by, the combo order, the file extension and the preview kind.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qb {
+
+enum TStorageFormat : std::int32_t {
+  sfTXT = 0,
+  sfCSV = 1,
+  sfHTML = 2,
+  sfBMP = 3,
+  sfPNG = 4,
+  sfJPG = 5,
+  sfXLSX = 6,
+  sfODS = 7,
+  sfDIF = 8,
+  sfPrint = 9,
+};
+
+enum class TPreviewKind { kMemo, kGrid, kImage };
+
+struct TStorageFormatInfo {
+  TStorageFormat Format;
+  int TextId;              // the combo item's caption
+  const char* StrId;       // stored under "storage_format"
+  const char* Extension;   // of the save dialog; "" for print
+  TPreviewKind Preview;
+};
+
+// In the combo's display order.
+extern const std::array<TStorageFormatInfo, 10> kStorageFormats;
+
+const TStorageFormatInfo& StorageFormatInfo(std::int32_t format);
+// -1 for an unknown string ID.
+std::int32_t StorageFormatFromStrId(std::string_view strId);
+bool IsImageFormat(std::int32_t format);
+
+// The proposed file name: the default name as it is for TXT, for every other
+// format without blanks and in lower case ("File List" -> "filelist").
+std::string ProposedFileName(std::int32_t format, const std::string& defaultName);
+
+}  // namespace qb

@@ -1,0 +1,404 @@
+// The main window driven as a user drives it: files dropped on it, the
+// format chosen in the combo, save, print and clipboard clicked, with the
+// dialogs replaced by recorders. Set QB_APP_SCREENSHOTS to a folder to keep
+// a picture of the window per preview kind, in English and Arabic.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/prog.h"
+#include "app/storageformats.h"
+#include "controls/advancedmemo.h"
+#include "controls/idcombobox.h"
+#include "controls/imagescrollbox.h"
+#include "core/safewrite.h"
+#include "framework/qt/settings_container_panel.h"
+#include "filelist/textexport.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+#include "texts/languages.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+using test::Q;
+using test::S;
+using test::TempDir;
+
+// The memo shows lines; the exports end them with CR LF.
+std::string Lines(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+struct Recorder {
+  struct SaveCall {
+    std::string Proposed, Extension, Dir;
+    bool AskOverwrite;
+  };
+  std::vector<SaveCall> Saves;
+  std::vector<std::string> Errors, Questions, Opened;
+  std::string Answer;  // the path the save dialog returns
+  bool Yes = false;
+
+  void Install(Tprog& w) {
+    w.Dialogs.SaveFile = [this](const std::string& p, const std::string& e, const std::string& d,
+                                bool ask) {
+      Saves.push_back({p, e, d, ask});
+      return Answer;
+    };
+    w.Dialogs.ShowError = [this](const std::string& t) { Errors.push_back(t); };
+    w.Dialogs.AskYesNo = [this](const std::string& t) {
+      Questions.push_back(t);
+      return Yes;
+    };
+    w.Dialogs.PrintSetup = [](QPrinter&) { return false; };
+    w.Dialogs.OpenDocument = [this](const std::string& p) { Opened.push_back(p); };
+  }
+};
+
+class ProgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::GuiApp();
+    InstallProgramTexts();
+    LoadLanguage(kLangEN);
+  }
+  void TearDown() override {
+    SetSafeWriteFaultHook({});
+    LoadLanguage(kLangEN);
+  }
+
+  // Three files with hostile names and an empty folder.
+  std::vector<std::string> MakeFixture(const TempDir& dir) {
+    const std::vector<std::string> files = {"Tom & Jerry.txt", "a <b> c.txt",
+                                            "\xC3\x84rger \xE6\x97\xA5.txt"};
+    std::vector<std::string> paths;
+    for (const auto& f : files) {
+      test::WriteFile(dir.file(f), "content of " + f);
+      paths.push_back(dir.file(f));
+    }
+    std::filesystem::create_directory(dir.file("sub folder"));
+    paths.push_back(dir.file("sub folder"));
+    return paths;
+  }
+
+  static void Drop(Tprog& w, const std::vector<std::string>& paths) {
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const auto& p : paths) urls << QUrl::fromLocalFile(Q(p));
+    mime->setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    delete mime;
+  }
+
+  static void ChooseFormat(Tprog& w, std::int32_t format) {
+    TComboBoxSpr* box = w.cb_storageformat;
+    box->setFocus();
+    const int target = box->IndexOfIntId(format);
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(w.StorageFormat, format);
+  }
+
+  // A window with the fixture dropped and both include boxes ticked.
+  std::unique_ptr<Tprog> FilledWindow(const TempDir& dir, Recorder& rec) {
+    auto w = std::make_unique<Tprog>();
+    rec.Install(*w);
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->cb_folders, Qt::LeftButton, {}, QPoint(5, w->cb_folders->height() / 2));
+    Drop(*w, MakeFixture(dir));
+    return w;
+  }
+};
+
+TEST_F(ProgTest, FreshStartShowsTxtMemoAndTheFourColumns) {
+  Tprog w;
+  EXPECT_EQ(w.StorageFormat, sfTXT);
+  EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "txt");
+  EXPECT_FALSE(w.memo_preview->isHidden());
+  EXPECT_TRUE(w.grid_preview->isHidden());
+  EXPECT_TRUE(w.imagescrollbox_preview->isHidden());
+  EXPECT_TRUE(w.cb_files->isChecked());
+  EXPECT_FALSE(w.cb_folders->isChecked());
+  EXPECT_TRUE(w.cb_openfileaftercreation->isChecked());
+  const TFileListViewColumnTypeIndexRecArr expected = {
+      {flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  EXPECT_EQ(w.List().ExportColumns, expected);
+  EXPECT_EQ(S(w.la_files_caption->text()), "Files");
+  EXPECT_EQ(S(w.bt_save->text()), "Save...");
+  EXPECT_TRUE(w.FormReady);
+  EXPECT_EQ(w.PreviewBuilds, 1);  // once, at the end of the start-up
+}
+
+TEST_F(ProgTest, DropFillsListCaptionAndMemo) {
+  TempDir dir;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  EXPECT_EQ(w->List().GetItemCount(), 4);
+  EXPECT_EQ(S(w->la_files_caption->text()), "Files and Folders (4)");
+  std::string txt;
+  ASSERT_TRUE(ExportTXT(w->List(), txt));
+  EXPECT_EQ(w->memo_preview->Text(), Lines(txt));
+  for (const char* name : {"Tom & Jerry.txt", "a <b> c.txt", "sub folder"})
+    EXPECT_NE(txt.find(name), std::string::npos) << name;
+  // Only Folders ticked: the caption names folders.
+  QTest::mouseClick(w->cb_files, Qt::LeftButton, {}, QPoint(5, w->cb_files->height() / 2));
+  EXPECT_EQ(S(w->la_files_caption->text()), "Folders (4)");
+}
+
+// Ticking a column tab adds its column at its place in the column order,
+// to the list and to the preview; unticking removes it.
+TEST_F(ProgTest, ColumnTabsDecideTheExportedColumns) {
+  TempDir dir;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  w->SC->Model().TabCheckBoxClick(3, true);  // Type
+  const TFileListViewColumnTypeIndexRecArr withType = {
+      {flvColName, 0}, {flvColExt, 0}, {flvColType, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  EXPECT_EQ(w->List().ExportColumns, withType);
+  std::string txt;
+  ExportTXT(w->List(), txt);
+  EXPECT_EQ(w->memo_preview->Text(), Lines(txt));
+  EXPECT_NE(txt.find("Type"), std::string::npos);
+  for (std::int32_t tab : {1, 2, 3, 4, 5}) w->SC->Model().TabCheckBoxClick(tab, false);
+  EXPECT_TRUE(w->List().ExportColumns.empty());
+  QTest::mouseClick(w->bt_save, Qt::LeftButton);
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_EQ(rec.Errors[0], SprText(959) + "\r\n\r\n" + SprText(961));
+}
+
+TEST_F(ProgTest, EveryFormatSavesThroughItsDialogAndWriter) {
+  TempDir dir, out;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  w->cb_openfileaftercreation->setChecked(false);
+  struct Case {
+    std::int32_t Format;
+    const char* Ext;
+    const char* Proposed;
+    const char* Magic;  // the file's first bytes
+  };
+  const Case cases[] = {
+      {sfTXT, "TXT", "File List", ""},       {sfCSV, "CSV", "filelist", ""},
+      {sfHTML, "HTML", "filelist", "<"},     {sfXLSX, "XLSX", "filelist", "PK"},
+      {sfODS, "ODS", "filelist", "PK"},      {sfDIF, "DIF", "filelist", "TABLE"},
+      {sfPNG, "PNG", "filelist", "\x89PNG"}, {sfJPG, "JPG", "filelist", "\xFF\xD8"},
+      {sfBMP, "BMP", "filelist", "BM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Ext);
+    ChooseFormat(*w, c.Format);
+    rec.Saves.clear();
+    rec.Answer = out.file(std::string("list.") + c.Ext);
+    QTest::mouseClick(w->bt_save, Qt::LeftButton);
+    ASSERT_EQ(rec.Saves.size(), 1u);
+    EXPECT_EQ(rec.Saves[0].Proposed, c.Proposed);
+    EXPECT_EQ(rec.Saves[0].Extension, c.Ext);
+    EXPECT_TRUE(rec.Saves[0].AskOverwrite);  // images ask as well
+    EXPECT_TRUE(rec.Errors.empty());
+    const std::string bytes = test::ReadFile(rec.Answer);
+    EXPECT_EQ(bytes.rfind(c.Magic, 0), 0u);
+    EXPECT_EQ(w->InitialDirSave, out.path());
+  }
+  std::string txt, csv;
+  ExportTXT(w->List(), txt);
+  ExportCSV(w->List(), csv);
+  EXPECT_EQ(test::ReadFile(out.file("list.TXT")), txt);
+  EXPECT_EQ(test::ReadFile(out.file("list.CSV")), csv);
+  EXPECT_TRUE(rec.Opened.empty());
+  EXPECT_FALSE(QImage(Q(out.file("list.PNG"))).isNull());
+
+  // CSV read back by Python's csv module: a caption row and four entries.
+  if (test::HaveTool("python3")) {
+    const std::string rows = test::RunPython(
+        out, "rows.py",
+        "import csv,sys\nr=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'),"
+        "delimiter=';'))\nprint(len(r), r[0][0] if r else '')\n",
+        {out.file("list.CSV")});
+    EXPECT_EQ(rows, "5 Name\n");
+  }
+}
+
+TEST_F(ProgTest, OpenAfterCreationOpensTheWrittenFile) {
+  TempDir dir, out;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  rec.Answer = out.file("list.txt");
+  QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(rec.Opened.size(), 1u);
+  EXPECT_EQ(rec.Opened[0], rec.Answer);
+  // Cancelled dialog: nothing written, nothing opened.
+  rec.Answer.clear();
+  QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(rec.Opened.size(), 1u);
+}
+
+TEST_F(ProgTest, EmptyListAndNoColumnShowTheirMessages) {
+  Recorder rec;
+  Tprog w;
+  rec.Install(w);
+  QTest::mouseClick(w.bt_save, Qt::LeftButton);
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_EQ(rec.Errors[0],
+            "With your current settings, no export is possible.\r\n\r\n"
+            "Please add at least one file or one folder to the list.");
+  TempDir dir;
+  test::WriteFile(dir.file("one.txt"), "1");
+  w.AddPaths({dir.file("one.txt")});
+  w.List().ExportColumns.clear();
+  QTest::mouseClick(w.bt_clipbrd, Qt::LeftButton);
+  ASSERT_EQ(rec.Errors.size(), 2u);
+  EXPECT_EQ(rec.Errors[1], SprText(959) + "\r\n\r\n" + SprText(961));
+  EXPECT_TRUE(rec.Saves.empty());
+}
+
+TEST_F(ProgTest, FailingWriterReportsAndKeepsTheOldFile) {
+  TempDir dir, out;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  for (std::int32_t format : {sfTXT, sfXLSX, sfPNG}) {
+    SCOPED_TRACE(format);
+    ChooseFormat(*w, format);
+    rec.Answer = out.file("old." + std::string(StorageFormatInfo(format).Extension));
+    test::WriteFile(rec.Answer, "the old bytes");
+    rec.Errors.clear();
+    rec.Opened.clear();
+    SetSafeWriteFaultHook([](std::uint64_t) { return true; });
+    QTest::mouseClick(w->bt_save, Qt::LeftButton);
+    SetSafeWriteFaultHook({});
+    ASSERT_EQ(rec.Errors.size(), 1u);
+    EXPECT_EQ(rec.Errors[0].rfind(SprText(154), 0), 0u);
+    EXPECT_EQ(test::ReadFile(rec.Answer), "the old bytes");
+    EXPECT_TRUE(rec.Opened.empty());
+  }
+}
+
+TEST_F(ProgTest, FormatChoiceSwitchesThePreview) {
+  TempDir dir;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  ChooseFormat(*w, sfXLSX);
+  EXPECT_FALSE(w->grid_preview->isHidden());
+  EXPECT_TRUE(w->memo_preview->isHidden());
+  ASSERT_EQ(w->grid_preview->columnCount(), 4);
+  ASSERT_EQ(w->grid_preview->rowCount(), 5);
+  EXPECT_EQ(S(w->grid_preview->horizontalHeaderItem(0)->text()), "A");
+  EXPECT_EQ(S(w->grid_preview->horizontalHeaderItem(3)->text()), "D");
+  EXPECT_EQ(S(w->grid_preview->item(0, 0)->text()), "Name");
+  ChooseFormat(*w, sfPNG);
+  EXPECT_FALSE(w->imagescrollbox_preview->isHidden());
+  EXPECT_TRUE(w->grid_preview->isHidden());
+  ChooseFormat(*w, sfPrint);
+  EXPECT_EQ(S(w->bt_save->text()), "Print...");
+  ChooseFormat(*w, sfCSV);
+  EXPECT_EQ(S(w->bt_save->text()), "Save...");
+  std::string csv;
+  ExportCSV(w->List(), csv);
+  EXPECT_EQ(w->memo_preview->Text(), Lines(csv));
+
+  // The clipboard: tab-separated text for a spreadsheet, an image for PNG.
+  ChooseFormat(*w, sfODS);
+  QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
+  std::string tabbed;
+  ExportTabSeparated(w->List(), tabbed);
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()), tabbed);
+  ChooseFormat(*w, sfPNG);
+  QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
+  EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+}
+
+// A list far longer than the preview cap: the preview image holds the cap's
+// rows, and a list whose image passes the encoders' limit is refused.
+TEST_F(ProgTest, ImagePreviewIsCappedAndHugeImagesAreRefused) {
+  TempDir out;
+  Recorder rec;
+  Tprog w;
+  rec.Install(w);
+  TFileListModel& list = w.List();
+  for (int i = 0; i < 3000; ++i) {
+    TFileListViewItem item;
+    item.FullPath = "/data/file " + std::to_string(i) + ".txt";
+    item.NameOffset = 6;
+    item.Category = 1;
+    list.Items.push_back(item);
+  }
+  const QImage capped = w.RenderListImage(kPreviewImageRowCap);
+  const QImage full = w.RenderListImage(0);
+  ASSERT_FALSE(capped.isNull());
+  ASSERT_FALSE(full.isNull());
+  EXPECT_LT(capped.height(), full.height() / 2);
+  for (int i = 3000; i < 10000; ++i) {
+    TFileListViewItem item;
+    item.FullPath = "/data/file " + std::to_string(i) + ".txt";
+    item.NameOffset = 6;
+    list.Items.push_back(item);
+  }
+  bool tooLarge = false;
+  EXPECT_TRUE(w.RenderListImage(0, &tooLarge).isNull());
+  EXPECT_TRUE(tooLarge);
+  ChooseFormat(w, sfPNG);
+  rec.Answer = out.file("huge.png");
+  QTest::mouseClick(w.bt_save, Qt::LeftButton);
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(rec.Answer));
+}
+
+TEST_F(ProgTest, EscapeClosesTheWindow) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.activateWindow();
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ProgTest, ArabicCaptionsAndScreenshots) {
+  TempDir dir;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  w->resize(1079, 791);
+  const char* folder = std::getenv("QB_APP_SCREENSHOTS");
+  for (int language : {kLangEN, kLangAR}) {
+    w->SetCaptions(language);
+    EXPECT_EQ(w->layoutDirection(), language == kLangAR ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(S(w->cb_files->text()), SprText(10));
+    EXPECT_EQ(S(w->bt_save->text()), SprText(200) + "...");
+    for (std::int32_t format : {sfTXT, sfODS, sfPNG, sfPrint}) {
+      ChooseFormat(*w, format);
+      if (format == sfPrint) EXPECT_EQ(S(w->bt_save->text()), SprText(228) + "...");
+      if (folder && *folder)
+        w->grab().save(Q(std::string(folder) + "/prog_" + (language == kLangAR ? "ar" : "en") +
+                         "_" + StorageFormatInfo(format).StrId + ".png"));
+    }
+    ChooseFormat(*w, sfTXT);
+  }
+}
+
+}  // namespace
+}  // namespace qb
