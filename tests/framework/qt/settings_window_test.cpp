@@ -1,0 +1,411 @@
+#include "framework/qt/settings_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+
+#include "controls/coloredit.h"
+#include "controls/types.h"
+#include "core/config.h"
+#include "core/paths.h"
+#include "framework/settings_object.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+#include "texts/languages.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+using test::Q;
+using test::S;
+
+struct Change {
+  std::int32_t id;
+  std::string text;
+  std::int32_t value;
+  bool operator==(const Change&) const = default;
+};
+
+// A settings object with one page of every custom kind, all built-in pages,
+// its files in a private program folder and the per-user folder, and the
+// window's dialogs replaced by recorders.
+class SettingsWindow : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    LoadLanguage(kLangEN);
+    SetProgramFolder(prog_.path() + "/");
+    DeleteConfigFolder("Quillbox");
+    so_.ProgName = "Quillbox";
+    so_.SetProgFileExtSettings("qbs");
+    so_.TabCodePage = true;
+    so_.TabFileAssociations = true;
+    so_.TabAutoStart = true;
+    so_.Languages = TLanguageSet{langEN, langDE, langAR};
+    so_.FileExtensions = {"txt | Text", "broken", " csv|Comma separated "};
+    so_.OnMessage = [this](const TSettingsMessage& m) { messages_.push_back(m.Text); };
+    so_.OnCustomControlChange = [this](std::int32_t id, const std::string& t, std::int32_t v) {
+      changes_.push_back({id, t, v});
+    };
+    so_.AddCustomTab(12, "page");
+    head_ = so_.AddCustomLabel(0, 11, true);
+    edit_ = so_.AddCustomEdit(0, 11, false, "edit", "5", -1);
+    so_.CustomControl(edit_)->DefaultInt = 5;
+    color_ = so_.AddCustomColorEdit(0, 11, true, "color", "#FF0000");
+    group_ = so_.AddCustomRadioGroup(0, "mode", 1);
+    shortItem_ = so_.AddCustomRadioButton(0, group_, 0, "short", 11);
+    longItem_ = so_.AddCustomRadioButton(0, group_, 1, "long", 11, true);
+    box_ = so_.AddCustomCheckBox(0, 11, false, "box", false);
+    cp_ = so_.AddCustomCodePageComboBox(0, 11, true, "cp", 65001);
+    font_ = so_.AddCustomFontNameEdit(0, 11, false, "font", "DejaVu Sans", -1, false, 0, -1);
+    extra_ = so_.AddCustomCheckBox(kSaveSettingsTab, 11, false, "extra", false);
+    saved_ = SettingsWindowDialogs();
+    SettingsWindowDialogs().InputEdit = [this](auto&&...) { ++inputs_; return nextInput_; };
+    SettingsWindowDialogs().InputComboBox = [this](auto&&, auto&&, auto&&, auto&&,
+                                                   const TStrArray& items) {
+      ++inputs_;
+      comboItems_ = items;
+      return nextInput_;
+    };
+    SettingsWindowDialogs().SaveFile = [this](QWidget*, const std::string& title,
+                                              const std::string& name, const std::string& ext,
+                                              const std::string& caption) {
+      dialogCalls_.push_back("save " + title + "|" + name + "|" + ext + "|" + caption);
+      return nextPath_;
+    };
+    SettingsWindowDialogs().OpenFile = [this](QWidget*, const std::string& title,
+                                              const std::string& ext, const std::string& filter) {
+      dialogCalls_.push_back("open " + title + "|" + ext + "|" + filter);
+      return nextPath_;
+    };
+    SettingsWindowDialogs().Error = [this](QWidget*, const std::string& title,
+                                           const std::string& text) {
+      dialogCalls_.push_back("error " + title + "|" + text);
+    };
+    SettingsWindowDialogs().FileAssociations = [this](const std::string& name, const std::string&,
+                                                      const std::vector<TFileAssociationRow>& rows) {
+      std::string s = "associations " + name;
+      for (const auto& r : rows) s += " [" + r.extension + "=" + r.description + "]";
+      dialogCalls_.push_back(s);
+    };
+    SettingsWindowDialogs().Autostart = [this](const std::string& name, const std::string&,
+                                               int choices, bool) {
+      dialogCalls_.push_back("autostart " + name + " " + std::to_string(choices));
+    };
+  }
+  void TearDown() override {
+    if (TSOWindow* w = SettingsWindowOf(so_)) delete w;
+    SettingsWindowDialogs() = saved_;
+    SetProgramFolder("");
+    DeleteConfigFolder("Quillbox");
+    LoadLanguage(kLangEN);
+  }
+
+  TSOWindow* Open(std::int32_t page) {
+    TSOWindow* w = ShowSettingsDialog(so_, page);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    return w;
+  }
+  template <class T>
+  T* Child(TSOWindow* w, const QString& name) {
+    auto* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << S(name);
+    return c;
+  }
+  void Click(TSOWindow* w, const char* name) {
+    auto* b = Child<QAbstractButton>(w, name);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << name;
+    // On the indicator's side of the text, which follows the reading direction.
+    const int x = b->isRightToLeft() ? b->width() - 6 : 6;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(x, b->height() / 2));
+  }
+  std::string UserFile(const std::string& name) { return GetConfigFolder("Quillbox") + name; }
+
+  test::TempDir prog_;
+  TSettingsObj so_;
+  TSettingsWindowDialogs saved_;
+  std::vector<Change> changes_;
+  std::vector<std::string> messages_, dialogCalls_;
+  TStrArray comboItems_;
+  std::string nextInput_ = std::string(kNoValueMarker);
+  std::string nextPath_ = std::string(kNoValueMarker);
+  int inputs_ = 0;
+  std::int32_t head_ = 0, edit_ = 0, color_ = 0, group_ = 0, shortItem_ = 0, longItem_ = 0,
+               box_ = 0, cp_ = 0, font_ = 0, extra_ = 0;
+};
+
+TEST_F(SettingsWindow, PagesInOrderAndAMissingPageOpensTheFirst) {
+  so_.TabLanguage = false;
+  TSOWindow* w = Open(kPageLanguage);
+  QTabWidget* pc = Child<QTabWidget>(w, "pc");
+  ASSERT_NE(pc, nullptr);
+  QStringList names;
+  for (int i = 0; i < pc->count(); ++i) names << pc->widget(i)->objectName();
+  EXPECT_EQ(names, (QStringList{"tab0", "tab_codepage", "tab_systemintegration", "tab_save"}));
+  EXPECT_EQ(pc->currentIndex(), 0);
+  EXPECT_EQ(S(w->windowTitle()), "Settings");
+  EXPECT_EQ(S(pc->tabText(3)), SprText(200));
+  // A second call switches the page of the same window.
+  EXPECT_EQ(ShowSettingsDialog(so_, kPageSave), w);
+  EXPECT_EQ(pc->currentWidget()->objectName(), "tab_save");
+  // The save page carries the custom check boxes declared for it.
+  auto* extra = Child<QCheckBox>(w, "cb" + QString::number(extra_));
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->parentWidget()->objectName(), "tab_save");
+  QTest::mouseClick(extra, Qt::LeftButton, {}, QPoint(6, extra->height() / 2));
+  EXPECT_EQ(changes_, (std::vector<Change>{{extra_, "1", 1}}));
+}
+
+TEST_F(SettingsWindow, ClosingFreesTheWindowAndForgetsItsControls) {
+  TSOWindow* w = Open(0);
+  QPointer<TSOWindow> guard(w);
+  ASSERT_NE(so_.CustomControl(edit_)->Control, nullptr);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(SettingsWindowOf(so_), nullptr);
+  EXPECT_EQ(so_.CustomControl(edit_)->Control, nullptr);
+  // Loading settings afterwards touches no freed control.
+  so_.ResetSettings();
+}
+
+TEST_F(SettingsWindow, APageIsCaptionedWhenItIsShownAndArabicFlipsTheWindow) {
+  TSOWindow* w = Open(0);
+  auto* save = Child<QPushButton>(w, "bt_save_save_start");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->text().isEmpty());  // never shown yet
+  SetSettingsLanguage(so_, kLangDE);
+  EXPECT_EQ(so_.Language, kLangDE);
+  EXPECT_EQ(S(w->windowTitle()), SprText(11));
+  EXPECT_TRUE(save->text().isEmpty());
+  w->pc()->setCurrentWidget(w->Page(kPageSave));
+  EXPECT_EQ(S(save->text()), SprText(200));
+  EXPECT_NE(S(save->text()), "Save");
+
+  // Choosing Arabic on the language page.
+  std::vector<std::int32_t> languages;
+  so_.OnLanguageChange = [&](std::int32_t l) { languages.push_back(l); };
+  w->pc()->setCurrentWidget(w->Page(kPageLanguage));
+  Click(w, "rb_language_13");
+  EXPECT_EQ(languages, (std::vector<std::int32_t>{kLangAR}));
+  EXPECT_EQ(so_.Language, kLangAR);
+  EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(w->pc()->layoutDirection(), Qt::RightToLeft);
+  Click(w, "rb_language_0");
+  EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(SettingsWindow, CustomControlsStoreWhatTheUserTypesAndReportIt) {
+  TSOWindow* w = Open(0);
+  auto* edit = Child<QLineEdit>(w, "ed" + QString::number(edit_));
+  ASSERT_NE(edit, nullptr);
+  const struct {
+    const char* typed;
+    const char* text;
+    std::int32_t value;
+  } cases[] = {{"12a", "12a", 5}, {" 12 ", " 12 ", 12}, {"-3", "-3", -3}};
+  for (const auto& c : cases) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    changes_.clear();
+    QTest::keyClicks(edit, c.typed);
+    ASSERT_FALSE(changes_.empty());
+    EXPECT_EQ(changes_.back(), (Change{edit_, c.text, c.value})) << c.typed;
+    EXPECT_EQ(so_.CustomControl(edit_)->ValueText, c.text);
+    EXPECT_EQ(so_.CustomControl(edit_)->ValueInt, c.value);
+  }
+
+  // A colour is stored only while the text is one.
+  auto* color = Child<TColorEdit>(w, "ce" + QString::number(color_));
+  ASSERT_NE(color, nullptr);
+  color->Edit()->selectAll();
+  QTest::keyClick(color->Edit(), Qt::Key_Delete);
+  changes_.clear();
+  QTest::keyClicks(color->Edit(), "#12");
+  EXPECT_TRUE(changes_.empty());
+  EXPECT_EQ(so_.CustomControl(color_)->ValueText, "#FF0000");
+  QTest::keyClicks(color->Edit(), "ab56");
+  ASSERT_FALSE(changes_.empty());
+  EXPECT_EQ(changes_.back().text, "#12AB56");
+  EXPECT_EQ(so_.CustomControl(color_)->ValueText, "#12AB56");
+
+  // A radio group reports the group with the item's word and value; the
+  // button that goes off reports nothing.
+  auto* shortButton = Child<QRadioButton>(w, "rb" + QString::number(shortItem_));
+  auto* longButton = Child<QRadioButton>(w, "rb" + QString::number(longItem_));
+  ASSERT_TRUE(shortButton && longButton);
+  EXPECT_TRUE(longButton->isChecked());
+  changes_.clear();
+  QTest::mouseClick(shortButton, Qt::LeftButton, {}, QPoint(6, shortButton->height() / 2));
+  EXPECT_EQ(changes_, (std::vector<Change>{{group_, "short", 0}}));
+  EXPECT_FALSE(longButton->isChecked());
+  EXPECT_EQ(so_.GetCustomText(group_, ""), "short");
+  EXPECT_EQ(so_.GetCustomInt(group_, -1), 0);
+
+  auto* box = Child<QCheckBox>(w, "cb" + QString::number(box_));
+  ASSERT_NE(box, nullptr);
+  changes_.clear();
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_EQ(changes_, (std::vector<Change>{{box_, "1", 1}}));
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_EQ(changes_.back(), (Change{box_, "0", 0}));
+}
+
+TEST_F(SettingsWindow, ACaptionAbovePairStretchedWithTheWindow) {
+  TSOWindow* w = Open(0);
+  auto* font = Child<QWidget>(w, "fe" + QString::number(font_));
+  auto* label = Child<QLabel>(w, "la" + QString::number(font_));
+  auto* cp = Child<QWidget>(w, "cp" + QString::number(cp_));
+  auto* cpLabel = Child<QLabel>(w, "la" + QString::number(cp_));
+  ASSERT_TRUE(font && label && cp && cpLabel);
+  EXPECT_LT(label->geometry().bottom(), font->geometry().top());
+  const int before = font->width();
+  w->resize(w->width() + 100, w->height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(font->width(), before + 100);
+  // The caption of a caption-beside pair sits right of its control.
+  EXPECT_GT(cpLabel->geometry().left(), cp->geometry().right());
+  EXPECT_EQ(cp->width(), kSettingsValueWidth);
+}
+
+TEST_F(SettingsWindow, LoadingAndResettingRefreshTheControlsWithoutReporting) {
+  TSOWindow* w = Open(0);
+  so_.SetCustomValue(edit_, "loaded");
+  so_.SetCustomValue(box_, "1");
+  so_.SetCustomValue(group_, "0");
+  so_.CodePage = 1252;
+  so_.CodePageWriteBOM = true;
+  ASSERT_TRUE(so_.SaveSettings(2, prog_.file("x.qbs"), false));
+  so_.ResetSettings();
+  changes_.clear();
+  EXPECT_EQ(S(Child<QLineEdit>(w, "ed" + QString::number(edit_))->text()), "5");
+  ASSERT_TRUE(so_.LoadSettings(prog_.file("x.qbs"), false));
+  EXPECT_EQ(S(Child<QLineEdit>(w, "ed" + QString::number(edit_))->text()), "loaded");
+  EXPECT_TRUE(Child<QCheckBox>(w, "cb" + QString::number(box_))->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(w, "rb" + QString::number(shortItem_))->isChecked());
+  EXPECT_EQ(so_.CodePage, 1252);
+  EXPECT_TRUE(Child<QRadioButton>(w, "rb_codepage_1252")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(w, "cb_writebom")->isChecked());
+  EXPECT_TRUE(changes_.empty());
+}
+
+TEST_F(SettingsWindow, CodePagePageChangesTheCodePage) {
+  std::vector<std::pair<std::int32_t, bool>> events;
+  so_.OnCodePageChange = [&](std::int32_t cp, bool bom) { events.emplace_back(cp, bom); };
+  TSOWindow* w = Open(kPageCodePage);
+  EXPECT_EQ(w->findChild<QRadioButton*>("rb_codepage_65002"), nullptr);
+  EXPECT_TRUE(Child<QRadioButton>(w, "rb_codepage_65001")->isChecked());
+  Click(w, "rb_codepage_1252");
+  Click(w, "cb_writebom");
+  EXPECT_EQ(events, (std::vector<std::pair<std::int32_t, bool>>{{1252, false}, {1252, true}}));
+  EXPECT_EQ(so_.CodePage, 1252);
+  EXPECT_TRUE(so_.CodePageWriteBOM);
+}
+
+TEST_F(SettingsWindow, StartSettingsAndStorageSwitches) {
+  TSOWindow* w = Open(kPageSave);
+  Click(w, "bt_save_save_start");
+  EXPECT_TRUE(std::filesystem::exists(UserFile("start.qbs")));
+  Click(w, "rb_save_appdir");
+  EXPECT_TRUE(so_.SaveToAppDir());
+  Click(w, "bt_save_save_start");
+  EXPECT_TRUE(std::filesystem::exists(prog_.file("start.qbs")));
+  Click(w, "rb_save_system");
+  EXPECT_FALSE(so_.SaveToAppDir());
+  const bool size = so_.SaveWindowSize();
+  Click(w, "cb_save_windowsize");
+  EXPECT_NE(so_.SaveWindowSize(), size);
+  Click(w, "cb_save_auto");
+  EXPECT_TRUE(so_.AutoSaveOnExit());
+  so_.SetCustomValue(edit_, "changed");
+  messages_.clear();
+  Click(w, "bt_save_load_start");
+  EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
+  EXPECT_EQ(messages_.size(), 1u);
+  Click(w, "bt_save_delete");
+  EXPECT_FALSE(std::filesystem::exists(UserFile("start.qbs")));
+  EXPECT_FALSE(std::filesystem::exists(prog_.file("start.qbs")));
+}
+
+TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
+  int profileEvents = 0;
+  so_.OnProfilesChange = [&] { ++profileEvents; };
+  TSOWindow* w = Open(kPageSave);
+  const auto files = [&] { return so_.GetProfileNames(true, true); };
+  // Cancelled, empty: nothing is written.
+  for (const std::string& typed : {std::string(kNoValueMarker), std::string()}) {
+    nextInput_ = typed;
+    Click(w, "bt_save_save_profile");
+    EXPECT_TRUE(files().empty());
+  }
+  EXPECT_EQ(inputs_, 2);
+  // Names that would leave the folder or hide the file are refused with
+  // message 149.
+  for (const char* typed : {"../escape", "sub/name", ".", "..", ".hidden", "tab\tname"}) {
+    messages_.clear();
+    nextInput_ = typed;
+    Click(w, "bt_save_save_profile");
+    EXPECT_TRUE(files().empty()) << typed;
+    ASSERT_EQ(messages_.size(), 1u) << typed;
+    EXPECT_NE(messages_[0].find(SprText(149).substr(0, 20)), std::string::npos) << messages_[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(GetConfigFolder("Quillbox") + "../escape.qbs"));
+  EXPECT_EQ(profileEvents, 0);
+  nextInput_ = "work";
+  Click(w, "bt_save_save_profile");
+  EXPECT_EQ(files(), (TStrArray{"work"}));
+  EXPECT_EQ(profileEvents, 1);
+
+  // Loading offers the stored names and loads the chosen one.
+  so_.SetCustomValue(edit_, "changed");
+  nextInput_ = "work";
+  Click(w, "bt_save_load_profile");
+  EXPECT_EQ(comboItems_, (TStrArray{"work"}));
+  EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
+}
+
+TEST_F(SettingsWindow, LoadingAProfileWhenNoneIsStoredSaysSo) {
+  TSOWindow* w = Open(kPageSave);
+  Click(w, "bt_save_load_profile");
+  EXPECT_EQ(inputs_, 0);
+  EXPECT_EQ(dialogCalls_, (std::vector<std::string>{"error Error|" + SprText(791)}));
+}
+
+TEST_F(SettingsWindow, SettingsFilesThroughTheFileDialogs) {
+  TSOWindow* w = Open(kPageSave);
+  Click(w, "bt_save_save_file");  // cancelled
+  nextPath_ = prog_.file("mine.qbs");
+  Click(w, "bt_save_save_file");
+  EXPECT_TRUE(std::filesystem::exists(nextPath_));
+  so_.SetCustomValue(edit_, "changed");
+  Click(w, "bt_save_load_file");
+  EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
+  EXPECT_EQ(dialogCalls_,
+            (std::vector<std::string>{"save Save Settings|Settings|qbs|Quillbox Settings",
+                                      "save Save Settings|Settings|qbs|Quillbox Settings",
+                                      "open Load Settings|qbs|Quillbox Settings (*.qbs)|*.qbs"}));
+}
+
+TEST_F(SettingsWindow, SystemIntegrationButtonsOpenTheirDialogs) {
+  TSOWindow* w = Open(kPageSystemIntegration);
+  EXPECT_EQ(w->findChild<QPushButton*>("bt_contextmenu"), nullptr);
+  Click(w, "bt_fileassociations");
+  Click(w, "bt_autostart");
+  so_.EnableParameterTray = true;
+  Click(w, "bt_autostart");
+  EXPECT_EQ(dialogCalls_,
+            (std::vector<std::string>{
+                "associations Quillbox [qbs=Settings] [txt=Text] [csv=Comma separated]",
+                "autostart Quillbox 3", "autostart Quillbox 7"}));
+}
+
+}  // namespace
+}  // namespace qb
