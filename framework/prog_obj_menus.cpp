@@ -180,8 +180,10 @@ void TOrlProgObj::BuildProfilesMenu() {
     item.Click = TProgObjMenuClick::Profile;
     item.Data = names[i];
     form_->AddMenuItem(item);
-    // The caption is the name as it is; the window side keeps "&" literal.
-    form_->SetMenuCaption(item.Name, names[i]);
+    // The name shown as it is: "&" would otherwise mark a mnemonic.
+    std::string caption;
+    for (char c : names[i]) caption += c == '&' ? std::string("&&") : std::string(1, c);
+    form_->SetMenuCaption(item.Name, caption);
   }
 }
 
