@@ -50,13 +50,13 @@ TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
 }
 
 TProgObjMainWindow::~TProgObjMainWindow() {
-  if (prog_->Form() == this) prog_->SetForm(nullptr);
-  if (prog_->InfoDialog() == infoDialog_) prog_->SetInfoDialog(nullptr);
+  if (prog_ && prog_->Form() == this) prog_->SetForm(nullptr);
+  if (prog_ && prog_->InfoDialog() == infoDialog_) prog_->SetInfoDialog(nullptr);
   if (window_) window_->removeEventFilter(this);
 }
 
 bool TProgObjMainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_) {
+  if (watched == window_ && prog_) {
     if (event->type() == QEvent::Close) {
       if (!prog_->FormCloseQuery()) {
         event->ignore();
@@ -65,7 +65,9 @@ bool TProgObjMainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Show) {
       // Stored splitter positions need the final sizes, which the layouts
       // know only after the show has been processed.
-      QTimer::singleShot(0, this, [this] { prog_->FormShow(); });
+      QTimer::singleShot(0, this, [this] {
+        if (prog_) prog_->FormShow();
+      });
     }
   }
   return QObject::eventFilter(watched, event);
@@ -187,7 +189,9 @@ void TProgObjMainWindow::AddMenuItem(const TProgObjMenuItem& item) {
   }
   if (item.Click != TProgObjMenuClick::None) {
     TProgObjMenuItem copy = item;
-    connect(a, &QAction::triggered, this, [this, copy] { prog_->MenuItemClick(copy); });
+    connect(a, &QAction::triggered, this, [this, copy] {
+      if (prog_) prog_->MenuItemClick(copy);
+    });
   }
   parent->addAction(a);
 }

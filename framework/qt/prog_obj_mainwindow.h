@@ -80,7 +80,8 @@ class TProgObjMainWindow : public QObject, public TProgObjForm {
  private:
   QMenu* MenuBarMenu(const std::string& name);
 
-  TOrlProgObj* prog_;
+  // Null once the program object is being destroyed (the binding is its child).
+  QPointer<TOrlProgObj> prog_;
   QPointer<QWidget> window_;
   TInfoDialogObj* infoDialog_;
   int updatesOff_ = 0;
