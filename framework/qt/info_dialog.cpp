@@ -103,6 +103,12 @@ void TInfoDialogObj::ShowDialog(std::int32_t tab) {
   w->show();
 }
 
+QDialog* TInfoDialogObj::TakeWindow() {
+  QDialog* w = window_;
+  window_ = nullptr;
+  return w;
+}
+
 void TInfoDialogObj::Caption() {
   QDialog* w = window_;
   if (!w) return;

@@ -39,6 +39,9 @@ class TInfoDialogObj : public QObject, public TInfoDialogPort {
   std::string GetTabContent(std::int32_t tab) const;
   // The open window, or null.
   QDialog* Window() const { return window_; }
+  // Hands the open window to the caller, who then owns it (the gallery
+  // grabs it); null when none is open.
+  QDialog* TakeWindow();
 
  private:
   void Caption();
