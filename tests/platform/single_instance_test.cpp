@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <signal.h>
@@ -128,7 +129,18 @@ class SingleInstance : public ::testing::Test {
                                   std::chrono::steady_clock::now() - start).count());
     return {p->readAllStandardOutput().trimmed().toStdString(), ms};
   }
-  std::string Received() { return test::ReadFile(out_); }
+  // The first instance answers before it runs its handler, so the file can
+  // lag behind the later instance's exit: wait until it is written and still.
+  std::string Received() {
+    std::string last = test::ReadFile(out_);
+    for (int i = 0; i < 100; ++i) {
+      QThread::msleep(50);
+      const std::string now = test::ReadFile(out_);
+      if (!now.empty() && now == last) return now;
+      last = now;
+    }
+    return last;
+  }
 
   test::TempDir dir_;
   const std::string out_ = dir_.file("received");
