@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <filesystem>
@@ -236,6 +238,53 @@ TEST_F(ProgObjWindow, CloseHookKeepsTheWindowForTheTray) {
   window_->show();
   sp_->TrayExit();
   EXPECT_FALSE(window_->isVisible());
+}
+
+// The same through a real X server: the CTest entry starts these under
+// xvfb-run (1280 x 1024, no window manager), and xdotool reads where the
+// window really is.
+QRect XGeometry(QWidget& w) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"),
+          {QStringLiteral("getwindowgeometry"), QString::number(w.winId())});
+  p.waitForFinished(5000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const auto m = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
+                                    QRegularExpression::DotMatchesEverythingOption)
+                     .match(out);
+  if (!m.hasMatch()) return {};
+  return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+          m.captured(4).toInt()};
+}
+
+TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
+  struct Row {
+    const char* ini;
+    QRect expected;
+  };
+  const Row rows[] = {
+      {"top=120\nleft=200\nwidth=700\nheight=500\n", {200, 120, 700, 500}},
+      // A monitor that is gone: the window comes back on screen.
+      {"top=100\nleft=-5000\nwidth=600\nheight=400\n", {0, 100, 600, 400}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.ini);
+    QMainWindow window;
+    window.resize(300, 200);
+    auto* sp = new TOrlProgObj(&window);
+    sp->SetProgFileExtSettings("qbs");
+    sp->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
+    new TProgObjMainWindow(sp, &window);
+    test::WriteFile(prog_.file("stored.qbs"), std::string("[windowsize]\n") + r.ini);
+    ASSERT_TRUE(sp->SettingsObj().LoadSettings(prog_.file("stored.qbs"), false));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    EXPECT_EQ(XGeometry(window), r.expected);
+  }
 }
 
 }  // namespace
