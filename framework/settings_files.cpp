@@ -481,6 +481,7 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
       OnSaveSettingsChange)
     OnSaveSettingsChange();
   if (OnLoadSettings) OnLoadSettings(doc);
+  if (OnRefreshDialogControls) OnRefreshDialogControls();
   if (!refused_.empty()) {
     std::string lines = path;
     for (std::size_t i = 0; i < refused_.size(); ++i) {

@@ -377,6 +377,7 @@ void TSettingsObj::ResetSettings() {
       default: break;
     }
   }
+  if (OnRefreshDialogControls) OnRefreshDialogControls();
   if (OnResetSettings) OnResetSettings();
 }
 

@@ -19,6 +19,7 @@
 #include "core/config.h"
 #include "core/uitypes.h"
 #include "framework/settings_container.h"
+#include "texts/languages.h"
 
 class QObject;
 
@@ -171,6 +172,28 @@ class TSettingsObj {
   std::function<void(const TSettingsMessage&)> OnMessage;
   // Null leaves form controls of kinds 3 to 12 untouched.
   TSettingsWidgetBridge* WidgetBridge = nullptr;
+
+  // ---- Settings window (framework/qt/settings_window.h) ----------------------------
+  TLanguageSet Languages;  // offered on the language page, by position
+  bool TabLanguage = true;
+  bool TabFileAssociations = false;
+  bool TabAutoStart = false;
+  bool TabContextMenu = false;
+  bool TabProgramShortCut = false;
+  bool EnableParameterTray = false;
+  bool EnableBatchProcessor = false;
+  // Lines "extension|description" for the file-association dialog.
+  TStrArray FileExtensions;
+  bool FileExtensionSettings = true;
+  std::function<void(std::int32_t language)> OnLanguageChange;
+  std::function<void(std::int32_t codePage, bool writeBOM)> OnCodePageChange;
+  std::function<void(std::int32_t controlID)> OnButtonClick;
+  std::function<void(std::int32_t controlID, const std::string& value, std::int32_t valueInt)>
+      OnCustomControlChange;
+  // The window while it exists; it sets OnRefreshDialogControls, which
+  // LoadSettings and ResetSettings call.
+  QPointer<QObject> SettingsWindow;
+  std::function<void()> OnRefreshDialogControls;
 
   // ---- Custom pages -----------------------------------------------------------------
   std::int32_t AddCustomTab(std::int32_t captionTextID, const std::string& section);
