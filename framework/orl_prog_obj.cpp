@@ -66,6 +66,12 @@ TOrlProgObj::TOrlProgObj(QObject* parent)
   settings_->OnLoadSettings = [this](TConfigSaver& doc) { SOLoadSettings(doc); };
   settings_->OnSaveSettings = [this](TConfigSaver& doc) { SOSaveSettings(doc); };
   settings_->OnResetSettings = [this] { SOResetSettings(); };
+  settings_->OnLanguageChange = [this](std::int32_t l) { SOLanguageChange(l); };
+  settings_->OnCodePageChange = [this](std::int32_t cp, bool bom) { SOCodePageChange(cp, bom); };
+  settings_->OnButtonClick = [this](std::int32_t id) { SOButtonClick(id); };
+  settings_->OnCustomControlChange = [this](std::int32_t id, const std::string& v,
+                                            std::int32_t vi) { SOCustomControlChange(id, v, vi); };
+  settings_->Languages = languages_;
   settings_->ProgName = progName_;
   settings_->SetProgFileExtSettings(progFileExtSettings_);
   for (const char* key : {"save", "save-folder", "save-name", "save-ext", "save-format",
@@ -102,9 +108,15 @@ void TOrlProgObj::SetProgFileExtSettings(const std::string& ext) {
   settings_->SetProgFileExtSettings(ext);
 }
 
-void TOrlProgObj::SetLanguages(const TLanguageSet& languages) { languages_ = languages; }
+void TOrlProgObj::SetLanguages(const TLanguageSet& languages) {
+  languages_ = languages;
+  settings_->Languages = languages;
+}
 
-void TOrlProgObj::SetEnableParameterTray(bool v) { enableParameterTray_ = v; }
+void TOrlProgObj::SetEnableParameterTray(bool v) {
+  enableParameterTray_ = v;
+  settings_->EnableParameterTray = v;
+}
 
 void TOrlProgObj::SetSettingsTabCodePage(bool v) {
   if (v == tabCodePage_) return;
@@ -112,7 +124,10 @@ void TOrlProgObj::SetSettingsTabCodePage(bool v) {
   settings_->TabCodePage = v;
 }
 
-void TOrlProgObj::SetSettingsTabLanguage(bool v) { tabLanguage_ = v; }
+void TOrlProgObj::SetSettingsTabLanguage(bool v) {
+  tabLanguage_ = v;
+  settings_->TabLanguage = v;
+}
 
 void TOrlProgObj::SetSettingsTabSaveSettings(bool v) {
   if (v == tabSaveSettings_) return;
@@ -157,9 +172,13 @@ void TOrlProgObj::SetInfoThanks(const TStrArray& lines) {
 
 void TOrlProgObj::SetFileExtensions(const TStrArray& extensions) {
   fileExtensions_ = extensions;
+  settings_->FileExtensions = extensions;
 }
 
-void TOrlProgObj::SetFileExtensionSettings(bool v) { fileExtensionSettings_ = v; }
+void TOrlProgObj::SetFileExtensionSettings(bool v) {
+  fileExtensionSettings_ = v;
+  settings_->FileExtensionSettings = v;
+}
 
 // ---- Relays -------------------------------------------------------------------------------
 
@@ -222,8 +241,18 @@ void TOrlProgObj::ConfigureSettingsObject() {
   TSettingsObj& so = *settings_;
   so.Language = language_;
   if (SettingsLanguageHook) SettingsLanguageHook(language_);
+  so.Languages = languages_;
   so.TabCodePage = tabCodePage_;
+  so.TabLanguage = tabLanguage_;
   so.TabSaveSettings = tabSaveSettings_;
+  so.TabAutoStart = SettingsTabAutoStart;
+  so.TabContextMenu = SettingsTabContextMenu;
+  so.TabFileAssociations = SettingsTabFileAssociations;
+  so.TabProgramShortCut = SettingsTabProgramShortCut;
+  so.EnableParameterTray = enableParameterTray_;
+  so.EnableBatchProcessor = EnableBatchProcessor;
+  so.FileExtensionSettings = fileExtensionSettings_;
+  so.FileExtensions = fileExtensions_;
   so.ProgName = progName_;
   so.SetProgFileExtSettings(progFileExtSettings_);
   so.CodePage = codePage_;

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "framework/qt/info_dialog.h"
+#include "framework/qt/settings_window.h"
+#include "framework/settings_object.h"
 #include "framework/qt/splash_screen.h"
 #include "texts/qt/flip_control.h"
 
@@ -43,6 +45,12 @@ TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
       case 1: ShowSplashScreen(ImgSplashScreenEN, durationMs); break;
       default: break;
     }
+  };
+  prog_->ShowSettingsDialogHook = [this](std::int32_t page) {
+    ShowSettingsDialog(prog_->SettingsObj(), page, window_);
+  };
+  prog_->SettingsLanguageHook = [this](std::int32_t language) {
+    SetSettingsLanguage(prog_->SettingsObj(), language);
   };
   prog_->ShowWarningHook = [this](const std::string& title, const std::string& text) {
     QMessageBox::warning(window_, Q(title), Q(text));
