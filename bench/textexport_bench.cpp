@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   const std::string format = argv[1];
   qb::TStrArray2D rows = qb::bench::ReadTsvTable(argv[2]);
-  std::vector<qb::TFileListViewExportColumn> columns;
+  qb::TFileListViewExportColumnFormatInfoArray columns;
   for (std::size_t c = 0; c < (rows.empty() ? 0 : rows[0].size()); ++c)
     columns.push_back({"c" + std::to_string(c), qb::taLeftJustify});
   qb::TFileListViewExportFormatInfo options;

@@ -8,16 +8,20 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/uitypes.h"  // TColor
 #include "filelist/filelistcolumns.h"
 
 namespace qb {
 
-struct TFileListViewExportColumn {
+// Export caption and alignment of one column: kept per column type in the
+// options, handed out per export column as the header infos.
+struct TFileListViewExportColumnFormatInfo {
   std::string Caption;
   TAlignment Alignment = taLeftJustify;
 };
+using TFileListViewExportColumnFormatInfoArray = std::vector<TFileListViewExportColumnFormatInfo>;
 
 struct TFileListViewExportFormatInfo {
   // dateFormat: the list's DateFormat, the default of the four date
@@ -110,7 +114,7 @@ struct TFileListViewExportFormatInfo {
         PrintMarginBottom = 2.0f;  // centimetres
   // Indexed by TFileListViewColumnType; types without a default have an
   // empty caption and left alignment.
-  std::array<TFileListViewExportColumn, kFileListViewColumnTypeCount> Columns;
+  std::array<TFileListViewExportColumnFormatInfo, kFileListViewColumnTypeCount> Columns;
 };
 
 }  // namespace qb

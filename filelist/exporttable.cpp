@@ -340,8 +340,8 @@ std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
   }
 }
 
-std::vector<TFileListViewExportColumn> GetExportColumnFormatInfos(const TFileListModel& list) {
-  std::vector<TFileListViewExportColumn> infos;
+TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileListModel& list) {
+  TFileListViewExportColumnFormatInfoArray infos;
   infos.reserve(list.ExportColumns.size());
   for (const auto& c : list.ExportColumns) {
     const auto t = static_cast<std::int32_t>(c.ColumnType);

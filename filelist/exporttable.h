@@ -46,7 +46,7 @@ std::string GetHiddenText(const TFileListModel& list, std::int32_t index);
 std::string GetReadOnlyText(const TFileListModel& list, std::int32_t index);
 
 // Caption and alignment per export column, copied from ExportFormatInfo.
-std::vector<TFileListViewExportColumn> GetExportColumnFormatInfos(const TFileListModel& list);
+TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileListModel& list);
 // Every column a text column of dynamic width, aligned as exported; text
 // only, so no spreadsheet cell can become a formula.
 std::unique_ptr<TColumnSpecificationObj> GetExportColumnSpecifications(

@@ -15,7 +15,7 @@ constexpr std::string_view kCrLf = "\r\n";
 
 struct THtmlWriter {
   const TFileListViewExportFormatInfo& e;
-  const std::vector<TFileListViewExportColumn>& infos;
+  const TFileListViewExportColumnFormatInfoArray& infos;
   std::string title;
   std::vector<bool> nameColumn;        // cells of these columns link to their item
   const TStrArray* itemPaths = nullptr;  // the path of each item, for the links
@@ -23,7 +23,7 @@ struct THtmlWriter {
   std::string& out;
 
   THtmlWriter(const TFileListViewExportFormatInfo& options,
-              const std::vector<TFileListViewExportColumn>& columns, std::string t, std::string& o)
+              const TFileListViewExportColumnFormatInfoArray& columns, std::string t, std::string& o)
       : e(options), infos(columns), title(std::move(t)), level(options.HTMLFormattingLevel), out(o) {
     nameColumn.assign(columns.size(), false);
   }
@@ -190,7 +190,7 @@ std::string CheckedCssLength(std::string_view value, std::string_view fallback) 
 }
 
 std::string TableToHTML(const TStrArray2D& rows,
-                        const std::vector<TFileListViewExportColumn>& columns,
+                        const TFileListViewExportColumnFormatInfoArray& columns,
                         const TFileListViewExportFormatInfo& options, const std::string& title,
                         bool withInfo, const std::string& infoLine, const TStrArray* rowPaths,
                         const std::vector<bool>& linkColumns) {

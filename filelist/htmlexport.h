@@ -33,7 +33,7 @@ std::string CheckedCssLength(std::string_view value, std::string_view fallback);
 // The plain document of a table without caption row. rowPaths, when
 // given, makes the cells of linkColumns links to rowPaths[row].
 std::string TableToHTML(const TStrArray2D& rows,
-                        const std::vector<TFileListViewExportColumn>& columns,
+                        const TFileListViewExportColumnFormatInfoArray& columns,
                         const TFileListViewExportFormatInfo& options, const std::string& title,
                         bool withInfo, const std::string& infoLine,
                         const TStrArray* rowPaths = nullptr,

@@ -101,7 +101,7 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t chars, st
 template <typename CellAt>
 void AppendTxtLine(std::string& out, std::size_t columns, CellAt cellAt,
                    const std::vector<std::size_t>& widths,
-                   const std::vector<TFileListViewExportColumn>& infos,
+                   const TFileListViewExportColumnFormatInfoArray& infos,
                    const TFileListViewExportFormatInfo& e, const TPadder& padder) {
   for (std::size_t c = 0; c < columns; ++c) {
     if (c > 0) AppendValid(out, e.TextVerticalSeparator);
@@ -112,13 +112,13 @@ void AppendTxtLine(std::string& out, std::size_t columns, CellAt cellAt,
 
 struct TTxtLayout {
   const TFileListViewExportFormatInfo& e;
-  const std::vector<TFileListViewExportColumn>& infos;
+  const TFileListViewExportColumnFormatInfoArray& infos;
   std::vector<std::size_t> widths;
   std::string hline;  // with CR LF
   TPadder padder;
 
   TTxtLayout(const TFileListViewExportFormatInfo& options,
-             const std::vector<TFileListViewExportColumn>& columns,
+             const TFileListViewExportColumnFormatInfoArray& columns,
              const std::vector<const TStrArray2D*>& tables)
       : e(options),
         infos(columns),
@@ -207,7 +207,7 @@ std::string GroupedTXT(const TFileListModel& list, const TFileListViewExportGrou
   return out;
 }
 
-void AppendCsvCaptions(std::string& out, const std::vector<TFileListViewExportColumn>& infos,
+void AppendCsvCaptions(std::string& out, const TFileListViewExportColumnFormatInfoArray& infos,
                        const TCsvFormat& format) {
   TStrArray captions;
   captions.reserve(infos.size());
@@ -324,7 +324,7 @@ std::string HorizontalLine(std::string_view separator, std::size_t tableWidth) {
   return out;
 }
 
-std::vector<std::size_t> ExportColumnWidths(const std::vector<TFileListViewExportColumn>& columns,
+std::vector<std::size_t> ExportColumnWidths(const TFileListViewExportColumnFormatInfoArray& columns,
                                             bool withCaptions,
                                             const std::vector<const TStrArray2D*>& tables) {
   std::vector<std::size_t> widths(columns.size(), 0);
@@ -349,7 +349,7 @@ std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
   return w;
 }
 
-std::string TableToTXT(const TStrArray2D& rows, const std::vector<TFileListViewExportColumn>& columns,
+std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, bool withInfo,
                        const std::string& infoLine) {
   const TTxtLayout t(options, columns, {&rows});
@@ -376,7 +376,7 @@ std::string TableToTXT(const TStrArray2D& rows, const std::vector<TFileListViewE
   return out;
 }
 
-std::string TableToCSV(const TStrArray2D& rows, const std::vector<TFileListViewExportColumn>& columns,
+std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, const TCsvFormat& format) {
   std::string out;
   std::size_t bytes = 0;

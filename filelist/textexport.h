@@ -50,7 +50,7 @@ std::string PadCell(std::string_view text, std::size_t width, TAlignment alignme
 std::string HorizontalLine(std::string_view separator, std::size_t tableWidth);
 
 // Column widths in characters: the captions (withCaptions) and every row.
-std::vector<std::size_t> ExportColumnWidths(const std::vector<TFileListViewExportColumn>& columns,
+std::vector<std::size_t> ExportColumnWidths(const TFileListViewExportColumnFormatInfoArray& columns,
                                             bool withCaptions,
                                             const std::vector<const TStrArray2D*>& tables);
 // Sum of the widths and the separators between columns.
@@ -59,11 +59,11 @@ std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
 
 // The plain TXT of a table without caption row; infoLine is written when
 // withInfo (HasInfoLines). The form ExportTXT writes for an ungrouped list.
-std::string TableToTXT(const TStrArray2D& rows, const std::vector<TFileListViewExportColumn>& columns,
+std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, bool withInfo,
                        const std::string& infoLine);
 // The plain CSV of a table without caption row.
-std::string TableToCSV(const TStrArray2D& rows, const std::vector<TFileListViewExportColumn>& columns,
+std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, const TCsvFormat& format);
 
 // The translation of "File List" the list holds, "File List" when it holds

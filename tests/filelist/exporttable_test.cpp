@@ -475,7 +475,7 @@ TEST(ExportColumns, HeaderInfosAndSpecification) {
   EXPECT_TRUE(GetExportColumnFormatInfos(list).empty());
   EXPECT_EQ(GetExportColumnSpecifications(list)->Count(), 0);
   list.ExportColumns = {{flvColSize, 0}, {flvColSize, 0}, {flvColName, 0}, {flvColCustomInt, 1}};
-  const auto infos = GetExportColumnFormatInfos(list);
+  const TFileListViewExportColumnFormatInfoArray infos = GetExportColumnFormatInfos(list);
   ASSERT_EQ(infos.size(), 4u);
   EXPECT_EQ(infos[0].Caption, infos[1].Caption);
   EXPECT_EQ(infos[0].Alignment, taRightJustify);

@@ -1,0 +1,118 @@
+// The export table as a whole program for bench/exporttable_vs_tools.
+//
+// exporttable_bench plain RECORDS.tsv: fills a list from the records (path,
+// size, Unix time, kind, then the text, image or audio fields) before the
+// clock starts, then times the plain table of 20 mixed columns.
+// exporttable_bench grouped PATHS.txt: fills a list with one file per path,
+// then times the table grouped by extension (both passes of the grouping
+// and the laying out of the groups), one name column.
+// Prints the seconds and the table's row count.
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "bench/tsv_table.h"
+#include "core/datetime.h"
+#include "filelist/exporttable.h"
+#include "filelist/filelistmodel.h"
+
+namespace {
+
+void AddItem(qb::TFileListModel& list, const std::string& path, std::int64_t size,
+             std::int64_t unixTime) {
+  qb::TFileListViewItem item;
+  item.FullPath = path;
+  item.NameOffset = static_cast<std::uint32_t>(path.rfind('/') + 1);
+  item.Size = size;
+  item.ModifiedUnix = unixTime;
+  item.Modified = item.Date = qb::UnixTimeToDateTime(unixTime);
+  item.PathLength = static_cast<std::int32_t>(path.size());
+  std::int32_t level = 0;
+  for (char c : path) level += c == '/';
+  item.PathLevel = level;
+  item.Category = 1;
+  list.Items.push_back(std::move(item));
+}
+
+// Fields: path, size, Unix time, kind (t text, i image, a audio), then
+// lines chars words / width height depth / artist title duration.
+void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
+  list.Items.reserve(rows.size());
+  for (const auto& r : rows) {
+    AddItem(list, r[0], std::stoll(r[1]), std::stoll(r[2]));
+    auto& item = list.Items.back();
+    if (r[3] == "t") {
+      qb::TFileListViewTextInfo t;
+      t.Done = true;
+      t.Lines = std::stoi(r[4]);
+      t.Chars = std::stoi(r[5]);
+      t.Words = std::stoi(r[6]);
+      item.TextInfoIndex = static_cast<std::int32_t>(list.TextInfos.size());
+      list.TextInfos.push_back(std::move(t));
+    } else if (r[3] == "i") {
+      qb::TFileListViewImageInfo img;
+      img.Done = true;
+      img.Width = std::stoi(r[4]);
+      img.Height = std::stoi(r[5]);
+      img.ColorDepth = std::stoi(r[6]);
+      item.ImageInfoIndex = static_cast<std::int32_t>(list.ImageInfos.size());
+      list.ImageInfos.push_back(img);
+    } else {
+      qb::TFileListViewAudioInfo a;
+      a.Done = true;
+      a.Artist = r[4];
+      a.Title = r[5];
+      a.DurationExact = std::stod(r[6]);
+      item.AudioInfoIndex = static_cast<std::int32_t>(list.AudioInfos.size());
+      list.AudioInfos.push_back(std::move(a));
+    }
+  }
+  using namespace qb;
+  const TFileListViewColumnType columns[] = {
+      flvColNumbering,      flvColName,          flvColExt,           flvColPath,
+      flvColFolder,         flvColSize,          flvColDateModified,  flvColDate,
+      flvColPathLength,     flvColFolderLevel,   flvColTextLineCount, flvColTextCharCount,
+      flvColTextWordCount,  flvColImageWidth,    flvColImageHeight,   flvColImageColorDepth,
+      flvColAudioArtist,    flvColAudioTitle,    flvColAudioDuration, flvColAttributeHidden};
+  list.ExportColumns.clear();
+  for (auto c : columns) list.ExportColumns.push_back({c, 0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: exporttable_bench plain RECORDS.tsv | grouped PATHS.txt\n";
+    return 2;
+  }
+  const std::string mode = argv[1];
+  qb::TFileListModel list("dd.mm.yyyy hh:nn:ss");
+  const qb::FormatSettings fs = qb::SystemFormatSettings();
+  if (mode == "plain") {
+    FillRecords(list, qb::bench::ReadTsvTable(argv[2]));
+  } else {
+    std::ifstream in(argv[2], std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) AddItem(list, line, 1000, 1700000000);
+    list.ExportColumns = {{qb::flvColName, 0}};
+    list.GroupingOn = true;
+    list.GroupingColumns = {qb::flvColExt};
+    list.GroupOrder = 0;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  qb::TStrArray2D table;
+  bool done;
+  if (mode == "plain")
+    done = qb::GetExportTablePlain(list, false, false, qb::kExportTargetOther, table, nullptr, {},
+                                   fs);
+  else
+    done = qb::GetExportTable(list, false, false, false, qb::kExportTargetOther, table, nullptr,
+                              {}, fs);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!done) return 1;
+  std::cout << seconds << " " << table.size() << "\n";
+  return 0;
+}
