@@ -13,4 +13,8 @@ inline constexpr std::uint64_t kMaxSettingsFileBytes = 16u << 20;
 // Refused values a load names in its message; more are summed up as "…".
 inline constexpr std::size_t kMaxRefusedValuesShown = 20;
 
+// Bytes of a file named by an "al=" command-line parameter; a larger file
+// adds nothing.
+inline constexpr std::uint64_t kMaxActionListParamBytes = 1u << 20;
+
 }  // namespace qb::limits

@@ -1,0 +1,280 @@
+// The settings, profiles and information menus and the command line of the
+// program object.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/basic.h"
+#include "core/paths.h"
+#include "core/textfile.h"
+#include "framework/limits.h"
+#include "framework/orl_prog_obj.h"
+#include "framework/save_target.h"
+#include "framework/settings_object.h"
+#include "texts/text_table.h"
+
+namespace qb {
+
+namespace {
+
+constexpr std::string_view kProfilePrefix = "m_settings_profiles_";
+
+struct MenuText {
+  std::string_view name;
+  int textID;
+};
+
+constexpr MenuText kMenuTexts[] = {
+    {"m_settings", 11},
+    {"m_settings_systemintegeration", 726},
+    {"m_settings_filefolderassociations", 728},
+    {"m_settings_fileassociations", 729},
+    {"m_settings_language", 769},
+    {"m_settings_reset", 786},
+    {"m_info0", 792},
+    {"m_info1", 793},
+    {"m_info2", 795},
+    {"m_info3", 797},
+    {"m_info4", 798},
+    {"m_info5", 799},
+};
+
+std::string DoubleFirstAmpersand(std::string text) {
+  const auto pos = text.find('&');
+  if (pos != std::string::npos) text.insert(pos, "&");
+  return text;
+}
+
+// A regular file (a link to one counts); FIFOs, devices and folders do not.
+bool IsRegularFile(const std::string& path, std::uint64_t* sizeBytes = nullptr) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (sizeBytes) *sizeBytes = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+std::string AbsolutePath(const std::string& p) {
+  if (p.empty() || p.front() == '/') return p;
+  std::error_code ec;
+  return (std::filesystem::current_path(ec) / p).string();
+}
+
+std::string KeepPlaceholder(std::string value) {
+  value = Trim(value);
+  return (value.empty() || value == "keep") ? std::string("<keep>") : value;
+}
+
+}  // namespace
+
+std::vector<std::string> TOrlProgObj::MenuNames() {
+  std::vector<std::string> names;
+  for (const MenuText& t : kMenuTexts) names.emplace_back(t.name);
+  for (const char* n : {"m_settings_codepage", "m_settings_save", "m_info", "m_info6",
+                        "m_settings_divider1", "m_settings_divider2", "m_settings_divider3"})
+    names.emplace_back(n);
+  return names;
+}
+
+std::string TOrlProgObj::MenuCaption(const std::string& name) const {
+  for (const MenuText& t : kMenuTexts)
+    if (t.name == name) return SprText(t.textID);
+  if (name == "m_settings_codepage") return SprText(226) + " " + SprText(557);
+  if (name == "m_settings_save") return SprText(777) + "...";
+  if (name == "m_info") return DoubleFirstAmpersand(SprText(766));
+  if (name == "m_info6" || name.starts_with("m_settings_divider") || name.ends_with("_divider"))
+    return "-";
+  return {};
+}
+
+void TOrlProgObj::BuildMenus() {
+  if (!form_) return;
+  if (MenuSettings && form_->SubItemNames("m_settings").empty()) {
+    if (!form_->HasMenuItem("m_settings")) {
+      TProgObjMenuItem top;
+      top.Name = "m_settings";
+      form_->AddMenuItem(top);
+    }
+    auto add = [this](const std::string& name, std::int32_t tag, TProgObjMenuClick click,
+                      bool separator = false) {
+      TProgObjMenuItem item;
+      item.Parent = "m_settings";
+      item.Name = name;
+      item.Tag = tag;
+      item.Click = click;
+      item.Separator = separator;
+      form_->AddMenuItem(item);
+    };
+    int counter = 0;
+    for (std::int32_t i = 0; i < settings_->CustomTabCount(); ++i) {
+      const std::string name = "m_settings_tab" + std::to_string(i);
+      add(name, i, TProgObjMenuClick::Settings);
+      ++counter;
+      if (settings_->GetCustomTabDivider(i)) {
+        add(name + "_divider", 0, TProgObjMenuClick::None, true);
+        ++counter;
+      }
+    }
+    if (tabCodePage_) {
+      add("m_settings_codepage", 7000, TProgObjMenuClick::Settings);
+      ++counter;
+    }
+    if (counter > 0 && tabLanguage_) {
+      add("m_settings_divider1", 0, TProgObjMenuClick::None, true);
+      counter = 0;
+    }
+    if (SettingsTabFileAssociations || SettingsTabAutoStart || SettingsTabContextMenu ||
+        SettingsTabProgramShortCut) {
+      add("m_settings_systemintegeration", 7003, TProgObjMenuClick::Settings);
+      ++counter;
+      if (SettingsTabFileAssociations)
+        add(SettingsTabContextMenu ? "m_settings_filefolderassociations"
+                                   : "m_settings_fileassociations",
+            7003, TProgObjMenuClick::Settings);
+    }
+    if (counter > 0 && tabLanguage_) {
+      add("m_settings_divider2", 0, TProgObjMenuClick::None, true);
+      counter = 0;
+    }
+    if (tabLanguage_) {
+      add("m_settings_language", 7001, TProgObjMenuClick::Settings);
+      ++counter;
+    }
+    if (counter > 0 && (tabSaveSettings_ || MenuSettingsShowReset))
+      add("m_settings_divider3", 0, TProgObjMenuClick::None, true);
+    if (tabSaveSettings_) add("m_settings_save", 7002, TProgObjMenuClick::Settings);
+    if (MenuSettingsShowReset) add("m_settings_reset", 0, TProgObjMenuClick::Reset);
+  }
+  if (MenuInfo && !form_->HasMenuItem("m_info")) {
+    TProgObjMenuItem top;
+    top.Name = "m_info";
+    form_->AddMenuItem(top);
+    for (int i = 0; i <= 6; ++i) {
+      TProgObjMenuItem item;
+      item.Parent = "m_info";
+      item.Name = "m_info" + std::to_string(i);
+      item.Separator = i == 6;
+      item.Tag = i < 6 ? 5000 + i : 0;
+      item.Click = i < 6 ? TProgObjMenuClick::Info : TProgObjMenuClick::None;
+      item.ShortcutF1 = i == 0;
+      form_->AddMenuItem(item);
+    }
+  }
+}
+
+void TOrlProgObj::BuildProfilesMenu() {
+  if (!form_ || !form_->HasMenuItem("m_settings")) return;
+  const std::vector<std::string> subs = form_->SubItemNames("m_settings");
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    if (it->starts_with(kProfilePrefix)) form_->RemoveMenuItem(*it);
+  const TStrArray names = settings_->GetProfileNames(true, true);
+  if (names.empty()) return;
+  TProgObjMenuItem divider;
+  divider.Parent = "m_settings";
+  divider.Name = std::string(kProfilePrefix) + "divider";
+  divider.Separator = true;
+  form_->AddMenuItem(divider);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TProgObjMenuItem item;
+    item.Parent = "m_settings";
+    item.Name = std::string(kProfilePrefix) + std::to_string(i);
+    item.Click = TProgObjMenuClick::Profile;
+    item.Data = names[i];
+    form_->AddMenuItem(item);
+    // The name shown as it is: "&" would otherwise mark a mnemonic.
+    std::string caption;
+    for (char c : names[i]) caption += c == '&' ? std::string("&&") : std::string(1, c);
+    form_->SetMenuCaption(item.Name, caption);
+  }
+}
+
+void TOrlProgObj::MenuItemClick(const TProgObjMenuItem& item) {
+  switch (item.Click) {
+    case TProgObjMenuClick::Settings:
+      if (ShowSettingsDialogHook) ShowSettingsDialogHook(item.Tag);
+      break;
+    case TProgObjMenuClick::Reset:
+      settings_->ResetSettings();
+      break;
+    case TProgObjMenuClick::Profile:
+      // The name travels as data: the caption may carry mnemonics.
+      settings_->LoadSettings(item.Data, true);
+      break;
+    case TProgObjMenuClick::Info:
+      if (item.Tag != 0 && infoDialog_) infoDialog_->ShowDialog(item.Tag);
+      break;
+    case TProgObjMenuClick::None:
+      break;
+  }
+}
+
+// ---- Command line ---------------------------------------------------------------------------
+
+void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
+  TStrArray files, folders, others;
+  TKeyValueArrayObj work;
+  work.AddItems(batchParameters_);
+  TKeyValueArrayObj given;
+  bool settingsLoaded = false;
+  for (const std::string& p : params) {
+    if (HasFileExt(p, progFileExtSettings_)) {
+      settingsLoaded = settings_->LoadSettings(AbsolutePath(p), false);
+    } else if (IsFolder(p)) {
+      std::string folder = p;
+      // "/" alone stays the root.
+      if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      folders.push_back(folder);
+    } else if (IsRegularFile(p)) {
+      files.push_back(p);
+    } else if (p == "-batch" || p == "-cl") {
+      continue;
+    } else if (p.find('=') == std::string::npos) {
+      others.push_back(p);
+    } else {
+      const auto eq = p.find('=');
+      const std::string key = p.substr(0, eq);
+      const std::string value = p.substr(eq + 1);
+      work.AddOrSet(key, value);
+      given.Add(key, value);
+      if (key.starts_with("al") && RemoveDigits(key) == "al") {
+        std::uint64_t size = 0;
+        if (IsRegularFile(value, &size) && size <= limits::kMaxActionListParamBytes) {
+          const std::string text = LoadTextFile(value);
+          if (!text.empty()) actionText_ += text + "\r\n";
+        }
+      } else if (key.starts_with("a") && RemoveDigits(key) == "a") {
+        actionText_ += value + "\r\n";
+      }
+    }
+  }
+  if (!batchMode) {
+    if (OnOpenFiles && (!files.empty() || !folders.empty())) OnOpenFiles(files, folders);
+    return;
+  }
+  if (BatchSaveContainer) {
+    TSaveSettingsContainerModel& c = *BatchSaveContainer;
+    auto keep = [&](std::string_view key) { return settingsLoaded && !given.ContainsKey(key); };
+    if (!keep("save-folder")) c.ValFolder = KeepPlaceholder(work.GetValue("save-folder", ""));
+    if (!keep("save-name")) c.ValName = KeepPlaceholder(work.GetValue("save-name", ""));
+    const bool formatGiven = given.ContainsKey("save-ext") || given.ContainsKey("save-format");
+    if (formatGiven || !settingsLoaded) {
+      const std::string ext = KeepPlaceholder(work.GetValue("save-ext", ""));
+      const std::string format = KeepPlaceholder(work.GetValue("save-format", ""));
+      c.ValFormat = format == "<keep>" ? ext : format;
+    }
+    if (!keep("openfile")) c.OptOpenFileAfterCreating = work.GetValue("openfile", "") == "1";
+    if (!keep("delfile")) c.OptDeleteOriginalFile = work.GetValue("delfile", "") == "1";
+    if (!keep("keep-subdirs")) c.OptKeepSubDirs = work.GetValue("keep-subdirs", "") == "1";
+    const std::string save = Trim(work.GetValue("save", ""));
+    if (!save.empty()) c.SetTargetFromPath(save);
+  }
+  if (OnBatchProcess &&
+      (!files.empty() || !folders.empty() || !others.empty() || work.Count() > 0)) {
+    try {
+      OnBatchProcess(files, folders, others, work);
+    } catch (...) {
+      // A failing batch handler does not stop the program object.
+    }
+  }
+}
+
+}  // namespace qb

@@ -1,0 +1,239 @@
+#include "framework/qt/prog_obj_mainwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "framework/qt/info_dialog.h"
+#include "framework/qt/settings_window.h"
+#include "framework/settings_object.h"
+#include "framework/qt/splash_screen.h"
+#include "texts/qt/flip_control.h"
+
+namespace qb {
+
+namespace {
+
+TWindowRect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
+    : QObject(prog), prog_(prog), window_(window), infoDialog_(new TInfoDialogObj(this)) {
+  if (window_) {
+    prog_->SetForm(this);
+    window_->installEventFilter(this);
+  }
+  prog_->SetInfoDialog(infoDialog_);
+  infoDialog_->OnFetchHeaderImage = [this](std::int32_t language) {
+    switch (PickLanguagePicture(language, !ImgHeaderEN.isNull(), !ImgHeaderDE.isNull())) {
+      case 2: return ImgHeaderDE;
+      case 1: return ImgHeaderEN;
+      default: return QPixmap();
+    }
+  };
+  prog_->ShowSplashHook = [this](std::int32_t language, std::int32_t durationMs) {
+    switch (PickLanguagePicture(language, !ImgSplashScreenEN.isNull(), !ImgSplashScreenDE.isNull())) {
+      case 2: ShowSplashScreen(ImgSplashScreenDE, durationMs); break;
+      case 1: ShowSplashScreen(ImgSplashScreenEN, durationMs); break;
+      default: break;
+    }
+  };
+  prog_->ShowSettingsDialogHook = [this](std::int32_t page) {
+    ShowSettingsDialog(prog_->SettingsObj(), page, window_);
+  };
+  prog_->SettingsLanguageHook = [this](std::int32_t language) {
+    SetSettingsLanguage(prog_->SettingsObj(), language);
+  };
+  prog_->ShowWarningHook = [this](const std::string& title, const std::string& text) {
+    QMessageBox::warning(window_, Q(title), Q(text));
+  };
+}
+
+TProgObjMainWindow::~TProgObjMainWindow() {
+  if (prog_ && prog_->Form() == this) prog_->SetForm(nullptr);
+  if (prog_ && prog_->InfoDialog() == infoDialog_) prog_->SetInfoDialog(nullptr);
+  if (window_) window_->removeEventFilter(this);
+}
+
+bool TProgObjMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && prog_) {
+    if (event->type() == QEvent::Close) {
+      if (!prog_->FormCloseQuery()) {
+        event->ignore();
+        return true;
+      }
+    } else if (event->type() == QEvent::Show) {
+      // Stored splitter positions need the final sizes, which the layouts
+      // know only after the show has been processed.
+      QTimer::singleShot(0, this, [this] {
+        if (prog_) prog_->FormShow();
+      });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TProgObjMainWindow::SetCaption(const std::string& title) {
+  if (window_) window_->setWindowTitle(Q(title));
+}
+
+void TProgObjMainWindow::BeginLanguagePass() {
+  if (window_ && updatesOff_++ == 0) window_->setUpdatesEnabled(false);
+}
+
+void TProgObjMainWindow::EndLanguagePass() {
+  if (window_ && updatesOff_ > 0 && --updatesOff_ == 0) window_->setUpdatesEnabled(true);
+}
+
+void TProgObjMainWindow::SetRightToLeft(std::int32_t language) {
+  if (window_) FlipControlForLanguage(window_, language);
+}
+
+TWindowState TProgObjMainWindow::WindowState() const {
+  if (!window_) return TWindowState::Normal;
+  const Qt::WindowStates s = window_->windowState();
+  if (s & Qt::WindowMinimized) return TWindowState::Minimized;
+  if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return TWindowState::Maximized;
+  return TWindowState::Normal;
+}
+
+TWindowRect TProgObjMainWindow::Geometry() const {
+  if (!window_) return {};
+  // Frame position and client size: what move() and resize() take, so a
+  // save and load cycle does not drift.
+  return {window_->pos().x(), window_->pos().y(), window_->width(), window_->height()};
+}
+
+void TProgObjMainWindow::SetPosition(std::int32_t left, std::int32_t top) {
+  if (window_) window_->move(left, top);
+}
+
+void TProgObjMainWindow::SetSize(std::int32_t width, std::int32_t height) {
+  if (window_) window_->resize(width, height);
+}
+
+void TProgObjMainWindow::Maximize() {
+  if (window_) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+}
+
+TWindowRect TProgObjMainWindow::PrimaryScreen() const {
+  if (PrimaryScreenOverride) return PrimaryScreenOverride();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? ToRect(s->geometry()) : TWindowRect{};
+}
+
+std::vector<TWindowRect> TProgObjMainWindow::Screens() const {
+  if (ScreensOverride) return ScreensOverride();
+  std::vector<TWindowRect> result;
+  if (QScreen* p = QGuiApplication::primaryScreen()) result.push_back(ToRect(p->availableGeometry()));
+  for (QScreen* s : QGuiApplication::screens())
+    if (s != QGuiApplication::primaryScreen()) result.push_back(ToRect(s->availableGeometry()));
+  return result;
+}
+
+std::int32_t TProgObjMainWindow::MinimumWidth() const {
+  return window_ ? std::max(window_->minimumWidth(), 100) : 100;
+}
+
+std::int32_t TProgObjMainWindow::MinimumHeight() const {
+  return window_ ? std::max(window_->minimumHeight(), 50) : 50;
+}
+
+QMenu* TProgObjMainWindow::FindMenu(const std::string& name) const {
+  return window_ ? window_->findChild<QMenu*>(Q(name)) : nullptr;
+}
+
+QAction* TProgObjMainWindow::FindAction(const std::string& name) const {
+  if (!window_) return nullptr;
+  if (QMenu* m = FindMenu(name)) return m->menuAction();
+  return window_->findChild<QAction*>(Q(name));
+}
+
+QMenu* TProgObjMainWindow::MenuBarMenu(const std::string& name) {
+  if (QMenu* m = FindMenu(name)) return m;
+  auto* mw = qobject_cast<QMainWindow*>(window_);
+  if (!mw) return nullptr;
+  QMenu* m = mw->menuBar()->addMenu(Q(name));
+  m->setObjectName(Q(name));
+  m->menuAction()->setObjectName(Q(name));
+  return m;
+}
+
+bool TProgObjMainWindow::HasMenuItem(const std::string& name) const {
+  return FindAction(name) != nullptr;
+}
+
+std::vector<std::string> TProgObjMainWindow::SubItemNames(const std::string& name) const {
+  std::vector<std::string> names;
+  if (QMenu* m = FindMenu(name))
+    for (QAction* a : m->actions()) names.push_back(a->objectName().toStdString());
+  return names;
+}
+
+void TProgObjMainWindow::AddMenuItem(const TProgObjMenuItem& item) {
+  if (!window_) return;
+  if (item.Parent.empty()) {
+    MenuBarMenu(item.Name);
+    return;
+  }
+  QMenu* parent = MenuBarMenu(item.Parent);
+  if (!parent) return;
+  auto* a = new QAction(Q(item.Name), parent);
+  a->setObjectName(Q(item.Name));
+  a->setSeparator(item.Separator);
+  a->setData(item.Tag);
+  if (item.ShortcutF1) {
+    a->setShortcut(QKeySequence(Qt::Key_F1));
+    a->setShortcutContext(Qt::WindowShortcut);
+    window_->addAction(a);
+  }
+  if (item.Click != TProgObjMenuClick::None) {
+    TProgObjMenuItem copy = item;
+    connect(a, &QAction::triggered, this, [this, copy] {
+      if (prog_) prog_->MenuItemClick(copy);
+    });
+  }
+  parent->addAction(a);
+}
+
+void TProgObjMainWindow::RemoveMenuItem(const std::string& name) {
+  if (QAction* a = FindAction(name)) {
+    if (window_) window_->removeAction(a);
+    delete a;
+  }
+}
+
+bool TProgObjMainWindow::SetMenuCaption(const std::string& name, const std::string& caption) {
+  QAction* a = FindAction(name);
+  if (!a) return false;
+  if (!a->isSeparator()) a->setText(Q(caption));
+  return true;
+}
+
+bool TProgObjMainWindow::IsVisible() const { return window_ && window_->isVisible(); }
+
+void TProgObjMainWindow::ShowNormalAndFocus() {
+  if (!window_) return;
+  if (window_->isMinimized() || !window_->isVisible()) window_->showNormal();
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void TProgObjMainWindow::Hide() {
+  if (window_) window_->hide();
+}
+
+void TProgObjMainWindow::Close() {
+  if (window_) window_->close();
+}
+
+}  // namespace qb

@@ -1,0 +1,90 @@
+// Binds a program object to its owner window: the close and show hooks, the
+// title, right to left, the geometry, the menus in the window's menu bar,
+// the information dialog, the splash screen and the warning box. The
+// pictures live here (QtGui). Typical use in the main window's constructor:
+//
+//   SP = new TOrlProgObj(this);
+//   SPWindow = new TProgObjMainWindow(SP, this);
+//   ... declare, register ...
+//   SP->StartProgram();
+//
+// and in main(): if (SP->TerminateRequested()) return 0; show the window
+// only when SP->ShowMainForm().
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+#include "framework/orl_prog_obj.h"
+
+class QMenu;
+class QAction;
+
+namespace qb {
+
+class TInfoDialogObj;
+
+class TProgObjMainWindow : public QObject, public TProgObjForm {
+  Q_OBJECT
+ public:
+  // window null: the owner is not a window (no title, menus or geometry);
+  // splash, warning and information dialog still work. Both must outlive
+  // nothing of each other: the binding is a child of the program object.
+  TProgObjMainWindow(TOrlProgObj* prog, QWidget* window);
+  ~TProgObjMainWindow() override;
+
+  QPixmap ImgSplashScreenEN, ImgSplashScreenDE;
+  QPixmap ImgHeaderEN, ImgHeaderDE;
+  TInfoDialogObj& InfoDialog() { return *infoDialog_; }
+
+  // Tests inject screens; empty functions mean the real ones.
+  std::function<TWindowRect()> PrimaryScreenOverride;
+  std::function<std::vector<TWindowRect>()> ScreensOverride;
+
+  // TProgObjForm
+  void SetCaption(const std::string& title) override;
+  void BeginLanguagePass() override;
+  void EndLanguagePass() override;
+  void SetRightToLeft(std::int32_t language) override;
+  TWindowState WindowState() const override;
+  TWindowRect Geometry() const override;
+  void SetPosition(std::int32_t left, std::int32_t top) override;
+  void SetSize(std::int32_t width, std::int32_t height) override;
+  void Maximize() override;
+  TWindowRect PrimaryScreen() const override;
+  std::vector<TWindowRect> Screens() const override;
+  std::int32_t MinimumWidth() const override;
+  std::int32_t MinimumHeight() const override;
+  bool HasMenuItem(const std::string& name) const override;
+  std::vector<std::string> SubItemNames(const std::string& name) const override;
+  void AddMenuItem(const TProgObjMenuItem& item) override;
+  void RemoveMenuItem(const std::string& name) override;
+  bool SetMenuCaption(const std::string& name, const std::string& caption) override;
+  bool IsVisible() const override;
+  void ShowNormalAndFocus() override;
+  void Hide() override;
+  void Close() override;
+
+  // The menu (top level) or the action of that name, or null.
+  QMenu* FindMenu(const std::string& name) const;
+  QAction* FindAction(const std::string& name) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QMenu* MenuBarMenu(const std::string& name);
+
+  // Null once the program object is being destroyed (the binding is its child).
+  QPointer<TOrlProgObj> prog_;
+  QPointer<QWidget> window_;
+  TInfoDialogObj* infoDialog_;
+  int updatesOff_ = 0;
+};
+
+}  // namespace qb

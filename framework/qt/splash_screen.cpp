@@ -1,0 +1,65 @@
+#include "framework/qt/splash_screen.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+QPointer<TSplashScreen> gSplash;
+}
+
+TSplashScreen::TSplashScreen(const QPixmap& picture, int durationMs)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName("splashscreen");
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* image = new QLabel(this);
+  image->setObjectName("splashimage");
+  image->setPixmap(picture);
+  image->setCursor(Qt::PointingHandCursor);
+  // Clicks on the picture reach the window (mousePressEvent).
+  image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(image);
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(picture.isNull() ? QSize(300, 200) : picture.deviceIndependentSize().toSize());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
+  timer_.setInterval(durationMs / 5);
+  connect(&timer_, &QTimer::timeout, this, &TSplashScreen::Tick);
+  timer_.start();
+}
+
+TSplashScreen::~TSplashScreen() = default;
+
+void TSplashScreen::Tick() {
+  if (++ticks_ >= 5) {
+    timer_.stop();
+    close();
+  }
+}
+
+void TSplashScreen::mousePressEvent(QMouseEvent*) {
+  timer_.stop();
+  close();
+}
+
+void ShowSplashScreen(const QPixmap& picture, int durationMs) {
+  if (!gSplash) {
+    if (picture.isNull()) return;
+    gSplash = new TSplashScreen(picture, durationMs);
+  }
+  gSplash->show();
+}
+
+TSplashScreen* CurrentSplashScreen() { return gSplash; }
+
+}  // namespace qb

@@ -1,0 +1,35 @@
+// The splash screen: a borderless picture window in the middle of the
+// screen that closes itself after a given time or on a click. One at most.
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace qb {
+
+class TSplashScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSplashScreen(const QPixmap& picture, int durationMs);
+  ~TSplashScreen() override;
+  int Ticks() const { return ticks_; }
+  QTimer& Timer() { return timer_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void Tick();
+  QTimer timer_;
+  int ticks_ = 0;
+};
+
+// Shows the splash window, creating it when there is none; a call while one
+// is open only shows it again (its timer goes on). A null picture shows
+// nothing.
+void ShowSplashScreen(const QPixmap& picture, int durationMs);
+// The open splash window, or null.
+TSplashScreen* CurrentSplashScreen();
+
+}  // namespace qb

@@ -1,0 +1,291 @@
+#include "framework/qt/prog_obj_mainwindow.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <filesystem>
+
+#include "controls/htmlpanel.h"
+#include "core/config.h"
+#include "core/paths.h"
+#include "framework/qt/info_dialog.h"
+#include "framework/qt/splash_screen.h"
+#include "framework/settings_object.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+using test::S;
+
+QPixmap Picture(int w, int h, Qt::GlobalColor color) {
+  QPixmap p(w, h);
+  p.fill(color);
+  return p;
+}
+
+class ProgObjWindow : public test::GuiTest {
+ protected:
+  static void SetUpTestSuite() {
+    GuiTest::SetUpTestSuite();
+    InstallProgramTexts();
+  }
+  void SetUp() override {
+    SetProgramFolder(prog_.path() + "/");
+    DeleteConfigFolder("Quillbox");
+    window_ = std::make_unique<QMainWindow>();
+    window_->resize(640, 480);
+    sp_ = new TOrlProgObj(window_.get());
+    sp_->SetProgName("Quillbox");
+    sp_->SetProgFileExtSettings("qbs");
+    sp_->CommandLineParamsHook = [] { return TStrArray{}; };
+    sp_->ProgramFolderInZipHook = [] { return false; };
+    sp_->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
+    sp_->SplashScreenAutoShow = false;
+    binding_ = new TProgObjMainWindow(sp_, window_.get());
+  }
+  void TearDown() override {
+    window_.reset();
+    SetProgramFolder("");
+    LoadLanguage(0);
+    QTest::qWait(1);
+  }
+  QDialog* Info() { return binding_->InfoDialog().Window(); }
+  QString CurrentTab() {
+    auto* pc = Info()->findChild<QTabWidget*>("pc");
+    return pc->currentWidget()->objectName();
+  }
+
+  test::TempDir prog_;
+  std::unique_ptr<QMainWindow> window_;
+  TOrlProgObj* sp_ = nullptr;
+  TProgObjMainWindow* binding_ = nullptr;
+};
+
+TEST_F(ProgObjWindow, MenuBarInOrderAndF1OpensHelp) {
+  sp_->SettingsObj().AddCustomTab(kProgramTextBase, "tab");
+  ASSERT_TRUE(sp_->StartProgram());
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  QStringList top;
+  for (QAction* a : window_->menuBar()->actions()) top << a->objectName();
+  EXPECT_EQ(top, (QStringList{"m_settings", "m_info"}));
+  QStringList settings;
+  for (QAction* a : binding_->FindMenu("m_settings")->actions()) settings << a->objectName();
+  EXPECT_EQ(settings, (QStringList{"m_settings_tab0", "m_settings_divider1",
+                                   "m_settings_systemintegeration", "m_settings_fileassociations",
+                                   "m_settings_divider2", "m_settings_language",
+                                   "m_settings_divider3", "m_settings_save", "m_settings_reset"}));
+  EXPECT_EQ(binding_->FindAction("m_info")->text(), "Info && Help");
+  EXPECT_EQ(window_->windowTitle(), "Quillbox");
+
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  ASSERT_NE(Info(), nullptr);
+  EXPECT_TRUE(Info()->isVisible());
+  EXPECT_EQ(CurrentTab(), "tab5000");
+  EXPECT_EQ(S(Info()->windowTitle()), SprText(792));
+  EXPECT_EQ(Info()->height(), 600);
+}
+
+TEST_F(ProgObjWindow, MenuClicksReachTheirTargets) {
+  std::vector<int> pages;
+  sp_->ShowSettingsDialogHook = [&](std::int32_t page) { pages.push_back(page); };
+  ASSERT_TRUE(sp_->StartProgram());
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  // Open the settings menu with the keyboard and pick the language entry.
+  QMenu* menu = binding_->FindMenu("m_settings");
+  window_->menuBar()->setActiveAction(menu->menuAction());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  menu->setActiveAction(binding_->FindAction("m_settings_language"));
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_EQ(pages, std::vector<int>{7001});
+  // The information entry for the licence tab.
+  QMenu* info = binding_->FindMenu("m_info");
+  window_->menuBar()->setActiveAction(info->menuAction());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+  info->setActiveAction(binding_->FindAction("m_info5"));
+  QTest::keyClick(info, Qt::Key_Return);
+  ASSERT_NE(Info(), nullptr);
+  EXPECT_EQ(CurrentTab(), "tab5005");
+}
+
+TEST_F(ProgObjWindow, InformationDialogTabsAndRebuild) {
+  TInfoDialogObj& dlg = binding_->InfoDialog();
+  dlg.SetHelpTexts({908, 909, 910});
+  dlg.SetProgInfo("QB", "2009", "2022", "22.5.23", "220523");
+  dlg.ShowDialog(5000);
+  QDialog* first = Info();
+  ASSERT_NE(first, nullptr);
+  auto* hp = first->findChild<THTMLPanel*>("hp5000");
+  ASSERT_NE(hp, nullptr);
+  EXPECT_TRUE(hp->HTML().starts_with("<b>" + SprText(764) + "</b><p2>" + SprText(908) + "<p>"));
+  EXPECT_NE(first->findChild<THTMLPanel*>("hp5005")->HTML().find("Version 22.5.23"),
+            std::string::npos);
+  // Another tab while open: the same window.
+  dlg.ShowDialog(5001);
+  EXPECT_EQ(Info(), first);
+  EXPECT_EQ(CurrentTab(), "tab5001");
+  // No header picture: the header is hidden.
+  EXPECT_FALSE(first->findChild<QLabel*>("headerimg")->isVisible());
+  // The language switch re-captions the open window.
+  LoadLanguage(kLangDE);
+  dlg.SetLanguage(kLangDE);
+  auto* pc = first->findChild<QTabWidget*>("pc");
+  EXPECT_EQ(S(pc->tabText(0)), SprText(764));
+  EXPECT_EQ(S(first->windowTitle()), SprText(792));
+  // Closed by the user, then built again at the licence tab.
+  QTest::keyClick(first, Qt::Key_Escape);
+  QTest::qWait(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Info(), nullptr);
+  dlg.ShowDialog(5005);
+  ASSERT_NE(Info(), nullptr);
+  EXPECT_EQ(CurrentTab(), "tab5005");
+}
+
+TEST_F(ProgObjWindow, InformationDialogHeaderAndHeight) {
+  binding_->ImgHeaderEN = Picture(730, 40, Qt::blue);
+  TInfoDialogObj& dlg = binding_->InfoDialog();
+  dlg.SetHelpTexts({908, 909, 910, 911, 912, 913});
+  dlg.ShowDialog(5000);
+  ASSERT_NE(Info(), nullptr);
+  EXPECT_EQ(Info()->height(), 690);
+  auto* header = Info()->findChild<QLabel*>("headerimg");
+  EXPECT_TRUE(header->isVisible());
+  EXPECT_EQ(header->height(), 41);
+  Info()->close();
+}
+
+TEST_F(ProgObjWindow, SplashClosesByItselfAndOnClick) {
+  ShowSplashScreen(Picture(120, 80, Qt::red), 100);
+  TSplashScreen* s = CurrentSplashScreen();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->size(), QSize(120, 80));
+  // A second call neither makes a second window nor restarts the timer.
+  QTRY_VERIFY(s->Ticks() >= 1);
+  const int ticks = s->Ticks();
+  ShowSplashScreen(Picture(10, 10, Qt::red), 100);
+  EXPECT_EQ(CurrentSplashScreen(), s);
+  EXPECT_GE(s->Ticks(), ticks);
+  QTRY_VERIFY_WITH_TIMEOUT(CurrentSplashScreen() == nullptr, 2000);
+
+  ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
+  s = CurrentSplashScreen();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
+  QTest::mouseClick(s->findChild<QLabel*>("splashimage"), Qt::LeftButton);
+  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+}
+
+TEST_F(ProgObjWindow, SplashPictureByLanguage) {
+  sp_->SplashScreenAutoShow = true;
+  sp_->SplashScreenDuration = 60000;
+  binding_->ImgSplashScreenEN = Picture(100, 50, Qt::red);
+  ASSERT_TRUE(sp_->StartProgram());
+  ASSERT_NE(CurrentSplashScreen(), nullptr);
+  EXPECT_EQ(CurrentSplashScreen()->size(), QSize(100, 50));
+  CurrentSplashScreen()->close();
+  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+}
+
+TEST_F(ProgObjWindow, ArabicMirrorsTheWindowAndBack) {
+  ASSERT_TRUE(sp_->StartProgram());
+  sp_->SetLanguage(kLangAR);
+  EXPECT_EQ(window_->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(S(binding_->FindAction("m_settings")->text()), SprText(11));
+  sp_->SetLanguage(kLangEN);
+  EXPECT_EQ(window_->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(binding_->FindAction("m_settings")->text(), "Settings");
+}
+
+TEST_F(ProgObjWindow, GeometryUnderAnInjectedScreen) {
+  binding_->PrimaryScreenOverride = [] { return TWindowRect{0, 0, 1024, 768}; };
+  binding_->ScreensOverride = [] { return std::vector<TWindowRect>{{0, 0, 1024, 768}}; };
+  window_->resize(1000, 700);
+  sp_->MaximizeIfTooBig();
+  EXPECT_TRUE(window_->windowState() & Qt::WindowMaximized);
+  window_->setWindowState(Qt::WindowNoState);
+  window_->resize(900, 700);
+  sp_->MaximizeIfTooBig();
+  EXPECT_FALSE(window_->windowState() & Qt::WindowMaximized);
+
+  TConfigSaver doc;
+  doc.LoadFromText("[windowsize]\ntop=40\nleft=-5000\nwidth=500\nheight=400\n");
+  sp_->LoadWindowSize(doc);
+  EXPECT_EQ(window_->size(), QSize(500, 400));
+  EXPECT_EQ(window_->pos(), QPoint(0, 40));
+}
+
+TEST_F(ProgObjWindow, CloseHookKeepsTheWindowForTheTray) {
+  sp_->TrayCloseToTrayIcon = true;
+  sp_->TrayLanguageHook = [](std::int32_t) {};
+  ASSERT_TRUE(sp_->StartProgram());
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_FALSE(window_->close());
+  EXPECT_FALSE(window_->isVisible());
+  window_->show();
+  sp_->TrayExit();
+  EXPECT_FALSE(window_->isVisible());
+}
+
+// The same through a real X server: the CTest entry starts these under
+// xvfb-run (1280 x 1024, no window manager), and xdotool reads where the
+// window really is.
+QRect XGeometry(QWidget& w) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"),
+          {QStringLiteral("getwindowgeometry"), QString::number(w.winId())});
+  p.waitForFinished(5000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const auto m = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
+                                    QRegularExpression::DotMatchesEverythingOption)
+                     .match(out);
+  if (!m.hasMatch()) return {};
+  return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+          m.captured(4).toInt()};
+}
+
+TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
+  struct Row {
+    const char* ini;
+    QRect expected;
+  };
+  const Row rows[] = {
+      {"top=120\nleft=200\nwidth=700\nheight=500\n", {200, 120, 700, 500}},
+      // A monitor that is gone: the window comes back on screen.
+      {"top=100\nleft=-5000\nwidth=600\nheight=400\n", {0, 100, 600, 400}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.ini);
+    QMainWindow window;
+    window.resize(300, 200);
+    auto* sp = new TOrlProgObj(&window);
+    sp->SetProgFileExtSettings("qbs");
+    sp->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
+    new TProgObjMainWindow(sp, &window);
+    test::WriteFile(prog_.file("stored.qbs"), std::string("[windowsize]\n") + r.ini);
+    ASSERT_TRUE(sp->SettingsObj().LoadSettings(prog_.file("stored.qbs"), false));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    EXPECT_EQ(XGeometry(window), r.expected);
+  }
+}
+
+}  // namespace
+}  // namespace qb
