@@ -171,12 +171,20 @@ TEST_F(ActionEditor, OverwriteAsksAndCancelWritesNothing) {
   TypeName("b");
   Answer("no");  // keep a.al, save as new
   QString text;
-  QTimer::singleShot(50, [&text] {
+  // The second question opens only after the first is answered: wait for it
+  // rather than for a fixed time, which a slow machine can miss.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&text, &poll] {
     QWidget* w = QApplication::activeModalWidget();
-    ASSERT_NE(w, nullptr);
-    for (auto* l : w->findChildren<QLabel*>()) text += l->text();
+    if (!w) return;
+    QString labels;
+    for (auto* l : w->findChildren<QLabel*>()) labels += l->text();
+    if (!labels.contains("already exists")) return;
+    poll.stop();
+    text = labels;
     QTest::mouseClick(w->findChild<QPushButton*>("no"), Qt::LeftButton);  // Cancel
   });
+  poll.start(20);
   ClickSave();
   EXPECT_TRUE(text.contains("An Action List with your chosen name already exists."));
   EXPECT_EQ(LoadActionListFile(folder + "b.al"), "replace 2 b\r\n");
