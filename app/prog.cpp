@@ -127,7 +127,7 @@ void Tprog::BuildComponents() {
   outer->addWidget(sp_client, 1);
 
   // Left: files above, preview below.
-  auto* sp_files_preview = new QSplitter(Qt::Vertical, sp_client);
+  sp_files_preview = new QSplitter(Qt::Vertical, sp_client);
   auto* sps_files = new QWidget(sp_files_preview);
   auto* filesLayout = new QVBoxLayout(sps_files);
   filesLayout->setContentsMargins(10, 10, 10, 7);
@@ -248,10 +248,9 @@ void Tprog::BuildComponents() {
 
   connect(bt_save, &QPushButton::clicked, this, [this] { bt_saveClick(); });
   connect(bt_clipbrd, &QPushButton::clicked, this, [this] { bt_clipbrdClick(); });
-  connect(cb_storageformat, &TComboBoxSpr::OnSelectionChange, this, [this](QString, int intId) {
-    SetStorageFormat(intId);
-    CreatePreview();
-  });
+  connect(cb_storageformat, &TComboBoxSpr::OnSelectionChange, this,
+          [this](QString id, int intId) { cb_storageformatSelectionChange(id, intId); });
+  connect(sp_files_preview, &QSplitter::splitterMoved, this, [this] { RefreshShowPreview(); });
   connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
   connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
 }
@@ -464,6 +463,17 @@ std::string Tprog::TextOf(std::int32_t format) const {
     default: break;
   }
   return text;
+}
+
+void Tprog::cb_storageformatSelectionChange(const QString&, std::int32_t intId) {
+  SetStorageFormat(intId);
+  CreatePreview();
+}
+
+void Tprog::RefreshShowPreview() {
+  const QList<int> sizes = sp_files_preview->sizes();
+  ShowPreview = sizes.size() < 2 || sizes[1] > 0;
+  if (FormReady && ShowPreview) CreatePreview();
 }
 
 void Tprog::CreatePreview() {

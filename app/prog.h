@@ -81,6 +81,10 @@ class Tprog : public QMainWindow {
   void RefreshFileCount();
   void SetStorageFormat(std::int32_t format);
   void CreatePreview();
+  // The format box's selection: switch the format, then rebuild the preview.
+  void cb_storageformatSelectionChange(const QString& id, std::int32_t intId);
+  // Follows the preview side of the splitter: a collapsed preview is not built.
+  void RefreshShowPreview();
 
   // Paths from the command line or a drop, added and shown at once.
   void AddPaths(const TStrArray& paths);
@@ -96,6 +100,7 @@ class Tprog : public QMainWindow {
 
   // Components (named as the design names them; public for the tests).
   QTableView* lv_files = nullptr;
+  QSplitter* sp_files_preview = nullptr;
   TAdvancedMemo* memo_preview = nullptr;
   QTableWidget* grid_preview = nullptr;
   TImageScrollBox* imagescrollbox_preview = nullptr;

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSplitter>
 #include <QTest>
 #include <QUrl>
 
@@ -154,6 +155,33 @@ TEST_F(ProgTest, FreshStartShowsTxtMemoAndTheFourColumns) {
   EXPECT_EQ(S(w.bt_save->text()), "Save...");
   EXPECT_TRUE(w.FormReady);
   EXPECT_EQ(w.PreviewBuilds, 1);  // once, at the end of the start-up
+}
+
+// Dragging the preview side shut stops building the preview; opening it again
+// builds it once more.
+TEST_F(ProgTest, CollapsedPreviewIsNotBuilt) {
+  Tprog w;
+  w.resize(1000, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QSplitterHandle* handle = w.sp_files_preview->handle(1);
+  const auto drag = [&](int toY) {
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, QPoint(from.x(), toY));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(from.x(), toY));
+  };
+  drag(w.sp_files_preview->height());
+  ASSERT_EQ(w.sp_files_preview->sizes().value(1), 0);
+  EXPECT_FALSE(w.ShowPreview);
+  const std::int32_t built = w.PreviewBuilds;
+  w.CreatePreview();
+  EXPECT_EQ(w.PreviewBuilds, built);
+  handle = w.sp_files_preview->handle(1);
+  drag(-w.sp_files_preview->height() / 2);
+  EXPECT_GT(w.sp_files_preview->sizes().value(1), 0);
+  EXPECT_TRUE(w.ShowPreview);
+  EXPECT_GT(w.PreviewBuilds, built);
 }
 
 TEST_F(ProgTest, DropFillsListCaptionAndMemo) {
