@@ -1,0 +1,322 @@
+// The preview of the chosen storage format and the output commands: save,
+// print and clipboard.
+#include "app/prog.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "app/settingstree.h"
+#include "app/storageformats.h"
+#include "controls/advancedmemo.h"
+#include "controls/controlhelpers.h"
+#include "controls/idcombobox.h"
+#include "controls/imagescrollbox.h"
+#include "core/basic.h"
+#include "core/uitypes.h"
+#include "core/safewrite.h"
+#include "core/textfile.h"
+#include "filelist/exporttable.h"
+#include "framework/qt/settings_container_panel.h"
+#include "filelist/filelistreading.h"
+#include "filelist/qt/filelisttablemodel.h"
+#include "filelist/savespreadsheet.h"
+#include "filelist/textexport.h"
+#include "platform/qt/desktop.h"
+#include "texts/languages.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string Dots(int id) { return SprText(id) + "..."; }
+
+// Until the export settings pages exist, the text outputs use their
+// defaults: UTF-8 without a byte-order mark.
+constexpr std::int32_t kUtf8CodePage = 65001;
+
+}  // namespace
+
+void Tprog::SetStorageFormat(std::int32_t format) {
+  if (format == sfPrint && StorageFormat != sfPrint) bt_save->setText(Q(Dots(228)));
+  if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(Q(Dots(200)));
+  StorageFormat = format;
+  const TPreviewKind kind = StorageFormatInfo(format).Preview;
+  memo_preview->setVisible(kind == TPreviewKind::kMemo);
+  grid_preview->setVisible(kind == TPreviewKind::kGrid);
+  imagescrollbox_preview->setVisible(kind == TPreviewKind::kImage);
+  if (cb_storageformat->SelectedIntId() != format) {
+    const QSignalBlocker block(cb_storageformat);
+    cb_storageformat->SetSelectedIntId(format);
+  }
+}
+
+std::string Tprog::TextOf(std::int32_t format) const {
+  std::string text;
+  switch (format) {
+    case sfTXT: ExportTXT(*list_, text); break;
+    case sfCSV: ExportCSV(*list_, text); break;
+    case sfHTML: ExportHTML(*list_, text); break;
+    case sfDIF: ExportDIFText(*list_, text); break;
+    case sfXLSX:
+    case sfODS: ExportTabSeparated(*list_, text); break;
+    default: break;
+  }
+  return text;
+}
+
+void Tprog::cb_storageformatSelectionChange(const QString&, std::int32_t intId) {
+  SetStorageFormat(intId);
+  CreatePreview();
+}
+
+void Tprog::RefreshShowPreview() {
+  const QList<int> sizes = sp_files_preview->sizes();
+  ShowPreview = sizes.size() < 2 || sizes[1] > 0;
+  if (FormReady && ShowPreview) CreatePreview();
+}
+
+void Tprog::CreatePreview() {
+  if (!FormReady || !ShowPreview) return;
+  ++PreviewBuilds;
+  switch (StorageFormatInfo(StorageFormat).Preview) {
+    case TPreviewKind::kMemo: memo_preview->SetText(TextOf(StorageFormat)); break;
+    case TPreviewKind::kGrid: CreatePreviewSpreadSheet(); break;
+    case TPreviewKind::kImage: CreatePreviewImg(StorageFormat == sfPrint); break;
+  }
+}
+
+void Tprog::CreatePreviewImg(bool printLayout) {
+  if (list_->GetItemCount() == 0) {
+    imagescrollbox_preview->ClearImage();
+    return;
+  }
+  const QImage image = RenderListImage(kPreviewImageRowCap);
+  if (image.isNull())
+    imagescrollbox_preview->ClearImage();
+  else
+    imagescrollbox_preview->LoadGraphic(image);
+}
+
+void Tprog::CreatePreviewSpreadSheet() {
+  TStrArray2D table;
+  if (list_->GetItemCount() > 0) GetExportTablePlain(*list_, true, false, kExportTargetOther, table);
+  grid_preview->setUpdatesEnabled(false);
+  grid_preview->clear();
+  if (table.empty() || table[0].empty()) {
+    grid_preview->setRowCount(0);
+    grid_preview->setColumnCount(0);
+    grid_preview->setUpdatesEnabled(true);
+    return;
+  }
+  const int cols = static_cast<int>(table[0].size());
+  const int rows = static_cast<int>(table.size());
+  grid_preview->setColumnCount(cols);
+  grid_preview->setRowCount(rows);
+  const auto formats = GetExportColumnFormatInfos(*list_);
+  QStringList titles;
+  for (int c = 0; c < cols; ++c) titles << Q(IntToLetters(true, c + 1));
+  grid_preview->setHorizontalHeaderLabels(titles);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols && c < static_cast<int>(table[r].size()); ++c) {
+      auto* item = new QTableWidgetItem(Q(table[r][c]));
+      if (c < static_cast<int>(formats.size())) {
+        const TAlignment a = formats[c].Alignment;
+        item->setTextAlignment((a == taRightJustify ? Qt::AlignRight
+                                : a == taCenter    ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft) |
+                               Qt::AlignVCenter);
+      }
+      grid_preview->setItem(r, c, item);
+    }
+  grid_preview->setUpdatesEnabled(true);
+}
+
+// The list drawn as its text table in the preview font, black on white, one
+// line per row. A stand-in for the list's own image rendering.
+QImage Tprog::RenderListImage(std::int32_t maxRows, bool* tooLarge) const {
+  if (tooLarge) *tooLarge = false;
+  std::string text;
+  if (list_->GetItemCount() == 0 || !ExportTXT(*list_, text) || text.empty()) return QImage();
+  QStringList lines = Q(text).split("\r\n");
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  if (maxRows > 0 && lines.size() > maxRows) lines = lines.mid(0, maxRows);
+  QFont font = memo_preview->font();
+  const QFontMetrics fm(font);
+  int width = 0;
+  for (const QString& l : lines) width = std::max(width, fm.horizontalAdvance(l));
+  const int margin = 10;
+  const std::int64_t w = std::int64_t(width) + 2 * margin;
+  const std::int64_t h = std::int64_t(lines.size()) * fm.lineSpacing() + 2 * margin;
+  if (w > kImageSideLimit || h > kImageSideLimit || w * h * 4 > kImageByteLimit) {
+    if (tooLarge) *tooLarge = true;
+    return QImage();
+  }
+  QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  int y = margin + fm.ascent();
+  for (const QString& l : lines) {
+    p.drawText(margin, y, l);
+    y += fm.lineSpacing();
+  }
+  return image;
+}
+
+// ---- Output ------------------------------------------------------------------
+
+bool Tprog::CheckBeforeOutput() {
+  if (list_->GetItemCount() == 0) {
+    Dialogs.ShowError(SprText(959) + "\r\n\r\n" + SprText(960));
+    return false;
+  }
+  if (list_->ExportColumns.empty()) {
+    Dialogs.ShowError(SprText(959) + "\r\n\r\n" + SprText(961));
+    return false;
+  }
+  if (IsReadingOutDone(*list_)) return true;
+  std::string q = SprText(962) + " " + SprText(963) + "\r\n\r\n" + SprText(964) + ": \r\n";
+  // The categories in the order of the question; attributes are named too.
+  const std::pair<TFileListViewReaderCategory, int> names[] = {
+      {flvReaderAudio, 706},     {flvReaderVideo, 721},     {flvReaderImage, 576},
+      {flvReaderText, 557},      {flvReaderDocument, 570},  {flvReaderCheckSums, 346},
+      {flvReaderAttributes, 329}, {flvReaderVolume, 925}};
+  for (const auto& [category, id] : names) {
+    const auto& state = list_->ReaderStates[category];
+    if (state.ReaderRunning || state.ReaderRequested) q += "- " + SprText(id) + "\r\n";
+  }
+  q += "\r\n" + SprText(966);
+  return Dialogs.AskYesNo(q);
+}
+
+void Tprog::bt_saveClick() {
+  if (!CheckBeforeOutput()) return;
+  if (StorageFormat == sfPrint)
+    PrintList();
+  else
+    SaveFormat(StorageFormat);
+}
+
+void Tprog::m_printClick() {
+  if (CheckBeforeOutput()) PrintList();
+}
+
+bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::string& error) {
+  try {
+    switch (format) {
+      case sfTXT:
+      case sfCSV:
+      case sfHTML: {
+        const std::string text = TextOf(format);
+        return SaveTextFile(text, path, kUtf8CodePage, false, false);
+      }
+      case sfXLSX:
+      case sfODS:
+      case sfDIF: {
+        TExportSaveResult result;
+        const bool ok = format == sfXLSX ? SaveAsXLSX(*list_, path, {}, &result)
+                        : format == sfODS ? SaveAsODS(*list_, path, {}, &result)
+                                          : SaveAsDIF(*list_, path, {}, &result);
+        error = result.LastError;
+        return ok;
+      }
+      case sfBMP:
+      case sfPNG:
+      case sfJPG: {
+        bool tooLarge = false;
+        const QImage image = RenderListImage(0, &tooLarge);
+        if (image.isNull()) {
+          if (tooLarge) error = "> " + std::to_string(kImageSideLimit) + " px";
+          return false;
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const char* kind = format == sfBMP ? "BMP" : format == sfPNG ? "PNG" : "JPG";
+        if (!image.save(&buffer, kind)) return false;
+        return SafeWriteFile(path, std::string_view(bytes.constData(), bytes.size()), true);
+      }
+      default: return false;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+void Tprog::SaveFormat(std::int32_t format) {
+  const TStorageFormatInfo& info = StorageFormatInfo(format);
+  // Every format asks before overwriting, the images too.
+  const std::string path =
+      Dialogs.SaveFile(ProposedFileName(format, SprText(251)), info.Extension, InitialDirSave, true);
+  if (path.empty() || path == kNoValueMarker) return;
+  InitialDirSave = FolderOfPath(path);
+  std::string error;
+  if (!WriteFormat(format, path, error)) {
+    Dialogs.ShowError(SprText(154) + (error.empty() ? std::string() : "\r\n\r\n" + error));
+    return;
+  }
+  std::error_code ec;
+  if (cb_openfileaftercreation->isChecked() && std::filesystem::exists(path, ec))
+    Dialogs.OpenDocument(path);
+}
+
+void Tprog::PrintList() {
+  QPrinter printer;
+  printer.setDocName(Q(SprText(251)));
+  if (!Dialogs.PrintSetup(printer)) return;
+  QTextDocument doc;
+  doc.setDefaultFont(memo_preview->font());
+  doc.setPlainText(Q(TextOf(sfTXT)));
+  doc.print(&printer);
+}
+
+void Tprog::bt_clipbrdClick() {
+  if (!CheckBeforeOutput()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (StorageFormatInfo(StorageFormat).Preview == TPreviewKind::kImage) {
+    bool tooLarge = false;
+    const QImage image = RenderListImage(0, &tooLarge);
+    if (image.isNull()) {
+      Dialogs.ShowError(SprText(154));
+      return;
+    }
+    clipboard->setImage(image);
+  } else {
+    clipboard->setText(Q(TextOf(StorageFormat)));
+  }
+}
+
+}  // namespace qb
