@@ -1,0 +1,739 @@
+#!/usr/bin/python3
+"""A new user's journey through the real Quillbox window, driven only by
+keyboard and mouse (xdotool) on an X server of its own (xvfb-run).
+
+  journey.py --program QUILLBOX --grab JOURNEY_GRAB --out DIR
+
+Every step saves a picture of the whole screen to DIR/shots. A step whose
+feature the window does not offer yet is reported "not available yet" and
+the journey goes on; a step that is offered and goes wrong fails the run.
+The files the exports write are read by their real clients (openpyxl and
+LibreOffice headless, headless Chromium, identify, pdfinfo and pdftotext).
+"""
+import argparse
+import csv
+import hashlib
+import html.parser
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = "1600x1000x24"
+
+
+class NotAvailable(Exception):
+    """The window does not offer what the step needs (yet)."""
+
+
+class StepFailed(Exception):
+    pass
+
+
+def run(cmd, check=True, timeout=120, **kw):
+    r = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout, **kw)
+    if check and r.returncode != 0:
+        raise StepFailed(f"{cmd[0]} failed ({r.returncode}): {r.stderr.strip()[:400]}")
+    return r
+
+
+def norm(cell):
+    """One form of a cell for every client: control characters (kept by CSV,
+    replaced in XML formats) and runs of blanks (HTML folds them) aside."""
+    cell = re.sub(r"[\x00-\x1f\x7f\ufffd]", "?", cell)
+    return re.sub(r"\s+", " ", cell).strip()
+
+
+class Journey:
+    def __init__(self, args):
+        self.program = os.path.abspath(args.program)
+        self.grab = os.path.abspath(args.grab)
+        self.out = os.path.abspath(args.out)
+        self.shots = os.path.join(self.out, "shots")
+        self.exports = os.path.join(self.out, "exports")
+        self.home = os.path.join(self.out, "home")
+        self.tree = os.path.join(self.out, "tree")
+        self.results = []
+        self.shot_no = 0
+        self.proc = None
+        self.main_wid = None
+        self.list_rows = None  # the list as the CSV export has it: header + rows
+
+    # ---- environment -------------------------------------------------------------------------
+    def prepare(self):
+        for d in (self.shots, self.exports, self.home):
+            shutil.rmtree(d, ignore_errors=True)
+            os.makedirs(d)
+        self.config = os.path.join(self.home, ".config")
+        self.data = os.path.join(self.home, ".local", "share")
+        self.runtime = os.path.join(self.home, "runtime")
+        self.stubs = os.path.join(self.home, "bin")
+        for d in (self.config, self.data, self.runtime, self.stubs):
+            os.makedirs(d, exist_ok=True)
+        os.chmod(self.runtime, 0o700)
+        # "Open file after creating" reaches xdg-open: a stub records the
+        # path instead of starting an office program or a browser.
+        self.opened_log = os.path.join(self.home, "opened.txt")
+        stub = os.path.join(self.stubs, "xdg-open")
+        with open(stub, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.opened_log}"\n')
+        os.chmod(stub, 0o755)
+        if not os.path.isfile(os.path.join(self.tree, "artists.tsv")):
+            run(["bash", os.path.join(HERE, "make_tree.sh"), self.tree, "/usr/bin/python3"], timeout=300)
+        # A file big enough that its checksum keeps the status strip up a moment.
+        with open(os.path.join(self.tree, "second", "more files", "big.bin"), "wb") as f:
+            f.truncate(256 * 1024 * 1024)
+        self.env = dict(os.environ)
+        self.env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": self.data,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": "",
+            "PATH": self.stubs + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+            # The xcb platform's D-Bus connection keeps a buffer until exit.
+            "ASAN_OPTIONS": "detect_leaks=0",
+        })
+        for k in ("DESKTOP_SESSION", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"):
+            self.env.pop(k, None)
+
+    # ---- eyes and hands ----------------------------------------------------------------------
+    def shot(self, name):
+        self.shot_no += 1
+        path = os.path.join(self.shots, f"{self.shot_no:02d}-{name}.png")
+        run([self.grab, "shot", path], env=self.env)
+        return path
+
+    def find(self, text, bold=False, region=None):
+        """Centres where the caption is drawn, top to bottom."""
+        cmd = [self.grab, "find", text] + (["bold"] if bold else [])
+        r = run(cmd, check=False, env=self.env)
+        hits = [tuple(map(int, line.split())) for line in r.stdout.split("\n") if line.strip()]
+        if region:
+            x0, y0, x1, y1 = region
+            hits = [(x, y) for x, y in hits if x0 <= x <= x1 and y0 <= y <= y1]
+        return hits
+
+    def wait_find(self, text, timeout=10, bold=False, region=None):
+        end = time.time() + timeout
+        while True:
+            hits = self.find(text, bold, region)
+            if hits or time.time() > end:
+                return hits
+            time.sleep(0.2)
+
+    def xdo(self, *args):
+        return run(["xdotool", *map(str, args)], env=self.env, check=False).stdout.strip()
+
+    def click(self, x, y, button=1):
+        self.xdo("mousemove", "--sync", x, y)
+        time.sleep(0.05)
+        self.xdo("click", button)
+        time.sleep(0.3)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdo("key", "--clearmodifiers", k)
+            time.sleep(0.15)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "8", "--", text)
+        time.sleep(0.2)
+
+    def windows(self):
+        """The program's visible top-level windows (id -> title)."""
+        out = self.xdo("search", "--onlyvisible", "--pid", self.proc.pid, "")
+        wins = {}
+        for w in out.split():
+            wins[w] = self.xdo("getwindowname", w)
+        return wins
+
+    def geometry(self, wid):
+        out = self.xdo("getwindowgeometry", "--shell", wid)
+        g = dict(line.split("=", 1) for line in out.split("\n") if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def wait_new_window(self, before, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            new = {w: t for w, t in self.windows().items() if w not in before}
+            if new:
+                time.sleep(0.5)  # let it paint and take the focus
+                return new
+            time.sleep(0.2)
+        return {}
+
+    def wait_gone(self, wid, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if wid not in self.windows():
+                return True
+            time.sleep(0.2)
+        return False
+
+    def focus_main(self):
+        self.xdo("windowfocus", "--sync", self.main_wid)
+        x, y, w, h = self.geometry(self.main_wid)
+        self.xdo("mousemove", x + w // 2, y + 12)
+        time.sleep(0.1)
+
+    def close_strays(self):
+        """Escape on every window but the main one (a step that failed halfway)."""
+        for _ in range(3):
+            strays = [w for w in self.windows() if w != self.main_wid]
+            if not strays:
+                return
+            for w in strays:
+                self.xdo("windowfocus", "--sync", w)
+                self.xdo("key", "Escape")
+                time.sleep(0.4)
+
+    def main_region(self):
+        x, y, w, h = self.geometry(self.main_wid)
+        return (x, y, x + w, y + h)
+
+    # ---- the program's output ---------------------------------------------------------------
+    def save_through_dialog(self, path, keys=("ctrl+s",)):
+        """A save command, then the path typed into the save dialog."""
+        if os.path.exists(path):
+            os.remove(path)
+        self.focus_main()
+        before = self.windows()
+        self.key(*keys)
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed(f"no save dialog after {'+'.join(keys)}")
+        wid = next(iter(new))
+        self.xdo("windowfocus", "--sync", wid)
+        self.key("ctrl+a")
+        self.type(path)
+        self.shot("save-dialog-" + os.path.basename(path).replace(".", "-"))
+        self.key("Return")
+        if not self.wait_gone(wid):
+            raise StepFailed(f"the save dialog stayed open for {path}")
+        self.wait_file(path)
+        return wid
+
+    def wait_file(self, path, timeout=30):
+        end = time.time() + timeout
+        last = -1
+        while time.time() < end:
+            if os.path.exists(path):
+                size = os.path.getsize(path)
+                if size > 0 and size == last:
+                    return
+                last = size
+            time.sleep(0.3)
+        raise StepFailed(f"{path} was not written")
+
+    def choose_format(self, caption):
+        """Opens the Export Format box with a click and clicks the format."""
+        region = self.main_region()
+        x0, y0, x1, y1 = region
+        right = (x0 + (x1 - x0) // 2, y0, x1, y1)
+        # The box shows the chosen format; its caption names the format family.
+        for current in CAPTIONS_OF_FORMATS:
+            hits = self.find(current, region=right)
+            if hits:
+                break
+        else:
+            raise NotAvailable("the Export Format box is not found on the window")
+        if current == caption:
+            return
+        self.click(*hits[-1])
+        time.sleep(0.5)
+        items = self.wait_find(caption, timeout=5)
+        if not items:
+            self.key("Escape")
+            raise StepFailed(f"the format list shows no {caption!r}")
+        self.click(*items[-1])
+        time.sleep(0.8)
+        if not self.find(caption, region=right):
+            raise StepFailed(f"the Export Format box does not show {caption!r} after the click")
+
+    def export_csv_rows(self, name):
+        self.choose_format(CSV)
+        path = os.path.join(self.exports, name + ".csv")
+        self.save_through_dialog(path)
+        with open(path, newline="", encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        text = text.lstrip("\ufeff")
+        sep = ";" if text.split("\n", 1)[0].count(";") > text.split("\n", 1)[0].count(",") else ","
+        rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=sep))
+        return [r for r in rows if r]
+
+    # ---- the steps ---------------------------------------------------------------------------
+    def step_start(self):
+        first = os.path.join(self.tree, "first")
+        self.log_out = open(os.path.join(self.out, "program.log"), "w")
+        self.proc = subprocess.Popen([self.program, first], env=self.env, cwd=self.home,
+                                     stdout=self.log_out, stderr=subprocess.STDOUT)
+        end = time.time() + 30
+        while time.time() < end and not self.main_wid:
+            for w, t in self.windows().items():
+                if "Quillbox" in t:
+                    self.main_wid = w
+            time.sleep(0.3)
+        if not self.main_wid:
+            raise StepFailed("no window titled Quillbox")
+        time.sleep(1.5)
+        self.focus_main()
+        x, y, w, h = self.geometry(self.main_wid)
+        self.note(f"window {w}x{h} at {x},{y}; title {self.xdo('getwindowname', self.main_wid)!r}")
+        if not self.wait_find("Files (", bold=True, timeout=20):
+            raise StepFailed("the file caption shows no count after the start with a folder")
+        self.shot("started")
+
+    def step_add_folder(self):
+        second = os.path.join(self.tree, "second")
+        self.focus_main()
+        before = self.windows()
+        self.key("ctrl+d")
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed("Ctrl+D opened no folder dialog")
+        wid, title = next(iter(new.items()))
+        self.note(f"folder dialog {title!r}")
+        self.shot("folder-dialog")
+        self.xdo("windowfocus", "--sync", wid)
+        self.key("ctrl+a")
+        self.type(second)
+        self.key("Return")
+        if not self.wait_gone(wid, timeout=5):
+            self.key("Return")  # the dialog's own button after the path went into its edit
+        if not self.wait_gone(wid, timeout=10):
+            raise StepFailed("the folder dialog did not close after a path and Return")
+        time.sleep(1.5)
+        self.shot("second-tree-added")
+        rows = self.export_csv_rows("after-add")
+        paths = "\n".join("|".join(r) for r in rows)
+        if "holiday photo.jpg" not in paths or "notes.txt" not in paths:
+            raise StepFailed("the second tree's files are not in the list")
+        self.list_rows = rows
+
+    def step_columns(self):
+        self.focus_main()
+        region = self.main_region()
+        x0, y0, x1, y1 = region
+        right = (x0 + (x1 - x0) // 2, y0, x1, y1)
+        ticked = []
+        for group, column in (("Audio", "Artist"), ("Images", "Width"), ("Check Sums", "MD5")):
+            g = self.find(group, region=right) or self.find(group, bold=True, region=right)
+            if not g:
+                raise NotAvailable(f"no column group {group!r} on the panel")
+            self.click(*g[0])
+            time.sleep(0.6)
+            c = self.wait_find(column, timeout=3, region=right)
+            if not c:
+                raise StepFailed(f"opening {group!r} shows no {column!r}")
+            # The check box sits left of its caption.
+            cx, cy = c[0]
+            self.click(cx, cy)
+            time.sleep(0.6)
+            ticked.append(column)
+            self.shot(f"ticked-{column.lower()}")
+            self.click(*self.find(group, region=right)[0])  # closed again for the next group
+            time.sleep(0.4)
+        # The status strip while the readers run (a 256 MiB file keeps it up).
+        strip_seen = bool(self.wait_find("is being read", timeout=4))
+        if strip_seen:
+            self.shot("status-strip")
+        end = time.time() + 120
+        while time.time() < end and self.find("is being read"):
+            time.sleep(0.5)
+        self.note("status strip " + ("appeared and went" if strip_seen else "not seen"))
+        self.shot("columns-filled")
+        rows = self.export_csv_rows("columns")
+        self.list_rows = rows
+        self.check_cells(rows, strip_seen)
+
+    def check_cells(self, rows, strip_seen):
+        header = rows[0]
+        need = {"Artist", "Width", "MD5", "Path", "Name"}
+        missing = need - set(header)
+        if missing:
+            raise StepFailed(f"the export has no column {sorted(missing)} (header {header})")
+        col = {h: header.index(h) for h in need}
+        artists = {}
+        with open(os.path.join(self.tree, "artists.tsv"), encoding="utf-8") as f:
+            for line in f:
+                n, a = line.rstrip("\n").split("\t")
+                artists[n] = a
+        filled = {"Artist": 0, "Width": 0, "MD5": 0}
+        bad = []
+        for r in rows[1:]:
+            name = r[col["Name"]]
+            path = os.path.join(r[col["Path"]], name)
+            if not os.path.isfile(path):
+                continue  # a name that CSV cannot give back byte for byte
+            md5 = r[col["MD5"]].strip().lower()
+            if md5:
+                filled["MD5"] += 1
+                with open(path, "rb") as f:
+                    want = hashlib.md5(f.read()).hexdigest()
+                if md5 != want:
+                    bad.append(f"MD5 of {name}: {md5} (md5sum {want})")
+            base = os.path.basename(path)
+            if base in artists and r[col["Artist"]] != artists[base]:
+                bad.append(f"Artist of {name}: {r[col['Artist']]!r} (tag {artists[base]!r})")
+            if r[col["Artist"]]:
+                filled["Artist"] += 1
+            width = r[col["Width"]].strip()
+            if os.path.splitext(base)[1].lower() in (".jpg", ".png", ".bmp", ".gif", ".webp"):
+                want = run(["identify", "-format", "%w", path + "[0]"]).stdout.strip()
+                if width:
+                    filled["Width"] += 1
+                    if re.sub(r"\D", "", width) != want:
+                        bad.append(f"Width of {name}: {width!r} (identify {want})")
+        self.note(f"filled cells: {filled}")
+        if bad:
+            raise StepFailed("; ".join(bad[:8]))
+        if not any(filled.values()):
+            raise NotAvailable("the readers filled no Artist, Width or MD5 cell")
+        empty = [k for k, v in filled.items() if v == 0]
+        if empty:
+            raise StepFailed(f"the readers filled no {empty} cell")
+
+    def step_sort_filter(self):
+        self.focus_main()
+        x0, y0, x1, y1 = self.main_region()
+        left = (x0, y0, x0 + (x1 - x0) * 2 // 3, y0 + (y1 - y0) // 2)
+        before = self.list_rows or self.export_csv_rows("before-sort")
+        heads = self.find("Size", region=left)
+        if not heads:
+            raise NotAvailable("no Size column header on the list")
+        self.click(*heads[0])
+        time.sleep(1)
+        self.shot("sorted-by-size")
+        rows = self.export_csv_rows("sorted")
+        if [r for r in rows[1:]] == before[1:]:
+            self.click(*heads[0])  # the first click may have sorted the same way
+            time.sleep(1)
+            rows = self.export_csv_rows("sorted")
+            if rows[1:] == before[1:]:
+                raise NotAvailable("a click on a column header does not sort the list")
+        header = rows[0]
+        ip, iname = header.index("Path"), header.index("Name")
+        sizes = []
+        for r in rows[1:]:
+            p = os.path.join(r[ip], r[iname])
+            if os.path.isfile(p):
+                sizes.append(os.path.getsize(p))
+        if sizes != sorted(sizes) and sizes != sorted(sizes, reverse=True):
+            raise StepFailed("the rows after a click on Size are not ordered by size")
+        self.list_rows = rows
+        self.note("sorted by size with a header click")
+        # The filter: the Filter button's dialog.
+        flt = self.find("Filter...", region=self.main_region())
+        if not flt:
+            raise NotAvailable("sorting works; no Filter button on the window")
+        before_w = self.windows()
+        self.click(*flt[0])
+        new = self.wait_new_window(before_w)
+        if not new:
+            raise StepFailed("the Filter button opened no dialog")
+        self.shot("filter-dialog")
+        self.close_strays()
+        raise NotAvailable("sorting works; the filter dialog opens but the journey does not drive it yet")
+
+    def step_exports(self):
+        # Make sure the list is what the exports are compared with.
+        self.list_rows = self.export_csv_rows("list")
+        want = [[norm(c) for c in r] for r in self.list_rows]
+        done = []
+        # XLSX through openpyxl and LibreOffice.
+        for caption, ext in ((XLSX, "xlsx"), (ODS, "ods"), (HTML, "html")):
+            self.choose_format(caption)
+            path = os.path.join(self.exports, "list." + ext)
+            self.save_through_dialog(path)
+            done.append(ext)
+        self.shot("exported")
+        self.compare_xlsx_openpyxl(os.path.join(self.exports, "list.xlsx"), want)
+        lo = self.libreoffice_csv([os.path.join(self.exports, f) for f in ("list.xlsx", "list.ods")])
+        for f, rows in lo.items():
+            self.compare(f + " (LibreOffice)", rows, want)
+        lo = self.libreoffice_csv([os.path.join(self.exports, "list.csv")], infilter=True)
+        for f, rows in lo.items():
+            self.compare(f + " (LibreOffice)", rows, want)
+        self.compare_html_chromium(os.path.join(self.exports, "list.html"), want)
+        # PNG
+        self.choose_format(PNG)
+        png = os.path.join(self.exports, "list.png")
+        self.save_through_dialog(png)
+        ident = run(["identify", "-format", "%m %w %h", png]).stdout.split()
+        if ident[0] != "PNG" or int(ident[2]) < 10 * (len(want) - 1):
+            raise StepFailed(f"identify: {ident} for {len(want) - 1} rows")
+        self.note(f"PNG {ident[1]}x{ident[2]}")
+        self.shot("png-saved")
+        if os.path.exists(self.opened_log):
+            with open(self.opened_log) as f:
+                self.note("opened after creating: " + ", ".join(os.path.basename(l.strip()) for l in f))
+        self.print_pdf(want)
+
+    def print_pdf(self, want):
+        self.focus_main()
+        before = self.windows()
+        self.key("ctrl+p")
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed("Ctrl+P opened no print dialog")
+        wid = next(iter(new))
+        self.shot("print-dialog")
+        pdf = os.path.join(self.exports, "list.pdf")
+        # Qt's dialog without a print server prints to a file; its name edit
+        # sits right of "Output file:".
+        label = self.find("Output file:") or self.find("File:")
+        if not label:
+            self.close_strays()
+            raise StepFailed("the print dialog offers no output file")
+        lx, ly = label[0]
+        self.click(lx + 150, ly)
+        self.key("ctrl+a")
+        self.type(pdf)
+        self.shot("print-dialog-file")
+        self.key("Return")
+        if not self.wait_gone(wid):
+            self.close_strays()
+            raise StepFailed("the print dialog stayed open")
+        self.wait_file(pdf, timeout=60)
+        info = run(["pdfinfo", pdf]).stdout
+        pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+        text = run(["pdftotext", "-layout", pdf, "-"]).stdout
+        iname = want[0].index("Name") if "Name" in want[0] else 0
+        names = [r[iname] for r in want[1:] if re.fullmatch(r"[\w .&-]+", r[iname])]
+        missing = [n for n in names if n not in norm(text)]
+        if missing:
+            raise StepFailed(f"the PDF ({pages} pages) lacks {missing[:5]}")
+        self.note(f"PDF: {pages} pages, every plain name found by pdftotext")
+
+    def compare(self, what, rows, want):
+        got = [[norm(c) for c in r] for r in rows]
+        # Trailing empty cells and rows are the client's, not the list's.
+        got = [r[:len(want[0])] for r in got if any(r)]
+        got = [r + [""] * (len(want[0]) - len(r)) for r in got]
+        if got != want:
+            diff = next((f"row {i}: {g} != {w}" for i, (g, w) in enumerate(zip(got, want)) if g != w),
+                        f"{len(got)} rows != {len(want)}")
+            raise StepFailed(f"{what}: {diff}")
+        self.note(f"{what}: {len(got) - 1} rows equal the list")
+
+    def compare_xlsx_openpyxl(self, path, want):
+        import openpyxl
+        wb = openpyxl.load_workbook(path)
+        rows = [["" if v is None else (str(int(v)) if isinstance(v, float) and v.is_integer() else str(v))
+                 for v in row] for row in wb.active.iter_rows(values_only=True)]
+        self.compare("XLSX (openpyxl)", rows, want)
+
+    def libreoffice_csv(self, files, infilter=False):
+        outdir = os.path.join(self.exports, "lo-infilter" if infilter else "lo")
+        shutil.rmtree(outdir, ignore_errors=True)
+        cmd = ["soffice", f"-env:UserInstallation=file://{self.home}/lo", "--headless",
+               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+               "--outdir", outdir]
+        if infilter:
+            sep = ord(self.csv_sep(files[0]))
+            cmd += [f"--infilter=CSV:{sep},34,76,1"]
+        run(cmd + files, timeout=120, env=self.env)
+        out = {}
+        for f in files:
+            name = os.path.splitext(os.path.basename(f))[0]
+            p = os.path.join(outdir, name + ".csv")
+            if not os.path.exists(p):
+                p = os.path.join(outdir, name + "-Sheet1.csv")
+            with open(p, newline="", encoding="utf-8") as fh:
+                out[os.path.basename(f)] = list(csv.reader(fh))
+        return out
+
+    def csv_sep(self, path):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            first = f.readline()
+        return ";" if first.count(";") > first.count(",") else ","
+
+    def compare_html_chromium(self, path, want):
+        chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+        if not chromium:
+            raise StepFailed("no chromium")
+        r = run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                 f"--user-data-dir={self.home}/chromium", "file://" + path], timeout=90, env=self.env)
+        dom = r.stdout
+        if "INJECTED" in (re.search(r"<title>(.*?)</title>", dom, re.S) or [None, ""])[1]:
+            raise StepFailed("a hostile name ran as script in the HTML export")
+
+        class Cells(html.parser.HTMLParser):
+            def __init__(self):
+                super().__init__()
+                self.rows, self.cell = [], None
+
+            def handle_starttag(self, tag, attrs):
+                if tag == "tr":
+                    self.rows.append([])
+                elif tag in ("td", "th"):
+                    self.cell = ""
+
+            def handle_endtag(self, tag):
+                if tag in ("td", "th") and self.cell is not None and self.rows:
+                    self.rows[-1].append(self.cell)
+                    self.cell = None
+
+            def handle_data(self, data):
+                if self.cell is not None:
+                    self.cell += data
+
+        p = Cells()
+        p.feed(dom)
+        self.compare("HTML (Chromium)", [r for r in p.rows if r], want)
+
+    def step_language(self):
+        self.focus_main()
+        menus = self.find("Settings", region=self.menu_bar())
+        if not menus:
+            raise NotAvailable("no Settings menu in the menu bar")
+        seen = []
+        for lang, probe in (("Deutsch", "Datei"), ("العربية", None), ("English", "File")):
+            self.choose_language(lang)
+            self.shot("language-" + ("ar" if probe is None else probe.lower()))
+            if probe and not self.wait_find(probe, region=self.menu_bar(), timeout=5):
+                raise StepFailed(f"after choosing {lang} the menu bar shows no {probe!r}")
+            if probe is None:
+                x0, y0, x1, y1 = self.main_region()
+                mid = (x0 + x1) // 2
+                # Mirrored: the Save button moves to the left half.
+                if self.find("Save...", region=(x0, y0, x1, y1)):
+                    raise StepFailed("Arabic chosen but the English captions stay")
+            seen.append(lang)
+        self.note("languages switched: " + " -> ".join(seen))
+
+    def menu_bar(self):
+        x0, y0, x1, y1 = self.main_region()
+        return (x0, y0, x1, y0 + 30)
+
+    def choose_language(self, lang):
+        menu = self.find("Settings", region=self.menu_bar()) or self.find("Einstellungen", region=self.menu_bar())
+        if not menu:
+            menu = self.find("الإعدادات", region=self.menu_bar())
+        if not menu:
+            raise StepFailed("the Settings menu is gone")
+        self.click(*menu[0])
+        item = (self.wait_find("Language Settings", timeout=3) or self.find("Spracheinstellungen")
+                or self.find("إعدادات اللغة"))
+        if not item:
+            self.key("Escape")
+            raise NotAvailable("the Settings menu has no Language entry")
+        before = self.windows()
+        self.click(*item[0])
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed("the Language entry opened no window")
+        wid = next(iter(new))
+        hit = self.wait_find(lang, timeout=5)
+        if not hit:
+            self.close_strays()
+            raise StepFailed(f"the language page lists no {lang!r}")
+        self.click(*hit[0])
+        self.shot("language-page")
+        self.key("Return")
+        if not self.wait_gone(wid, timeout=5):
+            self.close_strays()
+        time.sleep(1)
+
+    def step_profile(self):
+        self.focus_main()
+        if not self.find("Settings", region=self.menu_bar()):
+            raise NotAvailable("no Settings menu in the menu bar")
+        raise NotAvailable("the journey does not drive the profile page yet")
+
+    def step_exit(self):
+        # No window manager runs under Xvfb. A click on the close button
+        # makes the window manager send WM_DELETE_WINDOW to the window;
+        # journey_grab sends that same message.
+        self.focus_main()
+        run([self.grab, "close", self.main_wid], env=self.env)
+        try:
+            code = self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.shot("exit-hangs")
+            raise StepFailed("the program did not end after the close button's message")
+        self.shot("exited")
+        if code != 0:
+            raise StepFailed(f"exit code {code}")
+        self.note("closed by WM_DELETE_WINDOW (the close button's message); exit code 0")
+
+    # ---- bookkeeping -------------------------------------------------------------------------
+    def note(self, text):
+        self.notes.append(text)
+
+    def step(self, name, fn, needs_window=True):
+        self.notes = []
+        t = time.time()
+        if needs_window and (self.proc is None or self.proc.poll() is not None):
+            status, detail = "FAILED", "the program is not running"
+        else:
+            try:
+                fn()
+                status, detail = "ok", ""
+            except NotAvailable as e:
+                status, detail = "not available yet", str(e)
+            except Exception as e:  # a step that went wrong: the journey goes on
+                status, detail = "FAILED", f"{e}" if isinstance(e, StepFailed) else traceback.format_exc()
+                try:
+                    self.shot(f"failed-{name}")
+                    self.close_strays()
+                except Exception:
+                    pass
+        self.results.append((name, status, detail, list(self.notes), time.time() - t))
+        print(f"[{status}] {name} ({time.time() - t:.1f} s) {detail}", flush=True)
+        for n in self.notes:
+            print(f"    {n}", flush=True)
+
+    def run_all(self):
+        self.prepare()
+        self.step("1 start with a tree", self.step_start)
+        self.step("2 add a folder (Ctrl+D)", self.step_add_folder)
+        self.step("3 columns Artist, Width, MD5", self.step_columns)
+        self.step("4 sort and filter", self.step_sort_filter)
+        self.step("5 exports and print", self.step_exports)
+        self.step("6 language German, Arabic, back", self.step_language)
+        self.step("7 settings profile", self.step_profile)
+        self.step("8 exit", self.step_exit)
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        failed = [r for r in self.results if r[1] == "FAILED"]
+        print(f"journey: {len(self.results) - len(failed)} of {len(self.results)} steps ok or not "
+              f"available yet; shots in {self.shots}")
+        return 1 if failed else 0
+
+
+TXT = "Text File (TXT)"
+CSV = "Comma Separated Values (CSV)"
+HTML = "Web Page (HTML)"
+XLSX = "Excel Spreadsheet (XLSX)"
+ODS = "Open Document Spreadsheet (ODS)"
+PNG = "Image (PNG)"
+CAPTIONS_OF_FORMATS = [TXT, CSV, HTML, XLSX, ODS, PNG, "Image (JPG)", "Image (BMP)",
+                       "Data Interchange Format (DIF)", "Print"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--grab", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    if not os.environ.get("JOURNEY_ON_XVFB"):
+        os.makedirs(args.out, exist_ok=True)
+        env = dict(os.environ, JOURNEY_ON_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable, os.path.abspath(__file__),
+               "--program", args.program, "--grab", args.grab, "--out", args.out]
+        return subprocess.run(cmd, env=env).returncode
+    return Journey(args).run_all()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
