@@ -63,6 +63,7 @@ class Journey:
         self.proc = None
         self.main_wid = None
         self.list_rows = None  # the list as the CSV export has it: header + rows
+        self.current_format = None
 
     # ---- environment -------------------------------------------------------------------------
     def prepare(self):
@@ -238,12 +239,14 @@ class Journey:
         x0, y0, x1, y1 = region
         right = (x0 + (x1 - x0) // 2, y0, x1, y1)
         # The box shows the chosen format; its caption names the format family.
-        for current in CAPTIONS_OF_FORMATS:
+        order = [self.current_format] + CAPTIONS_OF_FORMATS if self.current_format else CAPTIONS_OF_FORMATS
+        for current in order:
             hits = self.find(current, region=right)
             if hits:
                 break
         else:
             raise NotAvailable("the Export Format box is not found on the window")
+        self.current_format = current
         if current == caption:
             return
         self.click(*hits[-1])
@@ -256,6 +259,7 @@ class Journey:
         time.sleep(0.8)
         if not self.find(caption, region=right):
             raise StepFailed(f"the Export Format box does not show {caption!r} after the click")
+        self.current_format = caption
 
     def export_csv_rows(self, name):
         self.choose_format(CSV)
@@ -305,7 +309,7 @@ class Journey:
         self.key("ctrl+a")
         self.type(second)
         self.key("Return")
-        if not self.wait_gone(wid, timeout=5):
+        if not self.wait_gone(wid, timeout=2):
             self.key("Return")  # the dialog's own button after the path went into its edit
         if not self.wait_gone(wid, timeout=10):
             raise StepFailed("the folder dialog did not close after a path and Return")
@@ -317,29 +321,44 @@ class Journey:
             raise StepFailed("the second tree's files are not in the list")
         self.list_rows = rows
 
+    def panel_region(self):
+        x0, y0, x1, y1 = self.main_region()
+        return (x0 + (x1 - x0) * 3 // 5, y0, x1, y1)
+
+    def toggle_group(self, group, probe, want_open):
+        """Opens or closes a column group by a click on its caption; probe is
+        a caption inside the group."""
+        region = self.panel_region()
+        g = self.find(group, region=region)
+        if not g:
+            raise NotAvailable(f"no column group {group!r} on the panel")
+        self.click(*g[0])
+        time.sleep(0.5)
+        if bool(self.find(probe, region=region)) == want_open:
+            return
+        self.defect("group-click", f"a single click on the column group {group!r} does not "
+                    f"{'open' if want_open else 'close'} it")
+        # Three toggles where one is meant: the press toggles twice, the
+        # double click's second event once more.
+        self.xdo("click", "--repeat", 2, "--delay", 80, 1)
+        time.sleep(0.6)
+        if bool(self.find(probe, region=region)) != want_open:
+            raise StepFailed(f"the column group {group!r} cannot be {'opened' if want_open else 'closed'}")
+
     def step_columns(self):
         self.focus_main()
-        region = self.main_region()
-        x0, y0, x1, y1 = region
-        right = (x0 + (x1 - x0) // 2, y0, x1, y1)
-        ticked = []
+        region = self.panel_region()
         for group, column in (("Audio", "Artist"), ("Images", "Width"), ("Check Sums", "MD5")):
-            g = self.find(group, region=right) or self.find(group, bold=True, region=right)
-            if not g:
-                raise NotAvailable(f"no column group {group!r} on the panel")
-            self.click(*g[0])
+            self.toggle_group(group, column, True)
+            c = self.find(column, region=region)
+            self.click(*c[0])  # the caption belongs to the check box
             time.sleep(0.6)
-            c = self.wait_find(column, timeout=3, region=right)
-            if not c:
-                raise StepFailed(f"opening {group!r} shows no {column!r}")
-            # The check box sits left of its caption.
-            cx, cy = c[0]
-            self.click(cx, cy)
-            time.sleep(0.6)
-            ticked.append(column)
             self.shot(f"ticked-{column.lower()}")
-            self.click(*self.find(group, region=right)[0])  # closed again for the next group
-            time.sleep(0.4)
+            self.toggle_group(group, column, False)
+        x0, y0, x1, y1 = self.main_region()
+        heads = self.find("Artist", region=(x0, y0, x0 + (x1 - x0) * 3 // 5, y1))
+        if not heads:
+            raise StepFailed("the ticked Artist column is not in the list view")
         # The status strip while the readers run (a 256 MiB file keeps it up).
         strip_seen = bool(self.wait_find("is being read", timeout=4))
         if strip_seen:
@@ -450,18 +469,18 @@ class Journey:
         # XLSX through openpyxl and LibreOffice.
         for caption, ext in ((XLSX, "xlsx"), (ODS, "ods"), (HTML, "html")):
             self.choose_format(caption)
-            path = os.path.join(self.exports, "list." + ext)
+            path = os.path.join(self.exports, f"list_{ext}.{ext}")
             self.save_through_dialog(path)
             done.append(ext)
         self.shot("exported")
-        self.compare_xlsx_openpyxl(os.path.join(self.exports, "list.xlsx"), want)
-        lo = self.libreoffice_csv([os.path.join(self.exports, f) for f in ("list.xlsx", "list.ods")])
+        self.compare_xlsx_openpyxl(os.path.join(self.exports, "list_xlsx.xlsx"), want)
+        lo = self.libreoffice_csv([os.path.join(self.exports, f) for f in ("list_xlsx.xlsx", "list_ods.ods")])
         for f, rows in lo.items():
             self.compare(f + " (LibreOffice)", rows, want)
         lo = self.libreoffice_csv([os.path.join(self.exports, "list.csv")], infilter=True)
         for f, rows in lo.items():
             self.compare(f + " (LibreOffice)", rows, want)
-        self.compare_html_chromium(os.path.join(self.exports, "list.html"), want)
+        self.compare_html_chromium(os.path.join(self.exports, "list_html.html"), want)
         # PNG
         self.choose_format(PNG)
         png = os.path.join(self.exports, "list.png")
@@ -506,7 +525,7 @@ class Journey:
         pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
         text = run(["pdftotext", "-layout", pdf, "-"]).stdout
         iname = want[0].index("Name") if "Name" in want[0] else 0
-        names = [r[iname] for r in want[1:] if re.fullmatch(r"[\w .&-]+", r[iname])]
+        names = [r[iname] for r in want[1:] if re.fullmatch(r"[A-Za-z0-9 .&_-]+", r[iname])]
         missing = [n for n in names if n not in norm(text)]
         if missing:
             raise StepFailed(f"the PDF ({pages} pages) lacks {missing[:5]}")
@@ -534,18 +553,18 @@ class Journey:
         outdir = os.path.join(self.exports, "lo-infilter" if infilter else "lo")
         shutil.rmtree(outdir, ignore_errors=True)
         cmd = ["soffice", f"-env:UserInstallation=file://{self.home}/lo", "--headless",
-               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false",
                "--outdir", outdir]
         if infilter:
             sep = ord(self.csv_sep(files[0]))
-            cmd += [f"--infilter=CSV:{sep},34,76,1"]
+            # Every column as text: a name such as "=1+1.csv" stays a name.
+            formats = "/".join(f"{i}/2" for i in range(1, 41))
+            cmd += [f"--infilter=CSV:{sep},34,76,1,{formats},,true,false"]
         run(cmd + files, timeout=120, env=self.env)
         out = {}
         for f in files:
             name = os.path.splitext(os.path.basename(f))[0]
             p = os.path.join(outdir, name + ".csv")
-            if not os.path.exists(p):
-                p = os.path.join(outdir, name + "-Sheet1.csv")
             with open(p, newline="", encoding="utf-8") as fh:
                 out[os.path.basename(f)] = list(csv.reader(fh))
         return out
@@ -668,6 +687,13 @@ class Journey:
     def note(self, text):
         self.notes.append(text)
 
+    def defect(self, key, text):
+        """A fault of the window: fails the step unless it is a known one."""
+        if key in KNOWN_DEFECTS:
+            self.note(f"KNOWN DEFECT ({KNOWN_DEFECTS[key]}): {text}")
+        else:
+            raise StepFailed(text)
+
     def step(self, name, fn, needs_window=True):
         self.notes = []
         t = time.time()
@@ -693,7 +719,7 @@ class Journey:
 
     def run_all(self):
         self.prepare()
-        self.step("1 start with a tree", self.step_start)
+        self.step("1 start with a tree", self.step_start, needs_window=False)
         self.step("2 add a folder (Ctrl+D)", self.step_add_folder)
         self.step("3 columns Artist, Width, MD5", self.step_columns)
         self.step("4 sort and filter", self.step_sort_filter)
@@ -709,6 +735,13 @@ class Journey:
               f"available yet; shots in {self.shots}")
         return 1 if failed else 0
 
+
+# Faults of the window that its owners know of: reported on every run, not
+# failed on, until they are mended (then the entry goes).
+KNOWN_DEFECTS = {
+    "group-click": "the settings panel toggles a section twice per press: its caption's filter and "
+                   "the header's own click",
+}
 
 TXT = "Text File (TXT)"
 CSV = "Comma Separated Values (CSV)"

@@ -29,6 +29,8 @@ namespace {
 struct Ink {
   std::vector<QPoint> core;   // dark in the drawn caption
   std::vector<QPoint> clear;  // untouched by the caption
+  std::vector<QPoint> probe;  // a few core pixels tried first
+  std::vector<QPoint> ground;  // a few clear pixels: the background's brightness
   int width = 0, height = 0;
 };
 
@@ -60,6 +62,10 @@ Ink CaptionInk(const QString& text, bool bold) {
       if (g < 90) ink.core.push_back({x - x0, y - y0});
       else if (g > 245) ink.clear.push_back({x - x0, y - y0});
     }
+  const std::size_t step = std::max<std::size_t>(1, ink.core.size() / 12);
+  for (std::size_t i = 0; i < ink.core.size(); i += step) ink.probe.push_back(ink.core[i]);
+  const std::size_t clearStep = std::max<std::size_t>(1, ink.clear.size() / 16);
+  for (std::size_t i = 0; i < ink.clear.size(); i += clearStep) ink.ground.push_back(ink.clear[i]);
   return ink;
 }
 
@@ -67,9 +73,10 @@ Ink CaptionInk(const QString& text, bool bold) {
 // pixels of slack for a different sub-pixel start.
 bool MatchesAt(const std::vector<int>& gray, int w, const Ink& ink, int x, int y) {
   const auto at = [&](const QPoint& p) { return gray[(y + p.y()) * w + x + p.x()]; };
-  if (at(ink.core.front()) > 200 || at(ink.core[ink.core.size() / 2]) > 200) return false;
+  for (const QPoint& p : ink.probe)
+    if (at(p) > 200) return false;
   int light = 0;
-  for (const QPoint& p : ink.clear) light = std::max(light, at(p));
+  for (const QPoint& p : ink.ground) light = std::max(light, at(p));
   if (light < 140) return false;
   const int slackCore = static_cast<int>(ink.core.size()) / 25;
   const int slackClear = static_cast<int>(ink.clear.size()) / 25;
@@ -129,8 +136,11 @@ int main(int argc, char* argv[]) {
     if (ink.core.empty()) return 2;
     const int w = screen.width(), h = screen.height();
     std::vector<int> gray(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) gray[y * w + x] = qGray(screen.pixel(x, y));
+    screen = screen.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+      for (int x = 0; x < w; ++x) gray[y * w + x] = qGray(line[x]);
+    }
     std::vector<QPoint> hits;  // one per drawn caption, not one per pixel of slack
     for (int y = 0; y + ink.height <= h; ++y)
       for (int x = 0; x + ink.width <= w; ++x)
