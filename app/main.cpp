@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,16 @@
 #include "app/prog.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
+
+namespace {
+// Bench only (bench/app_start_vs_qt): ends the program at its first paint.
+class BenchFirstPaintQuit : public QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return QObject::eventFilter(watched, event);
+  }
+};
+}  // namespace
 
 // Units first (the program's texts hook in before the first language load),
 // then the application, the main window and the message loop.
@@ -33,6 +45,13 @@ int main(int argc, char* argv[]) {
   const QStringList args = QApplication::arguments();
   for (int i = 1; i < args.size(); ++i) paths.push_back(args[i].toStdString());
   prog.show();
+  QElapsedTimer adding;
+  adding.start();
   prog.AddPaths(paths);
+  BenchFirstPaintQuit benchQuit;
+  if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
+    std::fprintf(stderr, "adding %lld ms\n", static_cast<long long>(adding.elapsed()));
+    app.installEventFilter(&benchQuit);
+  }
   return app.exec();
 }
