@@ -608,64 +608,133 @@ class Journey:
         p.feed(dom)
         self.compare("HTML (Chromium)", [r for r in p.rows if r], want)
 
-    def step_language(self):
-        self.focus_main()
-        menus = self.find("Settings", region=self.menu_bar())
-        if not menus:
-            raise NotAvailable("no Settings menu in the menu bar")
-        seen = []
-        for lang, probe in (("Deutsch", "Datei"), ("العربية", None), ("English", "File")):
-            self.choose_language(lang)
-            self.shot("language-" + ("ar" if probe is None else probe.lower()))
-            if probe and not self.wait_find(probe, region=self.menu_bar(), timeout=5):
-                raise StepFailed(f"after choosing {lang} the menu bar shows no {probe!r}")
-            if probe is None:
-                x0, y0, x1, y1 = self.main_region()
-                mid = (x0 + x1) // 2
-                # Mirrored: the Save button moves to the left half.
-                if self.find("Save...", region=(x0, y0, x1, y1)):
-                    raise StepFailed("Arabic chosen but the English captions stay")
-            seen.append(lang)
-        self.note("languages switched: " + " -> ".join(seen))
-
     def menu_bar(self):
         x0, y0, x1, y1 = self.main_region()
         return (x0, y0, x1, y0 + 30)
 
-    def choose_language(self, lang):
-        menu = self.find("Settings", region=self.menu_bar()) or self.find("Einstellungen", region=self.menu_bar())
+    def open_settings_entry(self, entries):
+        """Clicks the Settings menu (in any of the three languages) and the
+        first of entries found in it; returns the new window's id or None
+        when the entry opened none (a profile entry)."""
+        bar = self.menu_bar()
+        menu = None
+        for caption in SETTINGS_MENU:
+            menu = self.find(caption, region=bar)
+            if menu:
+                break
         if not menu:
-            menu = self.find("الإعدادات", region=self.menu_bar())
-        if not menu:
-            raise StepFailed("the Settings menu is gone")
+            raise NotAvailable("no Settings menu in the menu bar")
         self.click(*menu[0])
-        item = (self.wait_find("Language Settings", timeout=3) or self.find("Spracheinstellungen")
-                or self.find("إعدادات اللغة"))
+        time.sleep(0.4)
+        item = None
+        for caption in entries:
+            item = self.find(caption)
+            if item:
+                break
         if not item:
-            self.key("Escape")
-            raise NotAvailable("the Settings menu has no Language entry")
+            self.shot("settings-menu")
+            self.xdo("key", "Escape")  # the open menu takes it, not the window
+            raise NotAvailable(f"the Settings menu has no {entries[0]!r}")
         before = self.windows()
         self.click(*item[0])
-        new = self.wait_new_window(before)
-        if not new:
-            raise StepFailed("the Language entry opened no window")
-        wid = next(iter(new))
-        hit = self.wait_find(lang, timeout=5)
-        if not hit:
+        new = self.wait_new_window(before, timeout=4)
+        return next(iter(new)) if new else None
+
+    def list_side(self, name):
+        """-1 when the list cell with this name is in the window's left half, 1 in its right."""
+        x0, y0, x1, y1 = self.main_region()
+        hits = self.find(name, region=(x0, y0 + 30, x1, y0 + (y1 - y0) // 2))
+        if not hits:
+            return 0
+        return -1 if hits[0][0] < (x0 + x1) // 2 else 1
+
+    def step_language(self):
+        self.focus_main()
+        probe_name = next((r[0] for r in (self.list_rows or [])[1:] if re.fullmatch(r"[a-z0-9.]+", r[0])),
+                          "vbr.mp3")
+        ltr_side = self.list_side(probe_name)
+        seen = []
+        for lang, menu_probe in (("Deutsch", "Datei"), ("Arabic", "ملف"), ("English", "File")):
+            wid = self.open_settings_entry(LANGUAGE_ENTRY)
+            if not wid:
+                raise StepFailed("the language entry opened no window")
+            self.shot("language-page")
+            if lang == "Arabic":
+                # The radio button's name carries marks; it is the last
+                # entry, below Polski.
+                pl = self.find("Polski")
+                en = self.find("English")
+                de = self.find("Deutsch")
+                if not (pl and en and de):
+                    self.close_strays()
+                    raise StepFailed("the language page lists no Polski, English or Deutsch")
+                self.click(pl[0][0], pl[0][1] + (de[0][1] - en[0][1]))
+            else:
+                hit = self.find(lang)
+                if not hit:
+                    self.close_strays()
+                    raise StepFailed(f"the language page lists no {lang!r}")
+                self.click(*hit[0])
+            time.sleep(1)
             self.close_strays()
-            raise StepFailed(f"the language page lists no {lang!r}")
-        self.click(*hit[0])
-        self.shot("language-page")
-        self.key("Return")
-        if not self.wait_gone(wid, timeout=5):
-            self.close_strays()
-        time.sleep(1)
+            time.sleep(0.5)
+            self.shot("language-" + lang.lower())
+            if not self.wait_find(menu_probe, region=self.menu_bar(), timeout=5):
+                raise StepFailed(f"after choosing {lang} the menu bar shows no {menu_probe!r}")
+            side = self.list_side(probe_name)
+            if lang == "Arabic" and ltr_side and side != -ltr_side:
+                raise StepFailed("Arabic chosen but the window is not mirrored (the list stays on its side)")
+            if lang != "Arabic" and ltr_side and side != ltr_side:
+                raise StepFailed(f"{lang} chosen but the window stays mirrored")
+            seen.append(lang)
+        self.note("languages switched: " + " -> ".join(seen) + "; Arabic mirrored the window")
 
     def step_profile(self):
         self.focus_main()
-        if not self.find("Settings", region=self.menu_bar()):
-            raise NotAvailable("no Settings menu in the menu bar")
-        raise NotAvailable("the journey does not drive the profile page yet")
+        name = "journey profile"
+        wid = self.open_settings_entry(SAVE_ENTRY)
+        if not wid:
+            raise StepFailed("the save-or-load entry opened no window")
+        self.shot("save-page")
+        button = self.find("Save as Profile...")
+        if not button:
+            self.close_strays()
+            raise StepFailed("the save page has no 'Save as Profile...' button")
+        before = self.windows()
+        self.click(*button[0])
+        new = self.wait_new_window(before)
+        if not new:
+            self.close_strays()
+            raise StepFailed("'Save as Profile...' asked for no name")
+        self.xdo("windowfocus", "--sync", next(iter(new)))
+        self.key("ctrl+a")
+        self.type(name)
+        self.shot("profile-name")
+        self.key("Return")
+        time.sleep(1)
+        self.close_strays()
+        qbs = os.path.join(self.config, "Halvcrest", "Quillbox", name + ".qbs")
+        if not os.path.isfile(qbs):
+            found = [os.path.join(d, f) for d, _, fs in os.walk(self.home) for f in fs if f.endswith(".qbs")]
+            raise StepFailed(f"no {qbs} (settings files: {found})")
+        self.note(f"profile file {os.path.relpath(qbs, self.home)}")
+        # Change a column: Size off.
+        x0, y0, x1, y1 = self.main_region()
+        left = (x0, y0 + 30, x0 + (x1 - x0) * 3 // 5, y0 + (y1 - y0) // 2)
+        if not self.find("Size", region=left):
+            raise StepFailed("no Size column before the change")
+        box = self.find("Size", region=self.panel_region())
+        self.click(*box[0])
+        time.sleep(1)
+        if self.find("Size", region=left):
+            raise StepFailed("unticking Size left its column in the list")
+        self.shot("size-unticked")
+        self.open_settings_entry([name])
+        time.sleep(1.5)
+        self.shot("profile-loaded")
+        if not self.wait_find("Size", region=left, timeout=5):
+            raise StepFailed("loading the profile did not bring the Size column back")
+        self.note("Size column back after loading the profile from the Settings menu")
 
     def step_exit(self):
         # No window manager runs under Xvfb. A click on the close button
@@ -742,6 +811,10 @@ KNOWN_DEFECTS = {
     "group-click": "the settings panel toggles a section twice per press: its caption's filter and "
                    "the header's own click",
 }
+
+SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
+LANGUAGE_ENTRY = ["Language Settings", "Spracheinstellungen", "إعدادات اللغة"]
+SAVE_ENTRY = ["Save or Load Settings..."]
 
 TXT = "Text File (TXT)"
 CSV = "Comma Separated Values (CSV)"
