@@ -325,24 +325,50 @@ class Journey:
         x0, y0, x1, y1 = self.main_region()
         return (x0 + (x1 - x0) * 3 // 5, y0, x1, y1)
 
+    def find_in_panel(self, caption):
+        """The caption in the column panel, scrolling it down (the wheel) when
+        it lies below the visible part."""
+        region = self.panel_region()
+        hits = self.find(caption, region=region)
+        x0, y0, x1, y1 = region
+        for _ in range(6):
+            if hits:
+                break
+            self.xdo("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+            self.xdo("click", "--repeat", 3, "--delay", 30, 5)
+            time.sleep(0.3)
+            hits = self.find(caption, region=region)
+        return hits
+
+    def scroll_panel_top(self):
+        x0, y0, x1, y1 = self.panel_region()
+        self.xdo("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+        self.xdo("click", "--repeat", 30, "--delay", 10, 4)
+        time.sleep(0.3)
+
     def toggle_group(self, group, probe, want_open):
         """Opens or closes a column group by a click on its caption; probe is
         a caption inside the group."""
+        self.scroll_panel_top()
         region = self.panel_region()
-        g = self.find(group, region=region)
+        g = self.find_in_panel(group)
         if not g:
             raise NotAvailable(f"no column group {group!r} on the panel")
         self.click(*g[0])
         time.sleep(0.5)
-        if bool(self.find(probe, region=region)) == want_open:
+        if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) == want_open:
             return
         self.defect("group-click", f"a single click on the column group {group!r} does not "
                     f"{'open' if want_open else 'close'} it")
         # Three toggles where one is meant: the press toggles twice, the
         # double click's second event once more.
+        self.scroll_panel_top()
+        g = self.find_in_panel(group)
+        self.xdo("mousemove", "--sync", *g[0])
+        time.sleep(0.5)
         self.xdo("click", "--repeat", 2, "--delay", 80, 1)
         time.sleep(0.6)
-        if bool(self.find(probe, region=region)) != want_open:
+        if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) != want_open:
             raise StepFailed(f"the column group {group!r} cannot be {'opened' if want_open else 'closed'}")
 
     def step_columns(self):
@@ -350,7 +376,7 @@ class Journey:
         region = self.panel_region()
         for group, column in (("Audio", "Artist"), ("Images", "Width"), ("Check Sums", "MD5")):
             self.toggle_group(group, column, True)
-            c = self.find(column, region=region)
+            c = self.find_in_panel(column)
             self.click(*c[0])  # the caption belongs to the check box
             time.sleep(0.6)
             self.shot(f"ticked-{column.lower()}")
