@@ -49,13 +49,9 @@ struct TProgDialogs {
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
 
-// The image previews are capped: the window never renders more rows than
-// this for the preview; saving and printing render the whole list.
-inline constexpr std::int32_t kPreviewImageRowCap = 1000;
-// Images larger than this (either side, in pixels; JPEG stops at 65,535) or
-// than this many bytes in memory are refused with a message.
-inline constexpr std::int32_t kImageSideLimit = 65000;
-inline constexpr std::int64_t kImageByteLimit = 512LL * 1024 * 1024;
+// The image and print previews draw at most this many rows (about 10,000 px
+// high); saving and printing render the whole list.
+inline constexpr std::int32_t kPreviewImageRowCap = 500;
 
 class Tprog : public QMainWindow {
   Q_OBJECT
@@ -94,9 +90,12 @@ class Tprog : public QMainWindow {
   void m_printClick();
   void bt_clipbrdClick();
 
-  // The list rendered as an image (at most maxRows rows; 0: all). An empty
-  // image when the list is empty or the image would pass the limits.
-  QImage RenderListImage(std::int32_t maxRows, bool* tooLarge = nullptr) const;
+  // The export pages' values by control ID (unset: the fallback).
+  std::function<std::int32_t(std::int32_t id, std::int32_t fallback)> OutputSettingInt;
+  std::function<std::string(std::int32_t id, const std::string& fallback)> OutputSettingStr;
+  // Rows the image preview shows, and the rows there are.
+  std::int32_t PreviewImageRows = 0;
+  std::int32_t PreviewImageTotalRows = 0;
 
   // Components (named as the design names them; public for the tests).
   QTableView* lv_files = nullptr;
@@ -144,6 +143,9 @@ class Tprog : public QMainWindow {
   bool WriteFormat(std::int32_t format, const std::string& path, std::string& error);
   void SaveFormat(std::int32_t format);
   void PrintList();
+  std::int32_t OutputInt(std::int32_t controlId, std::int32_t fallback) const;
+  std::string OutputStr(std::int32_t controlId, const std::string& fallback) const;
+  void ApplyMemoFont(std::int32_t format);
 
   std::unique_ptr<TFileListModel> list_;
   TFileListTableModel* tableModel_ = nullptr;
