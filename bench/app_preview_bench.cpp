@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
     anchor.push_back(Ms([&] {
       if (std::system(column.c_str()) != 0) std::exit(1);
     }));
-    w.cb_storageformat->SetSelectedIntId(qb::sfTXT);
+    w.cb_storageformatSelectionChange(QString(), qb::sfTXT);
     txtRebuild.push_back(Ms([&] { w.CreatePreview(); }));
     txtOption.push_back(Ms([&] {
       headers = !headers;
       list.ExportFormatInfo.ColumnHeaders = headers;
       w.CreatePreview();
     }));
-    w.cb_storageformat->SetSelectedIntId(qb::sfCSV);
+    w.cb_storageformatSelectionChange(QString(), qb::sfCSV);
     csvOption.push_back(Ms([&] {
       list.ExportFormatInfo.CSVFieldSeparator = round % 2 ? ";" : ",";
       w.CreatePreview();

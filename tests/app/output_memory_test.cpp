@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -60,7 +61,7 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   const std::int64_t before = PeakMiB();
   for (std::int32_t format : {sfPNG, sfPrint}) {
     SCOPED_TRACE(format);
-    w.cb_storageformat->SetSelectedIntId(format);
+    w.cb_storageformatSelectionChange(QString(), format);
     ASSERT_EQ(w.StorageFormat, format);
     EXPECT_EQ(w.PreviewImageRows, kPreviewImageRowCap);
     EXPECT_EQ(w.PreviewImageTotalRows, kRows);
@@ -74,7 +75,7 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   // The whole list as one PNG: refused with the reason, no file, no crash.
   test::TempDir out;
   answer = out.file("all.png");
-  w.cb_storageformat->SetSelectedIntId(sfPNG);
+  w.cb_storageformatSelectionChange(QString(), sfPNG);
   QTest::mouseClick(w.bt_save, Qt::LeftButton);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind(SprText(154), 0), 0u);

@@ -168,7 +168,7 @@ class OutputTest : public ::testing::Test {
   }
 };
 
-std::string Run(const std::string& command, int* status = nullptr) {
+std::string Shell(const std::string& command, int* status = nullptr) {
   return test::RunCommand(command + " 2>&1", status);
 }
 
@@ -178,7 +178,7 @@ std::string ConvertToCsv(const TempDir& dir, const std::string& file, const std:
   const std::string out = dir.file("converted");
   std::filesystem::create_directory(out);
   int status = -1;
-  Run("timeout 180 soffice -env:UserInstallation=file://" + dir.file("profile") +
+  Shell("timeout 180 soffice -env:UserInstallation=file://" + dir.file("profile") +
           " --headless " + (filter.empty() ? "" : "--infilter=" + test::ShellQuote(filter) + " ") +
           "--convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
           test::ShellQuote(out) + " " + test::ShellQuote(file),
@@ -202,7 +202,7 @@ std::string FirstCells(const TempDir& dir, const std::string& csvFile, const std
 
 // What every table of the fixture holds in its Name column: the caption,
 // then the entries in list order.
-std::string ExpectedNameColumn(const Tprog& w) {
+std::string ExpectedNameColumn(Tprog& w) {
   std::string out = std::to_string(w.List().GetItemCount() + 1) + "\nName\n";
   for (std::int32_t i = 0; i < w.List().GetItemCount(); ++i)
     out += GetExportCellText(w.List(), i, flvColName) + "\n";
@@ -268,11 +268,14 @@ TEST_F(OutputTest, EveryFormatGoesThroughItsDialogWriterAndClipboard) {
     EXPECT_EQ(bytes.rfind(c.Magic, 0), 0u) << bytes.substr(0, 16);
     // The writer: the text formats hold the routine's text, the lossless
     // images the list's bitmap pixel for pixel.
-    if (c.Format == sfTXT || c.Format == sfCSV || c.Format == sfHTML) EXPECT_EQ(bytes, c.Text(list));
-    if (c.Format == sfPNG || c.Format == sfBMP)
+    if (c.Format == sfTXT || c.Format == sfCSV || c.Format == sfHTML) {
+      EXPECT_EQ(bytes, c.Text(list));
+    } else if (c.Format == sfPNG || c.Format == sfBMP) {
       EXPECT_EQ(QImage(Q(path)).convertToFormat(QImage::Format_RGB32),
                 bitmap.convertToFormat(QImage::Format_RGB32));
-    if (c.Format == sfJPG) EXPECT_EQ(QImage(Q(path)).size(), bitmap.size());
+    } else if (c.Format == sfJPG) {
+      EXPECT_EQ(QImage(Q(path)).size(), bitmap.size());
+    }
 
     QGuiApplication::clipboard()->clear();
     QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
@@ -308,10 +311,10 @@ TEST_F(OutputTest, EmptyListAndNoColumnStopEveryCommandWithTheirMessage) {
       "Please add at least one file or one folder to the list.";
   const std::string noColumnText =
       "With your current settings, no export is possible.\r\n\r\n"
-      "Please select at least one column for the export from the section \"Colums\".";
+      "Please select at least one column for the export from the section \"Columns\".";
   struct Command {
     const char* Name;
-    std::function<void(Tprog&)> Run;
+    std::function<void(Tprog&)> Do;
   };
   const Command commands[] = {
       {"save button", [](Tprog& w) { QTest::mouseClick(w.bt_save, Qt::LeftButton); }},
@@ -340,7 +343,7 @@ TEST_F(OutputTest, EmptyListAndNoColumnStopEveryCommandWithTheirMessage) {
         ASSERT_TRUE(w.List().ExportColumns.empty());
       }
       QGuiApplication::clipboard()->setText("untouched");
-      command.Run(w);
+      command.Do(w);
       ASSERT_EQ(rec.Errors.size(), 1u);
       EXPECT_EQ(rec.Errors[0], withEntry ? noColumnText : emptyText);
       EXPECT_TRUE(rec.Saves.empty());
@@ -477,8 +480,8 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
     const char* Family;
     int PointSize;  // 0: the default's
   };
-  for (const Font& f : {Font{sfTXT, "DejaVu Sans Mono", 15}, Font{sfCSV, "Liberation Mono", 0},
-                        Font{sfHTML, "DejaVu Serif", 9}, Font{sfDIF, "DejaVu Sans Mono", 15}}) {
+  for (const Font& f : {Font{sfCSV, "Liberation Mono", 0}, Font{sfHTML, "DejaVu Serif", 9},
+                        Font{sfDIF, "DejaVu Sans Mono", 15}, Font{sfTXT, "DejaVu Sans Mono", 15}}) {
     SCOPED_TRACE(f.Format);
     ChooseFormat(*w, f.Format);
     EXPECT_EQ(S(w->memo_preview->font().family()), f.Family);
@@ -519,7 +522,7 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   QB_REQUIRE_TOOL("file");
   QB_REQUIRE_TOOL("iconv");
   const auto kind = [](const std::string& path) {
-    return Run("file -b " + test::ShellQuote(path));
+    return Shell("file -b " + test::ShellQuote(path));
   };
   EXPECT_NE(kind(out.file("list.csv")).find("UTF-8 (with BOM)"), std::string::npos)
       << kind(out.file("list.csv"));
@@ -537,7 +540,7 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   ASSERT_NE(at, std::string::npos);
   // The column is padded by characters: two characters become two "?".
   utf8.replace(at, cjk.size(), "??");
-  EXPECT_EQ(Run("iconv -f CP1252 -t UTF-8 " + test::ShellQuote(out.file("list.txt"))), utf8);
+  EXPECT_EQ(Shell("iconv -f CP1252 -t UTF-8 " + test::ShellQuote(out.file("list.txt"))), utf8);
 }
 
 // ---- Files read back by outside programs ----------------------------------------
@@ -561,7 +564,7 @@ TEST_F(OutputTest, CsvReadByPythonAndHtmlByXmllint) {
             ExpectedNameColumn(*w));
   QB_REQUIRE_TOOL("xmllint");
   int status = -1;
-  const std::string lint = Run("xmllint --html --noout " + test::ShellQuote(out.file("list.html")), &status);
+  const std::string lint = Shell("xmllint --html --noout " + test::ShellQuote(out.file("list.html")), &status);
   EXPECT_EQ(status, 0) << lint;
   EXPECT_EQ(lint, "");
 }
@@ -584,7 +587,7 @@ TEST_F(OutputTest, XlsxReadByOpenpyxlWithTheFrozenHeader) {
       "for r in rows: print(r[0])\n";
   test::WriteFile(out.file("read.py"), script);
   const std::string got =
-      Run(python + " " + test::ShellQuote(out.file("read.py")) + " " + test::ShellQuote(out.file("list.xlsx")));
+      Shell(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + test::ShellQuote(out.file("list.xlsx")));
   EXPECT_EQ(got, "A2\n" + ExpectedNameColumn(*w));
 }
 
@@ -630,18 +633,25 @@ TEST_F(OutputTest, ImagesIdentifiedAndPrintReadFromThePdf) {
   const std::string size = std::to_string(preview.width()) + "x" + std::to_string(preview.height());
   for (const auto& [file, type] : {std::pair<std::string, std::string>{"list.png", "PNG"},
                                    {"list.jpg", "JPEG"},
-                                   {"list.bmp", "BMP"}}) {
+                                   {"list.bmp", "BMP3"}}) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(Run("identify -format '%m %wx%h' " + test::ShellQuote(out.file(file))), type + " " + size);
+    EXPECT_EQ(Shell("identify -format '%m %wx%h' " + test::ShellQuote(out.file(file))), type + " " + size);
   }
-  EXPECT_EQ(Run("identify -format %Q " + test::ShellQuote(out.file("list.jpg"))), "100");
+  EXPECT_EQ(Shell("identify -format %Q " + test::ShellQuote(out.file("list.jpg"))), "100");
 
   QB_REQUIRE_TOOL("pdfinfo");
   QB_REQUIRE_TOOL("pdftotext");
-  const std::string info = Run("pdfinfo " + test::ShellQuote(rec.PdfPath));
-  EXPECT_NE(info.find("Pages:          1"), std::string::npos) << info;
-  EXPECT_NE(info.find("Title:          File List"), std::string::npos) << info;
-  const std::string text = Run("pdftotext -layout " + test::ShellQuote(rec.PdfPath) + " -");
+  const std::string info = "\n" + Shell("pdfinfo " + test::ShellQuote(rec.PdfPath));
+  const auto field = [&info](const std::string& name) {
+    const std::size_t at = info.find("\n" + name + ":");
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = info.find_first_not_of(' ', at + name.size() + 2);
+    return info.substr(from, info.find('\n', from) - from);
+  };
+  EXPECT_EQ(field("Title"), "File List") << info;
+  EXPECT_EQ(field("Pages"), "1") << info;
+  EXPECT_EQ(field("Page size"), "595 x 842 pts (A4)") << info;
+  const std::string text = Shell("pdftotext -layout " + test::ShellQuote(rec.PdfPath) + " -");
   for (const std::string& name : {std::string("Tom & Jerry.mp3"), std::string("\xC3\x84rger.txt"),
                                   std::string("<img src=x onerror=\"alert(1)\">.txt"),
                                   std::string(kFolderName)})
@@ -675,7 +685,7 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
     const QImage full =
         RenderToImageAndPrintObj(list, format == sfPNG ? kRenderBitmap : kRenderMeasured)->GetBitmap();
     const QImage shown = w.imagescrollbox_preview->Picture();
-    EXPECT_EQ(shown.width(), full.width());
+    EXPECT_LE(shown.width(), full.width());  // the longest names are not among the first rows
     EXPECT_LT(shown.height(), full.height() / 2);
     EXPECT_LE(shown.height(), 20000);
   }
