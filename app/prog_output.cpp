@@ -123,6 +123,11 @@ void Tprog::SetStorageFormat(std::int32_t format) {
   if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(Q(Dots(200)));
   StorageFormat = format;
   const TPreviewKind kind = StorageFormatInfo(format).Preview;
+  // The outputs are laid out left to right, column after column, whatever
+  // the language: a right-to-left window would mirror the text's columns
+  // and the sheet.
+  memo_preview->setLayoutDirection(Qt::LeftToRight);
+  grid_preview->setLayoutDirection(Qt::LeftToRight);
   if (kind == TPreviewKind::kMemo) ApplyMemoFont(format);
   memo_preview->setVisible(kind == TPreviewKind::kMemo);
   grid_preview->setVisible(kind == TPreviewKind::kGrid);
@@ -222,6 +227,10 @@ void Tprog::CreatePreviewSpreadSheet() {
       }
       grid_preview->setItem(r, c, item);
     }
+  // One line per cell as in the spreadsheet; the widths follow the rows in
+  // view (Qt measures at most a thousand rows).
+  grid_preview->setWordWrap(false);
+  grid_preview->resizeColumnsToContents();
   grid_preview->setUpdatesEnabled(true);
 }
 
