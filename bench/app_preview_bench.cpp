@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +97,16 @@ int main(int argc, char** argv) {
   }
   std::remove(tsvPath.c_str());
 
+  // The capped picture previews at the same length, and the peak memory.
+  const auto peakMiB = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss / 1024);
+  };
+  const long long peakText = peakMiB();
+  const double png = Ms([&] { w.cb_storageformatSelectionChange(QString(), qb::sfPNG); });
+  const double print = Ms([&] { w.cb_storageformatSelectionChange(QString(), qb::sfPrint); });
+
   const double a = Median(anchor);
   std::printf("Text previews at %d entries, 4 columns (median of %d, alternating rounds)\n", kRows,
               kRounds);
@@ -105,5 +117,10 @@ int main(int argc, char** argv) {
               Median(txtOption) / a);
   std::printf("  option change, CSV chosen             %9.1f ms  ratio %6.2fx\n", Median(csvOption),
               Median(csvOption) / a);
+  const std::string pngLabel = "PNG preview, " + std::to_string(w.PreviewImageRows) + " rows drawn";
+  std::printf("  %-37s %9.1f ms  ratio %6.2fx\n", pngLabel.c_str(), png, png / a);
+  std::printf("  print layout preview                  %9.1f ms  ratio %6.2fx\n", print, print / a);
+  std::printf("  peak RSS: %lld MiB after the text previews, %lld MiB after both picture previews\n",
+              peakText, peakMiB());
   return 0;
 }
