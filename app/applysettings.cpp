@@ -1,12 +1,15 @@
 #include "app/applysettings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
 #include "app/formatsettings.h"
 #include "app/settingstree.h"
+#include "core/basic.h"
 #include "core/numbers.h"
+#include "core/rounding.h"
 #include "core/uitypes.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
@@ -215,12 +218,12 @@ void StoreFormatValue(const TSettingsObj& so, const TFSTarget& t, E& e) {
       e.*t.Int = so.GetCustomColor(t.ID, static_cast<TColor>(t.Fallback));
       break;
     case TFSConv::HTMLLevel: {
-      const std::int32_t v = so.GetCustomInt(t.ID, static_cast<std::int32_t>(t.Fallback));
+      const std::int32_t v = GetFormatInt(so, t.ID, static_cast<std::int32_t>(t.Fallback));
       e.*t.Int = v < t.Min || v > t.Max ? static_cast<std::int32_t>(t.Fallback) : v;
       break;
     }
     case TFSConv::Int: {
-      const std::int32_t v = so.GetCustomInt(t.ID, static_cast<std::int32_t>(t.Fallback));
+      const std::int32_t v = GetFormatInt(so, t.ID, static_cast<std::int32_t>(t.Fallback));
       e.*t.Int = std::clamp(v, static_cast<std::int32_t>(t.Min), static_cast<std::int32_t>(t.Max));
       break;
     }
@@ -360,6 +363,21 @@ void TApplySettings::SetReading(TFileListViewReadOut category, bool on) {
   }
 }
 
+// The number of an edit or number box read from its text, as the format
+// pages read theirs: the integer the panel keeps is the default after a
+// typed "12.5" but 0 after a loaded one.
+std::int32_t TApplySettings::SCInt(std::int32_t id) const {
+  if (!sc_.IsControlID(id)) return 0;
+  const TSettingsContainerControl& c = sc_.Control(id);
+  const std::string t = Trim(c.ValueText);
+  if (IsIntegerText(t)) return StrToIntDef(t, c.DefaultInt);
+  double d = 0;
+  if (!TryStrToFloatAnySep(t, d)) return c.DefaultInt;
+  if (!(d > -2147483648.0)) return INT32_MIN;
+  if (!(d < 2147483647.0)) return INT32_MAX;
+  return static_cast<std::int32_t>(RoundHalfEven(d));
+}
+
 // Copies one option of SC that has a plain target (the table, the column
 // headers and alignments, the folder level); false for any other ID.
 bool TApplySettings::StoreSCOption(std::int32_t id) {
@@ -369,7 +387,7 @@ bool TApplySettings::StoreSCOption(std::int32_t id) {
     switch (t->Conv) {
       case TSCConv::Check: e.*t->Bool = sc_.GetSettingBool(id, kDefaults.*t->Bool); break;
       case TSCConv::Text: e.*t->Str = sc_.GetSettingStr(id, kDefaults.*t->Str); break;
-      case TSCConv::Int: e.*t->Int = sc_.GetSettingInt(id, kDefaults.*t->Int); break;
+      case TSCConv::Int: e.*t->Int = SCInt(id); break;
       case TSCConv::SizeType:
         e.*t->Int = sc_.GetSettingSizeType(id, sizeTypeBestUnit);
         break;
@@ -385,8 +403,7 @@ bool TApplySettings::StoreSCOption(std::int32_t id) {
     return true;
   }
   if (id == kFolderFormatID || id == kFolderLevelID) {
-    e.FolderLevel = sc_.GetSettingInt(kFolderFormatID, 1) == 1 ? -1
-                                                                : sc_.GetSettingInt(kFolderLevelID, -1);
+    e.FolderLevel = sc_.GetSettingInt(kFolderFormatID, 1) == 1 ? -1 : SCInt(kFolderLevelID);
     return true;
   }
   bool isAlign = false;

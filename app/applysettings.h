@@ -125,6 +125,7 @@ class TApplySettings {
 
  private:
   bool StoreSCOption(std::int32_t controlID);
+  std::int32_t SCInt(std::int32_t controlID) const;
   void ApplyColumnTab(std::int32_t tab);
   void ApplyIncludeFlags(bool removeUnticked);
   void SetReading(TFileListViewReadOut category, bool on);

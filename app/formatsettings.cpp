@@ -221,7 +221,7 @@ TPreviewFontSetting GetPreviewFont(const TSettingsObj& so, std::int32_t storageF
   }
   f.Valid = true;
   f.Name = so.GetCustomText(nameID, "");
-  const std::int32_t size = so.GetCustomInt(nameID + 1, 0);
+  const std::int32_t size = GetFormatInt(so, nameID + 1, 0);
   f.Size = size <= 0 ? 0 : Clamp(size, kMinFontSize, kMaxFontSize);
   return f;
 }
@@ -272,6 +272,12 @@ std::string GetHTMLLineSpacing(const TSettingsObj& so) {
 std::string GetHTMLFontName(const TSettingsObj& so) {
   const std::string t = Trim(so.GetCustomText(fsHTMLFontName, kDefaultHTMLFontName));
   return IsValidCssFontName(t) ? t : kDefaultHTMLFontName;
+}
+
+std::int32_t GetFormatInt(const TSettingsObj& so, std::int32_t controlID, std::int32_t fallback) {
+  double unused = 0;
+  if (!TryStrToFloatAnySep(so.GetCustomText(controlID, ""), unused)) return fallback;
+  return so.GetCustomInt(controlID, fallback);
 }
 
 TColor GetFormatColor(const TSettingsObj& so, std::int32_t controlID, TColor fallback) {

@@ -134,6 +134,12 @@ std::string GetHTMLFontSize(const TSettingsObj& so);
 std::string GetHTMLLineSpacing(const TSettingsObj& so);
 std::string GetHTMLFontName(const TSettingsObj& so);
 
+// A number control as an integer: an integer text, a decimal number (either
+// separator) rounded half to even, anything else the fallback. It never
+// falls back on the integer the control kept, which depends on whether
+// the value was typed or loaded.
+std::int32_t GetFormatInt(const TSettingsObj& so, std::int32_t controlID, std::int32_t fallback);
+
 // A colour control: "#RRGGBB", else fallback.
 TColor GetFormatColor(const TSettingsObj& so, std::int32_t controlID, TColor fallback);
 
