@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/formatsettings.h"
 #include "filelist/filelistmodel.h"
 
 class QAction;
@@ -90,9 +91,10 @@ class Tprog : public QMainWindow {
   void m_printClick();
   void bt_clipbrdClick();
 
-  // The export pages' values by control ID (unset: the fallback).
-  std::function<std::int32_t(std::int32_t id, std::int32_t fallback)> OutputSettingInt;
-  std::function<std::string(std::int32_t id, const std::string& fallback)> OutputSettingStr;
+  // The export pages' encoding and preview font of a storage format (unset:
+  // UTF-8 without a mark, the monospace default font).
+  std::function<TTextFileEncoding(std::int32_t format)> ExportEncoding;
+  std::function<TPreviewFontSetting(std::int32_t format)> PreviewFont;
   // Rows the image preview shows, and the rows there are.
   std::int32_t PreviewImageRows = 0;
   std::int32_t PreviewImageTotalRows = 0;
@@ -143,8 +145,6 @@ class Tprog : public QMainWindow {
   bool WriteFormat(std::int32_t format, const std::string& path, std::string& error);
   void SaveFormat(std::int32_t format);
   void PrintList();
-  std::int32_t OutputInt(std::int32_t controlId, std::int32_t fallback) const;
-  std::string OutputStr(std::int32_t controlId, const std::string& fallback) const;
   void ApplyMemoFont(std::int32_t format);
 
   std::unique_ptr<TFileListModel> list_;

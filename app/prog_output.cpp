@@ -62,24 +62,6 @@ std::string Dots(int id) { return SprText(id) + "..."; }
 
 constexpr std::int32_t kUtf8CodePage = 65001;
 
-// Control IDs of the export pages' values the output reads.
-struct TTextOutputIds {
-  std::int32_t FontName, FontSize, CodePage, Bom;
-};
-constexpr TTextOutputIds kTxtIds{7, 8, 10, 11};
-constexpr TTextOutputIds kCsvIds{34, 35, 37, 38};
-constexpr TTextOutputIds kHtmlIds{25, 26, -1, -1};
-
-const TTextOutputIds* TextOutputIds(std::int32_t format) {
-  switch (format) {
-    case sfTXT:
-    case sfDIF: return &kTxtIds;
-    case sfCSV: return &kCsvIds;
-    case sfHTML: return &kHtmlIds;
-    default: return nullptr;
-  }
-}
-
 // The detail under text 154 when an image passes the size limits.
 std::string TooLargeDetail() {
   return "> " + std::to_string(limits::kMaxBitmapSidePx) + " px / " +
@@ -88,31 +70,20 @@ std::string TooLargeDetail() {
 
 }  // namespace
 
-std::int32_t Tprog::OutputInt(std::int32_t controlId, std::int32_t fallback) const {
-  return OutputSettingInt && controlId >= 0 ? OutputSettingInt(controlId, fallback) : fallback;
-}
-
-std::string Tprog::OutputStr(std::int32_t controlId, const std::string& fallback) const {
-  return OutputSettingStr && controlId >= 0 ? OutputSettingStr(controlId, fallback) : fallback;
-}
-
 // The memo font of a text format: the page's font name and size over the
 // monospace default; a size of 0 or less keeps the default size.
 void Tprog::ApplyMemoFont(std::int32_t format) {
-  const TTextOutputIds* ids = TextOutputIds(format);
-  if (!ids) return;
+  const TPreviewFontSetting setting = PreviewFont ? PreviewFont(format) : TPreviewFontSetting();
   std::string defaultName;
   int defaultSize = 0;
   GetMonospaceFont(la_files_desc, defaultName, defaultSize);
   QFont font = memo_preview->font();
-  const std::string name = OutputStr(ids->FontName, std::string());
-  if (!name.empty() && name != kNoValueMarker)
-    font.setFamily(Q(name));
+  if (setting.Valid && !setting.Name.empty() && setting.Name != kNoValueMarker)
+    font.setFamily(Q(setting.Name));
   else if (defaultName != kNoValueMarker)
     font.setFamily(Q(defaultName));
-  const std::int32_t size = OutputInt(ids->FontSize, 0);
-  if (size > 0)
-    font.setPointSize(size);
+  if (setting.Valid && setting.Size > 0)
+    font.setPointSize(setting.Size);
   else if (defaultSize > 0)
     font.setPointSize(defaultSize);
   memo_preview->setFont(font);
@@ -279,11 +250,9 @@ bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::strin
       case sfCSV:
       case sfHTML: {
         // HTML declares UTF-8 in its head: always UTF-8 without a mark.
-        const TTextOutputIds& ids = *TextOutputIds(format);
-        const std::int32_t codePage =
-            format == sfHTML ? kUtf8CodePage : OutputInt(ids.CodePage, kUtf8CodePage);
-        const bool bom = format != sfHTML && OutputInt(ids.Bom, 0) != 0;
-        return SaveTextFile(TextOf(format), path, codePage, false, bom);
+        TTextFileEncoding encoding;
+        if (format != sfHTML && ExportEncoding) encoding = ExportEncoding(format);
+        return SaveTextFile(TextOf(format), path, encoding.CodePage, false, encoding.WriteBOM);
       }
       case sfXLSX:
       case sfODS:

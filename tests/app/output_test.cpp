@@ -461,19 +461,16 @@ TEST_F(OutputTest, HostileNamesInTheMemoEqualTheGoldenText) {
 // ---- Text encodings and fonts from the export pages ----------------------------
 
 TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
-  std::map<std::int32_t, std::int32_t> ints = {{10, 1252}, {11, 0}, {37, 65001}, {38, 1},
-                                               {8, 15},    {35, 0}, {26, 9}};
-  std::map<std::int32_t, std::string> strs = {
-      {7, "DejaVu Sans Mono"}, {34, "Liberation Mono"}, {25, "DejaVu Serif"}};
+  std::map<std::int32_t, TTextFileEncoding> encodings = {
+      {sfTXT, {1252, false}}, {sfCSV, {65001, true}}, {sfHTML, {1200, true}}};
+  std::map<std::int32_t, TPreviewFontSetting> fonts = {
+      {sfTXT, {true, "DejaVu Sans Mono", 15}}, {sfDIF, {true, "DejaVu Sans Mono", 15}},
+      {sfCSV, {true, "Liberation Mono", 0}},   {sfHTML, {true, "DejaVu Serif", 9}}};
   TempDir dir, out;
   Recorder rec;
   auto w = FilledWindow(dir, rec);
-  w->OutputSettingInt = [&](std::int32_t id, std::int32_t fallback) {
-    return ints.count(id) ? ints[id] : fallback;
-  };
-  w->OutputSettingStr = [&](std::int32_t id, const std::string& fallback) {
-    return strs.count(id) ? strs[id] : fallback;
-  };
+  w->ExportEncoding = [&](std::int32_t format) { return encodings[format]; };
+  w->PreviewFont = [&](std::int32_t format) { return fonts[format]; };
   const QFont defaultFont = w->memo_preview->font();
   struct Font {
     std::int32_t Format;
@@ -489,8 +486,7 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   }
   // A change of the CSV font while TXT is chosen waits for CSV.
   ChooseFormat(*w, sfTXT);
-  strs[34] = "DejaVu Serif";
-  ints[35] = 11;
+  fonts[sfCSV] = {true, "DejaVu Serif", 11};
   w->CreatePreview();
   EXPECT_EQ(S(w->memo_preview->font().family()), "DejaVu Sans Mono");
   ChooseFormat(*w, sfCSV);
@@ -498,13 +494,11 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   EXPECT_EQ(w->memo_preview->font().pointSize(), 11);
 
   // TXT: Windows-1252 without mark; CSV: UTF-8 with mark; HTML: UTF-8
-  // without mark whatever the other pages say.
+  // without mark whatever the reader says.
   ChooseFormat(*w, sfTXT);
   Save(*w, rec, out.file("list.txt"));
   ChooseFormat(*w, sfCSV);
   Save(*w, rec, out.file("list.csv"));
-  ints[10] = 1200;
-  ints[11] = 1;
   ChooseFormat(*w, sfHTML);
   Save(*w, rec, out.file("list.html"));
   ASSERT_TRUE(rec.Errors.empty());
@@ -531,8 +525,7 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   EXPECT_EQ(kind(out.file("list.txt")).find("UTF-8"), std::string::npos);
   EXPECT_EQ(kind(out.file("list.html")).find("BOM"), std::string::npos);
   // The Windows-1252 bytes read back as the UTF-8 export, CJK as "?".
-  ints[10] = 65001;
-  ints[11] = 0;
+  encodings[sfTXT] = {65001, false};
   std::string utf8;
   ExportTXT(w->List(), utf8);
   const std::string cjk = "\xE6\x97\xA5\xE6\x9C\xAC";
