@@ -5,6 +5,7 @@
 //     column -t on the list's tab-separated cells;
 //   - one option change with TXT and with CSV chosen (the option flipped,
 //     the preview rebuilt), in ms and against the same anchor.
+// The picture previews (capped) and the sheet preview follow, once each.
 // Not a pass/fail test: it prints milliseconds and ratios.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     return static_cast<long long>(usage.ru_maxrss / 1024);
   };
   const long long peakText = peakMiB();
+  const double grid = Ms([&] { w.cb_storageformatSelectionChange(QString(), qb::sfODS); });
   const double png = Ms([&] { w.cb_storageformatSelectionChange(QString(), qb::sfPNG); });
   const double print = Ms([&] { w.cb_storageformatSelectionChange(QString(), qb::sfPrint); });
 
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
   const std::string pngLabel = "PNG preview, " + std::to_string(w.PreviewImageRows) + " rows drawn";
   std::printf("  %-37s %9.1f ms  ratio %6.2fx\n", pngLabel.c_str(), png, png / a);
   std::printf("  print layout preview                  %9.1f ms  ratio %6.2fx\n", print, print / a);
-  std::printf("  peak RSS: %lld MiB after the text previews, %lld MiB after both picture previews\n",
+  std::printf("  ODS grid preview (one item per cell)  %9.1f ms  ratio %6.2fx\n", grid, grid / a);
+  std::printf("  peak RSS: %lld MiB after the text previews, %lld MiB after the sheet and picture previews\n",
               peakText, peakMiB());
   return 0;
 }
