@@ -519,7 +519,23 @@ class Journey:
         if os.path.exists(self.opened_log):
             with open(self.opened_log) as f:
                 self.note("opened after creating: " + ", ".join(os.path.basename(l.strip()) for l in f))
+        self.copy_to_clipboard(want)
         self.print_pdf(want)
+
+    def copy_to_clipboard(self, want):
+        """Shift+Ctrl+C with a text format: another X client pastes the rows."""
+        self.choose_format(CSV)
+        self.focus_main()
+        self.key("shift+ctrl+c")
+        time.sleep(1)
+        text = run(["xclip", "-selection", "clipboard", "-o"], env=self.env, check=False).stdout
+        lines = [norm(l) for l in text.splitlines() if l.strip()]
+        iname = want[0].index("Name") if "Name" in want[0] else 0
+        plain = [r[iname] for r in want[1:] if re.fullmatch(r"[A-Za-z0-9 .&_-]+", r[iname])]
+        missing = [n for n in plain if not any(n in l for l in lines)]
+        if missing:
+            raise StepFailed(f"the clipboard ({len(lines)} lines) lacks {missing[:5]}")
+        self.note(f"clipboard: {len(lines)} lines, every plain name pasted back by xclip")
 
     def print_pdf(self, want):
         self.focus_main()
