@@ -294,8 +294,7 @@ class Journey:
             raise StepFailed("the file caption shows no count after the start with a folder")
         self.shot("started")
 
-    def step_add_folder(self):
-        second = os.path.join(self.tree, "second")
+    def add_folder_through_dialog(self, folder, shoot=False):
         self.focus_main()
         before = self.windows()
         self.key("ctrl+d")
@@ -303,16 +302,20 @@ class Journey:
         if not new:
             raise StepFailed("Ctrl+D opened no folder dialog")
         wid, title = next(iter(new.items()))
-        self.note(f"folder dialog {title!r}")
-        self.shot("folder-dialog")
+        if shoot:
+            self.note(f"folder dialog {title!r}")
+            self.shot("folder-dialog")
         self.xdo("windowfocus", "--sync", wid)
         self.key("ctrl+a")
-        self.type(second)
+        self.type(folder)
         self.key("Return")
         if not self.wait_gone(wid, timeout=2):
             self.key("Return")  # the dialog's own button after the path went into its edit
         if not self.wait_gone(wid, timeout=10):
             raise StepFailed("the folder dialog did not close after a path and Return")
+
+    def step_add_folder(self):
+        self.add_folder_through_dialog(os.path.join(self.tree, "second"), shoot=True)
         time.sleep(1.5)
         self.shot("second-tree-added")
         rows = self.export_csv_rows("after-add")
@@ -474,7 +477,10 @@ class Journey:
             raise StepFailed("the rows after a click on Size are not ordered by size")
         self.list_rows = rows
         self.note("sorted by size with a header click")
-        # The filter: the Filter button's dialog.
+        # The filter: the Filter button's dialog, extension "mp3".
+        self.filter_mp3()
+
+    def filter_mp3(self):
         flt = self.find("Filter...", region=self.main_region())
         if not flt:
             raise NotAvailable("sorting works; no Filter button on the window")
@@ -483,9 +489,54 @@ class Journey:
         new = self.wait_new_window(before_w)
         if not new:
             raise StepFailed("the Filter button opened no dialog")
+        wid = next(iter(new))
+        x, y, w, h = self.geometry(wid)
+        head = self.find("Extension", bold=True, region=(x, y, x + w, y + h))
+        if not head:
+            self.close_strays()
+            raise StepFailed("the filter dialog shows no Extension field")
+        # The edit lies under its heading.
+        self.click(x + w // 2, head[0][1] + 24)
+        self.key("ctrl+a")
+        self.type("mp3")
         self.shot("filter-dialog")
+        before_w = self.windows()
+        self.key("Return")
+        time.sleep(1)
+        asked = {k: t for k, t in self.windows().items() if k not in before_w and k != wid}
+        if asked:  # "update the list after a filter change?" -- yes
+            self.shot("filter-question")
+            self.xdo("windowfocus", "--sync", next(iter(asked)))
+            self.key("Return")
+            time.sleep(1)
+        if wid in self.windows():
+            self.close_strays()
+            raise StepFailed("the filter dialog stayed open after Return")
+        self.shot("filtered")
+        rows = self.export_csv_rows("filtered")
+        names = [r[rows[0].index("Name")] for r in rows[1:]]
+        want = sorted(r[self.list_rows[0].index("Name")] for r in self.list_rows[1:]
+                      if r[self.list_rows[0].index("Name")].lower().endswith(".mp3"))
+        if sorted(names) != want:
+            raise StepFailed(f"the filter mp3 leaves {len(names)} rows ({names[:4]}...), "
+                             f"{len(want)} mp3 files were in the list")
+        self.note(f"filter on mp3: {len(names)} rows, all the mp3 files")
+        # Back to every file: the filter emptied, both trees added again.
+        before_w = self.windows()
+        self.click(*self.find("Filter...", region=self.main_region())[0])
+        new = self.wait_new_window(before_w)
+        wid = next(iter(new))
+        self.click(x + w // 2, head[0][1] + 24)
+        self.key("ctrl+a", "BackSpace", "Return")
+        time.sleep(1)
         self.close_strays()
-        raise NotAvailable("sorting works; the filter dialog opens but the journey does not drive it yet")
+        for tree in ("first", "second"):
+            self.add_folder_through_dialog(os.path.join(self.tree, tree))
+        rows = self.export_csv_rows("after-filter")
+        if len(rows) != len(self.list_rows):
+            raise StepFailed(f"after the filter and adding both trees again {len(rows) - 1} rows, "
+                             f"{len(self.list_rows) - 1} before")
+        self.list_rows = rows
 
     def step_exports(self):
         # Make sure the list is what the exports are compared with.
