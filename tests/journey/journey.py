@@ -42,6 +42,11 @@ def run(cmd, check=True, timeout=120, **kw):
     return r
 
 
+def file_of(path_cell, name):
+    """The file of a row: the Path column holds the full path, or the folder."""
+    return path_cell if path_cell.endswith(name) else os.path.join(path_cell, name)
+
+
 def norm(cell):
     """One form of a cell for every client: control characters (kept by CSV,
     replaced in XML formats) and runs of blanks (HTML folds them) aside."""
@@ -319,10 +324,27 @@ class Journey:
         time.sleep(1.5)
         self.shot("second-tree-added")
         rows = self.export_csv_rows("after-add")
-        paths = "\n".join("|".join(r) for r in rows)
-        if "holiday photo.jpg" not in paths or "notes.txt" not in paths:
-            raise StepFailed("the second tree's files are not in the list")
+        self.check_list_complete(rows)
         self.list_rows = rows
+
+    def check_list_complete(self, rows):
+        """Every file of both trees is a row once; hidden ones are not."""
+        def shown(path):
+            # Bytes that are not UTF-8 come back in their Latin-1 reading.
+            return norm(re.sub("[\udc80-\udcff]", lambda m: chr(ord(m.group()) - 0xDC00), path))
+        want = []
+        for tree in ("first", "second"):
+            for d, dirs, files in os.walk(os.path.join(self.tree, tree)):
+                dirs[:] = [x for x in dirs if not x.startswith(".")]
+                want += [shown(os.path.join(d, f)) for f in files if not f.startswith(".")]
+        ip, iname = rows[0].index("Path"), rows[0].index("Name")
+        got = [shown(file_of(r[ip], r[iname])) for r in rows[1:]]
+        if sorted(got) != sorted(want):
+            extra = sorted(set(got) - set(want))[:4]
+            missing = sorted(set(want) - set(got))[:4]
+            raise StepFailed(f"the list has {len(got)} rows for {len(want)} files; not files: {extra}; "
+                             f"missing: {missing}")
+        self.note(f"{len(got)} rows: every file of both trees once, the hidden file left out")
 
     def panel_region(self):
         x0, y0, x1, y1 = self.main_region()
@@ -334,11 +356,11 @@ class Journey:
         region = self.panel_region()
         hits = self.find(caption, region=region)
         x0, y0, x1, y1 = region
-        for _ in range(6):
+        for _ in range(3):
             if hits:
                 break
             self.xdo("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
-            self.xdo("click", "--repeat", 3, "--delay", 30, 5)
+            self.xdo("click", "--repeat", 8, "--delay", 20, 5)
             time.sleep(0.3)
             hits = self.find(caption, region=region)
         return hits
@@ -417,7 +439,7 @@ class Journey:
         bad = []
         for r in rows[1:]:
             name = r[col["Name"]]
-            path = os.path.join(r[col["Path"]], name)
+            path = file_of(r[col["Path"]], name)
             if not os.path.isfile(path):
                 continue  # a name that CSV cannot give back byte for byte
             md5 = r[col["MD5"]].strip().lower()
@@ -440,10 +462,10 @@ class Journey:
                     if re.sub(r"\D", "", width) != want:
                         bad.append(f"Width of {name}: {width!r} (identify {want})")
         self.note(f"filled cells: {filled}")
-        if bad:
-            raise StepFailed("; ".join(bad[:8]))
         if not any(filled.values()):
             raise NotAvailable("the readers filled no Artist, Width or MD5 cell")
+        if bad:
+            raise StepFailed("; ".join(bad[:8]))
         empty = [k for k, v in filled.items() if v == 0]
         if empty:
             raise StepFailed(f"the readers filled no {empty} cell")
@@ -470,10 +492,10 @@ class Journey:
         ip, iname = header.index("Path"), header.index("Name")
         sizes = []
         for r in rows[1:]:
-            p = os.path.join(r[ip], r[iname])
+            p = file_of(r[ip], r[iname])
             if os.path.isfile(p):
                 sizes.append(os.path.getsize(p))
-        if sizes != sorted(sizes) and sizes != sorted(sizes, reverse=True):
+        if len(sizes) < 10 or (sizes != sorted(sizes) and sizes != sorted(sizes, reverse=True)):
             raise StepFailed("the rows after a click on Size are not ordered by size")
         self.list_rows = rows
         self.note("sorted by size with a header click")
