@@ -244,6 +244,8 @@ void Tprog::BuildComponents() {
   previewLayout->addWidget(imagescrollbox_preview, 1);
   sp_files_preview->setStretchFactor(0, 1);
   sp_files_preview->setStretchFactor(1, 1);
+  // Both sides open from the start (a splitter not yet laid out has none).
+  sp_files_preview->setSizes({375, 375});
 
   // Right: include boxes, columns, export format.
   auto* sps_right = new QWidget(sp_client);

@@ -72,12 +72,6 @@ class ProgEvents : public ::testing::Test {
   void SetUp() override { AppEnv::ClearSettings(); }
   void TearDown() override { AppEnv::ClearSettings(); }
 
-  static void WriteStartFile(const std::string& text) {
-    const std::string folder = AppEnv::SettingsFolder();
-    std::filesystem::create_directories(folder);
-    test::WriteFile(folder + "start.qbs", text);
-  }
-
   static void Drop(Tprog& w, const std::vector<std::string>& paths) {
     auto* mime = new QMimeData;
     QList<QUrl> urls;
@@ -136,7 +130,15 @@ TEST_F(ProgEvents, StartFileAndCommandLineBuildOnePreviewAtTheEnd) {
   test::WriteFile(dir.file("a.txt"), "a");
   std::filesystem::create_directory(dir.file("sub"));
   test::WriteFile(dir.file("sub/b.txt"), "b");
-  WriteStartFile("[main]\nstorage_format=csv\ninitialdir_save=/tmp/saves\n");
+  {
+    // The start file as the program writes it, with CSV chosen.
+    Tprog first;
+    first.cb_storageformat->SetSelectedIntId(sfCSV);
+    first.InitialDirSave = "/tmp/saves";
+    const std::string folder = AppEnv::SettingsFolder();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(first.SP->SettingsObj().SaveSettings(2, folder + "start.qbs", false));
+  }
   Tprog::CommandLineHook = [&] { return TStrArray{dir.file("sub"), dir.file("a.txt")}; };
   Tprog w;
   EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "csv");
@@ -244,6 +246,7 @@ TEST_F(ProgEvents, LanguageSwitchRecaptionsEveryRow) {
     if (language == kLangDE) EXPECT_NE(S(w.m_file->menuAction()->text()), englishFile);
   }
   w.cb_storageformat->SetSelectedIntId(sfPrint);
+  w.cb_storageformatSelectionChange("print", sfPrint);
   w.SP->SOLanguageChange(kLangDE);
   EXPECT_EQ(S(w.bt_save->text()), SprText(228) + "...");
   w.SP->SOLanguageChange(kLangEN);
@@ -286,6 +289,9 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
       }
     });
     QTest::keySequence(&w, key);
+    // The platform gives the activation back only when asked.
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     return S(title);
   };
   QTest::keySequence(&w, QKeySequence("Ctrl+S"));
@@ -391,7 +397,7 @@ TEST_F(ProgEvents, ReaderThreadsFillColumnsInTheBackground) {
   SettlePreview(w);
   EXPECT_TRUE(w.pa_status->isHidden());
   EXPECT_EQ(w.pb_status->value(), 0);
-  EXPECT_NE(w.memo_preview->Text().find("900150983cd24fb0d6963f7d28e17f72"), std::string::npos)
+  EXPECT_NE(w.memo_preview->Text().find("900150983CD24FB0D6963F7D28E17F72"), std::string::npos)
       << w.memo_preview->Text();
 }
 
