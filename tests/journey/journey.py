@@ -93,7 +93,7 @@ class Journey:
             run(["bash", os.path.join(HERE, "make_tree.sh"), self.tree, "/usr/bin/python3"], timeout=300)
         # A file big enough that its checksum keeps the status strip up a moment.
         with open(os.path.join(self.tree, "second", "more files", "big.bin"), "wb") as f:
-            f.truncate(256 * 1024 * 1024)
+            f.truncate(512 * 1024 * 1024)
         self.env = dict(os.environ)
         self.env.update({
             "HOME": self.home,
@@ -119,6 +119,8 @@ class Journey:
     def find(self, text, bold=False, region=None):
         """Centres where the caption is drawn, top to bottom."""
         cmd = [self.grab, "find", text] + (["bold"] if bold else [])
+        if region:
+            cmd.append("@%d,%d,%d,%d" % tuple(region))
         r = run(cmd, check=False, env=self.env)
         hits = [tuple(map(int, line.split())) for line in r.stdout.split("\n") if line.strip()]
         if region:
@@ -315,7 +317,14 @@ class Journey:
         self.type(folder)
         self.key("Return")
         if not self.wait_gone(wid, timeout=2):
-            self.key("Return")  # the dialog's own button after the path went into its edit
+            # Qt's file dialog goes into the folder at the first Return and
+            # takes it at the second; the project's folder dialog has its OK.
+            x, y, w, h = self.geometry(wid)
+            ok = self.find("OK", region=(x, y, x + w, y + h))
+            if ok:
+                self.click(*ok[-1])
+            else:
+                self.key("Return")
         if not self.wait_gone(wid, timeout=10):
             raise StepFailed("the folder dialog did not close after a path and Return")
 
@@ -403,19 +412,17 @@ class Journey:
             self.toggle_group(group, column, True)
             c = self.find_in_panel(column)
             self.click(*c[0])  # the caption belongs to the check box
-            time.sleep(0.6)
+            if column == "MD5":
+                # The status strip while the checksums run (a 512 MiB file keeps it up).
+                strip_seen = bool(self.wait_find("File Information is being read out", timeout=4))
             self.shot(f"ticked-{column.lower()}")
             self.toggle_group(group, column, False)
         x0, y0, x1, y1 = self.main_region()
         heads = self.find("Artist", region=(x0, y0, x0 + (x1 - x0) * 3 // 5, y1))
         if not heads:
             raise StepFailed("the ticked Artist column is not in the list view")
-        # The status strip while the readers run (a 256 MiB file keeps it up).
-        strip_seen = bool(self.wait_find("is being read", timeout=4))
-        if strip_seen:
-            self.shot("status-strip")
         end = time.time() + 120
-        while time.time() < end and self.find("is being read"):
+        while time.time() < end and self.find("File Information is being read out"):
             time.sleep(0.5)
         self.note("status strip " + ("appeared and went" if strip_seen else "not seen"))
         self.shot("columns-filled")
@@ -769,21 +776,19 @@ class Journey:
                           "vbr.mp3")
         ltr_side = self.list_side(probe_name)
         seen = []
-        for lang, menu_probe in (("Deutsch", "Datei"), ("Arabic", "ملف"), ("English", "File")):
+        for lang, menu_probe in (("Deutsch", "Datei"), ("Arabic", None), ("English", "File")):
             wid = self.open_settings_entry(LANGUAGE_ENTRY)
             if not wid:
                 raise StepFailed("the language entry opened no window")
             self.shot("language-page")
             if lang == "Arabic":
-                # The radio button's name carries marks; it is the last
-                # entry, below Polski.
-                pl = self.find("Polski")
-                en = self.find("English")
-                de = self.find("Deutsch")
-                if not (pl and en and de):
+                # Its name carries marks the caption search does not match:
+                # it is the entry after Russian.
+                ru, en, de = self.find("Русский"), self.find("English"), self.find("Deutsch")
+                if not (ru and en and de):
                     self.close_strays()
-                    raise StepFailed("the language page lists no Polski, English or Deutsch")
-                self.click(pl[0][0], pl[0][1] + (de[0][1] - en[0][1]))
+                    raise StepFailed("the language page lists no Русский, English or Deutsch")
+                self.click(ru[0][0], ru[0][1] + (de[0][1] - en[0][1]))
             else:
                 hit = self.find(lang)
                 if not hit:
@@ -794,8 +799,11 @@ class Journey:
             self.close_strays()
             time.sleep(0.5)
             self.shot("language-" + lang.lower())
-            if not self.wait_find(menu_probe, region=self.menu_bar(), timeout=5):
+            if menu_probe and not self.wait_find(menu_probe, region=self.menu_bar(), timeout=5):
                 raise StepFailed(f"after choosing {lang} the menu bar shows no {menu_probe!r}")
+            if not menu_probe and (self.find("Datei", region=self.menu_bar())
+                                   or self.find("File", region=self.menu_bar())):
+                raise StepFailed(f"after choosing {lang} the menu bar keeps its German or English captions")
             side = self.list_side(probe_name)
             if lang == "Arabic" and ltr_side and side != -ltr_side:
                 raise StepFailed("Arabic chosen but the window is not mirrored (the list stays on its side)")

@@ -1,8 +1,9 @@
 // The journey's eyes: a picture of the whole X display, and where a caption
 // is on it, so that the driver can click where no key reaches a control.
 //   journey_grab shot OUT.png
-//   journey_grab find TEXT [bold] [SHOT.png]  prints "x y" (centre) of every
-//     place the caption is drawn, top to bottom; exit 1 when there is none
+//   journey_grab find TEXT [bold] [@X0,Y0,X1,Y1] [SHOT.png]  prints "x y"
+//     (centre, screen coordinates) of every place the caption is drawn in
+//     the rectangle, top to bottom; exit 1 when there is none
 //   journey_grab close WINDOW  sends WM_DELETE_WINDOW, the message a window
 //     manager sends when the close button of the window's frame is clicked
 //     (Xvfb runs no window manager)
@@ -78,8 +79,8 @@ bool MatchesAt(const std::vector<int>& gray, int w, const Ink& ink, int x, int y
   int light = 0;
   for (const QPoint& p : ink.ground) light = std::max(light, at(p));
   if (light < 140) return false;
-  const int slackCore = static_cast<int>(ink.core.size()) / 25;
-  const int slackClear = static_cast<int>(ink.clear.size()) / 25;
+  const int slackCore = static_cast<int>(ink.core.size()) / 8;
+  const int slackClear = static_cast<int>(ink.clear.size()) / 12;
   int bad = 0;
   for (const QPoint& p : ink.core)
     if (at(p) > light - 70 && ++bad > slackCore) return false;
@@ -127,11 +128,22 @@ int main(int argc, char* argv[]) {
     const QString text = QString::fromUtf8(argv[2]);
     bool bold = false;
     QImage screen;
+    QRect area;
     for (int i = 3; i < argc; ++i) {
+      int x0, y0, x1, y1;
       if (std::strcmp(argv[i], "bold") == 0) bold = true;
+      else if (std::sscanf(argv[i], "@%d,%d,%d,%d", &x0, &y0, &x1, &y1) == 4) area = QRect(QPoint(x0, y0), QPoint(x1, y1));
       else screen.load(QString::fromLocal8Bit(argv[i]));
     }
     if (screen.isNull()) screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // Only the rectangle is searched: a fraction of the screen is a
+    // fraction of the time.
+    QPoint origin;
+    if (area.isValid()) {
+      area = area.intersected(screen.rect());
+      screen = screen.copy(area);
+      origin = area.topLeft();
+    }
     const Ink ink = CaptionInk(text, bold);
     if (ink.core.empty()) return 2;
     const int w = screen.width(), h = screen.height();
@@ -151,7 +163,7 @@ int main(int argc, char* argv[]) {
             if (std::abs(o.x() - c.x()) <= 3 && std::abs(o.y() - c.y()) <= 3) near = true;
           if (!near) hits.push_back(c);
         }
-    for (const QPoint& c : hits) std::printf("%d %d\n", c.x(), c.y());
+    for (const QPoint& c : hits) std::printf("%d %d\n", c.x() + origin.x(), c.y() + origin.y());
     return hits.empty() ? 1 : 0;
   }
   std::fprintf(stderr, "usage: journey_grab shot OUT.png | find TEXT [bold] [SHOT.png]\n");

@@ -51,16 +51,18 @@ cp "$first/Music & Sound/plain.flac" "$second/more files/inner/song.flac"
 printf 'second tree\n' > "$second/more files/readme.txt"
 printf 'inner text\n' > "$second/more files/inner/notes.txt"
 
-# The artists the audio generator wrote (file name, artist).
+# The artists the audio generator wrote (file name, artist), as mutagen
+# reads them.
 {
   a='Ärger & Söhne'
-  for f in cbr.mp3 vbr.mp3 id3v23.mp3 id3v24.mp3 plain.flac vorbis.ogg opus.opus speex.spx wma.wma \
+  for f in cbr.mp3 vbr.mp3 id3v23.mp3 id3v24.mp3 plain.flac vorbis.ogg opus.opus wma.wma \
            tagged.wv "Tom & Jerry.mp3" song.flac; do
     printf '%s\t%s\n' "$f" "$a"
   done
   printf 'id3v1only.mp3\tPlain Artist\n'
   printf 'encodings.mp3\tKünstler UTF-16BE\n'
-  for f in mono.mp3 mpeg2.mp3 mpeg25.mp3 mono.ogg six.flac untagged.wv six.wv short64.wma track.wma; do
+  # speexenc writes the artist as "author", which is no artist field.
+  for f in speex.spx mono.mp3 mpeg2.mp3 mpeg25.mp3 mono.ogg six.flac untagged.wv six.wv short64.wma track.wma; do
     printf '%s\t\n' "$f"
   done
 } > "$out/artists.tsv"
