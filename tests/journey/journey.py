@@ -335,6 +335,13 @@ class Journey:
         rows = self.export_csv_rows("after-add")
         self.check_list_complete(rows)
         self.list_rows = rows
+        self.check_count_caption(len(rows) - 1)
+
+    def check_count_caption(self, count):
+        x0, y0, x1, y1 = self.main_region()
+        if not self.find(f"Files ({count})", bold=True, region=(x0, y0, x1, y0 + 80)):
+            self.defect("count-caption", f"the list holds {count} files but the caption does not read "
+                        f"'Files ({count})'")
 
     def check_list_complete(self, rows):
         """Every file of both trees is a row once; hidden ones are not."""
@@ -424,7 +431,11 @@ class Journey:
         end = time.time() + 120
         while time.time() < end and self.find("File Information is being read out"):
             time.sleep(0.5)
-        self.note("status strip " + ("appeared and went" if strip_seen else "not seen"))
+        if strip_seen:
+            self.note("status strip appeared and went")
+        else:
+            self.defect("status-strip", "no status strip while the checksums of 80 files (one of 512 MiB) "
+                        "were read")
         self.shot("columns-filled")
         rows = self.export_csv_rows("columns")
         self.list_rows = rows
@@ -566,6 +577,7 @@ class Journey:
             raise StepFailed(f"after the filter and adding both trees again {len(rows) - 1} rows, "
                              f"{len(self.list_rows) - 1} before")
         self.list_rows = rows
+        self.check_count_caption(len(rows) - 1)
 
     def step_exports(self):
         # Make sure the list is what the exports are compared with.
@@ -933,6 +945,8 @@ class Journey:
 KNOWN_DEFECTS = {
     "group-click": "the settings panel toggles a section twice per press: its caption's filter and "
                    "the header's own click",
+    "status-strip": "the reading status strip is not shown during a checksum pass",
+    "count-caption": "the file count caption is not refreshed after adding through the folder dialog",
 }
 
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
