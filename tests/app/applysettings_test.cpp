@@ -242,6 +242,83 @@ TEST_F(ApplySettingsTest, BothRoutesGiveTheSameList) {
   }
 }
 
+// A user change of a panel option away from its current value, as its
+// control reports it; false for options without a value.
+bool ChangeAway(Window& w, std::int32_t id) {
+  const TSettingsContainerControl& c = w.SC.Control(id);
+  switch (c.ControlType) {
+    case sccCheckBox: w.SC.ControlChange(id, c.ValueInt == 1 ? "0" : "1"); return true;
+    case sccEdit: case sccEditNoCaption: case sccEditRow:
+      w.SC.ControlChange(id, c.ValueText + "7");
+      return true;
+    case sccNumberComboBox: case sccNumberComboBoxNoLabel: {
+      const std::int32_t v = c.ValueInt < c.ValueList[1] ? c.ValueInt + 1 : c.ValueInt - 1;
+      w.SC.ControlChange(id, "", v);
+      return true;
+    }
+    case sccAlignment: w.SC.ControlChange(id, "", (c.ValueInt + 1) % 3); return true;
+    case sccSizeType: w.SC.ControlChange(id, "", (c.ValueInt + 2) % 6); return true;
+    case sccIDComboBox: case sccIDComboBoxNoLabel: case sccComboBox: {
+      for (const auto& item : w.SC.Items(id))
+        if (item.StrId != c.ValueText) {
+          w.SC.ControlChange(id, item.StrId, item.IntId);
+          return true;
+        }
+      return false;
+    }
+    case sccRadioGroup: {
+      for (std::int32_t b : c.Children)
+        if (w.SC.Control(b).ValueIndex != c.ValueInt) {
+          w.SC.ControlChange(b, "1");
+          return true;
+        }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+TEST_F(ApplySettingsTest, EveryOptionAgreesOnBothRoutes) {
+  const std::string file = Path("each.qbs");
+  std::int32_t checked = 0;
+  Window probe;
+  for (std::int32_t id = 0; id < probe.SC.ControlCount(); ++id) {
+    if (!probe.SC.IsControlID(id) || probe.SC.Control(id).INIKey.empty()) continue;
+    SCOPED_TRACE("panel option " + std::to_string(id));
+    Window a;
+    const std::int32_t tab = a.SC.Control(id).Tab;
+    if (a.SC.Tab(tab).TabType != scTabTypeLabel) a.SC.TabCheckBoxClick(tab, true);
+    // Grouping and sorting options show only with their switch on.
+    if (id >= 297 && id <= 300) a.SC.ControlChange(296, "1");
+    if (id == 211 || id == 212) a.SC.ControlChange(210, "1");
+    if (!ChangeAway(a, id)) continue;
+    ++checked;
+    ASSERT_TRUE(a.so.SaveSettings(2, file, false));
+    Window b;
+    ASSERT_TRUE(b.so.LoadSettings(file, false));
+    b.apply->ApplySettings();
+    EXPECT_EQ(Diff(Dump(a.list), Dump(b.list)), "");
+  }
+  EXPECT_GT(checked, 150);
+  for (const TSettingsObjCustomControl& c : probe.so.CustomControls()) {
+    if (!c.Save) continue;
+    const std::int32_t id = static_cast<std::int32_t>(&c - probe.so.CustomControls().data());
+    SCOPED_TRACE("page control " + std::to_string(id));
+    Window a;
+    std::string v = "9";
+    if (c.ControlType == ctCheckBox) v = c.DefaultText == "1" ? "0" : "1";
+    if (c.ControlType == ctColorEditTextBeside) v = "#102030";
+    if (c.ControlType == ctCodePageComboBoxTextBeside) v = "win1250";
+    if (c.ControlType == ctRadioGroup) v = "0";
+    a.CustomChange(id, v);
+    ASSERT_TRUE(a.so.SaveSettings(2, file, false));
+    Window b;
+    ASSERT_TRUE(b.so.LoadSettings(file, false));
+    b.apply->ApplySettings();
+    EXPECT_EQ(Diff(Dump(a.list), Dump(b.list)), "");
+  }
+}
+
 TEST_F(ApplySettingsTest, NonIntegerNumbersConvertAlikeOnBothRoutes) {
   Window a;
   a.CustomChange(fsImageFontSize, "12.5");
