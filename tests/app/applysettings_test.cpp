@@ -14,6 +14,7 @@
 #include "app/applysettings.h"
 #include "app/formatsettings.h"
 #include "app/settingstree.h"
+#include "app/storageformats.h"
 #include "core/basic.h"
 #include "core/safewrite.h"
 #include "filelist/filelistmodel.h"
@@ -373,6 +374,27 @@ TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) 
   EXPECT_TRUE(w.list.ReadOutImageInfo);
   w.SC.ControlChange(296, "0");
   EXPECT_FALSE(w.list.ReadOutImageInfo);
+}
+
+TEST_F(ApplySettingsTest, PreviewFontFollowsOnlyTheSelectedFormatsPage) {
+  Window w;
+  std::int32_t format = sfTXT;
+  std::vector<std::string> fonts;
+  w.apply->Hooks.StorageFormat = [&] { return format; };
+  w.apply->Hooks.SetPreviewFont = [&](const std::string& name, std::int32_t size) {
+    fonts.push_back(name + "/" + std::to_string(size));
+  };
+  const int before = w.previews;
+  w.CustomChange(fsCSVPreviewFontName, "Liberation Mono");
+  EXPECT_TRUE(fonts.empty()) << "CSV page while TXT is selected";
+  w.CustomChange(fsTextPreviewFontSize, "14");
+  format = sfDIF;
+  w.CustomChange(fsTextPreviewFontName, "Liberation Mono");
+  format = sfCSV;
+  w.CustomChange(fsCSVPreviewFontSize, "9");
+  EXPECT_EQ(fonts, (std::vector<std::string>{"DejaVu Sans Mono/14", "Liberation Mono/14",
+                                             "Liberation Mono/9"}));
+  EXPECT_EQ(w.previews, before + 4);
 }
 
 TEST_F(ApplySettingsTest, FolderColumnLevel) {
