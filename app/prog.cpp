@@ -230,6 +230,15 @@ void Tprog::BuildComponents() {
   memo_preview->setObjectName("memo_preview");
   memo_preview->setReadOnly(true);
   memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The preview shows the file as written: its columns line up from the
+  // left in every language, as the output's padding assumes.
+  memo_preview->setLayoutDirection(Qt::LeftToRight);
+  {
+    QTextOption option = memo_preview->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    memo_preview->document()->setDefaultTextOption(option);
+  }
   // A text box takes text drops itself and would swallow the file drops.
   memo_preview->setAcceptDrops(false);
   memo_preview->viewport()->setAcceptDrops(false);
