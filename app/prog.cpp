@@ -32,6 +32,8 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/applysettings.h"
+#include "app/formatsettings.h"
 #include "app/settingstree.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
@@ -39,6 +41,7 @@
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/basic.h"
+#include "core/numbers.h"
 #include "core/uitypes.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
@@ -227,6 +230,15 @@ void Tprog::BuildComponents() {
   memo_preview->setObjectName("memo_preview");
   memo_preview->setReadOnly(true);
   memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The preview shows the file as written: its columns line up from the
+  // left in every language, as the output's padding assumes.
+  memo_preview->setLayoutDirection(Qt::LeftToRight);
+  {
+    QTextOption option = memo_preview->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    memo_preview->document()->setDefaultTextOption(option);
+  }
   // A text box takes text drops itself and would swallow the file drops.
   memo_preview->setAcceptDrops(false);
   memo_preview->viewport()->setAcceptDrops(false);
@@ -442,7 +454,9 @@ void Tprog::FormCreate() {
   declarer.RegisterCheckBox(cb_folders, "main", "add_folders", false);
   declarer.RegisterCheckBox(cb_openfileaftercreation, "main", "open_after_creation", true);
   // 6.
-  DeclareExportPages(declarer);
+  DeclareFormatSettingsPages(declarer, SystemFormatSettings(),
+                             monoFontName_ == kNoValueMarker ? std::string() : monoFontName_,
+                             monoFontSize_);
   // 7.
   declarer.SetHelpTexts(174, 175, 176);
   SP->HelpTexts = declarer.HelpTexts();
@@ -452,9 +466,7 @@ void Tprog::FormCreate() {
   sc.SetStrCaptionOptionButtons("Options");
   DeclareSettingsTree(sc);
   sc.ResetToDefaults();
-  sc.OnTabActivationChange = [this](std::int32_t tab, bool on) { SCTabActivationChange(tab, on); };
-  sc.OnCustomTabValueChange = [this](std::int32_t id, const std::string& v, std::int32_t vi,
-                                     double vd) { SCCustomTabValueChange(id, v, vi, vd); };
+  ConnectSettingsToList();
   // 9.
   for (const auto& f : kStorageFormats) cb_storageformat->AddItem(f.TextId, "", f.StrId, f.Format);
   {
@@ -477,37 +489,67 @@ void Tprog::FormCreate() {
   FlushPreview();
 }
 
-// The active column tabs in the order list's order become the exported and
-// the shown columns.
+
+// ---- Settings into the list ------------------------------------------------------
+
+void Tprog::ConnectSettingsToList() {
+  TApplySettingsHooks hooks;
+  hooks.FormReady = [this] { return FormReady && !closing_; };
+  hooks.CreatePreview = [this] { RequestPreview(); };
+  hooks.RepaintList = [this] { lv_files->viewport()->update(); };
+  hooks.ColumnsChanged = [this] { SetColumnWidths(); };
+  hooks.RefreshFileCount = [this] { RefreshFileCount(); };
+  hooks.IncludeFiles = [this] { return cb_files->isChecked(); };
+  hooks.IncludeFolders = [this] { return cb_folders->isChecked(); };
+  hooks.StorageFormat = [this] { return StorageFormat; };
+  hooks.SetPreviewFont = [this](const std::string& name, std::int32_t size) {
+    QFont f = memo_preview->font();
+    if (!name.empty()) f.setFamily(Q(name));
+    if (size > 0) f.setPointSize(size);
+    memo_preview->setFont(f);
+  };
+  hooks.SetReadOut = [this](TFileListViewReadOut category, bool on) {
+    lv_files->ReadingOut().SetReadOut(category, on);
+  };
+  apply_ = std::make_unique<TApplySettings>(SC->Model(), SP->SettingsObj(), *list_, std::move(hooks));
+  apply_->ConnectContainer();
+  apply_->GuardReadOutHook();
+  // The panel's events pass through the window's named relays.
+  auto& sc = SC->Model();
+  sc.OnTabActivationChange = [this](std::int32_t tab, bool on) { SCTabActivationChange(tab, on); };
+  sc.OnCustomTabValueChange = [this](std::int32_t id, const std::string& v, std::int32_t vi,
+                                     double vd) { SCCustomTabValueChange(id, v, vi, vd); };
+}
+
+void Tprog::ApplySettings() {
+  if (apply_) apply_->ApplySettings();
+}
+
 void Tprog::RefreshColumns() {
-  if (!FormReady) return;
-  list_->ExportColumns = ActiveColumnsInOrder(SC->Model());
-  list_->SetVisibleColumns(list_->ExportColumns);
-  lv_files->ReadingOut().UpdateReadOutFromColumns();
+  if (apply_) apply_->RefreshColumns(true, true);
+}
+
+void Tprog::SCTabActivationChange(std::int32_t tabID, bool newState) {
+  if (apply_) apply_->SCTabActivationChange(tabID, newState);
+}
+
+void Tprog::SCCustomTabValueChange(std::int32_t controlID, const std::string& newValue,
+                                   std::int32_t newValueInt, double newValueDouble) {
+  if (apply_) apply_->SCCustomTabValueChange(controlID, newValue, newValueInt, newValueDouble);
+}
+
+void Tprog::SPSettingsCustomInputChange(std::int32_t controlID, const std::string& newValue,
+                                        std::int32_t newValueInt) {
+  if (apply_) apply_->SPSettingsCustomInputChange(controlID, newValue, newValueInt);
+}
+
+// Wide enough for names and paths at first; the user's widths afterwards.
+void Tprog::SetColumnWidths() {
   const auto& columns = list_->ExportColumns;
   for (int i = 0; i < lv_files->model()->columnCount() && i < static_cast<int>(columns.size()); ++i)
     lv_files->setColumnWidth(i, columns[i].ColumnType == flvColPath   ? 300
                                 : columns[i].ColumnType == flvColName ? 200
                                                                       : 90);
-  RequestPreview();
-}
-
-// ---- Settings into the list ------------------------------------------------------
-// Stand-ins until the unit that applies the panel's and the pages' options
-// to the list lands: the export pages are not declared yet, and only the
-// choice of columns reaches the list.
-void Tprog::DeclareExportPages(TSettingsDeclarer&) {}
-
-void Tprog::ApplySettings() {}
-
-void Tprog::SCTabActivationChange(std::int32_t, bool) { RefreshColumns(); }
-
-void Tprog::SCCustomTabValueChange(std::int32_t, const std::string&, std::int32_t, double) {
-  RequestPreview();
-}
-
-void Tprog::SPSettingsCustomInputChange(std::int32_t, const std::string&, std::int32_t) {
-  RequestPreview();
 }
 
 void Tprog::SetCaptions(int language) {
@@ -564,7 +606,12 @@ void Tprog::RefreshFileCount() {
   la_files_caption->setText(Q(caption));
 }
 
+// Unticking a kind removes it from the list at once.
 void Tprog::RefreshFileFolderOption() {
+  if (apply_) {
+    apply_->RefreshFileFolderOption();
+    return;
+  }
   list_->AddFiles = cb_files->isChecked();
   list_->AddFolders = cb_folders->isChecked();
   RefreshFileCount();

@@ -29,6 +29,7 @@ class QTimer;
 namespace qb {
 
 class TAdvancedMemo;
+class TApplySettings;
 class TComboBoxSpr;
 class TConfigSaver;
 class TOrlProgObj;
@@ -210,7 +211,8 @@ class Tprog : public QMainWindow {
   void BuildMenu();
   void RefreshFileFolderOption();
   void ConfigureProgramObject();
-  void DeclareExportPages(TSettingsDeclarer& declarer);
+  void ConnectSettingsToList();
+  void SetColumnWidths();
   // After a load or a reset: options into the list, columns, format, preview.
   void AfterSettingsChange();
   void CentreOnScreen();
@@ -232,6 +234,8 @@ class Tprog : public QMainWindow {
   TFileListModel* list_ = nullptr;
   QTimer* previewTimer_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
+  // Copies the panel's and the pages' options into the list.
+  std::unique_ptr<TApplySettings> apply_;
   // The preview font's defaults (the first installed monospace font).
   std::string monoFontName_;
   int monoFontSize_ = 0;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/applysettings.h"
 #include "controls/idcombobox.h"
 #include "core/config.h"
 #include "core/numbers.h"
@@ -131,6 +132,7 @@ void Tprog::StopReading() {
 
 void Tprog::FreeList() {
   StopReading();
+  apply_.reset();
   delete lv_files;  // cancels, joins, drops pending hand-overs
   lv_files = nullptr;
   list_ = nullptr;

@@ -243,7 +243,9 @@ TEST_F(ProgEvents, LanguageSwitchRecaptionsEveryRow) {
     for (const Row& r : rows)
       EXPECT_EQ(S(r.Text()), SprText(r.TextID) + (r.Dots ? "..." : "")) << r.Name;
     EXPECT_EQ(S(w.la_files_caption->text()), SprText(10));
-    if (language == kLangDE) EXPECT_NE(S(w.m_file->menuAction()->text()), englishFile);
+    if (language == kLangDE) {
+      EXPECT_NE(S(w.m_file->menuAction()->text()), englishFile);
+    }
   }
   w.cb_storageformat->SetSelectedIntId(sfPrint);
   w.cb_storageformatSelectionChange("print", sfPrint);
@@ -251,6 +253,27 @@ TEST_F(ProgEvents, LanguageSwitchRecaptionsEveryRow) {
   EXPECT_EQ(S(w.bt_save->text()), SprText(228) + "...");
   w.SP->SOLanguageChange(kLangEN);
   EXPECT_EQ(S(w.bt_save->text()), "Print...");
+}
+
+// A language switch re-captions the window but keeps what the user typed:
+// only headers and yes/no texts still at their defaults follow.
+TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  Tprog w;
+  w.AddPaths({dir.file("a.txt")});
+  auto& model = w.SC->Model();
+  model.ControlChange(5, "My Names");  // the Name column's header
+  model.ControlChange(169, "oui");     // the yes text of hidden files
+  const auto& info = w.List().ExportFormatInfo;
+  ASSERT_EQ(info.Columns[flvColName].Caption, "My Names");
+  w.SP->SOLanguageChange(kLangDE);
+  EXPECT_EQ(info.Columns[flvColName].Caption, "My Names");
+  EXPECT_EQ(info.HiddenYesText, "oui");
+  EXPECT_EQ(info.Columns[flvColSize].Caption, SprText(238));
+  EXPECT_EQ(info.ReadOnlyNoText, SprText(1050));
+  w.FlushPreview();
+  EXPECT_NE(w.memo_preview->Text().find("My Names"), std::string::npos);
 }
 
 // Each shortcut of the menu reaches its command.

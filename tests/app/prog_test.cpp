@@ -201,9 +201,9 @@ TEST_F(ProgTest, DropFillsListCaptionAndMemo) {
   EXPECT_EQ(w->memo_preview->Text(), Lines(txt));
   for (const char* name : {"Tom & Jerry.txt", "a <b> c.txt", "sub folder"})
     EXPECT_NE(txt.find(name), std::string::npos) << name;
-  // Only Folders ticked: the caption names folders.
+  // Only Folders ticked: the files leave the list and the caption names folders.
   QTest::mouseClick(w->cb_files, Qt::LeftButton, {}, QPoint(5, w->cb_files->height() / 2));
-  EXPECT_EQ(S(w->la_files_caption->text()), "Folders (4)");
+  EXPECT_EQ(S(w->la_files_caption->text()), "Folders (1)");
 }
 
 // Ticking a column tab adds its column at its place in the column order,
@@ -269,12 +269,13 @@ TEST_F(ProgTest, EveryFormatSavesThroughItsDialogAndWriter) {
   EXPECT_TRUE(rec.Opened.empty());
   EXPECT_FALSE(QImage(Q(out.file("list.PNG"))).isNull());
 
-  // CSV read back by Python's csv module: a caption row and four entries.
+  // CSV read back by Python's csv module: a caption row and four entries
+  // (the separator is "," where the decimal separator is ".").
   if (test::HaveTool("python3")) {
     const std::string rows = test::RunPython(
         out, "rows.py",
         "import csv,sys\nr=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'),"
-        "delimiter=';'))\nprint(len(r), r[0][0] if r else '')\n",
+        "delimiter=','))\nprint(len(r), r[0][0] if r else '')\n",
         {out.file("list.CSV")});
     EXPECT_EQ(rows, "5 Name\n");
   }
@@ -390,7 +391,9 @@ TEST_F(ProgTest, ArabicCaptionsAndScreenshots) {
     EXPECT_EQ(S(w->bt_save->text()), SprText(200) + "...");
     for (std::int32_t format : {sfTXT, sfODS, sfPNG, sfPrint}) {
       ChooseFormat(*w, format);
-      if (format == sfPrint) EXPECT_EQ(S(w->bt_save->text()), SprText(228) + "...");
+      if (format == sfPrint) {
+        EXPECT_EQ(S(w->bt_save->text()), SprText(228) + "...");
+      }
       if (folder && *folder)
         w->grab().save(Q(std::string(folder) + "/prog_" + (language == kLangAR ? "ar" : "en") +
                          "_" + StorageFormatInfo(format).StrId + ".png"));
