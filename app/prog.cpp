@@ -50,6 +50,7 @@
 #include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/qt/settings_container_panel.h"
 #include "framework/qt/settings_widget_bridge.h"
+#include "framework/qt/settings_window.h"
 #include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "filelist/filelistreading.h"
@@ -166,9 +167,15 @@ void Tprog::ConfigureProgramObject() {
 // The list goes first: its readers are stopped and joined while the
 // status strip and the previews their events reach still exist. The
 // program object's bridge outlives nothing that reaches it afterwards.
+// The settings window reads the settings object when it goes, so it goes
+// before the program object (it may still be open, or closed without an
+// event-loop turn to delete it).
 Tprog::~Tprog() {
   FreeList();
-  if (SP) SP->SettingsObj().WidgetBridge = nullptr;
+  if (SP) {
+    delete SettingsWindowOf(SP->SettingsObj());
+    SP->SettingsObj().WidgetBridge = nullptr;
+  }
 }
 
 void Tprog::BuildComponents() {

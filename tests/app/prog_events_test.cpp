@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -41,7 +42,10 @@
 #include "filelist/qt/filelistviewspr.h"
 #include "filelist/textexport.h"
 #include "framework/orl_prog_obj.h"
+#include "app/formatsettings.h"
+#include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/qt/settings_container_panel.h"
+#include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
 #include "tests/app/app_env.h"
 #include "tests/support/locales.h"
@@ -274,6 +278,36 @@ TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
   EXPECT_EQ(info.ReadOnlyNoText, SprText(1050));
   w.FlushPreview();
   EXPECT_NE(w.memo_preview->Text().find("My Names"), std::string::npos);
+}
+
+// The settings menu holds the six export pages first; each entry opens the
+// settings window at its page.
+TEST_F(ProgEvents, SettingsMenuOpensTheExportPages) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QStringList entries;
+  for (QAction* a : w.m_settings->actions()) entries << a->objectName();
+  EXPECT_EQ(entries.mid(0, 6), (QStringList{"m_settings_tab0", "m_settings_tab1", "m_settings_tab2",
+                                            "m_settings_tab3", "m_settings_tab4", "m_settings_tab5"}));
+  EXPECT_TRUE(entries.contains("m_settings_reset"));
+  for (std::int32_t page : {kFormatPageCSV, kFormatPagePrint}) {
+    SCOPED_TRACE(page);
+    QAction* entry = w.SPWindow->FindAction("m_settings_tab" + std::to_string(page));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TSOWindow* settings = SettingsWindowOf(w.SP->SettingsObj());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->pc()->currentWidget(), settings->Page(page));
+    // The entry names its page ("Export CSV..." opens "CSV").
+    const QString tab = settings->pc()->tabText(settings->pc()->currentIndex());
+    EXPECT_TRUE(entry->text().contains(tab)) << S(entry->text()) << " / " << S(tab);
+    settings->close();
+  }
+  // Left open when the main window goes: it goes first.
+  w.SPWindow->FindAction("m_settings_tab0")->trigger();
+  ASSERT_NE(SettingsWindowOf(w.SP->SettingsObj()), nullptr);
 }
 
 // Each shortcut of the menu reaches its command.
