@@ -64,6 +64,7 @@ class Journey:
         self.home = os.path.join(self.out, "home")
         self.tree = os.path.join(self.out, "tree")
         self.results = []
+        self.only = set(args.steps.split(",")) if args.steps else None
         self.shot_no = 0
         self.proc = None
         self.main_wid = None
@@ -881,7 +882,14 @@ class Journey:
             code = self.proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
             self.shot("exit-hangs")
-            raise StepFailed("the program did not end after the close button's message")
+            where = ""
+            if shutil.which("gdb"):  # where it hangs, for the report
+                bt = os.path.join(self.out, "exit-hang-threads.txt")
+                with open(bt, "w") as f:
+                    subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 20"],
+                                   stdout=f, stderr=subprocess.STDOUT, timeout=120)
+                where = f"; its threads in {bt}"
+            raise StepFailed("the program did not end after the close button's message" + where)
         self.shot("exited")
         if code != 0:
             raise StepFailed(f"exit code {code}")
@@ -923,14 +931,15 @@ class Journey:
 
     def run_all(self):
         self.prepare()
-        self.step("1 start with a tree", self.step_start, needs_window=False)
-        self.step("2 add a folder (Ctrl+D)", self.step_add_folder)
-        self.step("3 columns Artist, Width, MD5", self.step_columns)
-        self.step("4 sort and filter", self.step_sort_filter)
-        self.step("5 exports and print", self.step_exports)
-        self.step("6 language German, Arabic, back", self.step_language)
-        self.step("7 settings profile", self.step_profile)
-        self.step("8 exit", self.step_exit)
+        steps = [("1 start with a tree", self.step_start), ("2 add a folder (Ctrl+D)", self.step_add_folder),
+                 ("3 columns Artist, Width, MD5", self.step_columns), ("4 sort and filter", self.step_sort_filter),
+                 ("5 exports and print", self.step_exports),
+                 ("6 language German, Arabic, back", self.step_language),
+                 ("7 settings profile", self.step_profile), ("8 exit", self.step_exit)]
+        for name, fn in steps:
+            if self.only and name[0] not in self.only:
+                continue
+            self.step(name, fn, needs_window=fn != self.step_start)
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -968,12 +977,15 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--grab", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--steps", help="only these step numbers, e.g. 1,2,8 (while mending a step)")
     args = ap.parse_args()
     if not os.environ.get("JOURNEY_ON_XVFB"):
         os.makedirs(args.out, exist_ok=True)
         env = dict(os.environ, JOURNEY_ON_XVFB="1")
         cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable, os.path.abspath(__file__),
                "--program", args.program, "--grab", args.grab, "--out", args.out]
+        if args.steps:
+            cmd += ["--steps", args.steps]
         return subprocess.run(cmd, env=env).returncode
     return Journey(args).run_all()
 
