@@ -188,8 +188,10 @@ class Journey:
 
     def focus_main(self):
         self.xdo("windowfocus", "--sync", self.main_wid)
+        # The pointer rests on the window's edge margin: over the menu bar a
+        # menu that was used last would open again.
         x, y, w, h = self.geometry(self.main_wid)
-        self.xdo("mousemove", x + w // 2, y + 12)
+        self.xdo("mousemove", x + 3, y + h // 2)
         time.sleep(0.1)
 
     def close_strays(self):
