@@ -339,18 +339,6 @@ class Journey:
         self.check_list_complete(rows)
         self.list_rows = rows
         self.check_count_caption(len(rows) - 1)
-        # The entries added again are read like the first ones.
-        imd5 = rows[0].index("MD5") if "MD5" in rows[0] else None
-        if imd5 is not None and any(not r[imd5] for r in rows[1:]):
-            time.sleep(5)
-            rows = self.export_csv_rows("after-filter-read")
-            self.list_rows = rows
-        unread = [r[0] for r in rows[1:] if imd5 is not None and not r[imd5]]
-        if unread:
-            self.defect("added-not-read", f"{len(unread)} entries added while the MD5 column is on "
-                        f"have no checksum ({unread[:3]}...)")
-        else:
-            self.check_cells(rows, True)
 
     def check_count_caption(self, count):
         x0, y0, x1, y1 = self.main_region()
@@ -593,6 +581,18 @@ class Journey:
                              f"{len(self.list_rows) - 1} before")
         self.list_rows = rows
         self.check_count_caption(len(rows) - 1)
+        # The entries added again are read like the first ones.
+        imd5 = rows[0].index("MD5") if "MD5" in rows[0] else None
+        if imd5 is not None and any(not r[imd5] for r in rows[1:]):
+            time.sleep(5)
+            rows = self.export_csv_rows("after-filter-read")
+            self.list_rows = rows
+        unread = [r[0] for r in rows[1:] if imd5 is not None and not r[imd5]]
+        if unread:
+            self.defect("added-not-read", f"{len(unread)} entries added while the MD5 column is on "
+                        f"have no checksum ({unread[:3]}...)")
+        else:
+            self.check_cells(rows, True)
 
     def step_exports(self):
         # Make sure the list is what the exports are compared with.
