@@ -1,10 +1,12 @@
 #include "framework/qt/prog_obj_mainwindow.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,7 +18,10 @@
 #include "core/config.h"
 #include "core/paths.h"
 #include "framework/qt/info_dialog.h"
+#include "framework/qt/prog_obj_tray.h"
+#include "framework/qt/settings_container_panel.h"
 #include "framework/qt/splash_screen.h"
+#include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -227,17 +232,60 @@ TEST_F(ProgObjWindow, GeometryUnderAnInjectedScreen) {
   EXPECT_EQ(window_->pos(), QPoint(0, 40));
 }
 
-TEST_F(ProgObjWindow, CloseHookKeepsTheWindowForTheTray) {
+TEST_F(ProgObjWindow, CloseToTheTrayAndExitFromItsMenu) {
+  binding_->TrayIcon().TrayAvailableOverride = [] { return true; };
   sp_->TrayCloseToTrayIcon = true;
-  sp_->TrayLanguageHook = [](std::int32_t) {};
   ASSERT_TRUE(sp_->StartProgram());
+  QMenu* menu = binding_->TrayIcon().Menu();
+  ASSERT_NE(menu, nullptr);
+  QStringList names;
+  for (QAction* a : menu->actions()) names << a->objectName() + "=" + a->text();
+  EXPECT_EQ(names, (QStringList{"tray_open=Open", "tray_divider=", "tray_exit=Exit"}));
+  EXPECT_EQ(binding_->TrayIcon().Icon()->toolTip(), QStringLiteral("Quillbox"));
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   EXPECT_FALSE(window_->close());
   EXPECT_FALSE(window_->isVisible());
-  window_->show();
-  sp_->TrayExit();
+  EXPECT_TRUE(binding_->TrayIcon().IsVisible());
+  menu->findChild<QAction*>("tray_open")->trigger();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_FALSE(binding_->TrayIcon().IsVisible());
+  menu->findChild<QAction*>("tray_exit")->trigger();
   EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(ProgObjWindow, MinimizedWindowGoesToTheTray) {
+  binding_->TrayIcon().TrayAvailableOverride = [] { return true; };
+  sp_->TrayMinimizeToTrayIcon = true;
+  ASSERT_TRUE(sp_->StartProgram());
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  window_->showMinimized();
+  QTRY_VERIFY(!window_->isVisible());
+  EXPECT_TRUE(binding_->TrayIcon().IsVisible());
+  sp_->TrayRestore();
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(ProgObjWindow, NoTrayOnTheDesktopKeepsTheWindow) {
+  binding_->TrayIcon().TrayAvailableOverride = [] { return false; };
+  sp_->TrayCloseToTrayIcon = true;
+  ASSERT_TRUE(sp_->StartProgram());
+  EXPECT_EQ(binding_->TrayIcon().Menu(), nullptr);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_TRUE(window_->close());
+}
+
+TEST_F(ProgObjWindow, StartBuildsTheRegisteredSettingsPanel) {
+  auto* panel = new TSettingsContainer(window_.get());
+  const std::int32_t tab = panel->Model().AddTabProgText(0, "options");
+  panel->Model().AddCheckBoxProgText(tab, "flag", true, 1);
+  sp_->Declarer().RegisterSettingsContainer(&panel->Model());
+  EXPECT_FALSE(panel->ControlsBuilt());
+  ASSERT_TRUE(sp_->StartProgram());
+  EXPECT_TRUE(panel->ControlsBuilt());
+  EXPECT_EQ(panel->findChildren<QCheckBox*>().size(), 1);
 }
 
 // The same through a real X server: the CTest entry starts these under
