@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "controls/htmlpanel.h"
@@ -333,6 +335,64 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
     EXPECT_EQ(XGeometry(window), r.expected);
+  }
+}
+
+// A host program with batch mode on, run as a child process by the test
+// below (it does nothing in an ordinary run): exit code 0 when the start-up
+// asked to end, else it shows its window for a while and ends with 4.
+TEST_F(ProgObjWindow, BatchHostChild) {
+  if (!qEnvironmentVariableIsSet("QB_BATCH_HOST")) GTEST_SKIP() << "child process only";
+  QMainWindow window;
+  auto* sp = new TOrlProgObj(&window);
+  sp->SetProgName("Quillbox batch host");
+  sp->SetProgFileExtSettings("qbs");
+  sp->EnableBatchProcessor = true;
+  sp->ProgramFolderInZipHook = [] { return false; };
+  sp->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
+  bool batchRan = false;
+  sp->OnBatchProcess = [&](const TStrArray&, const TStrArray&, const TStrArray&,
+                           TKeyValueArrayObj&) { batchRan = true; };
+  new TProgObjMainWindow(sp, &window);
+  sp->StartProgram();  // the process's own command line
+  if (sp->TerminateRequested()) _exit(batchRan ? 0 : 3);
+  if (sp->ShowMainForm()) window.show();
+  QTest::qWait(3000);
+  _exit(4);
+}
+
+TEST_F(ProgObjWindow, XServerBatchRunMapsNoWindow) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
+  struct Row {
+    QStringList extra;
+    int exitCode;
+    bool mapped;
+  };
+  // Without "-cl" the same host maps its window: the search below can see it.
+  const Row rows[] = {{{"-cl"}, 0, false}, {{}, 4, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.extra.join(" ").toStdString());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QB_BATCH_HOST", "1");
+    env.insert("HOME", prog_.path().c_str());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{"--gtest_filter=ProgObjWindow.BatchHostChild"} + r.extra);
+    ASSERT_TRUE(child.waitForStarted(5000));
+    bool mapped = false;
+    while (child.state() != QProcess::NotRunning) {
+      QProcess search;
+      search.start("xdotool", {"search", "--onlyvisible", "--name", "Quillbox batch host"});
+      search.waitForFinished(5000);
+      if (!search.readAllStandardOutput().trimmed().isEmpty()) mapped = true;
+      child.waitForFinished(100);
+    }
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), r.exitCode);
+    EXPECT_EQ(mapped, r.mapped);
   }
 }
 
