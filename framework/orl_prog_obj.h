@@ -286,7 +286,10 @@ class TOrlProgObj : public QObject {
   std::function<void(std::int32_t language)> SettingsLanguageHook;
   // Not owned; may be null (then no tray icon is ever made).
   TProgObjTrayPort* Tray() const { return tray_; }
-  void SetTray(TProgObjTrayPort* tray) { tray_ = tray; }
+  void SetTray(TProgObjTrayPort* tray) {
+    tray_ = tray;
+    if (!tray) trayIconExists_ = false;
+  }
   // Called after the tray texts were set by a language pass; optional.
   std::function<void(std::int32_t language)> TrayLanguageHook;
   // Null means the process's own; tests inject theirs.
