@@ -37,6 +37,7 @@
 #include "app/settingstree.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
+#include "controls/collapsiblepanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
@@ -271,41 +272,41 @@ void Tprog::BuildComponents() {
   sps_right->setMinimumWidth(275);
   auto* right = new QVBoxLayout(sps_right);
   right->setContentsMargins(10, 10, 10, 7);
-  // The include boxes and the export format sit in their own panels so the
-  // view menu can close them.
-  pa_include = new QWidget(sps_right);
+  // The include boxes and the export format sit in collapsible panels whose
+  // open state the settings keep and the view menu switches.
+  pa_include = new TCollapsiblePanel(sps_right);
   pa_include->setObjectName("pa_include");
-  auto* include = new QVBoxLayout(pa_include);
+  pa_include->SetAutoSize(true);
+  pa_include->SetCaptionBorderSpacingBottom(4);
+  la_include = pa_include->CaptionLabel();
+  auto* include = new QVBoxLayout(pa_include->GetTab());
   include->setContentsMargins(0, 0, 0, 0);
-  la_include = new QLabel(pa_include);
-  la_include->setFont(bold);
-  cb_files = new QCheckBox(pa_include);
+  cb_files = new QCheckBox(pa_include->GetTab());
   cb_files->setObjectName("cb_files");
-  cb_folders = new QCheckBox(pa_include);
+  cb_folders = new QCheckBox(pa_include->GetTab());
   cb_folders->setObjectName("cb_folders");
-  bt_filter = new QPushButton(pa_include);
+  bt_filter = new QPushButton(pa_include->GetTab());
   bt_filter->setObjectName("bt_filter");
   auto* pa_bt_filter = new QHBoxLayout();
   pa_bt_filter->addWidget(bt_filter);
   pa_bt_filter->addStretch(1);
-  include->addWidget(la_include);
   include->addWidget(cb_files);
   include->addWidget(cb_folders);
   include->addLayout(pa_bt_filter);
   la_columns = new QLabel(sps_right);
   la_columns->setFont(bold);
-  pa_storageformat = new QWidget(sps_right);
+  pa_storageformat = new TCollapsiblePanel(sps_right);
   pa_storageformat->setObjectName("pa_storageformat");
-  auto* storage = new QVBoxLayout(pa_storageformat);
+  pa_storageformat->SetAutoSize(true);
+  pa_storageformat->SetCaptionBorderSpacingBottom(4);
+  la_storageformat = pa_storageformat->CaptionLabel();
+  auto* storage = new QVBoxLayout(pa_storageformat->GetTab());
   storage->setContentsMargins(0, 0, 0, 0);
-  la_storageformat = new QLabel(pa_storageformat);
-  la_storageformat->setFont(bold);
-  cb_storageformat = new TComboBoxSpr(pa_storageformat);
+  cb_storageformat = new TComboBoxSpr(pa_storageformat->GetTab());
   cb_storageformat->setObjectName("cb_storageformat");
   cb_storageformat->setMaxVisibleItems(12);
-  cb_openfileaftercreation = new QCheckBox(pa_storageformat);
+  cb_openfileaftercreation = new QCheckBox(pa_storageformat->GetTab());
   cb_openfileaftercreation->setObjectName("cb_openfileaftercreation");
-  storage->addWidget(la_storageformat);
   storage->addWidget(cb_storageformat);
   storage->addWidget(cb_openfileaftercreation);
   right->addWidget(pa_include);
@@ -403,10 +404,12 @@ void Tprog::BuildMenu() {
   };
   m_view_files = view("m_view_files", "Ctrl+Alt+F", sps_files);
   m_view_preview = view("m_view_preview", "Ctrl+Alt+P", nullptr);
-  m_view_include = view("m_view_include", "Ctrl+Alt+I", pa_include);
+  m_view_include = view("m_view_include", "Ctrl+Alt+I", nullptr);
   m_view_columns = view("m_view_columns", "Ctrl+Alt+C", nullptr);
-  m_view_storageformat = view("m_view_storageformat", "Ctrl+Alt+S", pa_storageformat);
+  m_view_storageformat = view("m_view_storageformat", "Ctrl+Alt+S", nullptr);
   SC->SetMenuItem(m_view_columns);
+  pa_include->SetMenuItem(m_view_include);
+  pa_storageformat->SetMenuItem(m_view_storageformat);
   // The preview side closes as a splitter side would: nothing is built
   // while it is closed, and opening builds at once.
   connect(m_view_preview, &QAction::toggled, this, [this](bool open) {
@@ -483,6 +486,8 @@ void Tprog::FormCreate() {
   // 10.
   declarer.RegisterSettingsContainer(&sc);
   declarer.RegisterFileListView(lv_files, "filelist");
+  declarer.RegisterCollapsiblePanel(pa_include, "windowsize", "state_include", true);
+  declarer.RegisterCollapsiblePanel(pa_storageformat, "windowsize", "state_storageformat", true);
   // 11. A start-up that asks the process to end builds nothing more.
   SP->StartProgram();
   if (SP->TerminateRequested()) return;
@@ -585,9 +590,9 @@ void Tprog::SetCaptions(int language) {
   bt_addfiles->setText(Q(Dots(506)));
   bt_searchdir->setText(Q(Dots(508)));
   la_preview_caption->setText(Q(SprText(15)));
-  la_include->setText(Q(SprText(514)));
+  pa_include->SetCaption(SprText(514));
   la_columns->setText(Q(SprText(568)));
-  la_storageformat->setText(Q(SprText(212)));
+  pa_storageformat->SetCaption(SprText(212));
   la_files_desc->setText(Q(SprText(511)));
   bt_removeall->setText(Q(SprText(53)));
   cb_files->setText(Q(SprText(10)));
