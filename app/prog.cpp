@@ -38,6 +38,7 @@
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
 #include "controls/collapsiblepanel.h"
+#include "controls/splitterpanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
@@ -183,11 +184,19 @@ void Tprog::BuildComponents() {
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* sp_client = new QSplitter(Qt::Horizontal, central);
+  // The right side keeps its width when the window is resized.
+  sp_client = new TSplitterPanel(central);
+  sp_client->setObjectName("sp_client");
+  sp_client->SetResizeBehavior(rbFixedSideB);
   outer->addWidget(sp_client, 1);
+  TSplitterPanelSide* sps_left = sp_client->GetSide(0);
+  sps_left->setMinimumWidth(420);
+  auto* leftLayout = new QVBoxLayout(sps_left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
 
   // Left: files above, preview below.
-  sp_files_preview = new QSplitter(Qt::Vertical, sp_client);
+  sp_files_preview = new QSplitter(Qt::Vertical, sps_left);
+  leftLayout->addWidget(sp_files_preview);
   sps_files = new QWidget(sp_files_preview);
   sps_files->setObjectName("sps_files");
   auto* filesLayout = new QVBoxLayout(sps_files);
@@ -268,7 +277,7 @@ void Tprog::BuildComponents() {
   sp_files_preview->setSizes({375, 375});
 
   // Right: include boxes, columns, export format.
-  auto* sps_right = new QWidget(sp_client);
+  TSplitterPanelSide* sps_right = sp_client->GetSide(1);
   sps_right->setMinimumWidth(275);
   auto* right = new QVBoxLayout(sps_right);
   right->setContentsMargins(10, 10, 10, 7);
@@ -317,11 +326,7 @@ void Tprog::BuildComponents() {
   right->addWidget(SC, 1);
   right->addSpacing(15);
   right->addWidget(pa_storageformat);
-  sp_client->addWidget(sp_files_preview);
-  sp_client->addWidget(sps_right);
-  sp_client->setStretchFactor(0, 1);
-  sp_client->setStretchFactor(1, 0);
-  sp_client->setSizes({706, 373});
+  sp_client->SetSplitterPosition(706);
 
   // Bottom bar.
   auto* pa_bottom = new QHBoxLayout();
@@ -486,6 +491,7 @@ void Tprog::FormCreate() {
   // 10.
   declarer.RegisterSettingsContainer(&sc);
   declarer.RegisterFileListView(lv_files, "filelist");
+  declarer.RegisterSplitterPanel(sp_client, "windowsize", "ratio_horizontal");
   declarer.RegisterCollapsiblePanel(pa_include, "windowsize", "state_include", true);
   declarer.RegisterCollapsiblePanel(pa_storageformat, "windowsize", "state_storageformat", true);
   // 11. A start-up that asks the process to end builds nothing more.

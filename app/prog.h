@@ -30,6 +30,7 @@ namespace qb {
 class TAdvancedMemo;
 class TApplySettings;
 class TCollapsiblePanel;
+class TSplitterPanel;
 class TComboBoxSpr;
 class TConfigSaver;
 class TOrlProgObj;
@@ -150,6 +151,7 @@ class Tprog : public QMainWindow {
 
   // Components (named as the design names them; public for the tests).
   TFileListViewSpr* lv_files = nullptr;
+  TSplitterPanel* sp_client = nullptr;
   QSplitter* sp_files_preview = nullptr;
   TAdvancedMemo* memo_preview = nullptr;
   QTableWidget* grid_preview = nullptr;

@@ -39,6 +39,7 @@
 #include "controls/collapsiblepanel.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
+#include "controls/splitterpanel.h"
 #include "core/config.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "filelist/textexport.h"
@@ -191,12 +192,18 @@ TEST_F(ProgEvents, WindowKeysLoadSaveAndReset) {
   EXPECT_FALSE(w.memo_preview->isHidden());
 }
 
-// The include and format panels keep their open state in the settings.
+// The include and format panels keep their open state in the settings,
+// the columns side its share of the width.
 TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
   const std::string folder = AppEnv::SettingsFolder();
   std::filesystem::create_directories(folder);
+  int position = 0;
   {
     Tprog first;
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.sp_client->SetSplitterPosition(first.sp_client->width() / 2);
+    position = first.sp_client->SplitterPosition();
     first.m_view_include->trigger();
     ASSERT_FALSE(first.pa_include->Open());
     ASSERT_TRUE(first.SP->SettingsObj().SaveSettings(2, folder + "start.qbs", false));
@@ -204,6 +211,7 @@ TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
   TConfigSaver stored;
   stored.LoadFromText(test::ReadFile(folder + "start.qbs"));
   EXPECT_EQ(stored.ReadString("windowsize", "state_include", ""), "0");
+  EXPECT_NE(stored.ReadString("windowsize", "ratio_horizontal", ""), "");
   Tprog second;
   second.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
@@ -211,6 +219,7 @@ TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
   EXPECT_FALSE(second.pa_include->Open());
   EXPECT_FALSE(second.m_view_include->isChecked());
   EXPECT_TRUE(second.pa_storageformat->Open());
+  EXPECT_NEAR(second.sp_client->SplitterPosition(), position, 2);
 }
 
 // Every caption row follows a language switch made through the program
