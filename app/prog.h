@@ -29,6 +29,8 @@ namespace qb {
 
 class TAdvancedMemo;
 class TApplySettings;
+class TCollapsiblePanel;
+class TSplitterPanel;
 class TComboBoxSpr;
 class TConfigSaver;
 class TOrlProgObj;
@@ -149,6 +151,7 @@ class Tprog : public QMainWindow {
 
   // Components (named as the design names them; public for the tests).
   TFileListViewSpr* lv_files = nullptr;
+  TSplitterPanel* sp_client = nullptr;
   QSplitter* sp_files_preview = nullptr;
   TAdvancedMemo* memo_preview = nullptr;
   QTableWidget* grid_preview = nullptr;
@@ -165,8 +168,8 @@ class Tprog : public QMainWindow {
   QLabel* la_files_caption = nullptr;  // the caption of the file side
   QLabel* la_preview_caption = nullptr;
   QLabel* la_files_desc = nullptr;
-  QLabel* la_storageformat = nullptr;
-  QLabel* la_include = nullptr;
+  QLabel* la_storageformat = nullptr;  // the caption of pa_storageformat
+  QLabel* la_include = nullptr;  // the caption of pa_include
   QLabel* la_columns = nullptr;
   QWidget* pa_status = nullptr;
   QLabel* la_status = nullptr;
@@ -192,8 +195,8 @@ class Tprog : public QMainWindow {
   QAction* m_view_storageformat = nullptr;
   QWidget* sps_files = nullptr;
   QWidget* sps_preview = nullptr;
-  QWidget* pa_include = nullptr;
-  QWidget* pa_storageformat = nullptr;
+  TCollapsiblePanel* pa_include = nullptr;
+  TCollapsiblePanel* pa_storageformat = nullptr;
   QPushButton* bt_addfiles = nullptr;
   QPushButton* bt_searchdir = nullptr;
   QPushButton* bt_removeall = nullptr;

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -35,13 +36,18 @@
 #include "app/prog.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
+#include "controls/collapsiblepanel.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
+#include "controls/splitterpanel.h"
 #include "core/config.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "filelist/textexport.h"
 #include "framework/orl_prog_obj.h"
+#include "app/formatsettings.h"
+#include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/qt/settings_container_panel.h"
+#include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
 #include "tests/app/app_env.h"
 #include "tests/support/locales.h"
@@ -186,6 +192,36 @@ TEST_F(ProgEvents, WindowKeysLoadSaveAndReset) {
   EXPECT_FALSE(w.memo_preview->isHidden());
 }
 
+// The include and format panels keep their open state in the settings,
+// the columns side its share of the width.
+TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
+  const std::string folder = AppEnv::SettingsFolder();
+  std::filesystem::create_directories(folder);
+  int position = 0;
+  {
+    Tprog first;
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.sp_client->SetSplitterPosition(first.sp_client->width() / 2);
+    position = first.sp_client->SplitterPosition();
+    first.m_view_include->trigger();
+    ASSERT_FALSE(first.pa_include->Open());
+    ASSERT_TRUE(first.SP->SettingsObj().SaveSettings(2, folder + "start.qbs", false));
+  }
+  TConfigSaver stored;
+  stored.LoadFromText(test::ReadFile(folder + "start.qbs"));
+  EXPECT_EQ(stored.ReadString("windowsize", "state_include", ""), "0");
+  EXPECT_NE(stored.ReadString("windowsize", "ratio_horizontal", ""), "");
+  Tprog second;
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  QTest::qWait(20);  // the stored states apply once the window is shown
+  EXPECT_FALSE(second.pa_include->Open());
+  EXPECT_FALSE(second.m_view_include->isChecked());
+  EXPECT_TRUE(second.pa_storageformat->Open());
+  EXPECT_NEAR(second.sp_client->SplitterPosition(), position, 2);
+}
+
 // Every caption row follows a language switch made through the program
 // object; the save button names printing while Print is chosen.
 TEST_F(ProgEvents, LanguageSwitchRecaptionsEveryRow) {
@@ -276,6 +312,36 @@ TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
   EXPECT_NE(w.memo_preview->Text().find("My Names"), std::string::npos);
 }
 
+// The settings menu holds the six export pages first; each entry opens the
+// settings window at its page.
+TEST_F(ProgEvents, SettingsMenuOpensTheExportPages) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QStringList entries;
+  for (QAction* a : w.m_settings->actions()) entries << a->objectName();
+  EXPECT_EQ(entries.mid(0, 6), (QStringList{"m_settings_tab0", "m_settings_tab1", "m_settings_tab2",
+                                            "m_settings_tab3", "m_settings_tab4", "m_settings_tab5"}));
+  EXPECT_TRUE(entries.contains("m_settings_reset"));
+  for (std::int32_t page : {kFormatPageCSV, kFormatPagePrint}) {
+    SCOPED_TRACE(page);
+    QAction* entry = w.SPWindow->FindAction("m_settings_tab" + std::to_string(page));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TSOWindow* settings = SettingsWindowOf(w.SP->SettingsObj());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->pc()->currentWidget(), settings->Page(page));
+    // The entry names its page ("Export CSV..." opens "CSV").
+    const QString tab = settings->pc()->tabText(settings->pc()->currentIndex());
+    EXPECT_TRUE(entry->text().contains(tab)) << S(entry->text()) << " / " << S(tab);
+    settings->close();
+  }
+  // Left open when the main window goes: it goes first.
+  w.SPWindow->FindAction("m_settings_tab0")->trigger();
+  ASSERT_NE(SettingsWindowOf(w.SP->SettingsObj()), nullptr);
+}
+
 // Each shortcut of the menu reaches its command.
 TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   TempDir dir, out;
@@ -330,17 +396,17 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+I")), w.List().StrRes.StrImportFileList);
   EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+E")), w.List().StrRes.StrExportFileList);
 
-  struct Toggle {
-    const char* Key;
-    QWidget* Panel;
-  };
-  for (const Toggle& t : {Toggle{"Ctrl+Alt+F", w.sps_files}, Toggle{"Ctrl+Alt+I", w.pa_include},
-                          Toggle{"Ctrl+Alt+S", w.pa_storageformat}}) {
-    SCOPED_TRACE(t.Key);
-    QTest::keySequence(&w, QKeySequence(t.Key));
-    EXPECT_TRUE(t.Panel->isHidden());
-    QTest::keySequence(&w, QKeySequence(t.Key));
-    EXPECT_FALSE(t.Panel->isHidden());
+  QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
+  EXPECT_TRUE(w.sps_files->isHidden());
+  QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
+  EXPECT_FALSE(w.sps_files->isHidden());
+  for (auto [key, panel] : {std::pair{"Ctrl+Alt+I", w.pa_include},
+                            std::pair{"Ctrl+Alt+S", w.pa_storageformat}}) {
+    SCOPED_TRACE(key);
+    QTest::keySequence(&w, QKeySequence(key));
+    EXPECT_FALSE(panel->Open());
+    QTest::keySequence(&w, QKeySequence(key));
+    EXPECT_TRUE(panel->Open());
   }
   // The preview side: closed, nothing is built; opened, built at once.
   QTest::keySequence(&w, QKeySequence("Ctrl+Alt+P"));
