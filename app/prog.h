@@ -140,8 +140,8 @@ class Tprog : public QMainWindow {
   void bt_clipbrdClick();
   void m_exitClick();
 
-  // The export pages' encoding and preview font of a storage format (unset:
-  // UTF-8 without a mark, the monospace default font).
+  // The export pages' encoding and preview font of a storage format; unset,
+  // the program object's settings give them (tests replace them).
   std::function<TTextFileEncoding(std::int32_t format)> ExportEncoding;
   std::function<TPreviewFontSetting(std::int32_t format)> PreviewFont;
   // Rows the image preview shows, and the rows there are.
