@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/formatsettings.h"
 #include "filelist/filelistmodel.h"
 
 class QAction;
@@ -58,13 +59,9 @@ struct TProgDialogs {
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
 
-// The image previews are capped: the window never renders more rows than
-// this for the preview; saving and printing render the whole list.
-inline constexpr std::int32_t kPreviewImageRowCap = 1000;
-// Images larger than this (either side, in pixels; JPEG stops at 65,535) or
-// than this many bytes in memory are refused with a message.
-inline constexpr std::int32_t kImageSideLimit = 65000;
-inline constexpr std::int64_t kImageByteLimit = 512LL * 1024 * 1024;
+// The image and print previews draw at most this many rows (about 10,000 px
+// high); saving and printing render the whole list.
+inline constexpr std::int32_t kPreviewImageRowCap = 500;
 
 class Tprog : public QMainWindow {
   Q_OBJECT
@@ -145,9 +142,13 @@ class Tprog : public QMainWindow {
   void bt_clipbrdClick();
   void m_exitClick();
 
-  // The list rendered as an image (at most maxRows rows; 0: all). An empty
-  // image when the list is empty or the image would pass the limits.
-  QImage RenderListImage(std::int32_t maxRows, bool* tooLarge = nullptr) const;
+  // The export pages' encoding and preview font of a storage format; unset,
+  // the program object's settings give them (tests replace them).
+  std::function<TTextFileEncoding(std::int32_t format)> ExportEncoding;
+  std::function<TPreviewFontSetting(std::int32_t format)> PreviewFont;
+  // Rows the image preview shows, and the rows there are.
+  std::int32_t PreviewImageRows = 0;
+  std::int32_t PreviewImageTotalRows = 0;
 
   // Components (named as the design names them; public for the tests).
   TFileListViewSpr* lv_files = nullptr;
@@ -230,6 +231,7 @@ class Tprog : public QMainWindow {
   bool WriteFormat(std::int32_t format, const std::string& path, std::string& error);
   void SaveFormat(std::int32_t format);
   void PrintList();
+  void ApplyMemoFont(std::int32_t format);
 
   // The list the view lv_files owns.
   TFileListModel* list_ = nullptr;

@@ -3,7 +3,6 @@
 #include "app/prog.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -17,7 +16,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -26,7 +24,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -40,14 +37,17 @@
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
+#include "controls/limits.h"
 #include "core/basic.h"
 #include "core/uitypes.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
 #include "filelist/exporttable.h"
+#include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/filelistreading.h"
 #include "filelist/qt/filelisttablemodel.h"
+#include "filelist/qt/imageprint.h"
 #include "filelist/savespreadsheet.h"
 #include "filelist/textexport.h"
 #include "platform/qt/desktop.h"
@@ -61,17 +61,50 @@ namespace {
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 std::string Dots(int id) { return SprText(id) + "..."; }
 
-// Until the export settings pages exist, the text outputs use their
-// defaults: UTF-8 without a byte-order mark.
 constexpr std::int32_t kUtf8CodePage = 65001;
 
+// The detail under text 154 when an image passes the size limits.
+std::string TooLargeDetail() {
+  return "> " + std::to_string(limits::kMaxBitmapSidePx) + " px / " +
+         std::to_string(limits::kMaxBitmapBytes >> 20) + " MB";
+}
+
 }  // namespace
+
+// The memo font of a text format: the page's font name and size over the
+// monospace default; a size of 0 or less keeps the default size.
+void Tprog::ApplyMemoFont(std::int32_t format) {
+  TPreviewFontSetting setting;
+  if (PreviewFont)
+    setting = PreviewFont(format);
+  else if (SP)
+    setting = GetPreviewFont(SP->SettingsObj(), format);
+  std::string defaultName;
+  int defaultSize = 0;
+  GetMonospaceFont(la_files_desc, defaultName, defaultSize);
+  QFont font = memo_preview->font();
+  if (setting.Valid && !setting.Name.empty() && setting.Name != kNoValueMarker)
+    font.setFamily(Q(setting.Name));
+  else if (defaultName != kNoValueMarker)
+    font.setFamily(Q(defaultName));
+  if (setting.Valid && setting.Size > 0)
+    font.setPointSize(setting.Size);
+  else if (defaultSize > 0)
+    font.setPointSize(defaultSize);
+  memo_preview->setFont(font);
+}
 
 void Tprog::SetStorageFormat(std::int32_t format) {
   if (format == sfPrint && StorageFormat != sfPrint) bt_save->setText(Q(Dots(228)));
   if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(Q(Dots(200)));
   StorageFormat = format;
   const TPreviewKind kind = StorageFormatInfo(format).Preview;
+  // The outputs are laid out left to right, column after column, whatever
+  // the language: a right-to-left window would mirror the text's columns
+  // and the sheet.
+  memo_preview->setLayoutDirection(Qt::LeftToRight);
+  grid_preview->setLayoutDirection(Qt::LeftToRight);
+  if (kind == TPreviewKind::kMemo) ApplyMemoFont(format);
   memo_preview->setVisible(kind == TPreviewKind::kMemo);
   grid_preview->setVisible(kind == TPreviewKind::kGrid);
   imagescrollbox_preview->setVisible(kind == TPreviewKind::kImage);
@@ -109,23 +142,34 @@ void Tprog::RefreshShowPreview() {
 void Tprog::CreatePreview() {
   if (!FormReady || !ShowPreview) return;
   ++PreviewBuilds;
+  PreviewImageRows = PreviewImageTotalRows = 0;
   switch (StorageFormatInfo(StorageFormat).Preview) {
     case TPreviewKind::kMemo: memo_preview->SetText(TextOf(StorageFormat)); break;
     case TPreviewKind::kGrid: CreatePreviewSpreadSheet(); break;
     case TPreviewKind::kImage: CreatePreviewImg(StorageFormat == sfPrint); break;
   }
+  // The capped image preview says so in its caption: rows shown / rows there are.
+  std::string caption = SprText(15);
+  if (PreviewImageTotalRows > PreviewImageRows)
+    caption += "  (" + std::to_string(PreviewImageRows) + " / " +
+               std::to_string(PreviewImageTotalRows) + " " + SprText(131) + ")";
+  la_preview_caption->setText(Q(caption));
 }
 
+// Only the first rows are drawn: the whole list as one bitmap could need
+// gigabytes. Saving and printing render everything.
 void Tprog::CreatePreviewImg(bool printLayout) {
   if (list_->GetItemCount() == 0) {
     imagescrollbox_preview->ClearImage();
     return;
   }
-  const QImage image = RenderListImage(kPreviewImageRowCap);
-  if (image.isNull())
+  std::unique_ptr<TImageAndPrintObj> r = RenderPreviewToImageAndPrintObj(
+      *list_, printLayout ? kRenderMeasured : kRenderBitmap, kPreviewImageRowCap, PreviewImageRows,
+      PreviewImageTotalRows);
+  if (!r || !r->IsValid() || r->GetBitmap().isNull())
     imagescrollbox_preview->ClearImage();
   else
-    imagescrollbox_preview->LoadGraphic(image);
+    imagescrollbox_preview->LoadFromImageAndPrintObj(*r);
 }
 
 void Tprog::CreatePreviewSpreadSheet() {
@@ -159,40 +203,11 @@ void Tprog::CreatePreviewSpreadSheet() {
       }
       grid_preview->setItem(r, c, item);
     }
+  // One line per cell as in the spreadsheet; the widths follow the rows in
+  // view (Qt measures at most a thousand rows).
+  grid_preview->setWordWrap(false);
+  grid_preview->resizeColumnsToContents();
   grid_preview->setUpdatesEnabled(true);
-}
-
-// The list drawn as its text table in the preview font, black on white, one
-// line per row. A stand-in for the list's own image rendering.
-QImage Tprog::RenderListImage(std::int32_t maxRows, bool* tooLarge) const {
-  if (tooLarge) *tooLarge = false;
-  std::string text;
-  if (list_->GetItemCount() == 0 || !ExportTXT(*list_, text) || text.empty()) return QImage();
-  QStringList lines = Q(text).split("\r\n");
-  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  if (maxRows > 0 && lines.size() > maxRows) lines = lines.mid(0, maxRows);
-  QFont font = memo_preview->font();
-  const QFontMetrics fm(font);
-  int width = 0;
-  for (const QString& l : lines) width = std::max(width, fm.horizontalAdvance(l));
-  const int margin = 10;
-  const std::int64_t w = std::int64_t(width) + 2 * margin;
-  const std::int64_t h = std::int64_t(lines.size()) * fm.lineSpacing() + 2 * margin;
-  if (w > kImageSideLimit || h > kImageSideLimit || w * h * 4 > kImageByteLimit) {
-    if (tooLarge) *tooLarge = true;
-    return QImage();
-  }
-  QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  p.setFont(font);
-  p.setPen(Qt::black);
-  int y = margin + fm.ascent();
-  for (const QString& l : lines) {
-    p.drawText(margin, y, l);
-    y += fm.lineSpacing();
-  }
-  return image;
 }
 
 // ---- Output ------------------------------------------------------------------
@@ -239,8 +254,13 @@ bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::strin
       case sfTXT:
       case sfCSV:
       case sfHTML: {
-        const std::string text = TextOf(format);
-        return SaveTextFile(text, path, kUtf8CodePage, false, false);
+        // HTML declares UTF-8 in its head: always UTF-8 without a mark.
+        TTextFileEncoding encoding;
+        if (format != sfHTML)
+          encoding = ExportEncoding ? ExportEncoding(format)
+                     : SP           ? GetExportEncoding(SP->SettingsObj(), format)
+                                    : TTextFileEncoding();
+        return SaveTextFile(TextOf(format), path, encoding.CodePage, false, encoding.WriteBOM);
       }
       case sfXLSX:
       case sfODS:
@@ -256,17 +276,11 @@ bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::strin
       case sfPNG:
       case sfJPG: {
         bool tooLarge = false;
-        const QImage image = RenderListImage(0, &tooLarge);
-        if (image.isNull()) {
-          if (tooLarge) error = "> " + std::to_string(kImageSideLimit) + " px";
-          return false;
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        const char* kind = format == sfBMP ? "BMP" : format == sfPNG ? "PNG" : "JPG";
-        if (!image.save(&buffer, kind)) return false;
-        return SafeWriteFile(path, std::string_view(bytes.constData(), bytes.size()), true);
+        const bool ok = format == sfBMP   ? SaveAsBMP(*list_, path, {}, &tooLarge)
+                        : format == sfPNG ? SaveAsPNG(*list_, path, {}, &tooLarge)
+                                          : SaveAsJPG(*list_, path, {}, &tooLarge);
+        if (tooLarge) error = TooLargeDetail();
+        return ok;
       }
       default: return false;
     }
@@ -294,13 +308,10 @@ void Tprog::SaveFormat(std::int32_t format) {
 }
 
 void Tprog::PrintList() {
-  QPrinter printer;
-  printer.setDocName(Q(SprText(251)));
-  if (!Dialogs.PrintSetup(printer)) return;
-  QTextDocument doc;
-  doc.setDefaultFont(memo_preview->font());
-  doc.setPlainText(Q(TextOf(sfTXT)));
-  doc.print(&printer);
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setDocName(Q(SprText(251)));
+  if (!Dialogs.PrintSetup(*printer)) return;
+  if (!PrintFileList(*list_, SprText(251), std::move(printer))) Dialogs.ShowError(SprText(154));
 }
 
 void Tprog::bt_clipbrdClick() {
@@ -308,12 +319,8 @@ void Tprog::bt_clipbrdClick() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (StorageFormatInfo(StorageFormat).Preview == TPreviewKind::kImage) {
     bool tooLarge = false;
-    const QImage image = RenderListImage(0, &tooLarge);
-    if (image.isNull()) {
-      Dialogs.ShowError(SprText(154));
-      return;
-    }
-    clipboard->setImage(image);
+    if (!CopyImageToClipboard(*list_, StorageFormat == sfPrint, {}, &tooLarge))
+      Dialogs.ShowError(SprText(154) + (tooLarge ? "\r\n\r\n" + TooLargeDetail() : std::string()));
   } else {
     clipboard->setText(Q(TextOf(StorageFormat)));
   }

@@ -2,8 +2,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPrinter>
+
+#include <algorithm>
 
 #include "filelist/filelistmodel.h"
+#include "controls/limits.h"
 #include "filelist/textexport.h"
 
 namespace qb {
@@ -30,15 +34,38 @@ std::unique_ptr<TImageAndPrintObj> CreateRenderer(const TFileListModel& list, in
 }
 
 template <typename Save>
-bool SaveImage(const TFileListModel& list, const TExportProgress& progress, Save save) {
+bool SaveImage(const TFileListModel& list, const TExportProgress& progress, bool* tooLarge,
+               std::int32_t sideLimit, Save save) {
+  if (tooLarge) *tooLarge = false;
   std::unique_ptr<TImageAndPrintObj> r = RenderToImageAndPrintObj(list, kRenderBitmap, progress);
-  return r && r->IsValid() && !r->IsTruncated() && save(*r);
+  if (!r || !r->IsValid()) return false;
+  if (r->IsTruncated() || r->GetWidth() > sideLimit || r->GetHeight() > sideLimit) {
+    if (tooLarge) *tooLarge = true;
+    return false;
+  }
+  return save(*r);
+}
+
+// The first maxRows lines of a CR LF text.
+std::string FirstLines(const std::string& text, std::int32_t maxRows, std::int32_t& total) {
+  total = 0;
+  std::size_t cut = std::string::npos;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text.find("\r\n", pos);
+    ++total;
+    if (total == maxRows) cut = end == std::string::npos ? text.size() : end;
+    if (end == std::string::npos) break;
+    pos = end + 2;
+  }
+  return cut == std::string::npos ? text : text.substr(0, cut);
 }
 
 }  // namespace
 
 bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
-                            TImageAndPrintObj& r, const TExportProgress& progress) {
+                            TImageAndPrintObj& r, const TExportProgress& progress,
+                            std::int32_t maxRows, std::int32_t* shownRows,
+                            std::int32_t* totalRows) {
   const TFileListViewExportFormatInfo& o = list.ExportFormatInfo;
   bool textStyle = false;
   if (printSettings) {
@@ -68,6 +95,10 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
   if (textStyle) {
     std::string text;
     if (!ExportTXT(list, text, progress)) return false;
+    std::int32_t total = 0;
+    if (maxRows > 0) text = FirstLines(text, maxRows, total);
+    if (totalRows) *totalRows = total;
+    if (shownRows) *shownRows = std::min(total, maxRows);
     r.SetFontName(o.TextStyleFontName);
     r.ResetPosition();
     r.WriteText(text, 0, true);
@@ -79,6 +110,9 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
   TStrArray2D table;
   if (!GetExportTable(list, false, false, true, kExportTargetOther, table, nullptr, progress))
     return false;
+  if (totalRows) *totalRows = static_cast<std::int32_t>(table.size());
+  if (maxRows > 0 && table.size() > static_cast<std::size_t>(maxRows)) table.resize(maxRows);
+  if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
   r.ResetPosition();
   if (o.OverallHeading && !o.OverallHeadingText.empty()) {
     r.SetFontBold(true);
@@ -108,6 +142,33 @@ std::unique_ptr<TImageAndPrintObj> RenderToImageAndPrintObj(const TFileListModel
   return r;
 }
 
+std::unique_ptr<TImageAndPrintObj> RenderPreviewToImageAndPrintObj(
+    const TFileListModel& list, int mode, std::int32_t maxRows, std::int32_t& shownRows,
+    std::int32_t& totalRows, const TExportProgress& progress) {
+  shownRows = totalRows = 0;
+  if (mode == kRenderPrinter) mode = kRenderMeasured;
+  std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, mode, nullptr);
+  if (!r) return nullptr;
+  if (r->IsValid() && !DrawToImageAndPrintObj(list, mode != kRenderBitmap, *r, progress,
+                                              std::max<std::int32_t>(1, maxRows), &shownRows,
+                                              &totalRows))
+    return nullptr;
+  return r;
+}
+
+// The renderer makes its printer through the factory: for this one job it
+// hands over the printer the dialog set up.
+bool PrintFileList(const TFileListModel& list, const std::string& title,
+                   std::unique_ptr<QPrinter> printer, const TExportProgress& progress) {
+  if (!printer) return false;
+  TImageAndPrintObj::SetPrinterFactory([&printer] { return std::move(printer); });
+  std::unique_ptr<TImageAndPrintObj> r =
+      CreateRenderer(list, kRenderPrinter, nullptr, title, std::string());
+  TImageAndPrintObj::SetPrinterFactory({});
+  if (!r || !r->IsValid()) return false;
+  return DrawToImageAndPrintObj(list, true, *r, progress) && r->IsValid();
+}
+
 bool PrintFileList(const TFileListModel& list, const std::string& title,
                    const std::string& printerName, const TExportProgress& progress) {
   std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, kRenderPrinter, nullptr, title, printerName);
@@ -117,9 +178,11 @@ bool PrintFileList(const TFileListModel& list, const std::string& title,
 }
 
 bool CopyImageToClipboard(const TFileListModel& list, bool printLayout,
-                          const TExportProgress& progress) {
+                          const TExportProgress& progress, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   std::unique_ptr<TImageAndPrintObj> r =
       RenderToImageAndPrintObj(list, printLayout ? kRenderMeasured : kRenderBitmap, progress);
+  if (r && r->IsTruncated() && tooLarge) *tooLarge = true;
   if (!r || !r->IsValid() || r->IsTruncated() || r->GetBitmap().isNull()) return false;
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return false;
@@ -128,18 +191,21 @@ bool CopyImageToClipboard(const TFileListModel& list, bool printLayout,
 }
 
 bool SaveAsBMP(const TFileListModel& list, const std::string& fileName,
-               const TExportProgress& progress) {
-  return SaveImage(list, progress, [&](TImageAndPrintObj& r) { return r.SaveToFileBMP(fileName); });
+               const TExportProgress& progress, bool* tooLarge) {
+  return SaveImage(list, progress, tooLarge, limits::kMaxRenderBitmapHeightPx,
+                   [&](TImageAndPrintObj& r) { return r.SaveToFileBMP(fileName); });
 }
 
 bool SaveAsPNG(const TFileListModel& list, const std::string& fileName,
-               const TExportProgress& progress) {
-  return SaveImage(list, progress, [&](TImageAndPrintObj& r) { return r.SaveToFilePNG(fileName); });
+               const TExportProgress& progress, bool* tooLarge) {
+  return SaveImage(list, progress, tooLarge, limits::kMaxRenderBitmapHeightPx,
+                   [&](TImageAndPrintObj& r) { return r.SaveToFilePNG(fileName); });
 }
 
 bool SaveAsJPG(const TFileListModel& list, const std::string& fileName,
-               const TExportProgress& progress) {
-  return SaveImage(list, progress, [&](TImageAndPrintObj& r) { return r.SaveToFileJPEG(fileName); });
+               const TExportProgress& progress, bool* tooLarge) {
+  return SaveImage(list, progress, tooLarge, limits::kMaxJpegSidePx,
+                   [&](TImageAndPrintObj& r) { return r.SaveToFileJPEG(fileName); });
 }
 
 bool SaveAsGIF(const TFileListModel&, const std::string&) { return false; }

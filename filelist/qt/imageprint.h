@@ -11,6 +11,8 @@
 #include "controls/imageandprintobj.h"
 #include "filelist/exporttable.h"
 
+class QPrinter;
+
 namespace qb {
 
 class TFileListModel;
@@ -28,26 +30,42 @@ std::unique_ptr<TImageAndPrintObj> RenderToImageAndPrintObj(
     const TFileListModel& list, int mode, const TExportProgress& progress = {},
     std::unique_ptr<TIPOCanvas> canvas = nullptr);
 
+// The preview's bitmap (mode 0 or 2): at most maxRows rows of the table (in
+// text style, lines of the TXT export), so that a long list never needs a
+// bitmap of its full length. totalRows gets how many there are, shownRows
+// how many were drawn. Null when progress cancelled.
+std::unique_ptr<TImageAndPrintObj> RenderPreviewToImageAndPrintObj(
+    const TFileListModel& list, int mode, std::int32_t maxRows, std::int32_t& shownRows,
+    std::int32_t& totalRows, const TExportProgress& progress = {});
+
 // Applies the image (printSettings false) or print options and draws: the
 // TXT export in TextStyleFontName for text style, else heading, table and
-// information line. False when progress cancelled.
+// information line. False when progress cancelled. maxRows > 0 draws only
+// that many rows (lines); the counts go to shownRows and totalRows.
 bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
-                            TImageAndPrintObj& renderer, const TExportProgress& progress = {});
+                            TImageAndPrintObj& renderer, const TExportProgress& progress = {},
+                            std::int32_t maxRows = 0, std::int32_t* shownRows = nullptr,
+                            std::int32_t* totalRows = nullptr);
 
 // Prints on the named printer (the current one when unknown). True when the
 // job started and every page went to it.
 bool PrintFileList(const TFileListModel& list, const std::string& title,
                    const std::string& printerName, const TExportProgress& progress = {});
+// Prints on the printer the print dialog set up (its page, copies, file).
+bool PrintFileList(const TFileListModel& list, const std::string& title,
+                   std::unique_ptr<QPrinter> printer, const TExportProgress& progress = {});
 // The bitmap (print layout: mode 2, else mode 0) onto the clipboard.
 bool CopyImageToClipboard(const TFileListModel& list, bool printLayout,
-                          const TExportProgress& progress = {});
+                          const TExportProgress& progress = {}, bool* tooLarge = nullptr);
 // Mode 0 saved through the safe writer; the old file stays on failure.
+// tooLarge, when given, tells whether the image passed the renderer's or the
+// encoder's size limits (the save is refused then, nothing is written).
 bool SaveAsBMP(const TFileListModel& list, const std::string& fileName,
-               const TExportProgress& progress = {});
+               const TExportProgress& progress = {}, bool* tooLarge = nullptr);
 bool SaveAsPNG(const TFileListModel& list, const std::string& fileName,
-               const TExportProgress& progress = {});
+               const TExportProgress& progress = {}, bool* tooLarge = nullptr);
 bool SaveAsJPG(const TFileListModel& list, const std::string& fileName,
-               const TExportProgress& progress = {});
+               const TExportProgress& progress = {}, bool* tooLarge = nullptr);
 // GIF is not written: false, nothing touched.
 bool SaveAsGIF(const TFileListModel& list, const std::string& fileName);
 

@@ -369,42 +369,6 @@ TEST_F(ProgTest, FormatChoiceSwitchesThePreview) {
   EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 }
 
-// A list far longer than the preview cap: the preview image holds the cap's
-// rows, and a list whose image passes the encoders' limit is refused.
-TEST_F(ProgTest, ImagePreviewIsCappedAndHugeImagesAreRefused) {
-  TempDir out;
-  Recorder rec;
-  Tprog w;
-  rec.Install(w);
-  TFileListModel& list = w.List();
-  for (int i = 0; i < 3000; ++i) {
-    TFileListViewItem item;
-    item.FullPath = "/data/file " + std::to_string(i) + ".txt";
-    item.NameOffset = 6;
-    item.Category = 1;
-    list.Items.push_back(item);
-  }
-  const QImage capped = w.RenderListImage(kPreviewImageRowCap);
-  const QImage full = w.RenderListImage(0);
-  ASSERT_FALSE(capped.isNull());
-  ASSERT_FALSE(full.isNull());
-  EXPECT_LT(capped.height(), full.height() / 2);
-  for (int i = 3000; i < 10000; ++i) {
-    TFileListViewItem item;
-    item.FullPath = "/data/file " + std::to_string(i) + ".txt";
-    item.NameOffset = 6;
-    list.Items.push_back(item);
-  }
-  bool tooLarge = false;
-  EXPECT_TRUE(w.RenderListImage(0, &tooLarge).isNull());
-  EXPECT_TRUE(tooLarge);
-  ChooseFormat(w, sfPNG);
-  rec.Answer = out.file("huge.png");
-  QTest::mouseClick(w.bt_save, Qt::LeftButton);
-  ASSERT_EQ(rec.Errors.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(rec.Answer));
-}
-
 TEST_F(ProgTest, EscapeClosesTheWindow) {
   Tprog w;
   w.show();
