@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -119,6 +122,58 @@ TEST_F(FileListViewTest, FreshView) {
   EXPECT_EQ(view_->model()->rowCount(), 0);
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), 1);
+}
+
+// Where each character lands when the text is laid out in a cell of the
+// given direction: the left edge of every logical position.
+std::vector<qreal> VisualX(const QString& text, Qt::LayoutDirection direction) {
+  QTextLayout layout(text);
+  QTextOption option;
+  option.setTextDirection(direction);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(2000);
+  layout.endLayout();
+  std::vector<qreal> x;
+  for (int i = 0; i < text.size(); ++i) x.push_back(line.cursorToX(i));
+  return x;
+}
+
+// A size cell in a right-to-left window reads "26 Byte" from left to
+// right, not "Byte 26"; right-to-left texts and left-to-right windows are
+// painted as they are, and the list's own texts carry no marks.
+TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
+  TFileListViewItem it = Entry("/x/a.txt");
+  it.Size = 26;
+  List().Items.push_back(it);
+  List().RefreshItemCount();
+  int sizeColumn = -1;
+  for (int c = 0; c < view_->model()->columnCount(); ++c)
+    if (view_->model()->headerData(c, Qt::Horizontal).toString() == "Size") sizeColumn = c;
+  ASSERT_GE(sizeColumn, 0);
+  const QVariant cell = view_->model()->index(0, sizeColumn).data();
+  ASSERT_EQ(cell.toString(), "26 Byte");
+  auto* delegate = qobject_cast<QStyledItemDelegate*>(view_->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+
+  // The fault itself: laid out right-to-left as it is, the unit comes first.
+  const QString raw = cell.toString();
+  const auto flipped = VisualX(raw, Qt::RightToLeft);
+  EXPECT_GT(flipped[0], flipped[3]) << "the fixture no longer shows the swap";
+
+  view_->setLayoutDirection(Qt::RightToLeft);
+  const QString shown = delegate->displayText(cell, QLocale());
+  const int two = static_cast<int>(shown.indexOf('2')), b = static_cast<int>(shown.indexOf('B'));
+  const auto x = VisualX(shown, Qt::RightToLeft);
+  EXPECT_LT(x[static_cast<std::size_t>(two)], x[static_cast<std::size_t>(b)]);
+  // Texts that begin right-to-left stay as they are.
+  const QString arabic = QString::fromUtf8("\u0645\u0644\u0641 26");
+  EXPECT_EQ(delegate->displayText(arabic, QLocale()), arabic);
+  view_->setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(delegate->displayText(cell, QLocale()), raw);
+  // Only painting changes: the list's text is still the plain one.
+  EXPECT_EQ(view_->model()->index(0, sizeColumn).data().toString(), "26 Byte");
 }
 
 TEST_F(FileListViewTest, KeyTable) {
@@ -525,6 +580,124 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
     view.reset();  // passes cancelled and joined; their posted calls dropped
     QApplication::processEvents();
   }
+}
+
+// ---- A real window under Xvfb ----------------------------------------------
+
+// Runs an outside tool while this process keeps answering the X server
+// (xclip asks us for the clipboard we own); its standard output.
+QByteArray RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForStarted();
+  for (int i = 0; i < 200 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
+  return p.readAllStandardOutput();
+}
+
+void Xdo(const QStringList& args) {
+  RunTool(QStringLiteral("xdotool"), args);
+  QTest::qWait(150);
+}
+
+// A screenshot of the whole screen when QB_XVFB_SHOTS names a folder.
+void Shot(const char* name) {
+  const QByteArray dir = qgetenv("QB_XVFB_SHOTS");
+  if (!dir.isEmpty())
+    RunTool(QStringLiteral("import"), {"-window", "root", QString::fromUtf8(dir) + "/" + name + ".png"});
+}
+
+QStringList Pos(const QPoint& p) { return {"mousemove", QString::number(p.x()), QString::number(p.y())}; }
+
+// The list as a user meets it in a real window: clicks and Ctrl+click
+// select, two rows dragged onto another with the pointer, the popup by
+// a right click and its entry clicked (the clipboard then read by xclip),
+// and the keys. Runs only on the xcb platform (CTest starts it under
+// xvfb-run).
+TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
+  test::GuiApp();
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  TFileListView view;
+  FakeShell shell;
+  view.SetShell(&shell);
+  QAbstractItemModelTester tester(&view.TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) view.List().Items.push_back(Entry(std::string("/x/") + n));
+  view.List().RefreshItemCount();
+  view.SetShowStandardPopUpMenu(true);
+  int rearranged = 0;
+  view.OnRearrangingDone = [&] { ++rearranged; };
+  auto names = [&] {
+    Strs out;
+    for (const auto& it : view.List().Items) out.emplace_back(it.Name());
+    return out;
+  };
+  view.resize(500, 300);
+  view.move(40, 40);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.activateWindow();
+  QTest::qWait(300);
+  auto at = [&](int row) {
+    const QRect r = view.visualRect(view.model()->index(row, 0));
+    return view.viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+  };
+
+  // Click, then Ctrl+click.
+  Xdo(Pos(at(0)) << "click" << "1");
+  Xdo(Pos(at(1)) << "keydown" << "ctrl" << "click" << "1" << "keyup" << "ctrl");
+  EXPECT_EQ(view.SelectedRows(), (std::vector<bool>{true, true, false, false, false, false}));
+  Shot("1-selected");
+
+  // Rows 0 and 1 dragged onto row 4. The drag runs its own event loop, so
+  // the pointer moves come from a process of their own.
+  const QPoint from = at(1), to = at(4);
+  QString script = QStringLiteral("xdotool mousemove %1 %2 mousedown 1; sleep 0.3").arg(from.x()).arg(from.y());
+  for (int step = 1; step <= 8; ++step)
+    script += QStringLiteral("; xdotool mousemove %1 %2; sleep 0.1")
+                  .arg(from.x() + step * 2)
+                  .arg(from.y() + (to.y() - from.y()) * step / 8);
+  script += QStringLiteral("; sleep 0.3; xdotool mouseup 1");
+  QProcess drag;
+  drag.start(QStringLiteral("sh"), {"-c", script});
+  for (int i = 0; i < 200 && (drag.state() != QProcess::NotRunning || rearranged == 0); ++i) QTest::qWait(25);
+  EXPECT_EQ(rearranged, 1);
+  EXPECT_EQ(names(), (Strs{"c", "d", "e", "a", "b", "f"}));
+  EXPECT_EQ(view.SelectedRowCount(), 0);
+  Shot("2-dropped");
+
+  // Ctrl+A selects all.
+  Xdo(Pos(at(0)) << "click" << "1");
+  Xdo({"key", "ctrl+a"});
+  EXPECT_EQ(view.SelectedRowCount(), 6);
+
+  // The popup by a right click; its entries follow the selection.
+  Xdo(Pos(at(2)) << "click" << "1");
+  Xdo(Pos(at(2)) << "click" << "3");
+  QMenu* menu = view.StandardPopUpMenu();
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 40 && !menu->isVisible(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(menu->isVisible());
+  Shot("3-popup");
+  QAction* copy = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == flpCopyToClipboard) copy = a;
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->isVisible());
+  Xdo(Pos(menu->mapToGlobal(menu->actionGeometry(copy).center())) << "click" << "1");
+  EXPECT_FALSE(menu->isVisible());
+  if (test::HaveTool("xclip")) {
+    const QByteArray uris =
+        RunTool(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/uri-list", "-o"});
+    EXPECT_EQ(uris.trimmed().toStdString(), "file:///x/e");
+  }
+
+  // Delete removes the selected row, Shift+Delete the others.
+  Xdo({"key", "Delete"});
+  EXPECT_EQ(names(), (Strs{"c", "d", "a", "b", "f"}));
+  Xdo(Pos(at(1)) << "click" << "1");
+  Xdo({"key", "shift+Delete"});
+  EXPECT_EQ(names(), (Strs{"d"}));
+  Shot("4-removed");
 }
 
 // The desktop's open once for real: a stub xdg-open first on PATH records
