@@ -12,13 +12,16 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
+#include <QPainter>
+#include <QTextOption>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -124,20 +127,33 @@ TEST_F(FileListViewTest, FreshView) {
   EXPECT_EQ(view_->model()->rowCount(), 1);
 }
 
-// Where each character lands when the text is laid out in a cell of the
-// given direction: the left edge of every logical position.
-std::vector<qreal> VisualX(const QString& text, Qt::LayoutDirection direction) {
-  QTextLayout layout(text);
+// Whether "26 Byte" drawn in a cell of the given direction shows the
+// narrow word ("26") left of the wide one ("Byte"): the ink is split at
+// its widest blank gap, the blank between the words.
+bool NarrowWordFirst(const QString& text, Qt::LayoutDirection direction) {
+  QImage img(400, 40, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter painter(&img);
   QTextOption option;
   option.setTextDirection(direction);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(2000);
-  layout.endLayout();
-  std::vector<qreal> x;
-  for (int i = 0; i < text.size(); ++i) x.push_back(line.cursorToX(i));
-  return x;
+  option.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  painter.drawText(QRectF(0, 0, 400, 40), text, option);
+  painter.end();
+  std::vector<bool> ink(400, false);
+  for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 40; ++y)
+      if (qGray(img.pixel(x, y)) < 128) ink[static_cast<std::size_t>(x)] = true;
+  const auto first = static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
+  const auto last = 399 - static_cast<int>(std::find(ink.rbegin(), ink.rend(), true) - ink.rbegin());
+  int gapStart = first, gapLength = 0;
+  for (int x = first, run = 0; x <= last; ++x) {
+    run = ink[static_cast<std::size_t>(x)] ? 0 : run + 1;
+    if (run > gapLength) {
+      gapLength = run;
+      gapStart = x - run + 1;
+    }
+  }
+  return gapStart - first < last - (gapStart + gapLength);
 }
 
 // A size cell in a right-to-left window reads "26 Byte" from left to
@@ -157,16 +173,13 @@ TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
   auto* delegate = qobject_cast<QStyledItemDelegate*>(view_->itemDelegate());
   ASSERT_NE(delegate, nullptr);
 
-  // The fault itself: laid out right-to-left as it is, the unit comes first.
+  // The fault itself: drawn right-to-left as it is, the unit comes first.
   const QString raw = cell.toString();
-  const auto flipped = VisualX(raw, Qt::RightToLeft);
-  EXPECT_GT(flipped[0], flipped[3]) << "the fixture no longer shows the swap";
+  ASSERT_TRUE(NarrowWordFirst(raw, Qt::LeftToRight));
+  EXPECT_FALSE(NarrowWordFirst(raw, Qt::RightToLeft)) << "the fixture no longer shows the swap";
 
   view_->setLayoutDirection(Qt::RightToLeft);
-  const QString shown = delegate->displayText(cell, QLocale());
-  const int two = static_cast<int>(shown.indexOf('2')), b = static_cast<int>(shown.indexOf('B'));
-  const auto x = VisualX(shown, Qt::RightToLeft);
-  EXPECT_LT(x[static_cast<std::size_t>(two)], x[static_cast<std::size_t>(b)]);
+  EXPECT_TRUE(NarrowWordFirst(delegate->displayText(cell, QLocale()), Qt::RightToLeft));
   // Texts that begin right-to-left stay as they are.
   const QString arabic = QString::fromUtf8("\u0645\u0644\u0641 26");
   EXPECT_EQ(delegate->displayText(arabic, QLocale()), arabic);
@@ -621,7 +634,7 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   FakeShell shell;
   view.SetShell(&shell);
   QAbstractItemModelTester tester(&view.TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  for (const char* n : {"a", "b", "c", "d", "e", "f"}) view.List().Items.push_back(Entry(std::string("/x/") + n));
+  for (const char* n : {"c", "a", "f", "b", "e", "d"}) view.List().Items.push_back(Entry(std::string("/x/") + n));
   view.List().RefreshItemCount();
   view.SetShowStandardPopUpMenu(true);
   int rearranged = 0;
@@ -641,6 +654,12 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
     const QRect r = view.visualRect(view.model()->index(row, 0));
     return view.viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
   };
+
+  // A click on the Name header sorts.
+  const QHeaderView* header = view.header();
+  Xdo(Pos(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(0) + 30, header->height() / 2)))
+      << "click" << "1");
+  EXPECT_EQ(names(), (Strs{"a", "b", "c", "d", "e", "f"}));
 
   // Click, then Ctrl+click.
   Xdo(Pos(at(0)) << "click" << "1");
@@ -698,6 +717,60 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   Xdo({"key", "shift+Delete"});
   EXPECT_EQ(names(), (Strs{"d"}));
   Shot("4-removed");
+}
+
+// The search-folder dialog as a user fills it: its entry in the popup
+// clicked, the folder typed into the path box, OK clicked; the folder's
+// files arrive through the search (and its progress window).
+TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
+  test::GuiApp();
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  test::TempDir dir;
+  const std::string folder = dir.path() + "/generated";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (int i = 0; i < 300; ++i) test::WriteFile(folder + "/file " + std::to_string(i) + ".txt", "x");
+  TFileListView view;
+  view.SetShowStandardPopUpMenu(true);
+  view.DisableThreads();
+  view.resize(500, 300);
+  view.move(40, 40);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.activateWindow();
+  QTest::qWait(300);
+  Xdo(Pos(view.viewport()->mapToGlobal(QPoint(50, 50))) << "click" << "3");
+  QMenu* menu = view.StandardPopUpMenu();
+  for (int i = 0; i < 40 && !menu->isVisible(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(menu->isVisible());
+  QAction* search = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == flpSearchFolder) search = a;
+  ASSERT_NE(search, nullptr);
+  bool typed = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d || !d->isVisible()) return;
+    auto* path = d->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+    auto* ok = d->findChild<QWidget*>(QStringLiteral("ok"));
+    if (!path || !ok) return;
+    poll.stop();
+    QTest::qWait(200);
+    Shot("5-search-dialog");
+    Xdo(Pos(path->mapToGlobal(path->rect().center())) << "click" << "1");
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "--delay", "5", QString::fromStdString(folder)});
+    typed = path->text().toStdString() == folder;
+    Xdo(Pos(ok->mapToGlobal(ok->rect().center())) << "click" << "1");
+  });
+  poll.start(50);
+  Xdo(Pos(menu->mapToGlobal(menu->actionGeometry(search).center())) << "click" << "1");
+  for (int i = 0; i < 200 && view.List().GetItemCount() < 300; ++i) QTest::qWait(25);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(view.List().GetItemCount(), 300);
+  EXPECT_EQ(view.model()->rowCount(), 300);
+  Shot("6-searched");
 }
 
 // The desktop's open once for real: a stub xdg-open first on PATH records
