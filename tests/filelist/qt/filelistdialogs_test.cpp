@@ -253,6 +253,7 @@ TEST_F(ColumnsDialog, XServerRowDraggedUpChangesOrderAndSettings) {
   ASSERT_TRUE(dragged);
   EXPECT_EQ(Captions(), "Size,Path,Date");
   TDocINI ini;
+  list.AllowColumnCustomization = true;
   SaveListSettings(list, ini, "s", false, false);
   EXPECT_EQ(ini.ReadString("s", "columns", "").substr(0, 22), "size=1|path=1|date=1|n");
 }
