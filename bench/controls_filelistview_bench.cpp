@@ -15,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,9 +159,10 @@ namespace {
 // Counts the calls a view makes to data() of the model under it.
 class CountingProxy : public QIdentityProxyModel {
  public:
-  mutable long calls = 0;
+  mutable long calls = 0, texts = 0;
   QVariant data(const QModelIndex& index, int role) const override {
     ++calls;
+    if (role == Qt::DisplayRole) ++texts;
     return QIdentityProxyModel::data(index, role);
   }
 };
@@ -172,9 +174,12 @@ void DataCalls(QTreeView& view, QAbstractItemModel& source, const char* name) {
   proxy.setSourceModel(&source);
   QAbstractItemModel* old = view.model();
   view.setModel(&proxy);
+  view.doItemsLayout();
+  QApplication::processEvents();
   view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+  QApplication::processEvents();
   view.viewport()->repaint();
-  proxy.calls = 0;
+  proxy.calls = proxy.texts = 0;
   view.viewport()->repaint();
   const QModelIndex top = view.indexAt(QPoint(1, 1));
   int rows = 0;
@@ -185,12 +190,21 @@ void DataCalls(QTreeView& view, QAbstractItemModel& source, const char* name) {
   for (int c = 0; c < proxy.columnCount(); ++c)
     if (view.columnViewportPosition(c) < view.viewport()->width() && !view.isColumnHidden(c)) ++columns;
   const long cells = static_cast<long>(rows) * columns;
-  std::printf("%s: %ld data() calls for %d x %d visible cells: %.2f per cell (target <= 2)\n", name,
-              proxy.calls, rows, columns, cells ? static_cast<double>(proxy.calls) / cells : 0.0);
+  std::printf("%s: %ld data() calls for %d x %d visible cells: %.2f per cell (target <= 2), "
+              "%.2f of them for the text\n",
+              name, proxy.calls, rows, columns, cells ? static_cast<double>(proxy.calls) / cells : 0.0,
+              cells ? static_cast<double>(proxy.texts) / cells : 0.0);
   view.setModel(old);
 }
 
 }  // namespace
+
+// The views are static and would outlive the application at exit: leave
+// without running their destructors.
+[[noreturn]] void Leave(int code) {
+  std::fflush(stdout);
+  std::_Exit(code);
+}
 
 int main(int argc, char** argv) {
   App();
@@ -198,15 +212,15 @@ int main(int argc, char** argv) {
     QTreeView& v = std::strcmp(argv[2], "ours") == 0 ? static_cast<QTreeView&>(OurView()) : TheirView().view;
     v.scrollToBottom();
     v.viewport()->repaint();
-    return 0;
+    Leave(0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--data-calls") == 0) {
     DataCalls(OurView(), OurView().TableModel(), "ours");
     DataCalls(TheirView().view, TheirView().model, "QStandardItemModel");
-    return 0;
+    Leave(0);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  Leave(0);
 }
