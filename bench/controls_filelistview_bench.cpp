@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QIdentityProxyModel>
+#include <QThread>
+#include <QWindow>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -40,6 +42,16 @@ QApplication& App() {
   return *app;
 }
 
+// Shown and exposed: before that a repaint paints nothing.
+void Expose(QWidget& w) {
+  w.show();
+  for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
+  QApplication::processEvents();
+}
+
 std::string PathOf(int i) { return "/data/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3"; }
 
 qb::TFileListView& OurView() {
@@ -58,7 +70,7 @@ qb::TFileListView& OurView() {
     }
     list.RefreshItemCount();
     v->resize(1000, 800);
-    v->show();
+    Expose(*v);
     return v;
   }();
   return *view;
@@ -86,7 +98,7 @@ Baseline& TheirView() {
     out->view.setRootIsDecorated(false);
     out->view.setModel(&out->model);
     out->view.resize(1000, 800);
-    out->view.show();
+    Expose(out->view);
     return out;
   }();
   return *b;
