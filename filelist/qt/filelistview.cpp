@@ -115,9 +115,15 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_->CreateSearchProgress = [] { return std::make_unique<TFileListViewProgressWindow>(); };
 
   model_ = new TFileListTableModel(*list_, this);
+  // One QIcon per index: a fresh one per cell would scale its pixmap again
+  // at every repaint (QIcon keeps its scaled forms).
   model_->IconProvider = [this](std::int32_t i) -> QIcon {
     if (i < 0 || i >= sysIcons_->Count()) return {};
-    return QIcon(sysIcons_->Pixmap(i));
+    const auto at = static_cast<std::size_t>(i);
+    if (iconCache_.size() > static_cast<std::size_t>(sysIcons_->Count())) iconCache_.clear();
+    if (at >= iconCache_.size()) iconCache_.resize(at + 1);
+    if (iconCache_[at].isNull()) iconCache_[at] = QIcon(sysIcons_->Pixmap(i));
+    return iconCache_[at];
   };
   model_->CellTexts().OnFetchDynamicColumnContent = [this](std::int32_t item, std::int32_t fetchId) {
     if (!OnFetchDynamicColumnContent || item < 0 || item >= list_->GetItemCount()) return std::string("?");

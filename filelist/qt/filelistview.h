@@ -218,6 +218,7 @@ class TFileListView : public QTreeView {
   std::unique_ptr<TSysIconsImageList> sysIcons_;
   std::unique_ptr<TFileListViewIconSource> iconSource_;
   TImageList checkBoxImages_;
+  std::vector<QIcon> iconCache_;  // by system icon index
   TFileListTableModel* model_ = nullptr;
   std::unique_ptr<TFileListReadingOut> reading_;
   TFileListShell defaultShell_;
