@@ -356,11 +356,13 @@ void TApplySettings::Repaint() {
 }
 
 void TApplySettings::SetReading(TFileListViewReadOut category, bool on) {
-  if (Hooks.SetReadOut) {
+  bool* flag = ReadOutFlag(list_, category);
+  // Each rebuild sets every category; only a change may start a pass.
+  if (!flag || *flag == on) return;
+  if (Hooks.SetReadOut)
     Hooks.SetReadOut(category, on);
-  } else if (bool* flag = ReadOutFlag(list_, category)) {
+  else
     *flag = on;
-  }
 }
 
 // The number of an edit or number box read from its text, as the format

@@ -14,6 +14,7 @@
 #include "app/applysettings.h"
 #include "app/formatsettings.h"
 #include "app/settingstree.h"
+#include "app/storageformats.h"
 #include "core/basic.h"
 #include "core/safewrite.h"
 #include "filelist/filelistmodel.h"
@@ -242,6 +243,83 @@ TEST_F(ApplySettingsTest, BothRoutesGiveTheSameList) {
   }
 }
 
+// A user change of a panel option away from its current value, as its
+// control reports it; false for options without a value.
+bool ChangeAway(Window& w, std::int32_t id) {
+  const TSettingsContainerControl& c = w.SC.Control(id);
+  switch (c.ControlType) {
+    case sccCheckBox: w.SC.ControlChange(id, c.ValueInt == 1 ? "0" : "1"); return true;
+    case sccEdit: case sccEditNoCaption: case sccEditRow:
+      w.SC.ControlChange(id, c.ValueText + "7");
+      return true;
+    case sccNumberComboBox: case sccNumberComboBoxNoLabel: {
+      const std::int32_t v = c.ValueInt < c.ValueList[1] ? c.ValueInt + 1 : c.ValueInt - 1;
+      w.SC.ControlChange(id, "", v);
+      return true;
+    }
+    case sccAlignment: w.SC.ControlChange(id, "", (c.ValueInt + 1) % 3); return true;
+    case sccSizeType: w.SC.ControlChange(id, "", (c.ValueInt + 2) % 6); return true;
+    case sccIDComboBox: case sccIDComboBoxNoLabel: case sccComboBox: {
+      for (const auto& item : w.SC.Items(id))
+        if (item.StrId != c.ValueText) {
+          w.SC.ControlChange(id, item.StrId, item.IntId);
+          return true;
+        }
+      return false;
+    }
+    case sccRadioGroup: {
+      for (std::int32_t b : c.Children)
+        if (w.SC.Control(b).ValueIndex != c.ValueInt) {
+          w.SC.ControlChange(b, "1");
+          return true;
+        }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+TEST_F(ApplySettingsTest, EveryOptionAgreesOnBothRoutes) {
+  const std::string file = Path("each.qbs");
+  std::int32_t checked = 0;
+  Window probe;
+  for (std::int32_t id = 0; id < probe.SC.ControlCount(); ++id) {
+    if (!probe.SC.IsControlID(id) || probe.SC.Control(id).INIKey.empty()) continue;
+    SCOPED_TRACE("panel option " + std::to_string(id));
+    Window a;
+    const std::int32_t tab = a.SC.Control(id).Tab;
+    if (a.SC.Tab(tab).TabType != scTabTypeLabel) a.SC.TabCheckBoxClick(tab, true);
+    // Grouping and sorting options show only with their switch on.
+    if (id >= 297 && id <= 300) a.SC.ControlChange(296, "1");
+    if (id == 211 || id == 212) a.SC.ControlChange(210, "1");
+    if (!ChangeAway(a, id)) continue;
+    ++checked;
+    ASSERT_TRUE(a.so.SaveSettings(2, file, false));
+    Window b;
+    ASSERT_TRUE(b.so.LoadSettings(file, false));
+    b.apply->ApplySettings();
+    EXPECT_EQ(Diff(Dump(a.list), Dump(b.list)), "");
+  }
+  EXPECT_GT(checked, 150);
+  for (const TSettingsObjCustomControl& c : probe.so.CustomControls()) {
+    if (!c.Save) continue;
+    const std::int32_t id = static_cast<std::int32_t>(&c - probe.so.CustomControls().data());
+    SCOPED_TRACE("page control " + std::to_string(id));
+    Window a;
+    std::string v = "9";
+    if (c.ControlType == ctCheckBox) v = c.DefaultText == "1" ? "0" : "1";
+    if (c.ControlType == ctColorEditTextBeside) v = "#102030";
+    if (c.ControlType == ctCodePageComboBoxTextBeside) v = "win1250";
+    if (c.ControlType == ctRadioGroup) v = "0";
+    a.CustomChange(id, v);
+    ASSERT_TRUE(a.so.SaveSettings(2, file, false));
+    Window b;
+    ASSERT_TRUE(b.so.LoadSettings(file, false));
+    b.apply->ApplySettings();
+    EXPECT_EQ(Diff(Dump(a.list), Dump(b.list)), "");
+  }
+}
+
 TEST_F(ApplySettingsTest, NonIntegerNumbersConvertAlikeOnBothRoutes) {
   Window a;
   a.CustomChange(fsImageFontSize, "12.5");
@@ -296,6 +374,27 @@ TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) 
   EXPECT_TRUE(w.list.ReadOutImageInfo);
   w.SC.ControlChange(296, "0");
   EXPECT_FALSE(w.list.ReadOutImageInfo);
+}
+
+TEST_F(ApplySettingsTest, PreviewFontFollowsOnlyTheSelectedFormatsPage) {
+  Window w;
+  std::int32_t format = sfTXT;
+  std::vector<std::string> fonts;
+  w.apply->Hooks.StorageFormat = [&] { return format; };
+  w.apply->Hooks.SetPreviewFont = [&](const std::string& name, std::int32_t size) {
+    fonts.push_back(name + "/" + std::to_string(size));
+  };
+  const int before = w.previews;
+  w.CustomChange(fsCSVPreviewFontName, "Liberation Mono");
+  EXPECT_TRUE(fonts.empty()) << "CSV page while TXT is selected";
+  w.CustomChange(fsTextPreviewFontSize, "14");
+  format = sfDIF;
+  w.CustomChange(fsTextPreviewFontName, "Liberation Mono");
+  format = sfCSV;
+  w.CustomChange(fsCSVPreviewFontSize, "9");
+  EXPECT_EQ(fonts, (std::vector<std::string>{"DejaVu Sans Mono/14", "Liberation Mono/14",
+                                             "Liberation Mono/9"}));
+  EXPECT_EQ(w.previews, before + 4);
 }
 
 TEST_F(ApplySettingsTest, FolderColumnLevel) {

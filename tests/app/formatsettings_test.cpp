@@ -4,6 +4,12 @@
 // into the HTML style rule.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,9 +25,12 @@
 #include "filelist/textexport.h"
 #include "framework/settings_container_spr.h"
 #include "framework/settings_declarer.h"
+#include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
+#include "tests/support/gui.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
+#include "texts/languages.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -347,6 +356,70 @@ TEST_F(FormatSettingsTest, HostileHtmlStyleFromASettingsFileIsRefused) {
   list.ExportColumns = {{flvColName, 0}};
   ASSERT_TRUE(ExportHTML(list, html));
   EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
+// The pages in the real settings window, driven by keys: a typed number
+// reaches the list as a loaded one would, and the second column sits on
+// the row of its partner without leaving the page. Set QB_APP_SCREENSHOTS
+// to a folder to keep a picture of each page in English, German and Arabic.
+class FormatPagesWindow : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    InstallProgramTexts();
+    LoadLanguage(kLangEN);
+  }
+};
+
+TEST_F(FormatPagesWindow, TypedValuesReachTheListAndColumnsStayOnThePage) {
+  Pages p(test::En());
+  TSettingsContainerSprModel SC;
+  TFileListModel list;
+  TApplySettings apply(SC, p.so, list);
+  p.so.OnCustomControlChange = [&](std::int32_t id, const std::string& t, std::int32_t v) {
+    apply.SPSettingsCustomInputChange(id, t, v);
+  };
+  TSOWindow window(p.so);
+  window.resize(760, 560);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  window.pc()->setCurrentWidget(window.Page(kFormatPageImage));
+  auto* size = window.findChild<QLineEdit*>(QStringLiteral("ed%1").arg(fsImageFontSize));
+  ASSERT_NE(size, nullptr);
+  size->selectAll();
+  QTest::keyClicks(size, "12.5");
+  EXPECT_EQ(list.ExportFormatInfo.ImageFontSize, 12);
+  auto* margin = window.findChild<QLineEdit*>(QStringLiteral("ed%1").arg(fsImageMarginLeft));
+  ASSERT_NE(margin, nullptr);
+  margin->selectAll();
+  QTest::keyClicks(margin, "99999");
+  EXPECT_EQ(list.ExportFormatInfo.ImageMarginLeft, kMaxImageMargin);
+
+  const char* shots = std::getenv("QB_APP_SCREENSHOTS");
+  for (std::int32_t language : {kLangEN, kLangDE, kLangAR}) {
+    window.SetLanguage(language);
+    for (std::int32_t page = 0; page < kFormatPageCount; ++page) {
+      QWidget* w = window.Page(page);
+      ASSERT_NE(w, nullptr);
+      window.pc()->setCurrentWidget(w);
+      QCoreApplication::processEvents();
+      for (std::int32_t id = 0; id < kFormatSettingsControlCount; ++id) {
+        const TSettingsObjCustomControl* c = p.so.CustomControl(id);
+        auto* control = qobject_cast<QWidget*>(c->Control);
+        if (c->Tab != page || !control) continue;
+        const QRect r(control->mapTo(w, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(w->rect().contains(r)) << "control " << id << " leaves page " << page;
+        if (!c->Beside) continue;
+        const auto* partner = qobject_cast<QWidget*>(p.so.CustomControl(id - 1)->Control);
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(control->mapTo(w, QPoint(0, 0)).y(), partner->mapTo(w, QPoint(0, 0)).y())
+            << "control " << id << " is not beside " << id - 1;
+      }
+      if (shots)
+        w->grab().save(QDir(shots).filePath(
+            QStringLiteral("format_page%1_lang%2.png").arg(page).arg(language)));
+    }
+  }
 }
 
 }  // namespace
