@@ -37,6 +37,8 @@
 #include "app/settingstree.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
+#include "controls/collapsiblepanel.h"
+#include "controls/splitterpanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
@@ -182,11 +184,19 @@ void Tprog::BuildComponents() {
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* sp_client = new QSplitter(Qt::Horizontal, central);
+  // The right side keeps its width when the window is resized.
+  sp_client = new TSplitterPanel(central);
+  sp_client->setObjectName("sp_client");
+  sp_client->SetResizeBehavior(rbFixedSideB);
   outer->addWidget(sp_client, 1);
+  TSplitterPanelSide* sps_left = sp_client->GetSide(0);
+  sps_left->setMinimumWidth(420);
+  auto* leftLayout = new QVBoxLayout(sps_left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
 
   // Left: files above, preview below.
-  sp_files_preview = new QSplitter(Qt::Vertical, sp_client);
+  sp_files_preview = new QSplitter(Qt::Vertical, sps_left);
+  leftLayout->addWidget(sp_files_preview);
   sps_files = new QWidget(sp_files_preview);
   sps_files->setObjectName("sps_files");
   auto* filesLayout = new QVBoxLayout(sps_files);
@@ -267,45 +277,45 @@ void Tprog::BuildComponents() {
   sp_files_preview->setSizes({375, 375});
 
   // Right: include boxes, columns, export format.
-  auto* sps_right = new QWidget(sp_client);
+  TSplitterPanelSide* sps_right = sp_client->GetSide(1);
   sps_right->setMinimumWidth(275);
   auto* right = new QVBoxLayout(sps_right);
   right->setContentsMargins(10, 10, 10, 7);
-  // The include boxes and the export format sit in their own panels so the
-  // view menu can close them.
-  pa_include = new QWidget(sps_right);
+  // The include boxes and the export format sit in collapsible panels whose
+  // open state the settings keep and the view menu switches.
+  pa_include = new TCollapsiblePanel(sps_right);
   pa_include->setObjectName("pa_include");
-  auto* include = new QVBoxLayout(pa_include);
+  pa_include->SetAutoSize(true);
+  pa_include->SetCaptionBorderSpacingBottom(4);
+  la_include = pa_include->CaptionLabel();
+  auto* include = new QVBoxLayout(pa_include->GetTab());
   include->setContentsMargins(0, 0, 0, 0);
-  la_include = new QLabel(pa_include);
-  la_include->setFont(bold);
-  cb_files = new QCheckBox(pa_include);
+  cb_files = new QCheckBox(pa_include->GetTab());
   cb_files->setObjectName("cb_files");
-  cb_folders = new QCheckBox(pa_include);
+  cb_folders = new QCheckBox(pa_include->GetTab());
   cb_folders->setObjectName("cb_folders");
-  bt_filter = new QPushButton(pa_include);
+  bt_filter = new QPushButton(pa_include->GetTab());
   bt_filter->setObjectName("bt_filter");
   auto* pa_bt_filter = new QHBoxLayout();
   pa_bt_filter->addWidget(bt_filter);
   pa_bt_filter->addStretch(1);
-  include->addWidget(la_include);
   include->addWidget(cb_files);
   include->addWidget(cb_folders);
   include->addLayout(pa_bt_filter);
   la_columns = new QLabel(sps_right);
   la_columns->setFont(bold);
-  pa_storageformat = new QWidget(sps_right);
+  pa_storageformat = new TCollapsiblePanel(sps_right);
   pa_storageformat->setObjectName("pa_storageformat");
-  auto* storage = new QVBoxLayout(pa_storageformat);
+  pa_storageformat->SetAutoSize(true);
+  pa_storageformat->SetCaptionBorderSpacingBottom(4);
+  la_storageformat = pa_storageformat->CaptionLabel();
+  auto* storage = new QVBoxLayout(pa_storageformat->GetTab());
   storage->setContentsMargins(0, 0, 0, 0);
-  la_storageformat = new QLabel(pa_storageformat);
-  la_storageformat->setFont(bold);
-  cb_storageformat = new TComboBoxSpr(pa_storageformat);
+  cb_storageformat = new TComboBoxSpr(pa_storageformat->GetTab());
   cb_storageformat->setObjectName("cb_storageformat");
   cb_storageformat->setMaxVisibleItems(12);
-  cb_openfileaftercreation = new QCheckBox(pa_storageformat);
+  cb_openfileaftercreation = new QCheckBox(pa_storageformat->GetTab());
   cb_openfileaftercreation->setObjectName("cb_openfileaftercreation");
-  storage->addWidget(la_storageformat);
   storage->addWidget(cb_storageformat);
   storage->addWidget(cb_openfileaftercreation);
   right->addWidget(pa_include);
@@ -316,11 +326,7 @@ void Tprog::BuildComponents() {
   right->addWidget(SC, 1);
   right->addSpacing(15);
   right->addWidget(pa_storageformat);
-  sp_client->addWidget(sp_files_preview);
-  sp_client->addWidget(sps_right);
-  sp_client->setStretchFactor(0, 1);
-  sp_client->setStretchFactor(1, 0);
-  sp_client->setSizes({706, 373});
+  sp_client->SetSplitterPosition(706);
 
   // Bottom bar.
   auto* pa_bottom = new QHBoxLayout();
@@ -403,10 +409,12 @@ void Tprog::BuildMenu() {
   };
   m_view_files = view("m_view_files", "Ctrl+Alt+F", sps_files);
   m_view_preview = view("m_view_preview", "Ctrl+Alt+P", nullptr);
-  m_view_include = view("m_view_include", "Ctrl+Alt+I", pa_include);
+  m_view_include = view("m_view_include", "Ctrl+Alt+I", nullptr);
   m_view_columns = view("m_view_columns", "Ctrl+Alt+C", nullptr);
-  m_view_storageformat = view("m_view_storageformat", "Ctrl+Alt+S", pa_storageformat);
+  m_view_storageformat = view("m_view_storageformat", "Ctrl+Alt+S", nullptr);
   SC->SetMenuItem(m_view_columns);
+  pa_include->SetMenuItem(m_view_include);
+  pa_storageformat->SetMenuItem(m_view_storageformat);
   // The preview side closes as a splitter side would: nothing is built
   // while it is closed, and opening builds at once.
   connect(m_view_preview, &QAction::toggled, this, [this](bool open) {
@@ -483,6 +491,9 @@ void Tprog::FormCreate() {
   // 10.
   declarer.RegisterSettingsContainer(&sc);
   declarer.RegisterFileListView(lv_files, "filelist");
+  declarer.RegisterSplitterPanel(sp_client, "windowsize", "ratio_horizontal");
+  declarer.RegisterCollapsiblePanel(pa_include, "windowsize", "state_include", true);
+  declarer.RegisterCollapsiblePanel(pa_storageformat, "windowsize", "state_storageformat", true);
   // 11. A start-up that asks the process to end builds nothing more.
   SP->StartProgram();
   if (SP->TerminateRequested()) return;
@@ -585,9 +596,9 @@ void Tprog::SetCaptions(int language) {
   bt_addfiles->setText(Q(Dots(506)));
   bt_searchdir->setText(Q(Dots(508)));
   la_preview_caption->setText(Q(SprText(15)));
-  la_include->setText(Q(SprText(514)));
+  pa_include->SetCaption(SprText(514));
   la_columns->setText(Q(SprText(568)));
-  la_storageformat->setText(Q(SprText(212)));
+  pa_storageformat->SetCaption(SprText(212));
   la_files_desc->setText(Q(SprText(511)));
   bt_removeall->setText(Q(SprText(53)));
   cb_files->setText(Q(SprText(10)));

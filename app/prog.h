@@ -30,6 +30,8 @@ namespace qb {
 
 class TAdvancedMemo;
 class TApplySettings;
+class TCollapsiblePanel;
+class TSplitterPanel;
 class TComboBoxSpr;
 class TConfigSaver;
 class TOrlProgObj;
@@ -140,8 +142,8 @@ class Tprog : public QMainWindow {
   void bt_clipbrdClick();
   void m_exitClick();
 
-  // The export pages' encoding and preview font of a storage format (unset:
-  // UTF-8 without a mark, the monospace default font).
+  // The export pages' encoding and preview font of a storage format; unset,
+  // the program object's settings give them (tests replace them).
   std::function<TTextFileEncoding(std::int32_t format)> ExportEncoding;
   std::function<TPreviewFontSetting(std::int32_t format)> PreviewFont;
   // Rows the image preview shows, and the rows there are.
@@ -150,6 +152,7 @@ class Tprog : public QMainWindow {
 
   // Components (named as the design names them; public for the tests).
   TFileListViewSpr* lv_files = nullptr;
+  TSplitterPanel* sp_client = nullptr;
   QSplitter* sp_files_preview = nullptr;
   TAdvancedMemo* memo_preview = nullptr;
   QTableWidget* grid_preview = nullptr;
@@ -166,8 +169,8 @@ class Tprog : public QMainWindow {
   QLabel* la_files_caption = nullptr;  // the caption of the file side
   QLabel* la_preview_caption = nullptr;
   QLabel* la_files_desc = nullptr;
-  QLabel* la_storageformat = nullptr;
-  QLabel* la_include = nullptr;
+  QLabel* la_storageformat = nullptr;  // the caption of pa_storageformat
+  QLabel* la_include = nullptr;  // the caption of pa_include
   QLabel* la_columns = nullptr;
   QWidget* pa_status = nullptr;
   QLabel* la_status = nullptr;
@@ -193,8 +196,8 @@ class Tprog : public QMainWindow {
   QAction* m_view_storageformat = nullptr;
   QWidget* sps_files = nullptr;
   QWidget* sps_preview = nullptr;
-  QWidget* pa_include = nullptr;
-  QWidget* pa_storageformat = nullptr;
+  TCollapsiblePanel* pa_include = nullptr;
+  TCollapsiblePanel* pa_storageformat = nullptr;
   QPushButton* bt_addfiles = nullptr;
   QPushButton* bt_searchdir = nullptr;
   QPushButton* bt_removeall = nullptr;

@@ -43,6 +43,7 @@
 #include "core/safewrite.h"
 #include "core/textfile.h"
 #include "filelist/exporttable.h"
+#include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/filelistreading.h"
 #include "filelist/qt/filelisttablemodel.h"
@@ -73,7 +74,11 @@ std::string TooLargeDetail() {
 // The memo font of a text format: the page's font name and size over the
 // monospace default; a size of 0 or less keeps the default size.
 void Tprog::ApplyMemoFont(std::int32_t format) {
-  const TPreviewFontSetting setting = PreviewFont ? PreviewFont(format) : TPreviewFontSetting();
+  TPreviewFontSetting setting;
+  if (PreviewFont)
+    setting = PreviewFont(format);
+  else if (SP)
+    setting = GetPreviewFont(SP->SettingsObj(), format);
   std::string defaultName;
   int defaultSize = 0;
   GetMonospaceFont(la_files_desc, defaultName, defaultSize);
@@ -251,7 +256,10 @@ bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::strin
       case sfHTML: {
         // HTML declares UTF-8 in its head: always UTF-8 without a mark.
         TTextFileEncoding encoding;
-        if (format != sfHTML && ExportEncoding) encoding = ExportEncoding(format);
+        if (format != sfHTML)
+          encoding = ExportEncoding ? ExportEncoding(format)
+                     : SP           ? GetExportEncoding(SP->SettingsObj(), format)
+                                    : TTextFileEncoding();
         return SaveTextFile(TextOf(format), path, encoding.CodePage, false, encoding.WriteBOM);
       }
       case sfXLSX:

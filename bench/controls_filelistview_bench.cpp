@@ -3,13 +3,22 @@
 // with a repaint, and 1,000 page steps with a repaint each. And dropping
 // 10,000 selected rows within the million beside takeRow/insertRow of the
 // same rows in the QStandardItemModel. Run on the offscreen platform; the
-// ratio of each pair is the figure.
+// ratio of each pair is the figure (controls_filelistview_vs_qt runs them
+// interleaved and adds the peak memory and the data() calls of a repaint).
+//   controls_filelistview_bench --rss ours|theirs   builds one side, paints, exits
+//   controls_filelistview_bench --data-calls        data() calls per repaint
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QIdentityProxyModel>
+#include <QThread>
+#include <QWindow>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +42,16 @@ QApplication& App() {
   return *app;
 }
 
+// Shown and exposed: before that a repaint paints nothing.
+void Expose(QWidget& w) {
+  w.show();
+  for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
+  QApplication::processEvents();
+}
+
 std::string PathOf(int i) { return "/data/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3"; }
 
 qb::TFileListView& OurView() {
@@ -51,7 +70,7 @@ qb::TFileListView& OurView() {
     }
     list.RefreshItemCount();
     v->resize(1000, 800);
-    v->show();
+    Expose(*v);
     return v;
   }();
   return *view;
@@ -79,7 +98,7 @@ Baseline& TheirView() {
     out->view.setRootIsDecorated(false);
     out->view.setModel(&out->model);
     out->view.resize(1000, 800);
-    out->view.show();
+    Expose(out->view);
     return out;
   }();
   return *b;
@@ -142,9 +161,78 @@ BENCHMARK(BM_JumpOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpStandardItemModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagesOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PagesStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DropOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DropStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DropOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DropStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+namespace {
+
+// Counts the calls a view makes to data() of the model under it.
+class CountingProxy : public QIdentityProxyModel {
+ public:
+  mutable long calls = 0, texts = 0;
+  QVariant data(const QModelIndex& index, int role) const override {
+    ++calls;
+    if (role == Qt::DisplayRole) ++texts;
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// Calls to data() for one full repaint in the middle of the list, against
+// the visible cells.
+void DataCalls(QTreeView& view, QAbstractItemModel& source, const char* name) {
+  CountingProxy proxy;
+  proxy.setSourceModel(&source);
+  QAbstractItemModel* old = view.model();
+  view.setModel(&proxy);
+  view.doItemsLayout();
+  QApplication::processEvents();
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+  QApplication::processEvents();
+  view.viewport()->repaint();
+  proxy.calls = proxy.texts = 0;
+  view.viewport()->repaint();
+  const QModelIndex top = view.indexAt(QPoint(1, 1));
+  int rows = 0;
+  for (QModelIndex i = top; i.isValid() && view.visualRect(i).top() < view.viewport()->height();
+       i = view.indexBelow(i))
+    ++rows;
+  int columns = 0;
+  for (int c = 0; c < proxy.columnCount(); ++c)
+    if (view.columnViewportPosition(c) < view.viewport()->width() && !view.isColumnHidden(c)) ++columns;
+  const long cells = static_cast<long>(rows) * columns;
+  std::printf("%s: %ld data() calls for %d x %d visible cells: %.2f per cell (target <= 2), "
+              "%.2f of them for the text\n",
+              name, proxy.calls, rows, columns, cells ? static_cast<double>(proxy.calls) / cells : 0.0,
+              cells ? static_cast<double>(proxy.texts) / cells : 0.0);
+  view.setModel(old);
+}
+
+}  // namespace
+
+// The views are static and would outlive the application at exit: leave
+// without running their destructors.
+[[noreturn]] void Leave(int code) {
+  std::fflush(stdout);
+  std::_Exit(code);
+}
+
+int main(int argc, char** argv) {
+  App();
+  if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
+    QTreeView& v = std::strcmp(argv[2], "ours") == 0 ? static_cast<QTreeView&>(OurView()) : TheirView().view;
+    v.scrollToBottom();
+    v.viewport()->repaint();
+    Leave(0);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--data-calls") == 0) {
+    DataCalls(OurView(), OurView().TableModel(), "ours");
+    DataCalls(TheirView().view, TheirView().model, "QStandardItemModel");
+    Leave(0);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Leave(0);
+}

@@ -43,11 +43,19 @@ void ApplyListLanguage(TFileListModel& list) {
   const bool locked = list.HeaderLocked;
   list.HeaderLocked = true;  // one rebuild at the end, not one per caption
 
+  // An export caption the user gave (the window's header options) is kept;
+  // one that still is a default (the English one or the previous
+  // language's) follows the language.
+  const TFileListViewExportFormatInfo defaults;
   for (std::int32_t t = flvColName; t < flvColCustomStr; ++t) {
     const auto type = static_cast<TFileListViewColumnType>(t);
+    const auto at = static_cast<std::size_t>(t);
     const std::string caption = ColumnCaptionSpr(type);
+    const std::int32_t info = list.FindColumnInfo(type, 0, false);
+    const std::string previous = info >= 0 ? list.ColumnInfos[static_cast<std::size_t>(info)].Caption : std::string();
+    std::string& exported = list.ExportFormatInfo.Columns[at].Caption;
+    if (exported.empty() || exported == previous || exported == defaults.Columns[at].Caption) exported = caption;
     list.SetColumnCaption(type, caption);
-    list.ExportFormatInfo.Columns[static_cast<std::size_t>(t)].Caption = caption;
   }
 
   TFileExtensionFilterObj& ext = list.FileExtensionFilter;

@@ -86,7 +86,9 @@ enum TFileListPopUpTag : std::int32_t {
 struct TFileListViewPopUpCustomItemRec {
   std::int32_t ID = 0;
   std::string Caption;
-  std::int32_t Reserved = 0;
+  // The text table's ID of the caption (0 or less: none); the language-aware
+  // list sets Caption from it at every language change.
+  std::int32_t TextID = 0;
   std::int32_t Placement = 0;  // 0 top, 1 bottom; other values not shown
   bool NeedsSelection = false;
   bool NeedsEntries = false;

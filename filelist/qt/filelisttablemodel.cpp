@@ -76,6 +76,8 @@ bool TFileListTableModel::setData(const QModelIndex& index, const QVariant& valu
 Qt::ItemFlags TFileListTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   if (index.isValid() && index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
+  // Without it a press and move on selected rows selects instead of dragging.
+  if (index.isValid() && list_.AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
   return f;
 }
 

@@ -42,20 +42,16 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // click toggles once and raises OnCheckItem.
 class TFileListDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit TFileListDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
   bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
     return false;
   }
-
- protected:
-  // Paths, sizes and dates keep their left-to-right order in a
-  // right-to-left window ("72.677 KB", not "KB 72.677"); the cell's
-  // alignment still follows the window.
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (option->direction == Qt::RightToLeft && !option->text.isEmpty() && !option->text.isRightToLeft())
-      option->text = QChar(0x202A) + option->text + QChar(0x202C);
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    return FileListCellDisplayText(QStyledItemDelegate::displayText(value, locale), view_->layoutDirection());
   }
+
+ private:
+  QAbstractItemView* view_;
 };
 
 // A Qt file-dialog filter from the list's "Name|*.a;*.b|..." form.
@@ -80,6 +76,15 @@ bool IsRunnable(const std::string& path) {
 }
 
 }  // namespace
+
+QString FileListCellDisplayText(const QString& text, Qt::LayoutDirection direction) {
+  // In a right-to-left cell the number and unit of "26 Byte" are two
+  // left-to-right runs around a blank that takes the cell's direction, so
+  // they swap places. An isolate keeps such a text in its own order; texts
+  // that begin right-to-left are left to the cell.
+  if (direction != Qt::RightToLeft || text.isEmpty() || text.isRightToLeft()) return text;
+  return QChar(0x2066) + text + QChar(0x2069);
+}
 
 // ---- Shell -------------------------------------------------------------------
 
@@ -110,9 +115,15 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_->CreateSearchProgress = [] { return std::make_unique<TFileListViewProgressWindow>(); };
 
   model_ = new TFileListTableModel(*list_, this);
+  // One QIcon per index: a fresh one per cell would scale its pixmap again
+  // at every repaint (QIcon keeps its scaled forms).
   model_->IconProvider = [this](std::int32_t i) -> QIcon {
     if (i < 0 || i >= sysIcons_->Count()) return {};
-    return QIcon(sysIcons_->Pixmap(i));
+    const auto at = static_cast<std::size_t>(i);
+    if (iconCache_.size() > static_cast<std::size_t>(sysIcons_->Count())) iconCache_.clear();
+    if (at >= iconCache_.size()) iconCache_.resize(at + 1);
+    if (iconCache_[at].isNull()) iconCache_[at] = QIcon(sysIcons_->Pixmap(i));
+    return iconCache_[at];
   };
   model_->CellTexts().OnFetchDynamicColumnContent = [this](std::int32_t item, std::int32_t fetchId) {
     if (!OnFetchDynamicColumnContent || item < 0 || item >= list_->GetItemCount()) return std::string("?");

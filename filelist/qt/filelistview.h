@@ -29,6 +29,12 @@ class QMimeData;
 
 namespace qb {
 
+// The text a cell shows: in a right-to-left view a text that does not
+// begin right-to-left ("26 Byte", paths, dates) keeps its own order, the
+// cell's alignment still follows the view. Only painting; the list's texts
+// and exports are untouched.
+QString FileListCellDisplayText(const QString& text, Qt::LayoutDirection direction);
+
 // Open and properties of the desktop; tests replace it.
 class TFileListShell {
  public:
@@ -212,6 +218,7 @@ class TFileListView : public QTreeView {
   std::unique_ptr<TSysIconsImageList> sysIcons_;
   std::unique_ptr<TFileListViewIconSource> iconSource_;
   TImageList checkBoxImages_;
+  std::vector<QIcon> iconCache_;  // by system icon index
   TFileListTableModel* model_ = nullptr;
   std::unique_ptr<TFileListReadingOut> reading_;
   TFileListShell defaultShell_;

@@ -69,6 +69,8 @@ void TFileListViewSpr::ResetSettings() { ResetListSettings(List()); }
 void TFileListViewSpr::SetLanguage() {
   if (SprTexts.empty()) return;
   ApplyListLanguage(List());
+  for (TFileListViewPopUpCustomItemRec& item : PopUpCustomItems)
+    if (item.TextID > 0) item.Caption = SprText(item.TextID);
   SetPopUpMenuCaptions();
 }
 

@@ -34,7 +34,9 @@
 #include "filelist/htmlexport.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/textexport.h"
+#include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
+#include "framework/settings_object.h"
 #include "tests/support/gui.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
@@ -159,6 +161,10 @@ class OutputTest : public ::testing::Test {
     Click(w->cb_openfileaftercreation);
     w->SC->Model().TabCheckBoxClick(5, false);
     Drop(*w, MakeFixture(dir));
+    // Adding a folder may show its progress window; the shortcuts need the
+    // main window active again.
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     return w;
   }
 
@@ -516,7 +522,8 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   QB_REQUIRE_TOOL("file");
   QB_REQUIRE_TOOL("iconv");
   const auto kind = [](const std::string& path) {
-    return Shell("file -b " + test::ShellQuote(path));
+    // Without its CSV test `file` names the encoding of the CSV file too.
+    return Shell("file -b -e csv " + test::ShellQuote(path));
   };
   EXPECT_NE(kind(out.file("list.csv")).find("UTF-8 (with BOM)"), std::string::npos)
       << kind(out.file("list.csv"));
@@ -534,6 +541,32 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   // The column is padded by characters: two characters become two "?".
   utf8.replace(at, cjk.size(), "??");
   EXPECT_EQ(Shell("iconv -f CP1252 -t UTF-8 " + test::ShellQuote(out.file("list.txt"))), utf8);
+}
+
+// Without replaced readers the window's own settings decide: the code page
+// and mark of the text page, the preview font of the CSV page.
+TEST_F(OutputTest, ExportPagesOfTheWindowSettingsReachSaveAndMemo) {
+  TempDir dir, out;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  ASSERT_NE(w->SP, nullptr);
+  TSettingsObj& so = w->SP->SettingsObj();
+  so.SetCustomValue(fsTextEncoding, "win1252");
+  so.SetCustomValue(fsTextBOM, "0");
+  so.SetCustomValue(fsCSVBOM, "1");
+  so.SetCustomValue(fsCSVPreviewFontName, "DejaVu Serif");
+  so.SetCustomValue(fsCSVPreviewFontSize, "13");
+  ChooseFormat(*w, sfCSV);
+  EXPECT_EQ(S(w->memo_preview->font().family()), "DejaVu Serif");
+  EXPECT_EQ(w->memo_preview->font().pointSize(), 13);
+  Save(*w, rec, out.file("list.csv"));
+  ChooseFormat(*w, sfTXT);
+  Save(*w, rec, out.file("list.txt"));
+  ASSERT_TRUE(rec.Errors.empty());
+  EXPECT_EQ(test::ReadFile(out.file("list.csv")).rfind("\xEF\xBB\xBF", 0), 0u);
+  const std::string txt = test::ReadFile(out.file("list.txt"));
+  EXPECT_NE(txt.find("\xC4rger"), std::string::npos);
+  EXPECT_EQ(txt.find("\xC3\x84rger"), std::string::npos);
 }
 
 // ---- Files read back by outside programs ----------------------------------------

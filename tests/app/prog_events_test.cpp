@@ -36,8 +36,10 @@
 #include "app/prog.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
+#include "controls/collapsiblepanel.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
+#include "controls/splitterpanel.h"
 #include "core/config.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "filelist/textexport.h"
@@ -188,6 +190,36 @@ TEST_F(ProgEvents, WindowKeysLoadSaveAndReset) {
   EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "txt");
   EXPECT_EQ(w.InitialDirSave, std::filesystem::current_path().string());
   EXPECT_FALSE(w.memo_preview->isHidden());
+}
+
+// The include and format panels keep their open state in the settings,
+// the columns side its share of the width.
+TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
+  const std::string folder = AppEnv::SettingsFolder();
+  std::filesystem::create_directories(folder);
+  int position = 0;
+  {
+    Tprog first;
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.sp_client->SetSplitterPosition(first.sp_client->width() / 2);
+    position = first.sp_client->SplitterPosition();
+    first.m_view_include->trigger();
+    ASSERT_FALSE(first.pa_include->Open());
+    ASSERT_TRUE(first.SP->SettingsObj().SaveSettings(2, folder + "start.qbs", false));
+  }
+  TConfigSaver stored;
+  stored.LoadFromText(test::ReadFile(folder + "start.qbs"));
+  EXPECT_EQ(stored.ReadString("windowsize", "state_include", ""), "0");
+  EXPECT_NE(stored.ReadString("windowsize", "ratio_horizontal", ""), "");
+  Tprog second;
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  QTest::qWait(20);  // the stored states apply once the window is shown
+  EXPECT_FALSE(second.pa_include->Open());
+  EXPECT_FALSE(second.m_view_include->isChecked());
+  EXPECT_TRUE(second.pa_storageformat->Open());
+  EXPECT_NEAR(second.sp_client->SplitterPosition(), position, 2);
 }
 
 // Every caption row follows a language switch made through the program
@@ -364,17 +396,17 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+I")), w.List().StrRes.StrImportFileList);
   EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+E")), w.List().StrRes.StrExportFileList);
 
-  struct Toggle {
-    const char* Key;
-    QWidget* Panel;
-  };
-  for (const Toggle& t : {Toggle{"Ctrl+Alt+F", w.sps_files}, Toggle{"Ctrl+Alt+I", w.pa_include},
-                          Toggle{"Ctrl+Alt+S", w.pa_storageformat}}) {
-    SCOPED_TRACE(t.Key);
-    QTest::keySequence(&w, QKeySequence(t.Key));
-    EXPECT_TRUE(t.Panel->isHidden());
-    QTest::keySequence(&w, QKeySequence(t.Key));
-    EXPECT_FALSE(t.Panel->isHidden());
+  QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
+  EXPECT_TRUE(w.sps_files->isHidden());
+  QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
+  EXPECT_FALSE(w.sps_files->isHidden());
+  for (auto [key, panel] : {std::pair{"Ctrl+Alt+I", w.pa_include},
+                            std::pair{"Ctrl+Alt+S", w.pa_storageformat}}) {
+    SCOPED_TRACE(key);
+    QTest::keySequence(&w, QKeySequence(key));
+    EXPECT_FALSE(panel->Open());
+    QTest::keySequence(&w, QKeySequence(key));
+    EXPECT_TRUE(panel->Open());
   }
   // The preview side: closed, nothing is built; opened, built at once.
   QTest::keySequence(&w, QKeySequence("Ctrl+Alt+P"));

@@ -28,6 +28,29 @@ TEST(ListLanguage, EmptyTableChangesNothing) {
   SprTexts = saved;
 }
 
+// A header the user typed for an export column survives language changes;
+// the default captions follow them.
+TEST(ListLanguage, UserExportCaptionsSurviveASwitch) {
+  TFileListModel list;
+  auto exported = [&](TFileListViewColumnType t) {
+    return list.ExportFormatInfo.Columns[static_cast<std::size_t>(t)].Caption;
+  };
+  LoadLanguage(kLangEN);
+  ApplyListLanguage(list);
+  list.ExportFormatInfo.Columns[flvColCheckSumMD5].Caption = "Hash";
+  list.ExportFormatInfo.Columns[flvColSize].Caption = "Bytes";
+  for (int language : {kLangDE, kLangAR, kLangEN, kLangDE}) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    ApplyListLanguage(list);
+    EXPECT_EQ(exported(flvColCheckSumMD5), "Hash");
+    EXPECT_EQ(exported(flvColSize), "Bytes");
+    EXPECT_EQ(exported(flvColName), SprText(235));
+    EXPECT_EQ(exported(flvColDate), SprText(111));
+  }
+  LoadLanguage(kLangEN);
+}
+
 TEST(ListLanguage, EveryLanguageAgainstItsTable) {
   std::string english;
   for (int language = 0; language < kLanguageCount; ++language) {
@@ -75,8 +98,12 @@ TEST(ListLanguage, EveryLanguageAgainstItsTable) {
 
     const std::string summary = Caption(list, flvColName) + "|" + list.StatusTexts[5];
     if (language == kLangEN) english = summary;
-    if (language == kLangSR) EXPECT_EQ(summary, english);  // no table: English
-    if (language == kLangDE) EXPECT_NE(summary, english);
+    if (language == kLangSR) {
+      EXPECT_EQ(summary, english);  // no table: English
+    }
+    if (language == kLangDE) {
+      EXPECT_NE(summary, english);
+    }
   }
   LoadLanguage(kLangEN);
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,9 +19,12 @@
 #include "controls/virtuallistview.h"
 #include "filelist/filelistlanguage.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistsettings.h"
 #include "filelist/qt/columnsdialog.h"
 #include "filelist/qt/filefilteroptionsdialog.h"
+#include "core/docini.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -210,6 +214,48 @@ TEST_F(ColumnsDialog, RowsShowCaptionAndCategory) {
   EXPECT_EQ(d.ListView()->GetCellText(0, 1), "File Name");
   EXPECT_EQ(d.GetRows(),
             (TFileListViewColumnVisInfoArray{{list.FindColumnInfo(flvColPath, 0, false), true}}));
+}
+
+// A row dragged up with a real pointer in a real window (offscreen drag
+// events are not the window system's): after OK the header and the stored
+// "columns" value follow the new order. xcb only (CTest runs it under
+// xvfb-run).
+TEST_F(ColumnsDialog, XServerRowDraggedUpChangesOrderAndSettings) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  bool dragged = false;
+  WhenShown([&](QDialog& f) {
+    f.move(40, 40);
+    f.activateWindow();
+    QTest::qWait(300);
+    auto* view = f.findChild<TVirtualListView*>();
+    ASSERT_EQ(view->GetCellText(2, 0), "Size");
+    auto at = [&](int row) {
+      const QRect r = view->visualRect(view->Model()->index(row, 0));
+      return view->viewport()->mapToGlobal(QPoint(r.left() + 60, r.center().y()));
+    };
+    // Size (row 2) onto Path (row 0).
+    const QPoint from = at(2), to = at(0);
+    QString script = QStringLiteral("xdotool mousemove %1 %2 mousedown 1; sleep 0.3").arg(from.x()).arg(from.y());
+    for (int step = 1; step <= 8; ++step)
+      script += QStringLiteral("; xdotool mousemove %1 %2; sleep 0.1")
+                    .arg(from.x() + step)
+                    .arg(from.y() + (to.y() - from.y()) * step / 8);
+    script += QStringLiteral("; sleep 0.3; xdotool mouseup 1");
+    QProcess drag;
+    drag.start(QStringLiteral("sh"), {"-c", script});
+    for (int i = 0; i < 200 && drag.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
+    QTest::qWait(200);
+    dragged = view->GetCellText(0, 0) == "Size";
+    Click(f, "ok");
+  });
+  EXPECT_TRUE(ShowColumnsDialog(list, nullptr, false, {}));
+  ASSERT_TRUE(dragged);
+  EXPECT_EQ(Captions(), "Size,Path,Date");
+  TDocINI ini;
+  list.AllowColumnCustomization = true;
+  SaveListSettings(list, ini, "s", false, false);
+  EXPECT_EQ(ini.ReadString("s", "columns", "").substr(0, 22), "size=1|path=1|date=1|n");
 }
 
 }  // namespace

@@ -10,12 +10,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QStyledItemDelegate>
+#include <QPainter>
+#include <QTextOption>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -119,6 +125,68 @@ TEST_F(FileListViewTest, FreshView) {
   EXPECT_EQ(view_->model()->rowCount(), 0);
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), 1);
+}
+
+// Whether "26 Byte" drawn in a cell of the given direction shows the
+// narrow word ("26") left of the wide one ("Byte"): the ink is split at
+// its widest blank gap, the blank between the words.
+bool NarrowWordFirst(const QString& text, Qt::LayoutDirection direction) {
+  QImage img(400, 40, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter painter(&img);
+  QTextOption option;
+  option.setTextDirection(direction);
+  option.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  painter.drawText(QRectF(0, 0, 400, 40), text, option);
+  painter.end();
+  std::vector<bool> ink(400, false);
+  for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 40; ++y)
+      if (qGray(img.pixel(x, y)) < 128) ink[static_cast<std::size_t>(x)] = true;
+  const auto first = static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
+  const auto last = 399 - static_cast<int>(std::find(ink.rbegin(), ink.rend(), true) - ink.rbegin());
+  int gapStart = first, gapLength = 0;
+  for (int x = first, run = 0; x <= last; ++x) {
+    run = ink[static_cast<std::size_t>(x)] ? 0 : run + 1;
+    if (run > gapLength) {
+      gapLength = run;
+      gapStart = x - run + 1;
+    }
+  }
+  return gapStart - first < last - (gapStart + gapLength);
+}
+
+// A size cell in a right-to-left window reads "26 Byte" from left to
+// right, not "Byte 26"; right-to-left texts and left-to-right windows are
+// painted as they are, and the list's own texts carry no marks.
+TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
+  TFileListViewItem it = Entry("/x/a.txt");
+  it.Size = 26;
+  List().Items.push_back(it);
+  List().RefreshItemCount();
+  int sizeColumn = -1;
+  for (int c = 0; c < view_->model()->columnCount(); ++c)
+    if (view_->model()->headerData(c, Qt::Horizontal).toString() == "Size") sizeColumn = c;
+  ASSERT_GE(sizeColumn, 0);
+  const QVariant cell = view_->model()->index(0, sizeColumn).data();
+  ASSERT_EQ(cell.toString(), "26 Byte");
+  auto* delegate = qobject_cast<QStyledItemDelegate*>(view_->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+
+  // The fault itself: drawn right-to-left as it is, the unit comes first.
+  const QString raw = cell.toString();
+  ASSERT_TRUE(NarrowWordFirst(raw, Qt::LeftToRight));
+  EXPECT_FALSE(NarrowWordFirst(raw, Qt::RightToLeft)) << "the fixture no longer shows the swap";
+
+  view_->setLayoutDirection(Qt::RightToLeft);
+  EXPECT_TRUE(NarrowWordFirst(delegate->displayText(cell, QLocale()), Qt::RightToLeft));
+  // Texts that begin right-to-left stay as they are.
+  const QString arabic = QString::fromUtf8("\u0645\u0644\u0641 26");
+  EXPECT_EQ(delegate->displayText(arabic, QLocale()), arabic);
+  view_->setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(delegate->displayText(cell, QLocale()), raw);
+  // Only painting changes: the list's text is still the plain one.
+  EXPECT_EQ(view_->model()->index(0, sizeColumn).data().toString(), "26 Byte");
 }
 
 TEST_F(FileListViewTest, KeyTable) {
@@ -525,6 +593,184 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
     view.reset();  // passes cancelled and joined; their posted calls dropped
     QApplication::processEvents();
   }
+}
+
+// ---- A real window under Xvfb ----------------------------------------------
+
+// Runs an outside tool while this process keeps answering the X server
+// (xclip asks us for the clipboard we own); its standard output.
+QByteArray RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForStarted();
+  for (int i = 0; i < 200 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
+  return p.readAllStandardOutput();
+}
+
+void Xdo(const QStringList& args) {
+  RunTool(QStringLiteral("xdotool"), args);
+  QTest::qWait(150);
+}
+
+// A screenshot of the whole screen when QB_XVFB_SHOTS names a folder.
+void Shot(const char* name) {
+  const QByteArray dir = qgetenv("QB_XVFB_SHOTS");
+  if (!dir.isEmpty())
+    RunTool(QStringLiteral("import"), {"-window", "root", QString::fromUtf8(dir) + "/" + name + ".png"});
+}
+
+QStringList Pos(const QPoint& p) { return {"mousemove", QString::number(p.x()), QString::number(p.y())}; }
+
+// The list as a user meets it in a real window: clicks and Ctrl+click
+// select, two rows dragged onto another with the pointer, the popup by
+// a right click and its entry clicked (the clipboard then read by xclip),
+// and the keys. Runs only on the xcb platform (CTest starts it under
+// xvfb-run).
+TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
+  test::GuiApp();
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  TFileListView view;
+  FakeShell shell;
+  view.SetShell(&shell);
+  QAbstractItemModelTester tester(&view.TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  for (const char* n : {"c", "a", "f", "b", "e", "d"}) view.List().Items.push_back(Entry(std::string("/x/") + n));
+  view.List().RefreshItemCount();
+  view.SetShowStandardPopUpMenu(true);
+  int rearranged = 0;
+  view.OnRearrangingDone = [&] { ++rearranged; };
+  auto names = [&] {
+    Strs out;
+    for (const auto& it : view.List().Items) out.emplace_back(it.Name());
+    return out;
+  };
+  view.resize(500, 300);
+  view.move(40, 40);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.activateWindow();
+  QTest::qWait(300);
+  auto at = [&](int row) {
+    const QRect r = view.visualRect(view.model()->index(row, 0));
+    return view.viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+  };
+
+  // A click on the Name header sorts.
+  const QHeaderView* header = view.header();
+  Xdo(Pos(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(0) + 30, header->height() / 2)))
+      << "click" << "1");
+  EXPECT_EQ(names(), (Strs{"a", "b", "c", "d", "e", "f"}));
+
+  // Click, then Ctrl+click.
+  Xdo(Pos(at(0)) << "click" << "1");
+  Xdo(Pos(at(1)) << "keydown" << "ctrl" << "click" << "1" << "keyup" << "ctrl");
+  EXPECT_EQ(view.SelectedRows(), (std::vector<bool>{true, true, false, false, false, false}));
+  Shot("1-selected");
+
+  // Rows 0 and 1 dragged onto row 4. The drag runs its own event loop, so
+  // the pointer moves come from a process of their own.
+  const QPoint from = at(1), to = at(4);
+  QString script = QStringLiteral("xdotool mousemove %1 %2 mousedown 1; sleep 0.3").arg(from.x()).arg(from.y());
+  for (int step = 1; step <= 8; ++step)
+    script += QStringLiteral("; xdotool mousemove %1 %2; sleep 0.1")
+                  .arg(from.x() + step * 2)
+                  .arg(from.y() + (to.y() - from.y()) * step / 8);
+  script += QStringLiteral("; sleep 0.3; xdotool mouseup 1");
+  QProcess drag;
+  drag.start(QStringLiteral("sh"), {"-c", script});
+  for (int i = 0; i < 200 && (drag.state() != QProcess::NotRunning || rearranged == 0); ++i) QTest::qWait(25);
+  EXPECT_EQ(rearranged, 1);
+  EXPECT_EQ(names(), (Strs{"c", "d", "e", "a", "b", "f"}));
+  EXPECT_EQ(view.SelectedRowCount(), 0);
+  Shot("2-dropped");
+
+  // Ctrl+A selects all.
+  Xdo(Pos(at(0)) << "click" << "1");
+  Xdo({"key", "ctrl+a"});
+  EXPECT_EQ(view.SelectedRowCount(), 6);
+
+  // The popup by a right click; its entries follow the selection.
+  Xdo(Pos(at(2)) << "click" << "1");
+  Xdo(Pos(at(2)) << "click" << "3");
+  QMenu* menu = view.StandardPopUpMenu();
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 40 && !menu->isVisible(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(menu->isVisible());
+  Shot("3-popup");
+  QAction* copy = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == flpCopyToClipboard) copy = a;
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->isVisible());
+  Xdo(Pos(menu->mapToGlobal(menu->actionGeometry(copy).center())) << "click" << "1");
+  EXPECT_FALSE(menu->isVisible());
+  if (test::HaveTool("xclip")) {
+    const QByteArray uris =
+        RunTool(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/uri-list", "-o"});
+    EXPECT_EQ(uris.trimmed().toStdString(), "file:///x/e");
+  }
+
+  // Delete removes the selected row, Shift+Delete the others.
+  Xdo({"key", "Delete"});
+  EXPECT_EQ(names(), (Strs{"c", "d", "a", "b", "f"}));
+  Xdo(Pos(at(1)) << "click" << "1");
+  Xdo({"key", "shift+Delete"});
+  EXPECT_EQ(names(), (Strs{"d"}));
+  Shot("4-removed");
+}
+
+// The search-folder dialog as a user fills it: its entry in the popup
+// clicked, the folder typed into the path box, OK clicked; the folder's
+// files arrive through the search (and its progress window).
+TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
+  test::GuiApp();
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  test::TempDir dir;
+  const std::string folder = dir.path() + "/generated";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (int i = 0; i < 300; ++i) test::WriteFile(folder + "/file " + std::to_string(i) + ".txt", "x");
+  TFileListView view;
+  view.SetShowStandardPopUpMenu(true);
+  view.DisableThreads();
+  view.resize(500, 300);
+  view.move(40, 40);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.activateWindow();
+  QTest::qWait(300);
+  Xdo(Pos(view.viewport()->mapToGlobal(QPoint(50, 50))) << "click" << "3");
+  QMenu* menu = view.StandardPopUpMenu();
+  for (int i = 0; i < 40 && !menu->isVisible(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(menu->isVisible());
+  QAction* search = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == flpSearchFolder) search = a;
+  ASSERT_NE(search, nullptr);
+  bool typed = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d || !d->isVisible()) return;
+    auto* path = d->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+    auto* ok = d->findChild<QWidget*>(QStringLiteral("ok"));
+    if (!path || !ok) return;
+    poll.stop();
+    QTest::qWait(200);
+    Shot("5-search-dialog");
+    Xdo(Pos(path->mapToGlobal(path->rect().center())) << "click" << "1");
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "--delay", "5", QString::fromStdString(folder)});
+    typed = path->text().toStdString() == folder;
+    Xdo(Pos(ok->mapToGlobal(ok->rect().center())) << "click" << "1");
+  });
+  poll.start(50);
+  Xdo(Pos(menu->mapToGlobal(menu->actionGeometry(search).center())) << "click" << "1");
+  for (int i = 0; i < 200 && view.List().GetItemCount() < 300; ++i) QTest::qWait(25);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(view.List().GetItemCount(), 300);
+  EXPECT_EQ(view.model()->rowCount(), 300);
+  Shot("6-searched");
 }
 
 // The desktop's open once for real: a stub xdg-open first on PATH records

@@ -55,6 +55,34 @@ TEST_F(ViewSpr, LanguageSwitchReachesHeaderPopupAndCategories) {
   EXPECT_TRUE(found);
 }
 
+// Custom popup entries with a text ID follow the language; one without
+// keeps the caption its host gave it.
+TEST_F(ViewSpr, CustomPopUpEntriesTakeTheirTexts) {
+  TFileListViewSpr view;
+  TFileListViewPopUpCustomItemRec byText;
+  byText.ID = 7;
+  byText.TextID = 54;
+  byText.Caption = "placeholder";
+  TFileListViewPopUpCustomItemRec own = byText;
+  own.TextID = 0;
+  own.Caption = "Own caption";
+  own.Placement = 1;
+  view.PopUpCustomItems = {byText, own};
+  view.SetShowStandardPopUpMenu(true);
+  auto captions = [&] {
+    std::vector<std::string> out;
+    for (QAction* a : view.StandardPopUpMenu()->actions())
+      if (a->data().toInt() >= flpCustomBase) out.push_back(a->text().toStdString());
+    return out;
+  };
+  view.SetLanguage();
+  EXPECT_EQ(captions(), (std::vector<std::string>{SprText(54), "Own caption"}));
+  LoadLanguage(kLangDE);
+  view.SetLanguage();
+  ASSERT_NE(SprText(54), "Remove All");
+  EXPECT_EQ(captions(), (std::vector<std::string>{SprText(54), "Own caption"}));
+}
+
 TEST_F(ViewSpr, SettingsThroughTheInterface) {
   TFileListViewSpr view;
   view.List().AddHiddenFiles = true;
