@@ -90,7 +90,10 @@ class Journey:
         with open(stub, "w") as f:
             f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.opened_log}"\n')
         os.chmod(stub, 0o755)
-        if not os.path.isfile(os.path.join(self.tree, "artists.tsv")):
+        # The tree is kept between runs unless its script changed since.
+        made = os.path.join(self.tree, "artists.tsv")
+        script = os.path.join(HERE, "make_tree.sh")
+        if not os.path.isfile(made) or os.path.getmtime(made) < os.path.getmtime(script):
             run(["bash", os.path.join(HERE, "make_tree.sh"), self.tree, "/usr/bin/python3"], timeout=300)
         # A file big enough that its checksum keeps the status strip up a moment.
         with open(os.path.join(self.tree, "second", "more files", "big.bin"), "wb") as f:
