@@ -32,6 +32,8 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/applysettings.h"
+#include "app/formatsettings.h"
 #include "app/settingstree.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
@@ -39,13 +41,19 @@
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/basic.h"
+#include "core/numbers.h"
 #include "core/uitypes.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
 #include "filelist/exporttable.h"
+#include "framework/orl_prog_obj.h"
+#include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/qt/settings_container_panel.h"
+#include "framework/qt/settings_widget_bridge.h"
+#include "framework/settings_declarer.h"
+#include "framework/settings_object.h"
 #include "filelist/filelistreading.h"
-#include "filelist/qt/filelisttablemodel.h"
+#include "filelist/qt/filelistviewspr.h"
 #include "filelist/savespreadsheet.h"
 #include "filelist/textexport.h"
 #include "platform/qt/desktop.h"
@@ -97,22 +105,70 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
   return d;
 }
 
-Tprog::Tprog(QWidget* parent) : QMainWindow(parent), list_(std::make_unique<TFileListModel>()) {
+Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
   setObjectName("prog");
+  setWindowTitle("prog");
   setMinimumSize(750, 500);
   resize(1079, 791);
   setAcceptDrops(true);
   BuildComponents();
   BuildMenu();
+  // A stored position, loaded during the start-up, wins over the centre.
+  CentreOnScreen();
+  ConfigureProgramObject();
   Dialogs = StandardProgDialogs(this);
   FormCreate();
 }
 
-// The table model goes before the list it reads from.
+void Tprog::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = this->size().boundedTo(area.size());
+  resize(size);
+  move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void Tprog::ConfigureProgramObject() {
+  SP = new TOrlProgObj(this);
+  SP->ProgID = "QB";
+  SP->SetProgName("Quillbox");
+  SP->ProgNameDE = "Quillwerk";
+  SP->SetProgFileExtSettings("qbs");
+  SP->SetLanguages({langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR,
+                    langRU, langAR, langJA, langZHSIMP});
+  SP->ColorLinks = 0x03764E;
+  SP->BatchMode = false;
+  SP->BatchLoadStartSettingsInBatchMode = false;
+  SP->InstanceWillBeClosed = false;
+  SP->SettingsTabAutoStart = true;
+  if (CommandLineHook) SP->CommandLineParamsHook = CommandLineHook;
+  SPWindow = new TProgObjMainWindow(SP, this);
+  bridge_ = std::make_unique<TSettingsQtBridge>();
+  SP->SettingsObj().WidgetBridge = bridge_.get();
+  SP->BuildSettingsContainersHook = [this] { SC->BuildControls(); };
+  SP->OnOpenFiles = [this](const TStrArray& files, const TStrArray& folders) {
+    SPOpenFiles(files, folders);
+  };
+  SP->OnLanguageChange = [this](std::int32_t language) { SPLanguageChange(language); };
+  SP->OnSettingsCustomInputChange = [this](std::int32_t id, const std::string& value,
+                                           std::int32_t valueInt) {
+    SPSettingsCustomInputChange(id, value, valueInt);
+  };
+  SP->OnSettingsSave = [this](TConfigSaver& d) { SPSettingsSave(d); };
+  SP->OnSettingsLoad = [this](TConfigSaver& d) { SPSettingsLoad(d); };
+  SP->OnSettingsReset = [this] { SPSettingsReset(); };
+  // Window size and panel states go through the registrations.
+  SP->OnWindowSizeSave = [](const std::string&, TConfigSaver&) {};
+  SP->OnWindowSizeLoad = [](const std::string&, TConfigSaver&) {};
+}
+
+// The list goes first: its readers are stopped and joined while the
+// status strip and the previews their events reach still exist. The
+// program object's bridge outlives nothing that reaches it afterwards.
 Tprog::~Tprog() {
-  lv_files->setModel(nullptr);
-  delete tableModel_;
-  tableModel_ = nullptr;
+  FreeList();
+  if (SP) SP->SettingsObj().WidgetBridge = nullptr;
 }
 
 void Tprog::BuildComponents() {
@@ -124,7 +180,8 @@ void Tprog::BuildComponents() {
 
   // Left: files above, preview below.
   sp_files_preview = new QSplitter(Qt::Vertical, sp_client);
-  auto* sps_files = new QWidget(sp_files_preview);
+  sps_files = new QWidget(sp_files_preview);
+  sps_files->setObjectName("sps_files");
   auto* filesLayout = new QVBoxLayout(sps_files);
   filesLayout->setContentsMargins(10, 10, 10, 7);
   la_files_caption = new QLabel(sps_files);
@@ -133,15 +190,9 @@ void Tprog::BuildComponents() {
   la_files_caption->setFont(bold);
   la_files_desc = new QLabel(sps_files);
   la_files_desc->setWordWrap(true);
-  lv_files = new QTableView(sps_files);
+  lv_files = new TFileListViewSpr(sps_files);
   lv_files->setObjectName("lv_files");
-  lv_files->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lv_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lv_files->verticalHeader()->hide();
-  lv_files->setShowGrid(false);
-  lv_files->setAcceptDrops(false);
-  tableModel_ = new TFileListTableModel(*list_, nullptr);
-  lv_files->setModel(tableModel_);
+  list_ = &lv_files->List();
   pa_status = new QWidget(sps_files);
   auto* statusLayout = new QVBoxLayout(pa_status);
   statusLayout->setContentsMargins(0, 0, 0, 0);
@@ -153,20 +204,24 @@ void Tprog::BuildComponents() {
   statusLayout->addWidget(pb_status);
   pa_status->setVisible(false);
   auto* pa_files_bottom = new QHBoxLayout();
-  bt_addfiles_ = new QPushButton(sps_files);
-  bt_searchdir_ = new QPushButton(sps_files);
-  bt_removeall_ = new QPushButton(sps_files);
-  pa_files_bottom->addWidget(bt_addfiles_);
-  pa_files_bottom->addWidget(bt_searchdir_);
+  bt_addfiles = new QPushButton(sps_files);
+  bt_addfiles->setObjectName("bt_addfiles");
+  bt_searchdir = new QPushButton(sps_files);
+  bt_searchdir->setObjectName("bt_searchdir");
+  bt_removeall = new QPushButton(sps_files);
+  bt_removeall->setObjectName("bt_removeall");
+  pa_files_bottom->addWidget(bt_addfiles);
+  pa_files_bottom->addWidget(bt_searchdir);
   pa_files_bottom->addStretch(1);
-  pa_files_bottom->addWidget(bt_removeall_);
+  pa_files_bottom->addWidget(bt_removeall);
   filesLayout->addWidget(la_files_caption);
   filesLayout->addWidget(la_files_desc);
   filesLayout->addWidget(lv_files, 1);
   filesLayout->addWidget(pa_status);
   filesLayout->addLayout(pa_files_bottom);
 
-  auto* sps_preview = new QWidget(sp_files_preview);
+  sps_preview = new QWidget(sp_files_preview);
+  sps_preview->setObjectName("sps_preview");
   auto* previewLayout = new QVBoxLayout(sps_preview);
   previewLayout->setContentsMargins(10, 10, 10, 7);
   la_preview_caption = new QLabel(sps_preview);
@@ -175,6 +230,15 @@ void Tprog::BuildComponents() {
   memo_preview->setObjectName("memo_preview");
   memo_preview->setReadOnly(true);
   memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The preview shows the file as written: its columns line up from the
+  // left in every language, as the output's padding assumes.
+  memo_preview->setLayoutDirection(Qt::LeftToRight);
+  {
+    QTextOption option = memo_preview->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    memo_preview->document()->setDefaultTextOption(option);
+  }
   // A text box takes text drops itself and would swallow the file drops.
   memo_preview->setAcceptDrops(false);
   memo_preview->viewport()->setAcceptDrops(false);
@@ -192,36 +256,59 @@ void Tprog::BuildComponents() {
   previewLayout->addWidget(imagescrollbox_preview, 1);
   sp_files_preview->setStretchFactor(0, 1);
   sp_files_preview->setStretchFactor(1, 1);
+  // Both sides open from the start (a splitter not yet laid out has none).
+  sp_files_preview->setSizes({375, 375});
 
   // Right: include boxes, columns, export format.
   auto* sps_right = new QWidget(sp_client);
   sps_right->setMinimumWidth(275);
   auto* right = new QVBoxLayout(sps_right);
   right->setContentsMargins(10, 10, 10, 7);
-  la_include = new QLabel(sps_right);
+  // The include boxes and the export format sit in their own panels so the
+  // view menu can close them.
+  pa_include = new QWidget(sps_right);
+  pa_include->setObjectName("pa_include");
+  auto* include = new QVBoxLayout(pa_include);
+  include->setContentsMargins(0, 0, 0, 0);
+  la_include = new QLabel(pa_include);
   la_include->setFont(bold);
-  cb_files = new QCheckBox(sps_right);
-  cb_folders = new QCheckBox(sps_right);
+  cb_files = new QCheckBox(pa_include);
+  cb_files->setObjectName("cb_files");
+  cb_folders = new QCheckBox(pa_include);
+  cb_folders->setObjectName("cb_folders");
+  bt_filter = new QPushButton(pa_include);
+  bt_filter->setObjectName("bt_filter");
+  auto* pa_bt_filter = new QHBoxLayout();
+  pa_bt_filter->addWidget(bt_filter);
+  pa_bt_filter->addStretch(1);
+  include->addWidget(la_include);
+  include->addWidget(cb_files);
+  include->addWidget(cb_folders);
+  include->addLayout(pa_bt_filter);
   la_columns = new QLabel(sps_right);
   la_columns->setFont(bold);
-  la_storageformat = new QLabel(sps_right);
+  pa_storageformat = new QWidget(sps_right);
+  pa_storageformat->setObjectName("pa_storageformat");
+  auto* storage = new QVBoxLayout(pa_storageformat);
+  storage->setContentsMargins(0, 0, 0, 0);
+  la_storageformat = new QLabel(pa_storageformat);
   la_storageformat->setFont(bold);
-  cb_storageformat = new TComboBoxSpr(sps_right);
+  cb_storageformat = new TComboBoxSpr(pa_storageformat);
   cb_storageformat->setObjectName("cb_storageformat");
   cb_storageformat->setMaxVisibleItems(12);
-  cb_openfileaftercreation = new QCheckBox(sps_right);
-  right->addWidget(la_include);
-  right->addWidget(cb_files);
-  right->addWidget(cb_folders);
+  cb_openfileaftercreation = new QCheckBox(pa_storageformat);
+  cb_openfileaftercreation->setObjectName("cb_openfileaftercreation");
+  storage->addWidget(la_storageformat);
+  storage->addWidget(cb_storageformat);
+  storage->addWidget(cb_openfileaftercreation);
+  right->addWidget(pa_include);
   right->addSpacing(10);
   SC = new TSettingsContainer(sps_right);
   SC->setObjectName("SC");
   right->addWidget(la_columns);
   right->addWidget(SC, 1);
   right->addSpacing(15);
-  right->addWidget(la_storageformat);
-  right->addWidget(cb_storageformat);
-  right->addWidget(cb_openfileaftercreation);
+  right->addWidget(pa_storageformat);
   sp_client->addWidget(sp_files_preview);
   sp_client->addWidget(sps_right);
   sp_client->setStretchFactor(0, 1);
@@ -246,71 +333,104 @@ void Tprog::BuildComponents() {
   connect(bt_clipbrd, &QPushButton::clicked, this, [this] { bt_clipbrdClick(); });
   connect(cb_storageformat, &TComboBoxSpr::OnSelectionChange, this,
           [this](QString id, int intId) { cb_storageformatSelectionChange(id, intId); });
-  connect(sp_files_preview, &QSplitter::splitterMoved, this, [this] { RefreshShowPreview(); });
+  connect(sp_files_preview, &QSplitter::splitterMoved, this, [this] { sp_files_previewChange(); });
   connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
   connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
 }
 
 void Tprog::BuildMenu() {
   m_file = menuBar()->addMenu(QString());
+  m_file->setObjectName("m_file");
   m_save = m_file->addAction(QString(), QKeySequence("Ctrl+S"), this, [this] { bt_saveClick(); });
   m_print = m_file->addAction(QString(), QKeySequence("Ctrl+P"), this, [this] { m_printClick(); });
   m_clipbrd = m_file->addAction(QString(), QKeySequence("Shift+Ctrl+C"), this,
                                 [this] { bt_clipbrdClick(); });
   m_file->addSeparator();
-  auto addFiles = [this] {
-    const QStringList files = QFileDialog::getOpenFileNames(this, Q(Dots(506)), Q(list_->LastFolder));
-    TStrArray paths;
-    for (const QString& f : files) paths.push_back(S(f));
-    AddPaths(paths);
+  // The list binds these entries and buttons to its own commands.
+  const auto entry = [this](const char* name, const QKeySequence& key) {
+    QAction* a = m_file->addAction(QString());
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
   };
-  auto searchDir = [this] {
-    const QString dir = QFileDialog::getExistingDirectory(this, Q(Dots(508)), Q(list_->LastFolder));
-    if (!dir.isEmpty()) AddPaths({S(dir)});
-  };
-  auto removeAll = [this] {
-    list_->ResetRows([this] { list_->EmptyList(); });
-    AfterListChange();
-  };
-  m_addfiles_ = m_file->addAction(QString(), QKeySequence("Ctrl+O"), this, addFiles);
-  m_searchdir_ = m_file->addAction(QString(), QKeySequence("Ctrl+D"), this, searchDir);
+  m_addfiles = entry("m_addfiles", QKeySequence("Ctrl+O"));
+  m_searchdir = entry("m_searchdir", QKeySequence("Ctrl+D"));
   m_file->addSeparator();
-  m_removeall_ = m_file->addAction(QString(), QKeySequence("Shift+Ctrl+W"), this, removeAll);
+  m_removeselected = entry("m_removeselected", {});
+  m_removenotselected = entry("m_removenotselected", {});
+  m_removeall = entry("m_removeall", QKeySequence("Shift+Ctrl+W"));
+  m_file->addSeparator();
+  m_importfilelist = entry("m_importfilelist", QKeySequence("Ctrl+I"));
+  m_exportfilelist = entry("m_exportfilelist", QKeySequence("Ctrl+E"));
   m_file->addSeparator();
   // Esc closes the window, as the menu table has it.
-  m_exit = m_file->addAction(QString(), QKeySequence(Qt::Key_Escape), this, [this] { close(); });
-  connect(bt_addfiles_, &QPushButton::clicked, this, addFiles);
-  connect(bt_searchdir_, &QPushButton::clicked, this, searchDir);
-  connect(bt_removeall_, &QPushButton::clicked, this, removeAll);
+  m_exit = m_file->addAction(QString(), QKeySequence(Qt::Key_Escape), this, [this] { m_exitClick(); });
+  m_exit->setObjectName("m_exit");
+  lv_files->SetMenuItemRemoveAll(m_removeall);
+  lv_files->SetMenuItemRemoveSelected(m_removeselected);
+  lv_files->SetMenuItemRemoveNotSelected(m_removenotselected);
+  lv_files->SetMenuItemImport(m_importfilelist);
+  lv_files->SetMenuItemExport(m_exportfilelist);
+  lv_files->SetMenuItemAddFiles(m_addfiles);
+  lv_files->SetMenuItemSearchFolder(m_searchdir);
+  lv_files->SetButtonAddFiles(bt_addfiles);
+  lv_files->SetButtonSearchFolder(bt_searchdir);
+  lv_files->SetButtonRemoveAll(bt_removeall);
+  lv_files->SetButtonFilter(bt_filter);
+
+  // The program object fills the settings menu; the view menu opens and
+  // closes the parts of the window.
+  m_settings = menuBar()->addMenu(QString());
+  m_settings->setObjectName("m_settings");
+  m_settings->menuAction()->setObjectName("m_settings");
+  m_view = menuBar()->addMenu(QString());
+  m_view->setObjectName("m_view");
+  const auto view = [this](const char* name, const char* key, QWidget* panel) {
+    QAction* a = m_view->addAction(QString());
+    a->setObjectName(name);
+    a->setShortcut(QKeySequence(key));
+    a->setCheckable(true);
+    a->setChecked(true);
+    if (panel) connect(a, &QAction::toggled, panel, &QWidget::setVisible);
+    return a;
+  };
+  m_view_files = view("m_view_files", "Ctrl+Alt+F", sps_files);
+  m_view_preview = view("m_view_preview", "Ctrl+Alt+P", nullptr);
+  m_view_include = view("m_view_include", "Ctrl+Alt+I", pa_include);
+  m_view_columns = view("m_view_columns", "Ctrl+Alt+C", nullptr);
+  m_view_storageformat = view("m_view_storageformat", "Ctrl+Alt+S", pa_storageformat);
+  SC->SetMenuItem(m_view_columns);
+  // The preview side closes as a splitter side would: nothing is built
+  // while it is closed, and opening builds at once.
+  connect(m_view_preview, &QAction::toggled, this, [this](bool open) {
+    QList<int> sizes = sp_files_preview->sizes();
+    if (sizes.size() < 2) return;
+    const int total = sizes[0] + sizes[1];
+    if (open && sizes[1] == 0) sizes = {total / 2, total - total / 2};
+    if (!open) sizes = {total, 0};
+    sp_files_preview->setSizes(sizes);
+    sp_files_previewChange();
+  });
 }
 
 void Tprog::FormCreate() {
+  // 1.
   FormReady = false;
   ShowPreview = true;
   StorageFormat = 0;
   InitialDirSave.clear();
-  list_->EmptyList();
-
-  std::string fontName;
-  int fontSize = 0;
-  GetMonospaceFont(la_files_desc, fontName, fontSize);
-  if (fontName != kNoValueMarker) {
-    QFont f(Q(fontName));
-    if (fontSize > 0) f.setPointSize(fontSize);
-    memo_preview->setFont(f);
-  }
-
-  // The list's settings for the main window.
+  // The list's design settings for this window.
   list_->AllowDublicates = false;
   list_->OpenFileOnDoubleClick = false;
-  list_->ShowStandardPopUpMenu = true;
+  lv_files->SetShowFileIcons(true);
+  lv_files->SetShowStandardPopUpMenu(true);
   list_->ShowFilterOptOnlyTextFiles = true;
+  list_->DateFormat = "dd.mm.yyyy hh:nn:ss";
   list_->CollectFilesRemoved = true;
+  list_->FileListExportExt = "filelist";
   list_->ReadOutDates = true;
-  list_->OnAddingDone = [this](const TIntArray&) { AfterListChange(); };
-  list_->OnDeletionDone = [this] { AfterListChange(); };
-  list_->OnSortingDone = [this] { CreatePreview(); };
-
+  ConnectListEvents();
+  lv_files->finishSetup();
   {
     const QSignalBlocker b1(cb_files), b2(cb_folders);
     cb_files->setChecked(true);
@@ -318,76 +438,164 @@ void Tprog::FormCreate() {
   }
   cb_openfileaftercreation->setChecked(true);
   RefreshFileFolderOption();
-
+  // 2. Qt scales for the screen itself. 3.
+  lv_files->ClearAll();
+  // 4.
+  GetMonospaceFont(la_files_desc, monoFontName_, monoFontSize_);
+  if (monoFontName_ != kNoValueMarker) {
+    QFont f(Q(monoFontName_));
+    if (monoFontSize_ > 0) f.setPointSize(monoFontSize_);
+    memo_preview->setFont(f);
+  }
+  TSettingsObj& so = SP->SettingsObj();
+  TSettingsDeclarer declarer(so);
+  // 5.
+  declarer.RegisterCheckBox(cb_files, "main", "add_files", true);
+  declarer.RegisterCheckBox(cb_folders, "main", "add_folders", false);
+  declarer.RegisterCheckBox(cb_openfileaftercreation, "main", "open_after_creation", true);
+  // 6.
+  DeclareFormatSettingsPages(declarer, SystemFormatSettings(),
+                             monoFontName_ == kNoValueMarker ? std::string() : monoFontName_,
+                             monoFontSize_);
+  // 7.
+  declarer.SetHelpTexts(174, 175, 176);
+  SP->HelpTexts = declarer.HelpTexts();
+  // 8.
   auto& sc = SC->Model();
   sc.OpenWithCheckBox = false;
   sc.SetStrCaptionOptionButtons("Options");
   DeclareSettingsTree(sc);
-  SC->BuildControls();
-  // The defaults (the open General group) until start settings are loaded.
   sc.ResetToDefaults();
-  // Until the settings are applied option by option, a column tab switched
-  // on or off changes the exported columns and the preview at once.
-  sc.OnTabActivationChange = [this](std::int32_t, bool) { RefreshColumns(); };
-
+  ConnectSettingsToList();
+  // 9.
   for (const auto& f : kStorageFormats) cb_storageformat->AddItem(f.TextId, "", f.StrId, f.Format);
   {
     const QSignalBlocker block(cb_storageformat);
     cb_storageformat->SetSelectedIntId(sfTXT);
   }
-
-  SetCaptions(Language);
+  // 10.
+  declarer.RegisterSettingsContainer(&sc);
+  declarer.RegisterFileListView(lv_files, "filelist");
+  // 11. A start-up that asks the process to end builds nothing more.
+  SP->StartProgram();
+  if (SP->TerminateRequested()) return;
+  // 12.-16.
+  SetCaptions(SP->Language());
   FormReady = true;
   RefreshColumns();
+  ApplySettings();
   SetStorageFormat(StorageFormat);
+  // The first preview is there when the window shows.
+  FlushPreview();
 }
 
-// The active column tabs in the order list's order become the exported and
-// the shown columns.
+
+// ---- Settings into the list ------------------------------------------------------
+
+void Tprog::ConnectSettingsToList() {
+  TApplySettingsHooks hooks;
+  hooks.FormReady = [this] { return FormReady && !closing_; };
+  hooks.CreatePreview = [this] { RequestPreview(); };
+  hooks.RepaintList = [this] { lv_files->viewport()->update(); };
+  hooks.ColumnsChanged = [this] { SetColumnWidths(); };
+  hooks.RefreshFileCount = [this] { RefreshFileCount(); };
+  hooks.IncludeFiles = [this] { return cb_files->isChecked(); };
+  hooks.IncludeFolders = [this] { return cb_folders->isChecked(); };
+  hooks.StorageFormat = [this] { return StorageFormat; };
+  hooks.SetPreviewFont = [this](const std::string& name, std::int32_t size) {
+    QFont f = memo_preview->font();
+    if (!name.empty()) f.setFamily(Q(name));
+    if (size > 0) f.setPointSize(size);
+    memo_preview->setFont(f);
+  };
+  hooks.SetReadOut = [this](TFileListViewReadOut category, bool on) {
+    lv_files->ReadingOut().SetReadOut(category, on);
+  };
+  apply_ = std::make_unique<TApplySettings>(SC->Model(), SP->SettingsObj(), *list_, std::move(hooks));
+  apply_->ConnectContainer();
+  apply_->GuardReadOutHook();
+  // The panel's events pass through the window's named relays.
+  auto& sc = SC->Model();
+  sc.OnTabActivationChange = [this](std::int32_t tab, bool on) { SCTabActivationChange(tab, on); };
+  sc.OnCustomTabValueChange = [this](std::int32_t id, const std::string& v, std::int32_t vi,
+                                     double vd) { SCCustomTabValueChange(id, v, vi, vd); };
+}
+
+void Tprog::ApplySettings() {
+  if (apply_) apply_->ApplySettings();
+}
+
 void Tprog::RefreshColumns() {
-  if (!FormReady) return;
-  list_->ExportColumns = ActiveColumnsInOrder(SC->Model());
-  list_->SetVisibleColumns(list_->ExportColumns);
+  if (apply_) apply_->RefreshColumns(true, true);
+}
+
+void Tprog::SCTabActivationChange(std::int32_t tabID, bool newState) {
+  if (apply_) apply_->SCTabActivationChange(tabID, newState);
+}
+
+void Tprog::SCCustomTabValueChange(std::int32_t controlID, const std::string& newValue,
+                                   std::int32_t newValueInt, double newValueDouble) {
+  if (apply_) apply_->SCCustomTabValueChange(controlID, newValue, newValueInt, newValueDouble);
+}
+
+void Tprog::SPSettingsCustomInputChange(std::int32_t controlID, const std::string& newValue,
+                                        std::int32_t newValueInt) {
+  if (apply_) apply_->SPSettingsCustomInputChange(controlID, newValue, newValueInt);
+}
+
+// Wide enough for names and paths at first; the user's widths afterwards.
+void Tprog::SetColumnWidths() {
   const auto& columns = list_->ExportColumns;
-  for (int i = 0; i < tableModel_->columnCount() && i < static_cast<int>(columns.size()); ++i)
+  for (int i = 0; i < lv_files->model()->columnCount() && i < static_cast<int>(columns.size()); ++i)
     lv_files->setColumnWidth(i, columns[i].ColumnType == flvColPath   ? 300
                                 : columns[i].ColumnType == flvColName ? 200
                                                                       : 90);
-  CreatePreview();
 }
 
 void Tprog::SetCaptions(int language) {
+  // The program object has loaded the language's texts and turned the
+  // window's reading direction.
   Language = language;
-  LoadLanguage(language);
-  setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
   m_file->setTitle(Q(SprText(9)));
   m_save->setText(Q(Dots(908)));
   m_print->setText(Q(Dots(909)));
   m_clipbrd->setText(Q(SprText(910)));
-  m_addfiles_->setText(Q(Dots(506)));
-  m_searchdir_->setText(Q(Dots(508)));
-  m_removeall_->setText(Q(SprText(54)));
+  m_addfiles->setText(Q(Dots(506)));
+  m_searchdir->setText(Q(Dots(508)));
+  m_removeselected->setText(Q(SprText(61)));
+  m_removenotselected->setText(Q(SprText(62)));
+  m_removeall->setText(Q(SprText(54)));
+  m_exportfilelist->setText(Q(Dots(260)));
+  m_importfilelist->setText(Q(Dots(259)));
   m_exit->setText(Q(SprText(222)));
+  m_view->setTitle(Q(SprText(123)));
+  m_view_files->setText(Q(SprText(10)));
+  m_view_preview->setText(Q(SprText(15)));
+  m_view_include->setText(Q(SprText(514)));
+  m_view_columns->setText(Q(SprText(568)));
+  m_view_storageformat->setText(Q(SprText(212)));
   RefreshFileCount();
-  bt_addfiles_->setText(Q(Dots(506)));
-  bt_searchdir_->setText(Q(Dots(508)));
+  bt_addfiles->setText(Q(Dots(506)));
+  bt_searchdir->setText(Q(Dots(508)));
   la_preview_caption->setText(Q(SprText(15)));
   la_include->setText(Q(SprText(514)));
   la_columns->setText(Q(SprText(568)));
   la_storageformat->setText(Q(SprText(212)));
   la_files_desc->setText(Q(SprText(511)));
-  bt_removeall_->setText(Q(SprText(53)));
+  bt_removeall->setText(Q(SprText(53)));
   cb_files->setText(Q(SprText(10)));
   cb_folders->setText(Q(SprText(247)));
+  bt_filter->setText(Q(Dots(90)));
   cb_openfileaftercreation->setText(Q(SprText(184)));
   bt_save->setText(Q(Dots(StorageFormat == sfPrint ? 228 : 200)));
   bt_clipbrd->setText(Q(SprText(535)));
   cb_storageformat->UpdateLanguage();
   SC->UpdateLanguage(language);
+  lv_files->SetLanguage();
   auto& e = list_->ExportFormatInfo;
   e.HiddenYesText = e.ReadOnlyYesText = SprText(1049);
   e.HiddenNoText = e.ReadOnlyNoText = SprText(1050);
-  if (FormReady) CreatePreview();
+  if (FormReady) RequestPreview();
 }
 
 void Tprog::RefreshFileCount() {
@@ -398,37 +606,15 @@ void Tprog::RefreshFileCount() {
   la_files_caption->setText(Q(caption));
 }
 
+// Unticking a kind removes it from the list at once.
 void Tprog::RefreshFileFolderOption() {
+  if (apply_) {
+    apply_->RefreshFileFolderOption();
+    return;
+  }
   list_->AddFiles = cb_files->isChecked();
   list_->AddFolders = cb_folders->isChecked();
   RefreshFileCount();
-}
-
-void Tprog::AddPaths(const TStrArray& paths) {
-  if (paths.empty()) return;
-  list_->AddDroppedFiles(paths, true);
-}
-
-void Tprog::AfterListChange() {
-  RefreshFileCount();
-  CreatePreview();
-}
-
-void Tprog::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void Tprog::dropEvent(QDropEvent* event) {
-  TStrArray paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(S(url.toLocalFile()));
-  AddPaths(paths);
-  event->acceptProposedAction();
-}
-
-void Tprog::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  bt_save->setFocus();
 }
 
 }  // namespace qb

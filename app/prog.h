@@ -22,15 +22,22 @@ class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
-class QTableView;
 class QTableWidget;
+class QTimer;
 
 namespace qb {
 
 class TAdvancedMemo;
+class TApplySettings;
 class TComboBoxSpr;
-class TFileListTableModel;
+class TConfigSaver;
+class TOrlProgObj;
+class TProgObjMainWindow;
+class TSettingsQtBridge;
+class TSettingsDeclarer;
+class TFileListViewSpr;
 class TImageScrollBox;
+struct FormatSettings;
 class TSettingsContainer;
 
 // The dialogs the window shows, replaceable so that a test drives every
@@ -64,6 +71,10 @@ class Tprog : public QMainWindow {
   explicit Tprog(QWidget* parent = nullptr);
   ~Tprog() override;
 
+  // The command line the start-up reads; empty: the process's own (tests
+  // set it before creating a window).
+  static inline std::function<TStrArray()> CommandLineHook;
+
   // ---- The four fields -------------------------------------------------------
   std::int32_t StorageFormat = 0;
   bool ShowPreview = true;
@@ -79,6 +90,43 @@ class Tprog : public QMainWindow {
   void FormCreate();
   void SetCaptions(int language);
   void RefreshFileCount();
+
+  // ---- Relays of the program object and the settings panel ------------------
+  void SPOpenFiles(const TStrArray& files, const TStrArray& folders);
+  void SPLanguageChange(std::int32_t language);
+  void SPSettingsLoad(TConfigSaver& settings);
+  void SPSettingsSave(TConfigSaver& settings);
+  void SPSettingsReset();
+  void SPSettingsCustomInputChange(std::int32_t controlID, const std::string& newValue,
+                                   std::int32_t newValueInt);
+  void SCTabActivationChange(std::int32_t tabID, bool newState);
+  void SCCustomTabValueChange(std::int32_t controlID, const std::string& newValue,
+                              std::int32_t newValueInt, double newValueDouble);
+  // Every option of the panel and the settings pages into the list.
+  void ApplySettings();
+  // Exported and visible columns, the reading categories and the preview.
+  void RefreshColumns();
+
+  // ---- Events of the window, the list and the preview side ------------------
+  void FormDropFiles(const TStrArray& paths);
+  void lv_filesAddingDone();
+  void lv_filesDeletionDone();
+  void lv_filesSortingDone();
+  void lv_filesRearrangingDone();
+  void lv_filesReadingOutDone();
+  // fs: the number format of the per-cent figure (the system's by default).
+  void lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t fileCount,
+                                const TFileListViewReadingOutStatusInfoArray& status);
+  void lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t fileCount,
+                                const TFileListViewReadingOutStatusInfoArray& status,
+                                const FormatSettings& fs);
+  void sp_files_previewChange();
+  // Asks for one preview build in the next turn of the event loop; several
+  // requests in one turn give one build.
+  void RequestPreview();
+  // Builds a requested preview now (tests, and before anything reads it).
+  void FlushPreview();
+  bool PreviewPending() const;
   void SetStorageFormat(std::int32_t format);
   void CreatePreview();
   // The format box's selection: switch the format, then rebuild the preview.
@@ -93,18 +141,21 @@ class Tprog : public QMainWindow {
   void bt_saveClick();
   void m_printClick();
   void bt_clipbrdClick();
+  void m_exitClick();
 
   // The list rendered as an image (at most maxRows rows; 0: all). An empty
   // image when the list is empty or the image would pass the limits.
   QImage RenderListImage(std::int32_t maxRows, bool* tooLarge = nullptr) const;
 
   // Components (named as the design names them; public for the tests).
-  QTableView* lv_files = nullptr;
+  TFileListViewSpr* lv_files = nullptr;
   QSplitter* sp_files_preview = nullptr;
   TAdvancedMemo* memo_preview = nullptr;
   QTableWidget* grid_preview = nullptr;
   TImageScrollBox* imagescrollbox_preview = nullptr;
   TSettingsContainer* SC = nullptr;
+  TOrlProgObj* SP = nullptr;
+  TProgObjMainWindow* SPWindow = nullptr;
   TComboBoxSpr* cb_storageformat = nullptr;
   QCheckBox* cb_files = nullptr;
   QCheckBox* cb_folders = nullptr;
@@ -124,36 +175,69 @@ class Tprog : public QMainWindow {
   QAction* m_print = nullptr;
   QAction* m_clipbrd = nullptr;
   QAction* m_exit = nullptr;
+  QAction* m_addfiles = nullptr;
+  QAction* m_searchdir = nullptr;
+  QAction* m_removeselected = nullptr;
+  QAction* m_removenotselected = nullptr;
+  QAction* m_removeall = nullptr;
+  QAction* m_importfilelist = nullptr;
+  QAction* m_exportfilelist = nullptr;
   QMenu* m_file = nullptr;
+  QMenu* m_settings = nullptr;
+  QMenu* m_view = nullptr;
+  QAction* m_view_files = nullptr;
+  QAction* m_view_preview = nullptr;
+  QAction* m_view_include = nullptr;
+  QAction* m_view_columns = nullptr;
+  QAction* m_view_storageformat = nullptr;
+  QWidget* sps_files = nullptr;
+  QWidget* sps_preview = nullptr;
+  QWidget* pa_include = nullptr;
+  QWidget* pa_storageformat = nullptr;
+  QPushButton* bt_addfiles = nullptr;
+  QPushButton* bt_searchdir = nullptr;
+  QPushButton* bt_removeall = nullptr;
+  QPushButton* bt_filter = nullptr;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildComponents();
   void BuildMenu();
-  void RefreshColumns();
   void RefreshFileFolderOption();
+  void ConfigureProgramObject();
+  void ConnectSettingsToList();
+  void SetColumnWidths();
+  // After a load or a reset: options into the list, columns, format, preview.
+  void AfterSettingsChange();
+  void CentreOnScreen();
   void CreatePreviewImg(bool printLayout);
   void CreatePreviewSpreadSheet();
-  void AfterListChange();
+  void ConnectListEvents();
+  // Once the window closes: readers asked to stop, their events cut off.
+  void StopReading();
+  // Stops the readers, then frees the list (its threads joined).
+  void FreeList();
   std::string TextOf(std::int32_t format) const;
   // Writes through the format's writer; false with a reason on failure.
   bool WriteFormat(std::int32_t format, const std::string& path, std::string& error);
   void SaveFormat(std::int32_t format);
   void PrintList();
 
-  std::unique_ptr<TFileListModel> list_;
-  TFileListTableModel* tableModel_ = nullptr;
-  QMenu* m_view_ = nullptr;
-  QAction* m_addfiles_ = nullptr;
-  QAction* m_searchdir_ = nullptr;
-  QAction* m_removeall_ = nullptr;
-  QPushButton* bt_addfiles_ = nullptr;
-  QPushButton* bt_searchdir_ = nullptr;
-  QPushButton* bt_removeall_ = nullptr;
+  // The list the view lv_files owns.
+  TFileListModel* list_ = nullptr;
+  QTimer* previewTimer_ = nullptr;
+  std::unique_ptr<TSettingsQtBridge> bridge_;
+  // Copies the panel's and the pages' options into the list.
+  std::unique_ptr<TApplySettings> apply_;
+  // The preview font's defaults (the first installed monospace font).
+  std::string monoFontName_;
+  int monoFontSize_ = 0;
+  bool closing_ = false;
 };
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/paths.h"
+#include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "platform/single_instance.h"
 #include "texts/text_table.h"
@@ -60,7 +61,13 @@ int PickLanguagePicture(std::int32_t language, bool hasEN, bool hasDE) {
 }
 
 TOrlProgObj::TOrlProgObj(QObject* parent)
-    : QObject(parent), settings_(std::make_unique<TSettingsObj>()) {
+    : QObject(parent),
+      settings_(std::make_unique<TSettingsObj>()),
+      declarer_(std::make_unique<TSettingsDeclarer>(*settings_)) {
+  declarer_->OnHelpTexts = [this](const TIntArray& ids) {
+    HelpTexts = ids;
+    if (infoDialog_) infoDialog_->SetHelpTexts(ids);
+  };
   settings_->OnSaveSettingsChange = [this] { SOSaveSettingsChange(); };
   settings_->OnProfilesChange = [this] { SOProfilesChange(); };
   settings_->OnLoadSettings = [this](TConfigSaver& doc) { SOLoadSettings(doc); };
@@ -254,7 +261,11 @@ void TOrlProgObj::ConfigureSettingsObject() {
   so.FileExtensionSettings = fileExtensionSettings_;
   so.FileExtensions = fileExtensions_;
   so.ProgName = progName_;
+  so.ProgNameDE = ProgNameDE;
+  so.ProgID = ProgID;
+  so.ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
   so.SetProgFileExtSettings(progFileExtSettings_);
+  so.ColorLinks = ColorLinks;
   so.CodePage = codePage_;
   so.CodePageWriteBOM = codePageWriteBOM_;
   so.SaveNoDefaultValues = saveNoDefaultValues_;
@@ -318,12 +329,14 @@ bool TOrlProgObj::StartProgram() {
   if (BatchMode) {
     showMainForm_ = false;
     SplashScreenAutoShow = false;
+    if (BatchFileListView) BatchFileListView->SetReadingThreadsEnabled(false);
   }
   // 9.
   if (SplashScreenAutoShow && ShowSplashHook) ShowSplashHook(language_, SplashScreenDuration);
   // 10.-13.
   ConfigureSettingsObject();
   settings_->LoadStartSettings(params);
+  settings_->BuildSettingsContainers();
   if (BuildSettingsContainersHook) BuildSettingsContainersHook();
   ConfigureInfoDialog();
   // 14.
@@ -336,9 +349,14 @@ bool TOrlProgObj::StartProgram() {
   // 16.
   BuildMenus();
   BuildProfilesMenu();
+  trayParamGiven_ = HasCommandLineParam("-tray", params);
   if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || enableParameterTray_ ||
       TrayIconAlwaysVisible)
-    trayIconExists_ = static_cast<bool>(TrayLanguageHook);
+    CreateTrayIcon();
+  // "-tray" on a desktop without a tray would leave no way to the window.
+  if (enableParameterTray_ && trayParamGiven_ && !trayIconExists_ &&
+      !(EnableParameterHide && HasCommandLineParam("-hide", params)))
+    showMainForm_ = true;
   if (EnableAutoMaximizeIfProgIsTooBigForScreen) MaximizeIfTooBig();
   SetLanguage(language_);
   return true;
@@ -353,6 +371,7 @@ bool TOrlProgObj::FormCloseQuery() {
     } else {
       canClose = false;
       form_->Hide();
+      tray_->SetVisible(true);
     }
   }
   if (EarlierCloseQuery) EarlierCloseQuery(canClose);
@@ -370,7 +389,28 @@ void TOrlProgObj::NewInstanceParams(const TStrArray& params, bool batchProcess) 
 
 void TOrlProgObj::NewInstanceNotification() {
   if (!form_ || BatchMode) return;
+  const bool wasHidden = !form_->IsVisible();
   form_->ShowNormalAndFocus();
+  if (wasHidden && trayIconExists_ && !TrayIconAlwaysVisible) tray_->SetVisible(false);
+}
+
+void TOrlProgObj::CreateTrayIcon() {
+  if (trayIconExists_ || !tray_ || !tray_->Create()) return;
+  trayIconExists_ = true;
+  tray_->SetVisible(TrayIconAlwaysVisible || (enableParameterTray_ && trayParamGiven_));
+}
+
+void TOrlProgObj::OwnerWindowStateChange() {
+  if (!TrayMinimizeToTrayIcon || !form_ || !trayIconExists_) return;
+  if (form_->WindowState() != TWindowState::Minimized) return;
+  tray_->SetVisible(true);
+  form_->Hide();
+}
+
+void TOrlProgObj::TrayRestore() {
+  if (!form_ || !trayIconExists_) return;
+  form_->ShowNormalAndFocus();
+  if (!TrayIconAlwaysVisible) tray_->SetVisible(false);
 }
 
 void TOrlProgObj::TrayExit() {

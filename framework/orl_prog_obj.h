@@ -21,11 +21,13 @@
 #include "core/basic.h"
 #include "core/config.h"
 #include "core/uitypes.h"
+#include "framework/batch_sources.h"
 #include "texts/languages.h"
 
 namespace qb {
 
 class TSettingsObj;
+class TSettingsDeclarer;
 class TSaveSettingsContainerModel;
 class TInstanceManager;
 
@@ -121,6 +123,45 @@ class TInfoDialogPort {
   virtual void SetColorLinks(TColor color) = 0;
   virtual void SetHelpTexts(const TIntArray& textIDs) = 0;
   virtual void ShowDialog(std::int32_t tab) = 0;
+};
+
+// The tray icon as the program object drives it: an icon with a menu of
+// two items (open, exit) whose clicks call TrayRestore and TrayExit.
+class TProgObjTrayPort {
+ public:
+  virtual ~TProgObjTrayPort() = default;
+  // Makes the icon, hidden; false when the desktop shows no tray (then
+  // nothing may hide the window behind it).
+  virtual bool Create() = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool IsVisible() const = 0;
+  virtual void SetTexts(const std::string& open, const std::string& exit,
+                        const std::string& hint) = 0;
+};
+
+// The search settings batch mode gives a file list before it searches.
+struct TBatchSearchOptions {
+  std::string NamePattern;  // empty: the pattern stays
+  TStrArray Extensions;     // empty: the extensions stay
+  bool NameRegex = false;
+  bool NameMatchCase = false;
+  bool SearchSubDirectories = true;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool SaveBaseDir = false;
+};
+
+// A file list that batch mode fills (a host's; this program sets none).
+class TBatchFileList {
+ public:
+  virtual ~TBatchFileList() = default;
+  virtual void SetReadingThreadsEnabled(bool enabled) = 0;
+  // The search progress window and the file icons.
+  virtual void SetSearchFeedback(bool progressWindow, bool fileIcons) = 0;
+  virtual void AddFile(const std::string& path) = 0;
+  virtual void SetSearchOptions(const TBatchSearchOptions& options) = 0;
+  // Searches the folder and adds what it finds.
+  virtual void AddFolder(const std::string& folder) = 0;
 };
 
 // ---- The program object -----------------------------------------------------------------
@@ -238,11 +279,18 @@ class TOrlProgObj : public QObject {
   std::function<void(const std::string& title, const std::string& text)> ShowWarningHook;
   // Opens the settings window at a page (custom tab index or 7000-7003).
   std::function<void(std::int32_t page)> ShowSettingsDialogHook;
-  // Every registered settings panel builds its controls.
+  // After every registered settings container built its controls (the
+  // window side's TSettingsObj::BuildContainerControls); optional.
   std::function<void()> BuildSettingsContainersHook;
   // The settings window's language setter and its registered controls.
   std::function<void(std::int32_t language)> SettingsLanguageHook;
-  // The tray icon's texts and visibility (dormant: no tray in this program).
+  // Not owned; may be null (then no tray icon is ever made).
+  TProgObjTrayPort* Tray() const { return tray_; }
+  void SetTray(TProgObjTrayPort* tray) {
+    tray_ = tray;
+    if (!tray) trayIconExists_ = false;
+  }
+  // Called after the tray texts were set by a language pass; optional.
   std::function<void(std::int32_t language)> TrayLanguageHook;
   // Null means the process's own; tests inject theirs.
   std::function<TStrArray()> CommandLineParamsHook;
@@ -251,11 +299,19 @@ class TOrlProgObj : public QObject {
 
   TSettingsObj& SettingsObj() { return *settings_; }
   const TSettingsObj& SettingsObj() const { return *settings_; }
+  // The declaring, reading and registering calls of the custom settings
+  // pages, forwarded to the settings object; its help texts go to
+  // HelpTexts and the information dialog.
+  TSettingsDeclarer& Declarer() { return *declarer_; }
   TKeyValueArrayObj& BatchParameters() { return batchParameters_; }
   // Collected from "a"/"al" parameters; never executed by this program.
   const std::string& ActionText() const { return actionText_; }
   // Batch mode only (this program never sets them).
+  TBatchFileList* BatchFileListView = nullptr;
   TSaveSettingsContainerModel* BatchSaveContainer = nullptr;
+  // The sources of the last batch run; a host deletes through it
+  // (OptDeleteOriginalFile) after marking what it processed.
+  TBatchSourceGuard& BatchSources() { return batchSources_; }
   TIntArray HelpTexts;
 
   // ---- Start-up
@@ -274,7 +330,15 @@ class TOrlProgObj : public QObject {
   std::function<void()> EarlierShow;
   void NewInstanceParams(const TStrArray& params, bool batchProcess);
   void NewInstanceNotification();
-  // Marks the next close as final (the tray's exit item).
+
+  // ---- Tray icon (made only when a tray switch is on)
+  void CreateTrayIcon();
+  bool TrayIconExists() const { return trayIconExists_; }
+  // The owner window's state changed (hides a minimised window behind the
+  // icon when TrayMinimizeToTrayIcon).
+  void OwnerWindowStateChange();
+  void TrayRestore();
+  // Marks the next close as final and closes (the tray's exit item).
   void TrayExit();
 
   // ---- Command line
@@ -319,7 +383,10 @@ class TOrlProgObj : public QObject {
   void RequestTerminate();
 
   std::unique_ptr<TSettingsObj> settings_;
+  std::unique_ptr<TSettingsDeclarer> declarer_;
   TProgObjForm* form_ = nullptr;
+  TProgObjTrayPort* tray_ = nullptr;
+  TBatchSourceGuard batchSources_;
   TInfoDialogPort* infoDialog_ = nullptr;
   std::unique_ptr<TInstanceManager> instanceManager_;
   TKeyValueArrayObj batchParameters_;
@@ -351,6 +418,7 @@ class TOrlProgObj : public QObject {
   bool showMainForm_ = true;
   bool closeFinal_ = false;
   bool trayIconExists_ = false;
+  bool trayParamGiven_ = false;
 };
 
 }  // namespace qb

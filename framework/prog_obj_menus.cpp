@@ -250,6 +250,29 @@ void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
     if (OnOpenFiles && (!files.empty() || !folders.empty())) OnOpenFiles(files, folders);
     return;
   }
+  batchSources_.SetSources(files, folders);
+  if (BatchFileListView) {
+    TBatchFileList& list = *BatchFileListView;
+    list.SetSearchFeedback(false, false);
+    for (const std::string& f : files) list.AddFile(f);
+    if (!folders.empty()) {
+      TBatchSearchOptions o;
+      o.NamePattern = Trim(work.GetValue("filter-name", ""));
+      const std::string ext = Trim(work.GetValue("filter-ext", ""));
+      TStrArray parts;
+      if (!ext.empty()) Explode(parts, "-", ext);
+      for (const std::string& e : parts)
+        if (!e.empty()) o.Extensions.push_back(e);
+      o.NameRegex = work.GetValue("filter-name-regex", "") == "1";
+      o.NameMatchCase = work.GetValue("filter-name-matchcase", "") == "1";
+      o.SearchSubDirectories = work.GetValue("search-subdirs", "") == "1";
+      o.AddHiddenFiles = work.GetValue("filter-hiddenfiles", "") == "1";
+      o.AddOnlyTextFiles = work.GetValue("filter-onlytextfiles", "") == "1";
+      o.SaveBaseDir = work.GetValue("keep-subdirs", "") == "1";
+      list.SetSearchOptions(o);
+      for (const std::string& d : folders) list.AddFolder(d);
+    }
+  }
   if (BatchSaveContainer) {
     TSaveSettingsContainerModel& c = *BatchSaveContainer;
     auto keep = [&](std::string_view key) { return settingsLoaded && !given.ContainsKey(key); };

@@ -135,7 +135,10 @@ void TOrlProgObj::SetLanguage(std::int32_t language) {
         form_->SetMenuCaption(name, settings_->GetCustomTabMenuCaption(i));
     }
   }
-  if (trayIconExists_ && TrayLanguageHook) TrayLanguageHook(language);
+  if (trayIconExists_) {
+    tray_->SetTexts(SprText(220), SprText(222), titleText_);
+    if (TrayLanguageHook) TrayLanguageHook(language);
+  }
   if (form_) form_->EndLanguagePass();
 }
 

@@ -151,6 +151,7 @@ void TSettingsDeclarer::SetHelpTexts(std::optional<std::int32_t> a, std::optiona
   helpTexts_.clear();
   for (const auto& n : {a, b, c})
     if (n) helpTexts_.push_back(ProgTextID(*n));
+  if (OnHelpTexts) OnHelpTexts(helpTexts_);
 }
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -100,6 +101,8 @@ class TSettingsDeclarer {
   void SetHelpTexts(std::optional<std::int32_t> a, std::optional<std::int32_t> b = {},
                     std::optional<std::int32_t> c = {});
   const TIntArray& HelpTexts() const { return helpTexts_; }
+  // Each SetHelpTexts; the program object passes the list on.
+  std::function<void(const TIntArray& textIDs)> OnHelpTexts;
 
  private:
   TSettingsObj& so_;

@@ -412,4 +412,14 @@ void TSettingsObj::SetURLAppendix(const std::string& appendix, const std::string
     }
 }
 
+void TSettingsObj::BuildSettingsContainers() {
+  if (!BuildContainerControls) return;
+  // By index: a builder may register further controls.
+  for (std::size_t i = 0; i < registrations_.size(); ++i) {
+    TSettingsContainerSprModel* c = registrations_[i].Container;
+    if (registrations_[i].Kind == rkSettingsContainer && c && !c->ControlsBuilt())
+      BuildContainerControls(*c);
+  }
+}
+
 }  // namespace qb

@@ -126,7 +126,13 @@ class TSettingsObj {
 
   // ---- Properties -------------------------------------------------------------------
   std::string ProgName;
+  // Kept for the owner.
+  std::string ProgNameDE;
+  std::string ProgID;
+  std::string ProgVersionAsYYMMDD;
   std::string ProgURLRef;
+  // Link colour of the settings window's help panels.
+  TColor ColorLinks = 0xB57254;
   // Without dot; also names the start file "start." + extension.
   void SetProgFileExtSettings(std::string_view ext);
   const std::string& ProgFileExtSettings() const { return progFileExtSettings_; }
@@ -274,6 +280,11 @@ class TSettingsObj {
   void ResetSettings();
   void UpdateRegisteredLanguage(std::int32_t language);
   void SetURLAppendix(const std::string& appendix, const std::string& urlPart);
+  // Every registered settings container builds its controls, through
+  // BuildContainerControls (the window side sets it; containers already
+  // built are left alone). Once, from the program object's start-up.
+  void BuildSettingsContainers();
+  std::function<void(TSettingsContainerSprModel& container)> BuildContainerControls;
 
   // ---- Settings files -----------------------------------------------------------------
   // Mode 0: name in the program folder, 1: in the per-user folder, 2: a full

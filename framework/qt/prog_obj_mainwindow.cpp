@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "framework/qt/info_dialog.h"
+#include "framework/qt/prog_obj_tray.h"
+#include "framework/qt/settings_container_panel.h"
 #include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
 #include "framework/qt/splash_screen.h"
@@ -26,12 +28,21 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
-    : QObject(prog), prog_(prog), window_(window), infoDialog_(new TInfoDialogObj(this)) {
+    : QObject(prog),
+      prog_(prog),
+      window_(window),
+      infoDialog_(new TInfoDialogObj(this)),
+      tray_(new TProgObjTrayIcon(prog, window)) {
   if (window_) {
     prog_->SetForm(this);
     window_->installEventFilter(this);
   }
   prog_->SetInfoDialog(infoDialog_);
+  prog_->SetTray(tray_);
+  prog_->SettingsObj().BuildContainerControls = [](TSettingsContainerSprModel& model) {
+    // The panel is the model's view; a model without a panel has nothing to build.
+    if (auto* panel = dynamic_cast<TSettingsContainer*>(model.View())) panel->BuildControls();
+  };
   infoDialog_->OnFetchHeaderImage = [this](std::int32_t language) {
     switch (PickLanguagePicture(language, !ImgHeaderEN.isNull(), !ImgHeaderDE.isNull())) {
       case 2: return ImgHeaderDE;
@@ -70,6 +81,11 @@ bool TProgObjMainWindow::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
       }
+    } else if (event->type() == QEvent::WindowStateChange) {
+      // Hiding from inside the state change confuses some window managers.
+      QTimer::singleShot(0, this, [this] {
+        if (prog_) prog_->OwnerWindowStateChange();
+      });
     } else if (event->type() == QEvent::Show) {
       // Stored splitter positions need the final sizes, which the layouts
       // know only after the show has been processed.

@@ -1,6 +1,8 @@
-// Binds a program object to its owner window: the close and show hooks, the
-// title, right to left, the geometry, the menus in the window's menu bar,
-// the information dialog, the splash screen and the warning box. The
+// Binds a program object to its owner window: the close, show and
+// window-state hooks, the title, right to left, the geometry, the menus in
+// the window's menu bar, the information dialog, the splash screen, the
+// warning box, the tray icon, and the building of every settings panel
+// registered with RegisterSettingsContainer(&panel->Model()). The
 // pictures live here (QtGui). Typical use in the main window's constructor:
 //
 //   SP = new TOrlProgObj(this);
@@ -28,6 +30,7 @@ class QAction;
 namespace qb {
 
 class TInfoDialogObj;
+class TProgObjTrayIcon;
 
 class TProgObjMainWindow : public QObject, public TProgObjForm {
   Q_OBJECT
@@ -41,6 +44,8 @@ class TProgObjMainWindow : public QObject, public TProgObjForm {
   QPixmap ImgSplashScreenEN, ImgSplashScreenDE;
   QPixmap ImgHeaderEN, ImgHeaderDE;
   TInfoDialogObj& InfoDialog() { return *infoDialog_; }
+  // Made by the program object only when a tray switch is on.
+  TProgObjTrayIcon& TrayIcon() { return *tray_; }
 
   // Tests inject screens; empty functions mean the real ones.
   std::function<TWindowRect()> PrimaryScreenOverride;
@@ -84,6 +89,7 @@ class TProgObjMainWindow : public QObject, public TProgObjForm {
   QPointer<TOrlProgObj> prog_;
   QPointer<QWidget> window_;
   TInfoDialogObj* infoDialog_;
+  TProgObjTrayIcon* tray_;
   int updatesOff_ = 0;
 };
 

@@ -629,6 +629,7 @@ THTMLPanel* HelpPanel(QWidget* page, const char* name, const TSettingsObj& so) {
   p->SetAutoSize(true);
   p->SetURLAppendix(so.ProgURLRef);
   p->SetURLAppendixForURLPart("quillbox.invalid");
+  p->SetLinkColor(so.ColorLinks);
   p->setMinimumWidth(400);
   page->layout()->addWidget(p);
   return p;

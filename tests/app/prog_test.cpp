@@ -30,6 +30,8 @@
 #include "core/safewrite.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/textexport.h"
+#include "framework/orl_prog_obj.h"
+#include "tests/app/app_env.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -79,14 +81,11 @@ struct Recorder {
 
 class ProgTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    test::GuiApp();
-    InstallProgramTexts();
-    LoadLanguage(kLangEN);
-  }
+  static void SetUpTestSuite() { test::AppEnv::Isolate(); }
+  void SetUp() override { test::AppEnv::ClearSettings(); }
   void TearDown() override {
     SetSafeWriteFaultHook({});
-    LoadLanguage(kLangEN);
+    test::AppEnv::ClearSettings();
   }
 
   // Three files with hostile names and an empty folder.
@@ -134,6 +133,13 @@ class ProgTest : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::mouseClick(w->cb_folders, Qt::LeftButton, {}, QPoint(5, w->cb_folders->height() / 2));
     Drop(*w, MakeFixture(dir));
+    w->FlushPreview();
+    QString others;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != w.get() && t->isVisible()) others += t->metaObject()->className() + QString(" ") + t->windowTitle() + ";";
+    EXPECT_TRUE(others.isEmpty()) << S(others);
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     return w;
   }
 };
@@ -195,9 +201,9 @@ TEST_F(ProgTest, DropFillsListCaptionAndMemo) {
   EXPECT_EQ(w->memo_preview->Text(), Lines(txt));
   for (const char* name : {"Tom & Jerry.txt", "a <b> c.txt", "sub folder"})
     EXPECT_NE(txt.find(name), std::string::npos) << name;
-  // Only Folders ticked: the caption names folders.
+  // Only Folders ticked: the files leave the list and the caption names folders.
   QTest::mouseClick(w->cb_files, Qt::LeftButton, {}, QPoint(5, w->cb_files->height() / 2));
-  EXPECT_EQ(S(w->la_files_caption->text()), "Folders (4)");
+  EXPECT_EQ(S(w->la_files_caption->text()), "Folders (1)");
 }
 
 // Ticking a column tab adds its column at its place in the column order,
@@ -207,6 +213,7 @@ TEST_F(ProgTest, ColumnTabsDecideTheExportedColumns) {
   Recorder rec;
   auto w = FilledWindow(dir, rec);
   w->SC->Model().TabCheckBoxClick(3, true);  // Type
+  w->FlushPreview();
   const TFileListViewColumnTypeIndexRecArr withType = {
       {flvColName, 0}, {flvColExt, 0}, {flvColType, 0}, {flvColSize, 0}, {flvColPath, 0}};
   EXPECT_EQ(w->List().ExportColumns, withType);
@@ -262,12 +269,13 @@ TEST_F(ProgTest, EveryFormatSavesThroughItsDialogAndWriter) {
   EXPECT_TRUE(rec.Opened.empty());
   EXPECT_FALSE(QImage(Q(out.file("list.PNG"))).isNull());
 
-  // CSV read back by Python's csv module: a caption row and four entries.
+  // CSV read back by Python's csv module: a caption row and four entries
+  // (the separator is "," where the decimal separator is ".").
   if (test::HaveTool("python3")) {
     const std::string rows = test::RunPython(
         out, "rows.py",
         "import csv,sys\nr=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'),"
-        "delimiter=';'))\nprint(len(r), r[0][0] if r else '')\n",
+        "delimiter=','))\nprint(len(r), r[0][0] if r else '')\n",
         {out.file("list.CSV")});
     EXPECT_EQ(rows, "5 Name\n");
   }
@@ -413,13 +421,15 @@ TEST_F(ProgTest, ArabicCaptionsAndScreenshots) {
   w->resize(1079, 791);
   const char* folder = std::getenv("QB_APP_SCREENSHOTS");
   for (int language : {kLangEN, kLangAR}) {
-    w->SetCaptions(language);
+    w->SP->SOLanguageChange(language);
     EXPECT_EQ(w->layoutDirection(), language == kLangAR ? Qt::RightToLeft : Qt::LeftToRight);
     EXPECT_EQ(S(w->cb_files->text()), SprText(10));
     EXPECT_EQ(S(w->bt_save->text()), SprText(200) + "...");
     for (std::int32_t format : {sfTXT, sfODS, sfPNG, sfPrint}) {
       ChooseFormat(*w, format);
-      if (format == sfPrint) EXPECT_EQ(S(w->bt_save->text()), SprText(228) + "...");
+      if (format == sfPrint) {
+        EXPECT_EQ(S(w->bt_save->text()), SprText(228) + "...");
+      }
       if (folder && *folder)
         w->grab().save(Q(std::string(folder) + "/prog_" + (language == kLangAR ? "ar" : "en") +
                          "_" + StorageFormatInfo(format).StrId + ".png"));

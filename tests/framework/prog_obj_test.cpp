@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "core/paths.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/save_target.h"
+#include "framework/settings_container_spr.h"
+#include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "tests/support/test_support.h"
 #include "texts/program_texts.h"
@@ -83,6 +86,24 @@ class FakeForm : public TProgObjForm {
     for (const auto& i : items)
       if (i.Name == name) return &i;
     return nullptr;
+  }
+};
+
+// The tray icon as a record; Create fails on a desktop without a tray.
+class FakeTray : public TProgObjTrayPort {
+ public:
+  bool available = true;
+  int creates = 0;
+  bool visible = false;
+  std::string open, exit, hint;
+  bool Create() override {
+    ++creates;
+    return available;
+  }
+  void SetVisible(bool v) override { visible = v; }
+  bool IsVisible() const override { return visible; }
+  void SetTexts(const std::string& o, const std::string& e, const std::string& h) override {
+    open = o, exit = e, hint = h;
   }
 };
 
@@ -340,7 +361,12 @@ TEST_F(ProgObj, StartStepsInOrder) {
   params_ = {work_.file("a.txt")};
   p_.ShowSplashHook = [&](std::int32_t, std::int32_t) { log.push_back("splash"); };
   p_.OnSettingsLoad = [&](TConfigSaver&) { log.push_back("load"); };
-  p_.BuildSettingsContainersHook = [&] { log.push_back("build"); };
+  TSettingsContainerSprModel panel;
+  p_.Declarer().RegisterSettingsContainer(&panel);
+  p_.SettingsObj().BuildContainerControls = [&](TSettingsContainerSprModel& c) {
+    EXPECT_EQ(&c, &panel);
+    log.push_back("build");
+  };
   p_.OnOpenFiles = [&](const TStrArray&, const TStrArray&) { log.push_back("open"); };
   form_.log = &log;
   ASSERT_TRUE(p_.StartProgram());
@@ -385,14 +411,100 @@ TEST_F(ProgObj, CloseQuerySavesThenTrayThenEarlierHandler) {
 }
 
 TEST_F(ProgObj, CloseToTrayThenTrayExitCloses) {
+  FakeTray tray;
+  p_.SetTray(&tray);
   p_.TrayCloseToTrayIcon = true;
-  p_.TrayLanguageHook = [](std::int32_t) {};
   ASSERT_TRUE(p_.StartProgram());
+  EXPECT_EQ(tray.creates, 1);
+  EXPECT_FALSE(tray.visible);
+  EXPECT_EQ(tray.open + "|" + tray.exit + "|" + tray.hint, "Open|Exit|Quillbox");
   EXPECT_FALSE(p_.FormCloseQuery());
   EXPECT_FALSE(form_.visible);
+  EXPECT_TRUE(tray.visible);
   p_.TrayExit();
   EXPECT_TRUE(form_.closed);
   EXPECT_TRUE(p_.FormCloseQuery());
+  p_.CreateTrayIcon();  // at most once
+  EXPECT_EQ(tray.creates, 1);
+}
+
+TEST_F(ProgObj, TrayPaths) {
+  // A desktop without a tray never hides the window behind a missing icon.
+  {
+    FakeTray tray;
+    tray.available = false;
+    TOrlProgObj p;
+    FakeForm form;
+    p.SetForm(&form);
+    p.SetTray(&tray);
+    p.CommandLineParamsHook = [] { return TStrArray{"-tray"}; };
+    p.ProgramFolderInZipHook = [] { return false; };
+    p.TrayCloseToTrayIcon = true;
+    p.TrayMinimizeToTrayIcon = true;
+    p.SetEnableParameterTray(true);
+    ASSERT_TRUE(p.StartProgram());
+    EXPECT_FALSE(p.TrayIconExists());
+    EXPECT_TRUE(p.ShowMainForm());
+    EXPECT_TRUE(p.FormCloseQuery());
+    form.state = TWindowState::Minimized;
+    p.OwnerWindowStateChange();
+    EXPECT_TRUE(form.visible);
+  }
+  // No tray switch: no icon is made.
+  {
+    FakeTray tray;
+    p_.SetTray(&tray);
+    ASSERT_TRUE(p_.StartProgram());
+    EXPECT_EQ(tray.creates, 0);
+    EXPECT_TRUE(p_.FormCloseQuery());
+  }
+}
+
+TEST_F(ProgObj, TrayMinimizeRestoreAndSecondStart) {
+  struct Row {
+    bool alwaysVisible;
+    bool visibleAfterRestore;
+  };
+  for (const Row r : {Row{false, false}, Row{true, true}}) {
+    SCOPED_TRACE(r.alwaysVisible);
+    FakeTray tray;
+    TOrlProgObj p;
+    FakeForm form;
+    p.SetForm(&form);
+    p.SetTray(&tray);
+    p.CommandLineParamsHook = [] { return TStrArray{}; };
+    p.ProgramFolderInZipHook = [] { return false; };
+    p.TrayMinimizeToTrayIcon = true;
+    p.TrayIconAlwaysVisible = r.alwaysVisible;
+    ASSERT_TRUE(p.StartProgram());
+    EXPECT_EQ(tray.visible, r.alwaysVisible);
+    p.OwnerWindowStateChange();  // a normal window stays
+    EXPECT_TRUE(form.visible);
+    form.state = TWindowState::Minimized;
+    p.OwnerWindowStateChange();
+    EXPECT_FALSE(form.visible);
+    EXPECT_TRUE(tray.visible);
+    p.TrayRestore();
+    EXPECT_TRUE(form.visible);
+    EXPECT_EQ(tray.visible, r.visibleAfterRestore);
+    // A second start while the window is only in the tray brings it back.
+    form.Hide();
+    tray.visible = true;
+    p.NewInstanceNotification();
+    EXPECT_TRUE(form.visible);
+    EXPECT_EQ(tray.visible, r.visibleAfterRestore);
+  }
+  // "-tray" with the switch on: only the icon shows, in the language's texts.
+  FakeTray tray;
+  p_.SetTray(&tray);
+  p_.SetEnableParameterTray(true);
+  params_ = {"-tray"};
+  ASSERT_TRUE(p_.StartProgram());
+  EXPECT_FALSE(p_.ShowMainForm());
+  EXPECT_TRUE(tray.visible);
+  p_.SetLanguage(kLangDE);
+  EXPECT_EQ(tray.open, SprText(220));
+  EXPECT_NE(tray.open, "Open");
 }
 
 TEST_F(ProgObj, CommandLineSorting) {
@@ -612,6 +724,160 @@ TEST_F(ProgObj, TitleInGermanUsesTheGermanName) {
   EXPECT_EQ(form_.caption, "Quillbox");
   p_.SetLanguage(kLangAR);
   EXPECT_EQ(form_.rtlLanguage, kLangAR);
+}
+
+// The information dialog as a record of what it was given.
+class FakeInfoDialog : public TInfoDialogPort {
+ public:
+  std::int32_t language = -1;
+  std::string progInfo;
+  TIntArray helpTexts;
+  TColor colorLinks = 0;
+  void SetLanguage(std::int32_t l) override { language = l; }
+  void SetProgInfo(const std::string& id, const std::string& year, const std::string& compYear,
+                   const std::string& version, const std::string& yymmdd) override {
+    progInfo = id + "|" + year + "|" + compYear + "|" + version + "|" + yymmdd;
+  }
+  void SetInfoThanks(const TStrArray&) override {}
+  void SetColorLinks(TColor c) override { colorLinks = c; }
+  void SetHelpTexts(const TIntArray& ids) override { helpTexts = ids; }
+  void ShowDialog(std::int32_t) override {}
+};
+
+TEST_F(ProgObj, IdentityReachesSettingsObjectAndInformationDialog) {
+  FakeInfoDialog info;
+  p_.SetInfoDialog(&info);
+  p_.ProgNameDE = "Quillwerk";
+  p_.ProgYear = "2009";
+  p_.ColorLinks = 0x03764E;
+  p_.Declarer().SetHelpTexts(2, std::nullopt, 0);
+  EXPECT_EQ(info.helpTexts, (TIntArray{ProgTextID(2), ProgTextID(0)}));
+  ASSERT_TRUE(p_.StartProgram());
+  const TSettingsObj& so = p_.SettingsObj();
+  EXPECT_EQ(so.ProgID, "QB");
+  EXPECT_EQ(so.ProgNameDE, "Quillwerk");
+  EXPECT_EQ(so.ProgVersionAsYYMMDD, "220523");
+  EXPECT_EQ(so.ColorLinks, TColor{0x03764E});
+  EXPECT_EQ(info.progInfo, "QB|2009|2022|22.5.23|220523");
+  EXPECT_EQ(info.colorLinks, TColor{0x03764E});
+  EXPECT_EQ(info.helpTexts, (TIntArray{ProgTextID(2), ProgTextID(0)}));
+}
+
+TEST_F(ProgObj, StartBuildsEveryRegisteredSettingsContainerOnce) {
+  TSettingsContainerSprModel a, b, built;
+  built.MarkControlsBuilt();
+  for (TSettingsContainerSprModel* c : {&a, &built, &b}) p_.Declarer().RegisterSettingsContainer(c);
+  std::vector<TSettingsContainerSprModel*> asked;
+  p_.SettingsObj().BuildContainerControls = [&](TSettingsContainerSprModel& c) {
+    asked.push_back(&c);
+    c.MarkControlsBuilt();
+  };
+  ASSERT_TRUE(p_.StartProgram());
+  EXPECT_EQ(asked, (std::vector<TSettingsContainerSprModel*>{&a, &b}));
+  p_.SettingsObj().BuildSettingsContainers();
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+// A file list as a record of what batch mode asked of it.
+class FakeBatchList : public TBatchFileList {
+ public:
+  std::vector<std::string> log;
+  TBatchSearchOptions options;
+  void SetReadingThreadsEnabled(bool e) override { log.push_back(e ? "threads on" : "threads off"); }
+  void SetSearchFeedback(bool p, bool i) override {
+    log.push_back(std::string("feedback ") + (p ? "1" : "0") + (i ? "1" : "0"));
+  }
+  void AddFile(const std::string& path) override { log.push_back("file " + path); }
+  void SetSearchOptions(const TBatchSearchOptions& o) override {
+    options = o;
+    log.push_back("options");
+  }
+  void AddFolder(const std::string& f) override { log.push_back("folder " + f); }
+};
+
+TEST_F(ProgObj, BatchFillsTheFileList) {
+  WriteFile(work_.file("f.txt"), "x");
+  mkdir(work_.file("dir").c_str(), 0700);
+  const std::string f = work_.file("f.txt"), dir = work_.file("dir");
+  struct Row {
+    TStrArray params;
+    std::vector<std::string> log;
+    TBatchSearchOptions options;
+  };
+  TBatchSearchOptions filtered;
+  filtered.NamePattern = "*.a";
+  filtered.Extensions = {"txt", "csv"};
+  filtered.NameRegex = true;
+  filtered.SearchSubDirectories = false;
+  filtered.AddHiddenFiles = false;  // only "1" is on
+  filtered.SaveBaseDir = true;
+  const Row rows[] = {
+      // Files alone: no search options, no folder search.
+      {{f}, {"feedback 00", "file " + f}, {}},
+      {{f, dir}, {"feedback 00", "file " + f, "options", "folder " + dir}, {}},
+      {{dir, "filter-name= *.a ", "filter-ext=txt--csv", "filter-name-regex=1",
+        "search-subdirs=0", "filter-hiddenfiles=true", "keep-subdirs=1"},
+       {"feedback 00", "options", "folder " + dir},
+       filtered},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.params.front());
+    FakeBatchList list;
+    p_.BatchFileListView = &list;
+    p_.ProcessCommandLine(true, r.params);
+    EXPECT_EQ(list.log, r.log);
+    EXPECT_EQ(list.options.NamePattern, r.options.NamePattern);
+    EXPECT_EQ(list.options.Extensions, r.options.Extensions);
+    EXPECT_EQ(list.options.NameRegex, r.options.NameRegex);
+    EXPECT_EQ(list.options.NameMatchCase, r.options.NameMatchCase);
+    EXPECT_EQ(list.options.SearchSubDirectories, r.options.SearchSubDirectories);
+    EXPECT_EQ(list.options.AddHiddenFiles, r.options.AddHiddenFiles);
+    EXPECT_EQ(list.options.SaveBaseDir, r.options.SaveBaseDir);
+  }
+  // The batch start switches the list's reading threads off before anything.
+  FakeBatchList list;
+  p_.BatchFileListView = &list;
+  p_.EnableBatchProcessor = true;
+  params_ = {"-batch", f};
+  EXPECT_FALSE(p_.StartProgram());
+  ASSERT_FALSE(list.log.empty());
+  EXPECT_EQ(list.log.front(), "threads off");
+}
+
+TEST_F(ProgObj, BatchDeletesOnlyProcessedSourcesItWasGiven) {
+  const std::string d = work_.path() + "/";
+  mkdir((d + "in").c_str(), 0700);
+  mkdir((d + "in/sub").c_str(), 0700);
+  mkdir((d + "out").c_str(), 0700);
+  for (const char* name : {"given.txt", "in/sub/found.txt", "in/unprocessed.txt", "out/other.txt",
+                           "out/target.txt"})
+    WriteFile(d + name, "x");
+  // A link inside a searched folder to a file outside it.
+  ASSERT_EQ(symlink((d + "out/target.txt").c_str(), (d + "in/link.txt").c_str()), 0);
+  std::vector<std::string> log;
+  p_.OnBatchProcess = [&](const TStrArray& files, const TStrArray& folders, const TStrArray&,
+                          TKeyValueArrayObj&) {
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_EQ(folders.size(), 1u);
+    TBatchSourceGuard& g = p_.BatchSources();
+    g.Log = [&](const std::string& line) { log.push_back(line); };
+    for (const char* name : {"given.txt", "in/sub/found.txt", "out/other.txt", "in/link.txt",
+                             "in/../in/sub/../sub/found.txt", "in"})
+      g.MarkProcessed(d + name);
+    EXPECT_EQ(g.DeleteProcessedSources(), 2);
+  };
+  p_.ProcessCommandLine(true, {d + "given.txt", d + "in/", "delfile=1"});
+  auto exists = [&](const char* name) { return access((d + name).c_str(), F_OK) == 0; };
+  EXPECT_FALSE(exists("given.txt"));
+  EXPECT_FALSE(exists("in/sub/found.txt"));
+  EXPECT_TRUE(exists("in/unprocessed.txt"));  // not processed
+  EXPECT_TRUE(exists("out/other.txt"));       // outside what was given
+  EXPECT_TRUE(exists("out/target.txt"));      // reached only through a link
+  EXPECT_TRUE(exists("in/link.txt"));
+  EXPECT_TRUE(exists("in"));
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.starts_with("deleted "); }),
+            2);
 }
 
 }  // namespace

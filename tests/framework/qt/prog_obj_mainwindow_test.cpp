@@ -1,14 +1,18 @@
 #include "framework/qt/prog_obj_mainwindow.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -16,7 +20,10 @@
 #include "core/config.h"
 #include "core/paths.h"
 #include "framework/qt/info_dialog.h"
+#include "framework/qt/prog_obj_tray.h"
+#include "framework/qt/settings_container_panel.h"
 #include "framework/qt/splash_screen.h"
+#include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -227,17 +234,61 @@ TEST_F(ProgObjWindow, GeometryUnderAnInjectedScreen) {
   EXPECT_EQ(window_->pos(), QPoint(0, 40));
 }
 
-TEST_F(ProgObjWindow, CloseHookKeepsTheWindowForTheTray) {
+TEST_F(ProgObjWindow, CloseToTheTrayAndExitFromItsMenu) {
+  binding_->TrayIcon().TrayAvailableOverride = [] { return true; };
   sp_->TrayCloseToTrayIcon = true;
-  sp_->TrayLanguageHook = [](std::int32_t) {};
   ASSERT_TRUE(sp_->StartProgram());
+  QMenu* menu = binding_->TrayIcon().Menu();
+  ASSERT_NE(menu, nullptr);
+  QStringList names;
+  for (QAction* a : menu->actions()) names << a->objectName() + "=" + a->text();
+  EXPECT_EQ(names, (QStringList{"tray_open=Open", "tray_divider=", "tray_exit=Exit"}));
+  EXPECT_EQ(binding_->TrayIcon().Icon()->toolTip(), QStringLiteral("Quillbox"));
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   EXPECT_FALSE(window_->close());
   EXPECT_FALSE(window_->isVisible());
-  window_->show();
-  sp_->TrayExit();
+  EXPECT_TRUE(binding_->TrayIcon().IsVisible());
+  menu->findChild<QAction*>("tray_open")->trigger();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_FALSE(binding_->TrayIcon().IsVisible());
+  menu->findChild<QAction*>("tray_exit")->trigger();
   EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(ProgObjWindow, MinimizedWindowGoesToTheTray) {
+  binding_->TrayIcon().TrayAvailableOverride = [] { return true; };
+  sp_->TrayMinimizeToTrayIcon = true;
+  ASSERT_TRUE(sp_->StartProgram());
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  window_->showMinimized();
+  QTRY_VERIFY(!window_->isVisible());
+  EXPECT_TRUE(binding_->TrayIcon().IsVisible());
+  sp_->TrayRestore();
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(ProgObjWindow, NoTrayOnTheDesktopKeepsTheWindow) {
+  binding_->TrayIcon().TrayAvailableOverride = [] { return false; };
+  sp_->TrayCloseToTrayIcon = true;
+  ASSERT_TRUE(sp_->StartProgram());
+  EXPECT_EQ(binding_->TrayIcon().Menu(), nullptr);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_TRUE(window_->close());
+}
+
+TEST_F(ProgObjWindow, StartBuildsTheRegisteredSettingsPanel) {
+  auto* panel = new TSettingsContainer(window_.get());
+  const std::int32_t tab = panel->Model().AddTabProgText(0, "options");
+  panel->Model().AddCheckBoxProgText(tab, "flag", true, 1);
+  sp_->Declarer().RegisterSettingsContainer(&panel->Model());
+  EXPECT_FALSE(panel->ControlsBuilt());
+  const auto boxesBefore = panel->findChildren<QCheckBox*>().size();
+  ASSERT_TRUE(sp_->StartProgram());
+  EXPECT_TRUE(panel->ControlsBuilt());
+  EXPECT_GT(panel->findChildren<QCheckBox*>().size(), boxesBefore);
 }
 
 // The same through a real X server: the CTest entry starts these under
@@ -284,6 +335,64 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
     EXPECT_EQ(XGeometry(window), r.expected);
+  }
+}
+
+// A host program with batch mode on, run as a child process by the test
+// below (it does nothing in an ordinary run): exit code 0 when the start-up
+// asked to end, else it shows its window for a while and ends with 4.
+TEST_F(ProgObjWindow, BatchHostChild) {
+  if (!qEnvironmentVariableIsSet("QB_BATCH_HOST")) GTEST_SKIP() << "child process only";
+  QMainWindow window;
+  auto* sp = new TOrlProgObj(&window);
+  sp->SetProgName("Quillbox batch host");
+  sp->SetProgFileExtSettings("qbs");
+  sp->EnableBatchProcessor = true;
+  sp->ProgramFolderInZipHook = [] { return false; };
+  sp->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
+  bool batchRan = false;
+  sp->OnBatchProcess = [&](const TStrArray&, const TStrArray&, const TStrArray&,
+                           TKeyValueArrayObj&) { batchRan = true; };
+  new TProgObjMainWindow(sp, &window);
+  sp->StartProgram();  // the process's own command line
+  if (sp->TerminateRequested()) _exit(batchRan ? 0 : 3);
+  if (sp->ShowMainForm()) window.show();
+  QTest::qWait(3000);
+  _exit(4);
+}
+
+TEST_F(ProgObjWindow, XServerBatchRunMapsNoWindow) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
+  struct Row {
+    QStringList extra;
+    int exitCode;
+    bool mapped;
+  };
+  // Without "-cl" the same host maps its window: the search below can see it.
+  const Row rows[] = {{{"-cl"}, 0, false}, {{}, 4, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.extra.join(" ").toStdString());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QB_BATCH_HOST", "1");
+    env.insert("HOME", prog_.path().c_str());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{"--gtest_filter=ProgObjWindow.BatchHostChild"} + r.extra);
+    ASSERT_TRUE(child.waitForStarted(5000));
+    bool mapped = false;
+    while (child.state() != QProcess::NotRunning) {
+      QProcess search;
+      search.start("xdotool", {"search", "--onlyvisible", "--name", "Quillbox batch host"});
+      search.waitForFinished(5000);
+      if (!search.readAllStandardOutput().trimmed().isEmpty()) mapped = true;
+      child.waitForFinished(100);
+    }
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), r.exitCode);
+    EXPECT_EQ(mapped, r.mapped);
   }
 }
 

@@ -1,0 +1,241 @@
+// The window's reactions to files arriving, to the list reporting the end
+// of adding, removing, sorting, rearranging and reading, to reading
+// progress, to the preview side opening or closing, and the end of the
+// window. Nothing here processes pending events: the reading handlers run
+// between two hand-overs of the reader threads.
+#include "app/prog.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "app/applysettings.h"
+#include "controls/idcombobox.h"
+#include "core/config.h"
+#include "core/numbers.h"
+#include "filelist/qt/filelistviewspr.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// The window's own keys of every settings file.
+constexpr const char* kMainSection = "main";
+constexpr const char* kKeyStorageFormat = "storage_format";
+constexpr const char* kKeyInitialDirSave = "initialdir_save";
+
+}  // namespace
+
+void Tprog::ConnectListEvents() {
+  list_->OnAddingDone = [this](const TIntArray&) { lv_filesAddingDone(); };
+  list_->OnDeletionDone = [this] { lv_filesDeletionDone(); };
+  list_->OnSortingDone = [this] { lv_filesSortingDone(); };
+  lv_files->OnRearrangingDone = [this] { lv_filesRearrangingDone(); };
+  lv_files->OnReadingOutDone = [this] { lv_filesReadingOutDone(); };
+  lv_files->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
+                                        const TFileListViewReadingOutStatusInfoArray& status) {
+    lv_filesReadingOutStatus(current, count, status);
+  };
+  if (!previewTimer_) {
+    previewTimer_ = new QTimer(this);
+    previewTimer_->setSingleShot(true);
+    previewTimer_->setInterval(0);
+    connect(previewTimer_, &QTimer::timeout, this, [this] {
+      if (!closing_) CreatePreview();
+    });
+  }
+}
+
+// ---- Preview requests ----------------------------------------------------------
+
+void Tprog::RequestPreview() {
+  if (!FormReady || !ShowPreview || closing_) return;
+  previewTimer_->start();
+}
+
+void Tprog::FlushPreview() {
+  if (!previewTimer_->isActive()) return;
+  previewTimer_->stop();
+  if (!closing_) CreatePreview();
+}
+
+bool Tprog::PreviewPending() const { return previewTimer_ && previewTimer_->isActive(); }
+
+// ---- The form ------------------------------------------------------------------
+
+void Tprog::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  bt_save->setFocus();
+}
+
+void Tprog::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void Tprog::dropEvent(QDropEvent* event) {
+  TStrArray paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  FormDropFiles(paths);
+  event->acceptProposedAction();
+}
+
+void Tprog::FormDropFiles(const TStrArray& paths) {
+  if (paths.empty() || closing_) return;
+  list_->AddDroppedFiles(paths, true);
+}
+
+void Tprog::AddPaths(const TStrArray& paths) { FormDropFiles(paths); }
+
+void Tprog::m_exitClick() { close(); }
+
+// The close query of the program object has already run (its filter stops
+// a refused close before this handler).
+void Tprog::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) StopReading();
+}
+
+// No reading category is started again, every running pass is asked to
+// stop at its next entry (or hash block), and nothing the readers still
+// hand over reaches the status strip or the preview. The threads are joined
+// and their pending hand-overs dropped when the list goes (destructor).
+void Tprog::StopReading() {
+  if (!lv_files) return;
+  closing_ = true;
+  if (previewTimer_) previewTimer_->stop();
+  lv_files->OnReadingOutDone = nullptr;
+  lv_files->OnReadingOutStatus = nullptr;
+  list_->OnAddingDone = nullptr;
+  list_->OnDeletionDone = nullptr;
+  list_->OnSortingDone = nullptr;
+  for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
+                                   flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
+                                   flvReadVolume})
+    lv_files->SetReadOut(bit, false);
+  for (auto& state : list_->ReaderStates) state.ReaderRequested = false;
+  for (int c = 0; c < kFileListViewReaderCategoryCount; ++c)
+    lv_files->ReadingOut().Threads().Cancel(static_cast<TFileListViewReaderCategory>(c));
+}
+
+void Tprog::FreeList() {
+  StopReading();
+  apply_.reset();
+  delete lv_files;  // cancels, joins, drops pending hand-overs
+  lv_files = nullptr;
+  list_ = nullptr;
+}
+
+// ---- The list's events ---------------------------------------------------------
+
+void Tprog::lv_filesAddingDone() {
+  RefreshFileCount();
+  RequestPreview();
+}
+
+void Tprog::lv_filesDeletionDone() {
+  RefreshFileCount();
+  RequestPreview();
+}
+
+void Tprog::lv_filesSortingDone() { RequestPreview(); }
+
+void Tprog::lv_filesRearrangingDone() { RequestPreview(); }
+
+void Tprog::lv_filesReadingOutDone() {
+  RequestPreview();
+  pa_status->setVisible(false);
+  pb_status->setValue(0);
+}
+
+void Tprog::lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t fileCount,
+                                     const TFileListViewReadingOutStatusInfoArray& status) {
+  lv_filesReadingOutStatus(fileCurrent, fileCount, status, SystemFormatSettings());
+}
+
+void Tprog::lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t fileCount,
+                                     const TFileListViewReadingOutStatusInfoArray& status,
+                                     const FormatSettings& fs) {
+  std::string text = SprText(718) + ": ";
+  for (const auto& s : status)
+    text += s.CategoryName + " (" + std::to_string(s.DoneCount) + "/" +
+            std::to_string(s.TotalCount) + ") - ";
+  // Nothing to do counts as nothing done; the share never passes 100.
+  const double share =
+      fileCount > 0 ? std::clamp(100.0 * fileCurrent / fileCount, 0.0, 100.0) : 0.0;
+  text += FormatFixed(share, 2, fs) + " % ";
+  pa_status->setVisible(true);
+  la_status->setText(Q(text));
+  pb_status->setValue(static_cast<int>(std::lround(share)));
+}
+
+// ---- The preview side ----------------------------------------------------------
+
+void Tprog::sp_files_previewChange() {
+  RefreshShowPreview();
+  const QSignalBlocker block(m_view_preview);
+  m_view_preview->setChecked(ShowPreview);
+}
+
+// ---- The program object ----------------------------------------------------------
+
+void Tprog::SPOpenFiles(const TStrArray& files, const TStrArray& folders) {
+  if (closing_) return;
+  list_->AddFilesAndFolders(files, folders, true);
+}
+
+// The user's own column headers and yes/no texts are applied again after
+// the captions, so only texts still at their defaults follow the language.
+void Tprog::SPLanguageChange(std::int32_t language) {
+  SetCaptions(language);
+  ApplySettings();
+  RefreshShowPreview();
+}
+
+void Tprog::SPSettingsLoad(TConfigSaver& settings) {
+  const std::string format =
+      settings.ReadString(kMainSection, kKeyStorageFormat, cb_storageformat->SelectedStrId());
+  {
+    // A value that names no format leaves the selection as it is.
+    const QSignalBlocker block(cb_storageformat);
+    cb_storageformat->SetSelectedStrId(format);
+  }
+  InitialDirSave = settings.ReadString(kMainSection, kKeyInitialDirSave, InitialDirSave);
+  AfterSettingsChange();
+}
+
+void Tprog::SPSettingsSave(TConfigSaver& settings) {
+  settings.WriteString(kMainSection, kKeyStorageFormat, cb_storageformat->SelectedStrId());
+  settings.WriteString(kMainSection, kKeyInitialDirSave, InitialDirSave);
+}
+
+void Tprog::SPSettingsReset() {
+  {
+    const QSignalBlocker block(cb_storageformat);
+    cb_storageformat->SetSelectedIntId(0);
+  }
+  std::error_code ec;
+  InitialDirSave = std::filesystem::current_path(ec).string();
+  AfterSettingsChange();
+}
+
+void Tprog::AfterSettingsChange() {
+  ApplySettings();
+  RefreshColumns();
+  SetStorageFormat(cb_storageformat->SelectedIntId());
+  RefreshShowPreview();
+}
+
+}  // namespace qb

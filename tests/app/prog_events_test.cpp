@@ -1,0 +1,469 @@
+// The main window's start-up, its program object, its events and its end,
+// driven through real widgets, key presses and the settings files the
+// start-up reads.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QTableWidget>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/prog.h"
+#include "app/storageformats.h"
+#include "controls/advancedmemo.h"
+#include "controls/idcombobox.h"
+#include "controls/imagescrollbox.h"
+#include "core/config.h"
+#include "filelist/qt/filelistviewspr.h"
+#include "filelist/textexport.h"
+#include "framework/orl_prog_obj.h"
+#include "framework/qt/settings_container_panel.h"
+#include "framework/settings_object.h"
+#include "tests/app/app_env.h"
+#include "tests/support/locales.h"
+
+namespace qb {
+namespace {
+
+using test::AppEnv;
+using test::Q;
+using test::S;
+using test::TempDir;
+
+std::string Lines(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+// Runs the event loop until the requested preview is built.
+void SettlePreview(Tprog& w) {
+  for (int i = 0; i < 200 && w.PreviewPending(); ++i) QTest::qWait(5);
+}
+
+class ProgEvents : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { AppEnv::Isolate(); }
+  void SetUp() override { AppEnv::ClearSettings(); }
+  void TearDown() override { AppEnv::ClearSettings(); }
+
+  static void Drop(Tprog& w, const std::vector<std::string>& paths) {
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const auto& p : paths) urls << QUrl::fromLocalFile(Q(p));
+    mime->setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    delete mime;
+  }
+
+  static std::vector<std::string> ThreeFilesAndAFolder(const TempDir& dir) {
+    std::vector<std::string> paths;
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
+      test::WriteFile(dir.file(name), name);
+      paths.push_back(dir.file(name));
+    }
+    std::filesystem::create_directory(dir.file("folder"));
+    paths.push_back(dir.file("folder"));
+    return paths;
+  }
+};
+
+TEST_F(ProgEvents, FreshStartTakesTheDefaults) {
+  Tprog w;
+  EXPECT_EQ(S(w.windowTitle()), "Quillbox");
+  EXPECT_EQ(w.SP->Language(), kLangEN);
+  EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "txt");
+  EXPECT_FALSE(w.memo_preview->isHidden());
+  EXPECT_TRUE(w.grid_preview->isHidden());
+  EXPECT_TRUE(w.imagescrollbox_preview->isHidden());
+  EXPECT_TRUE(w.cb_files->isChecked());
+  EXPECT_FALSE(w.cb_folders->isChecked());
+  QStringList headers;
+  for (int i = 0; i < w.lv_files->model()->columnCount(); ++i)
+    headers << w.lv_files->model()->headerData(i, Qt::Horizontal).toString();
+  EXPECT_EQ(headers, (QStringList{"Name", "Format", "Size", "Path"}));
+  EXPECT_EQ(w.PreviewBuilds, 1);
+  // The menu bar: the window's file menu, the program object's settings
+  // menu, the view menu, then the information menu.
+  QStringList top;
+  for (QAction* a : w.menuBar()->actions()) top << a->objectName();
+  EXPECT_EQ(top.mid(0, 3), (QStringList{"", "m_settings", ""}));
+  EXPECT_EQ(w.menuBar()->actions().value(0), w.m_file->menuAction());
+  EXPECT_EQ(w.menuBar()->actions().value(2), w.m_view->menuAction());
+  EXPECT_FALSE(w.m_settings->actions().isEmpty());
+}
+
+// The start file chooses CSV: after the start-up the combo, the memo and
+// the one visible preview agree, and the preview was built once, after the
+// window became ready, although the command line added files first.
+TEST_F(ProgEvents, StartFileAndCommandLineBuildOnePreviewAtTheEnd) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  std::filesystem::create_directory(dir.file("sub"));
+  test::WriteFile(dir.file("sub/b.txt"), "b");
+  {
+    // The start file as the program writes it, with CSV chosen.
+    Tprog first;
+    first.cb_storageformat->SetSelectedIntId(sfCSV);
+    first.InitialDirSave = "/tmp/saves";
+    const std::string folder = AppEnv::SettingsFolder();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(first.SP->SettingsObj().SaveSettings(2, folder + "start.qbs", false));
+  }
+  Tprog::CommandLineHook = [&] { return TStrArray{dir.file("sub"), dir.file("a.txt")}; };
+  Tprog w;
+  EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "csv");
+  EXPECT_EQ(w.StorageFormat, sfCSV);
+  EXPECT_EQ(w.InitialDirSave, "/tmp/saves");
+  EXPECT_FALSE(w.memo_preview->isHidden());
+  EXPECT_TRUE(w.grid_preview->isHidden());
+  EXPECT_TRUE(w.imagescrollbox_preview->isHidden());
+  EXPECT_EQ(w.List().GetItemCount(), 2);
+  std::string csv;
+  ASSERT_TRUE(ExportCSV(w.List(), csv));
+  EXPECT_EQ(w.memo_preview->Text(), Lines(csv));
+  EXPECT_NE(csv.find("b.txt"), std::string::npos);
+  EXPECT_EQ(w.PreviewBuilds, 1);
+}
+
+// The window's own two keys: loaded, saved, an unknown format ignored,
+// and the reset back to TXT and the working folder.
+TEST_F(ProgEvents, WindowKeysLoadSaveAndReset) {
+  Tprog w;
+  TConfigSaver doc;
+  doc.WriteString("main", "storage_format", "ods");
+  doc.WriteString("main", "initialdir_save", "/srv/out");
+  w.SPSettingsLoad(doc);
+  EXPECT_EQ(w.StorageFormat, sfODS);
+  EXPECT_FALSE(w.grid_preview->isHidden());
+  EXPECT_TRUE(w.memo_preview->isHidden());
+  EXPECT_EQ(w.InitialDirSave, "/srv/out");
+  doc.WriteString("main", "storage_format", "docx");
+  w.SPSettingsLoad(doc);
+  EXPECT_EQ(w.StorageFormat, sfODS);
+
+  // Saved through the settings object into a file of its own.
+  TempDir out;
+  ASSERT_TRUE(w.SP->SettingsObj().SaveSettings(2, out.file("mine.qbs"), false));
+  TConfigSaver back;
+  back.LoadFromText(test::ReadFile(out.file("mine.qbs")));
+  EXPECT_EQ(back.ReadString("main", "storage_format", ""), "ods");
+  EXPECT_EQ(back.ReadString("main", "initialdir_save", ""), "/srv/out");
+
+  w.SPSettingsReset();
+  EXPECT_EQ(w.StorageFormat, sfTXT);
+  EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "txt");
+  EXPECT_EQ(w.InitialDirSave, std::filesystem::current_path().string());
+  EXPECT_FALSE(w.memo_preview->isHidden());
+}
+
+// Every caption row follows a language switch made through the program
+// object; the save button names printing while Print is chosen.
+TEST_F(ProgEvents, LanguageSwitchRecaptionsEveryRow) {
+  Tprog w;
+  struct Row {
+    const char* Name;
+    std::function<QString()> Text;
+    int TextID;
+    bool Dots;
+  };
+  const auto action = [](QAction* a) { return [a] { return a->text(); }; };
+  const auto menu = [](QMenu* m) { return [m] { return m->menuAction()->text(); }; };
+  const auto button = [](QAbstractButton* b) { return [b] { return b->text(); }; };
+  const auto label = [](QLabel* l) { return [l] { return l->text(); }; };
+  const std::vector<Row> rows = {
+      {"m_file", menu(w.m_file), 9, false},
+      {"m_save", action(w.m_save), 908, true},
+      {"m_print", action(w.m_print), 909, true},
+      {"m_clipbrd", action(w.m_clipbrd), 910, false},
+      {"m_addfiles", action(w.m_addfiles), 506, true},
+      {"bt_addfiles", button(w.bt_addfiles), 506, true},
+      {"m_searchdir", action(w.m_searchdir), 508, true},
+      {"bt_searchdir", button(w.bt_searchdir), 508, true},
+      {"m_removeselected", action(w.m_removeselected), 61, false},
+      {"m_removenotselected", action(w.m_removenotselected), 62, false},
+      {"m_removeall", action(w.m_removeall), 54, false},
+      {"m_exportfilelist", action(w.m_exportfilelist), 260, true},
+      {"m_importfilelist", action(w.m_importfilelist), 259, true},
+      {"m_exit", action(w.m_exit), 222, false},
+      {"m_view", menu(w.m_view), 123, false},
+      {"m_view_files", action(w.m_view_files), 10, false},
+      {"cb_files", button(w.cb_files), 10, false},
+      {"m_view_preview", action(w.m_view_preview), 15, false},
+      {"sps_preview", label(w.la_preview_caption), 15, false},
+      {"m_view_include", action(w.m_view_include), 514, false},
+      {"pa_include", label(w.la_include), 514, false},
+      {"m_view_columns", action(w.m_view_columns), 568, false},
+      {"la_columns", label(w.la_columns), 568, false},
+      {"m_view_storageformat", action(w.m_view_storageformat), 212, false},
+      {"pa_storageformat", label(w.la_storageformat), 212, false},
+      {"la_files_desc", label(w.la_files_desc), 511, false},
+      {"bt_removeall", button(w.bt_removeall), 53, false},
+      {"cb_folders", button(w.cb_folders), 247, false},
+      {"bt_filter", button(w.bt_filter), 90, true},
+      {"cb_openfileaftercreation", button(w.cb_openfileaftercreation), 184, false},
+      {"bt_save", button(w.bt_save), 200, true},
+      {"bt_clipbrd", button(w.bt_clipbrd), 535, false},
+  };
+  const std::string englishFile = S(w.m_file->menuAction()->text());
+  for (int language : {kLangDE, kLangAR, kLangEN}) {
+    SCOPED_TRACE(language);
+    w.SP->SOLanguageChange(language);
+    EXPECT_EQ(w.Language, language);
+    EXPECT_EQ(w.layoutDirection(), language == kLangAR ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const Row& r : rows)
+      EXPECT_EQ(S(r.Text()), SprText(r.TextID) + (r.Dots ? "..." : "")) << r.Name;
+    EXPECT_EQ(S(w.la_files_caption->text()), SprText(10));
+    if (language == kLangDE) {
+      EXPECT_NE(S(w.m_file->menuAction()->text()), englishFile);
+    }
+  }
+  w.cb_storageformat->SetSelectedIntId(sfPrint);
+  w.cb_storageformatSelectionChange("print", sfPrint);
+  w.SP->SOLanguageChange(kLangDE);
+  EXPECT_EQ(S(w.bt_save->text()), SprText(228) + "...");
+  w.SP->SOLanguageChange(kLangEN);
+  EXPECT_EQ(S(w.bt_save->text()), "Print...");
+}
+
+// A language switch re-captions the window but keeps what the user typed:
+// only headers and yes/no texts still at their defaults follow.
+TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  Tprog w;
+  w.AddPaths({dir.file("a.txt")});
+  auto& model = w.SC->Model();
+  model.ControlChange(5, "My Names");  // the Name column's header
+  model.ControlChange(169, "oui");     // the yes text of hidden files
+  const auto& info = w.List().ExportFormatInfo;
+  ASSERT_EQ(info.Columns[flvColName].Caption, "My Names");
+  w.SP->SOLanguageChange(kLangDE);
+  EXPECT_EQ(info.Columns[flvColName].Caption, "My Names");
+  EXPECT_EQ(info.HiddenYesText, "oui");
+  EXPECT_EQ(info.Columns[flvColSize].Caption, SprText(238));
+  EXPECT_EQ(info.ReadOnlyNoText, SprText(1050));
+  w.FlushPreview();
+  EXPECT_NE(w.memo_preview->Text().find("My Names"), std::string::npos);
+}
+
+// Each shortcut of the menu reaches its command.
+TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
+  TempDir dir, out;
+  Tprog w;
+  std::vector<std::string> saves, printed, searched;
+  w.Dialogs.SaveFile = [&](const std::string& p, const std::string&, const std::string&, bool) {
+    saves.push_back(p);
+    return std::string();
+  };
+  w.Dialogs.PrintSetup = [&](QPrinter&) {
+    printed.push_back("print");
+    return false;
+  };
+  w.Dialogs.ShowError = [](const std::string&) {};
+  w.lv_files->SearchFolderDialogHook = [&](TFileListView&, TStrArray&) {
+    searched.push_back("search");
+    return false;
+  };
+  w.lv_files->ImportFileListsHook = [](TFileListView&, const TStrArray&) {};
+  w.lv_files->ExportFileListHook = [](TFileListView&, const std::string&) {};
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.AddPaths({ThreeFilesAndAFolder(dir)[0]});
+  SettlePreview(w);
+
+  // A modal file dialog opened by a shortcut: its title, then cancelled.
+  const auto dialogTitle = [&](const QKeySequence& key) {
+    QString title;
+    QTimer::singleShot(50, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        title = modal->windowTitle();
+        modal->close();
+      }
+    });
+    QTest::keySequence(&w, key);
+    // The platform gives the activation back only when asked.
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return S(title);
+  };
+  QTest::keySequence(&w, QKeySequence("Ctrl+S"));
+  EXPECT_EQ(saves.size(), 1u);
+  QTest::keySequence(&w, QKeySequence("Ctrl+P"));
+  EXPECT_EQ(printed.size(), 1u);
+  QApplication::clipboard()->clear();
+  QTest::keySequence(&w, QKeySequence("Shift+Ctrl+C"));
+  EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+  QTest::keySequence(&w, QKeySequence("Ctrl+D"));
+  EXPECT_EQ(searched.size(), 1u);
+  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+O")), w.List().StrRes.StrAddFilesTitle);
+  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+I")), w.List().StrRes.StrImportFileList);
+  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+E")), w.List().StrRes.StrExportFileList);
+
+  struct Toggle {
+    const char* Key;
+    QWidget* Panel;
+  };
+  for (const Toggle& t : {Toggle{"Ctrl+Alt+F", w.sps_files}, Toggle{"Ctrl+Alt+I", w.pa_include},
+                          Toggle{"Ctrl+Alt+S", w.pa_storageformat}}) {
+    SCOPED_TRACE(t.Key);
+    QTest::keySequence(&w, QKeySequence(t.Key));
+    EXPECT_TRUE(t.Panel->isHidden());
+    QTest::keySequence(&w, QKeySequence(t.Key));
+    EXPECT_FALSE(t.Panel->isHidden());
+  }
+  // The preview side: closed, nothing is built; opened, built at once.
+  QTest::keySequence(&w, QKeySequence("Ctrl+Alt+P"));
+  EXPECT_FALSE(w.ShowPreview);
+  const std::int32_t built = w.PreviewBuilds;
+  w.RequestPreview();
+  EXPECT_FALSE(w.PreviewPending());
+  QTest::keySequence(&w, QKeySequence("Ctrl+Alt+P"));
+  EXPECT_TRUE(w.ShowPreview);
+  EXPECT_EQ(w.PreviewBuilds, built + 1);
+
+  QTest::keySequence(&w, QKeySequence("Shift+Ctrl+W"));
+  EXPECT_EQ(w.List().GetItemCount(), 0);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ProgEvents, DropOfThreeFilesAndAFolderBuildsOnePreview) {
+  TempDir dir;
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QTest::mouseClick(w.cb_folders, Qt::LeftButton, {}, QPoint(5, w.cb_folders->height() / 2));
+  SettlePreview(w);
+  const std::int32_t before = w.PreviewBuilds;
+  Drop(w, ThreeFilesAndAFolder(dir));
+  SettlePreview(w);
+  EXPECT_EQ(w.List().GetItemCount(), 4);
+  EXPECT_EQ(S(w.la_files_caption->text()), SprText(250) + " (4)");
+  EXPECT_EQ(w.PreviewBuilds, before + 1);
+  std::string txt;
+  ASSERT_TRUE(ExportTXT(w.List(), txt));
+  EXPECT_EQ(w.memo_preview->Text(), Lines(txt));
+}
+
+TEST_F(ProgEvents, ReadingStatusTextAndBar) {
+  Tprog w;
+  const TFileListViewReadingOutStatusInfoArray two = {{"Audio", 3, 10}, {"Image", 1, 4}};
+  struct Case {
+    const char* Name;
+    const FormatSettings& Fs;
+    std::int32_t Current, Count;
+    TFileListViewReadingOutStatusInfoArray Status;
+    std::string Tail;
+    int Bar;
+  };
+  const Case cases[] = {
+      {"en_US", test::En(), 4, 14, two, "Audio (3/10) - Image (1/4) - 28.57 % ", 29},
+      {"de_DE", test::De(), 4, 14, two, "Audio (3/10) - Image (1/4) - 28,57 % ", 29},
+      {"nothing to do", test::En(), 1, 0, {}, "0.00 % ", 0},
+      {"past the end", test::De(), 15, 14, {{"Audio", 14, 14}}, "Audio (14/14) - 100,00 % ", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    w.lv_filesReadingOutStatus(c.Current, c.Count, c.Status, c.Fs);
+    EXPECT_FALSE(w.pa_status->isHidden());
+    EXPECT_EQ(S(w.la_status->text()), SprText(718) + ": " + c.Tail);
+    EXPECT_EQ(w.pb_status->value(), c.Bar);
+  }
+  w.lv_filesReadingOutDone();
+  EXPECT_TRUE(w.pa_status->isHidden());
+  EXPECT_EQ(w.pb_status->value(), 0);
+}
+
+// Background reading fills a column the list shows, reports its progress
+// through the strip and ends with the strip hidden and the preview rebuilt.
+TEST_F(ProgEvents, ReaderThreadsFillColumnsInTheBackground) {
+  TempDir dir;
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  test::WriteFile(dir.file("abc.txt"), "abc");
+  w.SC->Model().TabCheckBoxClick(68, true);  // MD5
+  w.AddPaths({dir.file("abc.txt")});
+  for (int i = 0; i < 1000 && !w.lv_files->IsReadingOutDone(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(w.lv_files->IsReadingOutDone());
+  SettlePreview(w);
+  EXPECT_TRUE(w.pa_status->isHidden());
+  EXPECT_EQ(w.pb_status->value(), 0);
+  EXPECT_NE(w.memo_preview->Text().find("900150983CD24FB0D6963F7D28E17F72"), std::string::npos)
+      << w.memo_preview->Text();
+}
+
+// Threads of this process that carry the process's own name: the main
+// thread and every std::thread (Qt names its own threads).
+int UnnamedThreads() {
+  auto comm = [](const std::string& path) {
+    std::ifstream in(path);
+    std::string name;
+    std::getline(in, name);
+    return name;
+  };
+  const std::string self = comm("/proc/self/comm");
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+    if (comm(e.path().string() + "/comm") == self) ++n;
+  return n;
+}
+
+// Closing while a checksum pass runs over a large file: the pass is
+// stopped, its thread joined, nothing reaches the freed window.
+TEST_F(ProgEvents, CloseWhileReadingStopsAndJoinsTheReaders) {
+  TempDir dir;
+  const std::string big = dir.file("big.bin");
+  {
+    std::ofstream f(big, std::ios::binary);
+  }
+  std::filesystem::resize_file(big, 1ULL << 30);  // sparse
+  const int threadsBefore = UnnamedThreads();
+  auto w = std::make_unique<Tprog>();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->SC->Model().TabCheckBoxClick(68, true);  // MD5
+  w->AddPaths({big});
+  ASSERT_TRUE(w->List().ReaderStates[flvReaderCheckSums].ReaderRunning);
+  EXPECT_GT(UnnamedThreads(), threadsBefore);
+  QTest::qWait(50);
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->PreviewPending());
+  w.reset();
+  EXPECT_EQ(UnnamedThreads(), threadsBefore);
+  QTest::qWait(20);  // a late wake finds nothing to deliver to
+}
+
+}  // namespace
+}  // namespace qb
