@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "framework/settings_declarer.h"
 #include "texts/program_texts.h"
+#include "texts/text_table.h"
 #endif
 
 namespace qb::gallery {
@@ -76,6 +77,7 @@ void AddSettingsWindow(Gallery& g) {
     g.Add(std::string("settings-window-export-") + exportPages[tab], {720, 480},
           [tab](int language) -> std::unique_ptr<QWidget> {
             InstallProgramTexts();
+            LoadLanguage(language);  // again, now with the program's texts
             static TSettingsObj* so = [] {
               auto* s = new TSettingsObj;
               s->ProgName = "Quillbox";

@@ -300,6 +300,11 @@ void TSOWindow::SetLanguage(std::int32_t language) {
   if (QWidget* active = pc_->currentWidget()) {
     if (captionedLanguage_[active] != language) CaptionPage(active);
   }
+  // Longer captions (a language switch) must not be squeezed: the explicit
+  // minimum size keeps the layout from growing the window by itself.
+  const QSize need = minimumSizeHint();
+  if (need.width() > width() || need.height() > height())
+    resize(std::max(width(), need.width()), std::max(height(), need.height()));
 }
 
 // ---- Custom pages ---------------------------------------------------------------------------
@@ -335,10 +340,13 @@ void TSOWindow::BuildCustomPage(std::int32_t tab) {
   };
   auto openSecondColumn = [&](std::int32_t indent) {
     endRow();
-    QLayoutItem* first = grid->itemAtPosition(gridRow, 0);
-    if (first) {
-      grid->removeItem(first);
-      grid->addItem(first, gridRow, 0, 1, 1);
+    if (QLayoutItem* item = grid->itemAtPosition(gridRow, 0)) {
+      // Re-added as a child layout, so it keeps following the direction.
+      if (QLayout* first = item->layout()) {
+        grid->removeItem(first);
+        first->setParent(nullptr);
+        grid->addLayout(first, gridRow, 0, 1, 1);
+      }
     }
     secondColumn = std::max(secondColumn, px(indent));
     grid->setColumnMinimumWidth(0, std::max(0, secondColumn - kSettingsRowGap));

@@ -286,7 +286,7 @@ TEST_F(SettingsWindow, SecondColumnSitsAtItsIndentOnEveryRow) {
     std::int32_t caption;
     std::int32_t left = 0, right = 0;
   };
-  const int longCaption = 773;  // a sentence, wider than the first column
+  const int longCaption = 775;  // wider than the first column leaves room for
   auto declare = [&](std::int32_t t, std::vector<Row>& rows) {
     for (Row& r : rows) {
       r.left = so_.AddCustomEdit(t, r.caption, true, "l" + std::to_string(r.caption), "1", -1,
