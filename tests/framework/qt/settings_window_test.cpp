@@ -480,6 +480,7 @@ TEST_F(SettingsWindow, SystemIntegrationButtonsOpenTheirDialogs) {
 // (kept by a parent) touches nothing freed.
 TEST(SettingsWindowLifetime, TheSettingsObjectGoingFirstTakesItsWindow) {
   test::GuiApp();
+  LoadLanguage(kLangEN);
   auto parent = std::make_unique<QWidget>();
   auto so = std::make_unique<TSettingsObj>();
   so->AddCustomTab(12, "page");
