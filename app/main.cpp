@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +8,16 @@
 #include "app/prog.h"
 #include "framework/orl_prog_obj.h"
 #include "texts/program_texts.h"
+
+namespace {
+// Bench only (bench/app_start_vs_qt): ends the program at its first paint.
+class BenchFirstPaintQuit : public QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return QObject::eventFilter(watched, event);
+  }
+};
+}  // namespace
 
 // Units first (the program's texts hook in before the first language load),
 // then the application, the main window (its creation runs the start-up)
@@ -19,10 +31,18 @@ int main(int argc, char* argv[]) {
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillbox");
+  QElapsedTimer startup;
+  startup.start();
   qb::Tprog prog;
+  const long long startupMs = startup.elapsed();
   // A start-up that ended the process's work (another instance took the
   // paths, or a batch run) shows nothing and runs no loop.
   if (prog.SP->TerminateRequested()) return 0;
   if (prog.SP->ShowMainForm()) prog.show();
+  BenchFirstPaintQuit benchQuit;
+  if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
+    std::fprintf(stderr, "startup %lld ms\n", startupMs);  // the command line's paths included
+    app.installEventFilter(&benchQuit);
+  }
   return app.exec();
 }

@@ -38,18 +38,33 @@ inline std::uint32_t Round(std::uint32_t x) {
   return kTables[0][x & 0xFF] ^ kTables[1][(x >> 8) & 0xFF] ^ kTables[2][(x >> 16) & 0xFF] ^ kTables[3][x >> 24];
 }
 
-// GOST 28147-89 encryption of the 64-bit block (r low, l high).
-void Encrypt(const std::uint32_t* key, std::uint32_t& r, std::uint32_t& l) {
-  for (int pass = 0; pass < 3; ++pass)
-    for (int k = 0; k < 8; k += 2) {
-      l ^= Round(key[k] + r);
-      r ^= Round(key[k + 1] + l);
-    }
-  for (int k = 7; k > 0; k -= 2) {
-    l ^= Round(key[k] + r);
-    r ^= Round(key[k - 1] + l);
+// GOST 28147-89 encryption of the four 64-bit blocks of H (r low, l high
+// word of each) under their four keys, interleaved: the four are
+// independent, so their table lookups overlap instead of waiting on each
+// other.
+inline void Encrypt4(const std::uint32_t (*key)[8], std::uint32_t* r, std::uint32_t* l) {
+  std::uint32_t r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3];
+  std::uint32_t l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3];
+#define QB_GOST_L(k)                 \
+  l0 ^= Round(key[0][k] + r0);       \
+  l1 ^= Round(key[1][k] + r1);       \
+  l2 ^= Round(key[2][k] + r2);       \
+  l3 ^= Round(key[3][k] + r3);
+#define QB_GOST_R(k)                 \
+  r0 ^= Round(key[0][k] + l0);       \
+  r1 ^= Round(key[1][k] + l1);       \
+  r2 ^= Round(key[2][k] + l2);       \
+  r3 ^= Round(key[3][k] + l3);
+#pragma GCC unroll 1
+  for (int pass = 0; pass < 3; ++pass) {
+    QB_GOST_L(0) QB_GOST_R(1) QB_GOST_L(2) QB_GOST_R(3) QB_GOST_L(4) QB_GOST_R(5) QB_GOST_L(6) QB_GOST_R(7)
   }
-  std::swap(r, l);
+  QB_GOST_L(7) QB_GOST_R(6) QB_GOST_L(5) QB_GOST_R(4) QB_GOST_L(3) QB_GOST_R(2) QB_GOST_L(1) QB_GOST_R(0)
+#undef QB_GOST_L
+#undef QB_GOST_R
+  // The last round's halves come out swapped.
+  r[0] = l0, r[1] = l1, r[2] = l2, r[3] = l3;
+  l[0] = r0, l[1] = r1, l[2] = r2, l[3] = r3;
 }
 
 // psi, the linear feedback shift of sixteen 16-bit words (word 0 least
@@ -73,7 +88,7 @@ constexpr PsiMatrix kPsi61 = PsiPower(61), kPsi62 = PsiPower(62), kPsi74 = PsiPo
 
 // The work arrays of the step function; the caller wipes them once.
 struct StepWork {
-  std::uint32_t u[8], v[8], w[8], key[8], s[8];
+  std::uint32_t u[8], v[8], w[8], key[4][8], s[8], r[4], l[4];
   std::uint16_t hy[16], my[16], sy[16];
 };
 
@@ -89,13 +104,15 @@ void Step(std::uint32_t* h, const std::uint32_t* m, StepWork& t) {
   std::uint32_t* u = t.u;
   std::uint32_t* v = t.v;
   std::uint32_t* w = t.w;
-  std::uint32_t* key = t.key;
   std::uint32_t* s = t.s;
   for (int i = 0; i < 8; ++i) {
     u[i] = h[i];
     v[i] = m[i];
   }
-  for (int i = 0; i < 8; i += 2) {
+  // The four keys first (they depend on H and M only), then the four
+  // encryptions side by side.
+  for (int i = 0; i < 4; ++i) {
+    std::uint32_t* key = t.key[i];
     for (int j = 0; j < 8; ++j) w[j] = u[j] ^ v[j];
     // P: byte k of key word j comes from byte j%4 of w word 2k + j/4.
     for (int j = 0; j < 8; ++j) {
@@ -104,17 +121,15 @@ void Step(std::uint32_t* h, const std::uint32_t* m, StepWork& t) {
       key[j] = ((w[base] >> shift) & 0xFF) | ((w[base + 2] >> shift) & 0xFF) << 8 |
                ((w[base + 4] >> shift) & 0xFF) << 16 | ((w[base + 6] >> shift) & 0xFF) << 24;
     }
-    std::uint32_t r = h[i], l = h[i + 1];
-    Encrypt(key, r, l);
-    s[i] = r;
-    s[i + 1] = l;
-    if (i == 6) break;
+    t.r[i] = h[2 * i];
+    t.l[i] = h[2 * i + 1];
+    if (i == 3) break;
     // U := A(U) xor C; V := A(A(V)).
     const std::uint32_t ul = u[0] ^ u[2], ur = u[1] ^ u[3];
     for (int j = 0; j < 6; ++j) u[j] = u[j + 2];
     u[6] = ul;
     u[7] = ur;
-    if (i == 2) {
+    if (i == 1) {
       static constexpr std::uint32_t kC3[8] = {0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff,
                                                0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff};
       for (int j = 0; j < 8; ++j) u[j] ^= kC3[j];
@@ -128,6 +143,11 @@ void Step(std::uint32_t* h, const std::uint32_t* m, StepWork& t) {
     v[5] = a1 ^ b1;
     v[6] = v[0] ^ b0;
     v[7] = v[1] ^ b1;
+  }
+  Encrypt4(t.key, t.r, t.l);
+  for (int i = 0; i < 4; ++i) {
+    s[2 * i] = t.r[i];
+    s[2 * i + 1] = t.l[i];
   }
   ToHalves(h, t.hy);
   ToHalves(m, t.my);

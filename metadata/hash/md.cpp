@@ -37,6 +37,11 @@ void LoadLe16(std::uint32_t* x, const std::uint8_t* p) {
 
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
 inline std::uint32_t Maj(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (z & (x | y)); }
+// Maj(b, c, d) split into two parts with no common bit, so that the part
+// waiting on b (the last step's result) is added last: one operation less
+// on the chain from step to step.
+inline std::uint32_t MajOld(std::uint32_t c, std::uint32_t d) { return c & d; }
+inline std::uint32_t MajNew(std::uint32_t b, std::uint32_t c, std::uint32_t d) { return b & (c ^ d); }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 
 // Message words are read straight from the input: no copy, nothing to wipe.
@@ -45,7 +50,7 @@ void Md4Blocks(std::uint32_t* s, const std::uint8_t* p, std::size_t count) {
     std::uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
 #define X(k) Le32(p + 4 * (k))
 #define R1(a, b, c, d, k, r) a = Rotl32(a + F(b, c, d) + X(k), r)
-#define R2(a, b, c, d, k, r) a = Rotl32(a + X(k) + 0x5A827999u + Maj(b, c, d), r)
+#define R2(a, b, c, d, k, r) a = Rotl32((a + X(k) + 0x5A827999u + MajOld(c, d)) + MajNew(b, c, d), r)
 #define R3(a, b, c, d, k, r) a = Rotl32(a + X(k) + 0x6ED9EBA1u + H(b, c, d), r)
     R1(a, b, c, d, 0, 3); R1(d, a, b, c, 1, 7); R1(c, d, a, b, 2, 11); R1(b, c, d, a, 3, 19);
     R1(a, b, c, d, 4, 3); R1(d, a, b, c, 5, 7); R1(c, d, a, b, 6, 11); R1(b, c, d, a, 7, 19);

@@ -182,39 +182,30 @@ __attribute__((target("bmi2"))) void Sha512BlocksBmi2(std::uint64_t* s, const st
 #pragma GCC target("avx2,avx512f,avx512vl,bmi2")
 
 // The message schedule two words at a time in vector registers (x[k]: words
-// 2k and 2k + 1 of the last sixteen), each pair computed as its two rounds
-// come: the vector units take the schedule while the integer units do the
-// rounds.
+// 2k and 2k + 1 of the last sixteen), sixteen rounds ahead of the rounds:
+// W + K goes to a stack ring that the rounds read as memory operands, so
+// the integer units see no transfers from the vector registers.
 __attribute__((aligned(64))) void Sha512BlocksAvx512(std::uint64_t* s, const std::uint8_t* p, std::size_t count) {
   const __m128i swap = _mm_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
   __m128i x[8];
+  alignas(64) std::uint64_t wk[16];
   for (; count--; p += 128) {
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
       x[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), swap);
+      _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * k),
+                      _mm_add_epi64(x[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + 2 * k))));
+    }
     std::uint64_t v[8] = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
     std::uint64_t bc = v[1] ^ v[2];
-    std::uint64_t odd = 0;
-    Sha512Rounds(
-        v, bc,
-        [&](auto i) -> std::uint64_t {
-          constexpr int I = decltype(i)::value;
-          if constexpr (I % 2 == 0) {
-            const __m128i wk =
-                _mm_add_epi64(x[I / 2], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + I)));
-            odd = std::uint64_t(_mm_extract_epi64(wk, 1));
-            return std::uint64_t(_mm_cvtsi128_si64(wk));
-          } else {
-            return odd;
-          }
-        },
-        kSixteen);
 #pragma GCC unroll 1
     for (int r = 16; r < 80; r += 16) {
       Sha512Rounds(
           v, bc,
           [&](auto i) -> std::uint64_t {
             constexpr int I = decltype(i)::value;
-            if constexpr (I % 2 == 0) {
+            const std::uint64_t out = wk[I];
+            if constexpr (I % 2 == 1) {
+              // Words r + I - 1 and r + I, for the next sixteen rounds.
               constexpr int k = I / 2;
               const __m128i w15 = _mm_alignr_epi8(x[(k + 1) % 8], x[k], 8);
               const __m128i w7 = _mm_alignr_epi8(x[(k + 5) % 8], x[(k + 4) % 8], 8);
@@ -224,19 +215,18 @@ __attribute__((aligned(64))) void Sha512BlocksAvx512(std::uint64_t* s, const std
               const __m128i s1 = _mm_ternarylogic_epi64(_mm_ror_epi64(w2, 19), _mm_ror_epi64(w2, 61),
                                                         _mm_srli_epi64(w2, 6), 0x96);
               x[k] = _mm_add_epi64(_mm_add_epi64(x[k], s0), _mm_add_epi64(w7, s1));
-              const __m128i wk =
-                  _mm_add_epi64(x[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + r + I)));
-              odd = std::uint64_t(_mm_extract_epi64(wk, 1));
-              return std::uint64_t(_mm_cvtsi128_si64(wk));
-            } else {
-              return odd;
+              _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * k),
+                              _mm_add_epi64(x[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + r + 2 * k))));
             }
+            return out;
           },
           kSixteen);
     }
+    Sha512Rounds(v, bc, [&](auto i) { return wk[decltype(i)::value]; }, kSixteen);
     for (int k = 0; k < 8; ++k) s[k] += v[k];
   }
   for (auto& r : x) r = _mm_setzero_si128();
+  Wipe(wk, sizeof wk);
 }
 
 #pragma GCC pop_options

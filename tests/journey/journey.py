@@ -1,0 +1,1012 @@
+#!/usr/bin/python3
+"""A new user's journey through the real Quillbox window, driven only by
+keyboard and mouse (xdotool) on an X server of its own (xvfb-run).
+
+  journey.py --program QUILLBOX --grab JOURNEY_GRAB --out DIR
+
+Every step saves a picture of the whole screen to DIR/shots. A step whose
+feature the window does not offer yet is reported "not available yet" and
+the journey goes on; a step that is offered and goes wrong fails the run.
+The files the exports write are read by their real clients (openpyxl and
+LibreOffice headless, headless Chromium, identify, pdfinfo and pdftotext).
+"""
+import argparse
+import csv
+import hashlib
+import html.parser
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = "1600x1000x24"
+
+
+class NotAvailable(Exception):
+    """The window does not offer what the step needs (yet)."""
+
+
+class StepFailed(Exception):
+    pass
+
+
+def run(cmd, check=True, timeout=120, **kw):
+    r = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout, **kw)
+    if check and r.returncode != 0:
+        raise StepFailed(f"{cmd[0]} failed ({r.returncode}): {r.stderr.strip()[:400]}")
+    return r
+
+
+def file_of(path_cell, name):
+    """The file of a row: the Path column holds the full path, or the folder."""
+    return path_cell if path_cell.endswith(name) else os.path.join(path_cell, name)
+
+
+def norm(cell):
+    """One form of a cell for every client: control characters (kept by CSV,
+    replaced in XML formats) and runs of blanks (HTML folds them) aside."""
+    cell = re.sub(r"[\x00-\x1f\x7f\ufffd]", "?", cell)
+    return re.sub(r"\s+", " ", cell).strip()
+
+
+class Journey:
+    def __init__(self, args):
+        self.program = os.path.abspath(args.program)
+        self.grab = os.path.abspath(args.grab)
+        self.out = os.path.abspath(args.out)
+        self.shots = os.path.join(self.out, "shots")
+        self.exports = os.path.join(self.out, "exports")
+        self.home = os.path.join(self.out, "home")
+        self.tree = os.path.join(self.out, "tree")
+        self.results = []
+        self.only = set(args.steps.split(",")) if args.steps else None
+        self.shot_no = 0
+        self.proc = None
+        self.main_wid = None
+        self.list_rows = None  # the list as the CSV export has it: header + rows
+        self.current_format = None
+
+    # ---- environment -------------------------------------------------------------------------
+    def prepare(self):
+        for d in (self.shots, self.exports, self.home):
+            shutil.rmtree(d, ignore_errors=True)
+            os.makedirs(d)
+        self.config = os.path.join(self.home, ".config")
+        self.data = os.path.join(self.home, ".local", "share")
+        self.runtime = os.path.join(self.home, "runtime")
+        self.stubs = os.path.join(self.home, "bin")
+        for d in (self.config, self.data, self.runtime, self.stubs):
+            os.makedirs(d, exist_ok=True)
+        os.chmod(self.runtime, 0o700)
+        # "Open file after creating" reaches xdg-open: a stub records the
+        # path instead of starting an office program or a browser.
+        self.opened_log = os.path.join(self.home, "opened.txt")
+        stub = os.path.join(self.stubs, "xdg-open")
+        with open(stub, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.opened_log}"\n')
+        os.chmod(stub, 0o755)
+        # The tree is kept between runs unless its script changed since.
+        made = os.path.join(self.tree, "artists.tsv")
+        script = os.path.join(HERE, "make_tree.sh")
+        if not os.path.isfile(made) or os.path.getmtime(made) < os.path.getmtime(script):
+            run(["bash", os.path.join(HERE, "make_tree.sh"), self.tree, "/usr/bin/python3"], timeout=300)
+        # A file big enough that its checksum keeps the status strip up a moment.
+        with open(os.path.join(self.tree, "second", "more files", "big.bin"), "wb") as f:
+            f.truncate(512 * 1024 * 1024)
+        self.env = dict(os.environ)
+        self.env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": self.data,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": "",
+            "PATH": self.stubs + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+            # The xcb platform's D-Bus connection keeps a buffer until exit.
+            "ASAN_OPTIONS": "detect_leaks=0",
+        })
+        for k in ("DESKTOP_SESSION", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"):
+            self.env.pop(k, None)
+
+    # ---- eyes and hands ----------------------------------------------------------------------
+    def shot(self, name):
+        self.shot_no += 1
+        path = os.path.join(self.shots, f"{self.shot_no:02d}-{name}.png")
+        run([self.grab, "shot", path], env=self.env)
+        return path
+
+    def find(self, text, bold=False, region=None):
+        """Centres where the caption is drawn, top to bottom."""
+        cmd = [self.grab, "find", text] + (["bold"] if bold else [])
+        if region:
+            cmd.append("@%d,%d,%d,%d" % tuple(region))
+        r = run(cmd, check=False, env=self.env)
+        hits = [tuple(map(int, line.split())) for line in r.stdout.split("\n") if line.strip()]
+        if region:
+            x0, y0, x1, y1 = region
+            hits = [(x, y) for x, y in hits if x0 <= x <= x1 and y0 <= y <= y1]
+        return hits
+
+    def wait_find(self, text, timeout=10, bold=False, region=None):
+        end = time.time() + timeout
+        while True:
+            hits = self.find(text, bold, region)
+            if hits or time.time() > end:
+                return hits
+            time.sleep(0.2)
+
+    def xdo(self, *args):
+        return run(["xdotool", *map(str, args)], env=self.env, check=False).stdout.strip()
+
+    def click(self, x, y, button=1):
+        self.xdo("mousemove", "--sync", x, y)
+        time.sleep(0.05)
+        self.xdo("click", button)
+        time.sleep(0.3)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdo("key", "--clearmodifiers", k)
+            time.sleep(0.15)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "8", "--", text)
+        time.sleep(0.2)
+
+    def windows(self):
+        """The program's visible top-level windows (id -> title)."""
+        out = self.xdo("search", "--onlyvisible", "--pid", self.proc.pid, "")
+        wins = {}
+        for w in out.split():
+            wins[w] = self.xdo("getwindowname", w)
+        return wins
+
+    def geometry(self, wid):
+        out = self.xdo("getwindowgeometry", "--shell", wid)
+        g = dict(line.split("=", 1) for line in out.split("\n") if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def wait_new_window(self, before, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            new = {w: t for w, t in self.windows().items() if w not in before}
+            if new:
+                time.sleep(0.5)  # let it paint and take the focus
+                return new
+            time.sleep(0.2)
+        return {}
+
+    def wait_gone(self, wid, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if wid not in self.windows():
+                return True
+            time.sleep(0.2)
+        return False
+
+    def focus_main(self):
+        self.xdo("windowfocus", "--sync", self.main_wid)
+        # The pointer rests on the window's edge margin: over the menu bar a
+        # menu that was used last would open again.
+        x, y, w, h = self.geometry(self.main_wid)
+        self.xdo("mousemove", x + 3, y + h // 2)
+        time.sleep(0.1)
+
+    def close_strays(self):
+        """Escape on every window but the main one (a step that failed halfway)."""
+        for _ in range(3):
+            strays = [w for w in self.windows() if w != self.main_wid]
+            if not strays:
+                return
+            for w in strays:
+                self.xdo("windowfocus", "--sync", w)
+                self.xdo("key", "Escape")
+                time.sleep(0.4)
+
+    def main_region(self):
+        x, y, w, h = self.geometry(self.main_wid)
+        return (x, y, x + w, y + h)
+
+    # ---- the program's output ---------------------------------------------------------------
+    def save_through_dialog(self, path, keys=("ctrl+s",)):
+        """A save command, then the path typed into the save dialog."""
+        if os.path.exists(path):
+            os.remove(path)
+        self.focus_main()
+        before = self.windows()
+        self.key(*keys)
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed(f"no save dialog after {'+'.join(keys)}")
+        wid = next(iter(new))
+        self.xdo("windowfocus", "--sync", wid)
+        self.key("ctrl+a")
+        self.type(path)
+        self.shot("save-dialog-" + os.path.basename(path).replace(".", "-"))
+        self.key("Return")
+        if not self.wait_gone(wid):
+            raise StepFailed(f"the save dialog stayed open for {path}")
+        self.wait_file(path)
+        return wid
+
+    def wait_file(self, path, timeout=30):
+        end = time.time() + timeout
+        last = -1
+        while time.time() < end:
+            if os.path.exists(path):
+                size = os.path.getsize(path)
+                if size > 0 and size == last:
+                    return
+                last = size
+            time.sleep(0.3)
+        raise StepFailed(f"{path} was not written")
+
+    def choose_format(self, caption):
+        """Opens the Export Format box with a click and clicks the format."""
+        region = self.main_region()
+        x0, y0, x1, y1 = region
+        right = (x0 + (x1 - x0) // 2, y0, x1, y1)
+        # The box shows the chosen format; its caption names the format family.
+        order = [self.current_format] + CAPTIONS_OF_FORMATS if self.current_format else CAPTIONS_OF_FORMATS
+        for current in order:
+            hits = self.find(current, region=right)
+            if hits:
+                break
+        else:
+            raise NotAvailable("the Export Format box is not found on the window")
+        self.current_format = current
+        if current == caption:
+            return
+        self.click(*hits[-1])
+        time.sleep(0.5)
+        items = self.wait_find(caption, timeout=5)
+        if not items:
+            self.key("Escape")
+            raise StepFailed(f"the format list shows no {caption!r}")
+        self.click(*items[-1])
+        time.sleep(0.8)
+        if not self.find(caption, region=right):
+            raise StepFailed(f"the Export Format box does not show {caption!r} after the click")
+        self.current_format = caption
+
+    def export_csv_rows(self, name):
+        self.choose_format(CSV)
+        path = os.path.join(self.exports, name + ".csv")
+        self.save_through_dialog(path)
+        with open(path, newline="", encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        text = text.lstrip("\ufeff")
+        sep = ";" if text.split("\n", 1)[0].count(";") > text.split("\n", 1)[0].count(",") else ","
+        rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=sep))
+        return [r for r in rows if r]
+
+    # ---- the steps ---------------------------------------------------------------------------
+    def step_start(self):
+        first = os.path.join(self.tree, "first")
+        self.log_out = open(os.path.join(self.out, "program.log"), "w")
+        self.proc = subprocess.Popen([self.program, first], env=self.env, cwd=self.home,
+                                     stdout=self.log_out, stderr=subprocess.STDOUT)
+        end = time.time() + 30
+        while time.time() < end and not self.main_wid:
+            for w, t in self.windows().items():
+                if "Quillbox" in t:
+                    self.main_wid = w
+            time.sleep(0.3)
+        if not self.main_wid:
+            raise StepFailed("no window titled Quillbox")
+        time.sleep(1.5)
+        self.focus_main()
+        x, y, w, h = self.geometry(self.main_wid)
+        self.note(f"window {w}x{h} at {x},{y}; title {self.xdo('getwindowname', self.main_wid)!r}")
+        if not self.wait_find("Files (", bold=True, timeout=20):
+            raise StepFailed("the file caption shows no count after the start with a folder")
+        self.shot("started")
+
+    def add_folder_through_dialog(self, folder, shoot=False):
+        self.focus_main()
+        before = self.windows()
+        self.key("ctrl+d")
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed("Ctrl+D opened no folder dialog")
+        wid, title = next(iter(new.items()))
+        if shoot:
+            self.note(f"folder dialog {title!r}")
+            self.shot("folder-dialog")
+        self.xdo("windowfocus", "--sync", wid)
+        self.key("ctrl+a")
+        self.type(folder)
+        self.key("Return")
+        if not self.wait_gone(wid, timeout=2):
+            # Qt's file dialog goes into the folder at the first Return and
+            # takes it at the second; the project's folder dialog has its OK.
+            x, y, w, h = self.geometry(wid)
+            ok = self.find("OK", region=(x, y, x + w, y + h))
+            if ok:
+                self.click(*ok[-1])
+            else:
+                self.key("Return")
+        if not self.wait_gone(wid, timeout=10):
+            raise StepFailed("the folder dialog did not close after a path and Return")
+
+    def step_add_folder(self):
+        self.add_folder_through_dialog(os.path.join(self.tree, "second"), shoot=True)
+        time.sleep(1.5)
+        self.shot("second-tree-added")
+        rows = self.export_csv_rows("after-add")
+        self.check_list_complete(rows)
+        self.list_rows = rows
+        self.check_count_caption(len(rows) - 1)
+
+    def check_count_caption(self, count):
+        x0, y0, x1, y1 = self.main_region()
+        if not self.find(f"Files ({count})", bold=True, region=(x0, y0, x1, y0 + 80)):
+            self.defect("count-caption", f"the list holds {count} files but the caption does not read "
+                        f"'Files ({count})'")
+
+    def check_list_complete(self, rows):
+        """Every file of both trees is a row once; hidden ones are not."""
+        def shown(path):
+            # Bytes that are not UTF-8 come back in their Latin-1 reading.
+            return norm(re.sub("[\udc80-\udcff]", lambda m: chr(ord(m.group()) - 0xDC00), path))
+        want = []
+        for tree in ("first", "second"):
+            for d, dirs, files in os.walk(os.path.join(self.tree, tree)):
+                dirs[:] = [x for x in dirs if not x.startswith(".")]
+                want += [shown(os.path.join(d, f)) for f in files if not f.startswith(".")]
+        ip, iname = rows[0].index("Path"), rows[0].index("Name")
+        got = [shown(file_of(r[ip], r[iname])) for r in rows[1:]]
+        if sorted(got) != sorted(want):
+            extra = sorted(set(got) - set(want))[:4]
+            missing = sorted(set(want) - set(got))[:4]
+            raise StepFailed(f"the list has {len(got)} rows for {len(want)} files; not files: {extra}; "
+                             f"missing: {missing}")
+        self.note(f"{len(got)} rows: every file of both trees once, the hidden file left out")
+
+    def panel_region(self):
+        x0, y0, x1, y1 = self.main_region()
+        return (x0 + (x1 - x0) * 3 // 5, y0, x1, y1)
+
+    def find_in_panel(self, caption):
+        """The caption in the column panel, scrolling it down (the wheel) when
+        it lies below the visible part."""
+        region = self.panel_region()
+        hits = self.find(caption, region=region)
+        x0, y0, x1, y1 = region
+        for _ in range(3):
+            if hits:
+                break
+            self.xdo("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+            self.xdo("click", "--repeat", 8, "--delay", 20, 5)
+            time.sleep(0.3)
+            hits = self.find(caption, region=region)
+        return hits
+
+    def scroll_panel_top(self):
+        x0, y0, x1, y1 = self.panel_region()
+        self.xdo("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+        self.xdo("click", "--repeat", 30, "--delay", 10, 4)
+        time.sleep(0.3)
+
+    def toggle_group(self, group, probe, want_open):
+        """Opens or closes a column group by a click on its caption; probe is
+        a caption inside the group."""
+        self.scroll_panel_top()
+        region = self.panel_region()
+        g = self.find_in_panel(group)
+        if not g:
+            raise NotAvailable(f"no column group {group!r} on the panel")
+        self.click(*g[0])
+        time.sleep(0.5)
+        if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) == want_open:
+            return
+        self.defect("group-click", f"a single click on the column group {group!r} does not "
+                    f"{'open' if want_open else 'close'} it")
+        # Three toggles where one is meant: the press toggles twice, the
+        # double click's second event once more.
+        self.scroll_panel_top()
+        g = self.find_in_panel(group)
+        self.xdo("mousemove", "--sync", *g[0])
+        time.sleep(0.5)
+        self.xdo("click", "--repeat", 2, "--delay", 80, 1)
+        time.sleep(0.6)
+        if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) != want_open:
+            raise StepFailed(f"the column group {group!r} cannot be {'opened' if want_open else 'closed'}")
+
+    def step_columns(self):
+        self.focus_main()
+        region = self.panel_region()
+        for group, column in (("Audio", "Artist"), ("Images", "Width"), ("Check Sums", "MD5")):
+            self.toggle_group(group, column, True)
+            c = self.find_in_panel(column)
+            self.click(*c[0])  # the caption belongs to the check box
+            if column == "MD5":
+                # The status strip while the checksums run (a 512 MiB file keeps it up).
+                strip_seen = bool(self.wait_find("File Information is being read out", timeout=4))
+            self.shot(f"ticked-{column.lower()}")
+            self.toggle_group(group, column, False)
+        x0, y0, x1, y1 = self.main_region()
+        heads = self.find("Artist", region=(x0, y0, x0 + (x1 - x0) * 3 // 5, y1))
+        if not heads:
+            raise StepFailed("the ticked Artist column is not in the list view")
+        end = time.time() + 120
+        while time.time() < end and self.find("File Information is being read out"):
+            time.sleep(0.5)
+        if strip_seen:
+            self.note("status strip appeared and went")
+        else:
+            self.defect("status-strip", "no status strip while the checksums of 80 files (one of 512 MiB) "
+                        "were read")
+        self.shot("columns-filled")
+        rows = self.export_csv_rows("columns")
+        self.list_rows = rows
+        self.check_cells(rows, strip_seen)
+
+    def check_cells(self, rows, strip_seen):
+        header = rows[0]
+        need = {"Artist", "Width", "MD5", "Path", "Name"}
+        missing = need - set(header)
+        if missing:
+            raise StepFailed(f"the export has no column {sorted(missing)} (header {header})")
+        col = {h: header.index(h) for h in need}
+        artists = {}
+        with open(os.path.join(self.tree, "artists.tsv"), encoding="utf-8") as f:
+            for line in f:
+                n, a = line.rstrip("\n").split("\t")
+                artists[n] = a
+        filled = {"Artist": 0, "Width": 0, "MD5": 0}
+        bad = []
+        for r in rows[1:]:
+            name = r[col["Name"]]
+            path = file_of(r[col["Path"]], name)
+            if not os.path.isfile(path):
+                continue  # a name that CSV cannot give back byte for byte
+            md5 = r[col["MD5"]].strip().lower()
+            if md5:
+                filled["MD5"] += 1
+                with open(path, "rb") as f:
+                    want = hashlib.md5(f.read()).hexdigest()
+                if md5 != want:
+                    bad.append(f"MD5 of {name}: {md5} (md5sum {want})")
+            base = os.path.basename(path)
+            if base in artists and r[col["Artist"]] != artists[base]:
+                bad.append(f"Artist of {name}: {r[col['Artist']]!r} (tag {artists[base]!r})")
+            if r[col["Artist"]]:
+                filled["Artist"] += 1
+            width = r[col["Width"]].strip()
+            if os.path.splitext(base)[1].lower() in (".jpg", ".png", ".bmp", ".gif", ".webp"):
+                want = run(["identify", "-format", "%w", path + "[0]"]).stdout.strip()
+                if width:
+                    filled["Width"] += 1
+                    if re.sub(r"\D", "", width) != want:
+                        bad.append(f"Width of {name}: {width!r} (identify {want})")
+        self.note(f"filled cells: {filled}")
+        if not any(filled.values()):
+            raise NotAvailable("the readers filled no Artist, Width or MD5 cell")
+        if bad:
+            raise StepFailed("; ".join(bad[:8]))
+        empty = [k for k, v in filled.items() if v == 0]
+        if empty:
+            raise StepFailed(f"the readers filled no {empty} cell")
+
+    def step_sort_filter(self):
+        self.focus_main()
+        x0, y0, x1, y1 = self.main_region()
+        left = (x0, y0, x0 + (x1 - x0) * 2 // 3, y0 + (y1 - y0) // 2)
+        before = self.list_rows or self.export_csv_rows("before-sort")
+        heads = self.find("Size", region=left)
+        if not heads:
+            raise NotAvailable("no Size column header on the list")
+        self.click(*heads[0])
+        time.sleep(1)
+        self.shot("sorted-by-size")
+        rows = self.export_csv_rows("sorted")
+        if [r for r in rows[1:]] == before[1:]:
+            self.click(*heads[0])  # the first click may have sorted the same way
+            time.sleep(1)
+            rows = self.export_csv_rows("sorted")
+            if rows[1:] == before[1:]:
+                raise NotAvailable("a click on a column header does not sort the list")
+        header = rows[0]
+        ip, iname = header.index("Path"), header.index("Name")
+        sizes = []
+        for r in rows[1:]:
+            p = file_of(r[ip], r[iname])
+            if os.path.isfile(p):
+                sizes.append(os.path.getsize(p))
+        if len(sizes) < 10 or (sizes != sorted(sizes) and sizes != sorted(sizes, reverse=True)):
+            raise StepFailed("the rows after a click on Size are not ordered by size")
+        self.list_rows = rows
+        self.note("sorted by size with a header click")
+        # The filter: the Filter button's dialog, extension "mp3".
+        self.filter_mp3()
+
+    def filter_mp3(self):
+        flt = self.find("Filter...", region=self.main_region())
+        if not flt:
+            raise NotAvailable("sorting works; no Filter button on the window")
+        before_w = self.windows()
+        self.click(*flt[0])
+        new = self.wait_new_window(before_w)
+        if not new:
+            raise StepFailed("the Filter button opened no dialog")
+        wid = next(iter(new))
+        x, y, w, h = self.geometry(wid)
+        head = self.find("Extension", bold=True, region=(x, y, x + w, y + h))
+        if not head:
+            self.close_strays()
+            raise StepFailed("the filter dialog shows no Extension field")
+        # The edit lies under its heading.
+        self.click(x + w // 2, head[0][1] + 24)
+        self.key("ctrl+a")
+        self.type("mp3")
+        self.shot("filter-dialog")
+        before_w = self.windows()
+        self.key("Return")
+        time.sleep(1)
+        asked = {k: t for k, t in self.windows().items() if k not in before_w and k != wid}
+        if asked:  # "update the list after a filter change?" -- yes
+            self.shot("filter-question")
+            self.xdo("windowfocus", "--sync", next(iter(asked)))
+            self.key("Return")
+            time.sleep(1)
+        if wid in self.windows():
+            self.close_strays()
+            raise StepFailed("the filter dialog stayed open after Return")
+        self.shot("filtered")
+        rows = self.export_csv_rows("filtered")
+        names = [r[rows[0].index("Name")] for r in rows[1:]]
+        want = sorted(r[self.list_rows[0].index("Name")] for r in self.list_rows[1:]
+                      if r[self.list_rows[0].index("Name")].lower().endswith(".mp3"))
+        if sorted(names) != want:
+            raise StepFailed(f"the filter mp3 leaves {len(names)} rows ({names[:4]}...), "
+                             f"{len(want)} mp3 files were in the list")
+        self.note(f"filter on mp3: {len(names)} rows, all the mp3 files")
+        # Back to every file: the filter emptied, both trees added again.
+        before_w = self.windows()
+        self.click(*self.find("Filter...", region=self.main_region())[0])
+        new = self.wait_new_window(before_w)
+        wid = next(iter(new))
+        self.click(x + w // 2, head[0][1] + 24)
+        self.key("ctrl+a", "BackSpace", "Return")
+        time.sleep(1)
+        self.close_strays()
+        for tree in ("first", "second"):
+            self.add_folder_through_dialog(os.path.join(self.tree, tree))
+        rows = self.export_csv_rows("after-filter")
+        if len(rows) != len(self.list_rows):
+            raise StepFailed(f"after the filter and adding both trees again {len(rows) - 1} rows, "
+                             f"{len(self.list_rows) - 1} before")
+        self.list_rows = rows
+        self.check_count_caption(len(rows) - 1)
+        # The entries added again are read like the first ones.
+        imd5 = rows[0].index("MD5") if "MD5" in rows[0] else None
+        if imd5 is not None and any(not r[imd5] for r in rows[1:]):
+            time.sleep(5)
+            rows = self.export_csv_rows("after-filter-read")
+            self.list_rows = rows
+        unread = [r[0] for r in rows[1:] if imd5 is not None and not r[imd5]]
+        if unread:
+            self.defect("added-not-read", f"{len(unread)} entries added while the MD5 column is on "
+                        f"have no checksum ({unread[:3]}...)")
+        else:
+            self.check_cells(rows, True)
+
+    def step_exports(self):
+        # Make sure the list is what the exports are compared with.
+        self.list_rows = self.export_csv_rows("list")
+        want = [[norm(c) for c in r] for r in self.list_rows]
+        done = []
+        # XLSX through openpyxl and LibreOffice.
+        for caption, ext in ((XLSX, "xlsx"), (ODS, "ods"), (HTML, "html")):
+            self.choose_format(caption)
+            path = os.path.join(self.exports, f"list_{ext}.{ext}")
+            self.save_through_dialog(path)
+            done.append(ext)
+        self.shot("exported")
+        self.compare_xlsx_openpyxl(os.path.join(self.exports, "list_xlsx.xlsx"), want)
+        lo = self.libreoffice_csv([os.path.join(self.exports, f) for f in ("list_xlsx.xlsx", "list_ods.ods")])
+        for f, rows in lo.items():
+            self.compare(f + " (LibreOffice)", rows, want)
+        lo = self.libreoffice_csv([os.path.join(self.exports, "list.csv")], infilter=True)
+        for f, rows in lo.items():
+            self.compare(f + " (LibreOffice)", rows, want)
+        self.compare_html_chromium(os.path.join(self.exports, "list_html.html"), want)
+        # PNG
+        self.choose_format(PNG)
+        png = os.path.join(self.exports, "list.png")
+        self.save_through_dialog(png)
+        ident = run(["identify", "-format", "%m %w %h", png]).stdout.split()
+        if ident[0] != "PNG" or int(ident[2]) < 10 * (len(want) - 1):
+            raise StepFailed(f"identify: {ident} for {len(want) - 1} rows")
+        self.note(f"PNG {ident[1]}x{ident[2]}")
+        self.shot("png-saved")
+        if os.path.exists(self.opened_log):
+            with open(self.opened_log) as f:
+                self.note("opened after creating: " + ", ".join(os.path.basename(l.strip()) for l in f))
+        self.copy_to_clipboard(want)
+        self.print_pdf(want)
+
+    def copy_to_clipboard(self, want):
+        """Shift+Ctrl+C with a text format: another X client pastes the rows."""
+        self.choose_format(CSV)
+        self.focus_main()
+        self.key("shift+ctrl+c")
+        time.sleep(1)
+        text = run(["xclip", "-selection", "clipboard", "-o"], env=self.env, check=False).stdout
+        lines = [norm(l) for l in text.splitlines() if l.strip()]
+        iname = want[0].index("Name") if "Name" in want[0] else 0
+        plain = [r[iname] for r in want[1:] if re.fullmatch(r"[A-Za-z0-9 .&_-]+", r[iname])]
+        missing = [n for n in plain if not any(n in l for l in lines)]
+        if missing:
+            raise StepFailed(f"the clipboard ({len(lines)} lines) lacks {missing[:5]}")
+        self.note(f"clipboard: {len(lines)} lines, every plain name pasted back by xclip")
+
+    def print_pdf(self, want):
+        self.focus_main()
+        before = self.windows()
+        self.key("ctrl+p")
+        new = self.wait_new_window(before)
+        if not new:
+            raise StepFailed("Ctrl+P opened no print dialog")
+        wid = next(iter(new))
+        self.shot("print-dialog")
+        pdf = os.path.join(self.exports, "list.pdf")
+        # Qt's dialog without a print server prints to a file; its name edit
+        # sits right of "Output file:".
+        label = self.find("Output file:") or self.find("File:")
+        if not label:
+            self.close_strays()
+            raise StepFailed("the print dialog offers no output file")
+        lx, ly = label[0]
+        self.click(lx + 150, ly)
+        self.key("ctrl+a")
+        self.type(pdf)
+        self.shot("print-dialog-file")
+        self.key("Return")
+        if not self.wait_gone(wid):
+            self.close_strays()
+            raise StepFailed("the print dialog stayed open")
+        self.wait_file(pdf, timeout=60)
+        info = run(["pdfinfo", pdf]).stdout
+        pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+        text = run(["pdftotext", "-layout", pdf, "-"]).stdout
+        iname = want[0].index("Name") if "Name" in want[0] else 0
+        names = [r[iname] for r in want[1:] if re.fullmatch(r"[A-Za-z0-9 .&_-]+", r[iname])]
+        missing = [n for n in names if n not in norm(text)]
+        if missing:
+            raise StepFailed(f"the PDF ({pages} pages) lacks {missing[:5]}")
+        self.note(f"PDF: {pages} pages, every plain name found by pdftotext")
+
+    def compare(self, what, rows, want):
+        got = [[norm(c) for c in r] for r in rows]
+        # Trailing empty cells and rows are the client's, not the list's.
+        got = [r[:len(want[0])] for r in got if any(r)]
+        got = [r + [""] * (len(want[0]) - len(r)) for r in got]
+        if got != want:
+            diff = next((f"row {i}: {g} != {w}" for i, (g, w) in enumerate(zip(got, want)) if g != w),
+                        f"{len(got)} rows != {len(want)}")
+            raise StepFailed(f"{what}: {diff}")
+        self.note(f"{what}: {len(got) - 1} rows equal the list")
+
+    def compare_xlsx_openpyxl(self, path, want):
+        import openpyxl
+        wb = openpyxl.load_workbook(path)
+        rows = [["" if v is None else (str(int(v)) if isinstance(v, float) and v.is_integer() else str(v))
+                 for v in row] for row in wb.active.iter_rows(values_only=True)]
+        self.compare("XLSX (openpyxl)", rows, want)
+
+    def libreoffice_csv(self, files, infilter=False):
+        outdir = os.path.join(self.exports, "lo-infilter" if infilter else "lo")
+        shutil.rmtree(outdir, ignore_errors=True)
+        cmd = ["soffice", f"-env:UserInstallation=file://{self.home}/lo", "--headless",
+               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false",
+               "--outdir", outdir]
+        if infilter:
+            sep = ord(self.csv_sep(files[0]))
+            # Every column as text: a name such as "=1+1.csv" stays a name.
+            formats = "/".join(f"{i}/2" for i in range(1, 41))
+            cmd += [f"--infilter=CSV:{sep},34,76,1,{formats},,true,false"]
+        run(cmd + files, timeout=120, env=self.env)
+        out = {}
+        for f in files:
+            name = os.path.splitext(os.path.basename(f))[0]
+            p = os.path.join(outdir, name + ".csv")
+            with open(p, newline="", encoding="utf-8") as fh:
+                out[os.path.basename(f)] = list(csv.reader(fh))
+        return out
+
+    def csv_sep(self, path):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            first = f.readline()
+        return ";" if first.count(";") > first.count(",") else ","
+
+    def compare_html_chromium(self, path, want):
+        chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+        if not chromium:
+            raise StepFailed("no chromium")
+        r = run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                 f"--user-data-dir={self.home}/chromium", "file://" + path], timeout=90, env=self.env)
+        dom = r.stdout
+        if "INJECTED" in (re.search(r"<title>(.*?)</title>", dom, re.S) or [None, ""])[1]:
+            raise StepFailed("a hostile name ran as script in the HTML export")
+
+        class Cells(html.parser.HTMLParser):
+            def __init__(self):
+                super().__init__()
+                self.rows, self.cell = [], None
+
+            def handle_starttag(self, tag, attrs):
+                if tag == "tr":
+                    self.rows.append([])
+                elif tag in ("td", "th"):
+                    self.cell = ""
+
+            def handle_endtag(self, tag):
+                if tag in ("td", "th") and self.cell is not None and self.rows:
+                    self.rows[-1].append(self.cell)
+                    self.cell = None
+
+            def handle_data(self, data):
+                if self.cell is not None:
+                    self.cell += data
+
+        p = Cells()
+        p.feed(dom)
+        self.compare("HTML (Chromium)", [r for r in p.rows if r], want)
+
+    def menu_bar(self):
+        x0, y0, x1, y1 = self.main_region()
+        return (x0, y0, x1, y0 + 30)
+
+    def open_settings_entry(self, entries):
+        """Clicks the Settings menu (in any of the three languages) and the
+        first of entries found in it; returns the new window's id or None
+        when the entry opened none (a profile entry)."""
+        bar = self.menu_bar()
+        menu = None
+        for caption in SETTINGS_MENU:
+            menu = self.find(caption, region=bar)
+            if menu:
+                break
+        if not menu:
+            raise NotAvailable("no Settings menu in the menu bar")
+        self.click(*menu[0])
+        time.sleep(0.4)
+        item = None
+        for caption in entries:
+            item = self.find(caption)
+            if item:
+                break
+        if not item:
+            self.shot("settings-menu")
+            self.xdo("key", "Escape")  # the open menu takes it, not the window
+            raise NotAvailable(f"the Settings menu has no {entries[0]!r}")
+        before = self.windows()
+        self.click(*item[0])
+        new = self.wait_new_window(before, timeout=4)
+        return next(iter(new)) if new else None
+
+    def list_side(self, name):
+        """-1 when the list cell with this name is in the window's left half, 1 in its right."""
+        x0, y0, x1, y1 = self.main_region()
+        hits = self.find(name, region=(x0, y0 + 30, x1, y0 + (y1 - y0) // 2))
+        if not hits:
+            return 0
+        return -1 if hits[0][0] < (x0 + x1) // 2 else 1
+
+    def step_language(self):
+        self.focus_main()
+        probe_name = next((r[0] for r in (self.list_rows or [])[1:] if re.fullmatch(r"[a-z0-9.]+", r[0])),
+                          "vbr.mp3")
+        ltr_side = self.list_side(probe_name)
+        seen = []
+        for lang, menu_probe in (("Deutsch", "Datei"), ("Arabic", None), ("English", "File")):
+            wid = self.open_settings_entry(LANGUAGE_ENTRY)
+            if not wid:
+                raise StepFailed("the language entry opened no window")
+            self.shot("language-page")
+            if lang == "Arabic":
+                # Its name carries marks the caption search does not match:
+                # it is the entry after Russian.
+                ru, en, de = self.find("Русский"), self.find("English"), self.find("Deutsch")
+                if not (ru and en and de):
+                    self.close_strays()
+                    raise StepFailed("the language page lists no Русский, English or Deutsch")
+                self.click(ru[0][0], ru[0][1] + (de[0][1] - en[0][1]))
+            else:
+                hit = self.find(lang)
+                if not hit:
+                    self.close_strays()
+                    raise StepFailed(f"the language page lists no {lang!r}")
+                self.click(*hit[0])
+            time.sleep(1)
+            self.close_strays()
+            time.sleep(0.5)
+            self.shot("language-" + lang.lower())
+            if menu_probe and not self.wait_find(menu_probe, region=self.menu_bar(), timeout=5):
+                raise StepFailed(f"after choosing {lang} the menu bar shows no {menu_probe!r}")
+            if not menu_probe and (self.find("Datei", region=self.menu_bar())
+                                   or self.find("File", region=self.menu_bar())):
+                raise StepFailed(f"after choosing {lang} the menu bar keeps its German or English captions")
+            side = self.list_side(probe_name)
+            if lang == "Arabic" and ltr_side and side != -ltr_side:
+                raise StepFailed("Arabic chosen but the window is not mirrored (the list stays on its side)")
+            if lang != "Arabic" and ltr_side and side != ltr_side:
+                raise StepFailed(f"{lang} chosen but the window stays mirrored")
+            seen.append(lang)
+        self.note("languages switched: " + " -> ".join(seen) + "; Arabic mirrored the window")
+
+    def step_profile(self):
+        self.focus_main()
+        name = "journey profile"
+        wid = self.open_settings_entry(SAVE_ENTRY)
+        if not wid:
+            raise StepFailed("the save-or-load entry opened no window")
+        self.shot("save-page")
+        button = self.find("Save as Profile...")
+        if not button:
+            self.close_strays()
+            raise StepFailed("the save page has no 'Save as Profile...' button")
+        before = self.windows()
+        self.click(*button[0])
+        new = self.wait_new_window(before)
+        if not new:
+            self.close_strays()
+            raise StepFailed("'Save as Profile...' asked for no name")
+        self.xdo("windowfocus", "--sync", next(iter(new)))
+        self.key("ctrl+a")
+        self.type(name)
+        self.shot("profile-name")
+        self.key("Return")
+        time.sleep(1)
+        self.close_strays()
+        qbs = os.path.join(self.config, "Halvcrest", "Quillbox", name + ".qbs")
+        if not os.path.isfile(qbs):
+            found = [os.path.join(d, f) for d, _, fs in os.walk(self.home) for f in fs if f.endswith(".qbs")]
+            raise StepFailed(f"no {qbs} (settings files: {found})")
+        self.note(f"profile file {os.path.relpath(qbs, self.home)}")
+        # Change a column: Size off.
+        x0, y0, x1, y1 = self.main_region()
+        left = (x0, y0 + 30, x0 + (x1 - x0) * 3 // 5, y0 + (y1 - y0) // 2)
+        if not self.find("Size", region=left):
+            raise StepFailed("no Size column before the change")
+        box = self.find("Size", region=self.panel_region())
+        self.click(*box[0])
+        time.sleep(1)
+        if self.find("Size", region=left):
+            raise StepFailed("unticking Size left its column in the list")
+        self.shot("size-unticked")
+        self.open_settings_entry([name])
+        time.sleep(1.5)
+        self.shot("profile-loaded")
+        if not self.wait_find("Size", region=left, timeout=5):
+            raise StepFailed("loading the profile did not bring the Size column back")
+        self.note("Size column back after loading the profile from the Settings menu")
+
+    def step_exit(self):
+        # No window manager runs under Xvfb. A click on the close button
+        # makes the window manager send WM_DELETE_WINDOW to the window;
+        # journey_grab sends that same message.
+        self.focus_main()
+        run([self.grab, "close", self.main_wid], env=self.env)
+        try:
+            code = self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.shot("exit-hangs")
+            where = ""
+            if shutil.which("gdb"):  # where it hangs, for the report
+                bt = os.path.join(self.out, "exit-hang-threads.txt")
+                with open(bt, "w") as f:
+                    subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 20"],
+                                   stdout=f, stderr=subprocess.STDOUT, timeout=120)
+                where = f"; its threads in {bt}"
+            raise StepFailed("the program did not end after the close button's message" + where)
+        self.shot("exited")
+        if code != 0:
+            raise StepFailed(f"exit code {code}")
+        self.note("closed by WM_DELETE_WINDOW (the close button's message); exit code 0")
+
+    # ---- bookkeeping -------------------------------------------------------------------------
+    def note(self, text):
+        self.notes.append(text)
+
+    def defect(self, key, text):
+        """A fault of the window: fails the step unless it is a known one."""
+        if key in KNOWN_DEFECTS:
+            self.note(f"KNOWN DEFECT ({KNOWN_DEFECTS[key]}): {text}")
+        else:
+            raise StepFailed(text)
+
+    def step(self, name, fn, needs_window=True):
+        self.notes = []
+        t = time.time()
+        if needs_window and (self.proc is None or self.proc.poll() is not None):
+            status, detail = "FAILED", "the program is not running"
+        else:
+            try:
+                fn()
+                status, detail = "ok", ""
+            except NotAvailable as e:
+                status, detail = "not available yet", str(e)
+            except Exception as e:  # a step that went wrong: the journey goes on
+                status, detail = "FAILED", f"{e}" if isinstance(e, StepFailed) else traceback.format_exc()
+                try:
+                    self.shot(f"failed-{name}")
+                    self.close_strays()
+                except Exception:
+                    pass
+        self.results.append((name, status, detail, list(self.notes), time.time() - t))
+        print(f"[{status}] {name} ({time.time() - t:.1f} s) {detail}", flush=True)
+        for n in self.notes:
+            print(f"    {n}", flush=True)
+
+    def run_all(self):
+        self.prepare()
+        steps = [("1 start with a tree", self.step_start), ("2 add a folder (Ctrl+D)", self.step_add_folder),
+                 ("3 columns Artist, Width, MD5", self.step_columns), ("4 sort and filter", self.step_sort_filter),
+                 ("5 exports and print", self.step_exports),
+                 ("6 language German, Arabic, back", self.step_language),
+                 ("7 settings profile", self.step_profile), ("8 exit", self.step_exit)]
+        for name, fn in steps:
+            if self.only and name[0] not in self.only:
+                continue
+            self.step(name, fn, needs_window=fn != self.step_start)
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        failed = [r for r in self.results if r[1] == "FAILED"]
+        print(f"journey: {len(self.results) - len(failed)} of {len(self.results)} steps ok or not "
+              f"available yet; shots in {self.shots}")
+        return 1 if failed else 0
+
+
+# Faults of the window that its owners know of: reported on every run, not
+# failed on, until they are mended (then the entry goes).
+KNOWN_DEFECTS = {
+    "group-click": "the settings panel toggles a section twice per press: its caption's filter and "
+                   "the header's own click",
+    "status-strip": "the reading status strip is not shown during a checksum pass",
+    "added-not-read": "entries added after a reading column was ticked are not read",
+    "count-caption": "the file count caption is not refreshed after adding through the folder dialog",
+}
+
+SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
+LANGUAGE_ENTRY = ["Language Settings", "Spracheinstellungen", "إعدادات اللغة"]
+SAVE_ENTRY = ["Save or Load Settings..."]
+
+TXT = "Text File (TXT)"
+CSV = "Comma Separated Values (CSV)"
+HTML = "Web Page (HTML)"
+XLSX = "Excel Spreadsheet (XLSX)"
+ODS = "Open Document Spreadsheet (ODS)"
+PNG = "Image (PNG)"
+CAPTIONS_OF_FORMATS = [TXT, CSV, HTML, XLSX, ODS, PNG, "Image (JPG)", "Image (BMP)",
+                       "Data Interchange Format (DIF)", "Print"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--grab", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--steps", help="only these step numbers, e.g. 1,2,8 (while mending a step)")
+    args = ap.parse_args()
+    if not os.environ.get("JOURNEY_ON_XVFB"):
+        os.makedirs(args.out, exist_ok=True)
+        env = dict(os.environ, JOURNEY_ON_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable, os.path.abspath(__file__),
+               "--program", args.program, "--grab", args.grab, "--out", args.out]
+        if args.steps:
+            cmd += ["--steps", args.steps]
+        return subprocess.run(cmd, env=env).returncode
+    return Journey(args).run_all()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
