@@ -2,17 +2,20 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "controls/colors.h"
@@ -66,6 +69,7 @@ class TIPOPainterCanvas final : public TIPOCanvas {
     font_ = MakeQFont(f);
     color_ = f.color;
     metrics_.reset();
+    slanted_.clear();
     if (!painter_) return;
     painter_->setFont(font_);
     painter_->setPen(FontQColor(color_));
@@ -75,13 +79,25 @@ class TIPOPainterCanvas final : public TIPOCanvas {
     if (painter_) painter_->setBackground(BackgroundQColor(color));
   }
   int TextWidth(const std::string& text) override {
-    return Metrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (SlantUpright(s)) return QFontMetrics(Upright(), device_).horizontalAdvance(s);
+    return Metrics().horizontalAdvance(s);
   }
   int TextHeight() override { return Metrics().height(); }
   void DrawText(int x, int y, const std::string& text) override {
     if (!painter_ || text.empty()) return;
-    painter_->drawText(QPoint(x, y + Metrics().ascent()),
-                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QPoint baseline(x, y + Metrics().ascent());
+    if (!SlantUpright(s)) {
+      painter_->drawText(baseline, s);
+      return;
+    }
+    painter_->save();
+    painter_->setFont(Upright());
+    painter_->translate(baseline);
+    painter_->shear(-kSlant, 0);
+    painter_->drawText(QPoint(0, 0), s);
+    painter_->restore();
   }
   void DrawHorizontalLine(int x0, int x1, int y) override {
     if (painter_ && x1 > x0) painter_->fillRect(QRect(x0, y, x1 - x0, 1), Qt::black);
@@ -95,6 +111,44 @@ class TIPOPainterCanvas final : public TIPOCanvas {
   }
 
  private:
+  // About the slope of a typical italic face.
+  static constexpr double kSlant = 0.2;
+
+  QFont Upright() const {
+    QFont f = font_;
+    f.setItalic(false);
+    return f;
+  }
+  // An italic face can lack a script its family claims (DejaVu Sans Oblique
+  // has no Arabic, the upright face has), and the text then comes out as
+  // nothing or empty boxes. Such text is drawn upright and slanted instead.
+  bool SlantUpright(const QString& s) {
+    if (!font_.italic()) return false;
+    bool beyondLatin = false;
+    for (QChar ch : s) {
+      if (ch.unicode() >= 0x0370) {
+        beyondLatin = true;
+        break;
+      }
+    }
+    if (!beyondLatin) return false;
+    if (auto it = slanted_.find(s); it != slanted_.end()) return it->second;
+    const bool missing = HasMissingGlyph(s, font_) && !HasMissingGlyph(s, Upright());
+    if (slanted_.size() > 256) slanted_.clear();
+    slanted_.emplace(s, missing);
+    return missing;
+  }
+  bool HasMissingGlyph(const QString& s, const QFont& font) const {
+    QTextLayout layout(s, font, device_);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (quint32 glyph : run.glyphIndexes())
+        if (glyph == 0) return true;
+    return false;
+  }
+
   const QFontMetrics& Metrics() {
     if (!metrics_) {
       if (device_)
@@ -112,6 +166,7 @@ class TIPOPainterCanvas final : public TIPOCanvas {
   // A fresh canvas paints on white, like the platform's default brush.
   TColor background_ = clWhite;
   std::optional<QFontMetrics> metrics_;
+  std::map<QString, bool> slanted_;  // per font; cleared with it
 };
 
 // Forwards the encoder's bytes to the safe writer, so a bitmap is never held

@@ -1,5 +1,7 @@
 #include "framework/settings_object.h"
 
+#include <QObject>
+
 #include "core/basic.h"
 #include "core/codepages.h"
 #include "core/numbers.h"
@@ -11,7 +13,13 @@
 namespace qb {
 
 TSettingsObj::TSettingsObj() = default;
-TSettingsObj::~TSettingsObj() = default;
+// The window refers to this object for all it shows, so it goes first; its
+// own destructor still finds the records it clears.
+TSettingsObj::~TSettingsObj() {
+  if (QObject* window = SettingsWindow.data()) delete window;
+  SettingsWindow = nullptr;
+  OnRefreshDialogControls = nullptr;
+}
 
 void TSettingsObj::SetProgFileExtSettings(std::string_view ext) {
   progFileExtSettings_ = std::string(ext);

@@ -186,7 +186,7 @@ class TSettingsObj {
   std::function<void(std::int32_t controlID, const std::string& value, std::int32_t valueInt)>
       OnCustomControlChange;
   // The window while it exists; it sets OnRefreshDialogControls, which
-  // LoadSettings and ResetSettings call.
+  // LoadSettings and ResetSettings call. Freed with this object.
   QPointer<QObject> SettingsWindow;
   std::function<void()> OnRefreshDialogControls;
 

@@ -9,6 +9,14 @@
 #include "framework/settings_object.h"
 #include "gallery/gallery.h"
 
+#ifdef QB_GALLERY_HAS_APP
+#include "app/formatsettings.h"
+#include "core/numbers.h"
+#include "framework/settings_declarer.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
+#endif
+
 namespace qb::gallery {
 namespace {
 
@@ -62,6 +70,31 @@ void AddSettingsWindow(Gallery& g) {
     const std::int32_t page = p.page;
     g.Add(p.name, {720, 480}, [page](int language) { return WindowOn(page, language); });
   }
+#ifdef QB_GALLERY_HAS_APP
+  // The program's export pages: pairs in two columns.
+  const char* exportPages[] = {"text", "html", "csv", "spreadsheet", "image", "print"};
+  for (std::int32_t tab = 0; tab < 6; ++tab) {
+    g.Add(std::string("settings-window-export-") + exportPages[tab], {720, 480},
+          [tab](int language) -> std::unique_ptr<QWidget> {
+            InstallProgramTexts();
+            LoadLanguage(language);  // again, now with the program's texts
+            static TSettingsObj* so = [] {
+              auto* s = new TSettingsObj;
+              s->ProgName = "Quillbox";
+              s->SetProgFileExtSettings("qbs");
+              TSettingsDeclarer declarer(*s);
+              DeclareFormatSettingsPages(declarer, SystemFormatSettings(), "DejaVu Sans Mono", 10);
+              return s;
+            }();
+            auto w = std::make_unique<TSOWindow>(*so);
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            if (QWidget* p = w->Page(tab)) w->pc()->setCurrentWidget(p);
+            so->Language = language;
+            w->SetLanguage(language);
+            return w;
+          });
+  }
+#endif
   g.Add("save-file-dialog", {640, 400}, [](int) -> std::unique_ptr<QWidget> {
     return MakeSaveFileDialog("list", "xlsx", "/usr/share", "", "");
   });

@@ -1,9 +1,13 @@
 #include "framework/qt/settings_window.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,6 +300,11 @@ void TSOWindow::SetLanguage(std::int32_t language) {
   if (QWidget* active = pc_->currentWidget()) {
     if (captionedLanguage_[active] != language) CaptionPage(active);
   }
+  // Longer captions (a language switch) must not be squeezed: the explicit
+  // minimum size keeps the layout from growing the window by itself.
+  const QSize need = minimumSizeHint();
+  if (need.width() > width() || need.height() > height())
+    resize(std::max(width(), need.width()), std::max(height(), need.height()));
 }
 
 // ---- Custom pages ---------------------------------------------------------------------------
@@ -303,7 +312,49 @@ void TSOWindow::SetLanguage(std::int32_t language) {
 void TSOWindow::BuildCustomPage(std::int32_t tab) {
   QWidget* page = NewPage("tab" + QString::number(tab), tab);
   auto* v = static_cast<QVBoxLayout*>(page->layout());
+  // Rows span the grid; a control declared beside its partner at a left
+  // indent opens column 1 there, so that column lines up over all rows
+  // (and widens for everyone when a caption needs more room).
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(kSettingsRowGap);
+  grid->setVerticalSpacing(kSettingsRowGap);
+  grid->setColumnStretch(2, 1);
+  v->addLayout(grid);
+  const double scale = page->logicalDpiX() / 96.0;
+  auto px = [scale](std::int32_t n) { return static_cast<int>(std::lround(n * scale)); };
+  int gridRow = -1;
+  int column = 0;
+  int secondColumn = 0;
   QHBoxLayout* row = nullptr;
+  auto endRow = [&] {
+    if (row) row->addStretch(1);
+    row = nullptr;
+  };
+  auto newRow = [&](std::int32_t indent) {
+    endRow();
+    row = new QHBoxLayout;
+    row->setSpacing(kSettingsRowGap);
+    if (indent > 0) row->addSpacing(px(indent));
+    grid->addLayout(row, ++gridRow, 0, 1, 3);
+    column = 0;
+  };
+  auto openSecondColumn = [&](std::int32_t indent) {
+    endRow();
+    if (QLayoutItem* item = grid->itemAtPosition(gridRow, 0)) {
+      // Re-added as a child layout, so it keeps following the direction.
+      if (QLayout* first = item->layout()) {
+        grid->removeItem(first);
+        first->setParent(nullptr);
+        grid->addLayout(first, gridRow, 0, 1, 1);
+      }
+    }
+    secondColumn = std::max(secondColumn, px(indent));
+    grid->setColumnMinimumWidth(0, std::max(0, secondColumn - kSettingsRowGap));
+    row = new QHBoxLayout;
+    row->setSpacing(kSettingsRowGap);
+    grid->addLayout(row, gridRow, 1, 1, 1);
+    column = 1;
+  };
   bool first = true;
   const auto count = static_cast<std::int32_t>(so_.CustomControls().size());
   for (std::int32_t id = 0; id < count; ++id) {
@@ -318,9 +369,8 @@ void TSOWindow::BuildCustomPage(std::int32_t tab) {
       continue;
     }
     if (type == ctLabelBold && !first && c.Indent == 0) {
-      if (row) row->addStretch(1);
-      row = nullptr;
-      v->addSpacing(kSettingsSectionGap);
+      endRow();
+      grid->setRowMinimumHeight(++gridRow, kSettingsSectionGap);
     }
     first = false;
     const QString sid = QString::number(id);
@@ -383,36 +433,32 @@ void TSOWindow::BuildCustomPage(std::int32_t tab) {
 
     if (IsCaptionAbove(type)) {
       if (c.Beside) qWarning("settings window: a caption-above pair cannot be placed beside");
-      if (row) row->addStretch(1);
-      row = nullptr;
       QLabel* l = makeLabel(false);
-      QHBoxLayout* lr = NewRow(v, c.Indent);
-      lr->addWidget(l);
-      lr->addStretch(1);
+      newRow(c.Indent);
+      row->addWidget(l);
       QWidget* w = makeValue();
-      QHBoxLayout* vr = NewRow(v, c.Indent);
-      vr->addWidget(w);
+      newRow(c.Indent);
+      row->addWidget(w);
       if (c.Width == -1) {
         w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
+        row = nullptr;
       } else {
-        w->setFixedWidth(c.Width > 0 ? c.Width : kSettingsValueWidth);
-        vr->addStretch(1);
+        w->setFixedWidth(px(c.Width > 0 ? c.Width : kSettingsValueWidth));
       }
+      endRow();
       c.Control = w;
       c.LabelControl = l;
       continue;
     }
 
-    if (!c.Beside || !row) {
-      if (row) row->addStretch(1);
-      row = NewRow(v, c.Indent);
-    } else if (c.Indent > 0) {
-      row->addSpacing(c.Indent);
-    }
+    if (!c.Beside || !row)
+      newRow(c.Indent);
+    else if (c.Indent > 0 && column == 0)
+      openSecondColumn(c.Indent);
 
     if (IsCaptionBeside(type)) {
       QWidget* w = makeValue();
-      w->setFixedWidth(c.Width > 0 ? c.Width : kSettingsValueWidth);
+      w->setFixedWidth(px(c.Width > 0 ? c.Width : kSettingsValueWidth));
       QLabel* l = makeLabel(false);
       row->addWidget(w);
       row->addWidget(l);
@@ -458,11 +504,11 @@ void TSOWindow::BuildCustomPage(std::int32_t tab) {
       default: continue;
     }
     w->setProperty("Tag", id);
-    if (c.Width > 0) w->setFixedWidth(c.Width);
+    if (c.Width > 0) w->setFixedWidth(px(c.Width));
     row->addWidget(w);
     c.Control = w;
   }
-  if (row) row->addStretch(1);
+  endRow();
   v->addStretch(1);
 }
 

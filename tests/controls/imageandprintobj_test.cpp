@@ -218,5 +218,45 @@ TEST_F(ImageAndPrintObjTest, PrintedInkStartsOnTheTopMargin) {
   EXPECT_NEAR(std::stoi(m[2]), 354, 6) << info;
 }
 
+
+// Dark pixels in columns [x0, x1) of the whole picture.
+int InkIn(const QImage& img, int x0, int x1) {
+  int ink = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+      if (qGray(img.pixel(x, y)) < 128) ++ink;
+  return ink;
+}
+
+// The italic face of a family may lack Arabic although the upright face has
+// it; the italic line must still show the word, where the layout put it.
+TEST_F(ImageAndPrintObjTest, ItalicArabicIsInkedWhereTheTextIs) {
+  const std::string latin = "Files: ";
+  const std::string arabic = "\u0645\u0644\u0641\u0627\u062A";  // "files"
+  for (const char* family : {"DejaVu Sans", "Arial", "Liberation Serif"}) {
+    int uprightInk = 0;
+    for (bool italic : {false, true}) {
+      SCOPED_TRACE(std::string(family) + (italic ? " italic" : " upright"));
+      auto obj = TImageAndPrintObj::CreateImage(10, 10, 0xFFFFFF);
+      obj->AutoSize = true;
+      obj->SetMarginRight(0);
+      obj->SetFontName(family);
+      obj->SetFontItalic(italic);
+      obj->WriteLine(latin, 0, false);
+      const int latinEnd = obj->GetBitmap().width();  // grown to the line's end
+      obj->WriteLine(latin + arabic, 0, true);
+      const QImage& img = obj->GetBitmap();
+      ASSERT_GT(img.width(), latinEnd + 10);
+      const int ink = InkIn(img, latinEnd, img.width());
+      if (!italic) {
+        uprightInk = ink;
+        EXPECT_GT(ink, 40);
+      } else {
+        EXPECT_GT(ink, uprightInk / 2);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qb

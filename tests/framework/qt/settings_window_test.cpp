@@ -276,6 +276,74 @@ TEST_F(SettingsWindow, ACaptionAbovePairStretchedWithTheWindow) {
   EXPECT_EQ(cp->width(), kSettingsValueWidth);
 }
 
+// Pairs declared beside their partner at a left indent form a second column:
+// at the indent, lined up over the rows, captions whole, mirrored in Arabic.
+// A caption too long for the first column widens it for every row.
+TEST_F(SettingsWindow, SecondColumnSitsAtItsIndentOnEveryRow) {
+  const std::int32_t tab = so_.AddCustomTab(13, "columns");
+  so_.AddCustomLabel(tab, 11, true);
+  struct Row {
+    std::int32_t caption;
+    std::int32_t left = 0, right = 0;
+  };
+  const int longCaption = 775;  // wider than the first column leaves room for
+  auto declare = [&](std::int32_t t, std::vector<Row>& rows) {
+    for (Row& r : rows) {
+      r.left = so_.AddCustomEdit(t, r.caption, true, "l" + std::to_string(r.caption), "1", -1,
+                                 false, 0, 185);
+      r.right = so_.AddCustomEdit(t, 11, true, "r" + std::to_string(r.caption), "2", -1, true,
+                                  325, 185);
+    }
+    so_.AddCustomCheckBox(t, 11, false, "after" + std::to_string(t), false);
+  };
+  std::vector<Row> rows = {{12}, {13}, {11}};
+  declare(tab, rows);
+  const std::int32_t wideTab = so_.AddCustomTab(13, "wide");
+  std::vector<Row> wideRows = {{12}, {longCaption}};
+  declare(wideTab, wideRows);
+
+  TSOWindow* w = Open(tab);
+  for (std::int32_t language : {kLangEN, kLangDE, kLangAR}) {
+    SCOPED_TRACE(language);
+    w->SetLanguage(language);
+    for (std::int32_t t : {tab, wideTab}) {
+      w->pc()->setCurrentWidget(w->Page(t));
+      QCoreApplication::processEvents();
+      QWidget* page = w->Page(t);
+      const bool rtl = language == kLangAR;
+      // Distance of a control's leading edge from the page's leading side.
+      auto lead = [&](QWidget* c) {
+        const QRect g = c->geometry();
+        return rtl ? page->width() - 1 - g.right() : g.left();
+      };
+      const auto& list = t == tab ? rows : wideRows;
+      int column = -1;
+      for (const Row& r : list) {
+        auto* left = Child<QWidget>(w, "ed" + QString::number(r.left));
+        auto* leftLabel = Child<QLabel>(w, "la" + QString::number(r.left));
+        auto* right = Child<QWidget>(w, "ed" + QString::number(r.right));
+        auto* rightLabel = Child<QLabel>(w, "la" + QString::number(r.right));
+        ASSERT_TRUE(left && leftLabel && right && rightLabel);
+        EXPECT_EQ(lead(left), kSettingsPageMargin);
+        EXPECT_EQ(left->width(), 185);
+        EXPECT_EQ(right->width(), 185);
+        if (column < 0) column = lead(right);
+        EXPECT_EQ(lead(right), column) << S(leftLabel->text());
+        // Captions whole, each after its control, the first before column 1.
+        for (QLabel* l : {leftLabel, rightLabel})
+          EXPECT_GE(l->width(), l->sizeHint().width()) << S(l->text());
+        EXPECT_GT(lead(leftLabel), lead(left) + left->width() - 1);
+        EXPECT_LT(lead(leftLabel) + leftLabel->width(), lead(right));
+        EXPECT_GT(lead(rightLabel), lead(right) + right->width() - 1);
+      }
+      if (t == tab)
+        EXPECT_EQ(column, kSettingsPageMargin + 325);
+      else
+        EXPECT_GT(column, kSettingsPageMargin + 325);
+    }
+  }
+}
+
 TEST_F(SettingsWindow, LoadingAndResettingRefreshTheControlsWithoutReporting) {
   TSOWindow* w = Open(0);
   so_.SetCustomValue(edit_, "loaded");
@@ -405,6 +473,26 @@ TEST_F(SettingsWindow, SystemIntegrationButtonsOpenTheirDialogs) {
             (std::vector<std::string>{
                 "associations Quillbox [qbs=Settings] [txt=Text] [csv=Comma separated]",
                 "autostart Quillbox 3", "autostart Quillbox 7"}));
+}
+
+
+// The settings object frees its window with itself, so a window outliving it
+// (kept by a parent) touches nothing freed.
+TEST(SettingsWindowLifetime, TheSettingsObjectGoingFirstTakesItsWindow) {
+  test::GuiApp();
+  LoadLanguage(kLangEN);
+  auto parent = std::make_unique<QWidget>();
+  auto so = std::make_unique<TSettingsObj>();
+  so->AddCustomTab(12, "page");
+  const std::int32_t edit = so->AddCustomEdit(0, 11, false, "edit", "5");
+  QPointer<TSOWindow> w = ShowSettingsDialog(*so, 0, parent.get());
+  ASSERT_FALSE(w.isNull());
+  auto* field = w->findChild<QLineEdit*>("ed" + QString::number(edit));
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "7");
+  so.reset();
+  EXPECT_TRUE(w.isNull());
+  parent.reset();
 }
 
 }  // namespace
