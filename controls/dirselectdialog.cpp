@@ -16,7 +16,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Enter moves the tree to the typed path instead of closing the dialog.
+// Enter takes the typed path as the choice, as OK does; the buttons are not
+// default buttons, so the dialog would not see the key itself.
 class PathEdit : public QLineEdit {
  public:
   std::function<void()> onEnter;
@@ -166,6 +167,7 @@ QDialog* TDirSelectDialog::Build() {
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(10, 10, 10, 10);
+  buttons->setSpacing(6);  // the outer layout's 0 would be inherited
   auto* ok = new TPaddingButton(Q(StrOk));
   ok->setObjectName(QStringLiteral("ok"));
   ok->setMinimumWidth(75);
@@ -199,7 +201,10 @@ QDialog* TDirSelectDialog::Build() {
   selectedDirs_ = {selectedDir_};
   QObject::connect(tree_, &TDirTreeView::OnSelectionChanged, w, [this] { TreeChanged(); });
   QObject::connect(edit_, &QLineEdit::textEdited, w, [this](const QString& t) { EditChanged(t); });
-  edit->onEnter = [this] { MoveTree(edit_->text()); };
+  edit->onEnter = [this, ok] {
+    MoveTree(edit_->text());
+    ok->click();
+  };
   edit_->setFocus();
   return w;
 }

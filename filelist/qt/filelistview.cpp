@@ -187,7 +187,14 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     QMetaObject::invokeMethod(
         this, [this] { if (reading_) reading_->Drain(); }, Qt::QueuedConnection);
   });
-  reading_->AutoSort = [this](TFileListModel& l) { AutoSort(l, model_->CellTexts().OnFetchDynamicColumnContent); };
+  reading_->AutoSort = [this](TFileListModel& l) {
+    AutoSort(l, model_->CellTexts().OnFetchDynamicColumnContent);
+    TFileListViewColumnType type = flvColNone;
+    std::int32_t custom = 0;
+    for (int i = 0; l.AutoSortColumn != flvColNone && i < header()->count(); ++i)
+      if (l.GetVisibleColumnType(i, type, custom) && type == l.AutoSortColumn && custom == 0)
+        ShowSortIndicator(i, l.AutoSortOrder == soDescending);
+  };
   reading_->OnReadingOutDone = [this] {
     if (OnReadingOutDone) OnReadingOutDone();
   };
@@ -215,7 +222,16 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   setAcceptDrops(true);
   setDropIndicatorShown(true);
 
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { ColumnClicked(section); });
+  // The header flips its arrow itself before telling of the click; the
+  // arrow shows only the sorts that were done, so the old one goes back first.
+  auto arrow = std::make_shared<std::pair<int, Qt::SortOrder>>(-1, Qt::AscendingOrder);
+  connect(header(), &QHeaderView::sectionPressed, this, [this, arrow](int) {
+    *arrow = {header()->sortIndicatorSection(), header()->sortIndicatorOrder()};
+  });
+  connect(header(), &QHeaderView::sectionClicked, this, [this, arrow](int section) {
+    header()->setSortIndicator(arrow->first, arrow->second);
+    ColumnClicked(section);
+  });
   connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int) {
     if (syncingHeader_) return;
     CloseCellEditor();
@@ -360,12 +376,19 @@ void TFileListView::ColumnClicked(int position) {
   const bool descending = !NextHeaderSortAscending;
   NextHeaderSortAscending = !NextHeaderSortAscending;
   Sort(*list_, type, custom, descending, model_->CellTexts().OnFetchDynamicColumnContent);
+  ShowSortIndicator(position, descending);
+}
+
+void TFileListView::ShowSortIndicator(int position, bool descending) {
+  header()->setSortIndicator(position, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  header()->setSortIndicatorShown(true);
 }
 
 bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
   CloseCellEditor();
   if (!list_->AllowItemRearranging || list_->CommandsRefused()) return false;
   if (!RearrangeRows(*list_, SelectedRows(), row)) return false;
+  header()->setSortIndicatorShown(false);  // the order is the user's now
   clearSelection();
   if (OnRearrangingDone) OnRearrangingDone();
   return true;

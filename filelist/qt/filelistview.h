@@ -101,6 +101,8 @@ class TFileListView : public QTreeView {
   bool NextHeaderSortAscending = true;
   // Sorts by the visible column as a header click does.
   void ColumnClicked(int position);
+  // The header's arrow on the sorted column.
+  void ShowSortIndicator(int position, bool descending);
   // The drop of the selected rows onto row (-1: the end), as the drop
   // event does.
   bool DropSelectedRowsAt(std::int32_t row);

@@ -139,7 +139,7 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
       f.setBold(true);
       label->setFont(f);
     }
-    label->installEventFilter(this);  // a left press toggles the tab
+    label->installEventFilter(this);  // a left click toggles the tab
     w.caption = label;
   }
   w.caption->setProperty("qb_tab", tabID);
@@ -154,6 +154,10 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
       toggle->SetChecked(tab.TabOpen);
       connect(toggle, &TImageCheckBox::OnChange, this,
               [this, tabID, toggle] { model_.SetTabOpen(tabID, toggle->Checked()); });
+      // The arrow's press is taken by the event filter: left alone it would
+      // flip the arrow and then reach the header, which flips it back.
+      toggle->setProperty("qb_tab", tabID);
+      toggle->installEventFilter(this);
       connect(w.header, &TRawPanel::OnClick, this, [this, tabID] { model_.ToggleTabOpen(tabID); });
       OfferSectionMenu(w.header, tabID);
       OfferSectionMenu(toggle, tabID);
@@ -222,10 +226,16 @@ bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {
     bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y() / 10);
     return true;
   }
-  if (event->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(watched) &&
+  // Each press of a double click counts, as on the header itself. The press
+  // is eaten so that the header around the caption cannot toggle again.
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      (qobject_cast<QLabel*>(watched) || qobject_cast<TImageCheckBox*>(watched)) &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     const QVariant tab = watched->property("qb_tab");
-    if (tab.isValid()) model_.ToggleTabOpen(tab.toInt());
+    if (tab.isValid()) {
+      model_.ToggleTabOpen(tab.toInt());
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

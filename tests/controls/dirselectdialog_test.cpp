@@ -85,8 +85,6 @@ TEST_F(DirSelect, TypedPathMovesTheTreeMissingOneOnlyTheResult) {
     EXPECT_EQ(dlg.SelectedDir(), d.file("A/Sub"));
     Type(w, d.file("A/Missing"));
     EXPECT_EQ(dlg.SelectedDir(), d.file("A/Missing"));
-    QTest::keyClick(Find<QLineEdit>(w, "pathEdit"), Qt::Key_Return);  // swallowed, the dialog stays
-    EXPECT_TRUE(w->isVisible());
     // A click in the tree writes the edit once it has left the edit.
     tree->setFocus();
     tree->SetPath(d.file("B"));
@@ -96,6 +94,36 @@ TEST_F(DirSelect, TypedPathMovesTheTreeMissingOneOnlyTheResult) {
   });
   EXPECT_TRUE(ok);
   EXPECT_EQ(dlg.SelectedDir(), d.file("B"));
+}
+
+TEST_F(DirSelect, ReturnInThePathAcceptsTheTypedFolder) {
+  for (const char* key : {"Return", "Enter"}) {
+    SCOPED_TRACE(key);
+    TDirSelectDialog dlg(false);
+    Prepare(dlg);
+    dlg.SetInitialDir(d.file("B"));
+    const bool ok = ExecuteWith(dlg, [&](QDialog* w) {
+      Type(w, d.file("A/Sub"));
+      QTest::keyClick(Find<QLineEdit>(w, "pathEdit"), key[0] == 'R' ? Qt::Key_Return : Qt::Key_Enter);
+      EXPECT_EQ(Find<TDirTreeView>(w, "tree")->Path(), d.file("A/Sub"));
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(dlg.SelectedDir(), d.file("A/Sub"));
+  }
+}
+
+TEST_F(DirSelect, OkAndCancelKeepAGapInBothDirections) {
+  for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+    TDirSelectDialog dlg(false);
+    Prepare(dlg);
+    dlg.BiDiMode = dir;
+    QDialog* w = dlg.Build();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QRect ok = Find(w, "ok")->geometry(), cancel = Find(w, "cancel")->geometry();
+    EXPECT_GE(dir == Qt::LeftToRight ? cancel.left() - ok.right() : ok.left() - cancel.right(), 6) << dir;
+    EXPECT_EQ(ok.top(), cancel.top());
+  }
 }
 
 TEST_F(DirSelect, MultiSelectSplitsAtTheBar) {

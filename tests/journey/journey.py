@@ -407,16 +407,6 @@ class Journey:
             return
         self.defect("group-click", f"a single click on the column group {group!r} does not "
                     f"{'open' if want_open else 'close'} it")
-        # Three toggles where one is meant: the press toggles twice, the
-        # double click's second event once more.
-        self.scroll_panel_top()
-        g = self.find_in_panel(group)
-        self.xdo("mousemove", "--sync", *g[0])
-        time.sleep(0.5)
-        self.xdo("click", "--repeat", 2, "--delay", 80, 1)
-        time.sleep(0.6)
-        if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) != want_open:
-            raise StepFailed(f"the column group {group!r} cannot be {'opened' if want_open else 'closed'}")
 
     def step_columns(self):
         self.focus_main()
@@ -969,8 +959,6 @@ class Journey:
 # Faults of the window that its owners know of: reported on every run, not
 # failed on, until they are mended (then the entry goes).
 KNOWN_DEFECTS = {
-    "group-click": "the settings panel toggles a section twice per press: its caption's filter and "
-                   "the header's own click",
     "status-strip": "the reading status strip is not shown during a checksum pass",
     "added-not-read": "entries added after a reading column was ticked are not read",
     "count-caption": "the file count caption is not refreshed after adding through the folder dialog",

@@ -240,20 +240,32 @@ TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
     const int x = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
   };
+  // The arrow follows the sorts done, not the header's own flipping.
+  auto arrowIs = [&](int section, Qt::SortOrder order) {
+    EXPECT_TRUE(h->isSortIndicatorShown());
+    EXPECT_EQ(h->sortIndicatorSection(), section);
+    EXPECT_EQ(h->sortIndicatorOrder(), order);
+  };
+  EXPECT_FALSE(h->isSortIndicatorShown());
   Select({0});
   clickHeader(0);  // Name ascending
   EXPECT_EQ(Names(), (Strs{"a", "b", "c"}));
   EXPECT_EQ(view_->SelectedRowCount(), 0);
+  arrowIs(0, Qt::AscendingOrder);
   clickHeader(0);  // descending
   EXPECT_EQ(Names(), (Strs{"c", "b", "a"}));
+  arrowIs(0, Qt::DescendingOrder);
   clickHeader(2);  // Size: the toggle says ascending again
   EXPECT_EQ(Names(), (Strs{"c", "a", "b"}));
+  arrowIs(2, Qt::AscendingOrder);
   clickHeader(2);
   EXPECT_EQ(Names(), (Strs{"b", "a", "c"}));
+  arrowIs(2, Qt::DescendingOrder);
   EXPECT_EQ(sorted, 4);
   List().AllowSortingColumnHeaders = false;
   clickHeader(0);
   EXPECT_EQ(sorted, 4);
+  arrowIs(2, Qt::DescendingOrder);
 }
 
 TEST_F(FileListViewTest, CheckZoneTogglesAndRelaysEntry) {
@@ -335,6 +347,8 @@ TEST_F(FileListViewTest, DropOfOwnRows) {
   Fill({"a", "b", "c", "d", "e"});
   int done = 0;
   view_->OnRearrangingDone = [&] { ++done; };
+  view_->ColumnClicked(0);
+  EXPECT_TRUE(view_->header()->isSortIndicatorShown());
   auto drop = [&](QPoint pos, const QByteArray& token) {
     QMimeData mime;
     mime.setData(TFileListView::RowsMimeType(), token);
@@ -350,6 +364,7 @@ TEST_F(FileListViewTest, DropOfOwnRows) {
   EXPECT_EQ(Names(), (Strs{"a", "d", "e", "b", "c"}));
   EXPECT_EQ(view_->SelectedRowCount(), 0);
   EXPECT_EQ(done, 1);
+  EXPECT_FALSE(view_->header()->isSortIndicatorShown());  // no longer sorted
   // Into the empty area: the block goes to the end.
   Select({0, 2});
   EXPECT_TRUE(drop(QPoint(20, view_->viewport()->height() - 4), view_->DragToken()));

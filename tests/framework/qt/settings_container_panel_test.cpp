@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "controls/imagecheckbox.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
 
@@ -228,6 +229,44 @@ TEST_F(SettingsPanel, SpacingIndentAndWheel) {
   EXPECT_EQ(bar->value(), 24);
   test::SendWheel(Widget<QLineEdit>(panel, 1), 120);
   EXPECT_EQ(bar->value(), 12);
+}
+
+// The caption and the arrow sit on the header, which toggles on a click of
+// its own: one click anywhere there must toggle exactly once.
+TEST_F(SettingsPanel, OneClickOnASectionCaptionOrArrowTogglesOnce) {
+  TSettingsContainer panel;
+  auto& m = panel.Model();
+  m.AddTab("Audio", "", -1, false, false, scTabTypeLabel, scTabContentSection, 1);
+  m.AddTab("Bitrate", "bitrate");
+  m.EndSection();
+  panel.BuildControls();
+  panel.UpdateLanguage(0);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();
+  QLabel* caption = nullptr;
+  for (auto* label : panel.findChildren<QLabel*>())
+    if (label->text() == "Audio") caption = label;
+  ASSERT_NE(caption, nullptr);
+  auto* arrow = panel.findChild<TImageCheckBox*>("bt_tab0");
+  ASSERT_NE(arrow, nullptr);
+  QWidget* body = panel.TabBody(0);
+  struct Case {
+    QWidget* target;
+    QPoint at;
+  };
+  const Case cases[] = {{caption, QPoint(3, caption->height() / 2)},
+                        {arrow, arrow->rect().center()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target == caption ? "caption" : "arrow");
+    for (int click = 0; click < 2; ++click) {
+      const bool open = !m.Tab(0).TabOpen;
+      QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);
+      EXPECT_EQ(m.Tab(0).TabOpen, open);
+      EXPECT_EQ(body->isVisible(), open);
+      EXPECT_EQ(arrow->Checked(), open);
+    }
+  }
 }
 
 }  // namespace
