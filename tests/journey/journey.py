@@ -971,9 +971,6 @@ class Journey:
 KNOWN_DEFECTS = {
     "group-click": "the settings panel toggles a section twice per press: its caption's filter and "
                    "the header's own click",
-    "status-strip": "the reading status strip is not shown during a checksum pass",
-    "added-not-read": "entries added after a reading column was ticked are not read",
-    "count-caption": "the file count caption is not refreshed after adding through the folder dialog",
 }
 
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
