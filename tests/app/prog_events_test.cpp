@@ -530,7 +530,7 @@ TEST_F(ProgEvents, EveryWayOfAddingCountsAndReadsTheNewEntries) {
     step.Add();
     settle();
     ASSERT_EQ(w.List().GetItemCount(), step.Count);
-    EXPECT_EQ(S(w.la_files_caption->text()), SprText(250) + " (" + std::to_string(step.Count) + ")");
+    EXPECT_EQ(S(w.la_files_caption->text()), SprText(10) + " (" + std::to_string(step.Count) + ")");  // "Files"
     EXPECT_GT(w.PreviewBuilds, before);
     for (const TFileListViewItem& item : w.List().Items) {
       ASSERT_GE(item.CheckSumInfoIndex, 0) << item.FullPath;
