@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,6 +34,7 @@
 #include "app/applysettings.h"
 #include "app/formatsettings.h"
 #include "app/settingstree.h"
+#include "app/sheetpreview.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
 #include "controls/collapsiblepanel.h"
@@ -259,9 +259,12 @@ void Tprog::BuildComponents() {
   // A text box takes text drops itself and would swallow the file drops.
   memo_preview->setAcceptDrops(false);
   memo_preview->viewport()->setAcceptDrops(false);
-  grid_preview = new QTableWidget(sps_preview);
+  grid_preview = new QTableView(sps_preview);
   grid_preview->setObjectName("grid_preview");
+  sheetModel_ = new TSheetPreviewModel(grid_preview);
+  grid_preview->setModel(sheetModel_);
   grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_preview->setWordWrap(false);
   grid_preview->setAcceptDrops(false);
   grid_preview->setVisible(false);
   imagescrollbox_preview = new TImageScrollBox(sps_preview);

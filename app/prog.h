@@ -23,7 +23,7 @@ class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
-class QTableWidget;
+class QTableView;
 class QTimer;
 
 namespace qb {
@@ -37,6 +37,7 @@ class TConfigSaver;
 class TOrlProgObj;
 class TProgObjMainWindow;
 class TSettingsQtBridge;
+class TSheetPreviewModel;
 class TSettingsDeclarer;
 class TFileListViewSpr;
 class TImageScrollBox;
@@ -155,7 +156,7 @@ class Tprog : public QMainWindow {
   TSplitterPanel* sp_client = nullptr;
   QSplitter* sp_files_preview = nullptr;
   TAdvancedMemo* memo_preview = nullptr;
-  QTableWidget* grid_preview = nullptr;
+  QTableView* grid_preview = nullptr;
   TImageScrollBox* imagescrollbox_preview = nullptr;
   TSettingsContainer* SC = nullptr;
   TOrlProgObj* SP = nullptr;
@@ -236,6 +237,7 @@ class Tprog : public QMainWindow {
   // The list the view lv_files owns.
   TFileListModel* list_ = nullptr;
   QTimer* previewTimer_ = nullptr;
+  TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
   // Copies the panel's and the pages' options into the list.
   std::unique_ptr<TApplySettings> apply_;

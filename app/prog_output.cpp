@@ -23,7 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
-#include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -32,6 +32,7 @@
 #include <filesystem>
 
 #include "app/settingstree.h"
+#include "app/sheetpreview.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
 #include "controls/controlhelpers.h"
@@ -141,6 +142,8 @@ void Tprog::RefreshShowPreview() {
 
 void Tprog::CreatePreview() {
   if (!FormReady || !ShowPreview) return;
+  // This build already shows everything a pending request asked for.
+  if (previewTimer_) previewTimer_->stop();
   ++PreviewBuilds;
   PreviewImageRows = PreviewImageTotalRows = 0;
   switch (StorageFormatInfo(StorageFormat).Preview) {
@@ -175,39 +178,16 @@ void Tprog::CreatePreviewImg(bool printLayout) {
 void Tprog::CreatePreviewSpreadSheet() {
   TStrArray2D table;
   if (list_->GetItemCount() > 0) GetExportTablePlain(*list_, true, false, kExportTargetOther, table);
-  grid_preview->setUpdatesEnabled(false);
-  grid_preview->clear();
-  if (table.empty() || table[0].empty()) {
-    grid_preview->setRowCount(0);
-    grid_preview->setColumnCount(0);
-    grid_preview->setUpdatesEnabled(true);
-    return;
-  }
-  const int cols = static_cast<int>(table[0].size());
-  const int rows = static_cast<int>(table.size());
-  grid_preview->setColumnCount(cols);
-  grid_preview->setRowCount(rows);
-  const auto formats = GetExportColumnFormatInfos(*list_);
-  QStringList titles;
-  for (int c = 0; c < cols; ++c) titles << Q(IntToLetters(true, c + 1));
-  grid_preview->setHorizontalHeaderLabels(titles);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols && c < static_cast<int>(table[r].size()); ++c) {
-      auto* item = new QTableWidgetItem(Q(table[r][c]));
-      if (c < static_cast<int>(formats.size())) {
-        const TAlignment a = formats[c].Alignment;
-        item->setTextAlignment((a == taRightJustify ? Qt::AlignRight
-                                : a == taCenter    ? Qt::AlignHCenter
-                                                   : Qt::AlignLeft) |
-                               Qt::AlignVCenter);
-      }
-      grid_preview->setItem(r, c, item);
-    }
+  std::vector<Qt::Alignment> alignments;
+  if (!table.empty())
+    for (const auto& f : GetExportColumnFormatInfos(*list_))
+      alignments.push_back(f.Alignment == taRightJustify ? Qt::AlignRight
+                           : f.Alignment == taCenter     ? Qt::AlignHCenter
+                                                         : Qt::AlignLeft);
+  sheetModel_->SetTable(std::move(table), std::move(alignments));
   // One line per cell as in the spreadsheet; the widths follow the rows in
   // view (Qt measures at most a thousand rows).
-  grid_preview->setWordWrap(false);
   grid_preview->resizeColumnsToContents();
-  grid_preview->setUpdatesEnabled(true);
 }
 
 // ---- Output ------------------------------------------------------------------

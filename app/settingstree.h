@@ -23,8 +23,8 @@ inline constexpr std::int32_t kColumnOrderListID = 214;
 struct TColumnTabDecl {
   std::int32_t Tab;
   const char* Section;
-  std::int32_t CaptionID;  // -1: Caption is literal
-  const char* Caption;
+  std::int32_t CaptionID;
+  const char* Caption;  // the English text of CaptionID, for reading the table
   TFileListViewColumnType ColumnType;
   bool Active;
   std::int32_t HeaderID;

@@ -629,19 +629,26 @@ std::size_t TFoundEntries::HeapBytes() const {
 bool FindFileSearchRec(const std::string& path, TFileSearchRec& rec) {
   rec = TFileSearchRec();
   if (path.empty()) return false;
-  EntryStat st;
-  if (!StatAt(AT_FDCWD, path.c_str(), true, StatFields::kAll, st)) return false;
-  const bool isFolder = S_ISDIR(st.mode);
-  if (!isFolder && !S_ISREG(st.mode)) return false;  // FIFOs, devices, sockets: as the walk
   std::string_view trimmed(path);
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
   const std::size_t slash = trimmed.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos || trimmed.size() == 1 ? trimmed : trimmed.substr(slash + 1);
-  EntryStat link;
-  rec.IsSymlink = StatAt(AT_FDCWD, std::string(trimmed).c_str(), false, StatFields::kSize, link) &&
-                  S_ISLNK(link.mode);
+  // The entry itself first: for anything but a link (or a path with a
+  // trailing "/", which must name a folder) its status is the answer, and
+  // importing a long list costs one status call per path instead of two.
+  EntryStat st;
+  const bool exact = trimmed.size() == path.size();
+  if (!StatAt(AT_FDCWD, exact ? path.c_str() : std::string(trimmed).c_str(), false,
+              StatFields::kAll, st))
+    return false;
+  const bool isLink = S_ISLNK(st.mode);
+  if ((isLink || !exact) && !StatAt(AT_FDCWD, path.c_str(), true, StatFields::kAll, st))
+    return false;
+  const bool isFolder = S_ISDIR(st.mode);
+  if (!isFolder && !S_ISREG(st.mode)) return false;  // FIFOs, devices, sockets: as the walk
   rec.Name.assign(name);
+  rec.IsSymlink = isLink;
   rec.IsFolder = isFolder;
   rec.IsHidden = !name.empty() && name[0] == '.';
   rec.IsReadOnly = (st.mode & 0222) == 0;

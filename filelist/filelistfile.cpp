@@ -24,11 +24,10 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-bool IsFile(TFileListModel& list, const std::string& path) {
-  if (path.empty()) return false;
-  if (list.FileSystem) return list.FileSystem->Exists(path, false);
-  TFileListViewFileSystem fs;
-  return fs.Exists(path, false);
+// A line names a file when its record can be read and is not a folder's;
+// the record goes on to AddItem, which so need not read it again.
+bool IsFile(TFileListViewFileSystem& fs, const std::string& path, TFileSearchRec& rec) {
+  return !path.empty() && fs.FindFirst(path, rec) && !rec.IsFolder;
 }
 
 // The file lists being imported, per list, by canonical path: a line that
@@ -109,18 +108,28 @@ bool ImportFileList(TFileListModel& list, const std::string& fileName, bool fini
   TStrArray lines;
   ExplodeLines(lines, text);
   text.clear();
+  TFileListViewFileSystem defaultFs;
+  TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : defaultFs;
+  TFileSearchRec rec;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
-    std::string path = line;
-    if (!IsFile(list, path)) {
-      path = Trimmed(line);
-      if (!IsFile(list, path) && !decoded) {
-        const std::string western = DecodeText(line, cpWindows1252);
-        path = IsFile(list, western) ? western : Trimmed(western);
-      }
-      if (!IsFile(list, path)) continue;
+    if (IsFile(fs, line, rec)) {
+      list.AddItem(line, rec, false);
+      continue;
     }
-    list.AddItem(path, false);
+    // The other readings, each tried only when it differs from the last.
+    std::string tried = line;
+    auto names = [&](std::string candidate) {
+      if (candidate == tried) return false;
+      tried = std::move(candidate);
+      return IsFile(fs, tried, rec);
+    };
+    bool found = names(Trimmed(line));
+    if (!found && !decoded) {
+      const std::string western = DecodeText(line, cpWindows1252);
+      found = names(western) || names(Trimmed(western));
+    }
+    if (found) list.AddItem(tried, rec, false);
   }
   if (finish) list.FinishAdding();
   return true;

@@ -553,9 +553,19 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
   // window's event processing) is refused; a file-list import inside that
   // search hands its paths over here and is let through.
   if (SearchingFolder && importDepth_ == 0) return -1;
-  std::int64_t result = -1;
   TFileSearchRec rec;
-  if (!path.empty() && Fs().FindFirst(path, rec)) {
+  if (path.empty() || !Fs().FindFirst(path, rec)) {
+    if (finish) FinishAdding();
+    return -1;
+  }
+  return AddItem(path, rec, finish);
+}
+
+std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchRec& rec,
+                                     bool finish) {
+  if (SearchingFolder && importDepth_ == 0) return -1;
+  std::int64_t result = -1;
+  if (!path.empty()) {
     if (rec.IsFolder) {
       if (AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
         result = CreateEntry(path, rec, true);

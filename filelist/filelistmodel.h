@@ -299,6 +299,10 @@ class TFileListModel {
   // included). Refused (-1) while a folder search runs, except for the
   // paths a file-list import hands over from inside that search.
   std::int64_t AddItem(const std::string& path, bool finish);
+  // The same for a path whose record the caller has just read through
+  // FileSystem's FindFirst (a file-list import checks each line that way),
+  // so the status is not read a second time.
+  std::int64_t AddItem(const std::string& path, const TFileSearchRec& rec, bool finish);
   bool IsDuplicate(std::string_view path) const;
   // Refused while another search runs (no re-entrant search).
   void SearchFolder(const std::string& folder, bool recursive, bool finish);

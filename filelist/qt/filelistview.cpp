@@ -40,9 +40,16 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // Paints cells as the standard delegate does, but never toggles a check
 // mark by itself: the view does that in its own press handler, so one
 // click toggles once and raises OnCheckItem.
+//
+// The standard delegate asks the model for seven roles per cell and paint.
+// The list has no fonts or colours per cell and the same alignment down a
+// column, and only the first column can hold an icon or a check mark, so
+// this one asks for the text, and in the first column for the icon and
+// the check mark only while the list shows them: the option it hands to
+// the style is the one the standard delegate builds.
 class TFileListDelegate : public QStyledItemDelegate {
  public:
-  explicit TFileListDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+  TFileListDelegate(TFileListView* view) : QStyledItemDelegate(view), view_(view) {}
   bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
     return false;
   }
@@ -50,8 +57,47 @@ class TFileListDelegate : public QStyledItemDelegate {
     return FileListCellDisplayText(QStyledItemDelegate::displayText(value, locale), view_->layoutDirection());
   }
 
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    option->index = index;
+    const QAbstractItemModel* model = index.model();
+    if (!model) return;
+    const QVariant alignment = model->headerData(index.column(), Qt::Horizontal, Qt::TextAlignmentRole);
+    if (alignment.isValid()) option->displayAlignment = alignment.value<Qt::Alignment>();
+    const TFileListModel& list = view_->List();
+    if (index.column() == 0 && list.Checkboxes) {
+      const QVariant check = index.data(Qt::CheckStateRole);
+      if (check.isValid()) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = check.value<Qt::CheckState>();
+      }
+    }
+    if (index.column() == 0 && list.ShowFileIcons) {
+      const QVariant decoration = index.data(Qt::DecorationRole);
+      if (decoration.userType() == QMetaType::QIcon) {
+        option->icon = decoration.value<QIcon>();
+        if (!option->icon.isNull()) {
+          option->features |= QStyleOptionViewItem::HasDecoration;
+          const QIcon::Mode mode = !(option->state & QStyle::State_Enabled)  ? QIcon::Disabled
+                                   : (option->state & QStyle::State_Selected) ? QIcon::Selected
+                                                                              : QIcon::Normal;
+          const QIcon::State state = option->state & QStyle::State_Open ? QIcon::On : QIcon::Off;
+          const QSize actual = option->icon.actualSize(option->decorationSize, mode, state);
+          option->decorationSize = option->decorationSize.boundedTo(actual);
+        }
+      }
+    }
+    const QVariant text = index.data(Qt::DisplayRole);
+    if (text.isValid()) {
+      option->features |= QStyleOptionViewItem::HasDisplay;
+      option->text = displayText(text, option->locale);
+    }
+    option->backgroundBrush = QBrush();
+    option->styleObject = nullptr;
+  }
+
  private:
-  QAbstractItemView* view_;
+  TFileListView* view_;
 };
 
 // A Qt file-dialog filter from the list's "Name|*.a;*.b|..." form.

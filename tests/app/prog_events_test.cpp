@@ -442,6 +442,27 @@ TEST_F(ProgEvents, DropOfThreeFilesAndAFolderBuildsOnePreview) {
   EXPECT_EQ(w.memo_preview->Text(), Lines(txt));
 }
 
+// A format chosen while the drop's preview is still pending builds once:
+// the direct build takes over the pending request.
+TEST_F(ProgEvents, FormatChosenWhilePendingBuildsOnce) {
+  TempDir dir;
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  SettlePreview(w);
+  const std::int32_t before = w.PreviewBuilds;
+  Drop(w, ThreeFilesAndAFolder(dir));
+  ASSERT_TRUE(w.PreviewPending());
+  w.cb_storageformat->setFocus();
+  QTest::keyClick(w.cb_storageformat, Qt::Key_Down);
+  ASSERT_NE(w.StorageFormat, sfTXT);
+  EXPECT_EQ(w.PreviewBuilds, before + 1);
+  EXPECT_FALSE(w.PreviewPending());
+  QTest::qWait(20);
+  SettlePreview(w);
+  EXPECT_EQ(w.PreviewBuilds, before + 1);
+}
+
 TEST_F(ProgEvents, ReadingStatusTextAndBar) {
   Tprog w;
   const TFileListViewReadingOutStatusInfoArray two = {{"Audio", 3, 10}, {"Image", 1, 4}};

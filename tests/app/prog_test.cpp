@@ -12,7 +12,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
@@ -23,12 +24,14 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "app/settingstree.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
 #include "framework/qt/settings_container_panel.h"
+#include "filelist/exporttable.h"
 #include "filelist/textexport.h"
 #include "framework/orl_prog_obj.h"
 #include "tests/app/app_env.h"
@@ -122,6 +125,32 @@ class ProgTest : public ::testing::Test {
     QTest::keyClick(box, Qt::Key_Home);
     for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
     ASSERT_EQ(w.StorageFormat, format);
+  }
+
+  // The sheet preview holds the export table cell for cell, under the
+  // sheet's column letters, aligned as the columns are.
+  static void ExpectGridShowsTheExportTable(Tprog& w) {
+    TStrArray2D table;
+    if (w.List().GetItemCount() > 0)
+      GetExportTablePlain(w.List(), true, false, kExportTargetOther, table);
+    const QAbstractItemModel* m = w.grid_preview->model();
+    ASSERT_EQ(m->rowCount(), static_cast<int>(table.size()));
+    if (table.empty()) {
+      EXPECT_EQ(m->columnCount(), 0);
+      return;
+    }
+    ASSERT_EQ(m->columnCount(), static_cast<int>(table[0].size()));
+    const auto formats = GetExportColumnFormatInfos(w.List());
+    for (int c = 0; c < m->columnCount(); ++c) {
+      EXPECT_EQ(S(m->headerData(c, Qt::Horizontal).toString()), IntToLetters(true, c + 1));
+      const int align = m->index(1 % m->rowCount(), c).data(Qt::TextAlignmentRole).toInt();
+      EXPECT_EQ((align & Qt::AlignRight) != 0, formats[c].Alignment == taRightJustify) << c;
+    }
+    for (int r = 0; r < m->rowCount(); ++r) {
+      EXPECT_EQ(m->headerData(r, Qt::Vertical).toInt(), r + 1);
+      for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_EQ(S(m->index(r, c).data().toString()), table[r][c]) << r << "," << c;
+    }
   }
 
   // A window with the fixture dropped and both include boxes ticked.
@@ -342,11 +371,9 @@ TEST_F(ProgTest, FormatChoiceSwitchesThePreview) {
   ChooseFormat(*w, sfXLSX);
   EXPECT_FALSE(w->grid_preview->isHidden());
   EXPECT_TRUE(w->memo_preview->isHidden());
-  ASSERT_EQ(w->grid_preview->columnCount(), 4);
-  ASSERT_EQ(w->grid_preview->rowCount(), 5);
-  EXPECT_EQ(S(w->grid_preview->horizontalHeaderItem(0)->text()), "A");
-  EXPECT_EQ(S(w->grid_preview->horizontalHeaderItem(3)->text()), "D");
-  EXPECT_EQ(S(w->grid_preview->item(0, 0)->text()), "Name");
+  ExpectGridShowsTheExportTable(*w);
+  EXPECT_EQ(w->grid_preview->model()->columnCount(), 4);
+  EXPECT_EQ(w->grid_preview->model()->rowCount(), 5);
   ChooseFormat(*w, sfPNG);
   EXPECT_FALSE(w->imagescrollbox_preview->isHidden());
   EXPECT_TRUE(w->grid_preview->isHidden());
@@ -367,6 +394,50 @@ TEST_F(ProgTest, FormatChoiceSwitchesThePreview) {
   ChooseFormat(*w, sfPNG);
   QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
   EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+}
+
+// Every column tab's check box follows the language, like the group tabs.
+TEST_F(ProgTest, ColumnTabCaptionsFollowTheLanguage) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  std::int32_t count = 0;
+  const TColumnTabDecl* tabs = ColumnTabDecls(count);
+  for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(SprText(tabs[i].CaptionID), tabs[i].Caption);
+  for (int language : {kLangDE, kLangAR, kLangEN}) {
+    w.SP->SOLanguageChange(language);
+    for (std::int32_t i = 0; i < count; ++i) {
+      auto* box = w.SC->findChild<QCheckBox*>(QStringLiteral("cb_tab%1").arg(tabs[i].Tab));
+      ASSERT_NE(box, nullptr) << tabs[i].Tab;
+      const std::string shown = S(box->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+      EXPECT_EQ(shown, SprText(tabs[i].CaptionID)) << language << " tab " << tabs[i].Tab;
+    }
+  }
+}
+
+// The sheet preview of an empty list is an empty sheet; in an Arabic
+// window the sheet still runs from A on the left.
+TEST_F(ProgTest, SheetPreviewEmptyAndInArabic) {
+  {
+    Tprog w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ChooseFormat(w, sfXLSX);
+    ExpectGridShowsTheExportTable(w);
+  }
+  TempDir dir;
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  w->SP->SOLanguageChange(kLangAR);
+  ChooseFormat(*w, sfODS);
+  ASSERT_EQ(w->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(w->grid_preview->layoutDirection(), Qt::LeftToRight);
+  ExpectGridShowsTheExportTable(*w);
+  EXPECT_LT(w->grid_preview->columnViewportPosition(0), w->grid_preview->columnViewportPosition(1));
+  // Clearing the list empties the sheet.
+  QTest::keySequence(w.get(), QKeySequence("Shift+Ctrl+W"));
+  w->FlushPreview();
+  ExpectGridShowsTheExportTable(*w);
 }
 
 TEST_F(ProgTest, EscapeClosesTheWindow) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/filefinder.h"
 #include "core/safewrite.h"
 #include "filelist/filelistfile.h"
 #include "filelist/filelistmodel.h"
@@ -150,6 +153,116 @@ TEST_F(FileListFile, SelfListingAndCyclesImportOnce) {
         start == self ? std::vector<std::string>{a} : std::vector<std::string>{b, a};
     EXPECT_EQ(files, want);
     EXPECT_EQ(done, 1);
+  }
+}
+
+// Everything an entry holds, to compare two lists entry by entry.
+std::string Describe(const TFileListViewItem& i) {
+  std::ostringstream o;
+  o << i.FullPath << " size=" << i.Size << " date=" << i.Date << " c/a/m=" << i.Created << '/'
+    << i.Accessed << '/' << i.Modified << " unix=" << i.ModifiedUnix << '.' << i.ModifiedNsec << ','
+    << i.AccessedUnix << '.' << i.AccessedNsec << ',' << i.CreatedUnix << '.' << i.CreatedNsec
+    << " name@" << i.NameOffset << " len=" << i.PathLength << " level=" << i.PathLevel
+    << " icon=" << i.IconIndex << " cat=" << i.Category << " hidden=" << i.Hidden
+    << " ro=" << i.ReadOnly << " folder=" << i.IsFolder << " infos=" << i.FolderInfoIndex << ','
+    << i.TextInfoIndex << ',' << i.AudioInfoIndex << ',' << i.VideoInfoIndex << ','
+    << i.ImageInfoIndex << ',' << i.DocumentInfoIndex << ',' << i.AttributeInfoIndex << ','
+    << i.VolumeInfoIndex << " base=" << i.BaseDirIndex;
+  return o.str();
+}
+
+std::vector<std::string> Describe(const TFileListModel& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list.Items) out.push_back(Describe(item));
+  return out;
+}
+
+// The import reads each line's status once and hands it to AddItem. Over
+// links (to files, folders, nowhere, in a loop), hidden, read-only and
+// unreadable entries, special files and paths that cannot be walked, it
+// must take exactly the entries that a check with stat followed by
+// AddItem(path) takes, and the one status read must say what stat and
+// lstat say.
+TEST_F(FileListFile, ImportTakesWhatAddItemTakes) {
+  const std::string plain = Make("plain.txt", "12345"), hidden = Make(".hidden.txt");
+  const std::string readOnly = Make("ro.txt"), noAccess = Make("noaccess.mp3", "abc");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(noAccess.c_str(), 0), 0);
+  const std::string folder = dir.file("folder"), closed = dir.file("closed");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+  const std::string inner = Make("closed/inner.png");
+  ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+  struct Restore {
+    std::string path;
+    ~Restore() { ::chmod(path.c_str(), 0700); }
+  } restore{closed};
+  auto link = [&](const std::string& target, const std::string& name) {
+    const std::string path = dir.file(name);
+    EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0) << name;
+    return path;
+  };
+  const std::string toFile = link(plain, "tofile.txt"), toHidden = link(hidden, ".tohidden");
+  const std::string toFolder = link(folder, "tofolder"), dangling = link(dir.file("gone"), "dangling");
+  const std::string loopA = dir.file("loopa");
+  link(dir.file("loopb"), "loopa");
+  link(loopA, "loopb");
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> lines = {
+      plain,         hidden,          readOnly,       noAccess,       inner,
+      toFile,        toHidden,        toFolder,       toFolder + "/", dangling,
+      loopA,         fifo,            folder,         folder + "/",   plain + "/",
+      plain + "/x",  dir.file("gone"), dir.file(std::string(300, 'n')), plain,
+      dir.path() + "/./folder/../tofile.txt", "/"};
+
+  for (const std::string& path : lines) {
+    SCOPED_TRACE(path);
+    struct stat st{}, lst{};
+    const bool there = ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    TFileSearchRec rec;
+    ASSERT_EQ(FindFileSearchRec(path, rec), there);
+    if (!there) continue;
+    EXPECT_EQ(rec.IsSymlink, ::lstat(trimmed.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode));
+    EXPECT_EQ(rec.IsFolder, S_ISDIR(st.st_mode));
+    EXPECT_EQ(rec.Size, S_ISDIR(st.st_mode) ? 0 : st.st_size);
+    EXPECT_EQ(rec.ModifiedUnix, st.st_mtim.tv_sec);
+    EXPECT_EQ(rec.ModifiedNsec, st.st_mtim.tv_nsec);
+    EXPECT_EQ(rec.AccessedUnix, st.st_atim.tv_sec);
+    EXPECT_EQ(rec.IsReadOnly, (st.st_mode & 0222) == 0);
+  }
+
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  const std::string listFile = Make("all.filelist", content);
+  const struct {
+    const char* name;
+    bool singleFileFilters, hiddenToo, duplicates, dates, folders;
+  } settings[] = {
+      {"defaults", false, false, true, false, false},
+      {"filters, no hidden, no duplicates", true, false, false, true, false},
+      {"filters, hidden, folders on", true, true, false, true, true},
+  };
+  for (const auto& c : settings) {
+    SCOPED_TRACE(c.name);
+    TFileListModel imported, added;
+    for (TFileListModel* l : {&imported, &added}) {
+      l->ApplyFilterForSingleFiles = c.singleFileFilters;
+      l->AddHiddenFiles = c.hiddenToo;
+      l->AllowDublicates = c.duplicates;
+      l->ReadOutDates = c.dates;
+      l->AddFolders = c.folders;
+    }
+    ASSERT_TRUE(ImportFileList(imported, listFile, true));
+    for (const std::string& line : lines) {
+      struct stat st{};
+      if (::stat(line.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) added.AddItem(line, false);
+    }
+    added.FinishAdding();
+    EXPECT_GE(imported.GetItemCount(), 5);
+    EXPECT_EQ(Describe(imported), Describe(added));
   }
 }
 
