@@ -268,7 +268,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   // would only add a pass that finds nothing (or, for checksums of files
   // that cannot be read, one pass after another without end).
   state.ReaderRequested = false;
-  threads_->Start(std::move(pass));
+  StartPass(std::move(pass));
 }
 
 void TFileListReadingOut::CollectCheckSums(bool fromStart) {
@@ -336,7 +336,13 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart) {
     return nothingToRead();
   }
   state.ReaderRequested = false;
-  threads_->Start(std::move(pass));
+  StartPass(std::move(pass));
+}
+
+// Reported at once: the first hand-over can be far off (a long hash), and
+// the status strip must show from the start.
+void TFileListReadingOut::StartPass(TReaderPass pass) {
+  if (threads_->Start(std::move(pass))) ReportReadingOutStatus();
 }
 
 void TFileListReadingOut::ReadFolderInfo() {

@@ -97,6 +97,7 @@ class TFileListReadingOut {
  private:
   void PassFinished(TFileListViewReaderCategory category);
   void CollectCheckSums(bool fromStart);
+  void StartPass(TReaderPass pass);
   void DoneOrDefer();
   template <typename Info>
   void CollectSlots(TFileListViewReaderCategory category, bool fromStart);

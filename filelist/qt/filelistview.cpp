@@ -733,8 +733,15 @@ void TFileListView::ShowSearchFolderDialog() {
     return;
   }
   l.BeginAdding();
-  for (const std::string& f : folders) l.AddFolder(f);
+  try {
+    for (const std::string& f : folders) l.AddFolder(f);
+  } catch (...) {
+    l.EndAdding();
+    throw;
+  }
   l.EndAdding();
+  // The bracket held back each folder's end of adding: one for all of them.
+  l.FinishAdding();
 }
 
 void TFileListView::ShowExportFileListDialog() {

@@ -511,6 +511,76 @@ TEST_F(ProgEvents, ReaderThreadsFillColumnsInTheBackground) {
       << w.memo_preview->Text();
 }
 
+// Entries added after a reading column was ticked, by the folder search as
+// by a drop, are counted in the caption, read, and shown in the preview.
+TEST_F(ProgEvents, EveryWayOfAddingCountsAndReadsTheNewEntries) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("first"));
+  std::filesystem::create_directory(dir.file("second"));
+  std::filesystem::create_directory(dir.file("third"));
+  for (const char* name :
+       {"first/a.txt", "first/b.txt", "first/c.txt", "second/d.txt", "second/e.txt", "third/f.txt"})
+    test::WriteFile(dir.file(name), name);
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.SC->Model().TabCheckBoxClick(68, true);  // MD5
+  std::string chosen;
+  w.lv_files->SearchFolderDialogHook = [&](TFileListView&, TStrArray& folders) {
+    folders = {chosen};
+    return true;
+  };
+  auto settle = [&] {
+    for (int i = 0; i < 1000 && !w.lv_files->IsReadingOutDone(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(w.lv_files->IsReadingOutDone());
+    SettlePreview(w);
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Add;
+    int Count;
+  };
+  const Step steps[] = {
+      {"drop", [&] { w.AddPaths({dir.file("first")}); }, 3},
+      {"folder search", [&] { chosen = dir.file("second"); w.m_searchdir->trigger(); }, 5},
+      {"command line", [&] { w.SPOpenFiles({}, {dir.file("third")}); }, 6},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    const std::int32_t before = w.PreviewBuilds;
+    step.Add();
+    settle();
+    ASSERT_EQ(w.List().GetItemCount(), step.Count);
+    EXPECT_EQ(S(w.la_files_caption->text()), SprText(10) + " (" + std::to_string(step.Count) + ")");  // "Files"
+    EXPECT_GT(w.PreviewBuilds, before);
+    for (const TFileListViewItem& item : w.List().Items) {
+      ASSERT_GE(item.CheckSumInfoIndex, 0) << item.FullPath;
+      EXPECT_EQ(w.List().CheckSumInfos.at(static_cast<std::size_t>(item.CheckSumInfoIndex))[0].size(), 32u)
+          << item.FullPath;
+    }
+  }
+}
+
+// A checksum pass over one large file shows the status strip from its
+// start, long before the file's hash is handed over.
+TEST_F(ProgEvents, StatusStripShowsFromTheStartOfAChecksumPass) {
+  TempDir dir;
+  const std::string big = dir.file("big.bin");
+  {
+    std::ofstream f(big, std::ios::binary);
+  }
+  std::filesystem::resize_file(big, 1ULL << 30);  // sparse
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.SC->Model().TabCheckBoxClick(68, true);  // MD5
+  w.AddPaths({big});
+  ASSERT_TRUE(w.List().ReaderStates[flvReaderCheckSums].ReaderRunning);
+  EXPECT_FALSE(w.pa_status->isHidden());
+  EXPECT_EQ(S(w.la_status->text()).rfind(SprText(718) + ": ", 0), 0u) << S(w.la_status->text());
+  EXPECT_TRUE(w.close());  // the end of a pass hiding the strip is tested above
+}
+
 // Threads of this process that carry the process's own name: the main
 // thread and every std::thread (Qt names its own threads).
 int UnnamedThreads() {

@@ -255,6 +255,26 @@ TEST_F(Reading, StatusOfTwoRunningCategories) {
   audio.ReaderRunning = sums.ReaderRunning = false;  // no real pass to join
 }
 
+// A pass whose first file takes long (a large hash) still shows its
+// status from the start, not only at its first hand-over.
+TEST_F(Reading, ThreadedStatusIsReportedWhenAPassStarts) {
+  list_.StrRes.StrAudioFiles = "Audio Files";
+  std::vector<std::pair<std::int32_t, std::int32_t>> reports;
+  control_->OnReadingOutStatus = [&](std::int32_t c, std::int32_t n, const auto& s) {
+    reports.emplace_back(c, n);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].CategoryName, "Audio Files");
+  };
+  list_.ReadOutAudioInfo = true;
+  readers_.open = false;
+  Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
+  ASSERT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_EQ(reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}}));
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_EQ(readingDone_, 1);
+}
+
 TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   test::TempDir dir;
   const std::string a = dir.file("s3.mp3"), t = dir.file("s5.txt");

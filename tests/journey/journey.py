@@ -959,9 +959,6 @@ class Journey:
 # Faults of the window that its owners know of: reported on every run, not
 # failed on, until they are mended (then the entry goes).
 KNOWN_DEFECTS = {
-    "status-strip": "the reading status strip is not shown during a checksum pass",
-    "added-not-read": "entries added after a reading column was ticked are not read",
-    "count-caption": "the file count caption is not refreshed after adding through the folder dialog",
 }
 
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]

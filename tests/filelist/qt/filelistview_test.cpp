@@ -584,8 +584,12 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
     return true;
   };
   List().ShowFileSearchProgressDialog = false;
+  std::vector<TIntArray> addingDone;  // the window counts and previews on it
+  List().OnAddingDone = [&](const TIntArray& added) { addingDone.push_back(added); };
   view_->ShowSearchFolderDialog();
   EXPECT_EQ(view_->model()->rowCount(), 2);
+  ASSERT_EQ(addingDone.size(), 1u);
+  EXPECT_EQ(addingDone[0].size(), 2u);
   chosen = dir.path() + "/missing";
   view_->ShowSearchFolderDialog();
   EXPECT_EQ(shell_.errors, (Strs{"Directory not found."}));
