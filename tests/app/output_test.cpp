@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "tests/app/window_drivers.h"
 #include "app/storageformats.h"
 #include "controls/advancedmemo.h"
 #include "controls/idcombobox.h"
@@ -47,6 +48,9 @@
 namespace qb {
 namespace {
 
+using test::Drop;
+using test::Recorder;
+
 using test::Q;
 using test::S;
 using test::TempDir;
@@ -67,39 +71,6 @@ const std::vector<std::string>& FixtureNames() {
 }
 constexpr const char* kFolderName = "sub folder";
 
-struct Recorder {
-  struct SaveCall {
-    std::string Proposed, Extension, Dir;
-    bool AskOverwrite;
-  };
-  std::vector<SaveCall> Saves;
-  std::vector<std::string> Errors, Questions, Opened;
-  std::string Answer;   // the path the save dialog returns
-  std::string PdfPath;  // the print dialog prints to this PDF; "" cancels
-  int PrintDialogs = 0;
-  bool Yes = false;
-
-  void Install(Tprog& w) {
-    w.Dialogs.SaveFile = [this](const std::string& p, const std::string& e, const std::string& d,
-                                bool ask) {
-      Saves.push_back({p, e, d, ask});
-      return Answer;
-    };
-    w.Dialogs.ShowError = [this](const std::string& t) { Errors.push_back(t); };
-    w.Dialogs.AskYesNo = [this](const std::string& t) {
-      Questions.push_back(t);
-      return Yes;
-    };
-    w.Dialogs.PrintSetup = [this](QPrinter& printer) {
-      ++PrintDialogs;
-      if (PdfPath.empty()) return false;
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(Q(PdfPath));
-      return true;
-    };
-    w.Dialogs.OpenDocument = [this](const std::string& p) { Opened.push_back(p); };
-  }
-};
 
 class OutputTest : public ::testing::Test {
  protected:
@@ -124,17 +95,6 @@ class OutputTest : public ::testing::Test {
     return paths;
   }
 
-  static void Drop(Tprog& w, const std::vector<std::string>& paths) {
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const auto& p : paths) urls << QUrl::fromLocalFile(Q(p));
-    mime.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &drop);
-  }
 
   static void ChooseFormat(Tprog& w, std::int32_t format) {
     TComboBoxSpr* box = w.cb_storageformat;

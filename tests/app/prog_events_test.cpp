@@ -50,10 +50,13 @@
 #include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
 #include "tests/app/app_env.h"
+#include "tests/app/window_drivers.h"
 #include "tests/support/locales.h"
 
 namespace qb {
 namespace {
+
+using test::Drop;
 
 using test::AppEnv;
 using test::Q;
@@ -78,18 +81,6 @@ class ProgEvents : public ::testing::Test {
   void SetUp() override { AppEnv::ClearSettings(); }
   void TearDown() override { AppEnv::ClearSettings(); }
 
-  static void Drop(Tprog& w, const std::vector<std::string>& paths) {
-    auto* mime = new QMimeData;
-    QList<QUrl> urls;
-    for (const auto& p : paths) urls << QUrl::fromLocalFile(Q(p));
-    mime->setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &drop);
-    delete mime;
-  }
 
   static std::vector<std::string> ThreeFilesAndAFolder(const TempDir& dir) {
     std::vector<std::string> paths;

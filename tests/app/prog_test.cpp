@@ -35,6 +35,7 @@
 #include "filelist/textexport.h"
 #include "framework/orl_prog_obj.h"
 #include "tests/app/app_env.h"
+#include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -43,6 +44,9 @@
 
 namespace qb {
 namespace {
+
+using test::Drop;
+using test::Recorder;
 
 using test::Q;
 using test::S;
@@ -56,31 +60,6 @@ std::string Lines(std::string text) {
   return out;
 }
 
-struct Recorder {
-  struct SaveCall {
-    std::string Proposed, Extension, Dir;
-    bool AskOverwrite;
-  };
-  std::vector<SaveCall> Saves;
-  std::vector<std::string> Errors, Questions, Opened;
-  std::string Answer;  // the path the save dialog returns
-  bool Yes = false;
-
-  void Install(Tprog& w) {
-    w.Dialogs.SaveFile = [this](const std::string& p, const std::string& e, const std::string& d,
-                                bool ask) {
-      Saves.push_back({p, e, d, ask});
-      return Answer;
-    };
-    w.Dialogs.ShowError = [this](const std::string& t) { Errors.push_back(t); };
-    w.Dialogs.AskYesNo = [this](const std::string& t) {
-      Questions.push_back(t);
-      return Yes;
-    };
-    w.Dialogs.PrintSetup = [](QPrinter&) { return false; };
-    w.Dialogs.OpenDocument = [this](const std::string& p) { Opened.push_back(p); };
-  }
-};
 
 class ProgTest : public ::testing::Test {
  protected:
@@ -105,18 +84,6 @@ class ProgTest : public ::testing::Test {
     return paths;
   }
 
-  static void Drop(Tprog& w, const std::vector<std::string>& paths) {
-    auto* mime = new QMimeData;
-    QList<QUrl> urls;
-    for (const auto& p : paths) urls << QUrl::fromLocalFile(Q(p));
-    mime->setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &drop);
-    delete mime;
-  }
 
   static void ChooseFormat(Tprog& w, std::int32_t format) {
     TComboBoxSpr* box = w.cb_storageformat;

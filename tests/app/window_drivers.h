@@ -1,0 +1,70 @@
+// What the main window's tests do to the window as a user would: drop paths
+// on it, and answer its dialogs from a script that records every call.
+#pragma once
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPrinter>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/prog.h"
+#include "tests/support/gui.h"
+
+namespace qb::test {
+
+// Enter and drop of the paths as file URLs, the way a file manager drags them.
+inline void Drop(Tprog& w, const std::vector<std::string>& paths) {
+  auto* mime = new QMimeData;
+  QList<QUrl> urls;
+  for (const auto& p : paths) urls << QUrl::fromLocalFile(Q(p));
+  mime->setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop);
+  delete mime;
+}
+
+struct Recorder {
+  struct SaveCall {
+    std::string Proposed, Extension, Dir;
+    bool AskOverwrite;
+  };
+  std::vector<SaveCall> Saves;
+  std::vector<std::string> Errors, Questions, Opened;
+  std::string Answer;   // the path the save dialog returns
+  std::string PdfPath;  // the print dialog prints to this PDF; "" cancels
+  int PrintDialogs = 0;
+  bool Yes = false;
+
+  void Install(Tprog& w) {
+    w.Dialogs.SaveFile = [this](const std::string& p, const std::string& e, const std::string& d,
+                                bool ask) {
+      Saves.push_back({p, e, d, ask});
+      return Answer;
+    };
+    w.Dialogs.ShowError = [this](const std::string& t) { Errors.push_back(t); };
+    w.Dialogs.AskYesNo = [this](const std::string& t) {
+      Questions.push_back(t);
+      return Yes;
+    };
+    w.Dialogs.PrintSetup = [this](QPrinter& printer) {
+      ++PrintDialogs;
+      if (PdfPath.empty()) return false;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(Q(PdfPath));
+      return true;
+    };
+    w.Dialogs.OpenDocument = [this](const std::string& p) { Opened.push_back(p); };
+  }
+};
+
+}  // namespace qb::test
