@@ -48,19 +48,15 @@
 namespace qb {
 namespace {
 
+using test::ChooseFormat;
 using test::Drop;
+using test::Lines;
 using test::Recorder;
 
 using test::Q;
 using test::S;
 using test::TempDir;
 
-std::string Lines(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 // The fixture's names: blanks, &, <, quotes and non-ASCII.
 const std::vector<std::string>& FixtureNames() {
@@ -96,14 +92,6 @@ class OutputTest : public ::testing::Test {
   }
 
 
-  static void ChooseFormat(Tprog& w, std::int32_t format) {
-    TComboBoxSpr* box = w.cb_storageformat;
-    box->setFocus();
-    const int target = box->IndexOfIntId(format);
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(w.StorageFormat, format);
-  }
 
   static void Click(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));

@@ -56,19 +56,15 @@
 namespace qb {
 namespace {
 
+using test::ChooseFormat;
 using test::Drop;
+using test::Lines;
 
 using test::AppEnv;
 using test::Q;
 using test::S;
 using test::TempDir;
 
-std::string Lines(std::string text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 // Runs the event loop until the requested preview is built.
 void SettlePreview(Tprog& w) {

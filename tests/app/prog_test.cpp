@@ -45,20 +45,15 @@
 namespace qb {
 namespace {
 
+using test::ChooseFormat;
 using test::Drop;
+using test::Lines;
 using test::Recorder;
 
 using test::Q;
 using test::S;
 using test::TempDir;
 
-// The memo shows lines; the exports end them with CR LF.
-std::string Lines(std::string text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 
 class ProgTest : public ::testing::Test {
@@ -85,14 +80,6 @@ class ProgTest : public ::testing::Test {
   }
 
 
-  static void ChooseFormat(Tprog& w, std::int32_t format) {
-    TComboBoxSpr* box = w.cb_storageformat;
-    box->setFocus();
-    const int target = box->IndexOfIntId(format);
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(w.StorageFormat, format);
-  }
 
   // The sheet preview holds the export table cell for cell, under the
   // sheet's column letters, aligned as the columns are.

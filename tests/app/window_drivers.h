@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QUrl>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "controls/idcombobox.h"
 #include "tests/support/gui.h"
 
 namespace qb::test {
@@ -31,6 +33,24 @@ inline void Drop(Tprog& w, const std::vector<std::string>& paths) {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&w, &drop);
   delete mime;
+}
+
+// The memo shows lines; the exports end them with CR LF.
+inline std::string Lines(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+// The format box driven by keys, as a user moves through its list.
+inline void ChooseFormat(Tprog& w, std::int32_t format) {
+  TComboBoxSpr* box = w.cb_storageformat;
+  box->setFocus();
+  const int target = box->IndexOfIntId(format);
+  QTest::keyClick(box, Qt::Key_Home);
+  for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
+  ASSERT_EQ(w.StorageFormat, format);
 }
 
 struct Recorder {
