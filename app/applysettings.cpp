@@ -331,14 +331,37 @@ void TApplySettings::ConnectContainer() {
   };
 }
 
+TApplySettings::~TApplySettings() {
+  if (list_.ReadingPort() == &readingGuard_) list_.SetReadingPort(readingGuard_.Inner);
+}
+
 void TApplySettings::GuardReadOutHook() {
-  auto inner = list_.UpdateReadOutFromColumns;
-  list_.UpdateReadOutFromColumns = [this, inner](TFileListModel& list) {
-    if (inner) inner(list);
-    // The grouping columns are not among the visible ones it looks at.
-    for (TFileListViewReadOut c : kColumnReadingCategories)
-      if (wantedReading_ & c) SetReading(c, true);
-  };
+  // A second guard in front of the first would stand in for itself.
+  if (list_.ReadingPort() == &readingGuard_) return;
+  readingGuard_.Inner = list_.ReadingPort();
+  list_.SetReadingPort(&readingGuard_);
+}
+
+void TApplySettings::TReadingGuard::AfterAdding() {
+  if (Inner)
+    Inner->AfterAdding();
+  else
+    owner_.list_.AnnounceAddingDone();
+}
+
+void TApplySettings::TReadingGuard::StartCheckSumReading() {
+  if (Inner) Inner->StartCheckSumReading();
+}
+
+void TApplySettings::TReadingGuard::UpdateReadOutFromColumns() {
+  if (Inner) Inner->UpdateReadOutFromColumns();
+  // The grouping columns are not among the visible ones it looks at.
+  for (TFileListViewReadOut c : kColumnReadingCategories)
+    if (owner_.wantedReading_ & c) owner_.SetReading(c, true);
+}
+
+void TApplySettings::TReadingGuard::ReadingAfterDeletion() {
+  if (Inner) Inner->ReadingAfterDeletion();
 }
 
 bool TApplySettings::Ready() const { return !Hooks.FormReady || Hooks.FormReady(); }

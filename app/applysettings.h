@@ -11,7 +11,8 @@
 //     fill Hooks with what lives in the window, and call ConnectContainer()
 //     (SC's value-change and tab-activation events). Route the program
 //     object's OnSettingsCustomInputChange to SPSettingsCustomInputChange.
-//   - After the reading-out object installed its hook, GuardReadOutHook().
+//   - After the reading-out object installed itself as the list's reading
+//     port, GuardReadOutHook().
 //   - After the start-up, a settings load and a reset: ApplySettings(), then
 //     RefreshColumns(true, true). The include boxes' toggled signal goes to
 //     RefreshFileFolderOption().
@@ -24,6 +25,7 @@
 #include <string>
 
 #include "filelist/filelistcolumns.h"
+#include "filelist/filelistports.h"
 
 namespace qb {
 
@@ -77,6 +79,8 @@ class TApplySettings {
   // All three must outlive this object.
   TApplySettings(TSettingsContainerModel& sc, TSettingsObj& so, TFileListModel& list,
                  TApplySettingsHooks hooks = {});
+  // Hands the list back the reading port the guard stood in for.
+  ~TApplySettings();
   TApplySettings(const TApplySettings&) = delete;
   TApplySettings& operator=(const TApplySettings&) = delete;
 
@@ -85,9 +89,10 @@ class TApplySettings {
   // Sets SC's OnCustomTabValueChange and OnTabActivationChange to the two
   // handlers below.
   void ConnectContainer();
-  // Wraps the list's UpdateReadOutFromColumns (installed by the reading-out
-  // object) so that the categories the grouping columns need stay on after
-  // it ran: it looks at the visible columns only.
+  // Stands in as the list's reading port in front of the one installed (the
+  // reading-out object's), so that the categories the grouping columns need
+  // stay on after its UpdateReadOutFromColumns ran: that looks at the
+  // visible columns only. Once in force, a second call changes nothing.
   void GuardReadOutHook();
 
   // Everything at once (after start-up, a load, a reset): every option of
@@ -133,6 +138,21 @@ class TApplySettings {
   void Preview();
   void Repaint();
 
+  // Passes every step on to the port it stands in for; without one, the
+  // end of adding announces the new entries as the list itself would.
+  class TReadingGuard final : public TFileListReadingPort {
+   public:
+    explicit TReadingGuard(TApplySettings& owner) : owner_(owner) {}
+    TFileListReadingPort* Inner = nullptr;
+    void AfterAdding() override;
+    void StartCheckSumReading() override;
+    void UpdateReadOutFromColumns() override;
+    void ReadingAfterDeletion() override;
+
+   private:
+    TApplySettings& owner_;
+  };
+
   TSettingsContainerModel& sc_;
   TSettingsObj& so_;
   TFileListModel& list_;
@@ -141,6 +161,7 @@ class TApplySettings {
   // Inside one handler the preview is built once, at its end.
   int bulkDepth_ = 0;
   bool previewPending_ = false;
+  TReadingGuard readingGuard_{*this};
 };
 
 }  // namespace qb

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/prog.h"
+#include "app/version.h"
 #include "framework/orl_prog_obj.h"
 #include "texts/program_texts.h"
 
@@ -25,12 +26,15 @@ class BenchFirstPaintQuit : public QObject {
 int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("Quillbox %s\n", QB_VERSION);
+      std::printf("Quillbox %s\n", qb::QuillboxVersionText().c_str());
       return 0;
     }
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillbox");
+  // The desktop entry's name: window managers find the icon through it.
+  QGuiApplication::setDesktopFileName("halvcrest-quillbox");
+  QGuiApplication::setWindowIcon(qb::ProgramIcon());
   QElapsedTimer startup;
   startup.start();
   qb::Tprog prog;

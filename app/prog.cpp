@@ -1,4 +1,5 @@
 #include "app/prog.h"
+#include "core/qtstrings.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,8 +36,10 @@
 #include "app/settingstree.h"
 #include "app/sheetpreview.h"
 #include "app/storageformats.h"
-#include "controls/advancedmemo.h"
+#include "app/version.h"
+#include "controls/linesview.h"
 #include "controls/collapsiblepanel.h"
+#include "controls/collapsiblesplitterpanel.h"
 #include "controls/splitterpanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
@@ -50,6 +52,7 @@
 #include "filelist/exporttable.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/prog_obj_mainwindow.h"
+#include "framework/qt/save_file_dialog.h"
 #include "framework/qt/settings_container_panel.h"
 #include "framework/qt/settings_widget_bridge.h"
 #include "framework/qt/settings_window.h"
@@ -67,8 +70,6 @@
 namespace qb {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toStdString(); }
 std::string Dots(int id) { return SprText(id) + "..."; }
 
 }  // namespace
@@ -77,38 +78,47 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
   TProgDialogs d;
   d.SaveFile = [parent](const std::string& proposedName, const std::string& extension,
                         const std::string& initialDir, bool askOverwrite) -> std::string {
-    const QString ext = Q(extension).toLower();
-    QString start = Q(initialDir.empty() ? QDir::homePath().toStdString() : initialDir) + "/" +
-                    Q(proposedName) + "." + ext;
-    QFileDialog::Options options;
-    if (!askOverwrite) options |= QFileDialog::DontConfirmOverwrite;
-    QString path = QFileDialog::getSaveFileName(parent, QString(), start,
-                                                Q(extension) + " (*." + ext + ")", nullptr,
-                                                options);
-    if (path.isEmpty()) return std::string();
-    if (!path.endsWith("." + ext, Qt::CaseInsensitive)) path += "." + ext;
-    return S(path);
+    // The framework's dialog: the title, filter and overwrite question in the
+    // program's language.
+    const std::string path =
+        ShowSaveFileDialog(proposedName, extension, initialDir, askOverwrite, {}, {}, parent);
+    return IsNoValue(path) ? std::string() : path;
   };
   d.ShowError = [parent](const std::string& text) {
-    QMessageBox::critical(parent, Q(SprText(7)), Q(text));
+    QMessageBox::critical(parent, ToQString(SprText(7)), ToQString(text));
+  };
+  d.ShowWarning = [parent](const std::string& text) {
+    QMessageBox::warning(parent, ToQString(SprText(3)), ToQString(text));
   };
   d.AskYesNo = [parent](const std::string& text) {
-    QMessageBox box(QMessageBox::Question, Q(SprText(1)), Q(text), QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(Q(SprText(189)), QMessageBox::YesRole);
-    box.addButton(Q(SprText(196)), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Question, ToQString(SprText(1)), ToQString(text), QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(ToQString(SprText(189)), QMessageBox::YesRole);
+    box.addButton(ToQString(SprText(196)), QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == yes;
   };
   d.PrintSetup = [parent](QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(Q(SprText(909)));
+    dialog.setWindowTitle(ToQString(SprText(909)));
     return dialog.exec() == QDialog::Accepted;
   };
   d.OpenDocument = [](const std::string& path) { OpenFileWithDefaultProgram(path); };
   return d;
 }
 
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/res/quillbox-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
 Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
+  // Every window of the program (dialogs, the splash, message boxes) takes
+  // the application's icon.
+  if (QGuiApplication::windowIcon().availableSizes().isEmpty())
+    QGuiApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(QGuiApplication::windowIcon());
   setObjectName("prog");
   setWindowTitle("prog");
   setMinimumSize(750, 500);
@@ -137,6 +147,9 @@ void Tprog::ConfigureProgramObject() {
   SP->ProgID = "QB";
   SP->SetProgName("Quillbox");
   SP->ProgNameDE = "Quillwerk";
+  SP->ProgYear = "2009";
+  SP->ProgRelease = QuillboxRelease();
+  SP->SetProgCompilationDate(QuillboxBuildDate());
   SP->SetProgFileExtSettings("qbs");
   SP->SetLanguages({langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR,
                     langRU, langAR, langJA, langZHSIMP});
@@ -147,6 +160,11 @@ void Tprog::ConfigureProgramObject() {
   SP->SettingsTabAutoStart = true;
   if (CommandLineHook) SP->CommandLineParamsHook = CommandLineHook;
   SPWindow = new TProgObjMainWindow(SP, this);
+  SP->SplashScreenAutoShow = SplashAtStart;
+  SPWindow->ImgSplashScreenEN = QPixmap(":/res/splash_en.png");
+  SPWindow->ImgSplashScreenDE = QPixmap(":/res/splash_de.png");
+  SPWindow->ImgHeaderEN = QPixmap(":/res/header_en.png");
+  SPWindow->ImgHeaderDE = QPixmap(":/res/header_de.png");
   bridge_ = std::make_unique<TSettingsQtBridge>();
   SP->SettingsObj().WidgetBridge = bridge_.get();
   SP->BuildSettingsContainersHook = [this] { SC->BuildControls(); };
@@ -194,23 +212,38 @@ void Tprog::BuildComponents() {
   auto* leftLayout = new QVBoxLayout(sps_left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
 
-  // Left: files above, preview below.
-  sp_files_preview = new QSplitter(Qt::Vertical, sps_left);
+  // Left: files above, preview below; either side collapses to its caption
+  // bar, and the settings keep the split and which sides are open.
+  sp_files_preview = new TCollapsibleSplitterPanel(sps_left);
+  sp_files_preview->setObjectName("sp_files_preview");
+  sp_files_preview->SetSplitterOrientation(soVertical);
+  sp_files_preview->SetCollapseBehaviorHorizontal(cbhVertical);
+  sp_files_preview->SetCollapseBehaviorCaptionBorderSpacing(cbcbsShrink);
   leftLayout->addWidget(sp_files_preview);
-  sps_files = new QWidget(sp_files_preview);
+  sps_files = sp_files_preview->GetSide(0);
   sps_files->setObjectName("sps_files");
-  auto* filesLayout = new QVBoxLayout(sps_files);
-  filesLayout->setContentsMargins(10, 10, 10, 7);
-  la_files_caption = new QLabel(sps_files);
+  sps_preview = sp_files_preview->GetSide(1);
+  sps_preview->setObjectName("sps_preview");
+  for (TCollapsibleSplitterPanelSide* side : {sps_files, sps_preview}) {
+    side->SetCaptionBorderSpacingLeft(10);
+    side->SetCaptionBorderSpacingRight(10);
+    side->SetCaptionBorderSpacingTop(10);
+    side->SetCaptionBorderSpacingBottom(7);
+  }
+  QWidget* sps_files_tab = sps_files->GetTab();
+  sps_files_tab->setObjectName("sps_files_tab");
+  sps_files_tab->setMinimumSize(150, 120);
+  auto* filesLayout = new QVBoxLayout(sps_files_tab);
+  filesLayout->setContentsMargins(10, 0, 10, 7);
+  la_files_caption = sps_files->CaptionLabel();
   QFont bold = la_files_caption->font();
   bold.setBold(true);
-  la_files_caption->setFont(bold);
-  la_files_desc = new QLabel(sps_files);
+  la_files_desc = new QLabel(sps_files_tab);
   la_files_desc->setWordWrap(true);
-  lv_files = new TFileListViewSpr(sps_files);
+  lv_files = new TFileListViewSpr(sps_files_tab);
   lv_files->setObjectName("lv_files");
   list_ = &lv_files->List();
-  pa_status = new QWidget(sps_files);
+  pa_status = new QWidget(sps_files_tab);
   auto* statusLayout = new QVBoxLayout(pa_status);
   statusLayout->setContentsMargins(0, 0, 0, 0);
   la_status = new QLabel(pa_status);
@@ -221,45 +254,37 @@ void Tprog::BuildComponents() {
   statusLayout->addWidget(pb_status);
   pa_status->setVisible(false);
   auto* pa_files_bottom = new QHBoxLayout();
-  bt_addfiles = new QPushButton(sps_files);
+  bt_addfiles = new QPushButton(sps_files_tab);
   bt_addfiles->setObjectName("bt_addfiles");
-  bt_searchdir = new QPushButton(sps_files);
+  bt_searchdir = new QPushButton(sps_files_tab);
   bt_searchdir->setObjectName("bt_searchdir");
-  bt_removeall = new QPushButton(sps_files);
+  bt_removeall = new QPushButton(sps_files_tab);
   bt_removeall->setObjectName("bt_removeall");
   pa_files_bottom->addWidget(bt_addfiles);
   pa_files_bottom->addWidget(bt_searchdir);
   pa_files_bottom->addStretch(1);
   pa_files_bottom->addWidget(bt_removeall);
-  filesLayout->addWidget(la_files_caption);
   filesLayout->addWidget(la_files_desc);
   filesLayout->addWidget(lv_files, 1);
   filesLayout->addWidget(pa_status);
   filesLayout->addLayout(pa_files_bottom);
 
-  sps_preview = new QWidget(sp_files_preview);
-  sps_preview->setObjectName("sps_preview");
-  auto* previewLayout = new QVBoxLayout(sps_preview);
-  previewLayout->setContentsMargins(10, 10, 10, 7);
-  la_preview_caption = new QLabel(sps_preview);
-  la_preview_caption->setFont(bold);
-  memo_preview = new TAdvancedMemo(sps_preview);
+  QWidget* sps_preview_tab = sps_preview->GetTab();
+  sps_preview_tab->setObjectName("sps_preview_tab");
+  sps_preview_tab->setMinimumSize(50, 70);
+  auto* previewLayout = new QVBoxLayout(sps_preview_tab);
+  previewLayout->setContentsMargins(10, 0, 10, 7);
+  la_preview_caption = sps_preview->CaptionLabel();
+  // The text preview lays out only the lines in view: a list of a million
+  // entries costs its text, not a layout per line.
+  memo_preview = new TLinesView(sps_preview_tab);
   memo_preview->setObjectName("memo_preview");
-  memo_preview->setReadOnly(true);
-  memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
   // The preview shows the file as written: its columns line up from the
   // left in every language, as the output's padding assumes.
   memo_preview->setLayoutDirection(Qt::LeftToRight);
-  {
-    QTextOption option = memo_preview->document()->defaultTextOption();
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    memo_preview->document()->setDefaultTextOption(option);
-  }
-  // A text box takes text drops itself and would swallow the file drops.
   memo_preview->setAcceptDrops(false);
   memo_preview->viewport()->setAcceptDrops(false);
-  grid_preview = new QTableView(sps_preview);
+  grid_preview = new QTableView(sps_preview_tab);
   grid_preview->setObjectName("grid_preview");
   sheetModel_ = new TSheetPreviewModel(grid_preview);
   grid_preview->setModel(sheetModel_);
@@ -267,17 +292,13 @@ void Tprog::BuildComponents() {
   grid_preview->setWordWrap(false);
   grid_preview->setAcceptDrops(false);
   grid_preview->setVisible(false);
-  imagescrollbox_preview = new TImageScrollBox(sps_preview);
+  imagescrollbox_preview = new TImageScrollBox(sps_preview_tab);
   imagescrollbox_preview->setObjectName("imagescrollbox_preview");
   imagescrollbox_preview->setVisible(false);
-  previewLayout->addWidget(la_preview_caption);
   previewLayout->addWidget(memo_preview, 1);
   previewLayout->addWidget(grid_preview, 1);
   previewLayout->addWidget(imagescrollbox_preview, 1);
-  sp_files_preview->setStretchFactor(0, 1);
-  sp_files_preview->setStretchFactor(1, 1);
-  // Both sides open from the start (a splitter not yet laid out has none).
-  sp_files_preview->setSizes({375, 375});
+  sp_files_preview->SetSplitterPosition(375);
 
   // Right: include boxes, columns, export format.
   TSplitterPanelSide* sps_right = sp_client->GetSide(1);
@@ -334,6 +355,13 @@ void Tprog::BuildComponents() {
   // Bottom bar.
   auto* pa_bottom = new QHBoxLayout();
   pa_bottom->setContentsMargins(7, 5, 7, 10);
+  // The link to the program's help, at the left of the bar.
+  la_donate = new QLabel(central);
+  la_donate->setObjectName("la_donate");
+  la_donate->setTextFormat(Qt::RichText);
+  la_donate->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  la_donate->setCursor(Qt::PointingHandCursor);
+  pa_bottom->addWidget(la_donate);
   pa_bottom->addStretch(1);
   bt_clipbrd = new QPushButton(central);
   bt_clipbrd->setMinimumWidth(120);
@@ -345,11 +373,13 @@ void Tprog::BuildComponents() {
   outer->addLayout(pa_bottom);
   setCentralWidget(central);
 
+  connect(la_donate, &QLabel::linkActivated, this, [this] { la_donateClick(); });
   connect(bt_save, &QPushButton::clicked, this, [this] { bt_saveClick(); });
   connect(bt_clipbrd, &QPushButton::clicked, this, [this] { bt_clipbrdClick(); });
   connect(cb_storageformat, &TComboBoxSpr::OnSelectionChange, this,
           [this](QString id, int intId) { cb_storageformatSelectionChange(id, intId); });
-  connect(sp_files_preview, &QSplitter::splitterMoved, this, [this] { sp_files_previewChange(); });
+  connect(sp_files_preview, &TCollapsibleSplitterPanel::OnChange, this,
+          [this] { sp_files_previewChange(); });
   connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
   connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
 }
@@ -410,7 +440,7 @@ void Tprog::BuildMenu() {
     if (panel) connect(a, &QAction::toggled, panel, &QWidget::setVisible);
     return a;
   };
-  m_view_files = view("m_view_files", "Ctrl+Alt+F", sps_files);
+  m_view_files = view("m_view_files", "Ctrl+Alt+F", nullptr);
   m_view_preview = view("m_view_preview", "Ctrl+Alt+P", nullptr);
   m_view_include = view("m_view_include", "Ctrl+Alt+I", nullptr);
   m_view_columns = view("m_view_columns", "Ctrl+Alt+C", nullptr);
@@ -418,17 +448,10 @@ void Tprog::BuildMenu() {
   SC->SetMenuItem(m_view_columns);
   pa_include->SetMenuItem(m_view_include);
   pa_storageformat->SetMenuItem(m_view_storageformat);
-  // The preview side closes as a splitter side would: nothing is built
-  // while it is closed, and opening builds at once.
-  connect(m_view_preview, &QAction::toggled, this, [this](bool open) {
-    QList<int> sizes = sp_files_preview->sizes();
-    if (sizes.size() < 2) return;
-    const int total = sizes[0] + sizes[1];
-    if (open && sizes[1] == 0) sizes = {total / 2, total - total / 2};
-    if (!open) sizes = {total, 0};
-    sp_files_preview->setSizes(sizes);
-    sp_files_previewChange();
-  });
+  // The two sides of the list and preview open and close through their
+  // caption bars and these entries alike.
+  sps_files->SetMenuItem(m_view_files);
+  sps_preview->SetMenuItem(m_view_preview);
 }
 
 void Tprog::FormCreate() {
@@ -461,7 +484,7 @@ void Tprog::FormCreate() {
   // 4.
   GetMonospaceFont(la_files_desc, monoFontName_, monoFontSize_);
   if (monoFontName_ != kNoValueMarker) {
-    QFont f(Q(monoFontName_));
+    QFont f(ToQString(monoFontName_));
     if (monoFontSize_ > 0) f.setPointSize(monoFontSize_);
     memo_preview->setFont(f);
   }
@@ -495,6 +518,8 @@ void Tprog::FormCreate() {
   declarer.RegisterSettingsContainer(&sc);
   declarer.RegisterFileListView(lv_files, "filelist");
   declarer.RegisterSplitterPanel(sp_client, "windowsize", "ratio_horizontal");
+  declarer.RegisterCollapsibleSplitterPanel(sp_files_preview, "windowsize", "ratio_vertical",
+                                            "state_vertical");
   declarer.RegisterCollapsiblePanel(pa_include, "windowsize", "state_include", true);
   declarer.RegisterCollapsiblePanel(pa_storageformat, "windowsize", "state_storageformat", true);
   // 11. A start-up that asks the process to end builds nothing more.
@@ -510,7 +535,6 @@ void Tprog::FormCreate() {
   FlushPreview();
 }
 
-
 // ---- Settings into the list ------------------------------------------------------
 
 void Tprog::ConnectSettingsToList() {
@@ -519,13 +543,15 @@ void Tprog::ConnectSettingsToList() {
   hooks.CreatePreview = [this] { RequestPreview(); };
   hooks.RepaintList = [this] { lv_files->viewport()->update(); };
   hooks.ColumnsChanged = [this] { SetColumnWidths(); };
+  // The header's arrow follows the automatic sort.
+  hooks.AutoSort = [this] { lv_files->ReadingOut().AutoSort(*list_); };
   hooks.RefreshFileCount = [this] { RefreshFileCount(); };
   hooks.IncludeFiles = [this] { return cb_files->isChecked(); };
   hooks.IncludeFolders = [this] { return cb_folders->isChecked(); };
   hooks.StorageFormat = [this] { return StorageFormat; };
   hooks.SetPreviewFont = [this](const std::string& name, std::int32_t size) {
     QFont f = memo_preview->font();
-    if (!name.empty()) f.setFamily(Q(name));
+    if (!name.empty()) f.setFamily(ToQString(name));
     if (size > 0) f.setPointSize(size);
     memo_preview->setFont(f);
   };
@@ -564,52 +590,58 @@ void Tprog::SPSettingsCustomInputChange(std::int32_t controlID, const std::strin
   if (apply_) apply_->SPSettingsCustomInputChange(controlID, newValue, newValueInt);
 }
 
-// Wide enough for names and paths at first; the user's widths afterwards.
+// Wide enough for names and paths when a column first shows; the widths
+// the user gave stay through every later change of the column set, of the
+// settings and of the language.
 void Tprog::SetColumnWidths() {
   const auto& columns = list_->ExportColumns;
-  for (int i = 0; i < lv_files->model()->columnCount() && i < static_cast<int>(columns.size()); ++i)
+  for (int i = 0; i < lv_files->model()->columnCount() && i < static_cast<int>(columns.size()); ++i) {
+    const auto key = std::make_pair(static_cast<int>(columns[i].ColumnType), columns[i].CustomIndex);
+    if (!sizedColumns_.insert(key).second) continue;
     lv_files->setColumnWidth(i, columns[i].ColumnType == flvColPath   ? 300
                                 : columns[i].ColumnType == flvColName ? 200
                                                                       : 90);
+  }
 }
 
 void Tprog::SetCaptions(int language) {
   // The program object has loaded the language's texts and turned the
   // window's reading direction.
   Language = language;
-  m_file->setTitle(Q(SprText(9)));
-  m_save->setText(Q(Dots(908)));
-  m_print->setText(Q(Dots(909)));
-  m_clipbrd->setText(Q(SprText(910)));
-  m_addfiles->setText(Q(Dots(506)));
-  m_searchdir->setText(Q(Dots(508)));
-  m_removeselected->setText(Q(SprText(61)));
-  m_removenotselected->setText(Q(SprText(62)));
-  m_removeall->setText(Q(SprText(54)));
-  m_exportfilelist->setText(Q(Dots(260)));
-  m_importfilelist->setText(Q(Dots(259)));
-  m_exit->setText(Q(SprText(222)));
-  m_view->setTitle(Q(SprText(123)));
-  m_view_files->setText(Q(SprText(10)));
-  m_view_preview->setText(Q(SprText(15)));
-  m_view_include->setText(Q(SprText(514)));
-  m_view_columns->setText(Q(SprText(568)));
-  m_view_storageformat->setText(Q(SprText(212)));
+  m_file->setTitle(ToQString(SprText(9)));
+  m_save->setText(ToQString(Dots(908)));
+  m_print->setText(ToQString(Dots(909)));
+  m_clipbrd->setText(ToQString(SprText(910)));
+  m_addfiles->setText(ToQString(Dots(506)));
+  m_searchdir->setText(ToQString(Dots(508)));
+  m_removeselected->setText(ToQString(SprText(61)));
+  m_removenotselected->setText(ToQString(SprText(62)));
+  m_removeall->setText(ToQString(SprText(54)));
+  m_exportfilelist->setText(ToQString(Dots(260)));
+  m_importfilelist->setText(ToQString(Dots(259)));
+  m_exit->setText(ToQString(SprText(222)));
+  m_view->setTitle(ToQString(SprText(123)));
+  m_view_files->setText(ToQString(SprText(10)));
+  m_view_preview->setText(ToQString(SprText(15)));
+  m_view_include->setText(ToQString(SprText(514)));
+  m_view_columns->setText(ToQString(SprText(568)));
+  m_view_storageformat->setText(ToQString(SprText(212)));
   RefreshFileCount();
-  bt_addfiles->setText(Q(Dots(506)));
-  bt_searchdir->setText(Q(Dots(508)));
-  la_preview_caption->setText(Q(SprText(15)));
+  bt_addfiles->setText(ToQString(Dots(506)));
+  bt_searchdir->setText(ToQString(Dots(508)));
+  la_preview_caption->setText(ToQString(SprText(15)));
   pa_include->SetCaption(SprText(514));
-  la_columns->setText(Q(SprText(568)));
+  la_columns->setText(ToQString(SprText(568)));
   pa_storageformat->SetCaption(SprText(212));
-  la_files_desc->setText(Q(SprText(511)));
-  bt_removeall->setText(Q(SprText(53)));
-  cb_files->setText(Q(SprText(10)));
-  cb_folders->setText(Q(SprText(247)));
-  bt_filter->setText(Q(Dots(90)));
-  cb_openfileaftercreation->setText(Q(SprText(184)));
-  bt_save->setText(Q(Dots(StorageFormat == sfPrint ? 228 : 200)));
-  bt_clipbrd->setText(Q(SprText(535)));
+  la_files_desc->setText(ToQString(SprText(511)));
+  bt_removeall->setText(ToQString(SprText(53)));
+  cb_files->setText(ToQString(SprText(10)));
+  cb_folders->setText(ToQString(SprText(247)));
+  bt_filter->setText(ToQString(Dots(90)));
+  cb_openfileaftercreation->setText(ToQString(SprText(184)));
+  bt_save->setText(ToQString(Dots(StorageFormat == sfPrint ? 228 : 200)));
+  bt_clipbrd->setText(ToQString(SprText(535)));
+  la_donate->setText("<a href=\"help\">" + ToQString(SprText(792)).toHtmlEscaped() + "</a>");
   cb_storageformat->UpdateLanguage();
   SC->UpdateLanguage(language);
   lv_files->SetLanguage();
@@ -619,12 +651,35 @@ void Tprog::SetCaptions(int language) {
   if (FormReady) RequestPreview();
 }
 
+// The README names what the program does and how to use it: the installed
+// copy, else the one of the source tree the program was built from; without
+// either, the information dialog's help.
+std::string Tprog::HelpFilePath() {
+  const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdString();
+  for (const std::filesystem::path& p :
+       {program / ".." / "share" / "doc" / "quillbox" / "README.md",
+        std::filesystem::path(QB_SOURCE_README)}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal().string();
+  }
+  return {};
+}
+
+void Tprog::la_donateClick() {
+  const std::string help = HelpFilePath();
+  if (!help.empty()) {
+    Dialogs.OpenDocument(help);
+  } else if (SP->InfoDialog()) {
+    SP->InfoDialog()->ShowDialog(5000);
+  }
+}
+
 void Tprog::RefreshFileCount() {
   const bool files = cb_files->isChecked(), folders = cb_folders->isChecked();
   const int id = files == folders ? 250 : (files ? 10 : 247);
   std::string caption = SprText(id);
   if (list_->GetItemCount() > 0) caption += " (" + std::to_string(list_->GetItemCount()) + ")";
-  la_files_caption->setText(Q(caption));
+  la_files_caption->setText(ToQString(caption));
 }
 
 // Unticking a kind removes it from the list at once.

@@ -5,14 +5,18 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QIcon>
 #include <QImage>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/formatsettings.h"
+#include "filelist/exporttable.h"
 #include "filelist/filelistmodel.h"
 
 class QAction;
@@ -28,9 +32,12 @@ class QTimer;
 
 namespace qb {
 
-class TAdvancedMemo;
+class TLinesView;
+class TLongWork;
 class TApplySettings;
 class TCollapsiblePanel;
+class TCollapsibleSplitterPanel;
+class TCollapsibleSplitterPanelSide;
 class TSplitterPanel;
 class TComboBoxSpr;
 class TConfigSaver;
@@ -53,12 +60,17 @@ struct TProgDialogs {
                             const std::string& initialDir, bool askOverwrite)>
       SaveFile;
   std::function<void(const std::string& text)> ShowError;
+  // A save that succeeded with a loss the user should know of.
+  std::function<void(const std::string& text)> ShowWarning;
   std::function<bool(const std::string& text)> AskYesNo;
   // True when the user confirmed the print dialog for printer.
   std::function<bool(QPrinter& printer)> PrintSetup;
   std::function<void(const std::string& path)> OpenDocument;
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
+
+// The program's icon in the sizes the desktop asks for (16 to 256).
+QIcon ProgramIcon();
 
 // The image and print previews draw at most this many rows (about 10,000 px
 // high); saving and printing render the whole list.
@@ -74,6 +86,8 @@ class Tprog : public QMainWindow {
   // The command line the start-up reads; empty: the process's own (tests
   // set it before creating a window).
   static inline std::function<TStrArray()> CommandLineHook;
+  // The splash screen at start (the window tests turn it off).
+  static inline bool SplashAtStart = true;
 
   // ---- The four fields -------------------------------------------------------
   std::int32_t StorageFormat = 0;
@@ -142,11 +156,19 @@ class Tprog : public QMainWindow {
   void m_printClick();
   void bt_clipbrdClick();
   void m_exitClick();
+  // The bottom bar's link: the README with the desktop's default program.
+  void la_donateClick();
+  // The README beside the installed program, or the source tree's; "" when
+  // there is neither.
+  static std::string HelpFilePath();
 
   // The export pages' encoding and preview font of a storage format; unset,
   // the program object's settings give them (tests replace them).
   std::function<TTextFileEncoding(std::int32_t format)> ExportEncoding;
   std::function<TPreviewFontSetting(std::int32_t format)> PreviewFont;
+  // Called with every long work (preview build, save, print, clipboard)
+  // as it starts; tests set its slices and clock.
+  std::function<void(TLongWork& work)> OnLongWork;
   // Rows the image preview shows, and the rows there are.
   std::int32_t PreviewImageRows = 0;
   std::int32_t PreviewImageTotalRows = 0;
@@ -154,8 +176,8 @@ class Tprog : public QMainWindow {
   // Components (named as the design names them; public for the tests).
   TFileListViewSpr* lv_files = nullptr;
   TSplitterPanel* sp_client = nullptr;
-  QSplitter* sp_files_preview = nullptr;
-  TAdvancedMemo* memo_preview = nullptr;
+  TCollapsibleSplitterPanel* sp_files_preview = nullptr;
+  TLinesView* memo_preview = nullptr;
   QTableView* grid_preview = nullptr;
   TImageScrollBox* imagescrollbox_preview = nullptr;
   TSettingsContainer* SC = nullptr;
@@ -167,8 +189,9 @@ class Tprog : public QMainWindow {
   QCheckBox* cb_openfileaftercreation = nullptr;
   QPushButton* bt_save = nullptr;
   QPushButton* bt_clipbrd = nullptr;
-  QLabel* la_files_caption = nullptr;  // the caption of the file side
-  QLabel* la_preview_caption = nullptr;
+  QLabel* la_donate = nullptr;
+  QLabel* la_files_caption = nullptr;    // the caption bar label of sps_files
+  QLabel* la_preview_caption = nullptr;  // and of sps_preview
   QLabel* la_files_desc = nullptr;
   QLabel* la_storageformat = nullptr;  // the caption of pa_storageformat
   QLabel* la_include = nullptr;  // the caption of pa_include
@@ -195,8 +218,8 @@ class Tprog : public QMainWindow {
   QAction* m_view_include = nullptr;
   QAction* m_view_columns = nullptr;
   QAction* m_view_storageformat = nullptr;
-  QWidget* sps_files = nullptr;
-  QWidget* sps_preview = nullptr;
+  TCollapsibleSplitterPanelSide* sps_files = nullptr;
+  TCollapsibleSplitterPanelSide* sps_preview = nullptr;
   TCollapsiblePanel* pa_include = nullptr;
   TCollapsiblePanel* pa_storageformat = nullptr;
   QPushButton* bt_addfiles = nullptr;
@@ -220,22 +243,39 @@ class Tprog : public QMainWindow {
   // After a load or a reset: options into the list, columns, format, preview.
   void AfterSettingsChange();
   void CentreOnScreen();
-  void CreatePreviewImg(bool printLayout);
-  void CreatePreviewSpreadSheet();
+  // False when progress stopped them (the control then unchanged).
+  bool CreatePreviewImg(bool printLayout, const TExportProgress& progress);
+  bool CreatePreviewSpreadSheet(const TExportProgress& progress);
   void ConnectListEvents();
   // Once the window closes: readers asked to stop, their events cut off.
   void StopReading();
   // Stops the readers, then frees the list (its threads joined).
   void FreeList();
   std::string TextOf(std::int32_t format) const;
-  // Writes through the format's writer; false with a reason on failure.
-  bool WriteFormat(std::int32_t format, const std::string& path, std::string& error);
+  // False when progress stopped the build (text then empty).
+  bool TextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const;
+  // What the memo shows of a text format; false when progress stopped it.
+  bool PreviewTextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const;
+  // Writes through the format's writer; false with a reason on failure, or
+  // without one when progress stopped it (nothing written then). A text
+  // file written in a code page that lacks characters sets lostChars (and
+  // lostCodePage) for the message after the save.
+  bool WriteFormat(std::int32_t format, const std::string& path, std::string& error,
+                   const TExportProgress& progress = {});
+  std::int64_t lostChars = 0;
+  std::int32_t lostCodePage = 0;
+  // Long work in slices (app/longwork.h): one at a time; a preview asked
+  // for meanwhile is built after it, a close request carried out after it.
+  void BeginWork(TLongWork& work, bool previewBuild);
+  void EndWork();
   void SaveFormat(std::int32_t format);
   void PrintList();
   void ApplyMemoFont(std::int32_t format);
 
   // The list the view lv_files owns.
   TFileListModel* list_ = nullptr;
+  // Columns (type, custom index) that got their first width.
+  std::set<std::pair<int, std::int32_t>> sizedColumns_;
   QTimer* previewTimer_ = nullptr;
   TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
@@ -245,6 +285,11 @@ class Tprog : public QMainWindow {
   std::string monoFontName_;
   int monoFontSize_ = 0;
   bool closing_ = false;
+  // The long work under way, if any, and what waits for its end.
+  TLongWork* work_ = nullptr;
+  bool workIsPreview_ = false;
+  bool previewAfterWork_ = false;
+  bool closeAfterWork_ = false;
 };
 
 }  // namespace qb

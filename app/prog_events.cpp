@@ -4,7 +4,9 @@
 // window. Nothing here processes pending events: the reading handlers run
 // between two hand-overs of the reader threads.
 #include "app/prog.h"
+#include "core/qtstrings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,7 +22,9 @@
 #include <filesystem>
 
 #include "app/applysettings.h"
+#include "app/longwork.h"
 #include "controls/idcombobox.h"
+#include "controls/progressdialogs.h"
 #include "core/config.h"
 #include "core/numbers.h"
 #include "filelist/qt/filelistviewspr.h"
@@ -29,12 +33,12 @@
 namespace qb {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
 // The window's own keys of every settings file.
 constexpr const char* kMainSection = "main";
 constexpr const char* kKeyStorageFormat = "storage_format";
 constexpr const char* kKeyInitialDirSave = "initialdir_save";
+// Lists shorter than this sort within a slice.
+constexpr std::size_t kLongWorkEntries = 50000;
 
 }  // namespace
 
@@ -47,6 +51,22 @@ void Tprog::ConnectListEvents() {
   lv_files->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
                                         const TFileListViewReadingOutStatusInfoArray& status) {
     lv_filesReadingOutStatus(current, count, status);
+  };
+  // A sort of a long list keeps the window drawn, with the progress window
+  // and Cancel once it takes long; inside other long work, whose loop turns
+  // already, and for short lists it runs at once.
+  list_->RunLongWork = [this](const std::function<void(const TExportProgress&)>& work) {
+    if (work_ || list_->Items.size() < kLongWorkEntries) {
+      work({});
+      return;
+    }
+    TLongWork sorting(SprText(652), SprText(196));
+    struct Scope {
+      Tprog& w;
+      ~Scope() { w.EndWork(); }
+    } scope{*this};
+    BeginWork(sorting, false);
+    work(sorting.Progress());
   };
   if (!previewTimer_) {
     previewTimer_ = new QTimer(this);
@@ -62,6 +82,8 @@ void Tprog::ConnectListEvents() {
 
 void Tprog::RequestPreview() {
   if (!FormReady || !ShowPreview || closing_) return;
+  // A build under way shows the list as it was: it gives way to this one.
+  if (work_ && workIsPreview_) work_->Abort();
   previewTimer_->start();
 }
 
@@ -99,11 +121,26 @@ void Tprog::FormDropFiles(const TStrArray& paths) {
 
 void Tprog::AddPaths(const TStrArray& paths) { FormDropFiles(paths); }
 
-void Tprog::m_exitClick() { close(); }
+// Esc is the menu's key for Exit. While a folder search or another long
+// task runs, the key may still reach this window (before its progress window
+// holds the keyboard): there it cancels the task, keeping what was found.
+// Under any other dialog it does nothing.
+void Tprog::m_exitClick() {
+  if (TBaseProgressDialogObj::CancelShownWork()) return;
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
+  close();
+}
 
 // The close query of the program object has already run (its filter stops
 // a refused close before this handler).
 void Tprog::closeEvent(QCloseEvent* event) {
+  // Long work reads the list: it stops first, the close follows its end.
+  if (work_) {
+    work_->Abort();
+    closeAfterWork_ = true;
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) StopReading();
 }
@@ -177,7 +214,7 @@ void Tprog::lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t file
       fileCount > 0 ? std::clamp(100.0 * fileCurrent / fileCount, 0.0, 100.0) : 0.0;
   text += FormatFixed(share, 2, fs) + " % ";
   pa_status->setVisible(true);
-  la_status->setText(Q(text));
+  la_status->setText(ToQString(text));
   pb_status->setValue(static_cast<int>(std::lround(share)));
 }
 

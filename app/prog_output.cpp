@@ -1,6 +1,7 @@
 // The preview of the chosen storage format and the output commands: save,
 // print and clipboard.
 #include "app/prog.h"
+#include "core/qtstrings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,19 +28,27 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
+#include "app/longwork.h"
 #include "app/settingstree.h"
 #include "app/sheetpreview.h"
 #include "app/storageformats.h"
-#include "controls/advancedmemo.h"
+#include "controls/linesview.h"
+#include "controls/collapsiblesplitterpanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "controls/limits.h"
 #include "core/basic.h"
+#include "core/codepages.h"
 #include "core/uitypes.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
@@ -59,7 +68,6 @@
 namespace qb {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 std::string Dots(int id) { return SprText(id) + "..."; }
 
 constexpr std::int32_t kUtf8CodePage = 65001;
@@ -68,6 +76,29 @@ constexpr std::int32_t kUtf8CodePage = 65001;
 std::string TooLargeDetail() {
   return "> " + std::to_string(limits::kMaxBitmapSidePx) + " px / " +
          std::to_string(limits::kMaxBitmapBytes >> 20) + " MB";
+}
+
+// Why a file could not be written to path, in the system's words: what the
+// target and its folder show (a folder in the way, a missing, non-folder or
+// read-only folder), else the error of the failing call (err, its errno;
+// later calls may have overwritten it, so it comes second).
+std::string WriteFailureReason(const std::string& path, int err) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  const std::string folder = FolderOfPath(path).empty() ? std::string(".") : FolderOfPath(path);
+  if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+  return err != 0 ? std::strerror(err) : std::string();
+}
+
+// Text 154, the target and the reason, each on its own paragraph.
+std::string FailureMessage(const std::string& target, const std::string& reason) {
+  std::string text = SprText(154);
+  if (!target.empty()) text += "\r\n\r\n" + target;
+  if (!reason.empty()) text += "\r\n\r\n" + reason;
+  return text;
 }
 
 }  // namespace
@@ -85,9 +116,9 @@ void Tprog::ApplyMemoFont(std::int32_t format) {
   GetMonospaceFont(la_files_desc, defaultName, defaultSize);
   QFont font = memo_preview->font();
   if (setting.Valid && !setting.Name.empty() && setting.Name != kNoValueMarker)
-    font.setFamily(Q(setting.Name));
+    font.setFamily(ToQString(setting.Name));
   else if (defaultName != kNoValueMarker)
-    font.setFamily(Q(defaultName));
+    font.setFamily(ToQString(defaultName));
   if (setting.Valid && setting.Size > 0)
     font.setPointSize(setting.Size);
   else if (defaultSize > 0)
@@ -96,8 +127,8 @@ void Tprog::ApplyMemoFont(std::int32_t format) {
 }
 
 void Tprog::SetStorageFormat(std::int32_t format) {
-  if (format == sfPrint && StorageFormat != sfPrint) bt_save->setText(Q(Dots(228)));
-  if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(Q(Dots(200)));
+  if (format == sfPrint && StorageFormat != sfPrint) bt_save->setText(ToQString(Dots(228)));
+  if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(ToQString(Dots(200)));
   StorageFormat = format;
   const TPreviewKind kind = StorageFormatInfo(format).Preview;
   // The outputs are laid out left to right, column after column, whatever
@@ -117,16 +148,51 @@ void Tprog::SetStorageFormat(std::int32_t format) {
 
 std::string Tprog::TextOf(std::int32_t format) const {
   std::string text;
-  switch (format) {
-    case sfTXT: ExportTXT(*list_, text); break;
-    case sfCSV: ExportCSV(*list_, text); break;
-    case sfHTML: ExportHTML(*list_, text); break;
-    case sfDIF: ExportDIFText(*list_, text); break;
-    case sfXLSX:
-    case sfODS: ExportTabSeparated(*list_, text); break;
-    default: break;
-  }
+  TextOf(format, text, {});
   return text;
+}
+
+// The memo's text: the format's text, TXT in its display form (each cell
+// isolated, so right-to-left cells keep their columns in the
+// left-to-right memo); the saved file is the plain text.
+bool Tprog::PreviewTextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
+  text.clear();
+  if (format == sfTXT) return ExportTXTForDisplay(*list_, text, progress);
+  if (format == sfCSV) return ExportCSVForDisplay(*list_, text, progress);
+  return TextOf(format, text, progress);
+}
+
+bool Tprog::TextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
+  text.clear();
+  switch (format) {
+    case sfTXT: return ExportTXT(*list_, text, progress);
+    case sfCSV: return ExportCSV(*list_, text, progress);
+    case sfHTML: return ExportHTML(*list_, text, progress);
+    case sfDIF: return ExportDIFText(*list_, text, progress);
+    case sfXLSX:
+    case sfODS: return ExportTabSeparated(*list_, text, progress);
+    default: return true;
+  }
+}
+
+void Tprog::BeginWork(TLongWork& work, bool previewBuild) {
+  work_ = &work;
+  workIsPreview_ = previewBuild;
+  if (OnLongWork) OnLongWork(work);
+}
+
+void Tprog::EndWork() {
+  work_ = nullptr;
+  workIsPreview_ = false;
+  if (closeAfterWork_) {
+    closeAfterWork_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  if (previewAfterWork_) {
+    previewAfterWork_ = false;
+    RequestPreview();
+  }
 }
 
 void Tprog::cb_storageformatSelectionChange(const QString&, std::int32_t intId) {
@@ -135,49 +201,91 @@ void Tprog::cb_storageformatSelectionChange(const QString&, std::int32_t intId) 
 }
 
 void Tprog::RefreshShowPreview() {
-  const QList<int> sizes = sp_files_preview->sizes();
-  ShowPreview = sizes.size() < 2 || sizes[1] > 0;
+  ShowPreview = sps_preview->Open();
   if (FormReady && ShowPreview) CreatePreview();
 }
 
+// A long list is built in slices (app/longwork.h): the window stays drawn
+// and the build gives way to a newer request, which the list's changes
+// during it raise.
 void Tprog::CreatePreview() {
   if (!FormReady || !ShowPreview) return;
   // This build already shows everything a pending request asked for.
   if (previewTimer_) previewTimer_->stop();
-  ++PreviewBuilds;
-  PreviewImageRows = PreviewImageTotalRows = 0;
-  switch (StorageFormatInfo(StorageFormat).Preview) {
-    case TPreviewKind::kMemo: memo_preview->SetText(TextOf(StorageFormat)); break;
-    case TPreviewKind::kGrid: CreatePreviewSpreadSheet(); break;
-    case TPreviewKind::kImage: CreatePreviewImg(StorageFormat == sfPrint); break;
+  if (work_) {
+    previewAfterWork_ = true;
+    return;
   }
+  ++PreviewBuilds;
+  TLongWork work(SprText(15), SprText(196));
+  struct Scope {
+    Tprog& w;
+    ~Scope() { w.EndWork(); }
+  } scope{*this};
+  BeginWork(work, true);
+  const TExportProgress progress = work.Progress();
+  bool built = true;
+  switch (StorageFormatInfo(StorageFormat).Preview) {
+    case TPreviewKind::kMemo: {
+      std::string text;
+      built = PreviewTextOf(StorageFormat, text, progress);
+      if (built) memo_preview->SetText(std::move(text));
+      break;
+    }
+    case TPreviewKind::kGrid: built = CreatePreviewSpreadSheet(progress); break;
+    case TPreviewKind::kImage: built = CreatePreviewImg(StorageFormat == sfPrint, progress); break;
+  }
+  if (!built) {
+    // Cancelled by the user: an old preview would pass for the list's.
+    if (work.Cancelled()) {
+      memo_preview->SetText(std::string());
+      sheetModel_->SetTable({}, {});
+      imagescrollbox_preview->ClearImage();
+      PreviewImageRows = PreviewImageTotalRows = 0;
+      la_preview_caption->setText(ToQString(SprText(15)));
+    }
+    return;
+  }
+  if (StorageFormatInfo(StorageFormat).Preview != TPreviewKind::kImage)
+    PreviewImageRows = PreviewImageTotalRows = 0;
   // The capped image preview says so in its caption: rows shown / rows there are.
   std::string caption = SprText(15);
   if (PreviewImageTotalRows > PreviewImageRows)
     caption += "  (" + std::to_string(PreviewImageRows) + " / " +
                std::to_string(PreviewImageTotalRows) + " " + SprText(131) + ")";
-  la_preview_caption->setText(Q(caption));
+  la_preview_caption->setText(ToQString(caption));
 }
 
 // Only the first rows are drawn: the whole list as one bitmap could need
 // gigabytes. Saving and printing render everything.
-void Tprog::CreatePreviewImg(bool printLayout) {
+bool Tprog::CreatePreviewImg(bool printLayout, const TExportProgress& progress) {
   if (list_->GetItemCount() == 0) {
     imagescrollbox_preview->ClearImage();
-    return;
+    return true;
   }
+  std::int32_t shown = 0, total = 0;
+  bool stopped = false;
+  TExportProgress tracked;
+  if (progress)
+    tracked = [&](std::int64_t done, std::int64_t all) { return progress(done, all) || !(stopped = true); };
   std::unique_ptr<TImageAndPrintObj> r = RenderPreviewToImageAndPrintObj(
-      *list_, printLayout ? kRenderMeasured : kRenderBitmap, kPreviewImageRowCap, PreviewImageRows,
-      PreviewImageTotalRows);
+      *list_, printLayout ? kRenderMeasured : kRenderBitmap, kPreviewImageRowCap, shown, total, tracked);
+  if (stopped) return false;
+  PreviewImageRows = shown;
+  PreviewImageTotalRows = total;
   if (!r || !r->IsValid() || r->GetBitmap().isNull())
     imagescrollbox_preview->ClearImage();
   else
     imagescrollbox_preview->LoadFromImageAndPrintObj(*r);
+  return true;
 }
 
-void Tprog::CreatePreviewSpreadSheet() {
+bool Tprog::CreatePreviewSpreadSheet(const TExportProgress& progress) {
   TStrArray2D table;
-  if (list_->GetItemCount() > 0) GetExportTablePlain(*list_, true, false, kExportTargetOther, table);
+  // The table the spreadsheet writers save: grouped when grouping is on.
+  if (list_->GetItemCount() > 0 &&
+      !GetExportTable(*list_, true, false, true, kExportTargetOther, table, nullptr, progress))
+    return false;
   std::vector<Qt::Alignment> alignments;
   if (!table.empty())
     for (const auto& f : GetExportColumnFormatInfos(*list_))
@@ -188,6 +296,7 @@ void Tprog::CreatePreviewSpreadSheet() {
   // One line per cell as in the spreadsheet; the widths follow the rows in
   // view (Qt measures at most a thousand rows).
   grid_preview->resizeColumnsToContents();
+  return true;
 }
 
 // ---- Output ------------------------------------------------------------------
@@ -217,7 +326,7 @@ bool Tprog::CheckBeforeOutput() {
 }
 
 void Tprog::bt_saveClick() {
-  if (!CheckBeforeOutput()) return;
+  if (work_ || !CheckBeforeOutput()) return;
   if (StorageFormat == sfPrint)
     PrintList();
   else
@@ -225,45 +334,42 @@ void Tprog::bt_saveClick() {
 }
 
 void Tprog::m_printClick() {
-  if (CheckBeforeOutput()) PrintList();
+  if (!work_ && CheckBeforeOutput()) PrintList();
 }
 
-bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::string& error) {
+bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::string& error,
+                        const TExportProgress& progress) {
+  lostChars = 0;
+  const TStorageFormatInfo& info = StorageFormatInfo(format);
+  if (info.Format != format) return false;
   try {
-    switch (format) {
-      case sfTXT:
-      case sfCSV:
-      case sfHTML: {
-        // HTML declares UTF-8 in its head: always UTF-8 without a mark.
-        TTextFileEncoding encoding;
-        if (format != sfHTML)
-          encoding = ExportEncoding ? ExportEncoding(format)
-                     : SP           ? GetExportEncoding(SP->SettingsObj(), format)
-                                    : TTextFileEncoding();
-        return SaveTextFile(TextOf(format), path, encoding.CodePage, false, encoding.WriteBOM);
-      }
-      case sfXLSX:
-      case sfODS:
-      case sfDIF: {
-        TExportSaveResult result;
-        const bool ok = format == sfXLSX ? SaveAsXLSX(*list_, path, {}, &result)
-                        : format == sfODS ? SaveAsODS(*list_, path, {}, &result)
-                                          : SaveAsDIF(*list_, path, {}, &result);
-        error = result.LastError;
-        return ok;
-      }
-      case sfBMP:
-      case sfPNG:
-      case sfJPG: {
-        bool tooLarge = false;
-        const bool ok = format == sfBMP   ? SaveAsBMP(*list_, path, {}, &tooLarge)
-                        : format == sfPNG ? SaveAsPNG(*list_, path, {}, &tooLarge)
-                                          : SaveAsJPG(*list_, path, {}, &tooLarge);
-        if (tooLarge) error = TooLargeDetail();
-        return ok;
-      }
-      default: return false;
+    if (info.TextMode >= 0) {
+      TTextFileEncoding encoding;
+      if (!info.TextAlwaysUTF8)
+        encoding = ExportEncoding ? ExportEncoding(format)
+                   : SP           ? GetExportEncoding(SP->SettingsObj(), format)
+                                  : TTextFileEncoding();
+      std::int64_t lost = 0;
+      if (!SaveExportText(*list_, info.TextMode, path, encoding.CodePage, encoding.WriteBOM, lost,
+                          progress))
+        return false;
+      lostChars = lost;
+      lostCodePage = encoding.CodePage;
+      return true;
     }
+    if (info.SaveSheet) {
+      TExportSaveResult result;
+      const bool ok = info.SaveSheet(*list_, path, progress, &result, SystemFormatSettings());
+      error = result.LastError;
+      return ok;
+    }
+    if (info.SaveImage) {
+      bool tooLarge = false;
+      const bool ok = info.SaveImage(*list_, path, progress, &tooLarge);
+      if (tooLarge) error = TooLargeDetail();
+      return ok;
+    }
+    return false;
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -278,10 +384,31 @@ void Tprog::SaveFormat(std::int32_t format) {
   if (path.empty() || path == kNoValueMarker) return;
   InitialDirSave = FolderOfPath(path);
   std::string error;
-  if (!WriteFormat(format, path, error)) {
-    Dialogs.ShowError(SprText(154) + (error.empty() ? std::string() : "\r\n\r\n" + error));
+  bool ok = false, cancelled = false;
+  int err = 0;
+  {
+    TLongWork work(SprText(200), SprText(196));
+    struct Scope {
+      Tprog& w;
+      ~Scope() { w.EndWork(); }
+    } scope{*this};
+    BeginWork(work, false);
+    errno = 0;
+    ok = WriteFormat(format, path, error, work.Progress());
+    err = errno;
+    cancelled = !ok && (work.Cancelled() || work.Aborted());
+  }
+  // A cancelled save wrote nothing and kept the old file: nothing to say.
+  if (cancelled) return;
+  if (!ok) {
+    if (error.empty()) error = WriteFailureReason(path, err);
+    Dialogs.ShowError(FailureMessage(path, error));
     return;
   }
+  // Written as chosen; what the code page could not hold is said once.
+  if (lostChars > 0 && Dialogs.ShowWarning)
+    Dialogs.ShowWarning(SprText(308) + " (" + CodePageToName(lostCodePage, false) +
+                        "): " + std::to_string(lostChars) + "\r\n\r\n" + SprText(316));
   std::error_code ec;
   if (cb_openfileaftercreation->isChecked() && std::filesystem::exists(path, ec))
     Dialogs.OpenDocument(path);
@@ -289,20 +416,47 @@ void Tprog::SaveFormat(std::int32_t format) {
 
 void Tprog::PrintList() {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setDocName(Q(SprText(251)));
+  printer->setDocName(ToQString(SprText(251)));
   if (!Dialogs.PrintSetup(*printer)) return;
-  if (!PrintFileList(*list_, SprText(251), std::move(printer))) Dialogs.ShowError(SprText(154));
+  // The printer goes to the print run: its target is named beforehand.
+  const std::string file = printer->outputFileName().toStdString();
+  const std::string target = file.empty() ? printer->printerName().toStdString() : file;
+  TLongWork work(Dots(228), SprText(196));
+  struct Scope {
+    Tprog& w;
+    ~Scope() { w.EndWork(); }
+  } scope{*this};
+  BeginWork(work, false);
+  errno = 0;
+  if (!PrintFileList(*list_, SprText(251), std::move(printer), work.Progress()) && !work.Cancelled() &&
+      !work.Aborted()) {
+    const int err = errno;
+    Dialogs.ShowError(FailureMessage(target, file.empty() ? (err ? std::strerror(err) : std::string())
+                                                          : WriteFailureReason(file, err)));
+  }
 }
 
 void Tprog::bt_clipbrdClick() {
-  if (!CheckBeforeOutput()) return;
-  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (work_ || !CheckBeforeOutput()) return;
+  TLongWork work(QString(bt_clipbrd->text()).remove(QLatin1Char('&')).toStdString(), SprText(196));
+  struct Scope {
+    Tprog& w;
+    ~Scope() { w.EndWork(); }
+  } scope{*this};
+  BeginWork(work, false);
   if (StorageFormatInfo(StorageFormat).Preview == TPreviewKind::kImage) {
     bool tooLarge = false;
-    if (!CopyImageToClipboard(*list_, StorageFormat == sfPrint, {}, &tooLarge))
-      Dialogs.ShowError(SprText(154) + (tooLarge ? "\r\n\r\n" + TooLargeDetail() : std::string()));
+    errno = 0;
+    if (!CopyImageToClipboard(*list_, StorageFormat == sfPrint, work.Progress(), &tooLarge) &&
+        !work.Cancelled() && !work.Aborted()) {
+      const int err = errno;
+      Dialogs.ShowError(FailureMessage(
+          std::string(), tooLarge ? TooLargeDetail() : err ? std::strerror(err) : std::string()));
+    }
   } else {
-    clipboard->setText(Q(TextOf(StorageFormat)));
+    std::string text;
+    if (TextOf(StorageFormat, text, work.Progress()))
+      QGuiApplication::clipboard()->setText(ToQString(text));
   }
 }
 

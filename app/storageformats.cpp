@@ -2,19 +2,23 @@
 
 #include <cctype>
 
+#include "filelist/qt/imageprint.h"
+#include "filelist/textexport.h"
+
 namespace qb {
 
 const std::array<TStorageFormatInfo, 10> kStorageFormats = {{
-    {sfTXT, 988, "txt", "TXT", TPreviewKind::kMemo},
-    {sfHTML, 993, "html", "HTML", TPreviewKind::kMemo},
-    {sfCSV, 992, "csv", "CSV", TPreviewKind::kMemo},
-    {sfXLSX, 994, "xlsx", "XLSX", TPreviewKind::kGrid},
-    {sfODS, 995, "ods", "ODS", TPreviewKind::kGrid},
-    {sfDIF, 996, "dif", "DIF", TPreviewKind::kMemo},
-    {sfPNG, 990, "png", "PNG", TPreviewKind::kImage},
-    {sfJPG, 991, "jpg", "JPG", TPreviewKind::kImage},
-    {sfBMP, 989, "bmp", "BMP", TPreviewKind::kImage},
-    {sfPrint, 997, "print", "", TPreviewKind::kImage},
+    {sfTXT, 988, "txt", "TXT", TPreviewKind::kMemo, kExportModeTXT, false, nullptr, nullptr},
+    // HTML declares UTF-8 in its head: always UTF-8 without a mark.
+    {sfHTML, 993, "html", "HTML", TPreviewKind::kMemo, kExportModeHTML, true, nullptr, nullptr},
+    {sfCSV, 992, "csv", "CSV", TPreviewKind::kMemo, kExportModeCSV, false, nullptr, nullptr},
+    {sfXLSX, 994, "xlsx", "XLSX", TPreviewKind::kGrid, -1, false, SaveAsXLSX, nullptr},
+    {sfODS, 995, "ods", "ODS", TPreviewKind::kGrid, -1, false, SaveAsODS, nullptr},
+    {sfDIF, 996, "dif", "DIF", TPreviewKind::kMemo, -1, false, SaveAsDIF, nullptr},
+    {sfPNG, 990, "png", "PNG", TPreviewKind::kImage, -1, false, nullptr, SaveAsPNG},
+    {sfJPG, 991, "jpg", "JPG", TPreviewKind::kImage, -1, false, nullptr, SaveAsJPG},
+    {sfBMP, 989, "bmp", "BMP", TPreviewKind::kImage, -1, false, nullptr, SaveAsBMP},
+    {sfPrint, 997, "print", "", TPreviewKind::kImage, -1, false, nullptr, nullptr},
 }};
 
 const TStorageFormatInfo& StorageFormatInfo(std::int32_t format) {

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/numbers.h"
+#include "filelist/exporttable.h"
+#include "filelist/savespreadsheet.h"
+
 namespace qb {
 
 enum TStorageFormat : std::int32_t {
@@ -24,12 +28,26 @@ enum TStorageFormat : std::int32_t {
 
 enum class TPreviewKind { kMemo, kGrid, kImage };
 
+// The writer a save of the format goes to (filelist/exportstream.h for
+// the row stream behind the text and sheet writers).
+using TSheetSaver = bool (*)(const TFileListModel&, const std::string&, const TExportProgress&,
+                             TExportSaveResult*, const FormatSettings&);
+using TImageSaver = bool (*)(const TFileListModel&, const std::string&, const TExportProgress&,
+                             bool* tooLarge);
+
 struct TStorageFormatInfo {
   TStorageFormat Format;
   int TextId;              // the combo item's caption
   const char* StrId;       // stored under "storage_format"
   const char* Extension;   // of the save dialog; "" for print
   TPreviewKind Preview;
+  // Exactly one writer, none for print: a text in the export mode
+  // (kExportMode*; -1 none, written in the page's code page unless
+  // TextAlwaysUTF8), a sheet or an image.
+  std::int32_t TextMode;
+  bool TextAlwaysUTF8;
+  TSheetSaver SaveSheet;
+  TImageSaver SaveImage;
 };
 
 // In the combo's display order.

@@ -26,7 +26,7 @@ void AddItem(qb::TFileListModel& list, const std::string& path, std::int64_t siz
   item.NameOffset = static_cast<std::uint32_t>(path.rfind('/') + 1);
   item.Size = size;
   item.ModifiedUnix = unixTime;
-  item.Modified = item.Date = qb::UnixTimeToDateTime(unixTime);
+  item.Date = qb::UnixTimeToDateTime(unixTime);
   item.PathLength = static_cast<std::int32_t>(path.size());
   std::int32_t level = 0;
   for (char c : path) level += c == '/';
@@ -48,7 +48,7 @@ void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
       t.Lines = std::stoi(r[4]);
       t.Chars = std::stoi(r[5]);
       t.Words = std::stoi(r[6]);
-      item.TextInfoIndex = static_cast<std::int32_t>(list.TextInfos.size());
+      item.SetTextInfoIndex(static_cast<std::int32_t>(list.TextInfos.size()));
       list.TextInfos.push_back(std::move(t));
     } else if (r[3] == "i") {
       qb::TFileListViewImageInfo img;
@@ -56,7 +56,7 @@ void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
       img.Width = std::stoi(r[4]);
       img.Height = std::stoi(r[5]);
       img.ColorDepth = std::stoi(r[6]);
-      item.ImageInfoIndex = static_cast<std::int32_t>(list.ImageInfos.size());
+      item.SetImageInfoIndex(static_cast<std::int32_t>(list.ImageInfos.size()));
       list.ImageInfos.push_back(img);
     } else {
       qb::TFileListViewAudioInfo a;
@@ -64,7 +64,7 @@ void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
       a.Artist = r[4];
       a.Title = r[5];
       a.DurationExact = std::stod(r[6]);
-      item.AudioInfoIndex = static_cast<std::int32_t>(list.AudioInfos.size());
+      item.SetAudioInfoIndex(static_cast<std::int32_t>(list.AudioInfos.size()));
       list.AudioInfos.push_back(std::move(a));
     }
   }

@@ -1,20 +1,64 @@
-// The outside anchor of the start-up benchmarks: a minimal Qt Widgets
-// program (a main window with a list view) that ends once its event loop
-// is idle after the first show. Folders given on the command line are
-// walked into a QStringListModel that the list view shows. With
+// The outside anchor of the start-up benchmarks: the small Qt Widgets
+// program a developer would write to list a disk. The folders given on the
+// command line are walked with std::filesystem (regular files, no links
+// followed) into a vector of entries; a QTreeView with uniform row heights
+// shows name, folder and size through a minimal QAbstractTableModel whose
+// data() formats the visible cells on demand.
+//
+// Without an argument it is the bare window (the empty start). It ends
+// once its event loop is idle after the first show; with
 // QB_BENCH_FIRST_PAINT set it ends at its first paint instead and prints
-// the milliseconds the adding took ("adding N ms" on stderr).
+// the milliseconds the walk took ("adding N ms" on stderr).
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QListView>
+#include <QHeaderView>
 #include <QMainWindow>
-#include <QStringListModel>
 #include <QTimer>
+#include <QTreeView>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
+
+struct Entry {
+  std::string path;
+  std::uint32_t nameOffset = 0;
+  std::int64_t size = 0;
+};
+
+class EntryModel : public QAbstractTableModel {
+ public:
+  explicit EntryModel(std::vector<Entry> entries, QObject* parent)
+      : QAbstractTableModel(parent), entries_(std::move(entries)) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    const Entry& e = entries_[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+      case 0: return QString::fromUtf8(e.path.data() + e.nameOffset,
+                                       static_cast<qsizetype>(e.path.size() - e.nameOffset));
+      case 1: return QString::fromUtf8(e.path.data(), static_cast<qsizetype>(e.nameOffset));
+      default: return QString::number(e.size);
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const names[] = {"Name", "Folder", "Size"};
+    return QString::fromLatin1(names[section]);
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
 
 class FirstPaintQuit : public QObject {
  protected:
@@ -30,26 +74,42 @@ class FirstPaintQuit : public QObject {
   bool done_ = false;
 };
 
+std::vector<Entry> Walk(const QStringList& folders) {
+  std::vector<Entry> entries;
+  for (const QString& folder : folders) {
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(folder.toStdString(),
+                                                     std::filesystem::directory_options::skip_permission_denied, ec);
+    for (const auto end = std::filesystem::recursive_directory_iterator(); !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      Entry e;
+      e.path = it->path().string();
+      e.nameOffset = static_cast<std::uint32_t>(e.path.rfind('/') + 1);
+      e.size = static_cast<std::int64_t>(it->file_size(ec));
+      entries.push_back(std::move(e));
+    }
+  }
+  return entries;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const bool firstPaint = qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT");
   QApplication app(argc, argv);
   QMainWindow window;
-  auto* view = new QListView(&window);
-  window.setCentralWidget(view);
   window.resize(800, 600);
-  auto* model = new QStringListModel(&window);
-  view->setModel(model);
-  window.show();
   QElapsedTimer adding;
   adding.start();
-  QStringList paths;
-  for (const QString& folder : QApplication::arguments().mid(1)) {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) paths.append(it.next());
+  const QStringList folders = QApplication::arguments().mid(1);
+  if (!folders.isEmpty()) {
+    auto* view = new QTreeView(&window);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setModel(new EntryModel(Walk(folders), view));
+    window.setCentralWidget(view);
   }
-  model->setStringList(paths);
+  window.show();
   FirstPaintQuit quitter;
   if (firstPaint) {
     std::fprintf(stderr, "adding %lld ms\n", static_cast<long long>(adding.elapsed()));

@@ -296,9 +296,7 @@ void TAdvancedLineBreakComboBox::SetShowItems(const AdvancedLineBreakSwitches& s
 }
 
 void TAdvancedLineBreakComboBox::RefreshItems() {
-  const int index = List()->currentIndex();
-  BuildItems();
-  SetIndexQuietly(List(), index < List()->count() ? index : -1);
+  RebuildKeepingChoice([this] { BuildItems(); });
 }
 
 // ---- TCSVParamComboBox ----------------------------------------------------------------------
@@ -331,9 +329,7 @@ void TCSVParamComboBox::SetShowItems(const CSVParamSwitches& s) {
 }
 
 void TCSVParamComboBox::RefreshItems() {
-  const int index = List()->currentIndex();
-  BuildItems();
-  SetIndexQuietly(List(), index < List()->count() ? index : -1);
+  RebuildKeepingChoice([this] { BuildItems(); });
 }
 
 // ---- TFileFormatComboBox ---------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "controls/dirselectdialog.h"
+#include "core/qtstrings.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -13,8 +14,6 @@
 
 namespace qb {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Enter takes the typed path as the choice, as OK does; the buttons are not
 // default buttons, so the dialog would not see the key itself.
@@ -35,7 +34,7 @@ class PathEdit : public QLineEdit {
 };
 
 QLabel* Heading(const std::string& text, bool first) {
-  auto* l = new QLabel(Q(text));
+  auto* l = new QLabel(ToQString(text));
   QFont f = l->font();
   f.setBold(true);
   l->setFont(f);
@@ -71,7 +70,7 @@ QDialog* TDirSelectDialog::Build() {
                                      Qt::WindowCloseButtonHint);
   window_ = w;
   w->setLayoutDirection(BiDiMode);
-  w->setWindowTitle(Q(StrCaption));
+  w->setWindowTitle(ToQString(StrCaption));
   w->resize(400, 550);
   w->setMinimumSize(400, 350);
 
@@ -113,7 +112,7 @@ QDialog* TDirSelectDialog::Build() {
   col->setContentsMargins(10, 0, 10, 0);
   col->setSpacing(5);
   col->addWidget(Heading(StrName, true));
-  auto* nameEdit = new QLineEdit(Q(FilterNameStr));
+  auto* nameEdit = new QLineEdit(ToQString(FilterNameStr));
   nameEdit->setObjectName(QStringLiteral("nameEdit"));
   QObject::connect(nameEdit, &QLineEdit::textChanged, w, [this](const QString& t) { FilterNameStr = t.toStdString(); });
   col->addWidget(nameEdit);
@@ -139,10 +138,10 @@ QDialog* TDirSelectDialog::Build() {
     col->addWidget(panel);
   } else {
     col->addWidget(Heading(StrExtension, false));
-    auto* ext = new QLineEdit(Q(FilterExtensionCurrent));
+    auto* ext = new QLineEdit(ToQString(FilterExtensionCurrent));
     ext->setObjectName(QStringLiteral("extEdit"));
-    ext->setPlaceholderText(Q(StrFilterDesMultiCommaSemicolon));
-    ext->setToolTip(Q(StrFilterDesMultiCommaSemicolon));
+    ext->setPlaceholderText(ToQString(StrFilterDesMultiCommaSemicolon));
+    ext->setToolTip(ToQString(StrFilterDesMultiCommaSemicolon));
     QObject::connect(ext, &QLineEdit::textChanged, w,
                      [this](const QString& t) { FilterExtensionCurrent = t.toStdString(); });
     col->addWidget(ext);
@@ -168,15 +167,15 @@ QDialog* TDirSelectDialog::Build() {
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(10, 10, 10, 10);
   buttons->setSpacing(6);  // the outer layout's 0 would be inherited
-  auto* ok = new TPaddingButton(Q(StrOk));
+  auto* ok = new TPaddingButton(ToQString(StrOk));
   ok->setObjectName(QStringLiteral("ok"));
   ok->setMinimumWidth(75);
   ok->setAutoDefault(false);
-  auto* cancel = new TPaddingButton(Q(StrCancel));
+  auto* cancel = new TPaddingButton(ToQString(StrCancel));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setMinimumWidth(75);
   cancel->setAutoDefault(false);
-  filter_ = new TPaddingButton(Q(StrFilter) + QStringLiteral("..."));
+  filter_ = new TPaddingButton(ToQString(StrFilter) + QStringLiteral("..."));
   filter_->setObjectName(QStringLiteral("filter"));
   filter_->setMinimumWidth(75);
   filter_->setAutoDefault(false);
@@ -185,7 +184,9 @@ QDialog* TDirSelectDialog::Build() {
   buttons->addStretch(1);
   buttons->addWidget(filter_);
   outer->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, w, &QDialog::accept);
+  QObject::connect(ok, &QPushButton::clicked, w, [this, w] {
+    if (!CanAccept || CanAccept()) w->accept();
+  });
   QObject::connect(cancel, &QPushButton::clicked, w, &QDialog::reject);
   QObject::connect(filter_, &QPushButton::clicked, w, [this] { ShowFilter(); });
 
@@ -197,7 +198,7 @@ QDialog* TDirSelectDialog::Build() {
   // Start values, without change notifications.
   tree_->BuildRootNodes();
   tree_->SetPath(selectedDir_);
-  edit_->setText(Q(selectedDir_));
+  edit_->setText(ToQString(selectedDir_));
   selectedDirs_ = {selectedDir_};
   QObject::connect(tree_, &TDirTreeView::OnSelectionChanged, w, [this] { TreeChanged(); });
   QObject::connect(edit_, &QLineEdit::textEdited, w, [this](const QString& t) { EditChanged(t); });
@@ -216,7 +217,7 @@ void TDirSelectDialog::TreeChanged() {
   if (MultiSelect) text = Implode(std::string(1, MultiSelectSeparator), paths);
   if (edit_->text().toStdString() == text) return;
   const bool was = edit_->blockSignals(true);
-  edit_->setText(Q(text));
+  edit_->setText(ToQString(text));
   edit_->blockSignals(was);
   selectedDir_ = tree_->Path();
   selectedDirs_ = MultiSelect ? paths : TStrArray{selectedDir_};

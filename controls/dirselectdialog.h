@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,11 @@ class TDirSelectDialog {
                           StrInterpretAsRegex = "Interpret as Regular Expression",
                           StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders",
                           StrFilterDesMultiCommaSemicolon, StrOnlyTextFiles = "Only Text Files";
+
+  // Asked when OK is pressed, with the selection as the user left it; false
+  // keeps the window open as it is, for the user to correct (the asker says
+  // why).
+  std::function<bool()> CanAccept;
 
   // Builds the window and shows it modally; true on OK. The window is freed
   // when it closes.

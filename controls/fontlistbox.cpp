@@ -91,6 +91,29 @@ void TFontListBox::SetSpacingInItems(int v) {
   ClearHeights();
 }
 
+// Colours and the subtitle's family leave the heights alone; a new
+// subtitle size changes them.
+void TFontListBox::SetFontColor(TColor color) {
+  if (fontColor_ == color) return;
+  fontColor_ = color;
+  viewport()->update();
+}
+void TFontListBox::SetSubTitleFont(const std::string& family) {
+  if (subTitleFont_ == family) return;
+  subTitleFont_ = family;
+  viewport()->update();
+}
+void TFontListBox::SetSubTitleFontColor(TColor color) {
+  if (subTitleColor_ == color) return;
+  subTitleColor_ = color;
+  viewport()->update();
+}
+void TFontListBox::SetSubTitleFontSize(int size) {
+  if (subTitleSize_ == size) return;
+  subTitleSize_ = size;
+  ClearHeights();
+}
+
 void TFontListBox::SetBackgroundColor(TColor color) {
   background_ = color;
   SetHighlightColor(highlight_);
@@ -115,7 +138,12 @@ QFont TFontListBox::SampleFont(const std::string& name) const {
   return f;
 }
 
-QFont TFontListBox::SubTitleFont() const { return font(); }
+QFont TFontListBox::SubTitleTextFont() const {
+  QFont f = font();
+  if (!subTitleFont_.empty()) f.setFamily(QString::fromStdString(subTitleFont_));
+  if (subTitleSize_ > 0) f.setPointSize(subTitleSize_);
+  return f;
+}
 
 // The row's height as drawn: spacing, sample lines, the gap, subtitle
 // lines, spacing.
@@ -126,7 +154,7 @@ int TFontListBox::Measure(int index) {
   int h = 2 * spacingBetween_;
   if (showFont_) h += static_cast<int>(Lines(d.text).size()) * LineHeight(SampleFont(d.name));
   if (showFont_ && showSubTitle_) h += spacingIn_;
-  if (showSubTitle_) h += static_cast<int>(Lines(d.subTitle).size()) * LineHeight(SubTitleFont());
+  if (showSubTitle_) h += static_cast<int>(Lines(d.subTitle).size()) * LineHeight(SubTitleTextFont());
   item.height = h;
   return h;
 }
@@ -170,7 +198,7 @@ void TFontListBox::paintEvent(QPaintEvent*) {
     };
     if (showFont_) drawLines(d.text, SampleFont(d.name), fontColor_);
     if (showFont_ && showSubTitle_) y += spacingIn_;
-    if (showSubTitle_) drawLines(d.subTitle, SubTitleFont(), subTitleColor_);
+    if (showSubTitle_) drawLines(d.subTitle, SubTitleTextFont(), subTitleColor_);
     y += spacingBetween_;
     items_[static_cast<std::size_t>(i)].height = y - start;
     if (y > h) {

@@ -42,6 +42,17 @@ class TFontListBox : public QAbstractScrollArea {
   void SetSpacingBetweenItems(int v);
   int SpacingInItems() const { return spacingIn_; }
   void SetSpacingInItems(int v);
+  // The sample's colour.
+  TColor FontColor() const { return fontColor_; }
+  void SetFontColor(TColor color);
+  // The subtitle's family; empty: the list's own font.
+  const std::string& SubTitleFont() const { return subTitleFont_; }
+  void SetSubTitleFont(const std::string& family);
+  TColor SubTitleFontColor() const { return subTitleColor_; }
+  void SetSubTitleFontColor(TColor color);
+  // Points; 0: the size of the list's own font.
+  int SubTitleFontSize() const { return subTitleSize_; }
+  void SetSubTitleFontSize(int size);
   bool MultiSelect() const { return multiSelect_; }
   void SetMultiSelect(bool on) { multiSelect_ = on; }
 
@@ -91,7 +102,7 @@ class TFontListBox : public QAbstractScrollArea {
   void NotifySelect();
   int ItemAt(int y) const;
   QFont SampleFont(const std::string& name) const;
-  QFont SubTitleFont() const;
+  QFont SubTitleTextFont() const;
 
   std::vector<Item> items_;
   DataProc onData_;
@@ -112,6 +123,8 @@ class TFontListBox : public QAbstractScrollArea {
   TColor selection_ = 0xFFEBD7;
   TColor fontColor_ = 0;
   TColor subTitleColor_ = 0x808080;
+  std::string subTitleFont_;
+  int subTitleSize_ = 0;
   std::string initialFontName_;
   int wheelRest_ = 0;
 };

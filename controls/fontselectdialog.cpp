@@ -1,4 +1,5 @@
 #include "controls/fontselectdialog.h"
+#include "core/qtstrings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,7 +15,6 @@
 namespace qb {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
   for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
@@ -31,7 +31,7 @@ std::unique_ptr<QDialog> TFontSelectDialog::BuildForm(QWidget* parent) {
   auto form = std::make_unique<QDialog>(parent);
   QDialog* f = form.get();
   f->setObjectName(QStringLiteral("FontSelectDialog"));
-  f->setWindowTitle(Q(StrCaption));
+  f->setWindowTitle(ToQString(StrCaption));
   f->setLayoutDirection(BiDiMode);
   f->resize(400, 550);
   f->setMinimumSize(350, 470);
@@ -39,7 +39,7 @@ std::unique_ptr<QDialog> TFontSelectDialog::BuildForm(QWidget* parent) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  auto* name = new QLineEdit(Q(InitialFont), f);
+  auto* name = new QLineEdit(ToQString(InitialFont), f);
   name->setObjectName(QStringLiteral("FontName"));
   auto* top = new QHBoxLayout;
   top->setContentsMargins(10, 10, 10, 3);
@@ -71,7 +71,7 @@ std::unique_ptr<QDialog> TFontSelectDialog::BuildForm(QWidget* parent) {
   column->setSpacing(5);
   bool firstLabel = true;
   auto label = [&](const std::string& text) {
-    auto* l = new QLabel(Q(text), options);
+    auto* l = new QLabel(ToQString(text), options);
     QFont bold = l->font();
     bold.setBold(true);
     l->setFont(bold);
@@ -85,13 +85,13 @@ std::unique_ptr<QDialog> TFontSelectDialog::BuildForm(QWidget* parent) {
   sample->setObjectName(QStringLiteral("Sample"));
   column->addWidget(sample);
   label(StrFilter);
-  auto* filter = new QLineEdit(Q(FilterNameStr), options);
+  auto* filter = new QLineEdit(ToQString(FilterNameStr), options);
   filter->setObjectName(QStringLiteral("Filter"));
-  filter->setToolTip(Q(StrFilterDesMultiCommaSemicolon));
+  filter->setToolTip(ToQString(StrFilterDesMultiCommaSemicolon));
   column->addWidget(filter);
   QCheckBox* boxes[8];  // serif, sans, others, thin, average, thick, fixed, variable
   auto box = [&](int i, const std::string& text) {
-    boxes[i] = new QCheckBox(Q(text), options);
+    boxes[i] = new QCheckBox(ToQString(text), options);
     boxes[i]->setChecked(true);
     column->addWidget(boxes[i]);
   };
@@ -113,12 +113,12 @@ std::unique_ptr<QDialog> TFontSelectDialog::BuildForm(QWidget* parent) {
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 10, 0, 10);
   buttons->setSpacing(0);
-  auto* cancel = new QPushButton(Q(StrCancel), f);
-  auto* ok = new QPushButton(Q(StrOk), f);
+  auto* cancel = new QPushButton(ToQString(StrCancel), f);
+  auto* ok = new QPushButton(ToQString(StrOk), f);
   ok->setObjectName(QStringLiteral("OK"));
   cancel->setObjectName(QStringLiteral("Cancel"));
   ok->setDefault(true);
-  auto* advanced = new QPushButton(Q(StrAdvanced + "..."), f);
+  auto* advanced = new QPushButton(ToQString(StrAdvanced + "..."), f);
   advanced->setObjectName(QStringLiteral("Advanced"));
   for (QPushButton* b : {cancel, ok, advanced}) b->setMinimumWidth(75);
   buttons->addSpacing(6);

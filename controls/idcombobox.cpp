@@ -267,6 +267,43 @@ void TIDComboBoxWithEdit::ClearItems() {
   ShowEdit(false);
 }
 
+void TIDComboBoxWithEdit::RebuildKeepingChoice(const std::function<void()>& build) {
+  struct Typed {
+    int intId;
+    std::string strId, value;
+  };
+  std::vector<Typed> typed;
+  for (const auto& item : items_)
+    if (item.HasCustomValue) typed.push_back({item.IntId, item.StrId, item.CustomValue});
+  const int oldIndex = list_->currentIndex();
+  const int intId = selectedIntId_;
+  const std::string strId = selectedStrId_;
+  const QString editText = edit_->text();
+  build();
+  for (auto& item : items_)
+    for (const Typed& t : typed)
+      if (item.HasCustomValue && item.IntId == t.intId && item.StrId == t.strId) item.CustomValue = t.value;
+  if (intId == -1 && IsNoValue(strId)) return;
+  // The same place when it still holds the chosen entry, else the entry
+  // with the chosen ids.
+  int index = -1;
+  if (oldIndex >= 0 && oldIndex < Count() && items_[static_cast<std::size_t>(oldIndex)].IntId == intId &&
+      Matches(items_[static_cast<std::size_t>(oldIndex)], strId))
+    index = oldIndex;
+  else
+    index = IndexOfIds(intId, strId);
+  if (index < 0) return;
+  const auto& item = items_[static_cast<std::size_t>(index)];
+  SelectQuietly(index);
+  selectedIntId_ = intId;
+  selectedStrId_ = strId;
+  if (item.HasCustomValue) {
+    const QSignalBlocker block(edit_);
+    edit_->setText(editText);
+  }
+  ShowEdit(item.HasCustomValue);
+}
+
 int TIDComboBoxWithEdit::SelectFirstItem() {
   if (items_.empty()) return -1;
   SetSelectedIntId(items_[0].IntId);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -151,6 +152,12 @@ class TIDComboBoxWithEdit : public QWidget {
 
  signals:
   void OnChange();
+
+ protected:
+  // Builds the entries anew through build and keeps the choice, the edit's
+  // text and every custom entry's typed value: a language refresh changes
+  // only the texts. Raises nothing.
+  void RebuildKeepingChoice(const std::function<void()>& build);
 
  private:
   bool Matches(const TIDComboBoxWithEditItem& item, std::string_view s) const;

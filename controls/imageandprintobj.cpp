@@ -309,9 +309,33 @@ bool TImageAndPrintObj::BeginPrintJob(const std::string& title, const std::strin
     if (w <= 0) w = r.width();
     if (h <= 0) h = r.height();
   }
-  width_ = std::max(0, w);
-  height_ = std::max(0, h);
+  width_ = pageWidth_ = std::max(0, w);
+  height_ = pageHeight_ = std::max(0, h);
   return true;
+}
+
+void TImageAndPrintObj::ApplyScale() {
+  if (mode_ != 1 || !painter_.isActive()) return;
+  QTransform t;
+  if (scale_ != 1) {
+    t.translate(marginLeftPx_ * (1 - scale_), marginTopPx_ * (1 - scale_));
+    t.scale(scale_, scale_);
+  }
+  painter_.setTransform(t);
+}
+
+void TImageAndPrintObj::FitToPrintableWidth(std::int64_t contentWidthPx) {
+  if (mode_ != 1) return;
+  const std::int64_t printable = std::int64_t{pageWidth_} - marginLeftPx_ - marginRightPx_;
+  if (printable <= 0 || contentWidthPx <= printable) return;
+  scale_ = static_cast<double>(printable) / static_cast<double>(contentWidthPx);
+  // The page in scaled units: the margins keep their place on the paper,
+  // the area between them holds 1 / scale as much.
+  width_ = ClampInt32(std::int64_t{marginLeftPx_} + contentWidthPx + marginRightPx_);
+  const double printableHeight = pageHeight_ - marginTopPx_ - marginBottomPx_;
+  height_ = ClampInt32(std::int64_t{marginTopPx_} + static_cast<std::int64_t>(printableHeight / scale_) +
+                       marginBottomPx_);
+  ApplyScale();
 }
 
 // ---- Properties ----
@@ -579,7 +603,10 @@ void TImageAndPrintObj::NewPage() {
   if (!headerDrawn_) DrawHeader();
   ++PageNumber;
   if (mode_ == 1) {
-    if (painter_.isActive()) printer_->newPage();
+    if (painter_.isActive()) {
+      printer_->newPage();
+      ApplyScale();
+    }
     footerDrawn_ = false;
     headerDrawn_ = false;
   }
@@ -611,6 +638,13 @@ void TImageAndPrintObj::WriteLine(const std::string& text, std::int32_t alignmen
   DrawTextLine(text, x_, Right(), alignment, advance, textWidth);
 }
 
+bool TImageAndPrintObj::Tell(std::size_t done, std::size_t total) {
+  if (stopped_) return false;
+  if (!Progress || done % 256 != 0) return true;
+  if (!Progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total))) stopped_ = true;
+  return !stopped_;
+}
+
 void TImageAndPrintObj::WriteLines(const TStrArray& lines, std::int32_t alignment, bool advance) {
   const int savedY = y_;
   if (AutoSize && IsBitmapMode()) {
@@ -619,7 +653,10 @@ void TImageAndPrintObj::WriteLines(const TStrArray& lines, std::int32_t alignmen
         marginBottomPx_;
     if (need > height_) SetHeight(ClampInt32(need));
   }
-  for (const std::string& line : lines) WriteLine(line, alignment, true);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!Tell(lines.size() + i, 2 * lines.size())) return;
+    WriteLine(lines[i], alignment, true);
+  }
   if (!advance) y_ = savedY;
 }
 
@@ -633,26 +670,55 @@ void TImageAndPrintObj::WriteText(const std::string& text, std::int32_t alignmen
   WriteLines(lines, alignment, advance);
 }
 
-void TImageAndPrintObj::WriteTable(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows) {
-  if (rows.empty()) return;
-  const std::size_t c = std::min(rows.front().size(), columns.size());
+int TImageAndPrintObj::TextWidth(const std::string& text) { return canvas_->TextWidth(text); }
+
+// The column widths of a table: the bold captions (withHeader) and every
+// cell; the single widths are kept where the caller draws with them.
+std::vector<int> TImageAndPrintObj::ColumnWidths(bool withHeader, const TIPOColumnInfoRecArr& columns,
+                                                 const TStrArray2D& rows,
+                                                 std::vector<int>* captionWidths,
+                                                 std::vector<int>* cellWidths) {
+  const std::size_t c = rows.empty() ? 0 : std::min(rows.front().size(), columns.size());
   std::vector<int> widths(c, 0);
-  std::vector<int> captionWidths(c, 0);
+  if (captionWidths) captionWidths->assign(c, 0);
   if (withHeader) {
     ApplyStyle(true, false, false, false);
-    for (std::size_t i = 0; i < c; ++i) captionWidths[i] = widths[i] = canvas_->TextWidth(columns[i].Caption);
+    for (std::size_t i = 0; i < c; ++i) {
+      widths[i] = canvas_->TextWidth(columns[i].Caption);
+      if (captionWidths) (*captionWidths)[i] = widths[i];
+    }
     ApplyFont();
   }
-  // Widths measured once; right and centred cells need them again to draw.
-  std::vector<int> cellWidths(rows.size() * c, 0);
+  if (cellWidths) cellWidths->assign(rows.size() * c, 0);
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!Tell(r, 2 * rows.size())) break;
     const std::size_t n = std::min(c, rows[r].size());
     for (std::size_t i = 0; i < n; ++i) {
       const int w = canvas_->TextWidth(rows[r][i]);
-      cellWidths[r * c + i] = w;
+      if (cellWidths) (*cellWidths)[r * c + i] = w;
       widths[i] = std::max(widths[i], w);
     }
   }
+  return widths;
+}
+
+std::int64_t TImageAndPrintObj::TableWidth(bool withHeader, const TIPOColumnInfoRecArr& columns,
+                                           const TStrArray2D& rows) {
+  const std::vector<int> widths = ColumnWidths(withHeader, columns, rows, nullptr, nullptr);
+  if (widths.empty()) return 0;
+  std::int64_t w = std::int64_t{colSpacingPx_} * static_cast<std::int64_t>(widths.size() - 1);
+  for (int x : widths) w += x;
+  return w;
+}
+
+void TImageAndPrintObj::WriteTable(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows) {
+  if (rows.empty()) return;
+  const std::size_t c = std::min(rows.front().size(), columns.size());
+  std::vector<int> captionWidths;
+  // Widths measured once; right and centred cells need them again to draw.
+  std::vector<int> cellWidths;
+  const std::vector<int> widths = ColumnWidths(withHeader, columns, rows, &captionWidths, &cellWidths);
+  if (stopped_) return;
   std::vector<std::int64_t> edges(c + 1, x_);
   for (std::size_t i = 1; i <= c; ++i) edges[i] = edges[i - 1] + widths[i - 1] + colSpacingPx_;
 
@@ -682,6 +748,7 @@ void TImageAndPrintObj::WriteTable(bool withHeader, const TIPOColumnInfoRecArr& 
     ApplyFont();
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!Tell(rows.size() + r, 2 * rows.size())) return;
     if (!firstLine_) y_ += lineSpacingPx_;
     const std::size_t n = std::min(c, rows[r].size());
     for (std::size_t i = 0; i < n; ++i) canvas_->DrawText(cellX(i, cellWidths[r * c + i]), y_, rows[r][i]);

@@ -99,6 +99,12 @@ class TImageAndPrintObj {
 
   // ---- Plain properties ----
   bool AutoSize = false;
+  // Told every few hundred lines while a table or a text of many lines is
+  // measured and drawn: the lines done and twice the lines there are
+  // (measuring is the first half). The caller may turn its event loop
+  // there. false stops the drawing, which stays incomplete (Stopped()).
+  std::function<bool(std::int64_t done, std::int64_t total)> Progress;
+  bool Stopped() const { return stopped_; }
   std::int32_t PageNumber = 1;
   bool Header = false;
   bool HeaderLine = true;
@@ -164,6 +170,23 @@ class TImageAndPrintObj {
   void NewLine();
   void NewPage();
 
+  // ---- Fitting print to the paper ----
+  // The width of text in the current font, in pixels.
+  int TextWidth(const std::string& text);
+  // The width WriteTable gives these rows from its first column's left edge
+  // to its last column's right edge, without drawing.
+  std::int64_t TableWidth(bool withHeader, const TIPOColumnInfoRecArr& columns,
+                          const TStrArray2D& rows);
+  // Mode 1: when content this wide (pixels from the left margin) does not
+  // fit between the margins, every page from now on is drawn scaled by
+  // (printable width / content width), the top-left corner of the margins
+  // fixed, so nothing falls off the paper; Width and Height become the
+  // page's size in the scaled units. Call before drawing. Other modes (the
+  // bitmaps grow instead) and content that fits: no change.
+  void FitToPrintableWidth(std::int64_t contentWidthPx);
+  // 1 unless FitToPrintableWidth scaled the pages.
+  double ContentScale() const { return scale_; }
+
   // n x h + (n - 1) x s; fontSizePt other than 0 measures at that size.
   int GetLinesHeight(int lineCount, std::int32_t fontSizePt = 0);
   static int GetLineCount(const std::string& text);
@@ -199,10 +222,17 @@ class TImageAndPrintObj {
   void DrawHorizontalLine();
   bool SaveToFile(const std::string& fileName, const char* format, int quality);
   bool BeginPrintJob(const std::string& title, const std::string& printerName);
+  void ApplyScale();
+  std::vector<int> ColumnWidths(bool withHeader, const TIPOColumnInfoRecArr& columns,
+                                const TStrArray2D& rows, std::vector<int>* captionWidths,
+                                std::vector<int>* cellWidths);
 
   int mode_;
   bool valid_ = true;
   bool truncated_ = false;
+  bool stopped_ = false;
+  // Progress at every 256th line; false once stopped.
+  bool Tell(std::size_t done, std::size_t total);
   std::unique_ptr<TIPOCanvas> canvas_;
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
@@ -226,6 +256,8 @@ class TImageAndPrintObj {
   int marginTopPx_ = 0, marginRightPx_ = 0, marginBottomPx_ = 0, marginLeftPx_ = 0;
   int x_ = 0;
   int y_ = 0;
+  double scale_ = 1;
+  std::int32_t pageWidth_ = 0, pageHeight_ = 0;  // mode 1: the paper's pixels
   bool firstLine_ = true;
   bool headerDrawn_ = false;
   bool footerDrawn_ = false;

@@ -1,6 +1,7 @@
 #include "controls/largeimage.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +11,15 @@ namespace qb {
 void AdviseHugePages(void* block, std::size_t bytes) {
   constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
   if (!block || bytes < 4 * kHuge) return;
+  // The whole pages of the block, not just its 2 MB aligned inside: advice
+  // on part of a mapping splits it in two, and realloc can then no longer
+  // move it by remapping (mremap refuses a range over two mappings) but
+  // copies it, holding the old and the new block at once.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto first = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t begin = (first + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t end = (first + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  const std::uintptr_t begin = first & ~(page - 1);
+  const std::uintptr_t end = (first + bytes + page - 1) & ~(page - 1);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 QImage AllocateLargeImage(int width, int height) {

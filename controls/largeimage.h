@@ -9,8 +9,8 @@
 
 namespace qb {
 
-// Asks for huge pages on the 2 MB aligned inside of a block; a hint, ignored
-// where unsupported or for small blocks.
+// Asks for huge pages on the pages of a block; a hint, ignored where
+// unsupported or for small blocks.
 void AdviseHugePages(void* block, std::size_t bytes);
 
 // An uninitialised RGB32 image (96 dpi) whose pixels are one malloc'd block

@@ -1,17 +1,16 @@
 #include "controls/optionspanel.h"
+#include "core/qtstrings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
 #include <algorithm>
 
-
 namespace qb {
 
 namespace {
 TStrArray SplitList(std::string_view text) { return SplitByChars(text, true, true, true, TCharSet{',', ';'}); }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TOptionsPanel::TOptionsPanel(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)) {
@@ -51,7 +50,7 @@ void TOptionsPanel::Build() {
   for (int i = 0; i < n; ++i) {
     TOptionsPanelOption& option = options_[i];
     if (option.kind != 0) continue;  // the cell stays empty
-    auto* box = new QCheckBox(Q(option.caption), this);
+    auto* box = new QCheckBox(ToQString(option.caption), this);
     box->setChecked(option.checked);
     if (fixedWidth_ > 0) box->setMinimumWidth(fixedWidth_);
     connect(box, &QCheckBox::toggled, this, &TOptionsPanel::OnChange);

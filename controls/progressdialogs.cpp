@@ -1,25 +1,27 @@
 #include "controls/progressdialogs.h"
+#include "core/qtstrings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/fontmeasurer.h"
 #include "controls/textfit.h"
 
 namespace qb {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Neither Escape nor the window manager closes it: the caller's work is
 // still running. Escape means Cancel.
@@ -57,6 +59,18 @@ class ValueLabel : public QLabel {
   }
 };
 
+// The progress objects whose window is on screen, latest last. Never freed:
+// objects of static lifetime may go after it.
+std::vector<TBaseProgressDialogObj*>& ShownObjects() {
+  static auto* shown = new std::vector<TBaseProgressDialogObj*>;
+  return *shown;
+}
+
+void Forget(TBaseProgressDialogObj* p) {
+  auto& shown = ShownObjects();
+  shown.erase(std::remove(shown.begin(), shown.end(), p), shown.end());
+}
+
 }  // namespace
 
 TBaseProgressDialogObj::TBaseProgressDialogObj(QObject* owner, std::int32_t fileCount)
@@ -66,18 +80,60 @@ TBaseProgressDialogObj::TBaseProgressDialogObj(QObject* owner, std::int32_t file
   Clock = [timer] { return timer->elapsed(); };
 }
 
-TBaseProgressDialogObj::~TBaseProgressDialogObj() { delete window_.data(); }
+// The caller's work usually goes on after the window closes (the end of an
+// adding sorts and counts a long list): what the window covered is drawn
+// again now, not once that work returns to the event loop.
+TBaseProgressDialogObj::~TBaseProgressDialogObj() {
+  CloseDialog();
+  delete window_.data();
+}
 
 void TBaseProgressDialogObj::ShowDialog() {
   if (!window_) Build();
   window_->show();
   window_->raise();
+  // Asked for here, not left to the platform or the window manager: keys
+  // typed meanwhile would go to the main window, which the window blocks.
+  window_->activateWindow();
+  Forget(this);
+  ShownObjects().push_back(this);
+}
+
+bool TBaseProgressDialogObj::CancelShownWork() {
+  auto& shown = ShownObjects();
+  if (shown.empty()) return false;
+  shown.back()->Canceled = true;
+  return true;
+}
+
+void TBaseProgressDialogObj::CloseDialog() {
+  if (!window_ || !window_->isVisible()) {
+    Forget(this);
+    return;
+  }
+  // Keys already typed belong to the work that just ended, not to the
+  // window below (Esc there would end the program).
+  QCoreApplication::processEvents();
+  const QRect covered = window_->frameGeometry();
+  window_->hide();
+  Forget(this);
+  // A window manager takes its frame away only after the hide; the windows
+  // below are drawn again once that has happened, not after the caller's
+  // work. Input waits for the event loop.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QEventLoop wait;
+    QTimer::singleShot(100, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != window_ && w->isVisible() && w->frameGeometry().intersects(covered)) w->repaint();
 }
 
 QLabel* TBaseProgressDialogObj::AddRow(const std::string& caption, int captionWidth, bool path) {
   const int row = rows_->rowCount();
   auto* name = new ValueLabel;
-  name->setText(Q(caption));
+  name->setText(ToQString(caption));
   name->setMinimumWidth(captionWidth);
   auto* value = new ValueLabel;
   value->setTextFormat(Qt::PlainText);
@@ -93,7 +149,7 @@ void TBaseProgressDialogObj::Build() {
                                             Qt::WindowStaysOnTopHint);
   w->onCancel = [this] { Canceled = true; };
   window_ = w;
-  w->setWindowTitle(Q(StrCaption));
+  w->setWindowTitle(ToQString(StrCaption));
   w->setWindowModality(Qt::ApplicationModal);
   w->setMinimumWidth(700);
 
@@ -108,7 +164,7 @@ void TBaseProgressDialogObj::Build() {
 
   auto* content = new QVBoxLayout;
   outer->addLayout(content, 1);
-  auto* title = new QLabel(Q(StrCaption));
+  auto* title = new QLabel(ToQString(StrCaption));
   QFont tf = title->font();
   tf.setPointSize(12);
   title->setFont(tf);
@@ -150,7 +206,7 @@ void TBaseProgressDialogObj::Build() {
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 15, 0, 0);
-  cancel_ = new QPushButton(Q(StrCancel));
+  cancel_ = new QPushButton(ToQString(StrCancel));
   cancel_->setMinimumWidth(80);
   cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, [this] { Canceled = true; });
@@ -166,11 +222,16 @@ void TBaseProgressDialogObj::Build() {
 void TBaseProgressDialogObj::SetPathLabel(QLabel* label, const std::string& path) {
   if (!label) return;
   const FontMeasurer m(label->font());
-  label->setText(Q(MinimizeFileName(path, std::max(1, label->width() - 15), m)));
-  label->setToolTip(Q(path));
+  label->setText(ToQString(MinimizeFileName(path, std::max(1, label->width() - 15), m)));
+  label->setToolTip(ToQString(path));
 }
 
-void TBaseProgressDialogObj::RefreshGUI() {
+void TBaseProgressDialogObj::SetPosition(std::int32_t n) {
+  currentFileNumber_ = n;
+  Changed();
+}
+
+void TBaseProgressDialogObj::RefreshGUI(QEventLoop::ProcessEventsFlags flags) {
   const std::int64_t now = Clock();
   if (drawn_ && now - lastRefreshMs_ < RefreshGUIInterval) return;
   drawn_ = true;
@@ -178,9 +239,9 @@ void TBaseProgressDialogObj::RefreshGUI() {
   if (window_) {
     SetPathLabel(file_, currentFile_);
     if (ShowLabelTargetFile) SetPathLabel(target_, targetFile_);
+    if (bar_) bar_->setValue(std::min(currentFileNumber_, fileCount_));
     if (status_) {
       if (fileCount_ > 0) {
-        if (bar_) bar_->setValue(std::min(currentFileNumber_, fileCount_));
         status_->setText(QString::number(currentFileNumber_) + QStringLiteral(" / ") + QString::number(fileCount_));
       } else {
         status_->setText(QString::number(currentFileNumber_));
@@ -190,7 +251,7 @@ void TBaseProgressDialogObj::RefreshGUI() {
     if (folders_) folders_->setText(QString::number(searchedFolders_));
     SetPathLabel(folder_, currentFolder_);
   }
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(flags);
   lastRefreshMs_ = now;
 }
 

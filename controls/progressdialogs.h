@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPointer>
 
 #include <cstdint>
@@ -45,12 +46,26 @@ class TBaseProgressDialogObj : public QObject {
   // The monotonic millisecond clock; tests put their own.
   std::function<std::int64_t()> Clock;
 
+  // Shows, raises and activates the window: it takes the keyboard, so an
+  // Esc typed during the work cancels it.
   void ShowDialog();
-  void RefreshGUI();
+  // Redraws (at most every RefreshGUIInterval ms) and runs pending events
+  // of the kinds flags lets through.
+  void RefreshGUI(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+  // Ends the window's time on screen before the caller's closing work: input
+  // typed during the work still reaches the window (an Esc cancels), then it
+  // hides and what it covered is drawn again. The window stays built.
+  void CloseDialog();
+  // Cancels the work of the progress window on screen, as its Cancel button
+  // would: for a key that reached another window while the work runs. False
+  // when no progress window is shown.
+  static bool CancelShownWork();
 
   const std::string& CurrentFile() const { return currentFile_; }
   void SetCurrentFile(const std::string& path);  // counts every call
   std::int32_t CurrentFileNumber() const { return currentFileNumber_; }
+  // The bar's value without a file (work that is no file walk).
+  void SetPosition(std::int32_t n);
   const std::string& TargetFile() const { return targetFile_; }
   void SetTargetFile(const std::string& path);
   const std::string& CurrentFolder() const { return currentFolder_; }

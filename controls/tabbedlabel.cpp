@@ -69,6 +69,7 @@ TTabbedLabel::TTabbedLabel(QWidget* parent) : QWidget(parent) {
 
 void TTabbedLabel::SetTabs(const TStrArray& tabs) {
   tabs_ = tabs;
+  if (!tabs_.empty()) tabIndex_ = 0;
   updateGeometry();
   update();
 }

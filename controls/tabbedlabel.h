@@ -48,6 +48,7 @@ class TTabbedLabel : public QWidget {
   explicit TTabbedLabel(QWidget* parent = nullptr);
 
   const TStrArray& Tabs() const { return tabs_; }
+  // Selects the first tab when there is one.
   void SetTabs(const TStrArray& tabs);
   int TabCount() const { return static_cast<int>(tabs_.size()); }
   // Beyond the last tab, empty tabs are added up to index.

@@ -26,6 +26,20 @@ int TTabPanelTab::Index() const {
   return panel ? panel->IndexOfTab(this) : -1;
 }
 
+void TTabPanelTab::setVisible(bool visible) {
+  if (visible)
+    if (auto* panel = qobject_cast<TTabPanel*>(parentWidget())) {
+      const int i = panel->IndexOfTab(this);
+      // Selecting shows the page through this function again, then as the
+      // active one.
+      if (i >= 0 && i != panel->TabIndex()) {
+        panel->SetTabIndex(i);
+        return;
+      }
+    }
+  QWidget::setVisible(visible);
+}
+
 bool TTabPanelTab::event(QEvent* event) {
   if (event->type() == QEvent::ParentChange)
     if (auto* panel = qobject_cast<TTabPanel*>(parentWidget()); panel && panel->IndexOfTab(this) < 0)

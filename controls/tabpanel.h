@@ -23,6 +23,8 @@ class TTabPanelTab : public QWidget {
   std::string StrID;
   // The index in its panel, -1 without one.
   int Index() const;
+  // Showing a page of a panel selects it, so that one page stays visible.
+  void setVisible(bool visible) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -32,10 +32,14 @@ class ListBoxDelegate : public QStyledItemDelegate {
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
+    // The owner's selection colour for the bar and for whatever the style
+    // paints under a selected item, in every colour group.
+    if (const auto* box = qobject_cast<const TVirtualListBox*>(option.widget))
+      o.palette.setColor(QPalette::Highlight, ToQColor(box->ColorHighlight, option.palette));
+    // The selection bar still spans the whole row.
+    if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, o.palette.highlight());
     const int indent = option.rect.height() / 4;
     o.rect.adjust(indent, 0, -indent, 0);
-    // The selection bar still spans the whole row.
-    if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, option.palette.highlight());
     QStyledItemDelegate::paint(painter, o, index);
   }
 };

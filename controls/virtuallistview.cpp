@@ -1,14 +1,17 @@
 #include "controls/virtuallistview.h"
+#include "core/qtstrings.h"
 
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/colors.h"
@@ -17,8 +20,6 @@ namespace qb {
 namespace {
 
 const char kMime[] = "application/x-qb-virtuallistview";
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 Qt::Alignment ToQt(TAlignment a) {
   switch (a) {
@@ -63,7 +64,7 @@ QVariant VirtualListModel::Value(const QModelIndex& index, int role) const {
   if (!index.isValid() || !d.ValidIndex(row)) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return Q(d.DisplayText(row, col, SystemFormatSettings(), view_->OnFetchDynamicStrColumnContent));
+      return ToQString(d.DisplayText(row, col, SystemFormatSettings(), view_->OnFetchDynamicStrColumnContent));
     case Qt::DecorationRole:
       if (col == 0 && view_->checkboxes_) return view_->checkImages_.Pixmap(d.Item(row).Checked ? 1 : 0);
       return {};
@@ -99,7 +100,7 @@ QVariant VirtualListModel::headerData(int section, Qt::Orientation orientation, 
   if (orientation != Qt::Horizontal) return {};
   const auto* c = view_->data_.ColumnOf(section);
   if (!c) return {};
-  if (role == Qt::DisplayRole) return Q(c->Caption);
+  if (role == Qt::DisplayRole) return ToQString(c->Caption);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(c->Alignment));
   return {};
 }
@@ -204,11 +205,10 @@ TVirtualListView::TVirtualListView(QWidget* parent) : QTreeView(parent), model_(
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { CancelCellEdit(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CancelCellEdit(); });
   connect(header(), &QHeaderView::sectionResized, this, [this] { CancelCellEdit(); });
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& cur, const QModelIndex&) {
-            if (cur.isValid() && data_.ValidIndex(cur.row()))
-              emit OnSelectVirtualListItem(cur.row(), data_.Item(cur.row()).ID, IsRowSelected(cur.row()));
-          });
+  // From the selection, not the current index: a mouse press moves the
+  // current index before it selects, and a click on the current row or a
+  // Ctrl+click that deselects does not move it at all.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TVirtualListView::SelectionChanged);
 }
 
 TVirtualListView::~TVirtualListView() { CancelCellEdit(); }
@@ -329,6 +329,31 @@ bool TVirtualListView::IsRowSelected(int row) const {
 
 bool TVirtualListView::HasSelectedItems() const { return selectionModel()->hasSelection(); }
 
+void TVirtualListView::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (quietSelection_) return;
+  static const QMetaMethod signal = QMetaMethod::fromSignal(&TVirtualListView::OnSelectVirtualListItem);
+  if (!isSignalConnected(signal)) return;
+  // Rows left first, then rows entered, each once, with its state after
+  // the change.
+  std::vector<int> rows;
+  std::vector<bool> seen(static_cast<std::size_t>(model_->rowCount()), false);
+  for (const QItemSelection* part : {&deselected, &selected})
+    for (const QItemSelectionRange& r : *part)
+      for (int row = std::max(r.top(), 0); row <= r.bottom() && row < model_->rowCount(); ++row)
+        if (!seen[static_cast<std::size_t>(row)]) {
+          seen[static_cast<std::size_t>(row)] = true;
+          rows.push_back(row);
+        }
+  for (int row : rows)
+    if (data_.ValidIndex(row)) emit OnSelectVirtualListItem(row, data_.Item(row).ID, IsRowSelected(row));
+}
+
+void TVirtualListView::ClearSelectionQuietly() {
+  quietSelection_ = true;
+  selectionModel()->clear();
+  quietSelection_ = false;
+}
+
 void TVirtualListView::SelectRow(int row, bool extend) {
   if (!data_.ValidIndex(row) || data_.ListColumnCount() == 0) return;
   auto flags = QItemSelectionModel::Rows | (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
@@ -353,7 +378,7 @@ void TVirtualListView::DeleteRows(bool notSelected) {
     if ((none && !notSelected) || (all && notSelected)) return;
   }
   data_.DeleteRows(sel, notSelected, OnDeleteItem);
-  selectionModel()->clear();
+  ClearSelectionQuietly();
   model_->Reset();
   emit OnDeletionDone();
   emit OnChange();
@@ -457,7 +482,7 @@ void TVirtualListView::ColumnClick(int section) {
 void TVirtualListView::SortByColumn(TVirtualListViewColumnType type, int cellIndex, bool descending) {
   CancelCellEdit();
   if (!data_.SortByColumn(type, cellIndex, descending, SortStable)) return;
-  selectionModel()->clear();
+  ClearSelectionQuietly();
   model_->Relayout();
   emit OnSortingDone();
   emit OnChange();
@@ -505,7 +530,7 @@ void TVirtualListView::dropEvent(QDropEvent* event) {
   CancelCellEdit();
   const QModelIndex at = indexAt(event->position().toPoint());
   data_.MoveSelected(SelectionFlags(), at.isValid() ? at.row() : -1);
-  selectionModel()->clear();
+  ClearSelectionQuietly();
   model_->Relayout();
   event->setDropAction(Qt::MoveAction);
   event->accept();
@@ -630,7 +655,7 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell) {
     emit OnChange();
     return;
   }
-  const QString text = Q(data_.EditTextFor(*col, value));
+  const QString text = ToQString(data_.EditTextFor(*col, value));
   QWidget* editor = nullptr;
   if (cell.EditType == vlvEditText) {
     edit_ = new QLineEdit(viewport());
@@ -641,7 +666,7 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell) {
     combo_ = new QComboBox(viewport());
     combo_->setEditable(cell.EditType == vlvEditDropDown);
     combo_->setMaxVisibleItems(16);
-    for (const std::string& o : col->Options) combo_->addItem(Q(o));
+    for (const std::string& o : col->Options) combo_->addItem(ToQString(o));
     const int at = combo_->findText(text, Qt::MatchExactly);
     combo_->setCurrentIndex(at);
     if (combo_->isEditable()) combo_->setEditText(text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QItemSelection>
 #include <QPointer>
 #include <QTreeView>
 
@@ -191,6 +192,11 @@ class TVirtualListView : public QTreeView {
  private:
   friend class VirtualListModel;
   void Added(int index);
+  // OnSelectVirtualListItem for every row whose state changed.
+  void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  // For clears after the rows changed under the selection: its row numbers
+  // no longer name the rows the owner knew.
+  void ClearSelectionQuietly();
   void DeleteRows(bool notSelected);
   std::vector<bool> SelectionFlags() const;
   void ColumnClick(int section);
@@ -211,6 +217,7 @@ class TVirtualListView : public QTreeView {
   bool autoSize_ = false;
   bool sortAscending_ = true;
   bool editing_ = false;
+  bool quietSelection_ = false;
   TVirtualListViewCellInfo current_;
   QPointer<QLineEdit> edit_;
   QPointer<QComboBox> combo_;

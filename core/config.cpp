@@ -107,12 +107,12 @@ bool SaveProgramConfigFile(std::string_view fileName, std::string_view text) {
 std::string ReadUserConfigFile(std::string_view appName, std::string_view fileName) {
   const std::string folder = GetConfigFolder(appName);
   if (folder.empty() || !IsSafeName(fileName)) return "";
-  return LoadTextFile(folder + std::string(fileName));
+  return LoadTextFile(folder + std::string(fileName), limits::kMaxConfigFileBytes);
 }
 
 std::string ReadProgramConfigFile(std::string_view fileName) {
   const std::string path = ProgramConfigPath(fileName);
-  return path.empty() ? "" : LoadTextFile(path);
+  return path.empty() ? "" : LoadTextFile(path, limits::kMaxConfigFileBytes);
 }
 
 std::string ReadUserConfigValue(std::string_view appName, std::string_view fileName,

@@ -14,8 +14,9 @@
 // Small config files are lines of key=value, written as 7-bit text (every
 // byte of 80 hex or more becomes "?") without byte-order mark, through a
 // temporary file renamed over the old one; read with encoding detection. A
-// file that exists but cannot be read or written raises qb::FileError
-// (core/errors.h); a missing file is no error.
+// file that exists but cannot be read or written, or holds more than
+// limits::kMaxConfigFileBytes, raises qb::FileError (core/errors.h); a
+// missing file is no error.
 #pragma once
 
 #include <array>

@@ -219,6 +219,8 @@ bool TDocDOM::LoadFromString(std::string_view text) {
   TDOMNode* root = document_.get();
   root->Clear();
   Prolog.clear();
+  capped_ = false;
+  cappedAt_ = 0;
   const std::size_t n = text.size();
 
   // Declarations before the first element form the prolog. The search
@@ -258,7 +260,8 @@ bool TDocDOM::LoadFromString(std::string_view text) {
   // tags stays within a few dozen MiB.
   std::size_t nodes = 0;
 
-  for (std::size_t i = pos; i < n && nodes < MaxNodes; ++i) {
+  std::size_t i = pos;
+  for (; i < n && nodes < MaxNodes; ++i) {
     const char c = text[i];
     if (c == '<') {
       if (textPending) {
@@ -314,7 +317,14 @@ bool TDocDOM::LoadFromString(std::string_view text) {
       textStart = i;
     }
   }
-  return true;
+  // Stopped by the cap with text left: a part is no whole, and a reader
+  // that needs the rest must know. The rest begins at the node being built.
+  if (i < n && (text.find('<', i) != std::string_view::npos ||
+                (tagOpen && text.find('>', i) != std::string_view::npos))) {
+    capped_ = true;
+    cappedAt_ = textPending ? textStart : tagOpen ? tagStart - 1 : i;
+  }
+  return !capped_;
 }
 
 TDOMNode* TDocDOM::FindElementByTagName(std::string_view tagName) const {

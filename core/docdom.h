@@ -118,16 +118,20 @@ class TDocDOM {
   void SetCaseSensitive(bool value);
 
   // The file's text with its encoding detected; a missing file loads as the
-  // empty text. Always true. Raises FileError (core/errors.h) when the file
+  // empty text. The result of LoadFromString. Raises FileError (core/errors.h) when the file
   // exists but cannot be opened or read.
   bool LoadFromFile(const std::string& fileName);
   // Nodes (elements, texts and closing tags) one load parses; the rest of a
   // longer text is not parsed and the tree built so far stays.
   std::size_t MaxNodes = limits::kMaxDomNodes;
 
-  // Rebuilds the tree; node references from before become invalid. Always
-  // true. Text after the last ">" is not kept; parsing stops at MaxNodes.
+  // Rebuilds the tree; node references from before become invalid. Text
+  // after the last ">" is not kept. Parsing stops at MaxNodes: then the
+  // result is false, Capped() is set and CappedAt() is the byte offset in
+  // text where the unparsed rest begins; otherwise true.
   bool LoadFromString(std::string_view text);
+  bool Capped() const { return capped_; }
+  std::size_t CappedAt() const { return cappedAt_; }
 
   // The first node in document order (root included) with exactly that tag.
   TDOMNode* FindElementByTagName(std::string_view tagName) const;
@@ -152,6 +156,8 @@ class TDocDOM {
  private:
   std::unique_ptr<TDOMNode> document_;
   bool caseSensitive_ = false;
+  bool capped_ = false;
+  std::size_t cappedAt_ = 0;
 };
 
 }  // namespace qb

@@ -27,6 +27,8 @@ struct EntryStat {
   std::int64_t mSec = 0, aSec = 0, bSec = 0;
   std::int32_t mNs = 0, aNs = 0, bNs = 0;
   std::uint32_t mode = 0;
+  // Which times were read: the epoch itself is a time like any other.
+  bool haveM = false, haveA = false, haveB = false;
 };
 
 // The status fields a run reads: the size for TotalSize always, the
@@ -53,9 +55,12 @@ bool StatAt(int dirFd, const char* name, bool follow, StatFields fields, EntrySt
       out.mNs = static_cast<std::int32_t>(sx.stx_mtime.tv_nsec);
       out.aSec = sx.stx_atime.tv_sec;
       out.aNs = static_cast<std::int32_t>(sx.stx_atime.tv_nsec);
-      if (sx.stx_mask & STATX_BTIME) {
+      out.haveM = (mask & sx.stx_mask & STATX_MTIME) != 0;
+      out.haveA = (mask & sx.stx_mask & STATX_ATIME) != 0;
+      if (mask & sx.stx_mask & STATX_BTIME) {
         out.bSec = sx.stx_btime.tv_sec;
         out.bNs = static_cast<std::int32_t>(sx.stx_btime.tv_nsec);
+        out.haveB = true;
       }
       return true;
     }
@@ -71,14 +76,29 @@ bool StatAt(int dirFd, const char* name, bool follow, StatFields fields, EntrySt
   out.mNs = static_cast<std::int32_t>(st.st_mtim.tv_nsec);
   out.aSec = st.st_atim.tv_sec;
   out.aNs = static_cast<std::int32_t>(st.st_atim.tv_nsec);
+  out.haveM = out.haveA = true;
   return true;
 }
 
-// A time the file system does not keep stays 0; every other one goes
-// through the conversion all routes share.
-TDateTime LocalDateTime(std::int64_t sec, std::int32_t nsec) {
-  if (sec == 0 && nsec == 0) return 0;
-  return FileTimeToLocalDateTime(sec, nsec);
+// A time that was not read stays 0 (its Has flag tells); every read one,
+// the epoch included, goes through the conversion all routes share.
+TDateTime LocalDateTime(bool have, std::int64_t sec, std::int32_t nsec) {
+  return have ? FileTimeToLocalDateTime(sec, nsec) : 0;
+}
+
+void SetTimes(TFileSearchRec& rec, const EntryStat& st) {
+  rec.ModifiedUnix = st.mSec;
+  rec.ModifiedNsec = st.mNs;
+  rec.AccessedUnix = st.aSec;
+  rec.AccessedNsec = st.aNs;
+  rec.CreatedUnix = st.bSec;
+  rec.CreatedNsec = st.bNs;
+  rec.HasModified = st.haveM;
+  rec.HasAccessed = st.haveA;
+  rec.HasCreated = st.haveB;
+  rec.Modified = LocalDateTime(st.haveM, st.mSec, st.mNs);
+  rec.Accessed = LocalDateTime(st.haveA, st.aSec, st.aNs);
+  rec.Created = LocalDateTime(st.haveB, st.bSec, st.bNs);
 }
 
 // Opens a folder for listing. folder ends with "/". A path too long for
@@ -365,7 +385,7 @@ bool TFileFinderObj::TWalker::Leave() {
 
 void TFileFinderObj::TWalker::Accept(const Entry& e) {
   const std::int64_t size = e.isFolder ? 0 : e.st.size;
-  const TDateTime date = e.haveStat && wantDate_ ? LocalDateTime(e.st.mSec, e.st.mNs) : 0;
+  const TDateTime date = e.haveStat && wantDate_ ? LocalDateTime(e.st.haveM, e.st.mSec, e.st.mNs) : 0;
   if (e.isFolder) {
     ++f_.FoldersFound;
   } else {
@@ -392,15 +412,7 @@ void TFileFinderObj::TWalker::Accept(const Entry& e) {
     rec.IsReadOnly = e.haveStat && (st.mode & 0222) == 0;
     rec.IsSymlink = e.isLink;
     rec.Size = size;
-    rec.ModifiedUnix = st.mSec;
-    rec.ModifiedNsec = st.mNs;
-    rec.AccessedUnix = st.aSec;
-    rec.AccessedNsec = st.aNs;
-    rec.CreatedUnix = st.bSec;
-    rec.CreatedNsec = st.bNs;
-    rec.Modified = LocalDateTime(st.mSec, st.mNs);
-    rec.Accessed = LocalDateTime(st.aSec, st.aNs);
-    rec.Created = LocalDateTime(st.bSec, st.bNs);
+    SetTimes(rec, e.haveStat ? st : EntryStat{});
     f_.OnFoundWithSearchRec(f_, entryPath_, rec, f_.TotalSize, f_.FilesFound, f_.FilesSeen, f_.FoldersFound,
                             f_.FoldersSeen, e.isFolder);
   }
@@ -653,15 +665,7 @@ bool FindFileSearchRec(const std::string& path, TFileSearchRec& rec) {
   rec.IsHidden = !name.empty() && name[0] == '.';
   rec.IsReadOnly = (st.mode & 0222) == 0;
   rec.Size = isFolder ? 0 : st.size;
-  rec.ModifiedUnix = st.mSec;
-  rec.ModifiedNsec = st.mNs;
-  rec.AccessedUnix = st.aSec;
-  rec.AccessedNsec = st.aNs;
-  rec.CreatedUnix = st.bSec;
-  rec.CreatedNsec = st.bNs;
-  rec.Modified = LocalDateTime(st.mSec, st.mNs);
-  rec.Accessed = LocalDateTime(st.aSec, st.aNs);
-  rec.Created = LocalDateTime(st.bSec, st.bNs);
+  SetTimes(rec, st);
   return true;
 }
 

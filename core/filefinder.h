@@ -177,7 +177,8 @@ using TFoundDetailList = TFoundList<TAdvandedFileRec, TFoundEntries::kInDetails>
 
 // The directory entry as the walk met it, for OnFoundWithSearchRec. Times
 // are UTC Unix seconds (with nanoseconds) and the same converted to local
-// date-time values; a time the file system does not keep is 0.
+// date-time values; a time the file system does not keep (or that could not
+// be read) is 0 with its Has flag false. The epoch itself is a kept time.
 struct TFileSearchRec {
   std::string Name;
   bool IsFolder = false;
@@ -188,6 +189,7 @@ struct TFileSearchRec {
   std::int64_t ModifiedUnix = 0, AccessedUnix = 0, CreatedUnix = 0;
   std::int32_t ModifiedNsec = 0, AccessedNsec = 0, CreatedNsec = 0;
   TDateTime Modified = 0, Accessed = 0, Created = 0;
+  bool HasModified = true, HasAccessed = true, HasCreated = true;
 };
 
 class TFileFinderObj {

@@ -11,6 +11,15 @@ namespace qb::limits {
 // copying the old content of a file that is appended to).
 inline constexpr std::size_t kFileChunkBytes = 1u << 16;
 
+// Bytes read from a regular file that reports no size (the files of /proc
+// and /sys; some, such as a pagemap, yield hundreds of GiB). Real ones are
+// far smaller; a reader stops there and does not count or hash a part.
+inline constexpr std::uint64_t kMaxUnsizedFileBytes = 16u << 20;
+
+// Bytes of a small key=value configuration file ("lang.cfg"); a larger one
+// counts as unreadable. The same cap as the settings files.
+inline constexpr std::uint64_t kMaxConfigFileBytes = 16u << 20;
+
 // Bytes written per write call by the safe writer.
 inline constexpr std::size_t kWriteChunkBytes = 1u << 20;
 
@@ -27,10 +36,11 @@ inline constexpr std::size_t kMaxFolderDeleteDepth = 256;
 // the empty text, so a small crafted package cannot exhaust memory.
 inline constexpr std::uint64_t kMaxZipEntryBytes = 64u << 20;
 
-// Elements and text nodes one TDocDOM parse creates (a few hundred bytes
-// each); parsing stops there and keeps the tree built so far, so a page of
-// millions of unclosed tags stays within a few dozen MiB.
-inline constexpr std::size_t kMaxDomNodes = 100'000;
+// Elements and text nodes one TDocDOM parse creates (about 200 bytes each);
+// parsing stops there, keeps the tree built so far and says it was capped.
+// A 10 MB page of 1.5 million nodes parses whole in about 300 MiB; the
+// readers of outside documents set their own, far smaller cap.
+inline constexpr std::size_t kMaxDomNodes = 2'000'000;
 
 // Selector texts nest (",", combinators, "[", ":") at most this deep; a
 // deeper selector matches nothing.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/limits.h"
@@ -60,24 +62,80 @@ std::string SafeWriteTempName(const std::string& target) {
   return FolderPrefix(target) + TempStem(target) + suffix;
 }
 
-void RemoveStaleSafeWriteTemps(const std::string& target) {
-  const std::string folder = FolderOfPath(target);
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return;
-  const std::string stem = TempStem(target);
-  const std::string prefix = FolderPrefix(target);
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view name = e->d_name;
-    if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) continue;
-    long pid = 0;
-    std::size_t i = stem.size();
-    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < (1L << 30); ++i) pid = pid * 10 + (name[i] - '0');
-    if (i == stem.size() || i >= name.size() || name[i] != '-') continue;
-    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
-    ::unlink((prefix + std::string(name)).c_str());
+namespace {
+
+bool IsHex(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+bool IsDigits(std::string_view s) {
+  if (s.empty() || s.size() > 20) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Exactly the names SafeWriteTempName makes: the prefix, 8 hex digits, the
+// process id, the counter and 8 hex digits, joined by "-".
+bool IsSafeWriteTempName(std::string_view name) {
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
+  name.remove_prefix(kTempPrefix.size());
+  std::string_view parts[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t dash = name.find('-');
+    if ((i < 3) != (dash != std::string_view::npos)) return false;
+    parts[i] = name.substr(0, dash);
+    if (i < 3) name.remove_prefix(dash + 1);
+  }
+  return parts[0].size() == 8 && IsHex(parts[0]) && IsDigits(parts[1]) && IsDigits(parts[2]) &&
+         parts[3].size() == 8 && IsHex(parts[3]);
+}
+
+}  // namespace
+
+bool LockSafeWriteTemp(int fd, const std::string& path) {
+  int r;
+  do {
+    r = ::flock(fd, LOCK_EX);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return false;
+  // A cleaner that took the file between its creation and the lock has
+  // removed it: the name must still lead to this file.
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+void RemoveStaleSafeWriteTempsIn(const std::string& folder) {
+  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* dir = ::fdopendir(dfd);
+  if (!dir) {
+    ::close(dfd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir))
+    if (IsSafeWriteTempName(e->d_name)) names.emplace_back(e->d_name);
+  for (const std::string& name : names) {
+    // Never through a link, never anything but a regular file; a writer
+    // that lives holds the lock, so only a dead writer's file is taken.
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dfd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      ::unlinkat(dfd, name.c_str(), 0);
+    ::close(fd);
   }
   ::closedir(dir);
 }
+
+void RemoveStaleSafeWriteTemps(const std::string& target) { RemoveStaleSafeWriteTempsIn(FolderOfPath(target)); }
 
 namespace {
 
@@ -160,6 +218,11 @@ bool TSafeFileWriter::Open(bool keepExisting, bool createFolders) {
     temp_ = SafeWriteTempName(target_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
+    // Held until the writer ends: the mark of a live writer to cleaners.
+    if (fd_ >= 0 && !LockSafeWriteTemp(fd_, temp_)) {
+      ::close(std::exchange(fd_, -1));
+      ::unlink(temp_.c_str());
+    }
   }
   if (fd_ < 0) {
     temp_.clear();

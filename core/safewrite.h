@@ -3,8 +3,9 @@
 // On any failure the old file stays as it was and the temporary is removed.
 // Temporaries have short names (".qbtmp-" and a hash of the target's name,
 // then the writer's process id), so a target of any allowed name length can
-// be saved; a commit removes the temporaries of its target that a process no
-// longer running left behind.
+// be saved. A writer holds an advisory lock (flock) on its temporary while
+// it writes; a commit removes the temporaries in its folder that no live
+// writer holds (left by a save killed midway). Nothing else is touched.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,16 @@ void SetSafeWriteFaultHook(TSafeWriteFaultHook hook);
 // target's name, this process's id, a counter and a random part); the caller
 // creates it with O_EXCL and tries again on EEXIST.
 std::string SafeWriteTempName(const std::string& target);
-// Removes the temporaries of target whose writing process no longer runs
-// (killed during a save); those of running writers stay.
+// Removes the temporaries in folder ("" the current one) that no writer
+// holds any more (killed during a save); those of running writers, links,
+// and every file whose name is not exactly a temporary's stay.
+void RemoveStaleSafeWriteTempsIn(const std::string& folder);
+// The same for the folder of target.
 void RemoveStaleSafeWriteTemps(const std::string& target);
+// Locks a temporary just created as fd at path for its writer (held until fd
+// is closed). False when that fails or a cleaner removed the file first:
+// the caller then makes a new one.
+bool LockSafeWriteTemp(int fd, const std::string& path);
 
 // One safe write of one target. Usage: Open, any number of Write, Commit.
 // Destroying an uncommitted writer removes its temporary file.

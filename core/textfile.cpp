@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "core/limits.h"
 #include "core/safewrite.h"
+#include "core/stoprequest.h"
 #include "core/utf8.h"
 
 namespace qb {
@@ -88,6 +89,27 @@ std::size_t ReadFull(int fd, char* p, std::size_t n, const std::string& name) {
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
+  return got;
+}
+
+// The bytes a read of the open file takes at most: the size fstat gives, so
+// that a file growing while it is read still ends; for a file that reports
+// no size (those of /proc and /sys, some of which never end), the cap for
+// such files.
+std::uint64_t ReadBound(int fd, bool& sized) {
+  struct stat st {};
+  sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  return sized ? static_cast<std::uint64_t>(st.st_size) : limits::kMaxUnsizedFileBytes;
+}
+
+// The next chunk of a bounded read, fewer bytes than n only at its end.
+// The thread's stop request is checked first, so a long read ends within a
+// chunk of it.
+std::size_t ReadChunk(int fd, char* p, std::size_t n, std::uint64_t& left, const std::string& name) {
+  if (StopRequested()) ThrowFileError("stopped reading", name, ECANCELED);
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(n, left));
+  const std::size_t got = want > 0 ? ReadFull(fd, p, want, name) : 0;
+  left -= got;
   return got;
 }
 
@@ -288,23 +310,24 @@ struct Detection {
 // index mod 4 (enough for the binary test).
 Detection DetectOpenFile(int fd, const std::string& name, bool stopOnZeroColumns) {
   Detection d;
+  bool sized = false;
+  std::uint64_t left = ReadBound(fd, sized);
+  const std::uint64_t bound = left;
   std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
   std::span<char> buf(chunk.get(), limits::kFileChunkBytes);
-  std::size_t got = ReadFull(fd, buf.data(), buf.size(), name);
+  std::size_t got = ReadChunk(fd, buf.data(), buf.size(), left, name);
   if (got < 2) {
     d.wholeFileSeen = true;
     for (std::size_t i = 0; i < got; ++i) d.binaryByte |= IsBinaryCode(uchar(buf[i]));
     return d;  // 0 or 1 bytes: ASCII
   }
-  struct stat st {};
-  std::uint64_t size = got;
-  if (got == buf.size() && ::fstat(fd, &st) == 0 && st.st_size > 0)
-    size = std::max<std::uint64_t>(got, static_cast<std::uint64_t>(st.st_size));
+  const std::uint64_t size = sized ? std::max<std::uint64_t>(got, bound) : got;
   if (std::int32_t m = MarkCodePage(std::string_view(buf.data(), got), size)) {
     d.codePage = m;
     d.fromMark = true;
     return d;
   }
+  // A file without a size is judged by its first bytes up to the cap.
   Sniffer s;
   for (;;) {
     s.Feed(reinterpret_cast<const uchar*>(buf.data()), got);
@@ -317,7 +340,7 @@ Detection DetectOpenFile(int fd, const std::string& name, bool stopOnZeroColumns
       d.wholeFileSeen = true;
       break;
     }
-    got = ReadFull(fd, buf.data(), buf.size(), name);
+    got = ReadChunk(fd, buf.data(), buf.size(), left, name);
     if (got == 0) {
       d.wholeFileSeen = true;
       break;
@@ -525,31 +548,30 @@ char* DecodeUTF32(const uchar* p, std::size_t units, char* o) {
   return o;
 }
 
-void AppendUnit16(std::string& out, char16_t u, bool bigEndian) {
-  if (bigEndian) {
-    out += char(u >> 8);
-    out += char(u & 0xFF);
-  } else {
-    out += char(u & 0xFF);
-    out += char(u >> 8);
-  }
+char* PutUnit16(char* o, char16_t u, bool bigEndian) {
+  o[bigEndian ? 0 : 1] = char(u >> 8);
+  o[bigEndian ? 1 : 0] = char(u & 0xFF);
+  return o + 2;
 }
 
+// Written through a pointer into room made up front: a byte at a time
+// through the string costs several times more in the checked builds.
 std::string EncodeUTF16(std::string_view text, bool bigEndian, bool bom) {
-  std::string out;
-  out.reserve(2 * text.size() + 2);
-  if (bom) out += bigEndian ? kBomUTF16BE : kBomUTF16LE;
+  std::string out(2 * text.size() + 2, '\0');  // a UTF-8 byte is at most one unit
+  char* o = out.data();
+  if (bom) o = PutUnit16(o, 0xFEFF, bigEndian);
   for (std::size_t i = 0; i < text.size();) {
     utf8::CodePoint cp = utf8::DecodeAt(text, i);
     i += cp.len;
     if (cp.code >= 0x10000) {
       char32_t d = cp.code - 0x10000;
-      AppendUnit16(out, char16_t(0xD800 + (d >> 10)), bigEndian);
-      AppendUnit16(out, char16_t(0xDC00 + (d & 0x3FF)), bigEndian);
+      o = PutUnit16(o, char16_t(0xD800 + (d >> 10)), bigEndian);
+      o = PutUnit16(o, char16_t(0xDC00 + (d & 0x3FF)), bigEndian);
     } else {
-      AppendUnit16(out, char16_t(cp.code), bigEndian);
+      o = PutUnit16(o, char16_t(cp.code), bigEndian);
     }
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -653,8 +675,9 @@ void DecodeUTF7(std::string_view bytes, UTF7State& s, Emit&& emit) {
 // RFC 2152 with the optional direct characters written directly and a
 // closing "-" only where the next byte needs it.
 std::string EncodeUTF7(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
+  // At most "+", three digits and "-" for a unit followed by a plain one.
+  std::string out(3 * text.size() + 4, '\0');
+  char* o = out.data();
   bool inRun = false;
   std::uint32_t bits = 0;
   int nbits = 0;
@@ -662,9 +685,9 @@ std::string EncodeUTF7(std::u16string_view text) {
     const bool mustShift = u > 127 || kUTF7.mustShiftOptional[u];
     if (mustShift) {
       if (!inRun) {
-        out += '+';
+        *o++ = '+';
         if (u == u'+') {
-          out += '-';
+          *o++ = '-';
           continue;
         }
         inRun = true;
@@ -675,20 +698,21 @@ std::string EncodeUTF7(std::u16string_view text) {
       nbits += 16;
       while (nbits >= 6) {
         nbits -= 6;
-        out += kBase64Chars[(bits >> nbits) & 63];
+        *o++ = kBase64Chars[(bits >> nbits) & 63];
       }
       bits &= (1u << nbits) - 1;
       continue;
     }
     if (inRun) {
-      if (nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
+      if (nbits > 0) *o++ = kBase64Chars[(bits << (6 - nbits)) & 63];
       inRun = false;
       // A "-" only where the next byte would otherwise continue the run.
-      if (Base64Value(static_cast<uchar>(u)) >= 0 || u == u'-') out += '-';
+      if (Base64Value(static_cast<uchar>(u)) >= 0 || u == u'-') *o++ = '-';
     }
-    out += char(u);
+    *o++ = char(u);
   }
-  if (inRun && nbits > 0) out += kBase64Chars[(bits << (6 - nbits)) & 63];
+  if (inRun && nbits > 0) *o++ = kBase64Chars[(bits << (6 - nbits)) & 63];
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -884,23 +908,25 @@ void ReserveText(std::string& out, std::uint64_t bound) {
 }
 
 // The open file from its start, decoded from cp. A text larger than a
-// string can hold raises FileError.
+// string can hold, or a file without a size that reaches the cap for such
+// files, raises FileError.
 std::string DecodeOpenFile(int fd, const std::string& name, std::int32_t cp) {
   StreamDecoder d(cp);
   std::string out;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-    if (static_cast<std::uint64_t>(st.st_size) >= out.max_size())
-      ThrowFileError("cannot load", name, EFBIG);
-    ReserveText(out, d.MaxOutput(static_cast<std::uint64_t>(st.st_size)));
+  bool sized = false;
+  std::uint64_t left = ReadBound(fd, sized);
+  if (sized) {
+    if (left >= out.max_size()) ThrowFileError("cannot load", name, EFBIG);
+    ReserveText(out, d.MaxOutput(left));
   }
   std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
   try {
     for (;;) {
-      const std::size_t got = ReadFull(fd, chunk.get(), limits::kFileChunkBytes, name);
+      const std::size_t got = ReadChunk(fd, chunk.get(), limits::kFileChunkBytes, left, name);
       if (got > 0) d.Feed(std::string_view(chunk.get(), got), out);
       if (got < limits::kFileChunkBytes) break;
     }
+    if (!sized && left == 0) ThrowFileError("cannot load", name, EFBIG);
     d.Finish(out);
   } catch (const std::length_error&) {
     ThrowFileError("cannot load", name, EFBIG);
@@ -915,10 +941,12 @@ std::string DecodeOpenFile(int fd, const std::string& name, std::int32_t cp) {
 bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
   Rewind(fd, name);
   StreamDecoder d(cp);
+  bool sized = false;
+  std::uint64_t left = ReadBound(fd, sized);
   std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
   std::string piece;
   for (;;) {
-    const std::size_t got = ReadFull(fd, chunk.get(), limits::kFileChunkBytes, name);
+    const std::size_t got = ReadChunk(fd, chunk.get(), limits::kFileChunkBytes, left, name);
     piece.clear();
     d.Feed(std::string_view(chunk.get(), got), piece);
     if (got < limits::kFileChunkBytes) d.Finish(piece);
@@ -998,6 +1026,29 @@ std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeB
   }
 }
 
+std::int64_t CountUnencodableChars(std::string_view text, std::int32_t codePage) {
+  const bool singleByte = IsSingleBytePage(codePage);
+  if (codePage != cpASCII && codePage != cpUTF7 && !singleByte) return 0;
+  const ByteEncodeTable* table = singleByte ? &TablesFor(codePage).enc : nullptr;
+  std::int64_t lost = 0;
+  const auto* p = reinterpret_cast<const uchar*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const utf8::CodePoint cp = utf8::DecodeAt(text, i);
+    i += cp.len;
+    if (codePage == cpASCII)
+      ++lost;
+    else if (codePage == cpUTF7)
+      lost += cp.code >= 0x10000 ? 1 : 0;
+    else
+      lost += (cp.code < kReverseLimit ? table->byte[cp.code] : 0) == 0 ? 1 : 0;
+  }
+  return lost;
+}
+
 std::string LoadTextFile(const std::string& fileName) {
   FileHandle f = OpenRegular(fileName);
   if (!f.valid()) return std::string();
@@ -1006,6 +1057,26 @@ std::string LoadTextFile(const std::string& fileName) {
   const std::int32_t cp = DetectOpenFile(f.get(), fileName, false).codePage;
   Rewind(f.get(), fileName);
   return DecodeOpenFile(f.get(), fileName, cp);
+}
+
+std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes) {
+  FileHandle f = OpenRegular(fileName);
+  if (!f.valid()) return std::string();
+  bool sized = false;
+  const std::uint64_t size = ReadBound(f.get(), sized);
+  if (sized && size > maxBytes) ThrowFileError("cannot load", fileName, EFBIG);
+  // One byte beyond the cap tells a file that grew, or has no size, from
+  // one that fits.
+  std::uint64_t left = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;
+  std::string bytes;
+  std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
+  for (;;) {
+    const std::size_t got = ReadChunk(f.get(), chunk.get(), limits::kFileChunkBytes, left, fileName);
+    bytes.append(chunk.get(), got);
+    if (bytes.size() > maxBytes) ThrowFileError("cannot load", fileName, EFBIG);
+    if (got < limits::kFileChunkBytes) break;
+  }
+  return DecodeText(bytes, DetectCodePageOfBytes(bytes, false));
 }
 
 std::string LoadTextFileWithCodePage(const std::string& fileName, std::int32_t codePage) {

@@ -8,6 +8,12 @@
 // qb::FileError. Writing goes through the safe writer (core/safewrite.h): the
 // old file stays intact until the new content is complete.
 //
+// Reads take at most the size the file had when it was opened; a file that
+// reports no size (those of /proc and /sys) is read up to
+// limits::kMaxUnsizedFileBytes: detection judges that much, loading a longer
+// one raises FileError. Every read checks the thread's stop request
+// (core/stoprequest.h) between chunks and raises FileError once it is set.
+//
 // All routines keep no state and may run on several threads at once.
 #pragma once
 
@@ -26,6 +32,9 @@ namespace qb {
 // allocation. A file whose text cannot be held (beyond about 1 GiB on a
 // 32-bit build) raises FileError.
 std::string LoadTextFile(const std::string& fileName);
+// The same for a file that must be small (configuration files): a file of
+// more than maxBytes raises FileError without being read into memory whole.
+std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes);
 
 // The file decoded from codePage into UTF-8; empty when missing. A mark of
 // that code page at the start is skipped. Code pages without a conversion
@@ -69,6 +78,10 @@ std::int32_t DetectCodePageOfBytes(std::string_view bytes, bool markBOM);
 std::string DecodeText(std::string_view bytes, std::int32_t codePage);
 // UTF-8 text to the bytes SaveTextFile writes (mark included when writeBOM).
 std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeBOM);
+// The characters of text that codePage cannot hold, which EncodeText and
+// SaveTextFile write as "?": 0 for the Unicode pages and for pages written
+// without conversion.
+std::int64_t CountUnencodableChars(std::string_view text, std::int32_t codePage);
 
 // UTF-8 to UTF-16 under the walk rule of core/utf8.h (an invalid byte is its
 // Latin-1 character); characters above U+FFFF become surrogate pairs.

@@ -2,6 +2,10 @@
 
 #include <QChar>
 
+#include <algorithm>
+
+#include "core/charwidth_table.h"
+
 namespace qb::utf8 {
 
 namespace {
@@ -63,6 +67,70 @@ std::size_t CountChars(std::string_view s) {
       i += DecodeAt(s, i).len;
   }
   return n;
+}
+
+int CharWidth(char32_t c) {
+  if (c < 0x300) return 1;  // the first range is the combining marks'
+  const CharWidthRange* end = kCharWidthRanges + kCharWidthRangeCount;
+  const CharWidthRange* r = std::upper_bound(
+      kCharWidthRanges, end, c, [](char32_t v, const CharWidthRange& x) { return v < x.first; });
+  if (r == kCharWidthRanges) return 1;
+  --r;
+  return c <= r->last ? r->width : 1;
+}
+
+std::size_t DisplayWidth(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      ++n;
+      continue;
+    }
+    const CodePoint cp = DecodeAt(s, i);
+    i += cp.len;
+    n += static_cast<std::size_t>(CharWidth(cp.code));
+  }
+  return n;
+}
+
+bool HasRightToLeft(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const CodePoint cp = DecodeAt(s, i);
+    i += cp.len;
+    switch (QChar::direction(cp.code)) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirRLI:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool IsLineBreakingControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::string ReplaceControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const CodePoint cp = DecodeAt(s, i);
+    i += cp.len;
+    Append(out, IsLineBreakingControl(cp.code) ? char32_t(0xFFFD) : cp.code);
+  }
+  return out;
 }
 
 bool IsValid(std::string_view s) {

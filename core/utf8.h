@@ -42,6 +42,29 @@ std::string MakeValid(std::string_view s);
 // byte pos; s.size() when the text ends first.
 std::size_t AdvanceChars(std::string_view s, std::size_t pos, std::size_t n);
 
+// Columns one character takes in monospaced text: 2 for East Asian Wide
+// and Fullwidth, 0 for combining marks, format characters (zero-width
+// spaces and joiners, bidi controls; not the soft hyphen and the prepended
+// concatenation marks, which are printed) and conjoining Hangul vowels and
+// finals, else 1 (Unicode 14 data, core/charwidth_table.cpp).
+int CharWidth(char32_t c);
+// The columns of a text: CharWidth summed over the walk (an invalid byte is
+// its Latin-1 character, one column).
+std::size_t DisplayWidth(std::string_view s);
+
+// True when s holds a character of right-to-left direction (Hebrew, Arabic
+// letters and digits, the right-to-left marks and embeddings): only then
+// can a bidi layout reorder a left-to-right line.
+bool HasRightToLeft(std::string_view s);
+
+// True for the characters that break or move a line of text: C0 and C1
+// controls (U+0000-U+001F, U+007F-U+009F, NEL included) and the line and
+// paragraph separators U+2028, U+2029.
+bool IsLineBreakingControl(char32_t c);
+// s as valid UTF-8 with every IsLineBreakingControl character replaced by
+// U+FFFD, so that a cell stays on its line and sends nothing to a terminal.
+std::string ReplaceControls(std::string_view s);
+
 // Unicode simple case mapping of one character.
 char32_t ToLower(char32_t c);
 char32_t ToUpper(char32_t c);

@@ -165,11 +165,17 @@ bool TZipperFilelist::Zip() {
   }
   (void)za.release();
   SyncFile(temp);
+  // Held until the rename, so that a cleaner in another process does not
+  // take the finished package for a dead writer's temporary.
+  const int held = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (held >= 0) LockSafeWriteTemp(held, temp);
   if (::rename(temp.c_str(), ZipFileName.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
+    if (held >= 0) ::close(held);
     Throw("cannot rename the package", ZipFileName, std::strerror(err));
   }
+  if (held >= 0) ::close(held);
   SyncFile(FolderOfPath(ZipFileName).empty() ? std::string(".") : FolderOfPath(ZipFileName));
   RemoveStaleSafeWriteTemps(ZipFileName);
   return Exists(ZipFileName);

@@ -72,4 +72,13 @@ void TFileListDuplicateIndex::Rebuild(const TFileListViewItems& items) {
   for (std::size_t i = 0; i < items.size(); ++i) Insert(static_cast<std::uint32_t>(i), items);
 }
 
+void TFileListDuplicateIndex::Renumber(const std::vector<std::int32_t>& newPosition) {
+  for (std::uint64_t& s : slots_) {
+    if (s == 0) continue;
+    const std::size_t index = static_cast<std::uint32_t>(s) - 1u;
+    if (index >= newPosition.size()) continue;
+    s = (s & 0xFFFFFFFF00000000ull) | (static_cast<std::uint32_t>(newPosition[index]) + 1u);
+  }
+}
+
 }  // namespace qb

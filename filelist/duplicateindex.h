@@ -24,6 +24,10 @@ class TFileListDuplicateIndex {
   void Insert(std::uint32_t index, const TFileListViewItems& items);
   void Clear();
   void Rebuild(const TFileListViewItems& items);
+  // After the items were permuted (the item at index i moved to
+  // newPosition[i]): the same entries under their new indexes, without
+  // hashing a path again.
+  void Renumber(const std::vector<std::int32_t>& newPosition);
   std::size_t Count() const { return count_; }
   std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(std::uint64_t); }
 

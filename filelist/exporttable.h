@@ -30,20 +30,14 @@ using TExportProgress = std::function<bool(std::int64_t done, std::int64_t total
 inline constexpr std::int32_t kExportTargetOther = 0;
 inline constexpr std::int32_t kExportTargetSpreadsheet = 1;
 
-// The export text of item index for a column type. groupText: the form of
+// The export text of item index for a column type: the column's value
+// (filelist/columnvalues.h) under ExportTextOptions. groupText: the form of
 // a group text (the name without its last extension, whatever the name
 // options say; the plural category name). Custom columns and items without
 // the column's information give "".
 std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
                               TFileListViewColumnType columnType, bool groupText = false,
                               const FormatSettings& fs = SystemFormatSettings());
-
-// Single cell texts the view and other outputs use as well.
-std::string GetPathCellText(const TFileListModel& list, const std::string& fullPath,
-                            bool isFolder);
-std::string GetTextEncodingCellText(const TFileListModel& list, std::int32_t textInfoIndex);
-std::string GetHiddenText(const TFileListModel& list, std::int32_t index);
-std::string GetReadOnlyText(const TFileListModel& list, std::int32_t index);
 
 // Caption and alignment per export column, copied from ExportFormatInfo.
 TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileListModel& list);

@@ -1,33 +1,28 @@
 // The texts the list view shows: which entry a row stands for and the text
-// of every cell. The export forms its own cell texts by its own rules.
+// of every cell, the values of filelist/columnvalues.h under the list's
+// options (ListTextOptions).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "core/datetime.h"
 #include "core/numbers.h"
+#include "filelist/columnvalues.h"
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 
 namespace qb {
 
-class TFileListModel;
-
 // The entry a row shows: through FilteredIndexes while FilterOn, else the
 // row itself. -1 when the row maps to no entry.
 std::int32_t RowToItemIndex(const TFileListModel& list, std::int32_t row);
-
-// Returns the dynamic column's text for an entry (may change the entry's ID).
-using TFetchDynamicColumnContent =
-    std::function<std::string(std::int32_t itemIndex, std::int32_t customIndex)>;
 
 class TFileListCellTexts {
  public:
   explicit TFileListCellTexts(const TFileListModel& list,
                               const FormatSettings& fs = SystemFormatSettings())
-      : list_(list), fs_(fs) {}
+      : list_(list), options_(ListTextOptions(list, fs)) {}
 
   // Without a handler the dynamic column shows "?".
   TFetchDynamicColumnContent OnFetchDynamicColumnContent;
@@ -45,21 +40,10 @@ class TFileListCellTexts {
   // The list's size rule (FileSizeType, FileSizeDecimalPlaces,
   // FileSizeIncludeUnit, thousands on).
   std::string SizeText(std::int64_t bytes) const;
-  std::string DateText(TDateTime value) const;
-  std::string CustomIntText(std::int64_t value, TFileListViewFormatType format,
-                            const TStrArray& options) const;
 
  private:
-  std::string ColorDepthText(std::int32_t depth, std::int32_t format, bool unit) const;
-  std::string ResolutionText(std::int32_t r, std::int32_t unit, std::int32_t pixels,
-                             std::int32_t format, bool showUnit) const;
-  std::string MediaCellText(const TFileListViewItem& item, TFileListViewColumnType type) const;
-  std::string AttributeCellText(std::int32_t itemIndex, TFileListViewColumnType type,
-                                std::int32_t customIndex,
-                                const TFileListViewColumnInfo* column) const;
-
   const TFileListModel& list_;
-  const FormatSettings& fs_;
+  TColumnTextOptions options_;
 };
 
 }  // namespace qb

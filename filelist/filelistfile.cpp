@@ -1,10 +1,7 @@
 #include "filelist/filelistfile.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <memory>
-#include <set>
 #include <utility>
 
 #include "core/codepages.h"
@@ -30,48 +27,13 @@ bool IsFile(TFileListViewFileSystem& fs, const std::string& path, TFileSearchRec
   return !path.empty() && fs.FindFirst(path, rec) && !rec.IsFolder;
 }
 
-// The file lists being imported, per list, by canonical path: a line that
-// names one of them again (itself, or a cycle) is not imported a second time.
-std::set<std::pair<const TFileListModel*, std::string>>& ImportsUnderWay() {
-  static std::set<std::pair<const TFileListModel*, std::string>> underWay;
-  return underWay;
-}
-
-std::string CanonicalPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
-  return real ? std::string(real.get()) : path;
-}
-
 void SetError(TFileListFileReport* report, std::string text) {
   if (report) report->Error = std::move(text);
 }
 
-}  // namespace
-
-bool ExportFileList(const TFileListModel& list, const std::string& fileName,
-                    TFileListFileReport* report) {
-  std::string text;
-  std::int32_t leftOut = 0;
-  for (const TFileListViewItem& item : list.Items) {
-    if (item.FullPath.find_first_of("\r\n") != std::string::npos) {
-      ++leftOut;
-      continue;
-    }
-    text += item.FullPath;
-    text += "\r\n";
-  }
-  if (report) report->LeftOut = leftOut;
-  try {
-    if (SaveTextFile(text, fileName, cpUTF8, false, false)) return true;
-    SetError(report, "The file or its folder could not be created.");
-  } catch (const FileError& e) {
-    SetError(report, e.what());
-  }
-  return false;
-}
-
-bool ImportFileList(TFileListModel& list, const std::string& fileName, bool finish,
-                    TFileListFileReport* report) {
+// The reading itself; the caller has entered the list's import guard.
+bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish,
+                  TFileListFileReport* report) {
   struct stat st;
   if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     SetError(report, "File not found.");
@@ -81,14 +43,6 @@ bool ImportFileList(TFileListModel& list, const std::string& fileName, bool fini
     SetError(report, "The file is too large for a file list.");
     return false;
   }
-  const auto key = std::make_pair(static_cast<const TFileListModel*>(&list), CanonicalPath(fileName));
-  auto& underWay = ImportsUnderWay();
-  if (!underWay.insert(key).second) return true;  // already being imported further up
-  struct Leave {
-    std::set<std::pair<const TFileListModel*, std::string>>& set;
-    std::pair<const TFileListModel*, std::string> key;
-    ~Leave() { set.erase(key); }
-  } leave{underWay, key};
 
   std::string text;
   bool decoded = false;  // a mark or a UTF-16/32 pattern decided the reading
@@ -135,6 +89,37 @@ bool ImportFileList(TFileListModel& list, const std::string& fileName, bool fini
   return true;
 }
 
+}  // namespace
+
+bool ExportFileList(const TFileListModel& list, const std::string& fileName,
+                    TFileListFileReport* report) {
+  std::string text;
+  std::int32_t leftOut = 0;
+  for (const TFileListViewItem& item : list.Items) {
+    if (item.FullPath.find_first_of("\r\n") != std::string::npos) {
+      ++leftOut;
+      continue;
+    }
+    text += item.FullPath;
+    text += "\r\n";
+  }
+  if (report) report->LeftOut = leftOut;
+  try {
+    if (SaveTextFile(text, fileName, cpUTF8, false, false)) return true;
+    SetError(report, "The file or its folder could not be created.");
+  } catch (const FileError& e) {
+    SetError(report, e.what());
+  }
+  return false;
+}
+
+bool ImportFileList(TFileListModel& list, const std::string& fileName, bool finish,
+                    TFileListFileReport* report) {
+  bool read = true;  // already being imported further up: nothing to do
+  list.ImportOnce(fileName, [&] { read = ReadFileList(list, fileName, finish, report); });
+  return read;
+}
+
 bool ImportFileLists(TFileListModel& list, const TStrArray& fileNames, bool finish) {
   if (fileNames.empty()) return false;
   for (const std::string& name : fileNames) ImportFileList(list, name, false);
@@ -143,8 +128,9 @@ bool ImportFileLists(TFileListModel& list, const TStrArray& fileNames, bool fini
 }
 
 void InstallFileListImport(TFileListModel& list) {
+  // The list runs the hook inside its import guard already.
   list.ImportFileList = [](TFileListModel& l, const std::string& path) {
-    ImportFileList(l, path, false);
+    ReadFileList(l, path, false, nullptr);
   };
 }
 

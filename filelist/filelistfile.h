@@ -30,16 +30,18 @@ bool ExportFileList(const TFileListModel& list, const std::string& fileName,
 // form is tried, and, for a file without byte-order mark, the Windows-1252
 // reading of its bytes, so that one name that is not UTF-8 costs no other
 // entry. False for a missing file, one over limits::kMaxFileListBytes or
-// one that cannot be read, with nothing added. A file being imported is
-// never imported again from inside its own import (self-listing files and
-// cycles end).
+// one that cannot be read, with nothing added. A file being imported into
+// the list is never imported into it again from inside its own import
+// (self-listing files and cycles end; the list's ImportOnce): true then,
+// nothing done.
 bool ImportFileList(TFileListModel& list, const std::string& fileName, bool finish,
                     TFileListFileReport* report = nullptr);
 // Each file with finish false, then one finish. False for an empty list.
 bool ImportFileLists(TFileListModel& list, const TStrArray& fileNames, bool finish);
 
-// Installs ImportFileList as the list's import hook (AddItem's file-list
-// files and those a folder search finds).
+// Installs the reading of ImportFileList as the list's import hook
+// (AddItem's file-list files and those a folder search finds); the list
+// guards it.
 void InstallFileListImport(TFileListModel& list);
 
 }  // namespace qb

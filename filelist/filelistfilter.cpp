@@ -5,6 +5,7 @@
 
 #include "core/regex.h"
 #include "core/utf8.h"
+#include "filelist/columnvalues.h"
 
 namespace qb {
 
@@ -18,38 +19,7 @@ struct PreparedCondition {
   std::optional<TRegexWholeMatch> Regex;
 };
 
-// The entry's text for a condition's column; null when the condition does
-// not apply to the entry.
-const std::string* ConditionSubject(const TFileListModel& list, const TFileListViewItem& item,
-                                    TFileListViewColumnType column) {
-  if (column == flvColPath) return &item.FullPath;
-  const TFileListViewAudioInfo* audio = nullptr;
-  switch (column) {
-    case flvColAudioArtist:
-    case flvColAudioTitle:
-    case flvColAudioAlbum:
-    case flvColAudioYear:
-    case flvColAudioGenre:
-    case flvColAudioComment:
-      if (item.AudioInfoIndex < 0 ||
-          static_cast<std::size_t>(item.AudioInfoIndex) >= list.AudioInfos.size())
-        return nullptr;
-      audio = &list.AudioInfos[static_cast<std::size_t>(item.AudioInfoIndex)];
-      break;
-    default:
-      return nullptr;
-  }
-  switch (column) {
-    case flvColAudioArtist: return &audio->Artist;
-    case flvColAudioTitle: return &audio->Title;
-    case flvColAudioAlbum: return &audio->Album;
-    case flvColAudioYear: return &audio->Year;
-    case flvColAudioGenre: return &audio->Genre;
-    default: return &audio->Comment;
-  }
-}
-
-bool ConditionMatches(PreparedCondition& c, const std::string& subject) {
+bool ConditionMatches(PreparedCondition& c, std::string_view subject) {
   if (c.Regex) return c.Regex->Matches(subject);
   std::string upper;
   std::string_view s = subject;
@@ -77,12 +47,17 @@ void ComputeFilteredIndexes(TFileListModel& list) {
     conditions.push_back(std::move(c));
   }
   list.FilteredIndexes.clear();
+  // Conditions match the text of their column's value, which for every
+  // column a condition can name is the text the list shows; an entry
+  // without a value there (no record of the category) matches none.
   const auto count = static_cast<std::int32_t>(list.Items.size());
   for (std::int32_t i = 0; i < count; ++i) {
-    const TFileListViewItem& item = list.Items[static_cast<std::size_t>(i)];
     for (PreparedCondition& c : conditions) {
-      const std::string* subject = ConditionSubject(list, item, c.Rec->ColumnType);
-      if (subject && ConditionMatches(c, *subject)) {
+      const TFileListViewColumnType column = c.Rec->ColumnType;
+      if (!ColumnProperties(column).Filterable) continue;
+      const TColumnValue value = ColumnValue(list, i, column);
+      if (value.Kind == TColumnValueKind::kNone) continue;
+      if (ConditionMatches(c, value.Text())) {
         list.FilteredIndexes.push_back(i);
         break;
       }

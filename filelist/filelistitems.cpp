@@ -1,5 +1,7 @@
 #include "filelist/filelistitems.h"
 
+#include <utility>
+
 #include "core/basic.h"
 #include "core/paths.h"
 #include "core/shell.h"
@@ -13,6 +15,21 @@
 #include "metadata/video/videoinfo.h"
 
 namespace qb {
+
+std::uint32_t NameOffsetOf(std::string_view path) {
+  std::string_view trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
+  const std::size_t slash = trimmed.rfind('/');
+  if (slash == std::string_view::npos || trimmed.size() == 1) return 0;
+  return static_cast<std::uint32_t>(slash + 1);
+}
+
+void TFileListViewItem::SetPath(std::string path) {
+  FullPath = std::move(path);
+  NameOffset = NameOffsetOf(FullPath);
+  PathLength = static_cast<std::int32_t>(utf8::CountChars(FullPath));
+  PathLevel = GetPathLevel(FullPath);
+}
 
 std::string_view TFileListViewItem::Name() const {
   std::string_view name =
@@ -34,6 +51,7 @@ void CopyReaderValues(const TTextInfo& reader, TFileListViewTextInfo& slot) {
   slot.Words = reader.Words();
   slot.BOM = reader.BOM();
   slot.FirstChars = reader.FirstChars();
+  slot.ReadFailed = reader.Failed();
 }
 
 void CopyReaderValues(const TAudioInfo& reader, TFileListViewAudioInfo& slot) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,22 +28,120 @@ class TDocumentInfo;
 class TAttributeInfo;
 class TVolumeInfo;
 
+// A vector that takes one pointer while it is empty, for the custom columns'
+// values, which a plain list never has. Reads, writes and copies look like
+// the vector's; an empty one allocates nothing.
+template <class T>
+class TFileListViewLazyArray {
+ public:
+  using value_type = T;
+  TFileListViewLazyArray() = default;
+  TFileListViewLazyArray(const TFileListViewLazyArray& o) { *this = o; }
+  TFileListViewLazyArray(TFileListViewLazyArray&&) noexcept = default;
+  TFileListViewLazyArray& operator=(const TFileListViewLazyArray& o) {
+    if (this != &o) p_ = o.empty() ? nullptr : std::make_unique<std::vector<T>>(*o.p_);
+    return *this;
+  }
+  TFileListViewLazyArray& operator=(TFileListViewLazyArray&&) noexcept = default;
+  TFileListViewLazyArray& operator=(std::vector<T> v) {
+    p_ = v.empty() ? nullptr : std::make_unique<std::vector<T>>(std::move(v));
+    return *this;
+  }
+  operator const std::vector<T>&() const { return p_ ? *p_ : Empty(); }
+  std::size_t size() const { return p_ ? p_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const T& operator[](std::size_t i) const { return (*p_)[i]; }
+  T& operator[](std::size_t i) { return (*p_)[i]; }
+  void resize(std::size_t n) {
+    if (n == 0) {
+      p_.reset();
+      return;
+    }
+    if (!p_) p_ = std::make_unique<std::vector<T>>();
+    p_->resize(n);
+  }
+  typename std::vector<T>::const_iterator begin() const { return static_cast<const std::vector<T>&>(*this).begin(); }
+  typename std::vector<T>::const_iterator end() const { return static_cast<const std::vector<T>&>(*this).end(); }
+
+ private:
+  static const std::vector<T>& Empty() {
+    static const std::vector<T> empty;
+    return empty;
+  }
+  std::unique_ptr<std::vector<T>> p_;
+};
+
+inline constexpr std::uint8_t kMissingDate = 1;  // Date: the status gave no modification time
+inline constexpr std::uint8_t kMissingModified = 2;
+inline constexpr std::uint8_t kMissingAccessed = 4;
+inline constexpr std::uint8_t kMissingCreated = 8;
+
+// The nine information categories an entry can have a slot in.
+enum TFileListViewInfoKind : std::int32_t {
+  fikFolder,
+  fikVolume,
+  fikText,
+  fikAudio,
+  fikVideo,
+  fikImage,
+  fikDocument,
+  fikAttribute,
+  fikCheckSum,
+};
+inline constexpr std::int32_t kFileListViewInfoKindCount = 9;
+
+// An entry's nine info indexes. All -1 (the case of a plain list, where no
+// category is read) takes one empty pointer; the first other index makes
+// the block of nine. Copies copy the block.
+class TFileListViewInfoIndexes {
+ public:
+  TFileListViewInfoIndexes() = default;
+  TFileListViewInfoIndexes(const TFileListViewInfoIndexes& o) { *this = o; }
+  TFileListViewInfoIndexes(TFileListViewInfoIndexes&&) noexcept = default;
+  TFileListViewInfoIndexes& operator=(const TFileListViewInfoIndexes& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<Block>(*o.p_) : nullptr;
+    return *this;
+  }
+  TFileListViewInfoIndexes& operator=(TFileListViewInfoIndexes&&) noexcept = default;
+  std::int32_t Get(TFileListViewInfoKind kind) const {
+    return p_ ? (*p_)[static_cast<std::size_t>(kind)] : -1;
+  }
+  void Set(TFileListViewInfoKind kind, std::int32_t index) {
+    if (!p_) {
+      if (index == -1) return;
+      p_ = std::make_unique<Block>();
+      p_->fill(-1);
+    }
+    (*p_)[static_cast<std::size_t>(kind)] = index;
+  }
+
+ private:
+  using Block = std::array<std::int32_t, kFileListViewInfoKindCount>;
+  std::unique_ptr<Block> p_;
+};
+
 // One entry. FullPath keeps the bytes as added (a name that is not valid
 // UTF-8 still opens); Name() and Ext() are read from it rather than stored,
 // and the sort keys live in the sorting code: at a million entries every
-// byte of this record counts. Fields are grouped by size (no padding).
+// byte of this record counts (160 bytes on 64-bit systems). Fields are
+// grouped by size (no padding).
 struct TFileListViewItem {
   std::string FullPath;
-  TStrArray CustomStrings;  // length: the list's custom text column count
-  TInt64Array CustomInts;   // length: the list's custom number column count
+  // Lengths: the list's custom text and number column counts.
+  TFileListViewLazyArray<std::string> CustomStrings;
+  TFileListViewLazyArray<std::int64_t> CustomInts;
   std::int64_t Size = 0;    // bytes; a counted folder: the total of its contents
   TDateTime Date = 0;       // modification time, local
   // Local values only when the list reads dates (ReadOutDates); else 0.
-  TDateTime Created = 0, Accessed = 0, Modified = 0;
+  // The local modification time is Date itself (see Modified()).
+  TDateTime Created = 0, Accessed = 0;
   // The file times in UTC as the status gave them (always kept): "UNIX"
   // texts use these, because a local value in a repeated clock-change hour
   // names two instants. 0 where the file system keeps no such time.
   std::int64_t ModifiedUnix = 0, AccessedUnix = 0, CreatedUnix = 0;
+  // Through InfoIndex or the named accessors below; readers of the
+  // information records go through InfoOf (filelist/columnvalues.h).
+  TFileListViewInfoIndexes InfoIndexes;
   std::int32_t ModifiedNsec = 0, AccessedNsec = 0, CreatedNsec = 0;
   std::int32_t ID = 0;  // the caller's number; 0 unless OnFetchCustomColumnContent sets it
   std::uint32_t NameOffset = 0;    // where the name starts in FullPath
@@ -50,22 +149,45 @@ struct TFileListViewItem {
   std::int32_t PathLength = 0;     // characters of FullPath (an invalid byte is one)
   std::int32_t PathLevel = 0;
   std::int32_t IconIndex = -1;
-  std::int32_t FolderInfoIndex = -1;
-  std::int32_t VolumeInfoIndex = -1;
-  std::int32_t TextInfoIndex = -1;
-  std::int32_t AudioInfoIndex = -1;
-  std::int32_t VideoInfoIndex = -1;
-  std::int32_t ImageInfoIndex = -1;
-  std::int32_t DocumentInfoIndex = -1;
-  std::int32_t AttributeInfoIndex = -1;
-  std::int32_t CheckSumInfoIndex = -1;
-  std::int32_t Category = 0;  // file category; 0 for folders
-  std::int32_t Status = 0;    // index into the status texts
+  std::int16_t Category = 0;  // file category; 0 for folders
+  std::int16_t Status = 0;    // index into the status texts
   bool Hidden = false;
   bool ReadOnly = false;
   bool IsFolder = false;
   bool Checked = false;
+  // The times the list has no value for (kMissing* bits): not kept by the
+  // file system, not readable, or not read (ReadOutDates off). A state of
+  // its own: 0 Unix seconds is the epoch, a time like any other.
+  std::uint8_t MissingTimes = 0;
 
+  // The local modification time when the list read dates for the entry
+  // (ReadOutDates), else 0.
+  TDateTime Modified() const { return (MissingTimes & kMissingModified) ? 0 : Date; }
+
+  std::int32_t InfoIndex(TFileListViewInfoKind kind) const { return InfoIndexes.Get(kind); }
+  void SetInfoIndex(TFileListViewInfoKind kind, std::int32_t index) { InfoIndexes.Set(kind, index); }
+  std::int32_t FolderInfoIndex() const { return InfoIndex(fikFolder); }
+  std::int32_t VolumeInfoIndex() const { return InfoIndex(fikVolume); }
+  std::int32_t TextInfoIndex() const { return InfoIndex(fikText); }
+  std::int32_t AudioInfoIndex() const { return InfoIndex(fikAudio); }
+  std::int32_t VideoInfoIndex() const { return InfoIndex(fikVideo); }
+  std::int32_t ImageInfoIndex() const { return InfoIndex(fikImage); }
+  std::int32_t DocumentInfoIndex() const { return InfoIndex(fikDocument); }
+  std::int32_t AttributeInfoIndex() const { return InfoIndex(fikAttribute); }
+  std::int32_t CheckSumInfoIndex() const { return InfoIndex(fikCheckSum); }
+  void SetFolderInfoIndex(std::int32_t i) { SetInfoIndex(fikFolder, i); }
+  void SetVolumeInfoIndex(std::int32_t i) { SetInfoIndex(fikVolume, i); }
+  void SetTextInfoIndex(std::int32_t i) { SetInfoIndex(fikText, i); }
+  void SetAudioInfoIndex(std::int32_t i) { SetInfoIndex(fikAudio, i); }
+  void SetVideoInfoIndex(std::int32_t i) { SetInfoIndex(fikVideo, i); }
+  void SetImageInfoIndex(std::int32_t i) { SetInfoIndex(fikImage, i); }
+  void SetDocumentInfoIndex(std::int32_t i) { SetInfoIndex(fikDocument, i); }
+  void SetAttributeInfoIndex(std::int32_t i) { SetInfoIndex(fikAttribute, i); }
+  void SetCheckSumInfoIndex(std::int32_t i) { SetInfoIndex(fikCheckSum, i); }
+
+  // Sets FullPath and what is read from it once: NameOffset, PathLength
+  // and PathLevel. Every entry of the list gets its path this way.
+  void SetPath(std::string path);
   // The name with its extension, without the folder and without the
   // trailing "/" a folder path may carry.
   std::string_view Name() const;
@@ -73,7 +195,13 @@ struct TFileListViewItem {
   // leading dot of the name counts, as GetFileExtWithoutDot has it.
   std::string Ext() const;
 };
+static_assert(sizeof(void*) != 8 || sizeof(std::string) != 32 || sizeof(TFileListViewItem) == 160,
+              "the entry record grew");
 using TFileListViewItems = std::vector<TFileListViewItem>;
+
+// Where the name of a path starts: after the last "/" that is not a
+// trailing one (0 for a path without one, and for "/").
+std::uint32_t NameOffsetOf(std::string_view path);
 
 struct TFileListViewTextInfo {
   bool Done = false;
@@ -82,6 +210,7 @@ struct TFileListViewTextInfo {
   std::int32_t Lines = 0, Chars = 0, Words = 0;
   bool BOM = false;
   std::string FirstChars;
+  bool ReadFailed = false;  // read error: the text cells stay empty
 };
 
 // Channels holds a TAudioInfoChannels value (3 aicUnknown until read).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "core/filetypes.h"
@@ -38,16 +39,6 @@ std::int32_t MakeSlot(Array& array, std::int32_t index, bool readNow, Reset rese
     reset(slot);
   }
   return index;
-}
-
-// Where the name of a path starts: after the last "/" that is not a
-// trailing one.
-std::uint32_t NameOffsetOf(std::string_view path) {
-  std::string_view trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
-  const std::size_t slash = trimmed.rfind('/');
-  if (slash == std::string_view::npos || trimmed.size() == 1) return 0;
-  return static_cast<std::uint32_t>(slash + 1);
 }
 
 // Sets a flag for a scope, also when the scope is left by an exception.
@@ -335,7 +326,7 @@ void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setCol
   const std::uint32_t sums = VisibleCheckSumColumns();
   const bool changed = sums != checkSumColumns_;
   checkSumColumns_ = sums;
-  if (changed && ReadOutCheckSums && StartCheckSumReading) StartCheckSumReading(*this);
+  if (changed && ReadOutCheckSums && readingPort_) readingPort_->StartCheckSumReading();
 }
 
 void TFileListModel::SetColumnAutoSize(bool value) {
@@ -406,7 +397,7 @@ void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
     if (entry.Visible) VisibleColumns.push_back(entry.InfoIndex);
   }
   if (rebuild) RebuildHeader(true, true, true);
-  if (updateReading && UpdateReadOutFromColumns) UpdateReadOutFromColumns(*this);
+  if (updateReading && readingPort_) readingPort_->UpdateReadOutFromColumns();
 }
 
 // ---- Adding ----------------------------------------------------------------------------
@@ -415,8 +406,7 @@ bool TFileListModel::IsDuplicate(std::string_view path) const {
   return DuplicateFilter.Contains(path, Items);
 }
 
-void TFileListModel::RunImport(const std::string& path) {
-  if (!ImportFileList) return;
+bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
   std::string key = path;
   if (char* real = realpath(path.c_str(), nullptr)) {
     key = real;
@@ -424,17 +414,26 @@ void TFileListModel::RunImport(const std::string& path) {
   }
   // A file that lists itself, or files that list each other, would recurse
   // until the stack overflows: each file is imported once per chain.
-  if (!importing_.insert(key).second) return;
-  ++importDepth_;
-  try {
+  if (!importing_.insert(key).second) return false;
+  struct Leave {
+    std::unordered_set<std::string>& underWay;
+    const std::string& key;
+    ~Leave() { underWay.erase(key); }
+  } leave{importing_, key};
+  import();
+  return true;
+}
+
+void TFileListModel::RunImport(const std::string& path) {
+  if (!ImportFileList) return;
+  ImportOnce(path, [&] {
+    ++importDepth_;
+    struct Leave {
+      std::int32_t& depth;
+      ~Leave() { --depth; }
+    } leave{importDepth_};
     ImportFileList(*this, path);
-  } catch (...) {
-    --importDepth_;
-    importing_.erase(key);
-    throw;
-  }
-  --importDepth_;
-  importing_.erase(key);
+  });
 }
 
 bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source) {
@@ -473,35 +472,31 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   // a measurable share of adding.
   const auto index = static_cast<std::int32_t>(Items.size());
   TFileListViewItem* item = &Items.emplace_back();
-  item->FullPath = path;
-  item->NameOffset = NameOffsetOf(path);
-  item->PathLength = static_cast<std::int32_t>(utf8::CountChars(path));
-  item->PathLevel = GetPathLevel(path);
+  item->SetPath(path);
   item->Size = rec.Size;
   item->IsFolder = isFolder;
   if (isFolder) {
     item->IconIndex = Icons().FolderIconIndex(path);
     item->Category = fcFolder;
-    item->FolderInfoIndex = -2;
+    item->SetFolderInfoIndex(-2);
     TFileListViewDirStatistics stats;
     if (ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
-      item->FolderInfoIndex = AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
-                                            stats.FolderCountAll, stats.FolderCountDirect,
-                                            stats.Deepness);
+      item->SetFolderInfoIndex(AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
+                                             stats.FolderCountAll, stats.FolderCountDirect,
+                                             stats.Deepness));
       item->Size = stats.TotalSize;
     }
   } else {
     const std::string ext = item->Ext();
     item->IconIndex = Icons().FileIconIndex(path, ext);
     item->Category = GetFileCategory(ext);
-    item->FolderInfoIndex = -1;
+    item->SetFolderInfoIndex(-1);
   }
   item->Date = rec.Modified;
   item->Hidden = rec.IsHidden;
   item->ReadOnly = rec.IsReadOnly;
   if (ReadOutDates) {
     item->Accessed = rec.Accessed;
-    item->Modified = rec.Modified;
     item->Created = rec.Created;
   }
   item->ModifiedUnix = rec.ModifiedUnix;
@@ -510,6 +505,11 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   item->AccessedNsec = rec.AccessedNsec;
   item->CreatedUnix = rec.CreatedUnix;
   item->CreatedNsec = rec.CreatedNsec;
+  item->MissingTimes = static_cast<std::uint8_t>(
+      (rec.HasModified ? 0 : kMissingDate) |
+      (ReadOutDates && rec.HasModified ? 0 : kMissingModified) |
+      (ReadOutDates && rec.HasAccessed ? 0 : kMissingAccessed) |
+      (ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
   if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = InternBaseDir(SearchBaseDir);
   item->CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
   item->CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
@@ -530,18 +530,21 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
 
   const std::int32_t c = item->Category;
   const std::string ext = c == fcAudio || c == fcVideo ? item->Ext() : std::string();
-  item->AudioInfoIndex =
-      c != fcAudio ? -1 : !ReadOutAudioInfo ? -2 : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1) : -1;
-  item->VideoInfoIndex =
-      c != fcVideo ? -1 : !ReadOutVideoInfo ? -2 : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1) : -1;
-  item->ImageInfoIndex = c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1);
-  item->DocumentInfoIndex = (c != fcDocument && c != fcWebsite) ? -1
-                            : !ReadOutDocumentInfo             ? -2
-                                                               : MakeDocumentInfo(path, -1);
-  item->TextInfoIndex = ReadOutTextInfo ? MakeTextInfo(path, -1) : -1;
-  item->AttributeInfoIndex = ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1;
-  item->VolumeInfoIndex = ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1;
-  item->CheckSumInfoIndex = -1;
+  item->SetAudioInfoIndex(c != fcAudio            ? -1
+                          : !ReadOutAudioInfo       ? -2
+                          : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1)
+                                                      : -1);
+  item->SetVideoInfoIndex(c != fcVideo            ? -1
+                          : !ReadOutVideoInfo       ? -2
+                          : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1)
+                                                      : -1);
+  item->SetImageInfoIndex(c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1));
+  item->SetDocumentInfoIndex((c != fcDocument && c != fcWebsite) ? -1
+                             : !ReadOutDocumentInfo             ? -2
+                                                                : MakeDocumentInfo(path, -1));
+  item->SetTextInfoIndex(ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
+  item->SetAttributeInfoIndex(ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
+  item->SetVolumeInfoIndex(ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
 
   RecentlyAdded.push_back(index);
   DuplicateFilter.Insert(static_cast<std::uint32_t>(index), Items);
@@ -695,10 +698,23 @@ void TFileListModel::EndAdding() {
 void TFileListModel::FinishAdding() {
   RefreshItemCount();
   if (AddingBracketOpen) return;
-  if (AfterAdding) {
-    AfterAdding(*this);
-    return;
+  // Growth by doubling leaves up to half the records unused: at a million
+  // entries up to 80 MB. The shrink moves every record in one piece (about
+  // 0.3 s at a million), so a rest below an eighth stays, and the shrink
+  // leaves a sixteenth free for the next few entries.
+  if (Items.capacity() - Items.size() > Items.size() / 8) {
+    TFileListViewItems kept;
+    kept.reserve(Items.size() + Items.size() / 16);
+    std::move(Items.begin(), Items.end(), std::back_inserter(kept));
+    Items.swap(kept);
   }
+  if (readingPort_)
+    readingPort_->AfterAdding();
+  else
+    AnnounceAddingDone();
+}
+
+void TFileListModel::AnnounceAddingDone() {
   TIntArray added;
   added.swap(RecentlyAdded);
   if (OnAddingDone) OnAddingDone(added);

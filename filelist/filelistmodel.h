@@ -199,16 +199,22 @@ class TFileListModel {
   std::function<std::unique_ptr<TFileListViewSearchProgress>()> CreateSearchProgress;
   std::function<std::int64_t()> SteadyClockMs;
   // Imports a file-list file: calls AddItem for each listed path. The list
-  // never runs it again for a file already being imported (compared after
-  // realpath), so files that list themselves or each other end.
+  // runs it inside ImportOnce for that path, so it reads the file itself
+  // (the guarded ImportFileList of filelist/filelistfile.h would find the
+  // file under way).
   std::function<void(TFileListModel& list, const std::string& path)> ImportFileList;
-  // The end-of-adding step (sort, OnAddingDone, reading requests); the
-  // reading code installs it. Empty: raise OnAddingDone and empty
-  // RecentlyAdded.
-  std::function<void(TFileListModel& list)> AfterAdding;
-  // Starts the checksum pass; called when the set of visible checksum
-  // columns changes while ReadOutCheckSums is on.
-  std::function<void(TFileListModel& list)> StartCheckSumReading;
+  // Runs long work of the list (the sort of a long list) so that the window
+  // stays responsive: calls work with a progress callback that turns the
+  // event loop now and then and answers false when the user cancelled.
+  // Empty: the work runs at once without progress.
+  std::function<void(const std::function<void(const std::function<bool(std::int64_t done,
+                                                                        std::int64_t total)>&)>& work)>
+      RunLongWork;
+  // The reading controller (not owned). It installs itself and clears it
+  // again when it goes. Null: the end of adding only announces the new
+  // entries (AnnounceAddingDone); column changes and removals start nothing.
+  TFileListReadingPort* ReadingPort() const { return readingPort_; }
+  void SetReadingPort(TFileListReadingPort* port) { readingPort_ = port; }
 
   // ---- Events --------------------------------------------------------------
   std::function<void(const std::string& path, std::int32_t expectedIndex, bool isFolder,
@@ -226,9 +232,6 @@ class TFileListModel {
   // for an entry no row shows. Clearing canDelete keeps the entry.
   std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>
       OnDeleteItem;
-  // The reading code's step after a removal (a fresh pass for the running
-  // categories); called before OnDeletionDone. Empty: nothing.
-  std::function<void(TFileListModel& list)> ReadingAfterDeletion;
 
   // ---- State queries -------------------------------------------------------
   std::int32_t GetItemCount() const { return static_cast<std::int32_t>(Items.size()); }
@@ -288,10 +291,10 @@ class TFileListModel {
   void StoreColumnWidths(const std::vector<std::int32_t>& headerWidths);
   TFileListViewColumnVisInfoArray GetColumnLayout() const;
   TFileListViewColumnVisInfoArray GetDefaultColumnLayout() const;
-  // updateReading: call UpdateReadOutFromColumns when installed.
+  // updateReading: the reading port's UpdateReadOutFromColumns, when one is
+  // installed.
   void ApplyColumnLayout(bool rebuild, bool updateReading,
                          const TFileListViewColumnVisInfoArray& layout);
-  std::function<void(TFileListModel& list)> UpdateReadOutFromColumns;
 
   // ---- Adding --------------------------------------------------------------
   // The one door for a path. Returns the new entry's index, or -1 when no
@@ -304,6 +307,11 @@ class TFileListModel {
   // so the status is not read a second time.
   std::int64_t AddItem(const std::string& path, const TFileSearchRec& rec, bool finish);
   bool IsDuplicate(std::string_view path) const;
+  // The one guard against import cycles: runs import unless the file-list
+  // file at path (compared after realpath) is being imported into this list
+  // already, further up the call chain, so files that list themselves or
+  // each other end. Other lists keep their own. False when refused.
+  bool ImportOnce(const std::string& path, const std::function<void()>& import);
   // Refused while another search runs (no re-entrant search).
   void SearchFolder(const std::string& folder, bool recursive, bool finish);
   void AddFolder(const std::string& folder);
@@ -317,6 +325,8 @@ class TFileListModel {
   // Announces new rows (RefreshItemCount) and, outside an adding bracket,
   // runs the end-of-adding step.
   void FinishAdding();
+  // Empties RecentlyAdded and raises OnAddingDone with the indexes it held.
+  void AnnounceAddingDone();
   // Announces rows appended since the last call through the sink; an empty
   // list goes through EmptyList.
   void RefreshItemCount();
@@ -355,9 +365,10 @@ class TFileListModel {
   TFileListViewFileSystem defaultFs_;
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;
+  TFileListReadingPort* readingPort_ = nullptr;
   std::int32_t announcedRows_ = 0;
   std::int32_t resetDepth_ = 0;  // inside ResetRows: count without signals
-  std::int32_t importDepth_ = 0;
+  std::int32_t importDepth_ = 0;  // hook imports under way (AddItem lets them in during a search)
   std::unordered_set<std::string> importing_;  // realpaths of the imports under way
   std::unordered_map<std::string, std::int32_t> baseDirIndex_;
   std::uint32_t checkSumColumns_ = 0;  // visible checksum columns at the last rebuild

@@ -1,7 +1,7 @@
 // The small interfaces through which the window-independent file list
 // reaches what lives elsewhere: the file system (single-path record, folder
 // statistics, binary test), icons, metadata readers, the folder-search
-// progress window and the view. Each has a default that uses the landed
+// progress window, the view and the reading controller. Each has a default that uses the landed
 // libraries or does nothing; tests fake them, the view binds the real ones.
 #pragma once
 
@@ -95,6 +95,24 @@ class TFileListViewSink {
   // entry per announced row, -1 for a row that has no place any more.
   virtual void rowsAboutToReorder() {}
   virtual void rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) {}
+};
+
+// The reading controller's side of the list: the steps the list asks of it
+// at the end of adding, when the visible columns change and after a
+// removal. The list holds it without owning it; without one installed the
+// list does its own part only.
+class TFileListReadingPort {
+ public:
+  virtual ~TFileListReadingPort() = default;
+  // The end-of-adding step (sort, OnAddingDone, reading requests).
+  virtual void AfterAdding() = 0;
+  // The set of visible checksum columns changed while ReadOutCheckSums is on.
+  virtual void StartCheckSumReading() = 0;
+  // The reading categories follow the visible columns.
+  virtual void UpdateReadOutFromColumns() = 0;
+  // After a removal, before OnDeletionDone: a fresh pass for the running
+  // categories.
+  virtual void ReadingAfterDeletion() = 0;
 };
 
 }  // namespace qb

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/stoprequest.h"
 #include "metadata/hash/filehash.h"
 
 namespace qb {
@@ -33,44 +34,48 @@ Slot ReadOne(Read&& read) {
   return slot;
 }
 
+// Adds the slot the read filled, unless the pass was cancelled meanwhile:
+// the reads inside stop at the cancel too, so the values may be those of a
+// part of the file.
+template <typename Slot, typename Read>
+void AddRead(std::vector<std::pair<std::int32_t, Slot>>& out, std::int32_t slot,
+             const TReaderControl& control, Read&& read) {
+  Slot values = ReadOne<Slot>(read);
+  if (control.Cancel.load(std::memory_order_relaxed)) return;
+  out.emplace_back(slot, std::move(values));
+}
+
 void ReadEntry(TFileListViewReaderCategory category, const TReaderWorkEntry& entry,
                TFileListViewReaders& readers, const TReaderControl& control, TReaderBatch& batch) {
   const std::string& p = entry.Path;
+  const std::int32_t slot = entry.Slot;
   switch (category) {
     case flvReaderText:
-      batch.Texts.emplace_back(entry.Slot, ReadOne<TFileListViewTextInfo>(
-                                               [&](auto& s) { readers.ReadText(p, s); }));
+      AddRead(batch.Texts, slot, control, [&](auto& s) { readers.ReadText(p, s); });
       break;
     case flvReaderAudio:
-      batch.Audios.emplace_back(entry.Slot, ReadOne<TFileListViewAudioInfo>([&](auto& s) {
-                                  ResetSlot(s, p);
-                                  readers.ReadAudio(p, s);
-                                }));
+      AddRead(batch.Audios, slot, control, [&](auto& s) {
+        ResetSlot(s, p);
+        readers.ReadAudio(p, s);
+      });
       break;
     case flvReaderImage:
-      batch.Images.emplace_back(entry.Slot, ReadOne<TFileListViewImageInfo>(
-                                                [&](auto& s) { readers.ReadImage(p, s); }));
+      AddRead(batch.Images, slot, control, [&](auto& s) { readers.ReadImage(p, s); });
       break;
     case flvReaderVideo:
-      batch.Videos.emplace_back(entry.Slot, ReadOne<TFileListViewVideoInfo>(
-                                                [&](auto& s) { readers.ReadVideo(p, s); }));
+      AddRead(batch.Videos, slot, control, [&](auto& s) { readers.ReadVideo(p, s); });
       break;
     case flvReaderDocument:
-      batch.Documents.emplace_back(entry.Slot, ReadOne<TFileListViewDocumentInfo>([&](auto& s) {
-                                     readers.ReadDocument(p, s);
-                                   }));
+      AddRead(batch.Documents, slot, control, [&](auto& s) { readers.ReadDocument(p, s); });
       break;
     case flvReaderAttributes:
-      batch.Attributes.emplace_back(entry.Slot, ReadOne<TFileListViewAttributeInfo>([&](auto& s) {
-                                      readers.ReadAttributes(p, s);
-                                    }));
+      AddRead(batch.Attributes, slot, control, [&](auto& s) { readers.ReadAttributes(p, s); });
       break;
     case flvReaderVolume:
-      batch.Volumes.emplace_back(entry.Slot, ReadOne<TFileListViewVolumeInfo>(
-                                                 [&](auto& s) { readers.ReadVolume(p, s); }));
+      AddRead(batch.Volumes, slot, control, [&](auto& s) { readers.ReadVolume(p, s); });
       break;
     case flvReaderCheckSums: {
-      TFileListViewCheckSumInfo sums = entry.KnownSums;
+      TFileListViewCheckSumInfo sums = entry.KnownSums ? *entry.KnownSums : TFileListViewCheckSumInfo{};
       std::vector<std::int32_t> codes;
       std::vector<std::size_t> positions;
       for (std::size_t k = 0; k < sums.size(); ++k) {
@@ -104,6 +109,9 @@ void TFileListReaderThreads::RunPass(const TReaderPass& pass, TFileListViewReade
     return b;
   };
   TReaderBatch batch = fresh();
+  // Reads inside the readers see the cancel flag too, so a file that never
+  // ends holds the pass (and a closing window) for a chunk, not for hours.
+  const StopRequestScope stopScope(&control.Cancel);
   std::int64_t last = clockMs();
   for (std::int32_t i = 0; i < total; ++i) {
     if (control.Cancel.load(std::memory_order_relaxed)) break;

@@ -39,9 +39,10 @@ struct TReaderWorkEntry {
   std::string Path;
   std::int32_t Slot = -1;
   // Checksums only: the positions (0..7 of kFileListViewCheckSumHashTypes)
-  // to compute, and the texts already known, carried unchanged.
+  // to compute, and the texts already known, carried unchanged (none when
+  // nothing is known: eight strings per entry of a long list add up).
   std::uint8_t CheckSumMask = 0;
-  TFileListViewCheckSumInfo KnownSums;
+  std::shared_ptr<const TFileListViewCheckSumInfo> KnownSums;
 };
 
 struct TReaderPass {

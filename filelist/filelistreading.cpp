@@ -46,25 +46,25 @@ bool NeedsSortAfterReading(TFileListViewColumnType column) {
 namespace {
 
 struct SlotAccess {
-  std::int32_t TFileListViewItem::*Index;
+  TFileListViewInfoKind Kind;
   std::int32_t Marker;  // the index of an entry the category applies to but has no slot
   std::int32_t (TFileListModel::*Make)(const std::string&, std::int32_t);
 };
 
 SlotAccess AccessOf(TFileListViewReaderCategory category) {
   switch (category) {
-    case flvReaderAudio: return {&TFileListViewItem::AudioInfoIndex, -2, &TFileListModel::MakeAudioInfo};
-    case flvReaderVideo: return {&TFileListViewItem::VideoInfoIndex, -2, &TFileListModel::MakeVideoInfo};
-    case flvReaderImage: return {&TFileListViewItem::ImageInfoIndex, -2, &TFileListModel::MakeImageInfo};
+    case flvReaderAudio: return {fikAudio, -2, &TFileListModel::MakeAudioInfo};
+    case flvReaderVideo: return {fikVideo, -2, &TFileListModel::MakeVideoInfo};
+    case flvReaderImage: return {fikImage, -2, &TFileListModel::MakeImageInfo};
     case flvReaderDocument:
-      return {&TFileListViewItem::DocumentInfoIndex, -2, &TFileListModel::MakeDocumentInfo};
-    case flvReaderText: return {&TFileListViewItem::TextInfoIndex, -1, &TFileListModel::MakeTextInfo};
+      return {fikDocument, -2, &TFileListModel::MakeDocumentInfo};
+    case flvReaderText: return {fikText, -1, &TFileListModel::MakeTextInfo};
     case flvReaderAttributes:
-      return {&TFileListViewItem::AttributeInfoIndex, -1, &TFileListModel::MakeAttributeInfo};
+      return {fikAttribute, -1, &TFileListModel::MakeAttributeInfo};
     case flvReaderVolume:
     case flvReaderCheckSums: break;
   }
-  return {&TFileListViewItem::VolumeInfoIndex, -1, &TFileListModel::MakeVolumeInfo};
+  return {fikVolume, -1, &TFileListModel::MakeVolumeInfo};
 }
 
 bool Considers(TFileListViewReaderCategory category, const TFileListViewItem& item) {
@@ -120,18 +120,14 @@ TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<voi
     if (list_.Sink) list_.Sink->invalidate();
   };
   threads_->OnFinished = [this](TFileListViewReaderCategory c) { PassFinished(c); };
-  list_.AfterAdding = [this](TFileListModel&) { StartReadingAfterAdding(); };
-  list_.StartCheckSumReading = [this](TFileListModel&) { Collect(flvReaderCheckSums, true); };
-  list_.UpdateReadOutFromColumns = [this](TFileListModel&) { UpdateReadOutFromColumns(); };
-  list_.ReadingAfterDeletion = [this](TFileListModel&) { ReadingAfterDeletion(); };
+  list_.SetReadingPort(this);
   AutoSort = [](TFileListModel& l) { qb::AutoSort(l); };
 }
 
 TFileListReadingOut::~TFileListReadingOut() {
-  list_.AfterAdding = nullptr;
-  list_.StartCheckSumReading = nullptr;
-  list_.UpdateReadOutFromColumns = nullptr;
-  list_.ReadingAfterDeletion = nullptr;
+  // Also a port that wraps this one (the window's) goes: it would reach
+  // through to this object.
+  list_.SetReadingPort(nullptr);
   // Cancels and joins every worker before the list can go.
   threads_.reset();
 }
@@ -143,9 +139,7 @@ void TFileListReadingOut::StartReadingAfterAdding() {
     sorted = true;
   }
   // The indexes are those the entries got when added, before that sort.
-  TIntArray added;
-  added.swap(list_.RecentlyAdded);
-  if (list_.OnAddingDone) list_.OnAddingDone(added);
+  list_.AnnounceAddingDone();
   // Without threads the collectors still run: the slot makers have read
   // the entries already, the checksums are computed here, and reading ends
   // through CheckReadingOutDone as with threads.
@@ -240,7 +234,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     for (std::size_t i = n; i-- > 0;) {
       const TFileListViewItem& item = list_.Items[i];
       if (!Considers(category, item)) continue;
-      const std::int32_t k = item.*a.Index;
+      const std::int32_t k = item.InfoIndex(a.Kind);
       if (k >= 0 && SlotDone(list_, category, k)) break;
       if (k == a.Marker || k >= 0) start = i;
     }
@@ -251,11 +245,11 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   for (std::size_t i = start; i < n; ++i) {
     if (!Considers(category, list_.Items[i])) continue;
     const std::string& path = list_.Items[i].FullPath;
-    std::int32_t k = list_.Items[i].*a.Index;
+    std::int32_t k = list_.Items[i].InfoIndex(a.Kind);
     if (k == a.Marker) {
       // The maker reads at once without threads.
       k = (list_.*a.Make)(path, -1);
-      list_.Items[i].*a.Index = k;
+      list_.Items[i].SetInfoIndex(a.Kind, k);
     } else if (k >= 0 && !SlotDone(list_, category, k)) {
       if (!list_.UseThreads) (list_.*a.Make)(path, k);
     } else {
@@ -287,7 +281,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart) {
   if (fromStart) {
     start = 0;
   } else {
-    while (start > 0 && list_.Items[start - 1].CheckSumInfoIndex == -1) --start;
+    while (start > 0 && list_.Items[start - 1].CheckSumInfoIndex() == -1) --start;
     if (start == n) return nothingToRead();
   }
   const std::uint8_t requested = VisibleCheckSumMask(list_);
@@ -296,6 +290,17 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart) {
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
   pass.Epoch = list_.Epoch;
+  // Room made once: a long list grown entry by entry copies itself over
+  // and over while the window waits.
+  const auto hasSlot = [this](const TFileListViewItem& item) {
+    const std::int32_t slot = item.CheckSumInfoIndex();
+    return slot >= 0 && static_cast<std::size_t>(slot) < list_.CheckSumInfos.size();
+  };
+  std::size_t newSlots = 0;
+  for (std::size_t i = start; i < n; ++i)
+    if (!hasSlot(list_.Items[i])) ++newSlots;
+  list_.CheckSumInfos.reserve(list_.CheckSumInfos.size() + newSlots);
+  pass.WorkList.reserve(n - start);
   std::int64_t lower = 0;
   for (std::size_t band = 0; band <= kCheckSumPassBounds.size(); ++band) {
     const bool last = band == kCheckSumPassBounds.size();
@@ -306,19 +311,23 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart) {
       const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
       if (!last && size >= upper) another = true;
       if (size < lower || (!last && size >= upper)) continue;
-      std::int32_t slot = item.CheckSumInfoIndex;
-      if (slot < 0 || static_cast<std::size_t>(slot) >= list_.CheckSumInfos.size()) {
+      if (!hasSlot(item)) {
         list_.CheckSumInfos.emplace_back();
-        slot = static_cast<std::int32_t>(list_.CheckSumInfos.size() - 1);
-        item.CheckSumInfoIndex = slot;
+        item.SetCheckSumInfoIndex(static_cast<std::int32_t>(list_.CheckSumInfos.size() - 1));
       }
+      const std::int32_t slot = item.CheckSumInfoIndex();
       const TFileListViewCheckSumInfo& known = list_.CheckSumInfos[static_cast<std::size_t>(slot)];
       std::uint8_t need = 0;
-      for (std::size_t k = 0; k < known.size(); ++k)
+      bool anyKnown = false;
+      for (std::size_t k = 0; k < known.size(); ++k) {
         if ((requested & (1u << k)) && known[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
+        anyKnown = anyKnown || !known[k].empty();
+      }
       // The whole slot is carried: the hand-over replaces it, and the texts
       // of hidden columns must survive that.
-      if (need) pass.WorkList.push_back({item.FullPath, slot, need, known});
+      if (need)
+        pass.WorkList.push_back(
+            {item.FullPath, slot, need, anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(known) : nullptr});
     }
     if (!another) break;
     lower = upper;
@@ -349,13 +358,13 @@ void TFileListReadingOut::ReadFolderInfo() {
   TFileListViewFileSystem defaultFs;
   TFileListViewFileSystem& fs = list_.FileSystem ? *list_.FileSystem : defaultFs;
   for (TFileListViewItem& item : list_.Items) {
-    if (item.Category != fcFolder || item.FolderInfoIndex != -2) continue;
+    if (item.Category != fcFolder || item.FolderInfoIndex() != -2) continue;
     TFileListViewDirStatistics stats;
     // A folder that cannot be counted keeps its marker and is tried again.
     if (!fs.GetDirStatistics(item.FullPath, stats)) continue;
-    item.FolderInfoIndex = list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
-                                               stats.FolderCountAll, stats.FolderCountDirect,
-                                               stats.Deepness);
+    item.SetFolderInfoIndex(list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
+                                                stats.FolderCountAll, stats.FolderCountDirect,
+                                                stats.Deepness));
     item.Size = stats.TotalSize;
   }
 }

@@ -44,15 +44,15 @@ bool NeedsSortAfterReading(TFileListViewColumnType column);
 inline constexpr std::array<std::int64_t, 5> kCheckSumPassBounds = {
     100000, 1000000, 10000000, 100000000, 500000000};
 
-class TFileListReadingOut {
+class TFileListReadingOut final : public TFileListReadingPort {
  public:
-  // Installs the list's AfterAdding, StartCheckSumReading and
-  // UpdateReadOutFromColumns hooks (and removes them again on
-  // destruction). wake and clockMs: see TFileListReaderThreads; wake must
-  // lead to Drain on the GUI thread. The list must outlive this object.
+  // Installs itself as the list's reading port (and clears the port again
+  // on destruction, whatever stands there then). wake and clockMs: see
+  // TFileListReaderThreads; wake must lead to Drain on the GUI thread. The
+  // list must outlive this object.
   TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
                       std::function<std::int64_t()> clockMs = {});
-  ~TFileListReadingOut();
+  ~TFileListReadingOut() override;
   TFileListReadingOut(const TFileListReadingOut&) = delete;
   TFileListReadingOut& operator=(const TFileListReadingOut&) = delete;
 
@@ -77,7 +77,7 @@ class TFileListReadingOut {
   void StartReadingAfterAdding();
   // After every removal, once the items changed: running passes restart
   // (or, with the list empty, stop), then OnDeletionDone.
-  void ReadingAfterDeletion();
+  void ReadingAfterDeletion() override;
   // When nothing runs any more: sort again if the sort column shows read
   // values, OnReadingOutDone, repaint.
   void CheckReadingOutDone();
@@ -86,13 +86,18 @@ class TFileListReadingOut {
   void Collect(TFileListViewReaderCategory category, bool fromStart);
   // The counts of every folder entry that lacks them, on this thread.
   void ReadFolderInfo();
-  void UpdateReadOutFromColumns();
+  void UpdateReadOutFromColumns() override;
   // The ReadOut setters: a category switched on is collected from the
   // first entry; folder and volume act on every true.
   void SetReadOut(TFileListViewReadOut category, bool on);
   // Applies the queued hand-overs; the wake leads here.
   void Drain() { threads_->Drain(); }
   TFileListReaderThreads& Threads() { return *threads_; }
+
+  // ---- The rest of the list's reading port ---------------------------------
+  void AfterAdding() override { StartReadingAfterAdding(); }
+  // A pass over every checksum entry from the first.
+  void StartCheckSumReading() override { Collect(flvReaderCheckSums, true); }
 
  private:
   void PassFinished(TFileListViewReaderCategory category);

@@ -7,7 +7,7 @@ namespace qb {
 namespace {
 
 void DeletionDone(TFileListModel& list) {
-  if (list.ReadingAfterDeletion) list.ReadingAfterDeletion(list);
+  if (TFileListReadingPort* reading = list.ReadingPort()) reading->ReadingAfterDeletion();
   if (list.OnDeletionDone) list.OnDeletionDone();
   list.RemovedPaths.clear();
 }

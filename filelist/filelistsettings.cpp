@@ -1,10 +1,12 @@
 #include "filelist/filelistsettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "core/basic.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/limits.h"
 
 namespace qb {
 
@@ -201,7 +203,8 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
     for (const std::string& piece : SplitPieces(widths)) {
       std::int32_t info = -1, value = 0;
       if (!ParsePiece(list, piece, info, value)) continue;
-      list.ColumnInfos[static_cast<std::size_t>(info)].Width = value;
+      list.ColumnInfos[static_cast<std::size_t>(info)].Width =
+          std::clamp(value, limits::kMinColumnWidth, limits::kMaxColumnWidth);
       widthSet = true;
     }
   }

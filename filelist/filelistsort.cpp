@@ -1,195 +1,25 @@
 #include "filelist/filelistsort.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <numeric>
 
-#include "core/paths.h"
 #include "core/utf8.h"
+#include "filelist/columnvalues.h"
 #include "filelist/filelistfilter.h"
 
 namespace qb {
 
 namespace {
 
-template <class Array>
-const typename Array::value_type* At(const Array& array, std::int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= array.size()) return nullptr;
-  return &array[static_cast<std::size_t>(index)];
-}
-
-bool IsFloatColumn(TFileListViewColumnType c) {
-  switch (c) {
-    case flvColDate:
-    case flvColDateModified:
-    case flvColDateAccessed:
-    case flvColDateCreated:
-    case flvColImageAspectRatio:
-    case flvColAudioDuration:
-    case flvColVideoAspectRatio:
-    case flvColVideoDuration:
-    case flvColVideoFPS:
-    case flvColCombinedAspectRatio:
-    case flvColCombinedDuration:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsTextColumn(TFileListViewColumnType c) {
-  switch (c) {
-    case flvColName:
-    case flvColExt:
-    case flvColPath:
-    case flvColFolder:
-    case flvColVolumeName:
-    case flvColTextFirstChars:
-    case flvColAudioArtist:
-    case flvColAudioTitle:
-    case flvColAudioAlbum:
-    case flvColAudioTrack:
-    case flvColAudioDiscNumber:
-    case flvColAudioYear:
-    case flvColAudioGenre:
-    case flvColAudioComment:
-    case flvColDocumentAuthor:
-    case flvColDocumentTitle:
-    case flvColAttributeLink:
-    case flvColCustomStr:
-    case flvColCustomDynamicContent:
-      return true;
-    default:
-      return c >= flvColCheckSumMD5 && c <= flvColCheckSumSHA2_512;
-  }
-}
-
-std::string TextKey(const TFileListModel& list, std::int32_t index, TFileListViewColumnType c,
-                    std::int32_t customIndex, const TFetchDynamicColumnContent& fetchDynamic,
-                    const TFileListCellTexts& cells) {
-  const TFileListViewItem& it = list.Items[static_cast<std::size_t>(index)];
-  const TFileListViewAudioInfo* audio = At(list.AudioInfos, it.AudioInfoIndex);
-  const TFileListViewDocumentInfo* doc = At(list.DocumentInfos, it.DocumentInfoIndex);
-  switch (c) {
-    case flvColName: return utf8::UpperCase(it.Name());
-    case flvColExt: return it.Ext();  // already upper case
-    case flvColPath: return utf8::UpperCase(it.FullPath);
-    case flvColFolder:
-      return utf8::UpperCase(GetFolderPathPart(it.FullPath, list.ExportFormatInfo.FolderLevel));
-    case flvColVolumeName: {
-      const TFileListViewVolumeInfo* v = At(list.VolumeInfos, it.VolumeInfoIndex);
-      return v ? v->VolumeName : std::string();
-    }
-    case flvColTextFirstChars:
-      return At(list.TextInfos, it.TextInfoIndex) ? cells.CellText(index, c) : std::string();
-    case flvColAudioArtist: return audio ? audio->Artist : std::string();
-    case flvColAudioTitle: return audio ? audio->Title : std::string();
-    case flvColAudioAlbum: return audio ? audio->Album : std::string();
-    case flvColAudioTrack: return audio ? audio->Track : std::string();
-    case flvColAudioDiscNumber: return audio ? audio->DiscNumber : std::string();
-    case flvColAudioYear: return audio ? audio->Year : std::string();
-    case flvColAudioGenre: return audio ? audio->Genre : std::string();
-    case flvColAudioComment: return audio ? audio->Comment : std::string();
-    case flvColDocumentAuthor: return doc ? doc->Author : std::string();
-    case flvColDocumentTitle: return doc ? doc->Title : std::string();
-    case flvColAttributeLink: {
-      const TFileListViewAttributeInfo* a = At(list.AttributeInfos, it.AttributeInfoIndex);
-      return a ? a->Link : std::string();
-    }
-    case flvColCustomStr: {
-      const std::string* s = At(it.CustomStrings, customIndex);
-      return s ? utf8::UpperCase(*s) : std::string();
-    }
-    case flvColCustomDynamicContent:
-      return fetchDynamic ? utf8::UpperCase(fetchDynamic(index, customIndex)) : "?";
-    default: {
-      const TFileListViewCheckSumInfo* sums = At(list.CheckSumInfos, it.CheckSumInfoIndex);
-      return sums ? (*sums)[static_cast<std::size_t>(c - flvColCheckSumMD5)] : std::string();
-    }
-  }
-}
-
-double FloatKey(const TFileListModel& list, const TFileListViewItem& it,
-                TFileListViewColumnType c) {
-  const TFileListViewImageInfo* image = At(list.ImageInfos, it.ImageInfoIndex);
-  const TFileListViewVideoInfo* video = At(list.VideoInfos, it.VideoInfoIndex);
-  const TFileListViewAudioInfo* audio = At(list.AudioInfos, it.AudioInfoIndex);
-  double v = 0;
-  switch (c) {
-    case flvColDate: v = it.Date; break;
-    case flvColDateModified: v = it.Modified; break;
-    case flvColDateAccessed: v = it.Accessed; break;
-    case flvColDateCreated: v = it.Created; break;
-    case flvColImageAspectRatio: v = image ? image->AspectRatio : 0; break;
-    case flvColAudioDuration: v = audio ? audio->DurationExact : 0; break;
-    case flvColVideoAspectRatio: v = video ? video->AspectRatio : 0; break;
-    case flvColVideoDuration: v = video ? video->DurationExact : 0; break;
-    case flvColVideoFPS: v = video ? video->FramesPerSecond : 0; break;
-    case flvColCombinedAspectRatio:
-      v = image ? image->AspectRatio : video ? video->AspectRatio : 0;
-      break;
-    case flvColCombinedDuration:
-      v = audio ? audio->DurationExact : video ? video->DurationExact : 0;
-      break;
-    default: break;
-  }
-  // A reader's 0/0 counts as missing: NaN has no place in an order.
-  return std::isnan(v) ? 0 : v;
-}
-
-std::int64_t IntegerKey(const TFileListModel& list, const TFileListViewItem& it,
-                        TFileListViewColumnType c, std::int32_t customIndex) {
-  const TFileListViewFolderInfo* folder = At(list.FolderInfos, it.FolderInfoIndex);
-  const TFileListViewTextInfo* text = At(list.TextInfos, it.TextInfoIndex);
-  const TFileListViewImageInfo* image = At(list.ImageInfos, it.ImageInfoIndex);
-  const TFileListViewVideoInfo* video = At(list.VideoInfos, it.VideoInfoIndex);
-  const TFileListViewAudioInfo* audio = At(list.AudioInfos, it.AudioInfoIndex);
-  const TFileListViewDocumentInfo* doc = At(list.DocumentInfos, it.DocumentInfoIndex);
-  const TFileListViewAttributeInfo* attr = At(list.AttributeInfos, it.AttributeInfoIndex);
-  switch (c) {
-    case flvColType: return it.Category;
-    case flvColSize: return it.Size;
-    case flvColNumbering: return 0;
-    case flvColFileCountDirect: return folder ? folder->FileCountDirect : 0;
-    case flvColFolderCountDirect: return folder ? folder->FolderCountDirect : 0;
-    case flvColFileCountAll: return folder ? folder->FileCountAll : 0;
-    case flvColFolderCountAll: return folder ? folder->FolderCountAll : 0;
-    case flvColFolderDeepness: return folder ? folder->Deepness : 0;
-    case flvColPathLength: return it.PathLength;
-    case flvColFolderLevel: return it.PathLevel;
-    case flvColTextEncoding: return text ? static_cast<std::int64_t>(text->Encoding) : -1;
-    case flvColTextBOM: return text ? (text->BOM ? 1 : 0) : -1;
-    case flvColTextEncodingWithBOM:
-      return text ? static_cast<std::int64_t>(text->Encoding) * 10 + (text->BOM ? 1 : 0) : -1;
-    case flvColTextLineBreakType: return text ? static_cast<std::int64_t>(text->LineBreak) : -1;
-    case flvColTextLineCount: return text ? text->Lines : -1;
-    case flvColTextCharCount: return text ? text->Chars : -1;
-    case flvColTextWordCount: return text ? text->Words : -1;
-    case flvColImageWidth: return image ? image->Width : -1;
-    case flvColImageHeight: return image ? image->Height : -1;
-    case flvColImageColorDepth: return image ? image->ColorDepth : -1;
-    case flvColImageResHoriz: return image ? image->ResolutionX : -1;
-    case flvColImageResVert: return image ? image->ResolutionY : -1;
-    case flvColImageImgCount: return image ? image->ImageCount : -1;
-    case flvColAudioSampleRate: return audio ? audio->SampleRate : 0;
-    case flvColAudioBitRate: return audio ? audio->BitRate : 0;
-    case flvColAudioChannels: return audio ? audio->Channels : -1;
-    case flvColVideoWidth: return video ? video->Width : -1;
-    case flvColVideoHeight: return video ? video->Height : -1;
-    case flvColVideoBitrate: return video ? video->BitRate : 0;
-    case flvColDocumentPageCount: return doc ? doc->PageCount : -1;
-    case flvColAttributeHidden: return it.Hidden ? 1 : 0;
-    case flvColAttributeReadOnly: return it.ReadOnly ? 1 : 0;
-    case flvColAttributeRating: return attr ? attr->Rating : -1;
-    case flvColCombinedWidth: return image ? image->Width : video ? video->Width : -1;
-    case flvColCombinedHeight: return image ? image->Height : video ? video->Height : -1;
-    case flvColStatus: return it.Status;
-    case flvColCustomInt: {
-      const std::int64_t* v = At(it.CustomInts, customIndex);
-      return v ? *v : 0;
-    }
-    default: return 0;
-  }
+// Every 4096 entries: the progress of the key computation, the first half
+// of a sort's work. The loop may turn inside it: entries added or removed
+// there end the computation.
+bool Told(const TFileListSortProgress& progress, const TFileListModel& list, std::size_t i, std::size_t n) {
+  if (!progress || i % 4096 != 0) return true;
+  return progress(static_cast<std::int64_t>(i), 2 * static_cast<std::int64_t>(n)) && list.Items.size() == n;
 }
 
 template <class Key>
@@ -207,7 +37,7 @@ void SortIndexes(std::vector<std::int32_t>& order, const std::vector<Key>& keys,
 
 bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
                      std::int32_t customIndex, const TFetchDynamicColumnContent& fetchDynamic,
-                     TFileListSortKeys& keys) {
+                     TFileListSortKeys& keys, const TFileListSortProgress& progress) {
   if (column <= flvColNone || column >= flvColMax) return false;
   if (column == flvColCustomStr && (customIndex < 0 || customIndex >= list.CustomStrColumnCount))
     return false;
@@ -215,22 +45,51 @@ bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
     return false;
   const std::size_t n = list.Items.size();
   keys = TFileListSortKeys();
-  if (IsTextColumn(column)) {
-    keys.Kind = TFileListSortKeyKind::kText;
-    keys.Texts.resize(n);
-    const TFileListCellTexts cells(list);
-    for (std::size_t i = 0; i < n; ++i)
-      keys.Texts[i] =
-          TextKey(list, static_cast<std::int32_t>(i), column, customIndex, fetchDynamic, cells);
-  } else if (IsFloatColumn(column)) {
-    keys.Kind = TFileListSortKeyKind::kFloat;
-    keys.Floats.resize(n);
-    for (std::size_t i = 0; i < n; ++i) keys.Floats[i] = FloatKey(list, list.Items[i], column);
-  } else {
-    keys.Kind = TFileListSortKeyKind::kInteger;
-    keys.Integers.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-      keys.Integers[i] = IntegerKey(list, list.Items[i], column, customIndex);
+  const TColumnProperties& p = ColumnProperties(column);
+  const TFetchDynamicColumnContent* fetch = fetchDynamic ? &fetchDynamic : nullptr;
+  auto valueOf = [&](std::size_t i) {
+    return ColumnValue(list, static_cast<std::int32_t>(i), column, customIndex, fetch);
+  };
+  switch (p.Sort) {
+    case TColumnSortKind::kText: {
+      keys.Kind = TFileListSortKeyKind::kText;
+      keys.Texts.resize(n);
+      // The list's own text, missing values first as "".
+      const TColumnTextOptions options = ListTextOptions(list, SystemFormatSettings());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!Told(progress, list, i, n)) return false;
+        TColumnValue v = valueOf(i);
+        if (v.Kind == TColumnValueKind::kNone) continue;
+        std::string key = p.KeyIsValueText ? std::string(v.Text())
+                                           : FormatColumnValue(column, std::move(v), options);
+        keys.Texts[i] = p.FoldCase ? utf8::UpperCase(key) : std::move(key);
+      }
+      break;
+    }
+    case TColumnSortKind::kReal:
+      keys.Kind = TFileListSortKeyKind::kFloat;
+      keys.Floats.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!Told(progress, list, i, n)) return false;
+        const TColumnValue v = valueOf(i);
+        // A reader's 0/0 counts as missing: NaN has no place in an order.
+        keys.Floats[i] = v.Kind == TColumnValueKind::kNone || std::isnan(v.Real) ? 0 : v.Real;
+      }
+      break;
+    case TColumnSortKind::kInteger:
+      keys.Kind = TFileListSortKeyKind::kInteger;
+      keys.Integers.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!Told(progress, list, i, n)) return false;
+        const TColumnValue v = valueOf(i);
+        keys.Integers[i] = v.Kind == TColumnValueKind::kNone ? p.MissingKey : v.Integer;
+      }
+      break;
+    case TColumnSortKind::kOrder:
+      // Every key equal: the stable sort keeps the order in both directions.
+      keys.Kind = TFileListSortKeyKind::kInteger;
+      keys.Integers.assign(n, 0);
+      break;
   }
   return true;
 }
@@ -249,12 +108,31 @@ std::vector<std::int32_t> SortedOrder(const TFileListSortKeys& keys, bool descen
   return order;
 }
 
-void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
-          bool descending, const TFetchDynamicColumnContent& fetchDynamic) {
+namespace {
+
+void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
+              bool descending, const TFetchDynamicColumnContent& fetchDynamic,
+              const TFileListSortProgress& progress) {
   if (list.Items.size() < 2 || list.CommandsRefused()) return;
+  const std::size_t count = list.Items.size();
+  const std::uint64_t epoch = list.Epoch;
+  // The loop turns inside progress: whatever changed the entries then
+  // makes the keys stale.
+  auto unchanged = [&] { return list.Items.size() == count && list.Epoch == epoch && !list.CommandsRefused(); };
   TFileListSortKeys keys;
-  if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys)) return;
-  const std::vector<std::int32_t> order = SortedOrder(keys, descending);
+  if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) return;
+  std::vector<std::int32_t> order;
+  if (progress) {
+    // Only the keys are read there, never the list.
+    auto sorted = std::async(std::launch::async, [&keys, descending] { return SortedOrder(keys, descending); });
+    bool stop = false;
+    while (sorted.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+      if (!stop && !progress(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count))) stop = true;
+    order = sorted.get();
+    if (stop || !unchanged()) return;
+  } else {
+    order = SortedOrder(keys, descending);
+  }
   keys = TFileListSortKeys();
 
   const auto n = static_cast<std::int32_t>(order.size());
@@ -278,7 +156,7 @@ void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t cus
         at = from;
       }
     }
-    list.RebuildDuplicateIndex();
+    list.DuplicateFilter.Renumber(newPosition);
   };
 
   // The rows are the same set after the sort only when every row the view
@@ -313,6 +191,20 @@ void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t cus
     if (list.Sink) list.Sink->rowsReordered(oldRowToNewRow);
   }
   if (list.OnSortingDone) list.OnSortingDone();
+}
+
+}  // namespace
+
+void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
+          bool descending, const TFetchDynamicColumnContent& fetchDynamic) {
+  if (list.Items.size() < 2 || list.CommandsRefused()) return;
+  if (!list.RunLongWork) {
+    SortWith(list, column, customIndex, descending, fetchDynamic, {});
+    return;
+  }
+  list.RunLongWork([&](const TFileListSortProgress& progress) {
+    SortWith(list, column, customIndex, descending, fetchDynamic, progress);
+  });
 }
 
 void AutoSort(TFileListModel& list, const TFetchDynamicColumnContent& fetchDynamic) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ struct TFileListSortKeys {
 // settings profile can name any): such a column is no sort key.
 // fetchDynamic answers the dynamic column (once per entry, with its
 // position before the sort); without it every key is "?".
+// progress is told every few thousand entries; false from it stops the
+// computation (false returned, keys incomplete).
+using TFileListSortProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
                      std::int32_t customIndex, const TFetchDynamicColumnContent& fetchDynamic,
-                     TFileListSortKeys& keys);
+                     TFileListSortKeys& keys, const TFileListSortProgress& progress = {});
 
 // The entry order the sort gives: order[k] is the entry that goes to
 // position k. Equal keys keep their relative order in both directions.
@@ -40,7 +44,10 @@ std::vector<std::int32_t> SortedOrder(const TFileListSortKeys& keys, bool descen
 // Sorts every entry (also those the filter view hides) by the column; the
 // filter view's rows follow. Nothing, and no OnSortingDone, for fewer than
 // two entries, flvColNone, a refused custom column, or while a folder
-// search runs.
+// search runs. Through the list's RunLongWork when set: the keys are
+// computed in slices and the order on a second thread while the event loop
+// turns; a cancel there, or entries added or removed meanwhile, leave the
+// order as it was (no OnSortingDone).
 void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
           bool descending, const TFetchDynamicColumnContent& fetchDynamic = {});
 inline void SortAscending(TFileListModel& list, TFileListViewColumnType column,

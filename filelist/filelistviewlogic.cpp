@@ -385,43 +385,13 @@ std::string GetCellEditText(const TFileListModel& list, std::int32_t row, std::i
   const TFileListViewColumnInfo* info = VisibleColumnInfo(list, position);
   const std::int32_t index = RowToItemIndex(list, row);
   if (!info || !ValidItem(list, index)) return {};
-  const TFileListViewItem& item = list.Items[static_cast<std::size_t>(index)];
-  const TFileListCellTexts cells(list);
-  switch (info->ColumnType) {
-    case flvColName: return std::string(item.Name());
-    case flvColExt: return item.Ext();
-    case flvColType: return list.GetCategoryText(item.Category, false);
-    case flvColPath: return item.FullPath;
-    case flvColNumbering: return std::to_string(row + 1);
-    case flvColPathLength: return std::to_string(item.PathLength);
-    case flvColFolderLevel: return std::to_string(item.PathLevel);
-    case flvColSize: return item.IsFolder ? std::string(" ") : cells.SizeText(item.Size);
-    // The system's short date and long time, not the list's DateFormat.
-    case flvColDate: return FormatDateTime("c", item.Date);
-    case flvColFolder:
-    case flvColVolumeName:
-    case flvColAudioArtist:
-    case flvColAudioTitle:
-    case flvColAudioAlbum:
-    case flvColAudioTrack:
-    case flvColAudioDiscNumber:
-    case flvColAudioYear:
-    case flvColAudioGenre:
-    case flvColAudioComment:
-      return cells.CellText(index, info->ColumnType, info->CustomIndex, info);
-    case flvColStatus: return list.GetStatusText(item.Status);
-    case flvColCustomStr: {
-      const std::int32_t k = info->CustomIndex;
-      if (k < 0 || static_cast<std::size_t>(k) >= item.CustomStrings.size()) return {};
-      return item.CustomStrings[static_cast<std::size_t>(k)];
-    }
-    case flvColCustomInt: {
-      const std::int32_t k = info->CustomIndex;
-      if (k < 0 || static_cast<std::size_t>(k) >= item.CustomInts.size()) return {};
-      return std::to_string(item.CustomInts[static_cast<std::size_t>(k)]);
-    }
-    default: return "?";
-  }
+  if (!ColumnProperties(info->ColumnType).Editable) return "?";
+  TColumnValue value = ColumnValue(list, index, info->ColumnType, info->CustomIndex);
+  // The editor numbers the rows it shows, not the entries.
+  if (info->ColumnType == flvColNumbering) value.Integer = static_cast<std::int64_t>(row) + 1;
+  // A custom number starts as the plain number, whatever its display format.
+  return FormatColumnValue(info->ColumnType, std::move(value),
+                           EditTextOptions(list, SystemFormatSettings()));
 }
 
 bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t position, const std::string& value) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "core/utf8.h"
+#include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/spreadsheet/xmltext.h"
 #include "filelist/textexport.h"
@@ -17,8 +19,7 @@ struct THtmlWriter {
   const TFileListViewExportFormatInfo& e;
   const TFileListViewExportColumnFormatInfoArray& infos;
   std::string title;
-  std::vector<bool> nameColumn;        // cells of these columns link to their item
-  const TStrArray* itemPaths = nullptr;  // the path of each item, for the links
+  std::vector<bool> nameColumn;  // cells of these columns link to their item
   std::int32_t level;
   std::string& out;
 
@@ -70,7 +71,8 @@ struct THtmlWriter {
     }
   }
 
-  void Row(const TStrArray& row, std::int32_t item) {
+  // path: the item's, for links in the name columns; nullptr for none.
+  void Row(const TStrArray& row, const std::string* path) {
     out += "<tr>";
     for (std::size_t c = 0; c < infos.size(); ++c) {
       const std::string_view text = c < row.size() ? std::string_view(row[c]) : std::string_view();
@@ -83,10 +85,9 @@ struct THtmlWriter {
         out += style;
         out += "\">";
       }
-      if (item >= 0 && nameColumn[c] && itemPaths &&
-          static_cast<std::size_t>(item) < itemPaths->size()) {
+      if (path && nameColumn[c]) {
         out += "<a href=\"";
-        Text(FileUrlFromPath((*itemPaths)[static_cast<std::size_t>(item)]));
+        Text(FileUrlFromPath(*path));
         out += "\">";
         Text(text);
         out += "</a>";
@@ -200,81 +201,113 @@ std::string TableToHTML(const TStrArray2D& rows,
     for (const auto& c : r) bytes += c.size() + 16;
   out.reserve(bytes + rows.size() * 8 + 512);
   THtmlWriter w(options, columns, title, out);
-  if (rowPaths) {
-    w.itemPaths = rowPaths;
+  if (rowPaths)
     for (std::size_t c = 0; c < linkColumns.size() && c < columns.size(); ++c)
       w.nameColumn[c] = linkColumns[c];
-  }
   w.Head();
   w.TableStart();
   if (options.ColumnHeaders) w.PlainCaptions();
-  for (std::size_t r = 0; r < rows.size(); ++r) w.Row(rows[r], static_cast<std::int32_t>(r));
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    w.Row(rows[r], rowPaths && r < rowPaths->size() ? &(*rowPaths)[r] : nullptr);
   w.TableEnd();
   if (withInfo) w.Info(infoLine);
   out += "</body></html>";
   return out;
 }
 
-bool ExportHTMLText(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-                    const FormatSettings& fs) {
-  text.clear();
-  if (list.Items.empty()) return true;
-  const auto& e = list.ExportFormatInfo;
-  const bool info = HasInfoLines(list);
-  const auto infos = GetExportColumnFormatInfos(list);
-  TStrArray paths;
-  std::vector<bool> nameColumn;
-  if (e.NameLinkHTML) {
-    paths.reserve(list.Items.size());
-    for (const auto& item : list.Items) paths.push_back(item.FullPath);
-    for (const auto& c : list.ExportColumns) nameColumn.push_back(c.ColumnType == flvColName);
-  }
+namespace {
 
-  if (!list.GroupingOn || list.GroupingColumns.empty()) {
-    TStrArray2D table;
-    if (!GetExportTablePlain(list, false, false, kExportTargetOther, table, nullptr, progress, fs))
-      return false;
-    // Row r belongs to item r only when the table holds one row per item.
-    const bool rowIsItem = table.size() == list.Items.size();
-    text = TableToHTML(table, infos, e, FileListTitle(list), info,
-                       info ? GetInfoLine(list, fs) : std::string(),
-                       e.NameLinkHTML && rowIsItem ? &paths : nullptr, nameColumn);
+// The document from the row stream; a grouped document with styled group
+// captions measures the column shares in a first pass.
+class THtmlSink : public TExportSink {
+ public:
+  THtmlSink(const TFileListModel& list, TExportTextOut& out, const FormatSettings& fs)
+      : list_(list), e_(list.ExportFormatInfo), out_(out), fs_(fs),
+        infos_(GetExportColumnFormatInfos(list)),
+        w_(e_, infos_, FileListTitle(list), out.Text),
+        grouped_(list.GroupingOn && !list.GroupingColumns.empty()) {
+    if (e_.NameLinkHTML)
+      for (std::size_t c = 0; c < list.ExportColumns.size() && c < infos_.size(); ++c)
+        w_.nameColumn[c] = list.ExportColumns[c].ColumnType == flvColName;
+    widths_.assign(infos_.size(), 0);
+    if (e_.ColumnHeaders)
+      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::CountChars(infos_[c].Caption);
+  }
+  int Passes() const override { return grouped_ && e_.GroupColumnHeaders && w_.Styled() ? 2 : 1; }
+  void Measure(const TExportRow& r) override {
+    for (std::size_t c = 0; c < r.Cells.size() && c < widths_.size(); ++c) {
+      // A cell's characters are at most its bytes: count only when it
+      // could be wider.
+      if (r.Cells[c].size() <= widths_[c]) continue;
+      widths_[c] = std::max(widths_[c], utf8::CountChars(r.Cells[c]));
+    }
+  }
+  void Begin(const TExportBegin&) override {
+    info_ = HasInfoLines(list_);
+    tableWidth_ = ExportTableWidth(widths_, e_.TextVerticalSeparator);
+    w_.Head();
+    if (!grouped_) {
+      w_.TableStart();
+      if (e_.ColumnHeaders) w_.PlainCaptions();
+    }
+  }
+  void GroupStart(const TFileListViewExportGroup& g) override {
+    if (e_.GroupHeaders) {
+      out_.Text += "<h2>";
+      w_.Text(g.Text);
+      out_.Text += "</h2>\r\n";
+    }
+    w_.TableStart();
+    if (e_.GroupColumnHeaders) w_.GroupCaptions(widths_, tableWidth_);
+  }
+  void Row(const TExportRow& r) override {
+    const std::string* path =
+        e_.NameLinkHTML ? &list_.Items[static_cast<std::size_t>(r.Item)].FullPath : nullptr;
+    w_.Row(r.Cells, path);
+    out_.Check();
+  }
+  void GroupEnd(const TFileListViewExportGroup& g) override {
+    w_.TableEnd();
+    if (info_ && e_.GroupFileInfos) {
+      const std::string groupInfo = GetGroupInfoLine(list_, g, fs_);
+      if (!groupInfo.empty()) w_.Info(groupInfo);
+    }
+  }
+  bool Finish() override {
+    if (!grouped_) w_.TableEnd();
+    if (info_) w_.Info(GetInfoLine(list_, fs_));
+    out_.Text += "</body></html>";
+    out_.Flush();
     return true;
   }
 
-  std::string out;
-  THtmlWriter w(e, infos, FileListTitle(list), out);
-  if (e.NameLinkHTML) {
-    w.itemPaths = &paths;
-    w.nameColumn = nameColumn;
-  }
-  TFileListViewExportGroupArray groups;
-  if (!GetExportGroups(list, kExportTargetOther, groups, nullptr, progress, fs)) return false;
-  std::vector<const TStrArray2D*> tables;
-  for (const auto& g : groups) tables.push_back(&g.Rows);
-  const auto widths = ExportColumnWidths(infos, e.ColumnHeaders, tables);
-  const std::size_t tableWidth = ExportTableWidth(widths, e.TextVerticalSeparator);
-  w.Head();
-  for (const auto& g : groups) {
-    if (e.GroupHeaders) {
-      out += "<h2>";
-      w.Text(g.Text);
-      out += "</h2>\r\n";
-    }
-    w.TableStart();
-    if (e.GroupColumnHeaders) w.GroupCaptions(widths, tableWidth);
-    for (std::size_t r = 0; r < g.Rows.size(); ++r)
-      w.Row(g.Rows[r], r < g.ItemIndexes.size() ? g.ItemIndexes[r] : -1);
-    w.TableEnd();
-    if (info && e.GroupFileInfos) {
-      const std::string groupInfo = GetGroupInfoLine(list, g, fs);
-      if (!groupInfo.empty()) w.Info(groupInfo);
-    }
-  }
-  if (info) w.Info(GetInfoLine(list, fs));
-  out += "</body></html>";
-  text = std::move(out);
-  return true;
+ private:
+  const TFileListModel& list_;
+  const TFileListViewExportFormatInfo& e_;
+  TExportTextOut& out_;
+  const FormatSettings& fs_;
+  TFileListViewExportColumnFormatInfoArray infos_;
+  THtmlWriter w_;
+  bool grouped_, info_ = false;
+  std::vector<std::size_t> widths_;
+  std::size_t tableWidth_ = 0;
+};
+
+}  // namespace
+
+bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
+                     const TExportProgress& progress, const FormatSettings& fs) {
+  if (list.Items.empty()) return true;
+  THtmlSink sink(list, out, fs);
+  return StreamExport(list, sink, progress, fs);
+}
+
+bool ExportHTMLText(const TFileListModel& list, std::string& text, const TExportProgress& progress,
+                    const FormatSettings& fs) {
+  TExportTextOut out;
+  const bool ok = WriteExportHTML(list, out, progress, fs);
+  text = ok ? std::move(out.Text) : std::string();
+  return ok;
 }
 
 }  // namespace qb

@@ -39,6 +39,12 @@ std::string TableToHTML(const TStrArray2D& rows,
                         const TStrArray* rowPaths = nullptr,
                         const std::vector<bool>& linkColumns = {});
 
+// The document of ExportText's mode 3 streamed into out (filelist/exportstream.h).
+class TExportTextOut;
+bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
+                     const TExportProgress& progress = {},
+                     const FormatSettings& fs = SystemFormatSettings());
+
 // The document of ExportText's mode 3 (grouped when grouping is on with a
 // grouping column); "" for an empty list. False when progress cancelled.
 bool ExportHTMLText(const TFileListModel& list, std::string& text,

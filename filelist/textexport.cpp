@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/codepages.h"
+#include "core/safewrite.h"
+#include "core/textfile.h"
 #include "core/utf8.h"
+#include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/htmlexport.h"
 #include "filelist/spreadsheet/dif.h"
@@ -52,6 +56,46 @@ void AppendCsvField(std::string& out, std::string_view field, const TCsvFormat& 
   out += f.Quote;
 }
 
+// A TXT cell keeps to its line: a control character or line separator in
+// a name would start a line that reads as another row, a TAB would move
+// the columns and an ESC would reach a terminal. Each becomes U+FFFD.
+bool NeedsCellCleaning(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) return true;
+  }
+  return false;
+}
+
+// First-strong isolates: a right-to-left cell keeps its place among the
+// columns of a left-to-right line instead of joining its neighbours.
+constexpr std::string_view kIsolateStart = "\xE2\x81\xA8";  // U+2068
+constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";    // U+2069
+
+void AppendTxtCell(std::string& out, std::string_view text, bool isolate) {
+  if (isolate && !text.empty()) out += kIsolateStart;
+  if (NeedsCellCleaning(text))
+    out += utf8::ReplaceControls(text);
+  else
+    out += text;
+  if (isolate && !text.empty()) out += kIsolateEnd;
+}
+
+// An information line of the preview: each " - " part isolated.
+void AppendTxtInfoLine(std::string& out, std::string_view line, bool isolate) {
+  if (!isolate) {
+    AppendValid(out, line);
+    return;
+  }
+  for (std::size_t pos = 0;;) {
+    const std::size_t sep = line.find(" - ", pos);
+    AppendTxtCell(out, line.substr(pos, sep == std::string_view::npos ? sep : sep - pos), true);
+    if (sep == std::string_view::npos) break;
+    out += " - ";
+    pos = sep + 3;
+  }
+}
+
 // Padding by cycling through the pad text's characters.
 class TPadder {
  public:
@@ -77,21 +121,23 @@ class TPadder {
   std::vector<std::string> chars_;
 };
 
-void AppendPadded(std::string& out, std::string_view text, std::size_t chars, std::size_t width,
-                  TAlignment alignment, const TPadder& padder) {
-  const std::size_t u = width > chars ? width - chars : 0;
+// columns: the display width of text; the padding fills the rest of the
+// column width, so wide characters (CJK, emoji) keep the columns aligned.
+void AppendPadded(std::string& out, std::string_view text, std::size_t columns, std::size_t width,
+                  TAlignment alignment, const TPadder& padder, bool isolate = false) {
+  const std::size_t u = width > columns ? width - columns : 0;
   switch (alignment) {
     case taRightJustify:
       padder.Append(out, u);
-      AppendValid(out, text);
+      AppendTxtCell(out, text, isolate);
       break;
     case taCenter:
       padder.Append(out, u / 2);
-      AppendValid(out, text);
+      AppendTxtCell(out, text, isolate);
       padder.Append(out, u - u / 2);
       break;
     default:
-      AppendValid(out, text);
+      AppendTxtCell(out, text, isolate);
       padder.Append(out, u);
       break;
   }
@@ -102,180 +148,269 @@ template <typename CellAt>
 void AppendTxtLine(std::string& out, std::size_t columns, CellAt cellAt,
                    const std::vector<std::size_t>& widths,
                    const TFileListViewExportColumnFormatInfoArray& infos,
-                   const TFileListViewExportFormatInfo& e, const TPadder& padder) {
+                   const TFileListViewExportFormatInfo& e, const TPadder& padder, bool isolate) {
   for (std::size_t c = 0; c < columns; ++c) {
     if (c > 0) AppendValid(out, e.TextVerticalSeparator);
     const std::string_view text = cellAt(c);
-    AppendPadded(out, text, utf8::CountChars(text), widths[c], infos[c].Alignment, padder);
+    AppendPadded(out, text, utf8::DisplayWidth(text), widths[c], infos[c].Alignment, padder,
+                 isolate);
   }
-}
-
-struct TTxtLayout {
-  const TFileListViewExportFormatInfo& e;
-  const TFileListViewExportColumnFormatInfoArray& infos;
-  std::vector<std::size_t> widths;
-  std::string hline;  // with CR LF
-  TPadder padder;
-
-  TTxtLayout(const TFileListViewExportFormatInfo& options,
-             const TFileListViewExportColumnFormatInfoArray& columns,
-             const std::vector<const TStrArray2D*>& tables)
-      : e(options),
-        infos(columns),
-        widths(ExportColumnWidths(columns, options.ColumnHeaders, tables)),
-        padder(options.TextPaddingChar) {
-    hline = utf8::MakeValid(
-        HorizontalLine(e.TextHorizontalSeparator, ExportTableWidth(widths, e.TextVerticalSeparator)));
-    hline += kCrLf;
-  }
-  void Row(std::string& out, const TStrArray& row) const {
-    AppendTxtLine(
-        out, infos.size(),
-        [&](std::size_t c) { return c < row.size() ? std::string_view(row[c]) : std::string_view(); },
-        widths, infos, e, padder);
-  }
-  void Captions(std::string& out) const {
-    AppendTxtLine(
-        out, infos.size(), [&](std::size_t c) { return std::string_view(infos[c].Caption); }, widths,
-        infos, e, padder);
-  }
-  void Heading(std::string& out) const {
-    if (e.OverallHeading && !e.OverallHeadingText.empty()) {
-      AppendValid(out, e.OverallHeadingText);
-      out += "\r\n\r\n";
-    }
-  }
-  void Line(std::string& out) const {
-    if (e.TextHorizontalLines) out += hline;
-  }
-};
-
-std::string GroupedTXT(const TFileListModel& list, const TFileListViewExportGroupArray& groups,
-                       const FormatSettings& fs) {
-  const auto& e = list.ExportFormatInfo;
-  const auto infos = GetExportColumnFormatInfos(list);
-  std::vector<const TStrArray2D*> tables;
-  for (const auto& g : groups) tables.push_back(&g.Rows);
-  const TTxtLayout t(e, infos, tables);
-  const bool info = HasInfoLines(list);
-  std::string out;
-  t.Heading(out);
-  if (e.ColumnHeaders && !e.GroupColumnHeaders) {
-    t.Captions(out);
-    out += kCrLf;
-    t.Line(out);
-    if (e.GroupHeaders) out += kCrLf;
-  }
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) out += kCrLf;
-    if (e.GroupHeaders) {
-      AppendValid(out, groups[g].Text);
-      out += kCrLf;
-      t.Line(out);
-    }
-    if (e.GroupColumnHeaders) {
-      t.Captions(out);
-      out += kCrLf;
-      t.Line(out);
-    }
-    for (const auto& row : groups[g].Rows) {
-      t.Row(out, row);
-      out += kCrLf;
-    }
-    if (info && e.GroupFileInfos) {
-      t.Line(out);
-      const std::string groupInfo = GetGroupInfoLine(list, groups[g], fs);
-      if (!groupInfo.empty()) {
-        AppendValid(out, groupInfo);
-        out += kCrLf;
-      }
-    }
-  }
-  if (info) {
-    out += kCrLf;
-    t.Line(out);
-    AppendValid(out, GetInfoLine(list, fs));
-  }
-  // The whole text trimmed in place (it may be large).
-  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  std::size_t end = out.size();
-  while (end > 0 && isBlank(out[end - 1])) --end;
-  out.resize(end);
-  std::size_t start = 0;
-  while (start < out.size() && isBlank(out[start])) ++start;
-  out.erase(0, start);
-  return out;
 }
 
 void AppendCsvCaptions(std::string& out, const TFileListViewExportColumnFormatInfoArray& infos,
-                       const TCsvFormat& format) {
+                       const TCsvFormat& format, bool isolate = false) {
   TStrArray captions;
   captions.reserve(infos.size());
   for (const auto& c : infos) captions.push_back(c.Caption);
-  AppendCsvLine(out, captions, format);
+  AppendCsvLine(out, captions, format, isolate);
 }
 
-bool GroupingActive(const TFileListModel& list) {
-  return list.GroupingOn && !list.GroupingColumns.empty();
-}
+bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-bool ExportCSVWithFormat(const TFileListModel& list, const TCsvFormat& format, std::string& text,
-                         const TExportProgress& progress, const FormatSettings& fs) {
-  text.clear();
-  if (list.Items.empty()) return true;
-  const auto infos = GetExportColumnFormatInfos(list);
-  if (!GroupingActive(list)) {
-    TStrArray2D table;
-    if (!GetExportTablePlain(list, false, false, kExportTargetOther, table, nullptr, progress, fs))
-      return false;
-    text = TableToCSV(table, infos, list.ExportFormatInfo, format);
+// TXT: the widths are measured in a first pass over the rows, then the
+// lines are written. A grouped text is trimmed as a whole: blanks are held
+// back at each hand-over until a later character shows they are inner.
+class TTxtSink : public TExportSink {
+ public:
+  // info: the information lines are written (the list's and, with
+  // GroupFileInfos, each group's).
+  TTxtSink(const TFileListViewExportFormatInfo& options,
+           TFileListViewExportColumnFormatInfoArray columns, TExportTextOut& out, bool isolate,
+           bool info, std::function<std::string()> infoLine,
+           std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine = {})
+      : e_(options), out_(out), isolate_(isolate), info_(info), infoLine_(std::move(infoLine)),
+        groupInfoLine_(std::move(groupInfoLine)), infos_(std::move(columns)),
+        padder_(e_.TextPaddingChar) {
+    widths_.assign(infos_.size(), 0);
+    if (e_.ColumnHeaders)
+      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::DisplayWidth(infos_[c].Caption);
+  }
+  int Passes() const override { return 2; }
+  void Measure(const TExportRow& r) override {
+    for (std::size_t c = 0; c < r.Cells.size() && c < widths_.size(); ++c) {
+      // No character takes more columns than bytes: measure only when the
+      // cell could be wider.
+      if (r.Cells[c].size() <= widths_[c]) continue;
+      widths_[c] = std::max(widths_[c], utf8::DisplayWidth(r.Cells[c]));
+    }
+  }
+  void Begin(const TExportBegin& b) override {
+    grouped_ = b.Grouped;
+    hline_ = utf8::MakeValid(HorizontalLine(e_.TextHorizontalSeparator,
+                                            ExportTableWidth(widths_, e_.TextVerticalSeparator)));
+    hline_ += kCrLf;
+    std::string& out = out_.Text;
+    Heading(out);
+    if (!grouped_) {
+      if (e_.ColumnHeaders) {
+        Captions(out);
+        out += kCrLf;
+        Line(out);
+      }
+      return;
+    }
+    if (e_.ColumnHeaders && !e_.GroupColumnHeaders) {
+      Captions(out);
+      out += kCrLf;
+      Line(out);
+      if (e_.GroupHeaders) out += kCrLf;
+    }
+  }
+  void GroupStart(const TFileListViewExportGroup& g) override {
+    std::string& out = out_.Text;
+    if (groups_++ > 0) out += kCrLf;
+    if (e_.GroupHeaders) {
+      AppendTxtCell(out, g.Text, isolate_);
+      out += kCrLf;
+      Line(out);
+    }
+    if (e_.GroupColumnHeaders) {
+      Captions(out);
+      out += kCrLf;
+      Line(out);
+    }
+  }
+  void Row(const TExportRow& r) override {
+    std::string& out = out_.Text;
+    if (!grouped_ && rows_ > 0) out += kCrLf;
+    ++rows_;
+    AppendTxtLine(
+        out, infos_.size(),
+        [&](std::size_t c) { return c < r.Cells.size() ? std::string_view(r.Cells[c]) : std::string_view(); },
+        widths_, infos_, e_, padder_, isolate_);
+    if (grouped_) out += kCrLf;
+    Check();
+  }
+  void GroupEnd(const TFileListViewExportGroup& g) override {
+    if (!(info_ && e_.GroupFileInfos)) return;
+    std::string& out = out_.Text;
+    Line(out);
+    const std::string groupInfo = groupInfoLine_ ? groupInfoLine_(g) : std::string();
+    if (!groupInfo.empty()) {
+      AppendTxtInfoLine(out, groupInfo, isolate_);
+      out += kCrLf;
+    }
+  }
+  bool Finish() override {
+    std::string& out = out_.Text;
+    if (info_) {
+      out += kCrLf;
+      Line(out);
+      AppendTxtInfoLine(out, infoLine_ ? infoLine_() : std::string(), isolate_);
+    }
+    if (grouped_) {
+      std::size_t end = out.size();
+      while (end > 0 && IsBlankByte(out[end - 1])) --end;
+      out.resize(end);
+      TrimStart();
+    }
+    out_.Flush();
     return true;
   }
-  TFileListViewExportGroupArray groups;
-  if (!GetExportGroups(list, kExportTargetOther, groups, nullptr, progress, fs)) return false;
-  if (list.ExportFormatInfo.ColumnHeaders) AppendCsvCaptions(text, infos, format);
-  for (const auto& g : groups) {
-    text += kCrLf;
-    AppendCsvLine(text, {g.Text}, format);
-    for (const auto& row : g.Rows) AppendCsvLine(text, row, format);
+
+ private:
+  void Heading(std::string& out) const {
+    if (e_.OverallHeading && !e_.OverallHeadingText.empty()) {
+      if (isolate_)
+        AppendTxtCell(out, e_.OverallHeadingText, true);
+      else
+        AppendValid(out, e_.OverallHeadingText);
+      out += "\r\n\r\n";
+    }
   }
-  return true;
-}
+  void Captions(std::string& out) const {
+    AppendTxtLine(
+        out, infos_.size(), [&](std::size_t c) { return std::string_view(infos_[c].Caption); },
+        widths_, infos_, e_, padder_, isolate_);
+  }
+  void Line(std::string& out) const {
+    if (e_.TextHorizontalLines) out += hline_;
+  }
+  // Blanks at the very start of a grouped text go.
+  void TrimStart() {
+    if (started_) return;
+    std::string& out = out_.Text;
+    std::size_t start = 0;
+    while (start < out.size() && IsBlankByte(out[start])) ++start;
+    out.erase(0, start);
+    started_ = !out.empty();
+  }
+  void Check() {
+    if (!out_.Consume) return;
+    if (!grouped_) {
+      out_.Check();
+      return;
+    }
+    std::string& out = out_.Text;
+    if (out.size() < (1u << 20)) return;
+    TrimStart();
+    std::size_t end = out.size();
+    while (end > 0 && IsBlankByte(out[end - 1])) --end;
+    std::string tail = out.substr(end);
+    out.resize(end);
+    out_.Flush();
+    out = std::move(tail);
+  }
 
-bool ExportDIF(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-               const FormatSettings& fs) {
-  text.clear();
-  if (list.Items.empty()) return true;
-  TStrArray2D table;
-  const bool done =
-      GroupingActive(list)
-          ? GetExportTableGrouped(list, true, kExportTargetOther, table, nullptr, progress, fs)
-          : GetExportTablePlain(list, false, false, kExportTargetOther, table, nullptr, progress, fs);
-  if (!done) return false;
-  TDocDIF dif;
-  dif.SheetName = FileListTitle(list);
-  dif.SetData(std::move(table));
-  text = dif.GetText();
-  return true;
-}
+  const TFileListViewExportFormatInfo& e_;
+  TExportTextOut& out_;
+  bool isolate_, info_;
+  std::function<std::string()> infoLine_;
+  std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine_;
+  TFileListViewExportColumnFormatInfoArray infos_;
+  TPadder padder_;
+  std::vector<std::size_t> widths_;
+  std::string hline_;
+  bool grouped_ = false, started_ = false;
+  std::size_t rows_ = 0, groups_ = 0;
+};
 
-bool ExportTXTText(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-                   const FormatSettings& fs) {
-  text.clear();
-  if (list.Items.empty()) return true;
-  if (!GroupingActive(list)) {
-    TStrArray2D table;
-    if (!GetExportTablePlain(list, false, false, kExportTargetOther, table, nullptr, progress, fs))
-      return false;
-    const bool info = HasInfoLines(list);
-    text = TableToTXT(table, GetExportColumnFormatInfos(list), list.ExportFormatInfo, info,
-                      info ? GetInfoLine(list, fs) : std::string());
+class TCsvSink : public TExportSink {
+ public:
+  TCsvSink(const TFileListModel& list, TExportTextOut& out, TCsvFormat format, bool isolate)
+      : e_(list.ExportFormatInfo), out_(out), format_(std::move(format)), isolate_(isolate) {}
+  void Begin(const TExportBegin& b) override {
+    if (e_.ColumnHeaders) AppendCsvCaptions(out_.Text, b.Columns, format_, isolate_);
+  }
+  void GroupStart(const TFileListViewExportGroup& g) override {
+    out_.Text += kCrLf;
+    AppendCsvLine(out_.Text, {g.Text}, format_, isolate_);
+  }
+  void Row(const TExportRow& r) override {
+    AppendCsvLine(out_.Text, r.Cells, format_, isolate_);
+    out_.Check();
+  }
+  bool Finish() override {
+    out_.Flush();
     return true;
   }
-  TFileListViewExportGroupArray groups;
-  if (!GetExportGroups(list, kExportTargetOther, groups, nullptr, progress, fs)) return false;
-  text = GroupedTXT(list, groups, fs);
-  return true;
+
+ private:
+  const TFileListViewExportFormatInfo& e_;
+  TExportTextOut& out_;
+  TCsvFormat format_;
+  bool isolate_;
+};
+
+// DIF of the export table's rows (header with the row count first).
+class TDifRows {
+ public:
+  TDifRows(TExportTextOut& out, std::string sheetName) : out_(out), sheetName_(std::move(sheetName)) {}
+  void Begin(std::int64_t rows, std::size_t columns) {
+    AppendDifHeader(out_.Text, sheetName_, columns, static_cast<std::size_t>(rows));
+  }
+  void Row(const TStrArray& cells) {
+    AppendDifRow(out_.Text, cells);
+    out_.Check();
+  }
+  bool Finish() {
+    out_.Text += "EOD";
+    out_.Flush();
+    return true;
+  }
+
+ private:
+  TExportTextOut& out_;
+  std::string sheetName_;
+};
+
+TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
+  const auto& e = list.ExportFormatInfo;
+  if (mode == kExportModeTSV) return MakeCsvFormat("\t", e.CSVQuoteChar, true);
+  return MakeCsvFormat(e.CSVFieldSeparator, e.CSVQuoteChar, e.CSVQuoteOnlyIfNecessary);
+}
+
+bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
+                         const TExportProgress& progress, const FormatSettings& fs, bool isolate) {
+  if (list.Items.empty()) return true;
+  switch (mode) {
+    case kExportModeTXT: {
+      TTxtSink sink(
+          list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
+          [&] { return GetInfoLine(list, fs); },
+          [&](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); });
+      return StreamExport(list, sink, progress, fs);
+    }
+    case kExportModeCSV:
+    case kExportModeTSV: {
+      TCsvSink sink(list, out, ListCsvFormat(list, mode), isolate);
+      return StreamExport(list, sink, progress, fs);
+    }
+    case kExportModeHTML: return WriteExportHTML(list, out, progress, fs);
+    case kExportModeDIF: {
+      // The grouped table with group captions, the plain one without its
+      // caption row: the DIF text as it always was.
+      TDifRows dif(out, FileListTitle(list));
+      TExportTableLayout layout(list, false, true, false);
+      layout.OnBegin = [&](std::int64_t rows, std::size_t columns) {
+        dif.Begin(rows, rows > 0 ? columns : 0);
+      };
+      layout.OnRow = [&](const TStrArray& cells, const TStrArray*) { dif.Row(cells); };
+      layout.OnFinish = [&] { return dif.Finish(); };
+      return StreamExport(list, layout, progress, fs);
+    }
+    default: return true;
+  }
 }
 
 }  // namespace
@@ -294,10 +429,14 @@ TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
   return f;
 }
 
-void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format) {
+void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format,
+                   bool isolate) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += format.Separator;
+    const bool wrap = isolate && !fields[i].empty();
+    if (wrap) out += kIsolateStart;
     AppendCsvField(out, fields[i], format);
+    if (wrap) out += kIsolateEnd;
   }
   out += kCrLf;
 }
@@ -311,7 +450,7 @@ std::string PaddingText(std::string_view pad, std::size_t n) {
 std::string PadCell(std::string_view text, std::size_t width, TAlignment alignment,
                     std::string_view pad) {
   std::string out;
-  AppendPadded(out, text, utf8::CountChars(text), width, alignment, TPadder(pad));
+  AppendPadded(out, text, utf8::DisplayWidth(text), width, alignment, TPadder(pad));
   return out;
 }
 
@@ -351,29 +490,17 @@ std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
 
 std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, bool withInfo,
-                       const std::string& infoLine) {
-  const TTxtLayout t(options, columns, {&rows});
-  std::string out;
-  std::size_t bytes = 0;
-  for (const auto& r : rows)
-    for (const auto& c : r) bytes += c.size();
-  out.reserve(bytes + rows.size() * (2 + columns.size() * (options.TextVerticalSeparator.size() + 4)));
-  t.Heading(out);
-  if (options.ColumnHeaders) {
-    t.Captions(out);
-    out += kCrLf;
-    t.Line(out);
-  }
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (r > 0) out += kCrLf;
-    t.Row(out, rows[r]);
-  }
-  if (withInfo) {
-    out += kCrLf;
-    t.Line(out);
-    AppendValid(out, infoLine);
-  }
-  return out;
+                       const std::string& infoLine, bool isolateCells) {
+  TExportTextOut out;
+  TTxtSink sink(options, columns, out, isolateCells, withInfo, [&] { return infoLine; });
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    sink.Measure({rows[r], nullptr, static_cast<std::int32_t>(r)});
+  TExportBegin begin;
+  begin.Columns = columns;
+  sink.Begin(begin);
+  for (std::size_t r = 0; r < rows.size(); ++r) sink.Row({rows[r], nullptr, static_cast<std::int32_t>(r)});
+  sink.Finish();
+  return std::move(out.Text);
 }
 
 std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
@@ -392,25 +519,85 @@ std::string FileListTitle(const TFileListModel& list) {
   return list.StrRes.StrFileList.empty() ? std::string("File List") : list.StrRes.StrFileList;
 }
 
+bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
+                     const TExportProgress& progress, const FormatSettings& fs) {
+  return WriteExportTextImpl(list, mode, out, progress, fs, false);
+}
+
+bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::string& fileName,
+                    std::int32_t codePage, bool writeBOM, std::int64_t& lostChars,
+                    const TExportProgress& progress, const FormatSettings& fs) {
+  lostChars = 0;
+  TSafeFileWriter w(fileName);
+  if (!w.Open(false, true)) return false;
+  const bool utf8 = codePage == cpUTF8 || codePage == cpUTF8BOM;
+  bool first = true;
+  std::string carry;
+  // Encoded a line at a time at most: a stateful page (UTF-7) then encodes
+  // each piece as it would the whole text.
+  const auto encode = [&](std::string_view text) {
+    if (text.empty() && !(first && writeBOM)) return;
+    lostChars += CountUnencodableChars(text, codePage);
+    w.Write(EncodeText(text, codePage, first && writeBOM));
+    first = false;
+  };
+  TExportTextOut out;
+  out.Consume = [&](std::string_view chunk) {
+    if (utf8) {
+      if (first && writeBOM) w.Write("\xEF\xBB\xBF");
+      first = false;
+      w.Write(chunk);
+      return;
+    }
+    carry += chunk;
+    const std::size_t cut = carry.rfind('\n');
+    if (cut == std::string::npos) return;
+    encode(std::string_view(carry).substr(0, cut + 1));
+    carry.erase(0, cut + 1);
+  };
+  if (!WriteExportText(list, mode, out, progress, fs)) return false;
+  out.Flush();
+  if (utf8) {
+    if (first && writeBOM) w.Write("\xEF\xBB\xBF");
+  } else {
+    encode(carry);
+  }
+  w.Commit();
+  return true;
+}
+
 bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text,
                 const TExportProgress& progress, const FormatSettings& fs) {
-  switch (mode) {
-    case kExportModeTXT: return ExportTXTText(list, text, progress, fs);
-    case kExportModeCSV: {
-      const auto& e = list.ExportFormatInfo;
-      return ExportCSVWithFormat(
-          list, MakeCsvFormat(e.CSVFieldSeparator, e.CSVQuoteChar, e.CSVQuoteOnlyIfNecessary), text,
-          progress, fs);
-    }
-    case kExportModeHTML: return ExportHTMLText(list, text, progress, fs);
-    case kExportModeDIF: return ExportDIF(list, text, progress, fs);
-    default: text.clear(); return true;
-  }
+  TExportTextOut out;
+  const bool ok = WriteExportTextImpl(list, mode, out, progress, fs, false);
+  text = ok ? std::move(out.Text) : std::string();
+  return ok;
 }
 
 bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgress& progress,
                const FormatSettings& fs) {
   return ExportText(list, kExportModeTXT, text, progress, fs);
+}
+namespace {
+bool ExportForDisplay(const TFileListModel& list, std::int32_t mode, std::string& text,
+                      const TExportProgress& progress, const FormatSettings& fs) {
+  if (!ExportText(list, mode, text, progress, fs)) return false;
+  // Without a right-to-left character no line can be reordered.
+  if (!utf8::HasRightToLeft(text)) return true;
+  TExportTextOut out;
+  const bool ok = WriteExportTextImpl(list, mode, out, progress, fs, true);
+  text = ok ? std::move(out.Text) : std::string();
+  return ok;
+}
+}  // namespace
+
+bool ExportTXTForDisplay(const TFileListModel& list, std::string& text,
+                         const TExportProgress& progress, const FormatSettings& fs) {
+  return ExportForDisplay(list, kExportModeTXT, text, progress, fs);
+}
+bool ExportCSVForDisplay(const TFileListModel& list, std::string& text,
+                         const TExportProgress& progress, const FormatSettings& fs) {
+  return ExportForDisplay(list, kExportModeCSV, text, progress, fs);
 }
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress,
                const FormatSettings& fs) {
@@ -427,8 +614,7 @@ bool ExportDIFText(const TFileListModel& list, std::string& text, const TExportP
 
 bool ExportTabSeparated(const TFileListModel& list, std::string& text,
                         const TExportProgress& progress, const FormatSettings& fs) {
-  return ExportCSVWithFormat(list, MakeCsvFormat("\t", list.ExportFormatInfo.CSVQuoteChar, true),
-                             text, progress, fs);
+  return ExportText(list, kExportModeTSV, text, progress, fs);
 }
 
 }  // namespace qb

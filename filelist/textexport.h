@@ -1,7 +1,9 @@
 // The list as one text: plain text with padded, aligned columns (TXT), CSV,
 // tab-separated CSV, HTML (filelist/htmlexport.h) and DIF. Every text is
 // valid UTF-8: a byte of a name that is not UTF-8 takes its Latin-1 reading.
-// Widths count UTF-8 characters, never bytes. Runs on the GUI thread.
+// TXT widths count display columns (wide characters two, combining marks
+// none: utf8::DisplayWidth), never bytes; a TXT cell's control characters
+// and line separators are written as U+FFFD. Runs on the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ inline constexpr std::int32_t kExportModeTXT = 0;
 inline constexpr std::int32_t kExportModeCSV = 1;
 inline constexpr std::int32_t kExportModeHTML = 3;
 inline constexpr std::int32_t kExportModeDIF = 4;
+// CSV with a TAB separator and quoting only where needed (ExportTabSeparated).
+inline constexpr std::int32_t kExportModeTSV = 6;
 
 // CSV settings as written: "%tab%" (any case) in the separator or the quote
 // is a TAB; an empty quote is "\"" with quoting only where needed; an empty
@@ -37,12 +41,15 @@ TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
 // Appends one record and CR LF. A field is enclosed in Quote when
 // AlwaysQuote is set or it holds Quote, Separator, CR or LF (a lone one
 // too, or any reader splits the record); Quote inside is doubled.
-void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format);
+// isolate: each non-empty field, quotes included, in first-strong isolates
+// (the display form of ExportCSVForDisplay).
+void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format,
+                   bool isolate = false);
 
 // The first n characters of pad repeated; "" when pad is empty.
 std::string PaddingText(std::string_view pad, std::size_t n);
-// text padded to width characters (0 left, 1 right, 2 centre, the odd
-// character going right); never cut.
+// text padded to width display columns (0 left, 1 right, 2 centre, the odd
+// column going right); never cut. Controls in text become U+FFFD.
 std::string PadCell(std::string_view text, std::size_t width, TAlignment alignment,
                     std::string_view pad);
 // The horizontal line of a table width (without CR LF): the separator
@@ -59,9 +66,10 @@ std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
 
 // The plain TXT of a table without caption row; infoLine is written when
 // withInfo (HasInfoLines). The form ExportTXT writes for an ungrouped list.
+// isolateCells: the display form of ExportTXTForDisplay.
 std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, bool withInfo,
-                       const std::string& infoLine);
+                       const std::string& infoLine, bool isolateCells = false);
 // The plain CSV of a table without caption row.
 std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, const TCsvFormat& format);
@@ -77,10 +85,40 @@ std::string FileListTitle(const TFileListModel& list);
 bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text,
                 const TExportProgress& progress = {},
                 const FormatSettings& fs = SystemFormatSettings());
+// The same text streamed into out (filelist/exportstream.h): with
+// out.Consume set, no more than about a megabyte of it is held at once.
+class TExportTextOut;
+bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
+                     const TExportProgress& progress = {},
+                     const FormatSettings& fs = SystemFormatSettings());
+// The text of mode saved to fileName in codePage (with its mark when
+// writeBOM) by one safe write, streamed from the list: characters the code
+// page lacks become "?" and are counted in lostChars. False when progress
+// cancelled (the old file then unchanged) or the file cannot be created;
+// throws FileError when a write fails.
+bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::string& fileName,
+                    std::int32_t codePage, bool writeBOM, std::int64_t& lostChars,
+                    const TExportProgress& progress = {},
+                    const FormatSettings& fs = SystemFormatSettings());
 bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
+// The TXT text as a left-to-right view shows it: when it holds right-to-left
+// text, every cell, caption, group text, heading and part of an information
+// line wrapped in first-strong isolates (U+2068 ... U+2069, no display
+// width), so a right-to-left text keeps its column instead of reordering
+// the line; otherwise ExportTXT's text. Never written to a file.
+bool ExportTXTForDisplay(const TFileListModel& list, std::string& text,
+                         const TExportProgress& progress = {},
+                         const FormatSettings& fs = SystemFormatSettings());
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
+// The CSV text as a left-to-right view shows it, as ExportTXTForDisplay:
+// every field in isolates when the text holds right-to-left text (a
+// separator between two right-to-left fields would otherwise take their
+// direction and turn the row around). Never written to a file.
+bool ExportCSVForDisplay(const TFileListModel& list, std::string& text,
+                         const TExportProgress& progress = {},
+                         const FormatSettings& fs = SystemFormatSettings());
 bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                 const FormatSettings& fs = SystemFormatSettings());
 bool ExportDIFText(const TFileListModel& list, std::string& text,

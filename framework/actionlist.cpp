@@ -255,27 +255,24 @@ TStrArray TActionListRec::LineFields(int typeIndex, std::string_view scope,
   std::string p1(param1);
   std::string p2(param2);
   bool hasP2 = t.Param2Kind != 0;
+  // The first choice is left out only where the reader puts it back: the
+  // second parameter then stands in the first place, so it must be the
+  // last field and no choice itself.
   if (t.Param1Kind == 6 && t.Param2Kind != 0 && !t.Choices.empty() &&
-      HasAlOpt(t.Options, alOptTypeFirstOptOmit) && p1 == t.Choices[0].Value) {
+      HasAlOpt(t.Options, alOptTypeFirstOptOmit) && p1 == t.Choices[0].Value && !p2.empty() &&
+      options.empty() && FindChoice(typeIndex, p2) < 0) {
     p1 = std::move(p2);
     p2.clear();
     hasP2 = false;
   }
   fields.push_back(t.Key);
+  // Fields are read by position: an empty one is written as "" wherever a
+  // later field follows, and left out only at the end.
   if (t.ScopeKind != 0 && t.ScopeKind != 5) fields.emplace_back(scope);
-  if (t.Param1Kind != 0) {
-    if (!p1.empty() || (HasAlOpt(t.Options, alOptTypeParam1CanBeEmptyString) &&
-                        (!p2.empty() || !options.empty()))) {
-      fields.push_back(p1);
-    }
-  }
-  if (hasP2) {
-    if (!p2.empty() ||
-        (HasAlOpt(t.Options, alOptTypeParam2CanBeEmptyString) && !options.empty())) {
-      fields.push_back(p2);
-    }
-  }
+  if (t.Param1Kind != 0) fields.push_back(p1);
+  if (hasP2) fields.push_back(p2);
   if (!options.empty()) fields.emplace_back(options);
+  while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
   return fields;
 }
 

@@ -151,9 +151,11 @@ struct TActionListRec {
   bool ValidType(int typeIndex) const { return typeIndex >= 0 && typeIndex < GetTypeCount(); }
   bool TypeHasLetterOptions(int typeIndex) const;
 
-  // The writer: the fields of one action line of the type (first-choice
-  // omission and the empty-field rules applied; parameters taken as given,
-  // already in their escaped form), and the joined line without line end.
+  // The writer: the fields of one action line of the type, parameters taken
+  // as given (already in their escaped form). Fields are read back by
+  // position, so an empty one is written as "" wherever a later field
+  // follows and left out only at the end; the first choice is left out only
+  // where the reader restores it. ParseText of the line gives the action back.
   TStrArray LineFields(int typeIndex, std::string_view scope, std::string_view param1,
                        std::string_view param2, std::string_view options) const;
   std::string LineText(int typeIndex, std::string_view scope, std::string_view param1,

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <filesystem>
+#include <utility>
 
 #include "core/paths.h"
 #include "framework/settings_declarer.h"
@@ -53,6 +54,11 @@ std::string ProgVersionAsYYMMDDOf(std::string_view date) {
   std::string_view y, m, d;
   if (!DateParts(date, y, m, d)) return std::string(date);
   return std::string(y) + std::string(m) + std::string(d);
+}
+
+std::string VersionTextOf(std::string_view release, std::string_view date) {
+  const std::string version = ProgVersionOf(date);
+  return release.empty() ? version : std::string(release) + " (" + version + ")";
 }
 
 int PickLanguagePicture(std::int32_t language, bool hasEN, bool hasDE) {
@@ -339,8 +345,16 @@ bool TOrlProgObj::StartProgram() {
   settings_->BuildSettingsContainers();
   if (BuildSettingsContainersHook) BuildSettingsContainersHook();
   ConfigureInfoDialog();
-  // 14.
-  if (!params.empty()) ProcessCommandLine(BatchMode, params);
+  // 14. Its settings files were loaded in step 11, which said what failed;
+  // the second load says nothing again.
+  if (!params.empty()) {
+    struct Mute {
+      TSettingsObj& so;
+      std::function<void(const TSettingsMessage&)> saved = std::exchange(so.OnMessage, nullptr);
+      ~Mute() { so.OnMessage = std::move(saved); }
+    } mute{*settings_};
+    ProcessCommandLine(BatchMode, params);
+  }
   // 15.
   if (BatchMode) {
     RequestTerminate();

@@ -35,6 +35,10 @@ class TInstanceManager;
 std::string CompilationYearOf(std::string_view date);
 std::string ProgVersionOf(std::string_view date);         // "2022/05/23" -> "22.5.23"
 std::string ProgVersionAsYYMMDDOf(std::string_view date);  // "2022/05/23" -> "220523"
+// The version shown to the user: the release number and the date version
+// ("0.1.0", "2022/05/23" -> "0.1.0 (22.5.23)"); without a release number the
+// date version alone.
+std::string VersionTextOf(std::string_view release, std::string_view date);
 
 // ---- Language choice ------------------------------------------------------------------
 // The user's language as the environment gives it: LC_ALL, then
@@ -181,7 +185,9 @@ class TOrlProgObj : public QObject {
   const std::string& ProgCompilationDate() const { return compilationDate_; }
   void SetProgCompilationDate(const std::string& date) { compilationDate_ = date; }
   std::string ProgCompilationYear() const { return CompilationYearOf(compilationDate_); }
-  std::string ProgVersion() const { return ProgVersionOf(compilationDate_); }
+  // The release number put before the date version; empty: none.
+  std::string ProgRelease;
+  std::string ProgVersion() const { return VersionTextOf(ProgRelease, compilationDate_); }
   std::string GetProgVersionAsYYMMDD() const { return ProgVersionAsYYMMDDOf(compilationDate_); }
   const std::string& ProgFileExtSettings() const { return progFileExtSettings_; }
   void SetProgFileExtSettings(const std::string& ext);

@@ -53,10 +53,17 @@ bool IsRegularFile(const std::string& path, std::uint64_t* sizeBytes = nullptr) 
   return true;
 }
 
-std::string AbsolutePath(const std::string& p) {
-  if (p.empty() || p.front() == '/') return p;
-  std::error_code ec;
-  return (std::filesystem::current_path(ec) / p).string();
+// A command-line path as the list keeps it: absolute from the working
+// folder and lexically normal ("." and ".." folded, doubled "/" gone), so
+// that one file named three ways is one entry. Links stay as named.
+std::string AbsoluteNormalPath(const std::string& p) {
+  if (p.empty()) return p;
+  std::filesystem::path path(p);
+  if (!path.is_absolute()) {
+    std::error_code ec;
+    path = std::filesystem::current_path(ec) / path;
+  }
+  return path.lexically_normal().string();
 }
 
 std::string KeepPlaceholder(std::string value) {
@@ -215,9 +222,13 @@ void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
   work.AddItems(batchParameters_);
   TKeyValueArrayObj given;
   bool settingsLoaded = false;
-  for (const std::string& p : params) {
+  for (const std::string& param : params) {
+    // Switches and key=value pairs stay as given; paths are taken absolute.
+    const bool isPath = HasFileExt(param, progFileExtSettings_) || IsFolder(param) ||
+                        IsRegularFile(param);
+    const std::string p = isPath ? AbsoluteNormalPath(param) : param;
     if (HasFileExt(p, progFileExtSettings_)) {
-      settingsLoaded = settings_->LoadSettings(AbsolutePath(p), false);
+      settingsLoaded = settings_->LoadSettings(p, false);
     } else if (IsFolder(p)) {
       std::string folder = p;
       // "/" alone stays the root.

@@ -659,27 +659,35 @@ void TSettingsContainerModel::ButtonClicked(std::int32_t controlID) {
     OnButtonClick(controlID);
 }
 
+void TSettingsContainerModel::ApplyValueToControl(std::int32_t i) {
+  TSettingsContainerControl& r = controls_[i];
+  if (!r.InUse) return;
+  if (r.ControlType == sccIDComboBoxNoLabel || r.ControlType == sccIDComboBox) {
+    // The combo selects by StrId; its IntId is the one that counts.
+    for (const auto& item : Items(i))
+      if (item.StrId == r.ValueText) {
+        r.ValueInt = item.IntId;
+        break;
+      }
+  }
+  if (r.Control && view_) view_->ShowValue(i);
+  if (r.ControlType == sccActionList && r.Control && ActionListHooks.Select)
+    ActionListHooks.Select(i);
+}
+
 void TSettingsContainerModel::ApplyValuesToControls() {
   if (!built_) return;
   {
     TBulkScope bulk(*this);
-    for (std::int32_t i = 0; i < ControlCount(); ++i) {
-      TSettingsContainerControl& r = controls_[i];
-      if (!r.InUse) continue;
-      if (r.ControlType == sccIDComboBoxNoLabel || r.ControlType == sccIDComboBox) {
-        // The combo selects by StrId; its IntId is the one that counts.
-        for (const auto& item : Items(i))
-          if (item.StrId == r.ValueText) {
-            r.ValueInt = item.IntId;
-            break;
-          }
-      }
-      if (r.Control && view_) view_->ShowValue(i);
-      if (r.ControlType == sccActionList && r.Control && ActionListHooks.Select)
-        ActionListHooks.Select(i);
-    }
+    for (std::int32_t i = 0; i < ControlCount(); ++i) ApplyValueToControl(i);
   }
   UpdateSectionCaptions();
+}
+
+void TSettingsContainerModel::TabControlsMade(std::int32_t tabID) {
+  if (!built_) return;
+  TBulkScope bulk(*this);
+  for (std::int32_t i : ControlsOfTab(tabID)) ApplyValueToControl(i);
 }
 
 void TSettingsContainerModel::RefreshComboItems(std::int32_t controlID) {

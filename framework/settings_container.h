@@ -469,6 +469,10 @@ class TSettingsContainerModel {
 
   // Every value into its control (bulk), then the section captions.
   void ApplyValuesToControls();
+  // The panel made the controls of one tab after the others (it builds a
+  // tab's options when the tab is first shown): their values (bulk) and,
+  // in the language-aware model, their texts.
+  virtual void TabControlsMade(std::int32_t tabID);
   // Rebuilds the combo box's items in the panel (types 17, 18, 19).
   void RefreshComboItems(std::int32_t controlID);
   // Tabs to their default states, options to their defaults, not Modified.
@@ -516,6 +520,7 @@ class TSettingsContainerModel {
 
  private:
   void FireValueChange(std::int32_t controlID);
+  void ApplyValueToControl(std::int32_t controlID);
   std::int32_t CheckBoxTabsActive(const TIntArray& tabs) const;
   std::int32_t LoadOption(const TDocINI& ini, const std::string& section, std::int32_t controlID,
                           bool loadDefaultsIfNoKey);

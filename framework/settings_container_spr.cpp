@@ -200,19 +200,15 @@ void TSettingsContainerSprModel::UpdateLanguage(std::int32_t language) {
   SetStrCaptionOptionButtons(CaptionText(kTextOptions));
   for (std::int32_t t = 0; t < TabCount(); ++t)
     if (Tab(t).CaptionSprId != -1) SetTabCaption(t, CaptionText(Tab(t).CaptionSprId));
+  languageApplied_ = true;
   TSettingsContainerView* view = View();
   for (std::int32_t id = 0; id < ControlCount(); ++id) {
     if (!IsControlID(id)) continue;
     TSettingsContainerControl& r = MutableControl(id);
     const bool hasControl = r.Control != nullptr && view != nullptr;
     const std::int32_t type = r.ControlType;
-    if (r.CaptionTextID == -1 && r.DefaultTextID == -1) {
-      if (hasControl && (type == sccOrderList || type == sccTabOrderList || type == sccListView ||
-                         type == sccListViewButtons))
-        view->ShowOptionTexts(id, OptionTexts(id));
-      continue;
-    }
-    if (hasControl && r.CaptionTextID >= 0) view->ShowOptionTexts(id, OptionTexts(id));
+    ShowTextsOf(id);
+    if (r.CaptionTextID == -1 && r.DefaultTextID == -1) continue;
     if (IsEditOrMemo(type) && r.DefaultTextID >= 0 && !r.Modified) {
       r.DefaultText = r.ValueText = CaptionText(r.DefaultTextID);
       if (hasControl) {
@@ -224,6 +220,23 @@ void TSettingsContainerSprModel::UpdateLanguage(std::int32_t language) {
   }
   UpdateSectionCaptions();
   if (view) view->ShowSectionMenuTexts(CaptionText(kTextActivateAll), CaptionText(kTextDeactivateAll));
+}
+
+void TSettingsContainerSprModel::ShowTextsOf(std::int32_t id) {
+  const TSettingsContainerControl& r = Control(id);
+  TSettingsContainerView* view = View();
+  if (!r.Control || !view) return;
+  const std::int32_t type = r.ControlType;
+  const bool entryCaptions = type == sccOrderList || type == sccTabOrderList ||
+                             type == sccListView || type == sccListViewButtons;
+  if (r.CaptionTextID >= 0 || (entryCaptions && r.CaptionTextID == -1 && r.DefaultTextID == -1))
+    view->ShowOptionTexts(id, OptionTexts(id));
+}
+
+void TSettingsContainerSprModel::TabControlsMade(std::int32_t tabID) {
+  TSettingsContainerModel::TabControlsMade(tabID);
+  if (!languageApplied_ || !ControlsBuilt()) return;
+  for (std::int32_t id : ControlsOfTab(tabID)) ShowTextsOf(id);
 }
 
 void TSettingsContainerSprModel::ResetToDefaults() {

@@ -58,9 +58,15 @@ class TSettingsContainerSprModel : public TSettingsContainerModel {
   TSettingsOptionTexts OptionTexts(std::int32_t controlID) const;
   // Default texts from their text IDs first, then the base reset.
   void ResetToDefaults() override;
+  // Values, then the texts of the current language when one was applied.
+  void TabControlsMade(std::int32_t tabID) override;
 
  private:
+  // The texts UpdateLanguage gives one option's control.
+  void ShowTextsOf(std::int32_t controlID);
+
   std::int32_t language_ = 0;
+  bool languageApplied_ = false;
 };
 
 }  // namespace qb

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/basic.h"
@@ -15,6 +16,7 @@
 #include "core/config.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/safewrite.h"
 #include "core/textfile.h"
 #include "core/utf8.h"
 #include "framework/limits.h"
@@ -43,6 +45,7 @@ constexpr int kTextLoaded = 182;
 constexpr int kTextNoStoredSettings = 791;
 
 const char* kSectionSettings = "settings";
+constexpr std::string_view kProfileNameRefusedChars = "/\\";
 const char* kSectionTextFiles = "textfiles";
 
 std::string Text(int id) {
@@ -97,6 +100,50 @@ std::string CanonicalFolder(const std::string& folder) {
   return s;
 }
 
+// Why nothing could be written at path, in the system's words: the first
+// obstacle found by trying what the safe writer does (a missing folder that
+// cannot be made, a folder without write access, a read-only file system,
+// a name too long, a folder in the file's place). Empty when every step
+// works now.
+std::string WriteFailureReason(const std::string& path) {
+  if (path.empty()) return std::strerror(ENOENT);
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  // The nearest folder that exists is where a missing one would be made.
+  std::filesystem::path existing = folder;
+  std::error_code ec;
+  while (!std::filesystem::is_directory(existing, ec)) {
+    struct stat st {};
+    if (::stat(existing.c_str(), &st) == 0) return std::strerror(ENOTDIR);
+    if (!existing.has_parent_path() || existing.parent_path() == existing)
+      return std::strerror(ENOENT);
+    existing = existing.parent_path();
+  }
+  if (::access(existing.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (existing != folder) return {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0 && std::filesystem::path(path).filename().string().size() >
+                         static_cast<std::size_t>(nameMax))
+    return std::strerror(ENAMETOOLONG);
+  std::string probe = (folder / ".qbprobe-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+// The file and, when the system names one, the reason. A writer's own
+// error already names both.
+std::string FailureDetail(const std::string& path, const std::string& caught) {
+  if (!caught.empty()) return caught;
+  const std::string reason = WriteFailureReason(path);
+  return reason.empty() ? path : path + "\n" + reason;
+}
+
 }  // namespace
 
 std::string TSettingsObj::SettingsFolder() const {
@@ -115,7 +162,9 @@ void TSettingsObj::ShowMessage(bool error, int textID, const std::string& extra)
 
 bool TSettingsObj::IsValidProfileName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.front() == '.') return false;
-  if (!IsValidFileName(name)) return false;
+  // Any name the file system takes, but no second folder level: "/", and the
+  // backslash, which the settings folders' helpers keep out as well.
+  if (name.find_first_of(kProfileNameRefusedChars) != std::string_view::npos) return false;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F) return false;
   return true;
@@ -179,25 +228,32 @@ void TSettingsObj::WriteDocument(TConfigSaver& doc) const {
 
 bool TSettingsObj::SaveSettings(std::int32_t mode, const std::string& name, bool showMessage) {
   if (mode != 2 && !IsValidProfileName(name)) {
-    if (showMessage) ShowMessage(true, kTextBadName, GetInvalidFileNameCharsText(" "));
+    if (showMessage) ShowMessage(true, kTextBadName, "/ \\");
     return false;
   }
   TConfigSaver doc;
   WriteDocument(doc);
   if (OnSaveSettings) OnSaveSettings(doc);
   bool ok = false;
+  std::string target, caught;
   try {
     if (mode == 0) {
+      target = GetProgramFolder() + name;
       ok = doc.SaveToProgramFolder(name);
     } else if (mode == 1) {
+      const std::string folder = GetConfigFolder(ProgName);
+      target = folder.empty() ? name : folder + name;
       ok = doc.SaveToUserFolder(name, ProgName);
     } else if (!name.empty()) {
+      target = name;
       ok = doc.SaveToFile(name);
     }
-  } catch (const FileError&) {
+  } catch (const FileError& e) {
     ok = false;
+    caught = e.what();
   }
-  if (showMessage) ShowMessage(!ok, ok ? kTextSaved : kTextNotCreated);
+  lastSaveFailure_ = ok ? std::string() : FailureDetail(target, caught);
+  if (showMessage) ShowMessage(!ok, ok ? kTextSaved : kTextNotCreated, lastSaveFailure_);
   return ok;
 }
 
@@ -530,10 +586,16 @@ void TSettingsObj::OwnerShow() {
 }
 
 void TSettingsObj::OwnerCloseQuery() {
-  if (autoSaveOnExit_ && !BatchMode) SaveSettings(saveToAppDir_ ? 0 : 1, startFileName_, false);
+  if (!autoSaveOnExit_ || BatchMode) return;
+  // Quiet when it works; a start file that could not be written is said,
+  // or the user would find the old settings at the next start.
+  if (!SaveSettings(saveToAppDir_ ? 0 : 1, startFileName_, false))
+    ShowMessage(true, kTextNotCreated, lastSaveFailure_);
 }
 
 bool TSettingsObj::LoadStartSettings(const TStrArray& commandLineParams) {
+  // What a save killed midway left behind; a running instance's stays.
+  if (const std::string folder = SettingsFolder(); !folder.empty()) RemoveStaleSafeWriteTempsIn(folder);
   bool result = true;
   if (!BatchMode || BatchLoadStartSettingsInBatchMode) result = LoadSettings(startFileName_, false);
   const std::string ext = AsciiLowerCase(progFileExtSettings_);
@@ -621,12 +683,16 @@ bool TSettingsObj::DeleteStoredSettings() {
 
 bool TSettingsObj::SaveLanguageFile() {
   bool ok = false;
+  std::string caught;
   try {
     ok = SaveLanguageChoice(ProgName, AsciiLowerCase(GetLanguageCode(Language)), saveToAppDir_);
-  } catch (const FileError&) {
+  } catch (const FileError& e) {
     ok = false;
+    caught = e.what();
   }
-  ShowMessage(!ok, ok ? kTextSaved : kTextNotCreated);
+  const std::string folder = saveToAppDir_ ? GetProgramFolder() : GetConfigFolder(ProgName);
+  ShowMessage(!ok, ok ? kTextSaved : kTextNotCreated,
+              ok ? std::string() : FailureDetail(folder + std::string(kLanguageConfigFile), caught));
   return ok;
 }
 

@@ -309,8 +309,8 @@ class TSettingsObj {
   TStrArray GetProfileFiles(bool programFolder, bool userFolder) const;
   // Names without extension, each once (compared without regard to case).
   TStrArray GetProfileNames(bool programFolder, bool userFolder) const;
-  // True for a name a profile may carry: not empty, none of the nine
-  // characters, no control character, not "." or "..", no leading ".".
+  // True for a name a profile may carry: not empty, no "/" or backslash, no
+  // control character, not "." or "..", no leading ".".
   static bool IsValidProfileName(std::string_view name);
   bool DeleteStoredSettings();
   bool SaveLanguageFile();
@@ -339,6 +339,8 @@ class TSettingsObj {
   std::vector<TSettingsObjRegisteredControl> registrations_;
   std::vector<TSettingsObjDeferredPanelState> deferredPanelStates_;
   TStrArray refused_;
+  // The file and the reason of the last failed SaveSettings.
+  std::string lastSaveFailure_;
 };
 
 }  // namespace qb

@@ -69,3 +69,15 @@ for cp in UTF-8 UTF-16LE UTF-16BE WINDOWS-1252 ISO-8859-15 UTF-7; do
   printf 'one\r\ntwo \xc3\xa9t\xc3\xa9\nthree\rfour\r\n' | iconv -f UTF-8 -t $cp >"$seeds/textfile/text-$cp.txt"
 done
 cp "$seeds"/textfile/* "$seeds/textinfo/"
+# Settings, profiles, list files, action lists and the panel's markup:
+# small hand-written inputs of each form.
+mkdir -p "$seeds/actionlist" "$seeds/htmllayout" "$seeds/columns" "$seeds/filelistimport" "$seeds/settings"
+printf 'replace ALL a "b c" -cr\r\nreplace 1 "" hello -c\r\nmove 1-2 1,3,5-9\r\nmove "1:SELECTED" 3\r\ncase xyz\r\ncase upper "" w\r\ncase title "x\\\\ry" w\r\n# a comment\r\n' >"$seeds/actionlist/list.al"
+printf 'replace SELECTED "say ""hi""" ""\r\nnope  "a b"   c\r\n' >"$seeds/actionlist/quoted.al"
+# Panel markup: a width byte and a padding/style byte, then the markup.
+printf '\x30\x13<b>Bold</b> and <i>italic</i> text<br><a href="link:3">a link</a> <hint="tip">hint</hint><p>quillbox.org/help next <col=#FF0000>red</col><img src="pic"> <u>u</u><s>s</s><remx><movex=10><setx=5>x<remy><sety=3>y' >"$seeds/htmllayout/panel.txt"
+printf '\x50\x02first line\r\nsecond line with example.org/page inside\r\n<column=40>col<prefix="- ">item<setstartx=10><setendx=200>' >"$seeds/htmllayout/plain.txt"
+printf '[list]\r\nsubdirectories=0\r\nhiddenfiles=1\r\nfilter_name=*.txt\r\nfilter_name_regex=0\r\nfilter_name_matchcase=1\r\nfilter_extension=txt,csv\r\ncolumns=name=1|size=1|path=0|date=1|ext=1\r\ncolumnwidths=name=200|size=-5|path=2000000000|date=80\r\nonlytextfiles=1\r\n' >"$seeds/columns/profile.qbs"
+printf '/home/user/a.txt\r\n/data/b c.mp3\r\n   /trim.txt  \r\n/x/\xe9t\xe9.txt\r\n/.hidden\r\nrelative.txt\r\n' >"$seeds/filelistimport/list.txt"
+printf '/home/user/a.txt\r\n/d/\xc3\xa9.txt\r\n' | iconv -f UTF-8 -t UTF-16 >"$seeds/filelistimport/utf16.txt"
+printf '[main]\r\ncheck=0\r\nsplit=2500\r\npanel=0\r\n[list]\r\ncolumns=name=1|size=0\r\ncolumnwidths=name=300\r\n[target]\r\nfolder=<keep>\r\nname=%%name%%-1\r\nformat=<keep>\r\noverwrite_file=1\r\n[page]\r\nedit=hello\r\ncolor=#00FF00\r\nmode=short\r\ncp=win1252\r\nbox=1\r\n[textfiles]\r\ncodepage=WINDOWS-1252\r\nbom=1\r\n[settings]\r\nautosave=1\r\n[general]\r\nrecursive=0\r\nmask=*.csv\r\nmode=full\r\n[format]\r\nactive=1\r\ncodepage=win1252\r\nsize=14\r\n[columns]\r\norder=size,name,ext\r\n' >"$seeds/settings/profile.qbs"

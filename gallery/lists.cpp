@@ -77,8 +77,7 @@ void AddLists(Gallery& g) {
     s.tabStartPosition = 8;
     s.tabSpacingSidewards = true;
     rects->SetStyle(s);
-    rects->SetTabs({T(9), T(245), T(15)});
-    rects->SetTabIndex(0);
+    rects->SetTabs({T(9), T(245), T(15)});  // selects the first
     rects->setGeometry(0, 25, 360, 25);
     return panel;
   });
@@ -99,7 +98,7 @@ void AddLists(Gallery& g) {
     return panel;
   });
   for (bool bottom : {false, true}) {
-    g.Add(bottom ? "tabpanel-bottom" : "tabpanel", {300, 120}, [bottom](int) {
+    g.Add(bottom ? "tabpanel-bottom" : "tabpanel", {380, 120}, [bottom](int) {
       auto panel = std::make_unique<TTabPanel>();
       panel->SetCaption(T(11));  // Settings
       for (int id : {14, 26, 27}) {
@@ -110,7 +109,7 @@ void AddLists(Gallery& g) {
         lay->addWidget(text);
         lay->addStretch();
       }
-      panel->SetTabIndex(1);
+      panel->GetTab(1)->show();  // showing a page selects it
       if (bottom) panel->SetTabsPosition(tpBottom);
       return panel;
     });

@@ -1,10 +1,13 @@
-// The advanced memo with a selection, and an expandable panel holding a
-// memo, with its plus button.
+// The advanced memo with a selection, the line view of the text preview,
+// and an expandable panel holding a memo, with its plus button.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "controls/advancedmemo.h"
 #include "controls/expandablepanel.h"
+#include "controls/linesview.h"
 #include "gallery/gallery.h"
 #include "texts/text_table.h"
 
@@ -27,6 +30,18 @@ void AddMemo(Gallery& g) {
     memo->setTextCursor(c);
     memo->setFocus();
     return memo;
+  });
+  // The text preview's view, a line and a half selected.
+  g.Add("linesview", {260, 130}, [](int) {
+    auto view = std::make_unique<TLinesView>();
+    view->SetText(Lines());
+    view->GoToLine(1);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(view.get(), &down);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+    QApplication::sendEvent(view.get(), &end);
+    view->setFocus();
+    return view;
   });
   g.Add("expandablepanel", {240, 110}, [](int) {
     auto panel = std::make_unique<TExpandablePanel>();

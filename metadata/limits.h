@@ -62,6 +62,9 @@ inline constexpr std::size_t kHtmlHeadBytes = 2u << 20;
 // as missing (an XMP packet is cut there). Real ones are a few KiB; the
 // caps keep a small crafted package from inflating into a huge tree.
 inline constexpr std::uint64_t kPackageMetaXmlBytes = 4u << 20;
+// Nodes of one parsed document part or page head (TDocDOM::MaxNodes): real
+// metadata parts hold a few hundred. A parse cut there gives no values.
+inline constexpr std::size_t kDocumentMaxDomNodes = 100'000;
 inline constexpr std::size_t kXmpMaxPacketBytes = 4u << 20;
 
 }  // namespace qb::limits

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/stoprequest.h"
+
 namespace qb {
 
 namespace {
@@ -28,6 +30,8 @@ bool TMetaFile::Open(const std::string& path) {
   }
   fd_ = fd;
   size_ = st.st_size;
+  unsized_ = false;
+  failed_ = false;
   pos_ = 0;
   bufStart_ = 0;
   bufLen_ = 0;
@@ -42,9 +46,17 @@ void TMetaFile::OpenMemory(const void* data, std::size_t size) {
   size_ = data ? std::int64_t(size) : 0;
 }
 
+void TMetaFile::ReadPastUnknownSize(std::int64_t cap) {
+  if (fd_ < 0 || size_ != 0 || cap <= 0) return;
+  size_ = cap;
+  unsized_ = true;
+}
+
 void TMetaFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  unsized_ = false;
+  failed_ = false;
   mem_ = nullptr;
   size_ = pos_ = bufStart_ = 0;
   bufLen_ = 0;
@@ -53,12 +65,17 @@ void TMetaFile::Close() {
 void TMetaFile::Seek(std::int64_t pos) { pos_ = pos < 0 ? 0 : pos; }
 
 bool TMetaFile::Fill() {
-  if (fd_ < 0 || pos_ >= size_) return false;
-  std::size_t want = kBufferSize;
+  if (fd_ < 0 || pos_ >= size_ || failed_) return false;
+  if (StopRequested()) {
+    failed_ = true;
+    return false;
+  }
+  std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(kBufferSize, size_ - pos_));
   ssize_t n;
   do {
     n = ::pread(fd_, buf_, want, pos_);
   } while (n < 0 && errno == EINTR);
+  if (n < 0) failed_ = true;
   if (n <= 0) return false;
   bufStart_ = pos_;
   bufLen_ = static_cast<std::size_t>(n);
@@ -71,7 +88,8 @@ std::size_t TMetaFile::Read(void* out, std::size_t n) {
   auto* dst = static_cast<unsigned char*>(out);
   if (mem_) {
     if (pos_ >= size_) return 0;
-    const std::size_t take = std::size_t(std::min<std::int64_t>(std::int64_t(std::min<std::size_t>(n, INT64_MAX)), size_ - pos_));
+    const auto left = static_cast<std::uint64_t>(size_ - pos_);
+    const std::size_t take = n < left ? n : static_cast<std::size_t>(left);
     if (take > 0) std::memcpy(dst, mem_ + pos_, take);
     pos_ += std::int64_t(take);
     return take;
@@ -88,11 +106,20 @@ std::size_t TMetaFile::Read(void* out, std::size_t n) {
     }
     std::size_t left = n - done;
     if (left >= kBufferSize) {
-      // Large reads go straight to the caller's memory.
+      // Large reads go straight to the caller's memory, a few MiB at a
+      // time so that a stop request is seen between them.
+      if (failed_) break;
+      if (StopRequested()) {
+        failed_ = true;
+        break;
+      }
+      left = static_cast<std::size_t>(
+          std::min<std::int64_t>(std::int64_t(std::min<std::size_t>(left, kLargeReadBytes)), size_ - pos_));
       ssize_t r;
       do {
         r = ::pread(fd_, dst + done, left, pos_);
       } while (r < 0 && errno == EINTR);
+      if (r < 0) failed_ = true;
       if (r <= 0) break;
       bytesRead_ += std::uint64_t(r);
       tThreadBytes += std::uint64_t(r);

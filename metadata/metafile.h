@@ -1,6 +1,8 @@
 // The reading layer every metadata reader uses: regular files only, bounded
 // reads with explicit byte order, and a byte counter for I/O-budget tests.
 // Never throws; a failed read reports false and leaves the file at its end.
+// A read error, and the thread's stop request (core/stoprequest.h), end
+// every later read and are kept in Failed().
 #pragma once
 
 #include <bit>
@@ -26,6 +28,14 @@ class TMetaFile {
   void OpenMemory(const void* data, std::size_t size);
   void Close();
   bool IsOpen() const { return fd_ >= 0 || mem_ != nullptr; }
+
+  // A regular file that reports no size (those of /proc and /sys) may still
+  // hold bytes: after this call reads go on to the end they meet, at most
+  // cap bytes, and Size() is cap. Unsized() tells such a file.
+  void ReadPastUnknownSize(std::int64_t cap);
+  bool Unsized() const { return unsized_; }
+  // A read failed (an I/O error) or was stopped; no later read returns data.
+  bool Failed() const { return failed_; }
 
   std::int64_t Size() const { return size_; }
   std::int64_t Pos() const { return pos_; }
@@ -67,10 +77,13 @@ class TMetaFile {
   // Small read-ahead: byte-wise header walks stay cheap while a reader never
   // pulls in more than one buffer beyond what it used.
   static constexpr std::size_t kBufferSize = 1024;
+  static constexpr std::size_t kLargeReadBytes = 4u << 20;
   unsigned char buf_[kBufferSize];
   std::int64_t bufStart_ = 0;
   std::size_t bufLen_ = 0;
   std::uint64_t bytesRead_ = 0;
+  bool unsized_ = false;
+  bool failed_ = false;
 };
 
 // True for an existing regular file (symlinks followed).

@@ -180,6 +180,8 @@ bool AssociateFileExtension(std::string_view extension, std::string_view descrip
   e.Set("Type", "Application");
   e.Set("Name", programName);
   e.Set("Exec", exec);
+  // The installed icon's theme name: file managers show it beside the files.
+  if (!e.Find("Icon")) e.Set("Icon", kDesktopId.substr(0, kDesktopId.size() - std::string_view(".desktop").size()));
   e.Set("MimeType", JoinList(types));
   if (!WriteDesktopEntry(file, e, reason)) return false;
   if (!UpdateDesktopDatabase(FolderOfPath(file), reason)) return false;

@@ -1,4 +1,5 @@
 #include "filelist/qt/columnsdialog.h"
+#include "core/qtstrings.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -10,10 +11,6 @@
 #include "filelist/filelistmodel.h"
 
 namespace qb {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TFileListViewColumnsDialog::TFileListViewColumnsDialog(TFileListModel& list, QWidget* parent)
     : list_(list), parent_(parent) {}
@@ -71,13 +68,13 @@ void TFileListViewColumnsDialog::Build() {
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(6, 10, 6, 10);
-  auto* reset = new QPushButton(Q(StrReset));
-  reset->setToolTip(Q(StrResetToDefault));
+  auto* reset = new QPushButton(ToQString(StrReset));
+  reset->setToolTip(ToQString(StrResetToDefault));
   reset->setObjectName("reset");
-  auto* ok = new QPushButton(Q(StrOk));
+  auto* ok = new QPushButton(ToQString(StrOk));
   ok->setObjectName("ok");
   ok->setDefault(true);
-  auto* cancel = new QPushButton(Q(StrCancel));
+  auto* cancel = new QPushButton(ToQString(StrCancel));
   cancel->setObjectName("cancel");
   for (QPushButton* b : {reset, ok, cancel}) b->setMinimumWidth(75);  // longer captions (German) widen it
   buttons->addWidget(reset);
@@ -94,7 +91,7 @@ void TFileListViewColumnsDialog::Build() {
 
 void TFileListViewColumnsDialog::Prepare() {
   if (!form_) Build();
-  form_->setWindowTitle(Q(StrColumns));
+  form_->setWindowTitle(ToQString(StrColumns));
   // Left alone otherwise: a window flipped for its language stays flipped.
   if (RightToLeft) form_->setLayoutDirection(Qt::RightToLeft);
   Refresh();

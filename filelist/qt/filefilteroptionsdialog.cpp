@@ -1,4 +1,5 @@
 #include "filelist/qt/filefilteroptionsdialog.h"
+#include "core/qtstrings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,8 +20,6 @@ namespace qb {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // Blanks and control characters off both ends.
 std::string TrimmedText(const std::string& s) {
   std::size_t b = 0, e = s.size();
@@ -37,7 +36,7 @@ class Page {
     layout_->setSpacing(5);
   }
   void Heading(const std::string& text) {
-    auto* label = new QLabel(Q(text));
+    auto* label = new QLabel(ToQString(text));
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
@@ -76,8 +75,8 @@ void TFileFilterOptionsDialog::Build() {
   Page p1(filterPage);
   p1.Heading(StrName);
   name_ = p1.Add(new QLineEdit);
-  matchCase_ = p1.Add(new QCheckBox(Q(StrMatchCase)));
-  regex_ = p1.Add(new QCheckBox(Q(StrRegularExpression)));
+  matchCase_ = p1.Add(new QCheckBox(ToQString(StrMatchCase)));
+  regex_ = p1.Add(new QCheckBox(ToQString(StrRegularExpression)));
   if (!AllowedExtensions.empty()) {
     p1.Heading(StrFormat);
     formats_ = p1.Add(new TOptionsPanel);
@@ -85,41 +84,41 @@ void TFileFilterOptionsDialog::Build() {
   } else {
     p1.Heading(StrExtension);
     extensions_ = p1.Add(new QLineEdit);
-    extensions_->setToolTip(Q(StrHint));
-    extensions_->setPlaceholderText(Q(StrHint));
+    extensions_->setToolTip(ToQString(StrHint));
+    extensions_->setPlaceholderText(ToQString(StrHint));
   }
   p1.Heading(StrOptions);
-  subfolders_ = p1.Add(new QCheckBox(Q(StrSearchSubfolders)));
-  hidden_ = p1.Add(new QCheckBox(Q(StrIncludeHidden)));
-  onlyText_ = p1.Add(new QCheckBox(Q(StrOnlyTextFiles)));
+  subfolders_ = p1.Add(new QCheckBox(ToQString(StrSearchSubfolders)));
+  hidden_ = p1.Add(new QCheckBox(ToQString(StrIncludeHidden)));
+  onlyText_ = p1.Add(new QCheckBox(ToQString(StrOnlyTextFiles)));
   p1.End();
-  tabs->addTab(filterPage, Q(StrFilter));
+  tabs->addTab(filterPage, ToQString(StrFilter));
 
   auto* settingsPage = new QWidget;
   Page p2(settingsPage);
   p2.Heading(StrApplication);
-  onlyFolders_ = p2.Add(new QRadioButton(Q(StrFilterOnlyFolders)));
-  singleFiles_ = p2.Add(new QRadioButton(Q(StrFilterSingleFiles)));
+  onlyFolders_ = p2.Add(new QRadioButton(ToQString(StrFilterOnlyFolders)));
+  singleFiles_ = p2.Add(new QRadioButton(ToQString(StrFilterSingleFiles)));
   auto* application = new QButtonGroup(settingsPage);
   application->addButton(onlyFolders_);
   application->addButton(singleFiles_);
   p2.Heading(StrUpdate);
-  p2.Add(new QLabel(Q(StrUpdateAfterFilterChange)));
+  p2.Add(new QLabel(ToQString(StrUpdateAfterFilterChange)));
   auto* updatePanel = p2.Add(new QWidget);
   auto* updateLayout = new QVBoxLayout(updatePanel);
   updateLayout->setContentsMargins(0, 0, 0, 0);
-  always_ = new QRadioButton(Q(StrAlways));
-  never_ = new QRadioButton(Q(StrNever));
-  ask_ = new QRadioButton(Q(StrAsk));
+  always_ = new QRadioButton(ToQString(StrAlways));
+  never_ = new QRadioButton(ToQString(StrNever));
+  ask_ = new QRadioButton(ToQString(StrAsk));
   for (QRadioButton* b : {always_, never_, ask_}) updateLayout->addWidget(b);
   p2.End();
-  tabs->addTab(settingsPage, Q(StrSettings));
+  tabs->addTab(settingsPage, ToQString(StrSettings));
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 10, 0, 10);
   buttons->addStretch(1);
-  auto* ok = new QPushButton(Q(StrOK));
-  auto* cancel = new QPushButton(Q(StrCancel));
+  auto* ok = new QPushButton(ToQString(StrOK));
+  auto* cancel = new QPushButton(ToQString(StrCancel));
   for (QPushButton* b : {ok, cancel}) {
     b->setMinimumWidth(75);  // longer captions (German) widen it
     buttons->addWidget(b);
@@ -134,14 +133,14 @@ void TFileFilterOptionsDialog::Build() {
 }
 
 void TFileFilterOptionsDialog::ToControls() {
-  form_->setWindowTitle(Q(StrTitle));
+  form_->setWindowTitle(ToQString(StrTitle));
   // Left alone otherwise: a window flipped for its language stays flipped.
   if (RightToLeft) form_->setLayoutDirection(Qt::RightToLeft);
-  name_->setText(Q(NamePattern));
+  name_->setText(ToQString(NamePattern));
   matchCase_->setChecked(NameMatchCase);
   regex_->setChecked(NameRegEx);
   if (formats_) formats_->SetOptionsAsText(Extensions, AllowedExtensions);
-  if (extensions_) extensions_->setText(Q(Extensions));
+  if (extensions_) extensions_->setText(ToQString(Extensions));
   subfolders_->setChecked(SearchSubfolders);
   hidden_->setChecked(IncludeHidden);
   onlyText_->setChecked(OnlyTextFiles);

@@ -2,7 +2,15 @@
 
 namespace qb {
 
-TFileListViewProgressWindow::TFileListViewProgressWindow() { obj_.AutoRefreshGUIOnValueChange = false; }
+// The search refreshes every 50 ms rather than the window's 200: each
+// refresh is also the window's only turn of the event loop while the
+// search runs, and a fifth of a second between turns shows as a stall.
+TFileListViewProgressWindow::TFileListViewProgressWindow() {
+  obj_.AutoRefreshGUIOnValueChange = false;
+  obj_.RefreshGUIInterval = 50;
+}
+
+TFileListViewProgressWindow::~TFileListViewProgressWindow() { obj_.CloseDialog(); }
 
 void TFileListViewProgressWindow::Show(const TFileListViewSearchProgressTexts& t) {
   auto take = [](std::string& field, const std::string& text) {

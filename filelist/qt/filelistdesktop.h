@@ -26,6 +26,9 @@ class TFileListViewSysIcons : public TFileListViewIconSource {
 class TFileListViewProgressWindow : public TFileListViewSearchProgress {
  public:
   TFileListViewProgressWindow();
+  // The list lets go of the window when the search ends, before its
+  // closing work: the window leaves the screen here.
+  ~TFileListViewProgressWindow() override;
   void Show(const TFileListViewSearchProgressTexts& texts) override;
   void SetCurrentFile(const std::string& path) override { obj_.SetCurrentFile(path); }
   void SetCurrentFolder(const std::string& path) override { obj_.SetCurrentFolder(path); }

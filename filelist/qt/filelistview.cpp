@@ -1,4 +1,5 @@
 #include "filelist/qt/filelistview.h"
+#include "core/qtstrings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,8 +35,6 @@
 namespace qb {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Paints cells as the standard delegate does, but never toggles a check
 // mark by itself: the view does that in its own press handler, so one
@@ -102,7 +101,7 @@ class TFileListDelegate : public QStyledItemDelegate {
 
 // A Qt file-dialog filter from the list's "Name|*.a;*.b|..." form.
 QString QtDialogFilter(const std::string& filter) {
-  const QStringList parts = Q(filter).split('|');
+  const QStringList parts = ToQString(filter).split('|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString name = parts[i];
@@ -117,7 +116,7 @@ QString QtDialogFilter(const std::string& filter) {
 }
 
 bool IsRunnable(const std::string& path) {
-  const QFileInfo fi(Q(path));
+  const QFileInfo fi(ToQString(path));
   return fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0 || (fi.isFile() && fi.isExecutable());
 }
 
@@ -141,10 +140,10 @@ bool TFileListShell::ConfirmRun(const std::string& path, const std::string& titl
   return ShowYesNoDialog(title, text, "OK", "Cancel");
 }
 void TFileListShell::Inform(const std::string& title, const std::string& text) {
-  QMessageBox::information(QApplication::activeWindow(), Q(title), Q(text));
+  QMessageBox::information(QApplication::activeWindow(), ToQString(title), ToQString(text));
 }
 void TFileListShell::Error(const std::string& title, const std::string& text) {
-  QMessageBox::critical(QApplication::activeWindow(), Q(title), Q(text));
+  QMessageBox::critical(QApplication::activeWindow(), ToQString(title), ToQString(text));
 }
 
 // ---- Construction ----------------------------------------------------------------
@@ -187,8 +186,11 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     QMetaObject::invokeMethod(
         this, [this] { if (reading_) reading_->Drain(); }, Qt::QueuedConnection);
   });
+  // The arrow names the automatic sort's column, or none when that column
+  // is not shown.
   reading_->AutoSort = [this](TFileListModel& l) {
     AutoSort(l, model_->CellTexts().OnFetchDynamicColumnContent);
+    if (l.AutoSortColumn != flvColNone) header()->setSortIndicatorShown(false);
     TFileListViewColumnType type = flvColNone;
     std::int32_t custom = 0;
     for (int i = 0; l.AutoSortColumn != flvColNone && i < header()->count(); ++i)
@@ -232,17 +234,38 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     header()->setSortIndicator(arrow->first, arrow->second);
     ColumnClicked(section);
   });
-  connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int) {
+  // A width the user gives a column is the list's width of that column from
+  // then on: rebuilding the header (new captions, a new column set) keeps it.
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (syncingHeader_) return;
     CloseCellEditor();
+    if (resettingRows_ || section < 0 || size <= 0) return;
+    TFileListModel& l = *list_;
+    const auto p = static_cast<std::size_t>(section);
+    if (p >= l.VisibleColumns.size() || p >= l.HeaderColumns.size()) return;
+    const std::int32_t info = l.VisibleColumns[p];
+    if (info >= 0 && static_cast<std::size_t>(info) < l.ColumnInfos.size())
+      l.ColumnInfos[static_cast<std::size_t>(info)].Width = size;
+    l.HeaderColumns[p].Width = size;
   });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
   // Any change of the rows (sort, removal, clear, drop, the file limit's
   // cut) closes the editor without committing.
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { CloseCellEditor(); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    resettingRows_ = true;
+    CloseCellEditor();
+  });
   connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { CloseCellEditor(); });
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { SyncHeader(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    resettingRows_ = false;
+    SyncHeader();
+  });
+  // Added entries come at the end: the list is sorted again only by the
+  // automatic sort (whose arrow then comes back), so a header's arrow would
+  // claim an order the new rows do not keep.
+  connect(model_, &QAbstractItemModel::rowsInserted, this,
+          [this] { header()->setSortIndicatorShown(false); });
   connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] { SyncHeader(); });
 
   list_->ControlWidth = viewport()->width();
@@ -526,7 +549,7 @@ void TFileListView::startDrag(Qt::DropActions) {
   mime->setData(RowsMimeType(), DragToken());
   QList<QUrl> urls;
   urls.reserve(static_cast<qsizetype>(items.size()));
-  for (std::int32_t i : items) urls << QUrl::fromLocalFile(Q(list_->Items[static_cast<std::size_t>(i)].FullPath));
+  for (std::int32_t i : items) urls << QUrl::fromLocalFile(ToQString(list_->Items[static_cast<std::size_t>(i)].FullPath));
   mime->setUrls(urls);
   auto* drag = new QDrag(this);
   drag->setMimeData(mime);
@@ -668,9 +691,9 @@ void TFileListView::RemoveByStatus(std::int32_t status, bool sameStatus) {
 
 void TFileListView::ShowAddFilesDialog() {
   if (list_->CommandsRefused()) return;
-  const QString start = list_->LastFolder.empty() ? QDir::currentPath() : Q(list_->LastFolder);
+  const QString start = list_->LastFolder.empty() ? QDir::currentPath() : ToQString(list_->LastFolder);
   const QStringList files = QFileDialog::getOpenFileNames(
-      this, Q(list_->StrRes.StrAddFilesTitle), start,
+      this, ToQString(list_->StrRes.StrAddFilesTitle), start,
       QtDialogFilter(list_->FileExtensionFilter.GetDialogFilter()));
   if (files.isEmpty()) return;
   list_->LastFolder = QFileInfo(files.first()).absolutePath().toStdString();
@@ -715,6 +738,14 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.FilterNameMatchCase = l.FileNameFilter.MatchCase;
     dlg.MultiSelect = true;
     dlg.BiDiMode = layoutDirection();
+    // A mistyped path is said at once and the dialog stays, path and all.
+    dlg.CanAccept = [&] {
+      if (dlg.SelectedDir().empty() || IsFolder(dlg.SelectedDirs().empty() ? dlg.SelectedDir()
+                                                                           : dlg.SelectedDirs().front()))
+        return true;
+      Shell().Error(l.StrRes.StrError, l.StrRes.StrDirectoryNotFound);
+      return false;
+    };
     ok = dlg.Execute() && !dlg.SelectedDir().empty();
     if (ok) {
       l.LastFolder = dlg.SelectedDir();
@@ -747,19 +778,19 @@ void TFileListView::ShowSearchFolderDialog() {
 void TFileListView::ShowExportFileListDialog() {
   if (list_->CommandsRefused() || !ExportFileListHook) return;
   const TFileListViewStrRes& t = list_->StrRes;
-  const QString filter = Q(t.StrFileList + " (*." + list_->FileListExportExt + ");;" + t.StrTextFile + " (*.txt)");
-  const QString path = QFileDialog::getSaveFileName(this, Q(t.StrExportFileList),
-                                                    Q(list_->LastFolder + "/" + t.StrFileList), filter);
+  const QString filter = ToQString(t.StrFileList + " (*." + list_->FileListExportExt + ");;" + t.StrTextFile + " (*.txt)");
+  const QString path = QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
+                                                    ToQString(list_->LastFolder + "/" + t.StrFileList), filter);
   if (!path.isEmpty()) ExportFileListHook(*this, path.toStdString());
 }
 
 void TFileListView::ShowImportFileListDialog() {
   if (list_->CommandsRefused() || !ImportFileListsHook) return;
   const TFileListViewStrRes& t = list_->StrRes;
-  const QString filter = Q(t.StrFileLists + " (*." + list_->FileListExportExt + ");;" + t.StrTextFiles +
+  const QString filter = ToQString(t.StrFileLists + " (*." + list_->FileListExportExt + ");;" + t.StrTextFiles +
                            " (*.txt);;" + t.StrAllFiles + " (*)");
   const QStringList files =
-      QFileDialog::getOpenFileNames(this, Q(t.StrImportFileList), Q(list_->LastFolder), filter);
+      QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList), ToQString(list_->LastFolder), filter);
   TStrArray paths;
   for (const QString& f : files)
     if (QFileInfo::exists(f)) paths.push_back(f.toStdString());
@@ -860,22 +891,23 @@ void TFileListView::SetPopUpMenuCaptions() {
     if (tag == flpSeparator) continue;
     if (tag >= flpCustomBase) {
       const auto k = static_cast<std::size_t>(tag - flpCustomBase);
-      if (k < PopUpCustomItems.size()) a->setText(Q(PopUpCustomItems[k].Caption));
+      if (k < PopUpCustomItems.size()) a->setText(ToQString(PopUpCustomItems[k].Caption));
       continue;
     }
-    a->setText(Q(PopUpMenuCaption(list_->StrRes, tag)));
+    a->setText(ToQString(PopUpMenuCaption(list_->StrRes, tag)));
   }
   for (QMenu* sub : statusMenus_) {
     if (!sub) continue;
     const auto actions = sub->actions();
     if (static_cast<std::size_t>(actions.size()) != list_->StatusTexts.size()) continue;
-    for (int j = 0; j < actions.size(); ++j) actions[j]->setText(Q(list_->StatusTexts[static_cast<std::size_t>(j)]));
+    for (int j = 0; j < actions.size(); ++j) actions[j]->setText(ToQString(list_->StatusTexts[static_cast<std::size_t>(j)]));
   }
 }
 
 void TFileListView::PopUpMenuOpening() {
   if (!popup_) return;
   popup_->setLayoutDirection(layoutDirection());
+  for (QMenu* sub : popup_->findChildren<QMenu*>()) sub->setLayoutDirection(layoutDirection());
   TFileListPopUpState state;
   state.SelectedRows = SelectedRowCount();
   state.Entries = list_->GetItemCount();
@@ -922,10 +954,21 @@ void TFileListView::PopUpMenuClick(std::int32_t tag) {
   if (k >= PopUpCustomItems.size()) return;
   std::string path;
   std::int32_t id = 0, index = -1;
-  if (GetSelectedItemInfo(path, id, index))
-    OnPopUpClick(PopUpCustomItems[k].ID, currentIndex().row(), index, id, path);
-  else
+  if (!GetSelectedItemInfo(path, id, index)) {
     OnPopUpClick(PopUpCustomItems[k].ID, -1, -1, 0, std::string());
+    return;
+  }
+  // The row of the entry reported, which is not the current row when that
+  // one is not selected.
+  std::int32_t row = -1;
+  if (const QModelIndex cur = currentIndex(); cur.isValid() && RowToItemIndex(*list_, cur.row()) == index) {
+    row = cur.row();
+  } else {
+    const auto rows = SelectedRows();
+    for (std::size_t r = 0; r < rows.size() && row < 0; ++r)
+      if (rows[r] && RowToItemIndex(*list_, static_cast<std::int32_t>(r)) == index) row = static_cast<std::int32_t>(r);
+  }
+  OnPopUpClick(PopUpCustomItems[k].ID, row, index, id, path);
 }
 
 void TFileListView::contextMenuEvent(QContextMenuEvent* event) {
@@ -977,7 +1020,7 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& cell) {
   }
   const QModelIndex idx = model_->index(cell.ItemIndex, cell.ColumnPosition);
   scrollTo(idx, QAbstractItemView::EnsureVisible);
-  const QString start = Q(EditorStartText(*list_, cell, value));
+  const QString start = ToQString(EditorStartText(*list_, cell, value));
   QWidget* editor = nullptr;
   const TFileListViewColumnInfo& info = list_->ColumnInfos[static_cast<std::size_t>(cell.ColumnInfoIndex)];
   if (cell.EditType == flvEditText) {
@@ -992,7 +1035,7 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& cell) {
     auto* c = new QComboBox(viewport());
     c->setMaxVisibleItems(16);
     c->setEditable(cell.EditType == flvEditDropDown);
-    for (const std::string& s : info.DropDownItems) c->addItem(Q(s));
+    for (const std::string& s : info.DropDownItems) c->addItem(ToQString(s));
     if (c->isEditable()) {
       c->setEditText(start);
     } else {

@@ -233,6 +233,7 @@ class TFileListView : public QTreeView {
   QPointer<QLineEdit> editorEdit_;
   QPointer<QComboBox> editorCombo_;
   bool syncingHeader_ = false;
+  bool resettingRows_ = false;  // between the model's reset signals
 
   TFileListShell& Shell() { return shell_ ? *shell_ : defaultShell_; }
 };

@@ -67,6 +67,11 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
                             std::int32_t maxRows, std::int32_t* shownRows,
                             std::int32_t* totalRows) {
   const TFileListViewExportFormatInfo& o = list.ExportFormatInfo;
+  // The renderer outlives the work whose progress it is told.
+  struct ProgressScope {
+    TImageAndPrintObj& r;
+    ~ProgressScope() { r.Progress = nullptr; }
+  } progressScope{r};
   bool textStyle = false;
   if (printSettings) {
     r.SetFontSize(o.PrintFontSize);
@@ -100,9 +105,25 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
     if (totalRows) *totalRows = total;
     if (shownRows) *shownRows = std::min(total, maxRows);
     r.SetFontName(o.TextStyleFontName);
+    if (r.Mode() == kRenderPrinter) {
+      // Paper cannot grow as a bitmap does: a text wider than the page is
+      // printed smaller rather than cut at the right margin.
+      std::int64_t widest = 0;
+      for (std::size_t pos = 0, line = 0; pos <= text.size(); ++line) {
+        if (progress && line % 256 == 0 &&
+            !progress(static_cast<std::int64_t>(pos), 2 * static_cast<std::int64_t>(text.size())))
+          return false;
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        widest = std::max<std::int64_t>(widest, r.TextWidth(text.substr(pos, end - pos)));
+        pos = end + 2;
+      }
+      r.FitToPrintableWidth(widest);
+    }
     r.ResetPosition();
+    r.Progress = progress;
     r.WriteText(text, 0, true);
-    return true;
+    return !r.Stopped();
   }
 
   const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
@@ -113,21 +134,43 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
   if (totalRows) *totalRows = static_cast<std::int32_t>(table.size());
   if (maxRows > 0 && table.size() > static_cast<std::size_t>(maxRows)) table.resize(maxRows);
   if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
+  TIPOColumnInfoRecArr columns;
+  for (const TFileListViewExportColumnFormatInfo& c : GetExportColumnFormatInfos(list))
+    columns.push_back({RendererAlignment(c.Alignment), c.Caption});
+  const bool heading = o.OverallHeading && !o.OverallHeadingText.empty();
+  const std::string info = HasInfoLines(list) ? GetInfoLine(list) : std::string();
+  // The drawing of a long table in slices, as the table's build was.
+  r.Progress = progress;
+  if (r.Mode() == kRenderPrinter) {
+    // Every column on the paper: a table (or heading, or totals) wider than
+    // the printable width scales the pages down to it.
+    std::int64_t widest = r.TableWidth(captionRow, columns, table);
+    if (r.Stopped()) return false;
+    if (heading) {
+      r.SetFontBold(true);
+      widest = std::max<std::int64_t>(widest, r.TextWidth(o.OverallHeadingText));
+      r.SetFontBold(false);
+    }
+    if (!info.empty()) {
+      r.SetFontItalic(true);
+      widest = std::max<std::int64_t>(widest, r.TextWidth(info));
+      r.SetFontItalic(false);
+    }
+    r.FitToPrintableWidth(widest);
+  }
   r.ResetPosition();
-  if (o.OverallHeading && !o.OverallHeadingText.empty()) {
+  if (heading) {
     r.SetFontBold(true);
     r.WriteLine(o.OverallHeadingText, 0, true);
     r.WriteLine(std::string(), 0, true);
     r.SetFontBold(false);
   }
-  TIPOColumnInfoRecArr columns;
-  for (const TFileListViewExportColumnFormatInfo& c : GetExportColumnFormatInfos(list))
-    columns.push_back({RendererAlignment(c.Alignment), c.Caption});
   r.WriteTable(captionRow, columns, table);
+  if (r.Stopped()) return false;
   if (HasInfoLines(list)) {
     if (grouped) r.WriteLine(std::string(), 0, true);
     r.SetFontItalic(true);
-    r.WriteLine(GetInfoLine(list), 0, true);
+    r.WriteLine(info, 0, true);
   }
   return true;
 }

@@ -4,11 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/basic.h"
 #include "filelist/spreadsheet/columnspec.h"
 
 namespace qb {
+
+// The parts of the text: the header for a table of rows x columns, one
+// row's tuple; "EOD" ends the text.
+void AppendDifHeader(std::string& out, std::string_view sheetName, std::size_t columns,
+                     std::size_t rows);
+void AppendDifRow(std::string& out, const TStrArray& cells);
 
 class TDocDIF {
  public:
@@ -28,7 +35,8 @@ class TDocDIF {
 
   // CR LF after every line but the last ("EOD"). Texts are quoted with
   // inner quotes doubled; bytes that are not UTF-8 take their Latin-1
-  // reading.
+  // reading; control characters and line separators become U+FFFD, so every
+  // string item stays on its one line.
   std::string GetText() const;
 
   // Writes GetText() in Encoding without a byte-order mark by a safe

@@ -102,14 +102,13 @@ bool TDocODSMinimal::WriteContent(TTextSink& sink, bool withProgress) {
 
   const TCSDataTypeArr types = GetColumnDataTypes();
   std::string number;
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
-    if (withProgress && !Progress(r)) return false;
+  const bool done = ForEachRow(withProgress, [&](std::size_t, const TStrArray& row,
+                                                 const TStrArray* links) {
     out += "<table:table-row>";
-    const TStrArray& row = rows_[r];
-    for (std::size_t c = 0; c < row.size(); ++c) {
+    for (std::size_t c = 0; c < row.size() && c < types.size(); ++c) {
       const std::string_view text =
           CutChars(row[c], static_cast<std::size_t>(limits::kMaxCellChars));
-      const std::string link = LinkTarget(r, c);
+      const std::string link = LinkTarget(links, c);
       if (!link.empty()) {
         out += "<table:table-cell office:value-type=\"string\"><text:p><text:a xlink:href=\"";
         AppendXmlAttribute(out, link);
@@ -158,7 +157,9 @@ bool TDocODSMinimal::WriteContent(TTextSink& sink, bool withProgress) {
     }
     out += "</table:table-row>";
     sink.Check();
-  }
+    return true;
+  });
+  if (!done) return false;
   out += "</table:table></office:spreadsheet></office:body></office:document-content>";
   return true;
 }

@@ -152,6 +152,10 @@ TCSWidthType TDocBaseSpreadsheetMinimal::ColumnWidthType(std::int32_t column,
 }
 
 std::int32_t TDocBaseSpreadsheetMinimal::ContentWidth(std::int32_t column) const {
+  if (source_.ForEach)
+    return static_cast<std::size_t>(column) < source_.ContentWidths.size()
+               ? source_.ContentWidths[static_cast<std::size_t>(column)]
+               : 0;
   std::size_t best = 0;
   for (const auto& r : rows_) {
     const std::string& cell = r[static_cast<std::size_t>(column)];
@@ -161,9 +165,24 @@ std::int32_t TDocBaseSpreadsheetMinimal::ContentWidth(std::int32_t column) const
   return static_cast<std::int32_t>(std::min<std::size_t>(best, INT32_MAX));
 }
 
-std::string TDocBaseSpreadsheetMinimal::LinkTarget(std::size_t row, std::size_t column) const {
-  if (!CreateLinks || row >= links_.size() || column >= links_[row].size()) return "";
-  const std::string& link = links_[row][column];
+bool TDocBaseSpreadsheetMinimal::ForEachRow(
+    bool withProgress, const std::function<bool(std::size_t, const TStrArray&, const TStrArray*)>& row) const {
+  if (source_.ForEach) {
+    std::size_t r = 0;
+    return source_.ForEach([&](const TStrArray& cells, const TStrArray* links) {
+      return row(r++, cells, links);
+    });
+  }
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    if (withProgress && !Progress(r)) return false;
+    if (!row(r, rows_[r], r < links_.size() ? &links_[r] : nullptr)) return false;
+  }
+  return true;
+}
+
+std::string TDocBaseSpreadsheetMinimal::LinkTarget(const TStrArray* links, std::size_t column) const {
+  if (!CreateLinks || !links || column >= links->size()) return "";
+  const std::string& link = (*links)[column];
   if (!link.empty() && link[0] == '/') return FileUrlFromPath(link);
   return link;
 }
@@ -206,7 +225,7 @@ bool TDocBaseSpreadsheetMinimal::SavePackage(const std::string& target,
                                              bool storeFirstUncompressed) {
   lastError_.clear();
   cancelled_ = false;
-  if (static_cast<std::int64_t>(rows_.size()) > limits::kMaxSheetRows ||
+  if (RowCount() > limits::kMaxSheetRows ||
       ColumnCount() > limits::kMaxSheetColumns) {
     lastError_ = "the table has more rows or columns than a sheet holds (" +
                  std::to_string(limits::kMaxSheetRows) + " rows, " +

@@ -106,6 +106,21 @@ class TDocBaseSpreadsheetMinimal {
   // beyond the table are ignored. Cell texts never make links themselves.
   void SetLinks(TStrArray2D links) { links_ = std::move(links); }
 
+  // Rows handed over one at a time instead of a held table: the count and
+  // the content widths (characters per column, as ContentWidth measures)
+  // are known beforehand, and ForEach calls its callback once per row in
+  // order (links: that row's link targets, or nullptr), returning false
+  // when the callback or its own progress stopped it. The table set by
+  // SetData is then not used; OnProgress is the source's business.
+  using TRowCallback = std::function<bool(const TStrArray& cells, const TStrArray* links)>;
+  struct TRowSource {
+    std::int64_t Rows = 0;
+    std::int32_t Columns = 0;
+    std::vector<std::int32_t> ContentWidths;
+    std::function<bool(const TRowCallback&)> ForEach;
+  };
+  void SetRowSource(TRowSource source) { source_ = std::move(source); }
+
   // One entry per column of the first row.
   TCSDataTypeArr GetColumnDataTypes() const;
   TCSAlignmentArr GetColumnAlignments() const;
@@ -133,16 +148,25 @@ class TDocBaseSpreadsheetMinimal {
   };
 
   std::int32_t ColumnCount() const {
+    if (source_.ForEach) return source_.Rows > 0 ? source_.Columns : 0;
     return rows_.empty() ? 0 : static_cast<std::int32_t>(rows_[0].size());
   }
+  std::int64_t RowCount() const {
+    return source_.ForEach ? source_.Rows : static_cast<std::int64_t>(rows_.size());
+  }
+  // Calls row(index, cells, links) for every row in order, from the held
+  // table (with OnProgress) or from the row source; false when stopped.
+  bool ForEachRow(bool withProgress,
+                  const std::function<bool(std::size_t, const TStrArray&, const TStrArray*)>& row) const;
   // The width type of column (0-based): specified, else dynamic when
   // DynamicColumnWidth is set, else default; width is the specified one.
   TCSWidthType ColumnWidthType(std::int32_t column, double& width) const;
   // The content width of a column in characters, the cell texts counted as
   // they are (links do not travel in the text).
   std::int32_t ContentWidth(std::int32_t column) const;
-  // The link target of a cell, "" when it is none.
-  std::string LinkTarget(std::size_t row, std::size_t column) const;
+  // The link target of a cell (links: its row of the link table), "" when
+  // it is none.
+  std::string LinkTarget(const TStrArray* links, std::size_t column) const;
   // Calls OnProgress when row is due; false when it asks to cancel.
   bool Progress(std::size_t row) const {
     if (!OnProgress || row % limits::kProgressRowStep != 0) return true;
@@ -157,6 +181,7 @@ class TDocBaseSpreadsheetMinimal {
 
   TStrArray2D rows_;
   TStrArray2D links_;
+  TRowSource source_;
   TColumnSpecificationObj spec_;
   std::string lastError_;
   bool cancelled_ = false;

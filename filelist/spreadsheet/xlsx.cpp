@@ -193,8 +193,8 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
     spans += "\">";
   }
   std::string ref, number;
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
-    if (withProgress && !Progress(r)) return false;
+  const bool done = ForEachRow(withProgress, [&](std::size_t r, const TStrArray& row,
+                                                 const TStrArray* links) {
     char rowBuf[24];
     const auto rowEnd = std::to_chars(rowBuf, rowBuf + sizeof rowBuf, r + 1).ptr;
     const std::string_view rowNo(rowBuf, static_cast<std::size_t>(rowEnd - rowBuf));
@@ -205,15 +205,14 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
     } else {
       out += "<row>";
     }
-    const TStrArray& row = rows_[r];
-    for (std::size_t c = 0; c < row.size(); ++c) {
+    for (std::size_t c = 0; c < row.size() && c < letters.size(); ++c) {
       ref = letters[c];
       ref += rowNo;
       const std::string_view text = CutChars(row[c], static_cast<std::size_t>(limits::kMaxCellChars));
       std::string_view value = text;
       const char* type = "inlineStr";
       int style = -1;
-      std::string link = LinkTarget(r, c);
+      std::string link = LinkTarget(links, c);
       if (!link.empty()) {
         Hyperlinks.emplace_back(ref, std::move(link));
       } else {
@@ -258,7 +257,9 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
     }
     out += "</row>";
     sink.Check();
-  }
+    return true;
+  });
+  if (!done) return false;
   out += "</sheetData>";
   if (CreateLinks && !Hyperlinks.empty()) {
     out += "<hyperlinks>";

@@ -1,4 +1,5 @@
 #include "framework/qt/actionlist_controls.h"
+#include "core/qtstrings.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,8 +15,6 @@
 namespace qb {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string TextOr(int id, const std::string& fallback) {
   if (id < 0 || id >= static_cast<int>(SprTexts.size())) return fallback;
@@ -42,7 +41,7 @@ QLabel* MakeBoldLabel(const QString& text, QWidget* parent) {
 std::string ActionOptionItemText(int textID, int option) {
   static const char* const replacements[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
   const std::string x = option < 3 ? replacements[option]
-                                   : "-w (" + Q(TextOr(33, "Repeat")).toLower().toStdString() + ")";
+                                   : "-w (" + ToQString(TextOr(33, "Repeat")).toLower().toStdString() + ")";
   return StrReplaceAll(TextOr(textID, ""), "<X>", x);
 }
 
@@ -368,14 +367,14 @@ void TActionConfig::ApplyChoiceRule(int param) {
       break;
     default: break;
   }
-  if (label != -1 && (visible == 2 || visible == 3)) params_[1].Label->setText(Q(TextOr(label, "") + ":"));
+  if (label != -1 && (visible == 2 || visible == 3)) params_[1].Label->setText(ToQString(TextOr(label, "") + ":"));
 }
 
 void TActionConfig::ApplyTypeCaptions(int /*language*/) {
   const auto* t = Type();
   if (t == nullptr) return;
   auto setLabel = [](QLabel* l, int id) {
-    if (id >= 0) l->setText(Q(TextOr(id, "") + ":"));
+    if (id >= 0) l->setText(ToQString(TextOr(id, "") + ":"));
   };
   setLabel(params_[0].Label, t->Param1LabelTextID);
   setLabel(params_[1].Label, t->Param2LabelTextID);
@@ -388,7 +387,7 @@ void TActionConfig::ApplyTypeCaptions(int /*language*/) {
   setBox(scopes_[0].Selected, t->Scope1SelectedTextID);
   setBox(scopes_[1].All, t->Scope2AllTextID);
   setBox(scopes_[1].Selected, t->Scope2SelectedTextID);
-  optionsLabel_->setText(Q(TextOr(26, "Options")));
+  optionsLabel_->setText(ToQString(TextOr(26, "Options")));
   optionBoxes_[0]->SetCaption(TextOr(104, "Match Case") + " (-c)");
   optionBoxes_[1]->SetCaption(TextOr(107, "Interpret as Regular Expression") + " (-r)");
   optionBoxes_[2]->SetCaption(TextOr(110, "Total Text must match") + " (-a)");

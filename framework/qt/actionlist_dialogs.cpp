@@ -1,4 +1,5 @@
 #include "framework/qt/actionlist_dialogs.h"
+#include "core/qtstrings.h"
 
 #include <filesystem>
 
@@ -31,18 +32,15 @@ namespace qb {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string T(int id) { return SprText(id); }
 
 constexpr Qt::WindowFlags kToolWindow = Qt::Window | Qt::WindowStaysOnTopHint |
                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
 }
-
 
 }  // namespace
 
@@ -246,7 +244,7 @@ void TActionListEditor::Open(std::int32_t editorIndex, std::int32_t controlIndex
   loading_ = true;
   if (listType == alkNew) {
     newList_ = true;
-    name_->setText(Q(T(682)));
+    name_->setText(ToQString(T(682)));
   } else if (listType == alkDefault) {
     newList_ = false;
     name_->setText("default");
@@ -255,7 +253,7 @@ void TActionListEditor::Open(std::int32_t editorIndex, std::int32_t controlIndex
     saveNewAction_->setVisible(true);
   } else {
     newList_ = false;
-    name_->setText(Q(GetFileNameBeforeFirstDot(text)));
+    name_->setText(ToQString(GetFileNameBeforeFirstDot(text)));
     LoadFile(text);
   }
   loading_ = false;
@@ -312,34 +310,34 @@ void TActionListEditor::UpdateCaption() {
   } else {
     caption = T(680);
   }
-  setWindowTitle(Q(caption));
+  setWindowTitle(ToQString(caption));
 }
 
 void TActionListEditor::UpdateLanguage(int language) {
-  fileMenu_->setTitle(Q(T(9)));
-  saveAction_->setText(Q(T(200)));
-  saveNewAction_->setText(Q(T(683)));
-  closeAction_->setText(Q(T(221)));
-  viewMenu_->setTitle(Q(T(123)));
-  listAction_->setText(Q(T(253)));
-  textAction_->setText(Q(T(555)));
-  nameLabel_->setText(Q(T(686)));
-  newActionLabel_->setText(Q(T(696)));
-  add_->setText(Q(T(512)));
-  update_->setText(Q(T(35)));
-  tabsLabel_->setText(Q(T(679)));
-  tabs_->setTabText(0, Q(T(253)));
-  tabs_->setTabText(1, Q(T(555)));
-  save_->setText(Q(T(200)));
-  discard_->setText(Q(T(68)));
+  fileMenu_->setTitle(ToQString(T(9)));
+  saveAction_->setText(ToQString(T(200)));
+  saveNewAction_->setText(ToQString(T(683)));
+  closeAction_->setText(ToQString(T(221)));
+  viewMenu_->setTitle(ToQString(T(123)));
+  listAction_->setText(ToQString(T(253)));
+  textAction_->setText(ToQString(T(555)));
+  nameLabel_->setText(ToQString(T(686)));
+  newActionLabel_->setText(ToQString(T(696)));
+  add_->setText(ToQString(T(512)));
+  update_->setText(ToQString(T(35)));
+  tabsLabel_->setText(ToQString(T(679)));
+  tabs_->setTabText(0, ToQString(T(253)));
+  tabs_->setTabText(1, ToQString(T(555)));
+  save_->setText(ToQString(T(200)));
+  discard_->setText(ToQString(T(68)));
   CaptionActionListColumns(list_);
   const std::pair<int, int> plain[] = {{cmdCopy, 40}, {cmdPaste, 41}, {cmdSwap, 699},
                                        {cmdRemoveSelected, 55}, {cmdRemoveNotSelected, 58},
                                        {cmdRemoveAll, 53}};
-  for (auto [command, text] : plain) PopupItem(command)->setText(Q(T(text)));
+  for (auto [command, text] : plain) PopupItem(command)->setText(ToQString(T(text)));
   for (int i = 0; i < 4; ++i) {
-    PopupItem(cmdAddOption + i)->setText(Q(ActionOptionItemText(700, i)));
-    PopupItem(cmdRemoveOption + i)->setText(Q(ActionOptionItemText(701, i)));
+    PopupItem(cmdAddOption + i)->setText(ToQString(ActionOptionItemText(700, i)));
+    PopupItem(cmdRemoveOption + i)->setText(ToQString(ActionOptionItemText(701, i)));
   }
   if (mode_ == 0 && model_ != nullptr) {
     for (int r = 0; r < list_->GetItemCount(); ++r) {
@@ -417,7 +415,7 @@ void TActionListEditor::Command(int command) {
       listType_ = alkStored;
       file_.clear();
       newList_ = true;
-      setWindowTitle(Q(T(682)));
+      setWindowTitle(ToQString(T(682)));
       modified_ = true;
       saveNewAction_->setVisible(false);
       break;
@@ -446,7 +444,7 @@ void TActionListEditor::Command(int command) {
     case cmdCopy: {
       std::string text;
       ActionListViewToText(rows, model_, true, text);
-      if (!Trim(text).empty()) QApplication::clipboard()->setText(Q(text));
+      if (!Trim(text).empty()) QApplication::clipboard()->setText(ToQString(text));
       break;
     }
     case cmdPaste: {
@@ -592,10 +590,10 @@ void TActionListNewActionDialog::Open(std::int32_t dialogIndex, std::int32_t con
 }
 
 void TActionListNewActionDialog::UpdateLanguage(int language) {
-  setWindowTitle(Q(T(696)));
-  label_->setText(Q(T(677)));
-  add_->setText(Q(T(695)));
-  cancel_->setText(Q(T(196)));
+  setWindowTitle(ToQString(T(696)));
+  label_->setText(ToQString(T(677)));
+  add_->setText(ToQString(T(695)));
+  cancel_->setText(ToQString(T(196)));
   chooser_->RefreshTypeCaptions(language);
   config_->ApplyTypeCaptions(language);
 }

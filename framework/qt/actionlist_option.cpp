@@ -1,4 +1,5 @@
 #include "framework/qt/actionlist_option.h"
+#include "core/qtstrings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,7 +31,6 @@ namespace qb {
 namespace {
 
 namespace fs = std::filesystem;
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string T(int id) { return SprText(id); }
 constexpr int kPanelHeight = 140;
 
@@ -195,14 +195,14 @@ void TActionListOptions::UpdateLanguage(int language) {
           if (tag >= 18 && tag <= 21) text = ActionOptionItemText(701, tag - 18);
           break;
       }
-      if (tag > 0) a->setText(Q(text));
+      if (tag > 0) a->setText(ToQString(text));
     }
   }
   for (auto& b : blocks_) {
     if (!b.List) continue;
     CaptionActionListColumns(b.List);
     const std::string captions[4] = {T(696) + "...", T(682), T(684), T(46)};
-    for (int i = 0; i < 4; ++i) b.Buttons[i]->setText(Q(captions[i]));
+    for (int i = 0; i < 4; ++i) b.Buttons[i]->setText(ToQString(captions[i]));
   }
   for (auto& e : editors_) {
     if (e) e->UpdateLanguage(language);
@@ -357,7 +357,7 @@ void TActionListOptions::Command(std::int32_t controlID, int tag) {
     case 10: {
       std::string text;
       ActionListViewToText(rows, model_, true, text);
-      if (!Trim(text).empty()) QApplication::clipboard()->setText(Q(text));
+      if (!Trim(text).empty()) QApplication::clipboard()->setText(ToQString(text));
       return;
     }
     case 11: {

@@ -1,4 +1,5 @@
 #include "framework/qt/memo_entry_dialogs.h"
+#include "core/qtstrings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,9 +19,7 @@ namespace qb {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* BoldLabel(const std::string& text, QWidget* parent) { return MakeBoldLabel(Q(text), parent); }
+QLabel* BoldLabel(const std::string& text, QWidget* parent) { return MakeBoldLabel(ToQString(text), parent); }
 
 constexpr Qt::WindowFlags kToolWindow = Qt::Window | Qt::WindowStaysOnTopHint |
                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -34,7 +33,7 @@ QWidget* ShowSettingsContainerMemoDialog(std::int32_t controlIndex, const std::s
   auto* w = new QWidget(nullptr, kToolWindow);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setObjectName("memoDialog");
-  w->setWindowTitle(Q(caption.empty() ? SprText(30) : caption));
+  w->setWindowTitle(ToQString(caption.empty() ? SprText(30) : caption));
   w->resize(500, 250);
   w->setMinimumSize(400, 200);
   auto* lay = new QVBoxLayout(w);
@@ -43,16 +42,16 @@ QWidget* ShowSettingsContainerMemoDialog(std::int32_t controlIndex, const std::s
   auto* memo = new TAdvancedMemo(w);
   memo->setObjectName("memo");
   QFont f = memo->font();
-  if (!fontName.empty()) f.setFamily(Q(fontName));
+  if (!fontName.empty()) f.setFamily(ToQString(fontName));
   if (fontSize > 0) f.setPointSize(fontSize);
   memo->setFont(f);
   memo->SetText(text);
   lay->addWidget(memo, 1);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 5, 0, 5);
-  auto* discard = new QPushButton(Q(SprText(68)), w);
+  auto* discard = new QPushButton(ToQString(SprText(68)), w);
   discard->setObjectName("discard");
-  auto* ok = new QPushButton(Q(SprText(188)), w);
+  auto* ok = new QPushButton(ToQString(SprText(188)), w);
   ok->setObjectName("ok");
   for (QPushButton* b : {discard, ok}) {
     b->setMinimumWidth(80);
@@ -135,7 +134,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
   auto* w = new EntryWindow(nullptr, kToolWindow);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setObjectName("entryDialog");
-  w->setWindowTitle(Q(StrCaption));
+  w->setWindowTitle(ToQString(StrCaption));
   w->setMinimumSize(400, 100);
   auto* lay = new QVBoxLayout(w);
   lay->setContentsMargins(10, 10, 10, 10);
@@ -175,9 +174,9 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 10, 0, 0);
   row->setSpacing(6);
-  auto* cancel = new QPushButton(Q(StrCancel.empty() ? SprText(196) : StrCancel), w);
+  auto* cancel = new QPushButton(ToQString(StrCancel.empty() ? SprText(196) : StrCancel), w);
   cancel->setObjectName("cancel");
-  auto* ok = new QPushButton(Q(StrOk.empty() ? std::string("OK") : StrOk), w);
+  auto* ok = new QPushButton(ToQString(StrOk.empty() ? std::string("OK") : StrOk), w);
   ok->setObjectName("ok");
   ok->setDefault(true);
   row->addWidget(cancel);

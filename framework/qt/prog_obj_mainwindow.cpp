@@ -1,4 +1,5 @@
 #include "framework/qt/prog_obj_mainwindow.h"
+#include "core/qtstrings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include "framework/qt/info_dialog.h"
 #include "framework/qt/prog_obj_tray.h"
 #include "framework/qt/settings_container_panel.h"
+#include "framework/qt/settings_widget_bridge.h"
 #include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
 #include "framework/qt/splash_screen.h"
@@ -23,7 +25,6 @@ namespace qb {
 namespace {
 
 TWindowRect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -64,13 +65,20 @@ TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
     SetSettingsLanguage(prog_->SettingsObj(), language);
   };
   prog_->ShowWarningHook = [this](const std::string& title, const std::string& text) {
-    QMessageBox::warning(window_, Q(title), Q(text));
+    QMessageBox::warning(window_, ToQString(title), ToQString(text));
+  };
+  // Saved, loaded, deleted, refused and failed: every outcome of the
+  // settings files reaches the user, over the settings window when it is open.
+  prog_->SettingsObj().OnMessage = [this](const TSettingsMessage& message) {
+    QWidget* parent = prog_ ? SettingsWindowOf(prog_->SettingsObj()) : nullptr;
+    ShowSettingsMessage(parent ? parent : window_.data(), message);
   };
 }
 
 TProgObjMainWindow::~TProgObjMainWindow() {
   if (prog_ && prog_->Form() == this) prog_->SetForm(nullptr);
   if (prog_ && prog_->InfoDialog() == infoDialog_) prog_->SetInfoDialog(nullptr);
+  if (prog_) prog_->SettingsObj().OnMessage = nullptr;
   if (window_) window_->removeEventFilter(this);
 }
 
@@ -98,7 +106,7 @@ bool TProgObjMainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TProgObjMainWindow::SetCaption(const std::string& title) {
-  if (window_) window_->setWindowTitle(Q(title));
+  if (window_) window_->setWindowTitle(ToQString(title));
 }
 
 void TProgObjMainWindow::BeginLanguagePass() {
@@ -109,8 +117,12 @@ void TProgObjMainWindow::EndLanguagePass() {
   if (window_ && updatesOff_ > 0 && --updatesOff_ == 0) window_->setUpdatesEnabled(true);
 }
 
+// Menus are windows of their own: the window's direction does not reach
+// them by itself.
 void TProgObjMainWindow::SetRightToLeft(std::int32_t language) {
-  if (window_) FlipControlForLanguage(window_, language);
+  if (!window_) return;
+  FlipControlForLanguage(window_, language);
+  for (QMenu* m : window_->findChildren<QMenu*>()) m->setLayoutDirection(window_->layoutDirection());
 }
 
 TWindowState TProgObjMainWindow::WindowState() const {
@@ -164,22 +176,23 @@ std::int32_t TProgObjMainWindow::MinimumHeight() const {
 }
 
 QMenu* TProgObjMainWindow::FindMenu(const std::string& name) const {
-  return window_ ? window_->findChild<QMenu*>(Q(name)) : nullptr;
+  return window_ ? window_->findChild<QMenu*>(ToQString(name)) : nullptr;
 }
 
 QAction* TProgObjMainWindow::FindAction(const std::string& name) const {
   if (!window_) return nullptr;
   if (QMenu* m = FindMenu(name)) return m->menuAction();
-  return window_->findChild<QAction*>(Q(name));
+  return window_->findChild<QAction*>(ToQString(name));
 }
 
 QMenu* TProgObjMainWindow::MenuBarMenu(const std::string& name) {
   if (QMenu* m = FindMenu(name)) return m;
   auto* mw = qobject_cast<QMainWindow*>(window_);
   if (!mw) return nullptr;
-  QMenu* m = mw->menuBar()->addMenu(Q(name));
-  m->setObjectName(Q(name));
-  m->menuAction()->setObjectName(Q(name));
+  QMenu* m = mw->menuBar()->addMenu(ToQString(name));
+  m->setObjectName(ToQString(name));
+  m->setLayoutDirection(window_->layoutDirection());
+  m->menuAction()->setObjectName(ToQString(name));
   return m;
 }
 
@@ -202,8 +215,10 @@ void TProgObjMainWindow::AddMenuItem(const TProgObjMenuItem& item) {
   }
   QMenu* parent = MenuBarMenu(item.Parent);
   if (!parent) return;
-  auto* a = new QAction(Q(item.Name), parent);
-  a->setObjectName(Q(item.Name));
+  // A separator has no text: styles draw a separator's text as a section
+  // header. Other entries get their caption from the language pass.
+  auto* a = new QAction(parent);
+  a->setObjectName(ToQString(item.Name));
   a->setSeparator(item.Separator);
   a->setData(item.Tag);
   if (item.ShortcutF1) {
@@ -230,7 +245,7 @@ void TProgObjMainWindow::RemoveMenuItem(const std::string& name) {
 bool TProgObjMainWindow::SetMenuCaption(const std::string& name, const std::string& caption) {
   QAction* a = FindAction(name);
   if (!a) return false;
-  if (!a->isSeparator()) a->setText(Q(caption));
+  if (!a->isSeparator()) a->setText(ToQString(caption));
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "framework/qt/save_file_dialog.h"
+#include "core/qtstrings.h"
 
 #include <QFileDialog>
 
@@ -15,7 +16,6 @@
 namespace qb {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -34,13 +34,13 @@ std::unique_ptr<QFileDialog> MakeSaveFileDialog(const std::string& fileName, con
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
   dlg->setViewMode(QFileDialog::Detail);
-  dlg->setWindowTitle(Q(title.empty() ? GetSaveAsTitle(ext) : title));
+  dlg->setWindowTitle(ToQString(title.empty() ? GetSaveAsTitle(ext) : title));
   const std::string filter =
       filterCaption.empty() ? GetSaveDialogFilter(ext) : GetExtensionDialogFilter(filterCaption, ext);
-  dlg->setNameFilter(Q(DialogFilterToQtFilter(filter)));
-  dlg->setDefaultSuffix(Q(ext));
-  if (!folder.empty()) dlg->setDirectory(Q(folder));
-  dlg->selectFile(Q(fileName));
+  dlg->setNameFilter(ToQString(DialogFilterToQtFilter(filter)));
+  dlg->setDefaultSuffix(ToQString(ext));
+  if (!folder.empty()) dlg->setDirectory(ToQString(folder));
+  dlg->selectFile(ToQString(fileName));
   return dlg;
 }
 

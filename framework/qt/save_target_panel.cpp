@@ -1,4 +1,5 @@
 #include "framework/qt/save_target_panel.h"
+#include "core/qtstrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,10 +15,6 @@
 #include "core/paths.h"
 
 namespace qb {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TSaveTargetPanel::TSaveTargetPanel(TSaveSettingsContainerModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
@@ -85,21 +82,21 @@ TSaveTargetPanel::TSaveTargetPanel(TSaveSettingsContainerModel* model, QWidget* 
 void TSaveTargetPanel::FillCombo(QComboBox* box, const TSaveTargetCombo& combo,
                                  const std::string& text) {
   box->clear();
-  for (const std::string& item : combo.Items) box->addItem(Q(item));
-  box->setCurrentText(Q(text));
+  for (const std::string& item : combo.Items) box->addItem(ToQString(item));
+  box->setCurrentText(ToQString(text));
 }
 
 void TSaveTargetPanel::Refresh() {
   refreshing_ = true;
   TSaveSettingsContainerModel& m = *model_;
-  overwrite_->setText(Q(m.CaptionOverwrite));
-  newFile_->setText(Q(m.CaptionNewFile));
-  folderLabel_->setText(Q(m.CaptionFolder));
-  nameLabel_->setText(Q(m.CaptionName));
-  formatLabel_->setText(Q(m.CaptionFormat));
-  onlyOnChange_->setText(Q(m.CaptionSaveOnlyOnChange));
-  deleteOriginal_->setText(Q(m.CaptionDeleteOriginal));
-  openAfter_->setText(Q(m.CaptionOpenAfterCreating));
+  overwrite_->setText(ToQString(m.CaptionOverwrite));
+  newFile_->setText(ToQString(m.CaptionNewFile));
+  folderLabel_->setText(ToQString(m.CaptionFolder));
+  nameLabel_->setText(ToQString(m.CaptionName));
+  formatLabel_->setText(ToQString(m.CaptionFormat));
+  onlyOnChange_->setText(ToQString(m.CaptionSaveOnlyOnChange));
+  deleteOriginal_->setText(ToQString(m.CaptionDeleteOriginal));
+  openAfter_->setText(ToQString(m.CaptionOpenAfterCreating));
   overwrite_->setChecked(m.OptOverwriteFile);
   newFile_->setChecked(!m.OptOverwriteFile);
   FillCombo(folder_, m.FolderCombo, m.ValFolder);
@@ -137,10 +134,10 @@ void TSaveTargetPanel::Browse() {
   if (ChooseFolder) {
     chosen = ChooseFolder(start);
   } else {
-    chosen = QFileDialog::getExistingDirectory(this, folderLabel_->text(), Q(start)).toStdString();
+    chosen = QFileDialog::getExistingDirectory(this, folderLabel_->text(), ToQString(start)).toStdString();
   }
   if (chosen.empty()) return;
-  folder_->setCurrentText(Q(chosen));
+  folder_->setCurrentText(ToQString(chosen));
 }
 
 }  // namespace qb

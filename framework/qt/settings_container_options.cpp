@@ -3,6 +3,7 @@
 // in the check or collapsible panel before it; how each type shows its
 // value and its texts; and the dialogs some types open.
 #include "framework/qt/settings_container_panel.h"
+#include "core/qtstrings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -42,8 +43,6 @@ constexpr int kLastBottomSpacing = 6;
 constexpr int kLastMemoBottomSpacing = 4;
 constexpr int kButtonRowSpacing = 4;
 constexpr int kActionListTopSpacing = 9;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Flag(const TIntArray& flags, std::size_t i, bool fallback) {
   return i < flags.size() ? flags[i] == 1 : fallback;
@@ -107,406 +106,467 @@ QWidget* TSettingsContainer::MakeButtonRow(std::int32_t id, QWidget* parent) {
   return row;
 }
 
-bool TSettingsContainer::MakeOption(std::int32_t id, const Target& target, Placed& placed,
-                                    bool& gapOnControl) {
-  TSettingsContainerControl& r = model_.MutableControl(id);
-  QWidget* parent = target.parent;
+// What one option's factory made: the control the record keeps, its caption
+// label, and the frame the layout holds when that is not the control itself.
+struct TSettingsContainer::OptionParts {
   QWidget* control = nullptr;
   QWidget* caption = nullptr;
   QWidget* frame = nullptr;
-  bool wheel = false;
-  const std::string text = model_.OptionCaption(id);
-  auto change = [this, id](std::string_view t, std::int32_t n = 0, double dt = 0) {
-    model_.ControlChange(id, t, n, dt);
+  bool wheel = false;          // the control scrolls the panel
+  bool captionInFrame = false; // the caption sits inside the frame's row
+  bool joinsRow = false;       // a button added to the row before it
+};
+
+// One small factory per control type; MakeOption places what they make.
+struct TSettingsContainer::OptionFactories {
+  using Parts = OptionParts;
+  struct Ctx {
+    TSettingsContainer& s;
+    std::int32_t id;
+    TSettingsContainerControl& r;
+    QWidget* parent;
+    std::string text;
+    // What a control's change handler keeps: passes a new value to the model.
+    struct ChangeValue {
+      TSettingsContainer* s;
+      std::int32_t id;
+      void operator()(std::string_view t, std::int32_t n = 0, double dt = 0) const {
+        s->model_.ControlChange(id, t, n, dt);
+      }
+    };
+    ChangeValue Changer() const { return {&s, id}; }
+    QLabel* Label() const { return s.MakeLabel(parent, text); }
+    QLabel* LabelIf(std::int32_t type) const { return r.ControlType == type ? Label() : nullptr; }
+    // Choice boxes turn with the wheel only while focused (see eventFilter).
+    void Choice(QWidget* w) const {
+      // Long items must not widen the panel past its width.
+      if (auto* box = qobject_cast<QComboBox*>(w)) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(6);
+      }
+      w->setFocusPolicy(Qt::StrongFocus);
+      w->setProperty("qb_wheel_when_focused", true);
+      s.WatchWheel(w);
+    }
   };
-  // Choice boxes turn with the wheel only while focused (see eventFilter).
-  auto choice = [this](QWidget* w) {
-    // Long items must not widen the panel past its width.
-    if (auto* box = qobject_cast<QComboBox*>(w)) {
-      box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      box->setMinimumContentsLength(6);
-    }
-    w->setFocusPolicy(Qt::StrongFocus);
-    w->setProperty("qb_wheel_when_focused", true);
-    WatchWheel(w);
-  };
-  gapOnControl = true;
-  switch (r.ControlType) {
-    case sccText:
-    case sccLabel:
-      control = MakeLabel(parent, text);
-      break;
-    case sccColumnLabel: {
-      auto* label = new TColumnLabel(parent);
-      label->SetCaption(text);
-      control = label;
-      wheel = true;
-      break;
-    }
-    case sccHTML: {
-      auto* html = new THTMLPanel(parent);
-      html->SetLinkColor(ColorLinks);
-      html->SetURLAppendix(model_.URLAppendix);
-      html->SetURLAppendixForURLPart(model_.URLAppendixForURLPart);
-      html->SetAutoSize(true);
-      html->SetHTML(text);
-      control = html;
-      wheel = true;
-      break;
-    }
-    case sccCheckPanel: {
-      auto* panel = new TCheckPanel(parent);
-      panel->SetCaption(text);
-      panel->SetChecked(false);
-      panel->SetOpen(false);
-      panel->SetAutoSize(true);
-      connect(panel, &TCheckPanel::OnChange, this, [this, id, panel] {
-        // The bar also opens and closes the page; only the tick is a value.
-        if (model_.Control(id).ValueInt != (panel->Checked() ? 1 : 0))
-          model_.ControlChange(id, panel->Checked() ? "1" : "0");
-      });
-      control = panel;
-      break;
-    }
-    case sccCollapsiblePanel: {
-      auto* panel = new TCollapsiblePanel(parent);
-      panel->SetCaption(text);
-      panel->SetCaptionBold(false);
-      panel->SetOpen(false);
-      panel->SetAutoSize(true);
-      control = panel;
-      break;
-    }
-    case sccEdit:
-    case sccEditTwoPartCaption:
-    case sccEditNoCaption: {
-      if (r.ControlType == sccEdit) {
-        caption = MakeLabel(parent, text);
-      } else if (r.ControlType == sccEditTwoPartCaption) {
-        auto* two = new TMultiLabel(parent);
-        two->SetCaptionLeft(text);
-        two->SetCaptionCenter("");
-        two->SetCaptionRight("");
-        two->SetWordWrapLeft(mwtDotsRight);
-        WatchWheel(two);
-        caption = two;
-      }
-      auto* edit = new QLineEdit(parent);
-      connect(edit, &QLineEdit::textEdited, this,
-              [change](const QString& t) { change(t.toStdString()); });
-      control = edit;
-      wheel = true;
-      break;
-    }
-    case sccEditRow: {
-      auto* row = new TRawPanel(parent);
-      auto* layout = RowLayout(row);
-      auto* edit = new QLineEdit(row);
-      edit->setFixedWidth(50);
-      connect(edit, &QLineEdit::textEdited, this,
-              [change](const QString& t) { change(t.toStdString()); });
-      auto* label = MakeLabel(row, text);
-      layout->addWidget(edit);
-      layout->addSpacing(kSpacing + kSpacing);
-      layout->addWidget(label, 1);
-      WatchWheel(edit);
-      WatchWheel(row);
-      r.Control = edit;
-      r.CaptionControl = label;
-      placed.frame = row;
-      return true;
-    }
-    case sccButton: {
-      // Consecutive buttons share one row.
-      const bool joins = previousType_ == sccButton && buttonRow_ && buttonRow_->parentWidget() == parent;
-      if (!joins) {
-        buttonRow_ = new TRawPanel(parent);
-        RowLayout(buttonRow_)->addStretch(1);
-        WatchWheel(buttonRow_);
-      }
-      auto* layout = static_cast<QHBoxLayout*>(buttonRow_->layout());
-      auto* button = new TPaddingButton(Q(r.SortMode == 1 ? text + "..." : text), buttonRow_);
-      connect(button, &QPushButton::clicked, this, [this, id] { model_.ButtonClicked(id); });
-      if (joins) layout->insertSpacing(layout->count() - 1, kButtonRowSpacing);
-      layout->insertWidget(layout->count() - 1, button);
-      WatchWheel(button);
-      r.Control = button;
-      placed.frame = joins ? nullptr : buttonRow_;
-      if (joins) {
-        // The row of several buttons stands a little apart.
-        for (std::int32_t p = id - 1; p >= 0; --p)
-          if (OptionFrame(p) == buttonRow_) {
-            if (static_cast<std::size_t>(p) < above_.size() && above_[p])
-              above_[p]->changeSize(0, std::max(kButtonRowSpacing, spacing_[p].top()),
-                                    QSizePolicy::Minimum, QSizePolicy::Fixed);
-            break;
-          }
-      }
-      return true;
-    }
-    case sccMemoNoCaption:
-    case sccMemo: {
-      if (r.ControlType == sccMemo) caption = MakeLabel(parent, text);
-      const int height = r.ValueList.empty() || r.ValueList[0] <= 0 ? 100 : r.ValueList[0];
-      auto* panel = new TMemoPanel(height, parent);
-      panel->resize(panel->width(), height);
-      panel->SetShowButtonPlus(true);
-      auto* layout = RowLayout(panel);
-      layout->setContentsMargins(0, 0, 0, panel->ResizeAreaBottom());
-      auto* memo = new TAdvancedMemo(panel);
-      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-      if (model_.FontMemoMonospace && !model_.FontMonospaceName.empty()) {
-        QFont f(Q(model_.FontMonospaceName));
-        if (model_.FontMonospaceSize > 0) f.setPointSize(model_.FontMonospaceSize);
-        memo->setFont(f);
-      }
-      layout->addWidget(memo);
-      connect(memo, &QPlainTextEdit::textChanged, this, [this, id, memo] {
-        model_.ControlChange(id, memo->Text());
-      });
-      connect(panel, &TExpandablePanel::OnButtonPlusClick, this,
-              [this, id] { OpenMultiLineTextDialog(id); });
-      r.Control = memo;
-      r.CaptionControl = caption;
-      placed.frame = panel;
-      placed.caption = caption;
-      gapOnControl = caption == nullptr;
-      return true;
-    }
-    case sccCheckBox:
-    case sccRadioButton:
-    case sccRadioGroupButton: {
-      if (r.ControlType == sccCheckBox) {
-        auto* box = new TCheckBoxML(parent);
-        box->SetCaption(text);
-        connect(box, &QCheckBox::clicked, this, [change](bool on) { change(on ? "1" : "0"); });
-        control = box;
-      } else {
-        auto* button = new TRadioButtonML(parent);
-        button->SetCaption(text);
-        const std::int32_t group = r.ParentControlID;
-        if (r.ControlType == sccRadioGroupButton && group >= 0 &&
-            static_cast<std::size_t>(group) < radioGroups_.size() && radioGroups_[group]) {
-          radioGroups_[group]->addButton(button);
-        } else {
-          button->setAutoExclusive(false);  // stands for a value of its own
-        }
-        connect(button, &QRadioButton::toggled, this, [change](bool on) { change(on ? "1" : "0"); });
-        control = button;
-      }
-      wheel = true;
-      break;
-    }
-    case sccRadioGroup:
-      if (radioGroups_.size() <= static_cast<std::size_t>(id)) radioGroups_.resize(id + 1, nullptr);
-      radioGroups_[id] = new QButtonGroup(this);
-      // The group has no control of its own: its caption label stands for it.
-      if (r.CaptionTextID >= 0 || !r.Caption.empty()) control = MakeLabel(parent, text);
-      break;
-    case sccIDComboBoxNoLabel:
-    case sccIDComboBox:
-    case sccActionList: {
-      auto* box = new TIDComboBox(parent);
-      const bool actionList = r.ControlType == sccActionList;
-      box->SetAllowEditing(!actionList && r.AllowEditing);
-      box->SetDropDownCount(actionList ? 20 : 26);
-      if (r.ControlType == sccIDComboBox) caption = MakeLabel(parent, text);
-      connect(box, &TIDComboBox::OnChange, this,
-              [change, box] { change(box->SelectedStrId(), box->SelectedIntId()); });
-      choice(box);
-      if (actionList) {
-        r.Control = box;
-        auto* block = new QWidget(parent);
-        auto* layout = new QVBoxLayout(block);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(box);
-        if (BuildActionList) BuildActionList(id, block, layout);
-        placed.frame = block;
-        return true;
-      }
-      control = box;
-      break;
-    }
-    case sccComboBox: {
-      auto* box = new TAdvancedComboBox(parent);
-      box->setMaxVisibleItems(15);
-      caption = MakeLabel(parent, text);
-      connect(box, &TAdvancedComboBox::OnChange, this, [change, box] { change(box->Text()); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccNumberComboBoxNoLabel:
-    case sccNumberComboBox: {
-      auto* box = new TNumberComboBox(parent);
-      if (r.ValueList.size() >= 3) {
-        box->SetValueMin(r.ValueList[0]);
-        box->SetValueMax(r.ValueList[1]);
-        box->SetValueInterval(r.ValueList[2]);
-      }
-      box->SetAllowEditing(r.AllowEditing);
-      if (r.ControlType == sccNumberComboBox) caption = MakeLabel(parent, text);
-      connect(box, &TNumberComboBox::OnChange, this, [change, box] { change("", box->Value()); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccFileFormatNoLabel:
-    case sccFileFormat: {
-      auto* box = new TFileFormatComboBox(parent);
-      box->SetProfileAsInt(r.SortMode);
-      if (r.ControlType == sccFileFormat) caption = MakeLabel(parent, text);
-      connect(box, &TFileFormatComboBox::OnChange, this, [change, box] { change(box->Extension()); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccAlignment: {
-      auto* box = new TAlignmentComboBox(parent);
-      caption = MakeLabel(parent, text);
-      connect(box, &TAlignmentComboBox::OnChange, this,
-              [change, box] { change("", static_cast<std::int32_t>(box->Alignment())); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccSizeType: {
-      auto* box = new TSizeTypeComboBox(parent);
-      caption = MakeLabel(parent, text);
-      connect(box, &TSizeTypeComboBox::OnChange, this,
-              [change, box] { change("", static_cast<std::int32_t>(box->SizeType())); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccCodePage: {
-      auto* box = new TCodePageComboBox(parent);
-      box->SetCaptionFunction(GetCodePageCaptionSpr);
-      box->SetShowItems(Flag(r.ValueList, 0, false), Flag(r.ValueList, 1, false));
-      box->SetCodePage(r.DefaultInt);
-      caption = MakeLabel(parent, text);
-      connect(box, &TCodePageComboBox::OnChange, this, [change, box] { change("", box->CodePage()); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccLineBreak: {
-      auto* box = new TLineBreakComboBox(parent);
-      box->SetCaptionFunction(GetLineBreakCaptionSpr);
-      box->SetShowItems(Flag(r.ValueList, 0, false), Flag(r.ValueList, 1, false),
-                        Flag(r.ValueList, 2, false), Flag(r.ValueList, 3, true));
-      box->SetLineBreak(r.DefaultInt);
-      caption = MakeLabel(parent, text);
-      connect(box, &TLineBreakComboBox::OnChange, this,
-              [change, box] { change(box->LineBreakAsIsoString(), box->LineBreak()); });
-      choice(box);
-      control = box;
-      break;
-    }
-    case sccAdvancedLineBreak: {
-      auto* box = new TAdvancedLineBreakComboBox(parent);
-      box->SetCaptionFunction(GetLineBreakCaptionSpr);
-      AdvancedLineBreakSwitches sw;
-      bool* flags[] = {&sw.autoDetect, &sw.keep,       &sw.system,    &sw.standard,
-                       &sw.extended,   &sw.tab,        &sw.customStr, &sw.customStrs,
-                       &sw.customCP,   &sw.customCPs,  &sw.fixedLineLength};
-      for (std::size_t i = 0; i < std::size(flags); ++i) *flags[i] = Flag(r.ValueList, i, *flags[i]);
-      box->SetShowItems(sw);
-      box->SetSelectedStrId(r.DefaultText);
-      caption = MakeLabel(parent, text);
-      connect(box, &TIDComboBoxWithEdit::OnChange, this, [change, box] { change(box->SelectedStrId()); });
-      choice(box->List());
-      control = box;
-      break;
-    }
-    case sccCSVParam: {
-      auto* box = new TCSVParamComboBox(parent);
-      box->SetCaptionFunction(GetCSVParamCaptionSpr);
-      CSVParamSwitches sw;
-      bool* flags[] = {&sw.autoDetect, &sw.keep,      &sw.fieldSeparatorSystem, &sw.fieldSeparators,
-                       &sw.quotes,     &sw.customStr, &sw.customStrs,           &sw.customCP,
-                       &sw.customCPs,  &sw.fixedLength};
-      for (std::size_t i = 0; i < std::size(flags); ++i) *flags[i] = Flag(r.ValueList, i, *flags[i]);
-      box->SetShowItems(sw);
-      box->SetSelectedStrId(r.DefaultText);
-      caption = MakeLabel(parent, text);
-      connect(box, &TIDComboBoxWithEdit::OnChange, this, [change, box] { change(box->SelectedStrId()); });
-      choice(box->List());
-      control = box;
-      break;
-    }
-    case sccDateTimeNoLabel:
-    case sccDateTime: {
-      auto* edit = new TDateTimeEdit(parent);
-      if (r.ControlType == sccDateTime) caption = MakeLabel(parent, text);
-      connect(edit, &TDateTimeEdit::OnDateTimeChange, this, [change, edit](double dt) {
-        change(edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), 0, dt);
-      });
-      control = edit;
-      wheel = true;
-      break;
-    }
-    case sccFolderEdit: {
-      auto* edit = new TEditWithButton(parent);
-      caption = MakeLabel(parent, text);
-      connect(edit, &TEditWithButton::OnChange, this, [change, edit] { change(edit->Value()); });
-      connect(edit, &TEditWithButton::OnButtonClick, this, [this, id] { ChooseFolder(id); });
-      WatchWheel(edit->Edit());
-      control = edit;
-      wheel = true;
-      break;
-    }
-    case sccListView: {
-      auto* view = new TVirtualListView(parent);
-      int cell = 0;
-      for (std::int32_t column : r.Children) {
-        (void)column;
-        view->AddColumn(vlvColCustomStr, cell++, "Col", 100);
-      }
-      control = view;
-      break;
-    }
-    case sccListViewButtons:
-      control = MakeButtonRow(id, parent);
-      wheel = true;
-      break;
-    case sccOrderList:
-    case sccTabOrderList: {
-      auto* list = new TVirtualListBox(parent);
-      for (std::int32_t entry : r.Children) {
-        const TSettingsContainerControl& e = model_.Control(entry);
-        list->AddItem(model_.OptionCaption(entry), entry, e.ValueString, true, e.CaptionTextID);
-      }
-      list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-      list->setFixedHeight(list->sizeHint().height());
-      connect(list, &TVirtualListBox::OnRearrangingDone, this,
-              [this, id, list] { model_.OrderRearranged(id, list->GetItemIDs()); });
-      control = list;
-      break;
-    }
-    default:
-      return false;  // 34, 38: no control of their own
+  using Factory = Parts (*)(const Ctx&);
+
+  static Parts Text(const Ctx& c) { return {c.Label()}; }
+
+  static Parts ColumnLabel(const Ctx& c) {
+    auto* label = new TColumnLabel(c.parent);
+    label->SetCaption(c.text);
+    return {label, nullptr, nullptr, true};
   }
-  if (!control) return false;
-  if (wheel) WatchWheel(control);
-  r.Control = control;
-  r.CaptionControl = caption;
-  placed.frame = frame ? frame : control;
-  placed.caption = caption;
-  gapOnControl = caption == nullptr;
+
+  static Parts Html(const Ctx& c) {
+    auto* html = new THTMLPanel(c.parent);
+    html->SetLinkColor(c.s.ColorLinks);
+    html->SetURLAppendix(c.s.model_.URLAppendix);
+    html->SetURLAppendixForURLPart(c.s.model_.URLAppendixForURLPart);
+    html->SetAutoSize(true);
+    html->SetHTML(c.text);
+    return {html, nullptr, nullptr, true};
+  }
+
+  static Parts CheckPanel(const Ctx& c) {
+    auto* panel = new TCheckPanel(c.parent);
+    panel->SetCaption(c.text);
+    panel->SetChecked(false);
+    panel->SetOpen(false);
+    panel->SetAutoSize(true);
+    TSettingsContainer& s = c.s;
+    const std::int32_t id = c.id;
+    connect(panel, &TCheckPanel::OnChange, &s, [&s, id, panel] {
+      // The bar also opens and closes the page; only the tick is a value.
+      if (s.model_.Control(id).ValueInt != (panel->Checked() ? 1 : 0))
+        s.model_.ControlChange(id, panel->Checked() ? "1" : "0");
+    });
+    return {panel};
+  }
+
+  static Parts CollapsiblePanel(const Ctx& c) {
+    auto* panel = new TCollapsiblePanel(c.parent);
+    panel->SetCaption(c.text);
+    panel->SetCaptionBold(false);
+    panel->SetOpen(false);
+    panel->SetAutoSize(true);
+    return {panel};
+  }
+
+  static QLineEdit* Edit(const Ctx& c, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    connect(edit, &QLineEdit::textEdited, &c.s,
+            [ch = c.Changer()](const QString& t) { ch(ToStdString(t)); });
+    return edit;
+  }
+
+  static Parts EditWithCaption(const Ctx& c) {
+    QWidget* caption = c.LabelIf(sccEdit);
+    if (c.r.ControlType == sccEditTwoPartCaption) {
+      auto* two = new TMultiLabel(c.parent);
+      two->SetCaptionLeft(c.text);
+      two->SetCaptionCenter("");
+      two->SetCaptionRight("");
+      two->SetWordWrapLeft(mwtDotsRight);
+      c.s.WatchWheel(two);
+      caption = two;
+    }
+    return {Edit(c, c.parent), caption, nullptr, true};
+  }
+
+  static Parts EditRow(const Ctx& c) {
+    auto* row = new TRawPanel(c.parent);
+    auto* layout = RowLayout(row);
+    QLineEdit* edit = Edit(c, row);
+    edit->setFixedWidth(50);
+    QLabel* label = c.s.MakeLabel(row, c.text);
+    layout->addWidget(edit);
+    layout->addSpacing(kSpacing + kSpacing);
+    layout->addWidget(label, 1);
+    c.s.WatchWheel(row);
+    Parts p{edit, label, row, true};
+    p.captionInFrame = true;
+    return p;
+  }
+
+  // Consecutive buttons share one row, which then stands a little apart.
+  static Parts Button(const Ctx& c) {
+    TSettingsContainer& s = c.s;
+    const bool joins =
+        s.previousType_ == sccButton && s.buttonRow_ && s.buttonRow_->parentWidget() == c.parent;
+    if (!joins) {
+      s.buttonRow_ = new TRawPanel(c.parent);
+      RowLayout(s.buttonRow_)->addStretch(1);
+      s.WatchWheel(s.buttonRow_);
+    }
+    auto* layout = static_cast<QHBoxLayout*>(s.buttonRow_->layout());
+    auto* button =
+        new TPaddingButton(ToQString(c.r.SortMode == 1 ? c.text + "..." : c.text), s.buttonRow_);
+    const std::int32_t id = c.id;
+    connect(button, &QPushButton::clicked, &s, [&s, id] { s.model_.ButtonClicked(id); });
+    if (joins) layout->insertSpacing(layout->count() - 1, kButtonRowSpacing);
+    layout->insertWidget(layout->count() - 1, button);
+    if (joins) {
+      for (std::int32_t p = id - 1; p >= 0; --p)
+        if (s.OptionFrame(p) == s.buttonRow_) {
+          if (static_cast<std::size_t>(p) < s.above_.size() && s.above_[p])
+            s.above_[p]->changeSize(0, std::max(kButtonRowSpacing, s.spacing_[p].top()),
+                                    QSizePolicy::Minimum, QSizePolicy::Fixed);
+          break;
+        }
+    }
+    Parts p{button, nullptr, s.buttonRow_, true};
+    p.joinsRow = joins;
+    return p;
+  }
+
+  static Parts Memo(const Ctx& c) {
+    QLabel* caption = c.LabelIf(sccMemo);
+    const TSettingsContainerControl& r = c.r;
+    const int height = r.ValueList.empty() || r.ValueList[0] <= 0 ? 100 : r.ValueList[0];
+    auto* panel = new TMemoPanel(height, c.parent);
+    panel->resize(panel->width(), height);
+    panel->SetShowButtonPlus(true);
+    auto* layout = RowLayout(panel);
+    layout->setContentsMargins(0, 0, 0, panel->ResizeAreaBottom());
+    auto* memo = new TAdvancedMemo(panel);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const TSettingsContainerSprModel& m = c.s.model_;
+    if (m.FontMemoMonospace && !m.FontMonospaceName.empty()) {
+      QFont f(ToQString(m.FontMonospaceName));
+      if (m.FontMonospaceSize > 0) f.setPointSize(m.FontMonospaceSize);
+      memo->setFont(f);
+    }
+    layout->addWidget(memo);
+    TSettingsContainer& s = c.s;
+    const std::int32_t id = c.id;
+    connect(memo, &QPlainTextEdit::textChanged, &s,
+            [&s, id, memo] { s.model_.ControlChange(id, memo->Text()); });
+    connect(panel, &TExpandablePanel::OnButtonPlusClick, &s,
+            [&s, id] { s.OpenMultiLineTextDialog(id); });
+    return {memo, caption, panel};
+  }
+
+  static Parts CheckBox(const Ctx& c) {
+    auto* box = new TCheckBoxML(c.parent);
+    box->SetCaption(c.text);
+    connect(box, &QCheckBox::clicked, &c.s, [ch = c.Changer()](bool on) { ch(on ? "1" : "0"); });
+    return {box, nullptr, nullptr, true};
+  }
+
+  static Parts RadioButton(const Ctx& c) {
+    auto* button = new TRadioButtonML(c.parent);
+    button->SetCaption(c.text);
+    const std::int32_t group = c.r.ParentControlID;
+    const auto& groups = c.s.radioGroups_;
+    if (c.r.ControlType == sccRadioGroupButton && group >= 0 &&
+        static_cast<std::size_t>(group) < groups.size() && groups[group]) {
+      groups[group]->addButton(button);
+    } else {
+      button->setAutoExclusive(false);  // stands for a value of its own
+    }
+    connect(button, &QRadioButton::toggled, &c.s, [ch = c.Changer()](bool on) { ch(on ? "1" : "0"); });
+    return {button, nullptr, nullptr, true};
+  }
+
+  static Parts RadioGroup(const Ctx& c) {
+    auto& groups = c.s.radioGroups_;
+    if (groups.size() <= static_cast<std::size_t>(c.id)) groups.resize(c.id + 1, nullptr);
+    groups[c.id] = new QButtonGroup(&c.s);
+    // The group has no control of its own: its caption label stands for it.
+    if (c.r.CaptionTextID >= 0 || !c.r.Caption.empty()) return {c.Label()};
+    return {};
+  }
+
+  static Parts IDComboBox(const Ctx& c) {
+    auto* box = new TIDComboBox(c.parent);
+    const bool actionList = c.r.ControlType == sccActionList;
+    box->SetAllowEditing(!actionList && c.r.AllowEditing);
+    box->SetDropDownCount(actionList ? 20 : 26);
+    QLabel* caption = c.LabelIf(sccIDComboBox);
+    connect(box, &TIDComboBox::OnChange, &c.s,
+            [ch = c.Changer(), box] { ch(box->SelectedStrId(), box->SelectedIntId()); });
+    c.Choice(box);
+    if (!actionList) return {box, caption};
+    // The action-list block: the chooser, then what the hook adds below it.
+    c.r.Control = box;
+    auto* block = new QWidget(c.parent);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(box);
+    if (c.s.BuildActionList) c.s.BuildActionList(c.id, block, layout);
+    return {box, nullptr, block};
+  }
+
+  static Parts ComboBox(const Ctx& c) {
+    auto* box = new TAdvancedComboBox(c.parent);
+    box->setMaxVisibleItems(15);
+    QLabel* caption = c.Label();
+    connect(box, &TAdvancedComboBox::OnChange, &c.s, [ch = c.Changer(), box] { ch(box->Text()); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  static Parts NumberComboBox(const Ctx& c) {
+    auto* box = new TNumberComboBox(c.parent);
+    if (c.r.ValueList.size() >= 3) {
+      box->SetValueMin(c.r.ValueList[0]);
+      box->SetValueMax(c.r.ValueList[1]);
+      box->SetValueInterval(c.r.ValueList[2]);
+    }
+    box->SetAllowEditing(c.r.AllowEditing);
+    QLabel* caption = c.LabelIf(sccNumberComboBox);
+    connect(box, &TNumberComboBox::OnChange, &c.s, [ch = c.Changer(), box] { ch("", box->Value()); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  static Parts FileFormat(const Ctx& c) {
+    auto* box = new TFileFormatComboBox(c.parent);
+    box->SetProfileAsInt(c.r.SortMode);
+    QLabel* caption = c.LabelIf(sccFileFormat);
+    connect(box, &TFileFormatComboBox::OnChange, &c.s, [ch = c.Changer(), box] { ch(box->Extension()); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  static Parts Alignment(const Ctx& c) {
+    auto* box = new TAlignmentComboBox(c.parent);
+    QLabel* caption = c.Label();
+    connect(box, &TAlignmentComboBox::OnChange, &c.s,
+            [ch = c.Changer(), box] { ch("", static_cast<std::int32_t>(box->Alignment())); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  static Parts SizeType(const Ctx& c) {
+    auto* box = new TSizeTypeComboBox(c.parent);
+    QLabel* caption = c.Label();
+    connect(box, &TSizeTypeComboBox::OnChange, &c.s,
+            [ch = c.Changer(), box] { ch("", static_cast<std::int32_t>(box->SizeType())); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  static Parts CodePage(const Ctx& c) {
+    auto* box = new TCodePageComboBox(c.parent);
+    box->SetCaptionFunction(GetCodePageCaptionSpr);
+    box->SetShowItems(Flag(c.r.ValueList, 0, false), Flag(c.r.ValueList, 1, false));
+    box->SetCodePage(c.r.DefaultInt);
+    QLabel* caption = c.Label();
+    connect(box, &TCodePageComboBox::OnChange, &c.s, [ch = c.Changer(), box] { ch("", box->CodePage()); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  static Parts LineBreak(const Ctx& c) {
+    auto* box = new TLineBreakComboBox(c.parent);
+    box->SetCaptionFunction(GetLineBreakCaptionSpr);
+    const TIntArray& f = c.r.ValueList;
+    box->SetShowItems(Flag(f, 0, false), Flag(f, 1, false), Flag(f, 2, false), Flag(f, 3, true));
+    box->SetLineBreak(c.r.DefaultInt);
+    QLabel* caption = c.Label();
+    connect(box, &TLineBreakComboBox::OnChange, &c.s,
+            [ch = c.Changer(), box] { ch(box->LineBreakAsIsoString(), box->LineBreak()); });
+    c.Choice(box);
+    return {box, caption};
+  }
+
+  // The two combo boxes with an edit; their item flags come from ValueList.
+  template <class Box>
+  static Parts EditChoice(const Ctx& c, Box* box) {
+    box->SetSelectedStrId(c.r.DefaultText);
+    QLabel* caption = c.Label();
+    connect(box, &TIDComboBoxWithEdit::OnChange, &c.s,
+            [ch = c.Changer(), box] { ch(box->SelectedStrId()); });
+    c.Choice(box->List());
+    return {box, caption};
+  }
+
+  static Parts AdvancedLineBreak(const Ctx& c) {
+    auto* box = new TAdvancedLineBreakComboBox(c.parent);
+    box->SetCaptionFunction(GetLineBreakCaptionSpr);
+    AdvancedLineBreakSwitches sw;
+    bool* flags[] = {&sw.autoDetect, &sw.keep,      &sw.system,    &sw.standard,
+                     &sw.extended,   &sw.tab,       &sw.customStr, &sw.customStrs,
+                     &sw.customCP,   &sw.customCPs, &sw.fixedLineLength};
+    for (std::size_t i = 0; i < std::size(flags); ++i) *flags[i] = Flag(c.r.ValueList, i, *flags[i]);
+    box->SetShowItems(sw);
+    return EditChoice(c, box);
+  }
+
+  static Parts CSVParam(const Ctx& c) {
+    auto* box = new TCSVParamComboBox(c.parent);
+    box->SetCaptionFunction(GetCSVParamCaptionSpr);
+    CSVParamSwitches sw;
+    bool* flags[] = {&sw.autoDetect, &sw.keep,      &sw.fieldSeparatorSystem, &sw.fieldSeparators,
+                     &sw.quotes,     &sw.customStr, &sw.customStrs,           &sw.customCP,
+                     &sw.customCPs,  &sw.fixedLength};
+    for (std::size_t i = 0; i < std::size(flags); ++i) *flags[i] = Flag(c.r.ValueList, i, *flags[i]);
+    box->SetShowItems(sw);
+    return EditChoice(c, box);
+  }
+
+  static Parts DateTime(const Ctx& c) {
+    auto* edit = new TDateTimeEdit(c.parent);
+    QLabel* caption = c.LabelIf(sccDateTime);
+    connect(edit, &TDateTimeEdit::OnDateTimeChange, &c.s, [ch = c.Changer(), edit](double dt) {
+      ch(edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), 0, dt);
+    });
+    return {edit, caption, nullptr, true};
+  }
+
+  static Parts FolderEdit(const Ctx& c) {
+    auto* edit = new TEditWithButton(c.parent);
+    QLabel* caption = c.Label();
+    TSettingsContainer& s = c.s;
+    const std::int32_t id = c.id;
+    connect(edit, &TEditWithButton::OnChange, &s, [ch = c.Changer(), edit] { ch(edit->Value()); });
+    connect(edit, &TEditWithButton::OnButtonClick, &s, [&s, id] { s.ChooseFolder(id); });
+    s.WatchWheel(edit->Edit());
+    return {edit, caption, nullptr, true};
+  }
+
+  static Parts ListView(const Ctx& c) {
+    auto* view = new TVirtualListView(c.parent);
+    for (std::size_t cell = 0; cell < c.r.Children.size(); ++cell)
+      view->AddColumn(vlvColCustomStr, static_cast<int>(cell), "Col", 100);
+    return {view};
+  }
+
+  static Parts ListViewButtons(const Ctx& c) {
+    return {c.s.MakeButtonRow(c.id, c.parent), nullptr, nullptr, true};
+  }
+
+  static Parts OrderList(const Ctx& c) {
+    auto* list = new TVirtualListBox(c.parent);
+    const TSettingsContainerSprModel& m = c.s.model_;
+    for (std::int32_t entry : c.r.Children) {
+      const TSettingsContainerControl& e = m.Control(entry);
+      list->AddItem(m.OptionCaption(entry), entry, e.ValueString, true, e.CaptionTextID);
+    }
+    list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    list->setFixedHeight(list->sizeHint().height());
+    TSettingsContainer& s = c.s;
+    const std::int32_t id = c.id;
+    connect(list, &TVirtualListBox::OnRearrangingDone, &s,
+            [&s, id, list] { s.model_.OrderRearranged(id, list->GetItemIDs()); });
+    return {list};
+  }
+
+  // By control type; null for the types without a control of their own
+  // (34, 38).
+  static Factory For(std::int32_t type) {
+    static constexpr Factory kTable[] = {
+        Text,              // sccText
+        Text,              // sccLabel
+        ColumnLabel,       // sccColumnLabel
+        Html,              // sccHTML
+        CheckPanel,        // sccCheckPanel
+        CollapsiblePanel,  // sccCollapsiblePanel
+        EditWithCaption,   // sccEditNoCaption
+        EditWithCaption,   // sccEdit
+        EditRow,           // sccEditRow
+        EditWithCaption,   // sccEditTwoPartCaption
+        Button,            // sccButton
+        Memo,              // sccMemoNoCaption
+        Memo,              // sccMemo
+        CheckBox,          // sccCheckBox
+        RadioButton,       // sccRadioButton
+        RadioGroup,        // sccRadioGroup
+        RadioButton,       // sccRadioGroupButton
+        IDComboBox,        // sccIDComboBoxNoLabel
+        IDComboBox,        // sccIDComboBox
+        ComboBox,          // sccComboBox
+        NumberComboBox,    // sccNumberComboBoxNoLabel
+        NumberComboBox,    // sccNumberComboBox
+        FileFormat,        // sccFileFormatNoLabel
+        FileFormat,        // sccFileFormat
+        Alignment,         // sccAlignment
+        SizeType,          // sccSizeType
+        CodePage,          // sccCodePage
+        LineBreak,         // sccLineBreak
+        AdvancedLineBreak, // sccAdvancedLineBreak
+        CSVParam,          // sccCSVParam
+        DateTime,          // sccDateTimeNoLabel
+        DateTime,          // sccDateTime
+        FolderEdit,        // sccFolderEdit
+        ListView,          // sccListView
+        nullptr,           // sccListViewColumn
+        ListViewButtons,   // sccListViewButtons
+        OrderList,         // sccOrderList
+        OrderList,         // sccTabOrderList
+        nullptr,           // sccOrderListItem
+        IDComboBox,        // sccActionList
+    };
+    static_assert(std::size(kTable) == sccActionList + 1);
+    return type >= 0 && type < static_cast<std::int32_t>(std::size(kTable)) ? kTable[type] : nullptr;
+  }
+};
+
+bool TSettingsContainer::MakeOption(std::int32_t id, const Target& target, Placed& placed) {
+  TSettingsContainerControl& r = model_.MutableControl(id);
+  const OptionFactories::Factory make = OptionFactories::For(r.ControlType);
+  if (!make) return false;
+  const OptionParts parts = make({*this, id, r, target.parent, model_.OptionCaption(id)});
+  if (!parts.control) return false;
+  if (parts.wheel) WatchWheel(parts.control);
+  r.Control = parts.control;
+  r.CaptionControl = parts.caption;
+  placed.frame = parts.joinsRow ? nullptr : parts.frame ? parts.frame : parts.control;
+  placed.caption = parts.captionInFrame ? nullptr : parts.caption;
   return true;
 }
 
-void TSettingsContainer::PlaceOption(std::int32_t id, const Target& target, Placed& placed,
-                                     bool gapOnControl) {
+void TSettingsContainer::PlaceOption(std::int32_t id, const Target& target, Placed& placed) {
   const TSettingsContainerControl& r = model_.Control(id);
   // A number box without caption carries no gap (only its label would).
   const bool gap = r.GapAbove && r.ControlType != sccNumberComboBoxNoLabel;
   int top = gap ? kGapSpacing : kSpacing;
   if (r.ControlType == sccActionList) top = kActionListTopSpacing;
-  (void)gapOnControl;
   spacing_[id] = QMargins(indent_, top, kRightSpacing, kSpacing);
   if (!placed.frame) return;  // joined the row of the button before it
   auto* aboveItem = new QSpacerItem(0, top, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -564,13 +624,12 @@ void TSettingsContainer::BuildOptions(std::int32_t tabID) {
       }
     }
     Placed placed;
-    bool gapOnControl = true;
-    if (!MakeOption(id, target, placed, gapOnControl)) {
+    if (!MakeOption(id, target, placed)) {
       previousID = id;
       previousType_ = r.ControlType;
       continue;
     }
-    PlaceOption(id, target, placed, gapOnControl);
+    PlaceOption(id, target, placed);
     if (r.ControlType == sccIDComboBoxNoLabel || r.ControlType == sccIDComboBox ||
         r.ControlType == sccComboBox)
       ShowComboItems(id);
@@ -595,7 +654,7 @@ void TSettingsContainer::ChooseFolder(std::int32_t id) {
   if (SelectFolder) {
     ok = SelectFolder(start, chosen);
   } else {
-    const QString dir = QFileDialog::getExistingDirectory(this, QString(), Q(start));
+    const QString dir = QFileDialog::getExistingDirectory(this, QString(), ToQString(start));
     ok = !dir.isEmpty();
     chosen = dir.toStdString();
   }
@@ -667,7 +726,7 @@ void TSettingsContainer::ShowValue(std::int32_t controlID) {
     case sccEditRow:
     case sccEditTwoPartCaption:
       if (auto* edit = qobject_cast<QLineEdit*>(c); edit && edit->text().toStdString() != r.ValueText)
-        edit->setText(Q(r.ValueText));
+        edit->setText(ToQString(r.ValueText));
       break;
     case sccMemoNoCaption:
     case sccMemo:
@@ -748,13 +807,13 @@ void TSettingsContainer::ShowOptionTexts(std::int32_t controlID, const TSettings
   const TSettingsContainerControl& r = model_.Control(controlID);
   QObject* c = r.Control;
   auto captionLabel = [&] {
-    if (auto* label = qobject_cast<QLabel*>(r.CaptionControl)) label->setText(Q(texts.Caption));
+    if (auto* label = qobject_cast<QLabel*>(r.CaptionControl)) label->setText(ToQString(texts.Caption));
   };
   switch (r.ControlType) {
     case sccText:
     case sccLabel:
     case sccRadioGroup:
-      if (auto* label = qobject_cast<QLabel*>(c)) label->setText(Q(texts.Caption));
+      if (auto* label = qobject_cast<QLabel*>(c)) label->setText(ToQString(texts.Caption));
       break;
     case sccColumnLabel:
       if (auto* label = qobject_cast<TColumnLabel*>(c)) label->SetCaption(texts.Caption);
@@ -778,7 +837,7 @@ void TSettingsContainer::ShowOptionTexts(std::int32_t controlID, const TSettings
     case sccCheckBox:
     case sccRadioButton:
     case sccRadioGroupButton:
-      if (auto* button = qobject_cast<QAbstractButton*>(c)) button->setText(Q(texts.Caption));
+      if (auto* button = qobject_cast<QAbstractButton*>(c)) button->setText(ToQString(texts.Caption));
       break;
     case sccEditRow:
       captionLabel();
@@ -791,7 +850,7 @@ void TSettingsContainer::ShowOptionTexts(std::int32_t controlID, const TSettings
       }
       break;
     case sccButton:
-      if (auto* button = qobject_cast<QPushButton*>(c)) button->setText(Q(texts.Caption));
+      if (auto* button = qobject_cast<QPushButton*>(c)) button->setText(ToQString(texts.Caption));
       break;
     case sccMemo:
       captionLabel();
@@ -838,7 +897,7 @@ void TSettingsContainer::ShowOptionTexts(std::int32_t controlID, const TSettings
         for (auto* button : row->findChildren<QPushButton*>()) {
           const int b = button->property("qb_button").toInt();
           if (b >= 1 && static_cast<std::size_t>(b) <= texts.Items.size())
-            button->setText(Q(texts.Items[static_cast<std::size_t>(b) - 1]));
+            button->setText(ToQString(texts.Items[static_cast<std::size_t>(b) - 1]));
         }
       break;
     case sccOrderList:

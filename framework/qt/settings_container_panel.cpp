@@ -1,4 +1,5 @@
 #include "framework/qt/settings_container_panel.h"
+#include "core/qtstrings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,10 +34,8 @@ constexpr int kGapSpacing = 11;
 constexpr int kLastBottomSpacing = 6;
 constexpr int kBodySpacing = 5;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // Check boxes and radio buttons read "&" as a mnemonic mark.
-QString Literal(const std::string& s) { return Q(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString Literal(const std::string& s) { return ToQString(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 QVBoxLayout* ColumnLayout(QWidget* w) {
   auto* l = new QVBoxLayout(w);
@@ -78,7 +77,7 @@ void TSettingsContainer::OfferSectionMenu(QWidget* w, std::int32_t sectionTabID)
   if (!sectionMenu_) {
     sectionMenu_ = new QMenu(this);
     for (int item : {1, 2}) {
-      QAction* action = sectionMenu_->addAction(Q(item == 1 ? activateAll_ : deactivateAll_));
+      QAction* action = sectionMenu_->addAction(ToQString(item == 1 ? activateAll_ : deactivateAll_));
       action->setData(item);
       connect(action, &QAction::triggered, this,
               [this, item] { model_.SetSectionTabsActive(menuSection_, item == 1); });
@@ -95,7 +94,7 @@ void TSettingsContainer::OfferSectionMenu(QWidget* w, std::int32_t sectionTabID)
 }
 
 QLabel* TSettingsContainer::MakeLabel(QWidget* parent, const std::string& text) {
-  auto* label = new QLabel(Q(text), parent);
+  auto* label = new QLabel(ToQString(text), parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   WatchWheel(label);
@@ -132,7 +131,7 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
     connect(box, &QCheckBox::clicked, this, [this, tabID](bool on) { model_.TabCheckBoxClick(tabID, on); });
     w.caption = box;
   } else {
-    auto* label = new QLabel(Q(tab.Caption), w.header);
+    auto* label = new QLabel(ToQString(tab.Caption), w.header);
     label->setTextFormat(Qt::PlainText);
     if (tab.BoldCaption) {
       QFont f = label->font();
@@ -163,7 +162,7 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
       OfferSectionMenu(toggle, tabID);
       w.button = toggle;
     } else {
-      auto* button = new TPaddingButton(Q(model_.StrCaptionOptionButtons()), w.header);
+      auto* button = new TPaddingButton(ToQString(model_.StrCaptionOptionButtons()), w.header);
       button->SetPaddingVertical(2);
       connect(button, &QPushButton::clicked, this, [this, tabID] { model_.ToggleTabOpen(tabID); });
       w.button = button;
@@ -188,9 +187,42 @@ void TSettingsContainer::BuildControls() {
   if (model_.ControlsBuilt()) return;
   indent_ = fontMetrics().horizontalAdvance(QStringLiteral("ww")) - 2;
   for (std::int32_t t = static_cast<std::int32_t>(tabs_.size()); t < model_.TabCount(); ++t) BuildTab(t);
-  for (std::int32_t t = 0; t < model_.TabCount(); ++t) BuildOptions(t);
+  optionsBuilt_.assign(static_cast<std::size_t>(model_.TabCount()), false);
+  for (std::int32_t t = 0; t < model_.TabCount(); ++t)
+    if (TabShown(t)) {
+      BuildOptions(t);
+      optionsBuilt_[t] = true;
+    }
   model_.MarkControlsBuilt();
   model_.ApplyValuesToControls();
+}
+
+bool TSettingsContainer::TabOptionsBuilt(std::int32_t tabID) const {
+  return tabID >= 0 && static_cast<std::size_t>(tabID) < optionsBuilt_.size() && optionsBuilt_[tabID];
+}
+
+bool TSettingsContainer::TabShown(std::int32_t tabID) const {
+  // Sections come before the tabs inside them, so the walk ends.
+  for (std::int32_t t = tabID; model_.IsTabID(t); t = model_.Tab(t).SectionID) {
+    if (!model_.Tab(t).TabOpen) return false;
+    if (model_.Tab(t).SectionID >= t) break;
+  }
+  return true;
+}
+
+void TSettingsContainer::BuildShownOptions(std::int32_t tabID) {
+  if (!model_.ControlsBuilt()) return;
+  for (std::int32_t t = tabID; t < static_cast<std::int32_t>(optionsBuilt_.size()); ++t) {
+    if (optionsBuilt_[t] || !TabShown(t)) continue;
+    bool inside = t == tabID;
+    for (std::int32_t s = model_.Tab(t).SectionID; !inside && model_.IsTabID(s) && s < t;
+         s = model_.Tab(s).SectionID)
+      inside = s == tabID;
+    if (!inside) continue;
+    BuildOptions(t);
+    optionsBuilt_[t] = true;
+    model_.TabControlsMade(t);  // the layouts follow the panel's direction
+  }
 }
 
 void TSettingsContainer::UpdateLanguage(int language) {
@@ -245,7 +277,7 @@ bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {
 void TSettingsContainer::ShowTabCaption(std::int32_t tabID, const std::string& caption) {
   if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
   if (auto* box = qobject_cast<QCheckBox*>(tabs_[tabID].caption)) box->setText(Literal(caption));
-  else if (auto* label = qobject_cast<QLabel*>(tabs_[tabID].caption)) label->setText(Q(caption));
+  else if (auto* label = qobject_cast<QLabel*>(tabs_[tabID].caption)) label->setText(ToQString(caption));
 }
 
 void TSettingsContainer::ShowTabActive(std::int32_t tabID, bool active) {
@@ -255,6 +287,7 @@ void TSettingsContainer::ShowTabActive(std::int32_t tabID, bool active) {
 
 void TSettingsContainer::ShowTabOpen(std::int32_t tabID, bool open) {
   if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
+  if (open) BuildShownOptions(tabID);
   tabs_[tabID].body->setVisible(open);
   if (auto* toggle = qobject_cast<TImageCheckBox*>(tabs_[tabID].button)) toggle->SetChecked(open);
 }
@@ -265,7 +298,7 @@ void TSettingsContainer::ShowTabVisible(std::int32_t tabID, bool visible) {
 
 void TSettingsContainer::ShowOptionButtonCaption(const std::string& caption) {
   for (const TabWidgets& w : tabs_)
-    if (auto* button = qobject_cast<QPushButton*>(w.button)) button->setText(Q(caption));
+    if (auto* button = qobject_cast<QPushButton*>(w.button)) button->setText(ToQString(caption));
 }
 
 void TSettingsContainer::ShowMenuItemChecked(bool checked) {
@@ -278,8 +311,8 @@ void TSettingsContainer::ShowSectionMenuTexts(const std::string& activateAll,
   deactivateAll_ = deactivateAll;
   if (!sectionMenu_) return;
   const auto actions = sectionMenu_->actions();
-  actions[0]->setText(Q(activateAll));
-  actions[1]->setText(Q(deactivateAll));
+  actions[0]->setText(ToQString(activateAll));
+  actions[1]->setText(ToQString(deactivateAll));
 }
 
 }  // namespace qb

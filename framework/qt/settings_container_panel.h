@@ -2,8 +2,9 @@
 // (caption label or check box "cb_tab"+ID, option button or section toggle
 // "bt_tab"+ID) above a body of option controls in control-ID order. It
 // holds its language-aware model, builds one control per option record
-// once (BuildControls), passes what the user does to the model and shows
-// what the model decides (TSettingsContainerView).
+// (the tab headers in BuildControls, a tab's options when the tab is first
+// shown open: the values live in the model), passes what the user does to
+// the model and shows what the model decides (TSettingsContainerView).
 //
 // Every option type gets its control (settings_container_options.cpp);
 // the dialogs some types open are hooks the owner fills: the folder chooser
@@ -50,9 +51,12 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   // Link colour of HTML text options.
   TColor ColorLinks = 0xB57254;
 
-  // Makes the tab panels and option controls from the declared tree, then
-  // shows the values; later calls do nothing.
+  // Makes the tab panels from the declared tree and the option controls of
+  // the tabs shown open, then shows the values; later calls do nothing.
+  // The options of a closed tab are made when it is first opened.
   void BuildControls();
+  // Whether the tab's option controls exist.
+  bool TabOptionsBuilt(std::int32_t tabID) const;
   bool ControlsBuilt() const { return model_.ControlsBuilt(); }
   // Re-captions from the text table and sets the reading direction.
   void UpdateLanguage(int language);
@@ -127,11 +131,20 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   };
   void BuildTab(std::int32_t tabID);
   void BuildOptions(std::int32_t tabID);
-  // Makes the option's control(s) in target.parent; frame is what goes into
-  // the layout. Sets the record's Control and CaptionControl. Returns
-  // whether the option got a control.
-  bool MakeOption(std::int32_t id, const Target& target, Placed& placed, bool& gapOnControl);
-  void PlaceOption(std::int32_t id, const Target& target, Placed& placed, bool gapOnControl);
+  // Open, and inside open sections.
+  bool TabShown(std::int32_t tabID) const;
+  // Makes the options of the tab and of the tabs shown inside it, if not
+  // made yet.
+  void BuildShownOptions(std::int32_t tabID);
+  // The per-type factories (settings_container_options.cpp).
+  struct OptionParts;
+  struct OptionFactories;
+  friend struct OptionFactories;
+  // Makes the option's control(s) in target.parent through its type's
+  // factory; frame is what goes into the layout. Sets the record's Control
+  // and CaptionControl. Returns whether the option got a control.
+  bool MakeOption(std::int32_t id, const Target& target, Placed& placed);
+  void PlaceOption(std::int32_t id, const Target& target, Placed& placed);
   QWidget* MakeButtonRow(std::int32_t id, QWidget* parent);
   void ChooseFolder(std::int32_t id);
   void OpenMultiLineTextDialog(std::int32_t id);
@@ -144,6 +157,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   std::vector<TabWidgets> tabs_;
+  std::vector<bool> optionsBuilt_;           // by tab ID
   std::vector<QMargins> spacing_;            // by control ID
   std::vector<QWidget*> frames_;             // by control ID
   std::vector<QSpacerItem*> above_;          // by control ID

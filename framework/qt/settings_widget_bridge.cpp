@@ -8,6 +8,7 @@
 
 #include "controls/choiceboxes.h"
 #include "controls/collapsiblepanel.h"
+#include "controls/collapsiblesplitterpanel.h"
 #include "controls/splitterpanel.h"
 #include "controls/virtuallistview.h"
 #include "core/basic.h"
@@ -45,6 +46,13 @@ std::string TSettingsQtBridge::Value(const TSettingsObjRegisteredControl& r) con
     case rkSplitterPanel:
       if (auto* s = As<TSplitterPanel>(r)) return std::to_string(s->GetSplitterPositionRelativeInt());
       break;
+    case rkCollapsibleSplitterPosition:
+      if (auto* s = As<TCollapsibleSplitterPanel>(r))
+        return std::to_string(s->GetSplitterPositionRelativeInt());
+      break;
+    case rkCollapsibleSplitterOpenState:
+      if (auto* s = As<TCollapsibleSplitterPanel>(r)) return std::to_string(s->GetOpenStateAsInt());
+      break;
     case rkCollapsiblePanel:
       if (auto* p = As<TCollapsiblePanel>(r)) return std::to_string(p->GetOpenAsInt());
       break;
@@ -66,6 +74,13 @@ void TSettingsQtBridge::SetValue(const TSettingsObjRegisteredControl& r, const s
       break;
     case rkSplitterPanel:
       if (auto* s = As<TSplitterPanel>(r)) s->SetSplitterPositionRelativeInt(StrToIntDef(value, -1));
+      break;
+    case rkCollapsibleSplitterPosition:
+      if (auto* s = As<TCollapsibleSplitterPanel>(r))
+        s->SetSplitterPositionRelativeInt(StrToIntDef(value, -1));
+      break;
+    case rkCollapsibleSplitterOpenState:
+      if (auto* s = As<TCollapsibleSplitterPanel>(r)) s->SetOpenStateAsInt(StrToIntDef(value, 1));
       break;
     case rkCollapsiblePanel:
       if (auto* p = As<TCollapsiblePanel>(r)) p->SetOpenAsInt(StrToIntDef(value, 1));

@@ -1,4 +1,5 @@
 #include "framework/qt/settings_window.h"
+#include "core/qtstrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,6 @@ constexpr int kTextSystemIntegration = 726;
 constexpr int kTextError = 7;
 constexpr int kTextNoProfiles = 791;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string Text(int id) { return SprText(id); }
 
 bool IsCaptionAbove(std::int32_t t) {
@@ -75,11 +75,6 @@ std::string HelpAddress(const char* topic, std::int32_t language) {
   const char* lang = language == kLangDE ? "de" : language == kLangES ? "es"
                      : language == kLangFR ? "fr" : "en";
   return std::string("https://quillbox.invalid/") + lang + "/" + topic;
-}
-
-std::string WithoutScheme(const std::string& address) {
-  const auto p = address.find("://");
-  return p == std::string::npos ? address : address.substr(p + 3);
 }
 
 QHBoxLayout* NewRow(QVBoxLayout* v, int indent) {
@@ -123,18 +118,18 @@ TSettingsWindowDialogs TSettingsWindowDialogs::Standard() {
   };
   d.OpenFile = [](QWidget* parent, const std::string& title, const std::string& ext,
                   const std::string& filter) {
-    QFileDialog dlg(parent, Q(title));
+    QFileDialog dlg(parent, ToQString(title));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilter(Q(DialogFilterToQtFilter(filter)));
-    dlg.setDefaultSuffix(Q(ext));
+    dlg.setNameFilter(ToQString(DialogFilterToQtFilter(filter)));
+    dlg.setDefaultSuffix(ToQString(ext));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
       return std::string(kNoValueMarker);
     return dlg.selectedFiles().front().toStdString();
   };
   d.Error = [](QWidget* parent, const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, Q(title), Q(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok, parent);
     box.exec();
   };
   d.FileAssociations = [](const std::string& name, const std::string& path,
@@ -274,7 +269,7 @@ void TSOWindow::AddCaption(QWidget* page, QWidget* w, int textID, const char* su
 
 void TSOWindow::CaptionPage(QWidget* page) {
   for (const Caption& c : captions_[page])
-    if (c.widget) SetCaption(c.widget, Q(c.text()));
+    if (c.widget) SetCaption(c.widget, ToQString(c.text()));
   captionedLanguage_[page] = so_.Language;
 }
 
@@ -282,7 +277,7 @@ void TSOWindow::SetLanguage(std::int32_t language) {
   if (language != so_.Language) LoadLanguage(language);
   so_.Language = language;
   FlipControlForLanguage(this, language);
-  setWindowTitle(Q(Text(kTextSettings)));
+  setWindowTitle(ToQString(Text(kTextSettings)));
   for (int i = 0; i < pc_->count(); ++i) {
     QWidget* p = pc_->widget(i);
     const QString n = p->objectName();
@@ -295,7 +290,7 @@ void TSOWindow::SetLanguage(std::int32_t language) {
       const auto tab = p->property("Tag").toInt();
       if (tab >= 0 && tab < so_.CustomTabCount()) id = so_.CustomTabs()[tab].CaptionTextID;
     }
-    pc_->setTabText(i, id >= 0 ? Q(Text(id)) : QString());
+    pc_->setTabText(i, id >= 0 ? ToQString(Text(id)) : QString());
   }
   if (QWidget* active = pc_->currentWidget()) {
     if (captionedLanguage_[active] != language) CaptionPage(active);
@@ -384,7 +379,7 @@ void TSOWindow::BuildCustomPage(std::int32_t tab) {
         case ctEditTextBeside: {
           auto* e = new QLineEdit(page);
           e->setObjectName("ed" + sid);
-          e->setText(Q(c.ValueText));
+          e->setText(ToQString(c.ValueText));
           connect(e, &QLineEdit::textEdited, this, [this, id] { CustomControlChanged(id); });
           w = e;
           break;
@@ -591,7 +586,7 @@ void TSOWindow::RefreshDialogControls() {
         break;
       case ctEditTextTop:
       case ctEditTextBeside:
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(Q(c.ValueText));
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQString(c.ValueText));
         break;
       case ctRadioGroup:
         for (std::int32_t m : c.Members) {
@@ -768,7 +763,7 @@ void TSOWindow::BuildLanguagePage() {
   for (int p = 0; p < kLanguageCount; ++p) {
     if (!so_.Languages.Contains(static_cast<TLanguages>(p))) continue;
     const int lang = LanguageIndexToID(p);
-    auto* b = new QRadioButton(Q(GetLanguageNativeName(p)), page);
+    auto* b = new QRadioButton(ToQString(GetLanguageNativeName(p)), page);
     b->setObjectName("rb_language_" + QString::number(lang));
     b->setProperty("Tag", lang);
     b->setChecked(lang == so_.Language);

@@ -38,7 +38,10 @@ std::unique_ptr<TDocDOM> LoadEntry(TZipFileExtractor& zip, std::string_view entr
   if (xml.empty()) return nullptr;
   auto dom = std::make_unique<TDocDOM>();
   dom->SetCaseSensitive(true);
-  dom->LoadFromString(DecodeText(xml, DetectCodePageOfBytes(xml, false)));
+  dom->MaxNodes = limits::kDocumentMaxDomNodes;
+  // A part cut by the node cap may hold its values in the part not parsed:
+  // it counts as missing rather than giving values of its beginning.
+  if (!dom->LoadFromString(DecodeText(xml, DetectCodePageOfBytes(xml, false)))) return nullptr;
   return dom;
 }
 
@@ -398,7 +401,14 @@ bool TDocumentInfo::ReadEPUB(const std::string& fileName) {
 bool TDocumentInfo::ReadHTML(const std::string& fileName) {
   if (!IsRegularFile(fileName)) return false;
   TDocDOM dom;
-  dom.LoadFromString(LoadTextHead(fileName, limits::kHtmlHeadBytes));
+  dom.MaxNodes = limits::kDocumentMaxDomNodes;
+  // The values live in the page's head: a parse cut by the node cap before
+  // the body began may have lost some of them, so it gives none.
+  if (!dom.LoadFromString(LoadTextHead(fileName, limits::kHtmlHeadBytes))) {
+    bool bodyBegan = false;
+    ForEachElement(dom, [&](const TDOMNode& n) { bodyBegan |= utf8::AsciiLowerCase(n.TagName) == "body"; });
+    if (!bodyBegan) return false;
+  }
   PageCount = 1;
   // HTML names ignore ASCII case: elements, attribute names (the tree's
   // lookups already do) and the names of meta data.

@@ -3,6 +3,7 @@
 #include "core/basic.h"
 #include "core/docdom.h"
 #include "core/utf8.h"
+#include "metadata/limits.h"
 
 #include <algorithm>
 #include <vector>
@@ -70,7 +71,10 @@ std::string JoinedText(const TDOMNode& node) {
 
 TXmpPacket::TXmpPacket(std::string_view packet) : dom_(std::make_unique<TDocDOM>()) {
   dom_->SetCaseSensitive(true);
-  dom_->LoadFromString(packet);
+  dom_->MaxNodes = limits::kDocumentMaxDomNodes;
+  // A packet cut by the node cap gives no values rather than those of its
+  // beginning.
+  if (!dom_->LoadFromString(packet)) dom_->LoadFromString(std::string_view());
 }
 
 TXmpPacket::~TXmpPacket() = default;

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "core/bignum.h"
+#include "core/limits.h"
+#include "core/stoprequest.h"
 #include "metadata/hash/checksums.h"
 #include "metadata/hash/digests.h"
 
@@ -112,23 +116,30 @@ bool FeedFile(const std::string& fileName, const std::vector<THashBase*>& hashes
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // A file that reports no size (/proc, /sys) is hashed when it ends within
+  // the cap for such files; a longer one gets no value, never one of a part.
+  const bool unsized = st.st_size == 0;
+  const std::int64_t bound = unsized ? std::int64_t(limits::kMaxUnsizedFileBytes) : std::int64_t(st.st_size);
   TFdHashStream stream(fd, std::int64_t(st.st_size));
   for (THashBase* h : hashes) h->Restart();
-  if (stream.Size() > 0) {
-    std::vector<std::uint8_t> chunk(THashBase::BufferSize);
-    for (;;) {
-      if (stop && stop->load(std::memory_order_relaxed)) return false;
-      const std::int64_t got = stream.Read(chunk.data(), chunk.size());
-      if (got < 0) return false;
-      if (got > 0)
-        for (THashBase* h : hashes) h->FeedBytes(chunk.data(), std::size_t(got));
-      if (std::size_t(got) < chunk.size()) break;
-    }
+  std::vector<std::uint8_t> chunk(THashBase::BufferSize);
+  for (;;) {
+    if ((stop && stop->load(std::memory_order_relaxed)) || StopRequested()) return false;
+    // One byte more than the size shows a file that grew (or an unsized
+    // one that goes on) without reading on.
+    const std::int64_t left = bound - stream.Position() + 1;
+    const std::size_t want = std::size_t(std::min<std::int64_t>(left, std::int64_t(chunk.size())));
+    const std::int64_t got = stream.Read(chunk.data(), want);
+    if (got < 0) return false;
+    if (stream.Position() > bound) return false;
+    if (got > 0)
+      for (THashBase* h : hashes) h->FeedBytes(chunk.data(), std::size_t(got));
+    if (std::size_t(got) < want) break;
   }
   // A file truncated, extended or rewritten while it was read gives a
   // value of neither content: like a read error, no result.
   struct stat after;
-  return ::fstat(fd, &after) == 0 && stream.Position() == std::int64_t(st.st_size) &&
+  return ::fstat(fd, &after) == 0 && (unsized || stream.Position() == std::int64_t(st.st_size)) &&
          after.st_size == st.st_size && after.st_mtim.tv_sec == st.st_mtim.tv_sec &&
          after.st_mtim.tv_nsec == st.st_mtim.tv_nsec && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
          after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;

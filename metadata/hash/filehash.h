@@ -48,8 +48,10 @@ std::unique_ptr<THashBase> CreateHashByType(std::int32_t hashType);
 // device, socket), a file that cannot be opened, a read error anywhere
 // in the file and a file that changed while it was read (its size, its
 // modification or change time, or an end before or after its size) all give
-// the empty text. The file passes through one
-// 65,536-byte buffer.
+// the empty text. A file that reports no size (/proc, /sys) is hashed when
+// it ends within limits::kMaxUnsizedFileBytes, else gives the empty text. The
+// thread's stop request (core/stoprequest.h) is checked before each buffer.
+// The file passes through one 65,536-byte buffer.
 std::string GetFileHash(const std::string& fileName, std::int32_t hashType, std::int32_t radix = 16);
 
 // The hex texts of several codes from one read of the file: element i is

@@ -216,10 +216,17 @@ std::string TTextInfo::LineBreakAsStr() const { return TextLineBreakToStr(lineBr
 std::string TTextInfo::LineBreakAsISOStr() const { return TextLineBreakToISOStr(lineBreak_); }
 
 bool TTextInfo::ReadFromFile(const std::string& fileName) {
+  failed_ = false;
+  auto fail = [this] {
+    Reset();
+    failed_ = true;
+    return false;
+  };
   try {
     TMetaFile f;
     if (!f.Open(fileName)) return false;
     Reset();
+    f.ReadPastUnknownSize(static_cast<std::int64_t>(limits::kMaxUnsizedFileBytes));
     auto binary = [this] {
       encoding_ = cpBinary;
       lineBreak_ = lbBinary;
@@ -264,6 +271,11 @@ bool TTextInfo::ReadFromFile(const std::string& fileName) {
       block.resize(limits::kTextBlockBytes);
       block.resize(f.Read(block.data(), block.size()));
     }
+    // Counts of part of the file are no counts of the file: a read error, a
+    // stop, a file that ended before its size, or one without a size that
+    // reached the cap.
+    if (f.Failed()) return fail();
+    if (f.Unsized() ? f.Pos() >= f.Size() : f.Pos() != f.Size()) return fail();
 
     chars_ = ClampInt32(counter.Chars());
     words_ = ClampInt32(counter.Words());
@@ -273,8 +285,7 @@ bool TTextInfo::ReadFromFile(const std::string& fileName) {
     firstChars_ = utf8::MakeValid(counter.FirstChars());
     return true;
   } catch (...) {
-    Reset();
-    return false;
+    return fail();
   }
 }
 

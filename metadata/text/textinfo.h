@@ -18,9 +18,13 @@ class TTextInfo {
 
   // True when the file was read as text. A missing path, a folder or any
   // other non-regular file gives false and leaves every result in place. A
-  // binary file gives false with Encoding 5, LineBreak 4 and counts 0; a read
-  // error gives false with the results reset.
+  // binary file gives false with Encoding 5, LineBreak 4 and counts 0. A
+  // read error, a stop request (core/stoprequest.h), a file that ends before
+  // the size it had when opened, or one without a size (/proc) that goes on
+  // beyond limits::kMaxUnsizedFileBytes gives false with the results reset
+  // and Failed() set: its counts would be those of a part.
   bool ReadFromFile(const std::string& fileName);
+  bool Failed() const { return failed_; }
   // Clears the counts, the encoding, the line break and BOM; FirstChars and
   // Tag stay.
   void Reset();
@@ -47,6 +51,7 @@ class TTextInfo {
   std::int32_t chars_ = 0;
   std::int32_t words_ = 0;
   bool bom_ = false;
+  bool failed_ = false;
   std::string firstChars_;
 };
 

@@ -31,6 +31,8 @@ struct AppEnv {
     InstallProgramTexts();
     SetProgramFolder(program->path() + "/");
     Tprog::CommandLineHook = [] { return TStrArray{}; };
+    // A splash on top of every window would take clicks and the focus.
+    Tprog::SplashAtStart = false;
   }
   // A fresh per-user folder for the next window.
   static void ClearSettings() {

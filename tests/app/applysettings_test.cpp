@@ -19,11 +19,13 @@
 #include "core/safewrite.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreading.h"
+#include "filelist/filelistremoval.h"
 #include "filelist/textexport.h"
 #include "framework/settings_container_spr.h"
 #include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "tests/support/locales.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
@@ -374,6 +376,45 @@ TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) 
   EXPECT_TRUE(w.list.ReadOutImageInfo);
   w.SC.ControlChange(296, "0");
   EXPECT_FALSE(w.list.ReadOutImageInfo);
+}
+
+// The guard stands in front of the reading port: every step the list asks
+// for reaches the port behind it exactly once (a second guard call puts no
+// guard in front of itself), and when the settings object goes the list
+// has that port back. Without a port behind it the end of adding still
+// announces the new entries.
+TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
+  Window w;
+  test::CountingReadingPort inner(w.list);
+  w.apply->GuardReadOutHook();
+  w.apply->GuardReadOutHook();
+  ASSERT_NE(w.list.ReadingPort(), &inner);
+  ASSERT_NE(w.list.ReadingPort(), nullptr);
+  int announced = 0;
+  w.list.OnAddingDone = [&](const TIntArray&) { ++announced; };
+  w.list.FinishAdding();
+  w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
+  w.list.ReadOutCheckSums = true;
+  w.list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
+  RemoveAll(w.list);
+  EXPECT_EQ(inner.afterAdding, 1);
+  EXPECT_EQ(inner.columnUpdates, 1);
+  EXPECT_EQ(inner.checkSumPasses, 1);
+  EXPECT_EQ(inner.afterDeletion, 1);
+  EXPECT_EQ(announced, 0);  // the port's to announce
+  w.apply.reset();
+  EXPECT_EQ(w.list.ReadingPort(), &inner);
+
+  Window bare;
+  bare.apply->GuardReadOutHook();
+  ASSERT_NE(bare.list.ReadingPort(), nullptr);
+  bare.list.OnAddingDone = [&](const TIntArray&) { ++announced; };
+  bare.list.FinishAdding();
+  EXPECT_EQ(announced, 1);
+  bare.list.ApplyColumnLayout(false, true, bare.list.GetColumnLayout());
+  RemoveAll(bare.list);
+  bare.apply.reset();
+  EXPECT_EQ(bare.list.ReadingPort(), nullptr);
 }
 
 TEST_F(ApplySettingsTest, PreviewFontFollowsOnlyTheSelectedFormatsPage) {

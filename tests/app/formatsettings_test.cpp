@@ -168,13 +168,17 @@ TEST_F(FormatSettingsTest, PagesAndControlsAsDeclared) {
     EXPECT_EQ(c.Tab, r.Page);
     EXPECT_EQ(c.ControlType, r.Type);
     EXPECT_EQ(c.IniKey, r.Key);
-    if (r.Caption >= 0) EXPECT_EQ(c.CaptionTextID, r.Caption);
+    if (r.Caption >= 0) {
+      EXPECT_EQ(c.CaptionTextID, r.Caption);
+    }
     EXPECT_EQ(c.Beside, r.Second);
     const bool valueBox = r.Type == Ed || r.Type == Fn || r.Type == Co || r.Type == Cp;
     EXPECT_EQ(c.Width, valueBox ? kFormatSettingsEditWidth : 0);
     EXPECT_EQ(c.Indent, r.Second ? kFormatSettingsSecondColumn : 0);
     EXPECT_EQ(c.Save, !(r.Type == H || r.Type == L || r.Type == Rb));
-    if (r.Default) EXPECT_EQ(c.DefaultText, r.Default);
+    if (r.Default) {
+      EXPECT_EQ(c.DefaultText, r.Default);
+    }
   }
   // Examples a user can check in the window.
   EXPECT_EQ(controls[fsCSVEncoding].IniKey, "encoding");

@@ -20,6 +20,7 @@
 #include "app/storageformats.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
+#include "tests/support/file_items.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -50,12 +51,8 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   constexpr int kRows = 100000;
   TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    TFileListViewItem item;
-    item.FullPath = "/home/user/Documents/projects/report " + std::to_string(i) + ".txt";
-    item.NameOffset = 30;
-    item.Size = 1000 + i;
-    item.Category = 1;
-    list.Items.push_back(item);
+    list.Items.push_back(
+        test::Entry("/home/user/Documents/projects/report " + std::to_string(i) + ".txt", 1000 + i, 1));
   }
   list.RefreshItemCount();
   const std::int64_t before = PeakMiB();

@@ -25,9 +25,10 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "tests/support/file_items.h"
 #include "tests/app/window_drivers.h"
 #include "app/storageformats.h"
-#include "controls/advancedmemo.h"
+#include "controls/linesview.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
@@ -641,11 +642,7 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   TFileListModel& list = w.List();
   const int rows = kPreviewImageRowCap * 3;
   for (int i = 0; i < rows; ++i) {
-    TFileListViewItem item;
-    item.FullPath = "/data/file " + std::to_string(i) + ".txt";
-    item.NameOffset = 6;
-    item.Category = 1;
-    list.Items.push_back(item);
+    list.Items.push_back(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
   }
   list.RefreshItemCount();
   for (std::int32_t format : {sfPNG, sfPrint}) {

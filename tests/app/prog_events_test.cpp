@@ -34,8 +34,9 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "controls/collapsiblesplitterpanel.h"
 #include "app/storageformats.h"
-#include "controls/advancedmemo.h"
+#include "controls/linesview.h"
 #include "controls/collapsiblepanel.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
@@ -384,9 +385,9 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+E")), w.List().StrRes.StrExportFileList);
 
   QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
-  EXPECT_TRUE(w.sps_files->isHidden());
+  EXPECT_FALSE(w.sps_files->Open());
   QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
-  EXPECT_FALSE(w.sps_files->isHidden());
+  EXPECT_TRUE(w.sps_files->Open());
   for (auto [key, panel] : {std::pair{"Ctrl+Alt+I", w.pa_include},
                             std::pair{"Ctrl+Alt+S", w.pa_storageformat}}) {
     SCOPED_TRACE(key);
@@ -541,8 +542,8 @@ TEST_F(ProgEvents, EveryWayOfAddingCountsAndReadsTheNewEntries) {
     EXPECT_EQ(S(w.la_files_caption->text()), SprText(10) + " (" + std::to_string(step.Count) + ")");  // "Files"
     EXPECT_GT(w.PreviewBuilds, before);
     for (const TFileListViewItem& item : w.List().Items) {
-      ASSERT_GE(item.CheckSumInfoIndex, 0) << item.FullPath;
-      EXPECT_EQ(w.List().CheckSumInfos.at(static_cast<std::size_t>(item.CheckSumInfoIndex))[0].size(), 32u)
+      ASSERT_GE(item.CheckSumInfoIndex(), 0) << item.FullPath;
+      EXPECT_EQ(w.List().CheckSumInfos.at(static_cast<std::size_t>(item.CheckSumInfoIndex()))[0].size(), 32u)
           << item.FullPath;
     }
   }

@@ -26,7 +26,9 @@
 #include "app/prog.h"
 #include "app/settingstree.h"
 #include "app/storageformats.h"
-#include "controls/advancedmemo.h"
+#include "controls/linesview.h"
+#include "controls/collapsiblesplitterpanel.h"
+#include "controls/rawpanel.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
@@ -146,30 +148,25 @@ TEST_F(ProgTest, FreshStartShowsTxtMemoAndTheFourColumns) {
   EXPECT_EQ(w.PreviewBuilds, 1);  // once, at the end of the start-up
 }
 
-// Dragging the preview side shut stops building the preview; opening it again
-// builds it once more.
+// Closing the preview side by its caption bar stops building the preview;
+// opening it again builds it once more.
 TEST_F(ProgTest, CollapsedPreviewIsNotBuilt) {
   Tprog w;
   w.resize(1000, 700);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QSplitterHandle* handle = w.sp_files_preview->handle(1);
-  const auto drag = [&](int toY) {
-    const QPoint from = handle->rect().center();
-    QTest::mousePress(handle, Qt::LeftButton, {}, from);
-    QTest::mouseMove(handle, QPoint(from.x(), toY));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(from.x(), toY));
-  };
-  drag(w.sp_files_preview->height());
-  ASSERT_EQ(w.sp_files_preview->sizes().value(1), 0);
+  QWidget* bar = w.sps_preview->CaptionBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+  ASSERT_FALSE(w.sps_preview->Open());
   EXPECT_FALSE(w.ShowPreview);
+  EXPECT_FALSE(w.m_view_preview->isChecked());
   const std::int32_t built = w.PreviewBuilds;
   w.CreatePreview();
   EXPECT_EQ(w.PreviewBuilds, built);
-  handle = w.sp_files_preview->handle(1);
-  drag(-w.sp_files_preview->height() / 2);
-  EXPECT_GT(w.sp_files_preview->sizes().value(1), 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+  EXPECT_TRUE(w.sps_preview->Open());
   EXPECT_TRUE(w.ShowPreview);
+  EXPECT_TRUE(w.m_view_preview->isChecked());
   EXPECT_GT(w.PreviewBuilds, built);
 }
 

@@ -92,9 +92,13 @@ TEST_F(SettingsTreeTest, ControlIdsKeysAndDefaults) {
     EXPECT_EQ(c.Tab, r.Tab);
     EXPECT_EQ(c.ControlType, r.Type);
     EXPECT_EQ(c.INIKey, r.Key);
-    if (*r.DefaultText) EXPECT_EQ(c.DefaultText, r.DefaultText);
+    if (*r.DefaultText) {
+      EXPECT_EQ(c.DefaultText, r.DefaultText);
+    }
     EXPECT_EQ(c.DefaultInt, r.DefaultInt);
-    if (r.CaptionTextID >= 0) EXPECT_EQ(c.CaptionTextID, r.CaptionTextID);
+    if (r.CaptionTextID >= 0) {
+      EXPECT_EQ(c.CaptionTextID, r.CaptionTextID);
+    }
   }
   // Radio buttons take the next free IDs: tab 5's 19 to 22 and 24.
   for (std::int32_t id : {19, 20, 21, 22, 24}) EXPECT_EQ(SC.Control(id).ControlType, sccRadioGroupButton);

@@ -59,7 +59,7 @@ struct Recorder {
     bool AskOverwrite;
   };
   std::vector<SaveCall> Saves;
-  std::vector<std::string> Errors, Questions, Opened;
+  std::vector<std::string> Errors, Warnings, Questions, Opened;
   std::string Answer;   // the path the save dialog returns
   std::string PdfPath;  // the print dialog prints to this PDF; "" cancels
   int PrintDialogs = 0;
@@ -72,6 +72,7 @@ struct Recorder {
       return Answer;
     };
     w.Dialogs.ShowError = [this](const std::string& t) { Errors.push_back(t); };
+    w.Dialogs.ShowWarning = [this](const std::string& t) { Warnings.push_back(t); };
     w.Dialogs.AskYesNo = [this](const std::string& t) {
       Questions.push_back(t);
       return Yes;

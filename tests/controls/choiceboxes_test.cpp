@@ -173,6 +173,67 @@ TEST_F(ChoiceBoxesTest, AdvancedLineBreakAndCSVBoxes) {
   EXPECT_EQ(csv.List()->itemText(0).toStdString(), SprText(423) + " ,");
 }
 
+// A language change rebuilds the entries of the custom-value boxes; the
+// choice and every typed value stay, as the settings store them.
+template <class Box>
+void CheckRefreshKeepsTheChoice(Box& box, int customId, int otherId) {
+  SCOPED_TRACE(box.metaObject()->className());
+  LoadLanguage(kLangEN);
+  box.RefreshItems();
+  box.show();
+  const int custom = box.IndexOfIntId(customId);
+  const int other = box.IndexOfIntId(otherId);
+  ASSERT_GE(custom, 0);
+  ASSERT_GE(other, 0);
+  ClickInOpenList(box.List(), custom);
+  QTest::keyClicks(box.Edit(), ";");
+  ASSERT_EQ(box.SelectedStrId(), "customstr-;");
+  const QString english = box.List()->itemText(other);
+  int changes = 0;
+  QObject::connect(&box, &Box::OnChange, [&] { ++changes; });
+
+  LoadLanguage(kLangDE);
+  box.RefreshItems();
+  EXPECT_NE(box.List()->itemText(other), english);  // the texts did change
+  EXPECT_EQ(box.SelectedStrId(), "customstr-;");
+  EXPECT_EQ(box.SelectedIntId(), customId);
+  EXPECT_EQ(box.List()->currentIndex(), custom);
+  EXPECT_TRUE(box.Edit()->isVisible());
+  EXPECT_EQ(box.Edit()->text(), ";");
+  EXPECT_EQ(changes, 0);
+  // Another entry, then the custom one again: the typed value is back.
+  ClickInOpenList(box.List(), other);
+  EXPECT_FALSE(box.Edit()->isVisible());
+  ClickInOpenList(box.List(), custom);
+  EXPECT_EQ(box.Edit()->text(), ";");
+  EXPECT_EQ(box.SelectedStrId(), "customstr-;");
+  // An entry without a custom value stays chosen too.
+  ClickInOpenList(box.List(), other);
+  const std::string plain = box.SelectedStrId();
+  LoadLanguage(kLangEN);
+  box.RefreshItems();
+  EXPECT_EQ(box.SelectedStrId(), plain);
+  EXPECT_EQ(box.List()->currentIndex(), other);
+  EXPECT_FALSE(box.Edit()->isVisible());
+}
+
+TEST_F(ChoiceBoxesTest, LanguageRefreshKeepsTheChoiceAndTypedValues) {
+  TCSVParamComboBox csv;
+  CSVParamSwitches cs;
+  cs.customStr = true;
+  csv.SetShowItems(cs);
+  csv.SetCaptionFunction(GetCSVParamCaptionSpr);
+  CheckRefreshKeepsTheChoice(csv, 30, 12);
+
+  TAdvancedLineBreakComboBox lb;
+  AdvancedLineBreakSwitches ls;
+  ls.customStr = true;
+  ls.noChar = true;
+  lb.SetShowItems(ls);
+  lb.SetCaptionFunction(GetLineBreakCaptionSpr);
+  CheckRefreshKeepsTheChoice(lb, 110, 7);
+}
+
 TEST_F(ChoiceBoxesTest, FileFormatBox) {
   TFileFormatComboBox box;
   EXPECT_EQ(box.count(), 0);

@@ -37,7 +37,7 @@ class DirSelect : public test::GuiTest {
   static bool ExecuteWith(TDirSelectDialog& dlg, std::function<void(QDialog*)> driver) {
     QTimer::singleShot(0, [&dlg, driver] {
       QDialog* w = dlg.Window();
-      QTest::qWaitForWindowExposed(w);
+      (void)QTest::qWaitForWindowExposed(w);
       driver(w);
     });
     return dlg.Execute();

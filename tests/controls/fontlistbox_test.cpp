@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "controls/coloredit.h"
@@ -116,6 +118,54 @@ TEST_F(FontListBoxTest, ClickSelectsAndCtrlWheelChangesTheSampleSize) {
   EXPECT_EQ(list.FontSize(), 14);
   wheel(-240, Qt::ControlModifier);
   EXPECT_EQ(list.FontSize(), 12);
+}
+
+// The sample and subtitle colours, the subtitle's family and size as the
+// painted list shows them.
+TEST_F(FontListBoxTest, SampleAndSubTitleTakeTheirColoursFamilyAndSize) {
+  Fill(3);
+  list.SetShowSubTitle(true);
+  list.resize(300, 300);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.SetFontColor(RGBToColor(220, 0, 0));
+  list.SetSubTitleFontColor(RGBToColor(0, 0, 220));
+  EXPECT_EQ(list.FontColor(), RGBToColor(220, 0, 0));
+  // The rightmost column in item 0 where a pixel leans to red (or blue);
+  // -1 when none does.
+  auto rightmostInk = [&](bool red) {
+    const QImage img = list.viewport()->grab().toImage();
+    int right = -1;
+    for (int y = 0; y < list.ItemHeight(0); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        const int lean = red ? c.red() - std::max(c.green(), c.blue()) : c.blue() - std::max(c.red(), c.green());
+        if (lean > 60) right = std::max(right, x);
+      }
+    return right;
+  };
+  const QString sub = QStringLiteral("DejaVu Serif 0");
+  const int defaultWidth = QFontMetrics(list.font()).horizontalAdvance(sub);
+  EXPECT_GE(rightmostInk(true), 8);
+  EXPECT_NEAR(rightmostInk(false), 8 + defaultWidth, 3);
+
+  QFont mono = list.font();
+  mono.setFamily(QStringLiteral("Liberation Mono"));
+  const int monoWidth = QFontMetrics(mono).horizontalAdvance(sub);
+  ASSERT_GT(std::abs(monoWidth - defaultWidth), 8);
+  list.SetSubTitleFont("Liberation Mono");
+  EXPECT_EQ(list.SubTitleFont(), "Liberation Mono");
+  EXPECT_NEAR(rightmostInk(false), 8 + monoWidth, 3);
+
+  const int before = list.ItemHeight(0);
+  QFont big = mono;
+  big.setPointSize(20);
+  list.SetSubTitleFontSize(20);
+  EXPECT_EQ(list.ItemHeight(0), 0);  // measured again
+  list.viewport()->grab();
+  EXPECT_EQ(list.ItemHeight(0) - before,
+            QFontMetrics(big).boundingRect("Wg").height() - QFontMetrics(mono).boundingRect("Wg").height());
+  EXPECT_NEAR(rightmostInk(false), 8 + QFontMetrics(big).horizontalAdvance(sub), 4);
 }
 
 class FontSelectDialogTest : public test::GuiTest {};

@@ -187,12 +187,19 @@ TEST(PrepareHtml, CrLfBecomesAParagraphLoneBreaksStay) {
   EXPECT_EQ(PrepareHtml("one\r\ntwo", false, false), "one\r\ntwo");
 }
 
+// Decided: a target with any scheme opens unchanged, a bare one gets
+// "https://" ("https://www." before a host without a known prefix). Putting
+// "http://www." before everything that lacks "www." would open
+// "http://www.https://example.org" for a plain https address.
 TEST(LinkTargets, CompletionKeepsSchemesAndGivesBareHostsHttps) {
   const struct {
     const char* target;
     const char* address;
   } cases[] = {
       {"https://host/x", "https://host/x"},
+      {"https://example.org", "https://example.org"},
+      {"http://example.org/x", "http://example.org/x"},
+      {"ftp://files.example.org/a", "ftp://files.example.org/a"},
       {"https://www.example.org", "https://www.example.org"},
       {"http://www.example.org", "http://www.example.org"},
       {"link:3", "link:3"},

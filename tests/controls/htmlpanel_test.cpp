@@ -62,6 +62,17 @@ TEST_F(HtmlPanelTest, LinkNumbersFireOnLinkClickAndOpenNothing) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
+// Kept on purpose: addresses with a scheme open as written, bare ones are
+// completed with https (see LinkTargets in the layout tests).
+TEST_F(HtmlPanelTest, ClickedAddressesKeepTheirSchemeAndBareOnesGetHttps) {
+  panel.SetHTML("<a=https://example.org>one</a> <a=http://example.org/x>two</a> <a=www.example.org>three</a> "
+                "<a=example.org/y>four</a>");
+  ASSERT_EQ(panel.LinkAreas().size(), 4u);
+  for (const HtmlArea& a : panel.LinkAreas()) QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, CentreOf(a));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org", "http://example.org/x",
+                                               "https://www.example.org", "https://www.example.org/y"}));
+}
+
 TEST_F(HtmlPanelTest, OverlappingAreasFirstLinkWinsLastHintWins) {
   panel.SetHTML(
       "<hint=first><a=one.org/a>aaaaaa</a></hint><setx=0><hint=second><a=two.org/b>bbbbbb</a></hint>");

@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -212,10 +212,11 @@ TEST_F(ImageAndPrintObjTest, PrintedInkStartsOnTheTopMargin) {
   test::RunCommand("pdftoppm -r 600 -x 0 -y 0 -W 1200 -H 800 -png -f 1 -l 1 " +
                    test::ShellQuote(dir.file("margin.pdf")) + " " + test::ShellQuote(dir.file("page")));
   const std::string info = test::RunCommand("convert " + test::ShellQuote(dir.file("page-1.png")) + " -trim info:");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(\+(\d+)\+(\d+))"))) << info;
-  EXPECT_NEAR(std::stoi(m[1]), 307, 12) << info;
-  EXPECT_NEAR(std::stoi(m[2]), 354, 6) << info;
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"(\+(\d+)\+(\d+))").match(QString::fromStdString(info));
+  ASSERT_TRUE(m.hasMatch()) << info;
+  EXPECT_NEAR(m.captured(1).toInt(), 307, 12) << info;
+  EXPECT_NEAR(m.captured(2).toInt(), 354, 6) << info;
 }
 
 

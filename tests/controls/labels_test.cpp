@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 #include "controls/columnlabel.h"
 #include "controls/fontmeasurer.h"
 #include "controls/multilabel.h"
@@ -49,6 +51,36 @@ TEST_F(LabelsTest, TabbedLabelClicksReportThenSelectAlsoTheSelectedTab) {
   strip.repaint();
   QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(strip.width() - 1 - (l.textX[0] + 2), 10));
   EXPECT_EQ(strip.TabIndex(), 0);
+}
+
+TEST_F(LabelsTest, SettingTabsSelectsTheFirstTab) {
+  TTabbedLabel strip;
+  strip.SetTabs({});
+  EXPECT_EQ(strip.TabIndex(), -1);
+  strip.SetTabs({"One", "Two"});
+  EXPECT_EQ(strip.TabIndex(), 0);
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  strip.repaint();
+  QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(strip.LastLayout().textX[1] + 2, 10));
+  EXPECT_EQ(strip.TabIndex(), 1);
+  strip.SetTabs({"Un", "Deux", "Trois"});
+  EXPECT_EQ(strip.TabIndex(), 0);
+  // The first tab is drawn as the selected one: bold, with more ink than
+  // the same text drawn regular.
+  TTabbedLabel regular;
+  regular.SetTabs({"Un", "Deux", "Trois"});
+  regular.SetTabIndex(2);
+  regular.resize(strip.size());
+  auto firstTabInk = [](TTabbedLabel& l) {
+    const QImage img = l.grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = l.LastLayout().leftEdges[0] + 1; x < l.LastLayout().rightEdges[0] - 1; ++x)
+        n += qGray(img.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(firstTabInk(strip), firstTabInk(regular));
 }
 
 TEST_F(LabelsTest, OneTabKeepsTheArrowUntilHovered) {
@@ -116,6 +148,45 @@ TEST_F(LabelsTest, TabPanelPagesEventsAndStrip) {
 #ifdef NDEBUG
   EXPECT_EQ(panel.GetTab(7), nullptr);
 #endif
+}
+
+// Showing a page that is not the active one makes it the active page, so
+// never two pages are visible at once.
+TEST_F(LabelsTest, ShowingAPageSelectsIt) {
+  TTabPanel panel;
+  TTabPanelTab* a = panel.AddTab("Alpha");
+  TTabPanelTab* b = panel.AddTab("Beta");
+  TTabPanelTab* c = panel.AddTab("Gamma");
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QSignalSpy changes(&panel, &TTabPanel::OnTabChange);
+  auto visible = [&] {
+    std::vector<bool> v;
+    for (TTabPanelTab* p : {a, b, c}) v.push_back(p->isVisible());
+    return v;
+  };
+  b->show();
+  EXPECT_EQ(visible(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(panel.TabIndex(), 1);
+  EXPECT_EQ(panel.Strip()->TabIndex(), 1);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].toInt(), 1);
+  c->setVisible(true);
+  EXPECT_EQ(visible(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(changes.count(), 2);
+  // Showing the active page again changes nothing.
+  c->show();
+  EXPECT_EQ(changes.count(), 2);
+  // With no page selected, showing one selects it.
+  panel.SetTabIndex(-1);
+  EXPECT_EQ(visible(), (std::vector<bool>{false, false, false}));
+  a->setHidden(false);
+  EXPECT_EQ(visible(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(panel.TabIndex(), 0);
+  // A page without a panel shows as any widget.
+  TTabPanelTab loose;
+  loose.show();
+  EXPECT_TRUE(loose.isVisible());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -141,6 +142,31 @@ TEST_F(Progress, CancelClickDuringWorkSetsCanceled) {
   QTest::keyClick(q.Window(), Qt::Key_Escape);
   EXPECT_TRUE(q.Canceled);
   EXPECT_TRUE(q.Window()->isVisible());
+}
+
+// Work that follows a search holds the GUI thread: the window under the
+// closed progress window is drawn again before the object's end returns,
+// not when that work is over.
+TEST_F(Progress, TheWindowUnderneathIsRedrawnWhenTheProgressWindowGoes) {
+  struct Painted : QWidget {
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  } main;
+  main.resize(400, 300);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QPointer<QDialog> window;
+  int before = 0;
+  {
+    TFileSearchProgressObj p;
+    p.ShowDialog();
+    window = p.Window();
+    ASSERT_TRUE(window->isVisible());
+    QCoreApplication::processEvents();
+    before = main.paints;
+  }
+  EXPECT_TRUE(window.isNull());
+  EXPECT_GT(main.paints, before);
 }
 
 }  // namespace

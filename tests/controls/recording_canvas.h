@@ -61,7 +61,7 @@ class RecordingCanvas final : public TIPOCanvas {
   TIPOFont font_;
 };
 
-std::unique_ptr<TIPOCanvas> Recorder(const std::shared_ptr<CanvasLog>& log) {
+inline std::unique_ptr<TIPOCanvas> Recorder(const std::shared_ptr<CanvasLog>& log) {
   return std::make_unique<RecordingCanvas>(log);
 }
 

@@ -85,6 +85,37 @@ TEST_F(VirtualListBoxTest, ADisabledEntryIsGreyAlsoWhenSelected) {
   EXPECT_TRUE(grey);
 }
 
+TEST_F(VirtualListBoxTest, TheSelectionIsPaintedInColorHighlight) {
+  Build();
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, Row(1));
+  ASSERT_TRUE(box->IsSelected(1));
+  // The whole width of the row: the bar spans it.
+  const QRect item = box->visualRect(box->model()->index(1, 0));
+  const QRect r =
+      QRect(0, item.top(), box->viewport()->width(), item.height()).translated(box->viewport()->pos());
+  // The share of the selected row's pixels in this colour (the style may
+  // shade it by a few steps); the text covers the rest.
+  auto share = [&](const QColor& colour) {
+    const QImage img = test::Render(*box);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        n += std::abs(c.red() - colour.red()) <= 8 && std::abs(c.green() - colour.green()) <= 8 &&
+             std::abs(c.blue() - colour.blue()) <= 8;
+      }
+    return static_cast<double>(n) / (r.width() * r.height());
+  };
+  const QColor palette = box->palette().color(QPalette::Active, QPalette::Highlight);
+  EXPECT_GT(share(palette), 0.6);  // clHighlight: the palette's colour
+  box->ColorHighlight = RGBToColor(0x20, 0xC0, 0x40);
+  EXPECT_GT(share(QColor(0x20, 0xC0, 0x40)), 0.6);
+  EXPECT_LT(share(palette), 0.01);
+  // Without the focus too.
+  box->clearFocus();
+  EXPECT_GT(share(QColor(0x20, 0xC0, 0x40)), 0.6);
+}
+
 TEST_F(VirtualListBoxTest, DeleteAsksPerEntryAndEmptiesAtOnceWithoutAHandler) {
   Build();
   box->SetMultiSelect(true);

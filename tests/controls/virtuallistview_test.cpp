@@ -10,7 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "controls/virtuallistview.h"
 #include "tests/support/gui.h"
@@ -83,6 +86,68 @@ TEST_F(VirtualListViewTest, AClickInTheCheckZoneTogglesEnabledRowsOnly) {
   EXPECT_EQ(checks.count(), 2);
   EXPECT_EQ(view->Model()->data(view->Model()->index(0, 0), Qt::DecorationRole).value<QPixmap>().size(),
             QSize(14, 14));
+}
+
+// The event reports the state a row ends in: a press moves the current
+// row before it selects, and a click on the current row or a Ctrl+click
+// that deselects moves nothing.
+TEST_F(VirtualListViewTest, SelectingByMouseAndKeysReportsEachChangedRowWithItsNewState) {
+  using Event = std::tuple<int, std::int32_t, bool>;
+  struct Step {
+    const char* what;
+    int row;  // -1: the Down key
+    Qt::KeyboardModifiers mods;
+    std::vector<Event> expected;
+  };
+  const std::vector<Step> single = {
+      {"click the current row 0", 0, Qt::NoModifier, {{0, 100, true}}},
+      {"click row 2", 2, Qt::NoModifier, {{0, 100, false}, {2, 102, true}}},
+      {"click the selected row again", 2, Qt::NoModifier, {}},
+      {"Ctrl+click deselects", 2, Qt::ControlModifier, {{2, 102, false}}},
+      {"Down key", -1, Qt::NoModifier, {{3, 103, true}}},
+  };
+  const std::vector<Step> multi = {
+      {"click the current row 0", 0, Qt::NoModifier, {{0, 100, true}}},
+      {"click row 2", 2, Qt::NoModifier, {{0, 100, false}, {2, 102, true}}},
+      {"Ctrl+click adds row 3", 3, Qt::ControlModifier, {{3, 103, true}}},
+      {"Ctrl+click deselects row 2", 2, Qt::ControlModifier, {{2, 102, false}}},
+      {"Shift+click from row 2", 4, Qt::ShiftModifier, {{2, 102, true}, {4, 104, true}}},
+  };
+  for (bool multiSelect : {false, true}) {
+    Build();
+    for (int i = 0; i < view->GetItemCount(); ++i) view->Data().Item(i).ID = 100 + i;
+    view->SetMultiSelect(multiSelect);
+    view->setFocus();
+    std::vector<Event> events;
+    QObject::connect(view.get(), &TVirtualListView::OnSelectVirtualListItem,
+                     [&](int index, std::int32_t id, bool selected) { events.emplace_back(index, id, selected); });
+    for (const Step& s : multiSelect ? multi : single) {
+      events.clear();
+      if (s.row < 0)
+        QTest::keyClick(view.get(), Qt::Key_Down, s.mods);
+      else
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, s.mods, Cell(s.row, 2));
+      auto sorted = [](std::vector<Event> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+      };
+      // Within one change the order of rows is Qt's, but rows left come
+      // before rows entered.
+      EXPECT_EQ(sorted(events), sorted(s.expected)) << s.what << (multiSelect ? " (multi)" : " (single)");
+      EXPECT_TRUE(std::is_partitioned(events.begin(), events.end(), [](const Event& e) { return !std::get<2>(e); }))
+          << s.what;
+    }
+    // Deleting and sorting renumber the rows: the cleared selection is not
+    // reported under row numbers that now name other rows.
+    events.clear();
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_LT(view->GetItemCount(), 5);
+    EXPECT_TRUE(events.empty()) << (multiSelect ? "multi" : "single");
+    view->SelectRow(0);
+    events.clear();
+    view->SortByColumn(vlvColCustomInt, 0, true);
+    EXPECT_TRUE(events.empty()) << (multiSelect ? "multi" : "single");
+  }
 }
 
 TEST_F(VirtualListViewTest, KeysCopyPasteSelectAllAndDeleteWithAVeto) {

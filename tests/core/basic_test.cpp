@@ -577,7 +577,7 @@ TEST(StrReplaceAll, LeftToRightWithoutOverlapOrRescan) {
 
 // Rows as lines of hex-encoded fields separated by blanks ("-" for an empty
 // field), a format both sides read without ambiguity.
-std::string HexRows(const TStrArray2D& rows) {
+static std::string HexRows(const TStrArray2D& rows) {
   std::string out;
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : test::HexBytes(row[i]));

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "core/errors.h"
+#include "core/limits.h"
 #include "core/paths.h"
 #include "tests/support/test_support.h"
 
@@ -162,6 +164,20 @@ TEST_F(Config, ReadConfigValueOrderAndEmptyValues) {
   ASSERT_TRUE(SaveLanguageChoice("App", "fr", true));
   EXPECT_EQ(ReadLanguageChoice("App"), "fr");  // program folder first
   EXPECT_EQ(ReadConfigValue("Other", "lang.cfg", "lang", false), "fr");
+}
+
+// A huge "lang.cfg" (a hand-made or damaged one) is not read into memory:
+// it counts as unreadable in either folder.
+TEST_F(Config, AConfigFileOverTheCapIsUnreadable) {
+  for (const bool program : {true, false}) {
+    SCOPED_TRACE(program ? "program folder" : "user folder");
+    ASSERT_TRUE(SaveLanguageChoice("App", "de", program));
+    const std::string f = program ? ProgramFile("lang.cfg") : UserFile("App", "lang.cfg");
+    EXPECT_EQ(ReadLanguageChoice("App"), "de");
+    ASSERT_EQ(::truncate(f.c_str(), static_cast<off_t>(limits::kMaxConfigFileBytes + 1)), 0);
+    EXPECT_THROW(ReadLanguageChoice("App"), FileError);
+    ASSERT_EQ(::unlink(f.c_str()), 0);
+  }
 }
 
 TEST_F(Config, ANonRegularConfigFileIsNeverOpened) {

@@ -275,13 +275,22 @@ TEST(DocDOM, MillionNestedElements) {
 // Well-formed XML without prolog and entities writes back as read, and its
 // text content is what Python's xml.etree reads.
 // Millions of unclosed tags in a few MiB of text: parsing stops at the node
-// cap and keeps what came before it.
+// cap, keeps what came before it and says where it stopped.
 TEST(DocDOM, NodeCapStopsParsingAndKeepsTheHead) {
-  std::string page = "<html><head><title>T</title></head><body>";
-  for (std::size_t i = 0; i < limits::kMaxDomNodes; ++i) page += "<b>x";
+  constexpr std::size_t kCap = 100000;
+  const std::string head = "<html><head><title>T</title></head><body>";
+  std::string page = head;
+  for (std::size_t i = 0; i < kCap; ++i) page += "<b>x";
   page += "<i id=\"late\">y</i>";
   TDocDOM dom;
-  dom.LoadFromString(page);
+  dom.MaxNodes = kCap;
+  EXPECT_FALSE(dom.LoadFromString(page));
+  EXPECT_TRUE(dom.Capped());
+  // The rest begins at a node of the "<b>x" run, after the head.
+  ASSERT_GT(dom.CappedAt(), head.size());
+  ASSERT_LT(dom.CappedAt(), page.size());
+  const std::string rest = page.substr(dom.CappedAt());
+  EXPECT_TRUE(rest.rfind("<b>", 0) == 0 || rest.rfind("x", 0) == 0) << rest.substr(0, 8);
   EXPECT_EQ(dom.GetInnerHTMLByTagName("title", true, ""), "T");
   EXPECT_EQ(dom.FindElementByTagName("i"), nullptr);
   std::size_t nodes = 0;
@@ -292,8 +301,16 @@ TEST(DocDOM, NodeCapStopsParsingAndKeepsTheHead) {
     nodes += n->Children.size();
     for (const TDOMNode* c : n->Children) stack.push_back(c);
   }
-  EXPECT_LE(nodes, limits::kMaxDomNodes);
-  EXPECT_GT(nodes, limits::kMaxDomNodes / 2);
+  EXPECT_LE(nodes, kCap);
+  EXPECT_GT(nodes, kCap / 2);
+  // A whole parse, also one ending exactly at the cap with only text
+  // after its last tag, is no capped one; the next load clears the state.
+  EXPECT_TRUE(dom.LoadFromString("<a>b</a>tail"));
+  EXPECT_FALSE(dom.Capped());
+  dom.MaxNodes = 3;
+  EXPECT_TRUE(dom.LoadFromString("<a>b</a> tail"));
+  EXPECT_FALSE(dom.LoadFromString("<a>b</a><c>"));
+  EXPECT_EQ(dom.CappedAt(), 8u);
 }
 
 TEST(DocDOM, UnreadableFileRaisesFileError) {

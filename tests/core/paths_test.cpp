@@ -280,7 +280,7 @@ TEST(ProgramAndCommandLine, ProgramFolderCommandLineAndZipTest) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_EQ(GetExeFolder(), folder);
   struct stat st {};
-  EXPECT_EQ(stat((folder + "test_core_paths_test").c_str(), &st), 0) << folder;
+  EXPECT_EQ(stat((folder + "test_core").c_str(), &st), 0) << folder;
   EXPECT_FALSE(IsProgramFolderInZip());
 
   SetProgramFolder("/tmp/Tools/App.ZIP");

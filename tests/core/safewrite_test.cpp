@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,6 +149,65 @@ TEST(SafeWrite, KilledWriterLeavesThePreviousFile) {
   ASSERT_TRUE(SaveTextFile("next", f, 65001, false, false));
   EXPECT_EQ(ReadFile(f), "next");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"other.ini", "profile.ini"}));
+}
+
+// A save killed midway leaves its temporary; the next save of any file in
+// that folder removes it, while a live writer's temporary (locked), a link
+// or a file merely looking like a temporary stays. The same pid as the dead
+// writer's (a restarted container) does not keep its file either.
+TEST(SafeWrite, KilledWritersTemporaryGoesWithTheNextSaveInTheFolder) {
+  TempDir dir;
+  const std::string killed = dir.file("settings.qbs");
+  WriteFile(killed, "previous");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SetSafeWriteFaultHook([](std::uint64_t written) {
+      if (written >= (1u << 20)) raise(SIGKILL);
+      return false;
+    });
+    SaveTextFile(std::string(4 << 20, 'y'), killed, 65001, false, false);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left;
+  for (const std::string& name : Names(dir.path()))
+    if (name != "settings.qbs") left.push_back(name);
+  ASSERT_EQ(left.size(), 1u);
+  // A temporary of this very process that no writer holds is stale too.
+  const std::string ownStale = SafeWriteTempName(dir.file("other.qbs"));
+  WriteFile(ownStale, "stale");
+  // What stays: a live writer's temporary, a link and look-alike names.
+  TSafeFileWriter live(dir.file("live.qbs"));
+  ASSERT_TRUE(live.Open(false, false));
+  live.Write("half");
+  const std::string linkName = SafeWriteTempName(dir.file("link.qbs"));
+  WriteFile(dir.file("target.txt"), "kept");
+  ASSERT_EQ(::symlink(dir.file("target.txt").c_str(), linkName.c_str()), 0);
+  WriteFile(dir.file(".qbtmp-notours"), "kept");
+  WriteFile(dir.file(".qbtmp-0123abcd-1-2-0123abcd.bak"), "kept");
+
+  ASSERT_TRUE(SaveTextFile("next", dir.file("profile.qbs"), 65001, false, false));
+  const std::vector<std::string> names = Names(dir.path());
+  EXPECT_EQ(std::count(names.begin(), names.end(), left[0]), 0) << left[0];
+  EXPECT_FALSE(std::filesystem::exists(ownStale));
+  EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
+  EXPECT_TRUE(std::filesystem::is_symlink(linkName));
+  EXPECT_EQ(ReadFile(dir.file(".qbtmp-notours")), "kept");
+  EXPECT_EQ(ReadFile(dir.file(".qbtmp-0123abcd-1-2-0123abcd.bak")), "kept");
+  EXPECT_EQ(ReadFile(dir.file("target.txt")), "kept");
+  EXPECT_EQ(ReadFile(killed), "previous");
+  live.Write("done");
+  live.Commit();
+  EXPECT_EQ(ReadFile(dir.file("live.qbs")), "halfdone");
+
+  // The settings folder is also cleaned at start, without a save.
+  const std::string another = SafeWriteTempName(dir.file("x.qbs"));
+  WriteFile(another, "stale");
+  RemoveStaleSafeWriteTempsIn(dir.path());
+  EXPECT_FALSE(std::filesystem::exists(another));
 }
 
 // The temporary's name does not grow with the target's: a name of 255 bytes

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "core/basic.h"
+#include "core/codepages.h"
 #include "core/errors.h"
 #include "core/limits.h"
 #include "core/utf8.h"
@@ -649,6 +652,27 @@ TEST(Oracle, UnicodePagesRoundTripWithPython) {
       std::string base = dir.file(std::to_string(k) + "-" + std::to_string(i));
       EXPECT_EQ(ReadFile(base + ".py.txt"), texts[k][i]);
       EXPECT_EQ(DecodeText(ReadFile(base + ".py"), codecs[k].cp), texts[k][i]);
+    }
+  }
+}
+
+// The count of characters a code page lacks is the count of "?" its
+// encoding adds: each one replaced, never dropped, never counted twice.
+TEST(Writing, UnencodableCharactersCountedAsTheirQuestionMarks) {
+  const std::string text = "\xC3\x84rger \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xCE\xB1 ?";
+  const struct {
+    std::int32_t codePage;
+    std::int64_t lost;
+  } cases[] = {{65001, 0}, {1200, 0}, {1252, 4}, {1253, 4}, {1251, 5}, {cpASCII, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(CountUnencodableChars(text, c.codePage), c.lost);
+    if (c.lost == 0) continue;
+    const std::string bytes = EncodeText(text, c.codePage, false);
+    const auto marks = [](const std::string& s) { return std::count(s.begin(), s.end(), '?'); };
+    // ASCII writes "?" per byte of a lost character; the pages per character.
+    if (c.codePage != cpASCII) {
+      EXPECT_EQ(marks(bytes) - 1, c.lost);
     }
   }
 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -83,6 +86,92 @@ TEST(Rounding, HalfEvenAndHalfAway) {
     EXPECT_EQ(RoundHalfAway(c.v), c.away) << c.v;
   }
   EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
+}
+
+// ---- Display width and line-breaking controls -------------------------------------------
+
+TEST(Utf8Width, CountsColumnsOfMonospacedText) {
+  const struct {
+    const char* text;
+    std::size_t columns;
+  } cases[] = {
+      {"abc", 3},
+      {"bild \xE6\x97\xA5\xE6\x9C\xAC.jpg", 13},            // CJK: two each
+      {"\xF0\x9F\x98\x80", 2},                              // emoji
+      {"cafe\xCC\x81", 4},                                  // combining acute: none
+      {"zero\xE2\x80\x8Bwidth", 9},                         // zero-width space
+      {"\xEF\xBC\xA1\xEF\xBC\xA2", 4},                      // fullwidth A B
+      {"\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", 2},          // conjoining jamo: one syllable
+      {"\xED\x95\x9C\xEA\xB8\x80", 4},                      // precomposed Hangul
+      {"\xE2\x81\xA8\xD8\xA7\xE2\x81\xA9", 1},              // isolates take no column
+      {"\xFF", 1},                                          // an invalid byte: Latin-1
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::DisplayWidth(c.text), c.columns) << c.text;
+}
+
+// The generated table against the C library's own Unicode data: every
+// printable character has the width glibc's wcwidth gives it, but two
+// blocks glibc 2.36 counts wide where Unicode 14's East Asian Width says
+// ambiguous (the circled numbers on black squares, U+3248-U+324F) and
+// neutral (the Yijing hexagrams, U+4DC0-U+4DFF).
+TEST(Utf8Width, AgreesWithTheCLibraryOnEveryPrintableCharacter) {
+  const char* old = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = old ? old : "C";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  std::vector<std::string> differ;
+  std::size_t compared = 0;
+  for (char32_t c = 0x20; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const int libc = wcwidth(static_cast<wchar_t>(c));
+    if (libc < 0) continue;  // unassigned or a control there
+    ++compared;
+    if ((c >= 0x3248 && c <= 0x324F) || (c >= 0x4DC0 && c <= 0x4DFF)) continue;
+    if (utf8::CharWidth(c) != libc && differ.size() < 40) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "U+%04X %d/%d", static_cast<unsigned>(c), utf8::CharWidth(c), libc);
+      differ.push_back(buf);
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  EXPECT_GT(compared, 100000u);
+  std::string list;
+  for (const auto& d : differ) list += d + "\n";
+  EXPECT_TRUE(differ.empty()) << list;
+}
+
+TEST(Utf8Controls, EveryLineBreakingCharacterBecomesTheReplacementCharacter) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"a\r\nb", "a" + fffd + fffd + "b"},
+      {"tab\there", "tab" + fffd + "here"},
+      {"esc\x1B[31m", "esc" + fffd + "[31m"},
+      {"nel\xC2\x85", "nel" + fffd},
+      {"del\x7F", "del" + fffd},
+      {"ls\xE2\x80\xA8ps\xE2\x80\xA9", "ls" + fffd + "ps" + fffd},
+      {"nul\0x"s, "nul" + fffd + "x"},
+      {"\xC2\xA0keeps no-break space \xE6\x97\xA5", "\xC2\xA0keeps no-break space \xE6\x97\xA5"},
+      {"latin \xE9", "latin \xC3\xA9"},  // an invalid byte: its Latin-1 character
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::ReplaceControls(c.in), c.out) << c.in;
+}
+
+TEST(Utf8Direction, FindsRightToLeftCharactersOnly) {
+  const struct {
+    const char* text;
+    bool rtl;
+  } cases[] = {
+      {"plain ASCII", false},
+      {"\xC3\x84rger \xE6\x97\xA5\xE6\x9C\xAC", false},          // Latin and CJK
+      {"\xD8\xA7\xD9\x84\xD8\xA7\xD8\xB3\xD9\x85", true},        // Arabic letters
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", true},                // Hebrew
+      {"12 \xD9\xA3", true},                                     // an Arabic-Indic digit
+      {"mark \xE2\x80\x8F", true},                               // RLM: a strong right-to-left character
+      {"isolate \xE2\x81\xA8x\xE2\x81\xA9", false},             // FSI and PDI decide nothing
+      {"\xE2\x80\xAE override", true},                           // RLO
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::HasRightToLeft(c.text), c.rtl) << c.text;
 }
 
 }  // namespace

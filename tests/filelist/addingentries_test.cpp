@@ -104,6 +104,19 @@ TEST_F(AddingTree, AdmissionTable) {
   EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
 }
 
+// The records the growth by doubling left unused go at the adding's end
+// when they are more than an eighth; a sixteenth stays free, so that the
+// next few entries do not copy the whole list again.
+TEST_F(AddingTree, TheAddingEndLeavesLittleUnusedRecordCapacity) {
+  MakeDir(r_ + "/many");
+  for (int i = 0; i < 300; ++i) test::WriteFile(r_ + "/many/f" + std::to_string(i), "");
+  list_.AddItem(r_ + "/many", true);
+  ASSERT_EQ(list_.GetItemCount(), 300);
+  EXPECT_EQ(list_.Items.capacity(), 300u + 300 / 16);
+  list_.AddItem(r_ + "/a.txt", true);
+  EXPECT_EQ(list_.Items.capacity(), 300u + 300 / 16);
+}
+
 TEST_F(AddingTree, SingleFileNameAndTextFilters) {
   test::WriteFile(r_ + "/bin.dat", std::string("\0\1\2\3binary", 10));
   struct Row {
@@ -146,16 +159,16 @@ TEST_F(AddingTree, EntryFields) {
   EXPECT_EQ(it.PathLevel, GetPathLevel(r_ + "/b.TXT"));
   EXPECT_EQ(it.ModifiedUnix, st.st_mtim.tv_sec);
   EXPECT_EQ(it.ModifiedNsec, st.st_mtim.tv_nsec);
-  EXPECT_EQ(it.Modified, FileTimeToLocalDateTime(st.st_mtim));
-  EXPECT_EQ(it.Date, it.Modified);
-  EXPECT_EQ(it.FolderInfoIndex, -1);
-  EXPECT_EQ(it.CheckSumInfoIndex, -1);
+  EXPECT_EQ(it.Modified(), FileTimeToLocalDateTime(st.st_mtim));
+  EXPECT_EQ(it.Date, it.Modified());
+  EXPECT_EQ(it.FolderInfoIndex(), -1);
+  EXPECT_EQ(it.CheckSumInfoIndex(), -1);
   EXPECT_EQ(list_.GetBaseDir(it), "");  // not found by a search
   EXPECT_EQ(list_.RecentlyAdded, (TIntArray{0}));
 
   list_.ReadOutDates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);
-  EXPECT_EQ(list_.Items[1].Modified, 0);
+  EXPECT_EQ(list_.Items[1].Modified(), 0);
   EXPECT_GT(list_.Items[1].Date, 0);
   EXPECT_GT(list_.Items[1].ModifiedUnix, 0);
 }
@@ -164,14 +177,14 @@ TEST_F(AddingTree, AudioSlotsByExtensionList) {
   list_.ReadOutAudioInfo = true;
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 0);
   EXPECT_EQ(list_.Items[0].Category, 3);
-  EXPECT_EQ(list_.Items[0].AudioInfoIndex, -1);  // AAC is not in the list
+  EXPECT_EQ(list_.Items[0].AudioInfoIndex(), -1);  // AAC is not in the list
   ASSERT_EQ(list_.AddItem(r_ + "/Band - Song.mp3", false), 1);
-  EXPECT_EQ(list_.Items[1].AudioInfoIndex, 0);
+  EXPECT_EQ(list_.Items[1].AudioInfoIndex(), 0);
   EXPECT_EQ(list_.AudioInfos[0].Artist, "Band");  // deferred: the name guess
   list_.ReadOutAudioInfo = false;
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 2);
-  EXPECT_EQ(list_.Items[2].AudioInfoIndex, -2);
-  EXPECT_EQ(list_.Items[2].TextInfoIndex, -1);
+  EXPECT_EQ(list_.Items[2].AudioInfoIndex(), -2);
+  EXPECT_EQ(list_.Items[2].TextInfoIndex(), -1);
   list_.ReadOutTextInfo = true;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), -1);  // folders: AddFolders off
 }
@@ -212,7 +225,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   EXPECT_TRUE(folder.IsFolder);
   EXPECT_EQ(folder.Ext(), "DIR");
   EXPECT_EQ(folder.Category, 0);
-  EXPECT_EQ(folder.FolderInfoIndex, -2);
+  EXPECT_EQ(folder.FolderInfoIndex(), -2);
   EXPECT_EQ(folder.Name(), "sub");
   EXPECT_EQ(folder.FullPath, r_ + "/sub/");
 }
@@ -231,12 +244,12 @@ TEST_F(AddingTree, FolderStatistics) {
   list_.AddFolders = true;
   list_.AddFilesFromFolders = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), 0);
-  EXPECT_EQ(list_.Items[0].FolderInfoIndex, 0);
+  EXPECT_EQ(list_.Items[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items[0].Size, 12345);
   EXPECT_EQ(list_.FolderInfos[0].FolderCountAll, 2);
   list_.ReadOutFolderInfo = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub/deeper", false), 1);
-  EXPECT_EQ(list_.Items[1].FolderInfoIndex, -2);
+  EXPECT_EQ(list_.Items[1].FolderInfoIndex(), -2);
   EXPECT_EQ(list_.Items[1].Size, 0);  // the search record's
 }
 
@@ -500,13 +513,13 @@ TEST_F(AddingTree, SameDatesAloneAndFound) {
   ASSERT_EQ(list_.GetItemCount(), 2);
   const TFileListViewItem& alone = list_.Items[0];
   const TFileListViewItem& found = list_.Items[1];
-  EXPECT_EQ(alone.Modified, found.Modified);
+  EXPECT_EQ(alone.Modified(), found.Modified());
   EXPECT_EQ(alone.Accessed, found.Accessed);
   EXPECT_EQ(alone.Created, found.Created);
   EXPECT_EQ(alone.Date, found.Date);
   EXPECT_EQ(found.ModifiedNsec, 999600000);
-  EXPECT_EQ(FormatDateTime("hh:nn:ss", found.Modified), FormatDateTime("hh:nn:ss", alone.Modified));
-  EXPECT_EQ(FormatDateTime("hh:nn:ss", found.Modified), "23:14:19");  // cut, not carried into the next second
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", found.Modified()), FormatDateTime("hh:nn:ss", alone.Modified()));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", found.Modified()), "23:14:19");  // cut, not carried into the next second
 }
 
 // Two instants of the repeated hour keep their own Unix numbers.

@@ -2,6 +2,9 @@
 // status and custom columns.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -10,20 +13,15 @@
 #include "core/datetime.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistports.h"
+#include "tests/support/file_items.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path, std::int64_t size = 0) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-  it.NameOffset = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
-  it.Size = size;
-  return it;
-}
+using test::Entry;
 
 class CellTexts : public ::testing::Test {
  protected:
@@ -86,7 +84,7 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
     TFileListViewItem& it = list_.Items[0];
-    it.Date = it.Modified = it.Accessed = it.Created = UnixTimeToDateTime(t);
+    it.Date = it.Accessed = it.Created = UnixTimeToDateTime(t);
     std::string want = test::RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) +
                                         " '+%d.%m.%Y %H:%M:%S'");
     while (!want.empty() && want.back() == '\n') want.pop_back();
@@ -105,9 +103,9 @@ TEST_F(CellTexts, GeneralColumns) {
   TFileListViewItem& docs = list_.Items[1];
   docs.IsFolder = true;
   docs.Category = 0;
-  docs.FolderInfoIndex = list_.AddFolderInfo(7, 2, 4, 1, 3);
+  docs.SetFolderInfoIndex(list_.AddFolderInfo(7, 2, 4, 1, 3));
   list_.VolumeInfos.push_back({true, "DATA"});
-  docs.VolumeInfoIndex = 0;
+  docs.SetVolumeInfoIndex(0);
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int item;
@@ -170,12 +168,12 @@ TEST_F(CellTexts, AttributeChecksumAndStatus) {
   list_.Items.push_back(Entry("/a/y"));
   TFileListViewItem& x = list_.Items[0];
   x.Hidden = true;
-  x.AttributeInfoIndex = 0;
+  x.SetAttributeInfoIndex(0);
   list_.AttributeInfos.push_back({true, "/target", 4, -1});
   TFileListViewCheckSumInfo sums;
   for (int i = 0; i < 8; ++i) sums[static_cast<std::size_t>(i)] = "sum" + std::to_string(i);
   list_.CheckSumInfos.push_back(sums);
-  x.CheckSumInfoIndex = 0;
+  x.SetCheckSumInfoIndex(0);
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.CellText(0, flvColAttributeHidden), "Yes");
   EXPECT_EQ(cells.CellText(0, flvColAttributeReadOnly), "No");
@@ -272,8 +270,8 @@ TEST_F(CellTexts, TextColumns) {
   list_.Items.push_back(Entry("/a/unread.txt"));
   list_.Items.push_back(Entry("/a/utf8.txt"));
   list_.TextInfos.resize(2);
-  list_.Items[1].TextInfoIndex = 0;
-  list_.Items[2].TextInfoIndex = 1;
+  list_.Items[1].SetTextInfoIndex(0);
+  list_.Items[2].SetTextInfoIndex(1);
   TFileListViewTextInfo& t = list_.TextInfos[1];
   t.Encoding = 65001;
   t.BOM = true;
@@ -310,6 +308,29 @@ TEST_F(CellTexts, TextColumns) {
   EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "\xC3\xA4\xC3\xB6\xC3\xBC");
 }
 
+// A text file whose read fails (a link named like a text file to
+// /proc/self/mem, which reads EIO) shows no counts and no encoding: they
+// would describe bytes never read.
+TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
+  const int fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  char b;
+  const bool fails = fd >= 0 && ::pread(fd, &b, 1, 0) < 0;
+  if (fd >= 0) ::close(fd);
+  QB_REQUIRE_CAPABILITY(fails, "/proc/self/mem failing to read at offset 0");
+  test::TempDir dir;
+  const std::string mem = dir.file("mem.txt");
+  ASSERT_EQ(::symlink("/proc/self/mem", mem.c_str()), 0);
+  list_.Items.push_back(Entry(mem));
+  list_.TextInfos.resize(1);
+  list_.Items[0].SetTextInfoIndex(0);
+  TFileListViewReaders().ReadText(mem, list_.TextInfos[0]);
+  const TFileListCellTexts cells(list_, test::En());
+  for (TFileListViewColumnType type : {flvColTextEncoding, flvColTextBOM, flvColTextEncodingWithBOM,
+                                       flvColTextLineBreakType, flvColTextLineCount, flvColTextCharCount,
+                                       flvColTextWordCount, flvColTextFirstChars})
+    EXPECT_EQ(cells.CellText(0, type), " ") << type;
+}
+
 TEST_F(CellTexts, MediaAndCombinedColumns) {
   for (const char* p : {"/m/img.png", "/m/song.mp3", "/m/clip.mkv", "/m/both", "/m/none"})
     list_.Items.push_back(Entry(p));
@@ -318,12 +339,12 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
                               1, 44100, 320, 65.25});
   list_.VideoInfos.push_back({true, 1366, 768, 3725, 0, 23.976, 5000});
   list_.DocumentInfos.push_back({true, 12, "Au", "Ti"});
-  list_.Items[0].ImageInfoIndex = 0;
-  list_.Items[1].AudioInfoIndex = 0;
-  list_.Items[2].VideoInfoIndex = 0;
-  list_.Items[2].DocumentInfoIndex = 0;
-  list_.Items[3].ImageInfoIndex = 0;
-  list_.Items[3].VideoInfoIndex = 0;
+  list_.Items[0].SetImageInfoIndex(0);
+  list_.Items[1].SetAudioInfoIndex(0);
+  list_.Items[2].SetVideoInfoIndex(0);
+  list_.Items[2].SetDocumentInfoIndex(0);
+  list_.Items[3].SetImageInfoIndex(0);
+  list_.Items[3].SetVideoInfoIndex(0);
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int item;
@@ -393,7 +414,7 @@ TEST_F(CellTexts, ColourDepthAndResolution) {
   list_.Items.push_back(Entry("/m/img.png"));
   list_.Items.push_back(Entry("/m/other"));
   list_.ImageInfos.push_back({true, 3000, 2000, 0, 24, 1, 300, 300, 1});
-  list_.Items[0].ImageInfoIndex = 0;
+  list_.Items[0].SetImageInfoIndex(0);
   TFileListViewImageInfo& img = list_.ImageInfos[0];
   TFileListViewExportFormatInfo& o = list_.ExportFormatInfo;
   const TFileListCellTexts cells(list_, test::En());
@@ -406,7 +427,9 @@ TEST_F(CellTexts, ColourDepthAndResolution) {
                 {1, 2, false, "Monochrom"},   {8, 2, false, "8 bit"},
                 {16, 2, false, "High Color"}, {15, 2, false, "High Color"},
                 {24, 2, false, "True Color"}, {48, 2, false, "Deep Color"},
-                {24, 3, false, ""},           {200, 1, false, FormatFixed(std::ldexp(1.0L, 200), 0, test::En())}};
+                {24, 3, false, ""},
+                // No image format has 2^200 colours: empty, as in every export.
+                {200, 1, false, ""},          {128, 1, false, "340282366920938463463374607431768211456"}};
   for (const Depth& d : depths) {
     img.ColorDepth = d.depth;
     o.ImageColorDepthFormat = d.format;

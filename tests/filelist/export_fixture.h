@@ -4,18 +4,13 @@
 #include <string>
 
 #include "filelist/filelistmodel.h"
+#include "tests/support/file_items.h"
 #include "tests/support/hostile_names.h"
 
 namespace qb::test {
 
-inline TFileListViewItem ExportItem(const std::string& path, std::int64_t size = 0) {
-  TFileListViewItem item;
-  item.FullPath = path;
-  item.NameOffset = static_cast<std::uint32_t>(path.rfind('/') + 1);
-  item.Size = size;
-  item.Category = 1;
-  return item;
-}
+// A file entry of the category the export tests show (1).
+inline TFileListViewItem ExportItem(const std::string& path, std::int64_t size = 0) { return Entry(path, size, 1); }
 
 // Three files in two folders, columns name, size (right) and path.
 inline void FillSmallList(TFileListModel& list) {
@@ -35,7 +30,7 @@ inline void FillHostileList(TFileListModel& list) {
   const auto tags = HostileTagTexts();
   for (std::size_t i = 0; i < tags.size(); ++i) {
     auto item = ExportItem("/data/tag" + std::to_string(i) + ".mp3", 7);
-    item.AudioInfoIndex = static_cast<std::int32_t>(list.AudioInfos.size());
+    item.SetAudioInfoIndex(static_cast<std::int32_t>(list.AudioInfos.size()));
     TFileListViewAudioInfo a;
     a.Done = true;
     a.Title = tags[i];

@@ -9,6 +9,7 @@
 #include "filelist/exporttable.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/spreadsheet/columnspec.h"
+#include "tests/support/file_items.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -17,35 +18,25 @@ namespace {
 using test::De;
 using test::En;
 
-TFileListViewItem MakeItem(const std::string& path, std::int64_t size = 0, bool folder = false) {
-  TFileListViewItem item;
-  item.FullPath = path;
-  std::string_view p(path);
-  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-  item.NameOffset = static_cast<std::uint32_t>(p.rfind('/') + 1);
-  item.Size = size;
-  item.IsFolder = folder;
-  item.Category = folder ? 0 : 1;
-  return item;
-}
+
 
 // One file with every information record, one folder with folder counts
 // only.
 struct Fixture {
   TFileListModel list{"dd.mm.yyyy"};
   Fixture() {
-    auto file = MakeItem("/home/u/report.final.txt", 1536);
-    file.TextInfoIndex = 0;
-    file.AttributeInfoIndex = 0;
-    file.CheckSumInfoIndex = 0;
-    file.VolumeInfoIndex = 0;
+    auto file = test::Entry("/home/u/report.final.txt", 1536, 1);
+    file.SetTextInfoIndex(0);
+    file.SetAttributeInfoIndex(0);
+    file.SetCheckSumInfoIndex(0);
+    file.SetVolumeInfoIndex(0);
     file.PathLength = 24;
     file.PathLevel = 3;
     file.Hidden = true;
     file.Status = 1;
     list.Items.push_back(file);
-    auto dir = MakeItem("/home/u/sub/", 0, true);
-    dir.FolderInfoIndex = 0;
+    auto dir = test::FolderEntry("/home/u/sub/");
+    dir.SetFolderInfoIndex(0);
     dir.ReadOnly = true;
     list.Items.push_back(dir);
 
@@ -185,12 +176,12 @@ TEST(ExportCellText, SizeRulesAndSeparators) {
 TEST(ExportCellText, PathEdgeCases) {
   Fixture f;
   auto& e = f.list.ExportFormatInfo;
-  f.list.Items[0] = MakeItem("/x.txt");
+  f.list.Items[0] = test::Entry("/x.txt", 0, 1);
   e.PathWithName = false;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColPath, false, En()), "/");
   // Maximum length 0 means 65 characters.
   std::string longPath = "/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/f.txt";
-  f.list.Items[0] = MakeItem(longPath);
+  f.list.Items[0] = test::Entry(longPath, 0, 1);
   e = TFileListViewExportFormatInfo("dd.mm.yyyy");
   e.PathFormat = 4;
   e.PathMaxLength = 0;
@@ -211,7 +202,7 @@ TEST(ExportCellText, LineBreaksStatusAndMultiByteCuts) {
   f.list.ExportFormatInfo.FirstCharsCount = 2;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextFirstChars, false, En()), "ä日");
   // A stale index past the array is no record.
-  f.list.Items[0].TextInfoIndex = 5;
+  f.list.Items[0].SetTextInfoIndex(5);
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineCount, false, En()), "");
 }
 
@@ -229,7 +220,7 @@ TEST(ExportCellText, HostileNamesPassAsStoredBytes) {
       "l\nf.txt", std::string("c\x01.txt"), "Ünïcödé.txt", std::string("bad\xff.txt")};
   for (const auto& n : names) {
     Fixture f;
-    f.list.Items[0] = MakeItem("/d/" + n);
+    f.list.Items[0] = test::Entry("/d/" + n, 0, 1);
     f.list.ExportFormatInfo.NameLinkSpreadsheet = true;
     f.list.ExportColumns = {{flvColName, 0}};
     TStrArray2D table, links;
@@ -273,7 +264,8 @@ TEST(ExportCellText, MediaColumnsAsTable) {
       {"depth 8 with unit", flvColImageColorDepth, depth(8, 0, true), "8 bit"},
       {"colours 32", flvColImageColorDepth, depth(32, 1, false), "4294967296"},
       {"colours 64", flvColImageColorDepth, depth(64, 1, false), "18446744073709551616"},
-      {"colours 0", flvColImageColorDepth, depth(0, 1, false), "1"},
+      // A depth of 0 is one no reader found: empty, as in the list.
+      {"colours 0", flvColImageColorDepth, depth(0, 1, false), ""},
       {"colours with word", flvColImageColorDepth, depth(8, 1, true), "256 Colors"},
       {"colours 129", flvColImageColorDepth, depth(129, 1, false), ""},
       {"colours -1", flvColImageColorDepth, depth(-1, 1, false), ""},
@@ -318,17 +310,17 @@ TEST(ExportCellText, MediaColumnsAsTable) {
        [](TFileListModel& l) { l.VideoInfos[0].FramesPerSecond = 0; }, "0"},
       {"combined width prefers image", flvColCombinedWidth, keep, "600"},
       {"combined width from video", flvColCombinedWidth,
-       [](TFileListModel& l) { l.Items[0].ImageInfoIndex = -1; }, "1920"},
+       [](TFileListModel& l) { l.Items[0].SetImageInfoIndex(-1); }, "1920"},
       {"combined duration prefers audio", flvColCombinedDuration, keep,
        FormatSecondsDuration(false, ":", 61.5)},
       {"combined duration from video", flvColCombinedDuration,
-       [](TFileListModel& l) { l.Items[0].AudioInfoIndex = -2; },
+       [](TFileListModel& l) { l.Items[0].SetAudioInfoIndex(-2); },
        FormatSecondsDuration(false, ":", 3600)},
       {"document pages", flvColDocumentPageCount, keep, "12"},
   };
   auto fill = [](TFileListModel& l) {
     auto& item = l.Items[0];
-    item.ImageInfoIndex = item.AudioInfoIndex = item.VideoInfoIndex = item.DocumentInfoIndex = 0;
+    for (TFileListViewInfoKind k : {fikImage, fikAudio, fikVideo, fikDocument}) item.SetInfoIndex(k, 0);
     TFileListViewImageInfo i;
     i.Width = 600;
     i.Height = 300;
@@ -365,7 +357,6 @@ TEST(ExportTable, CallerMatrix) {
     std::int32_t target;
     TStrArray2D want;
   };
-  auto keep = [](TFileListModel&) {};
   auto empty = [](TFileListModel& l) { l.Items.clear(); };
   auto cols = [](TFileListModel& l) { l.ExportColumns = {{flvColName, 0}, {flvColSize, 0}}; };
   const std::vector<Case> cases = {
@@ -425,13 +416,13 @@ TEST(ExportTable, InfoLineParts) {
   TFileListModel list("dd.mm.yyyy");
   auto& e = list.ExportFormatInfo;
   EXPECT_EQ(GetInfoLine(list, En()), "0 Files - 0 Byte");
-  list.Items.push_back(MakeItem("/a.txt", 10));
-  list.Items[0].TextInfoIndex = 0;
+  list.Items.push_back(test::Entry("/a.txt", 10, 1));
+  list.Items[0].SetTextInfoIndex(0);
   list.TextInfos.emplace_back();  // a text file without lines
   EXPECT_EQ(GetInfoLine(list, En()), "1 File - 10 Byte");
   // Audio and video of one item both count.
-  list.Items[0].AudioInfoIndex = 0;
-  list.Items[0].VideoInfoIndex = 0;
+  list.Items[0].SetAudioInfoIndex(0);
+  list.Items[0].SetVideoInfoIndex(0);
   list.AudioInfos.emplace_back().DurationExact = 61.5;
   list.VideoInfos.emplace_back().DurationExact = 60.25;
   EXPECT_DOUBLE_EQ(GetTotalDuration(list), 121.75);
@@ -451,7 +442,7 @@ TEST(ExportTable, InfoLineParts) {
 
 TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Items.push_back(MakeItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 10000; ++i) list.Items.push_back(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.ExportColumns = {{flvColName, 0}};
   TStrArray2D table, links;
   std::int64_t lastDone = 0;
@@ -494,7 +485,7 @@ namespace {
 
 TFileListModel& GroupList(TFileListModel& list, const std::vector<std::string>& paths) {
   for (const auto& p : paths) {
-    auto item = MakeItem(p, 1);
+    auto item = test::Entry(p, 1, 1);
     item.Category = p.back() == '/' ? 0 : 1;
     item.IsFolder = p.back() == '/';
     list.Items.push_back(item);
@@ -583,7 +574,7 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
 
 TEST(ExportGroups, CancelledGroupingGivesNothing) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Items.push_back(MakeItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 10000; ++i) list.Items.push_back(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.ExportColumns = {{flvColName, 0}};
   list.GroupingOn = true;
   TStrArray2D table{{"old"}};

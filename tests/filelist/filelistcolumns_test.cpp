@@ -8,6 +8,7 @@
 
 #include "core/basic.h"
 #include "filelist/filelistmodel.h"
+#include "tests/support/reading_port.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -72,11 +73,13 @@ TEST(ColumnCatalogue, CategoryTextsReadAsTheirColumns) {
   EXPECT_EQ(SprText(ColumnCatalogueRow(flvColDocumentTitle).CategoryTextId), "Document");
   EXPECT_EQ(SprText(ColumnCatalogueRow(flvColTextBOM).CategoryTextId), "Text File");
   EXPECT_EQ(SprText(kColumnCategoryPropertyTextId), "Property");
-  for (const auto& r : kFileListViewColumnCatalogue)
+  for (const auto& r : kFileListViewColumnCatalogue) {
     if (r.CaptionTextId >= 0 && r.CaptionTextId2 < 0 && r.Type != flvColDocumentPageCount &&
         r.Type != flvColAttributeReadOnly && r.Type != flvColAudioSampleRate &&
-        r.Type != flvColAudioBitRate && r.Type != flvColVideoBitrate)
+        r.Type != flvColAudioBitRate && r.Type != flvColVideoBitrate) {
       EXPECT_EQ(SprText(r.CaptionTextId), r.Caption) << r.IDText;
+    }
+  }
 }
 
 TEST(ColumnInfos, RegistrationOrderAndDefaults) {
@@ -244,10 +247,9 @@ TEST(ColumnLayout, GetApplyAndEmpty) {
   const TFileListViewColumnVisInfoArray defaults = {{0, true}, {1, false}, {2, true}, {3, false}};
   EXPECT_EQ(list.GetDefaultColumnLayout(), defaults);
 
-  bool readingUpdated = false;
-  list.UpdateReadOutFromColumns = [&](TFileListModel&) { readingUpdated = true; };
+  test::CountingReadingPort reading(list);
   list.ApplyColumnLayout(true, true, {{1, true}, {99, true}, {3, true}, {0, false}});
-  EXPECT_TRUE(readingUpdated);
+  EXPECT_EQ(reading.columnUpdates, 1);
   EXPECT_EQ(list.VisibleColumns, (TIntArray{1, 3}));
   EXPECT_EQ(list.ColumnOrder, (TIntArray{1, 3, 0}));
   EXPECT_EQ(list.ColumnInfos[3].Position, 1);
@@ -263,8 +265,8 @@ TEST(ColumnLayout, GetApplyAndEmpty) {
 // pass; a change of the visible checksum columns does.
 TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   TFileListModel list;
-  int passes = 0;
-  list.StartCheckSumReading = [&](TFileListModel&) { ++passes; };
+  test::CountingReadingPort reading(list);
+  const int& passes = reading.checkSumPasses;
   list.ReadOutCheckSums = true;
   list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
   EXPECT_EQ(passes, 1);

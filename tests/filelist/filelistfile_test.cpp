@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,27 +133,89 @@ TEST_F(FileListFile, WesternLineFindsItsUtf8Name) {
   EXPECT_EQ(Paths(l), std::vector<std::string>{cafe});
 }
 
+// Started by the user (ImportFileList) or met as a line of a list being
+// added (AddItem through the installed hook), a file that lists itself and
+// two that list each other are each read once, and their files come in
+// line order; the list files themselves, met again, are added as files.
 TEST_F(FileListFile, SelfListingAndCyclesImportOnce) {
   const std::string a = Make("a.txt"), b = Make("b.txt");
   const std::string self = dir.file("self.filelist");
-  test::WriteFile(self, self + "\r\n" + a + "\r\n");
+  test::WriteFile(self, a + "\r\n" + self + "\r\n" + dir.path() + "/./self.filelist\r\n");
   const std::string one = dir.file("one.filelist"), two = dir.file("two.filelist");
   test::WriteFile(one, two + "\r\n" + a + "\r\n");
-  test::WriteFile(two, one + "\r\n" + b + "\r\n");
-  for (const std::string& start : {self, one}) {
-    SCOPED_TRACE(start);
+  test::WriteFile(two, b + "\r\n" + one + "\r\n");
+  const std::string selfAgain = dir.path() + "/./self.filelist";
+  const struct {
+    const char* name;
+    std::string start;
+    bool byAddItem;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"self, imported", self, false, {a, self, selfAgain}},
+      {"self, added", self, true, {a, self, selfAgain, self}},
+      {"pair, imported", one, false, {b, one, two, a}},
+      {"pair, added", one, true, {b, one, two, a, one}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TFileListModel l;
     InstallFileListImport(l);
     int done = 0;
     l.OnAddingDone = [&](const TIntArray&) { ++done; };
-    EXPECT_TRUE(ImportFileList(l, start, true));
-    std::vector<std::string> files;
-    for (const std::string& p : Paths(l))
-      if (p == a || p == b) files.push_back(p);
-    const std::vector<std::string> want =
-        start == self ? std::vector<std::string>{a} : std::vector<std::string>{b, a};
-    EXPECT_EQ(files, want);
+    if (c.byAddItem)
+      EXPECT_GE(l.AddItem(c.start, true), 0);
+    else
+      EXPECT_TRUE(ImportFileList(l, c.start, true));
+    EXPECT_EQ(Paths(l), c.want);
     EXPECT_EQ(done, 1);
+    // The guard is left behind each import: the same file reads again.
+    const std::int32_t before = l.GetItemCount();
+    EXPECT_TRUE(ImportFileList(l, c.start, true));
+    EXPECT_GT(l.GetItemCount(), before);
+  }
+}
+
+// The guard belongs to each list: a second list importing the file that a
+// first list is in the middle of importing is no cycle, and both get every
+// entry.
+TEST_F(FileListFile, TwoListsImportTheSameFileAtOnce) {
+  const std::string a = Make("a.txt"), b = Make("b.txt");
+  const std::string shared = Make("shared.filelist", a + "\r\n" + b + "\r\n");
+  TFileListModel first, second;
+  InstallFileListImport(first);
+  InstallFileListImport(second);
+  int asked = 0;
+  bool nestedRead = false;
+  first.OnCanAdd = [&](const std::string&, std::int32_t, bool, bool&) {
+    if (asked++ == 0) nestedRead = ImportFileList(second, shared, true);
+  };
+  EXPECT_TRUE(ImportFileList(first, shared, true));
+  EXPECT_TRUE(nestedRead);
+  EXPECT_EQ(Paths(first), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(Paths(second), (std::vector<std::string>{a, b}));
+}
+
+// An import left by an exception (a handler that throws at a listed file,
+// inside the file or inside a list it names) leaves the guard too: the
+// files can be imported again.
+TEST_F(FileListFile, ImportEndedByAnExceptionCanRunAgain) {
+  const std::string a = Make("a.txt");
+  const std::string inner = Make("inner.filelist", a + "\r\n");
+  const std::string outer = Make("outer.filelist", inner + "\r\n");
+  InstallFileListImport(list);
+  for (const std::string& start : {inner, outer}) {
+    SCOPED_TRACE(start);
+    list.OnCanAdd = [&](const std::string& path, std::int32_t, bool, bool&) {
+      if (path == a) throw std::runtime_error("handler failed");
+    };
+    EXPECT_THROW(ImportFileList(list, start, false), std::runtime_error);
+    list.OnCanAdd = nullptr;
+    list.EmptyList();
+    EXPECT_TRUE(ImportFileList(list, start, true));
+    const std::vector<std::string> want =
+        start == inner ? std::vector<std::string>{a} : std::vector<std::string>{a, inner};
+    EXPECT_EQ(Paths(list), want);
+    list.EmptyList();
   }
 }
 
@@ -160,14 +223,14 @@ TEST_F(FileListFile, SelfListingAndCyclesImportOnce) {
 std::string Describe(const TFileListViewItem& i) {
   std::ostringstream o;
   o << i.FullPath << " size=" << i.Size << " date=" << i.Date << " c/a/m=" << i.Created << '/'
-    << i.Accessed << '/' << i.Modified << " unix=" << i.ModifiedUnix << '.' << i.ModifiedNsec << ','
+    << i.Accessed << '/' << i.Modified() << " unix=" << i.ModifiedUnix << '.' << i.ModifiedNsec << ','
     << i.AccessedUnix << '.' << i.AccessedNsec << ',' << i.CreatedUnix << '.' << i.CreatedNsec
     << " name@" << i.NameOffset << " len=" << i.PathLength << " level=" << i.PathLevel
     << " icon=" << i.IconIndex << " cat=" << i.Category << " hidden=" << i.Hidden
-    << " ro=" << i.ReadOnly << " folder=" << i.IsFolder << " infos=" << i.FolderInfoIndex << ','
-    << i.TextInfoIndex << ',' << i.AudioInfoIndex << ',' << i.VideoInfoIndex << ','
-    << i.ImageInfoIndex << ',' << i.DocumentInfoIndex << ',' << i.AttributeInfoIndex << ','
-    << i.VolumeInfoIndex << " base=" << i.BaseDirIndex;
+    << " ro=" << i.ReadOnly << " folder=" << i.IsFolder << " infos=" << i.FolderInfoIndex() << ','
+    << i.TextInfoIndex() << ',' << i.AudioInfoIndex() << ',' << i.VideoInfoIndex() << ','
+    << i.ImageInfoIndex() << ',' << i.DocumentInfoIndex() << ',' << i.AttributeInfoIndex() << ','
+    << i.VolumeInfoIndex() << " base=" << i.BaseDirIndex;
   return o.str();
 }
 

@@ -419,5 +419,32 @@ TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
   EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRestart);
 }
 
+// The custom columns' values take no storage in an entry without them and
+// behave as a vector where they are set: copies are deep, a resize to 0
+// frees them.
+TEST(EntryRecord, CustomValuesAreStoredOnlyWhereSet) {
+  TFileListViewItem plain;
+  EXPECT_TRUE(plain.CustomStrings.empty());
+  EXPECT_EQ(static_cast<const TStrArray&>(plain.CustomStrings), TStrArray());
+  TFileListViewItem set = plain;
+  set.CustomStrings = {"a", "b"};
+  set.CustomInts.resize(2);
+  set.CustomInts[1] = 7;
+  TFileListViewItem copy = set;
+  copy.CustomStrings[0] = "changed";
+  EXPECT_EQ(set.CustomStrings[0], "a");
+  EXPECT_EQ(copy.CustomStrings.size(), 2u);
+  EXPECT_EQ(static_cast<const TInt64Array&>(copy.CustomInts), (TInt64Array{0, 7}));
+  copy = plain;
+  EXPECT_TRUE(copy.CustomStrings.empty());
+  EXPECT_TRUE(plain.CustomStrings.empty());
+  set.CustomStrings.resize(0);
+  EXPECT_TRUE(set.CustomStrings.empty());
+  const TStrArray taken = set.CustomStrings;
+  EXPECT_TRUE(taken.empty());
+  // Two empty arrays cost a pointer each, not a vector each.
+  EXPECT_LE(sizeof(TFileListViewLazyArray<std::string>), sizeof(void*));
+}
+
 }  // namespace
 }  // namespace qb

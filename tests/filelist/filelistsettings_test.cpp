@@ -11,6 +11,8 @@
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistsettings.h"
+#include "filelist/limits.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -196,11 +198,10 @@ TEST_F(ListFixture, MalformedColumnPiecesAreDropped) {
   list.ColumnInfos[typeInfo].Visible = true;  // missing from the value below: keeps this
   ini.WriteString("filelist", "columns",
                   "size=yes|path=1|int7=1|str99=1|bogus=1|ext|=1|name=0|status=1|path=1|size=1");
-  int updates = 0;
-  list.UpdateReadOutFromColumns = [&](TFileListModel&) { ++updates; };
+  test::CountingReadingPort reading(list);
   LoadListSettings(list, ini, "filelist", false);
   EXPECT_EQ(list.ColumnInfos.size(), infos);
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(reading.columnUpdates, 1);
   ASSERT_GE(list.ColumnOrder.size(), 4u);
   EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[0]].ColumnType, flvColPath);
   EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[1]].ColumnType, flvColName);
@@ -225,6 +226,20 @@ TEST_F(ListFixture, ColumnWidthsAndResetRebuildTheHeader) {
   EXPECT_EQ(out.ReadString("s", "columnwidths", ""), "name=320|path=90");
   ResetListSettings(list);
   EXPECT_EQ(list.HeaderColumns[0].Width, 150);
+}
+
+// Widths from a hand-edited file are brought into range: a negative one
+// would hide its column, a huge one overflow the header's sums.
+TEST_F(ListFixture, LoadedColumnWidthsAreClamped) {
+  ini.WriteString("filelist", "columnwidths", "name=-5|size=2000000000|path=0|date=4000|ext=4001");
+  LoadListSettings(list, ini, "filelist", false);
+  auto width = [&](TFileListViewColumnType t) { return list.ColumnInfos[list.FindColumnInfo(t, 0, false)].Width; };
+  EXPECT_EQ(width(flvColName), limits::kMinColumnWidth);
+  EXPECT_EQ(width(flvColSize), limits::kMaxColumnWidth);
+  EXPECT_EQ(width(flvColPath), limits::kMinColumnWidth);
+  EXPECT_EQ(width(flvColDate), 4000);
+  EXPECT_EQ(width(flvColExt), limits::kMaxColumnWidth);
+  EXPECT_EQ(list.HeaderColumns[0].Width, limits::kMinColumnWidth);
 }
 
 TEST_F(ListFixture, HiddenColumnRoundTrip) {

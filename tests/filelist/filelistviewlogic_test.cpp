@@ -11,18 +11,13 @@
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistviewlogic.h"
+#include "tests/support/file_items.h"
 
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path, bool folder = false) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-  it.NameOffset = static_cast<std::uint32_t>(slash + 1);
-  it.IsFolder = folder;
-  return it;
-}
+using test::Entry;
+using test::FolderEntry;
 
 std::vector<std::string> Names(const TFileListModel& list) {
   std::vector<std::string> out;
@@ -229,7 +224,7 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
   list.FileSystem = &fs;
   list.Items.push_back(Entry("/x/a.txt"));
   list.Items.push_back(Entry("/x/b.bin"));
-  list.Items.push_back(Entry("/x/sub/", true));
+  list.Items.push_back(FolderEntry("/x/sub/"));
   list.Items.push_back(Entry("/x/.hidden"));
   list.Items.back().Hidden = true;
   list.RefreshItemCount();

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreaderthreads.h"
 #include "tests/support/test_support.h"
@@ -187,7 +189,9 @@ TEST(ReaderThreadsTest, CheckSumsComputeOnlyRequestedAndCarryKnown) {
   e.Path = file;
   e.Slot = 0;
   e.CheckSumMask = 1u << 0 | 1u << 5;  // MD5, SHA256
-  e.KnownSums[3] = "KNOWN";
+  TFileListViewCheckSumInfo known;
+  known[3] = "KNOWN";
+  e.KnownSums = std::make_shared<const TFileListViewCheckSumInfo>(known);
   pass.WorkList.push_back(e);
   TReaderWorkEntry missing = e;
   missing.Path = dir.path() + "/none";
@@ -304,6 +308,31 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_LT(readers.reads.load(), 7 * 5000);
+}
+
+// A file that never ends (stat says 0 bytes, reading yields about 256 GiB)
+// under the real readers: closing the window (destroying the launcher) during
+// the pass returns within a second.
+TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
+  const std::string endless = "/proc/self/pagemap";
+  QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
+  TFileListModel list;
+  Fill(list, 200, endless + "#");
+  for (TFileListViewItem& item : list.Items) item.FullPath = endless;
+  TFileListViewReaders readers;
+  const auto start = std::chrono::steady_clock::now();
+  auto closed = start;
+  {
+    TFileListReaderThreads threads(list, readers, [] {});
+    for (TFileListViewReaderCategory c : {flvReaderText, flvReaderCheckSums, flvReaderDocument, flvReaderAudio}) {
+      TReaderPass pass = PassOver(list, c);
+      for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 0xFF;
+      ASSERT_TRUE(threads.Start(std::move(pass)));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    closed = std::chrono::steady_clock::now();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
 }
 
 // Eight categories at once equal one category at a time.

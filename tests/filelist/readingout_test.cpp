@@ -19,6 +19,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreading.h"
 #include "metadata/hash/filehash.h"
+#include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -120,7 +121,7 @@ class Reading : public ::testing::Test {
     return true;
   }
   const TFileListViewAudioInfo& AudioOf(std::size_t item) {
-    return list_.AudioInfos.at(static_cast<std::size_t>(list_.Items.at(item).AudioInfoIndex));
+    return list_.AudioInfos.at(static_cast<std::size_t>(list_.Items.at(item).AudioInfoIndex()));
   }
   void RemoveFrom(std::size_t first) {
     for (std::size_t i = first; i < list_.Items.size(); ++i) list_.RemovedPaths.push_back(list_.Items[i].FullPath);
@@ -194,7 +195,7 @@ TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string& p = list_.Items[i].FullPath;
     EXPECT_EQ(AudioOf(i).Album, "album " + p);
-    EXPECT_EQ(list_.TextInfos.at(static_cast<std::size_t>(list_.Items[i].TextInfoIndex)).FirstChars, p);
+    EXPECT_EQ(list_.TextInfos.at(static_cast<std::size_t>(list_.Items[i].TextInfoIndex())).FirstChars, p);
   }
   EXPECT_EQ(readingDone_, 1);
 }
@@ -224,7 +225,7 @@ TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
   Add({"/m/readme.txt"});
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(readingDone_, 3);
-  EXPECT_EQ(list_.Items[0].AudioInfoIndex, -1);  // never collected
+  EXPECT_EQ(list_.Items[0].AudioInfoIndex(), -1);  // never collected
 }
 
 TEST_F(Reading, StatusOfTwoRunningCategories) {
@@ -290,10 +291,26 @@ TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   EXPECT_TRUE(list_.VolumeInfos.at(1).Done);
   EXPECT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(readingDone_, 1);
-  const auto& sums = list_.CheckSumInfos.at(static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex));
+  const auto& sums = list_.CheckSumInfos.at(static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex()));
   EXPECT_EQ(sums[0], GetFileHash(t, 5003));
   EXPECT_EQ(sums[5], GetFileHash(t, 7003));
   EXPECT_EQ(sums[3], "");  // SHA1 not shown, not computed
+}
+
+// The control is the list's reading port while it lives and takes it with
+// it: afterwards the list starts no reading and announces its new entries
+// itself.
+TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
+  EXPECT_EQ(list_.ReadingPort(), control_.get());
+  control_.reset();
+  EXPECT_EQ(list_.ReadingPort(), nullptr);
+  list_.ReadOutAudioInfo = true;
+  Add({"/m/a.mp3", "/m/b.mp3"});
+  ASSERT_EQ(addingDone_.size(), 1u);
+  EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
+  EXPECT_TRUE(list_.RecentlyAdded.empty());
+  EXPECT_EQ(readers_.reads, 0);
+  EXPECT_EQ(readingDone_, 0);
 }
 
 TEST_F(Reading, SortAgainAfterReadingOnlyForColumnsReadByThreads) {
@@ -332,22 +349,22 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
   sink_.onInvalidate = [&] {
     std::vector<bool> f;
     for (const auto& it : list_.Items)
-      f.push_back(it.CheckSumInfoIndex >= 0 &&
-                  !list_.CheckSumInfos[static_cast<std::size_t>(it.CheckSumInfoIndex)][0].empty());
+      f.push_back(it.CheckSumInfoIndex() >= 0 &&
+                  !list_.CheckSumInfos[static_cast<std::size_t>(it.CheckSumInfoIndex())][0].empty());
     filled.push_back(f);
   };
   Add({big, small});
   ASSERT_TRUE(PumpUntilDone());
   ASSERT_FALSE(filled.empty());
   EXPECT_EQ(filled.front(), (std::vector<bool>{false, true}));
-  EXPECT_EQ(list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[0].CheckSumInfoIndex)][0],
+  EXPECT_EQ(list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[0].CheckSumInfoIndex())][0],
             GetFileHash(big, 5003));
 
   // A new column: only the empty texts are computed, the known ones carried.
-  list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex)][0] = "KNOWN";
+  list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex())][0] = "KNOWN";
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
   ASSERT_TRUE(PumpUntilDone());
-  const auto& sums = list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex)];
+  const auto& sums = list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex())];
   EXPECT_EQ(sums[0], "KNOWN");
   EXPECT_EQ(sums[3], GetFileHash(small, 7001));
   sink_.onInvalidate = nullptr;
@@ -372,12 +389,12 @@ TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
   list_.ReadOutFolderInfo = false;
   fs_.statsFail = true;
   Add({"/f/"});
-  EXPECT_EQ(list_.Items[0].FolderInfoIndex, -2);
+  EXPECT_EQ(list_.Items[0].FolderInfoIndex(), -2);
   control_->SetReadOut(flvReadFolder, true);
-  EXPECT_EQ(list_.Items[0].FolderInfoIndex, -2);  // kept, tried again
+  EXPECT_EQ(list_.Items[0].FolderInfoIndex(), -2);  // kept, tried again
   fs_.statsFail = false;
   control_->SetReadOut(flvReadFolder, true);
-  ASSERT_EQ(list_.Items[0].FolderInfoIndex, 0);
+  ASSERT_EQ(list_.Items[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items[0].Size, 777);
 
   list_.UseThreads = false;
@@ -414,13 +431,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
 // the values the threads deliver equal those read without threads.
 TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
   for (const char* tool : {"ffmpeg", "convert", "cwebp", "icotool", "lame", "flac", "oggenc", "opusenc", "pandoc"}) QB_REQUIRE_TOOL(tool);
-  std::string python;  // the audio script tags through mutagen
-  for (const char* py : {"python3", "/usr/bin/python3"}) {
-    int status = 1;
-    test::RunCommand(std::string(py) + " -c 'import mutagen' 2>/dev/null", &status);
-    if (status == 0 && python.empty()) python = py;
-  }
-  if (python.empty()) GTEST_SKIP() << "Python module mutagen (python3-mutagen) missing";
+  QB_REQUIRE_PYTHON_MODULE(python, "mutagen");  // the audio script tags through it
   test::TempDir dir;
   const std::string tree = dir.file("tree");
   for (const char* script : {"make_media_corpus.sh", "make_audio_corpus.sh", "make_document_corpus.sh"}) {

@@ -10,18 +10,14 @@
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
+#include "tests/support/file_items.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-  it.NameOffset = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
-  return it;
-}
+using test::Entry;
 
 std::vector<std::string> Names(const TFileListModel& list) {
   std::vector<std::string> out;
@@ -40,10 +36,10 @@ class Removal : public ::testing::Test {
       ++done_;
       seen_ = list_.RemovedPaths;
     };
-    list_.ReadingAfterDeletion = [this](TFileListModel&) { ++reading_; };
   }
   TFileListModel list_;
-  int done_ = 0, reading_ = 0;
+  test::CountingReadingPort reading_{list_};
+  int done_ = 0;
   TStrArray seen_;
 };
 
@@ -57,7 +53,7 @@ TEST_F(Removal, SelectedAndNotSelected) {
   RemoveNotSelected(list_, {true});
   EXPECT_EQ(Names(list_), (Strs{"a"}));
   EXPECT_EQ(done_, 2);
-  EXPECT_EQ(reading_, 2);
+  EXPECT_EQ(reading_.afterDeletion, 2);
 }
 
 TEST_F(Removal, ShortCuts) {
@@ -158,8 +154,8 @@ class Filter : public ::testing::Test {
     list_.AudioInfos.resize(2);
     list_.AudioInfos[0].Artist = "Abba";
     list_.AudioInfos[1].Artist = "ABBA Tribute";
-    list_.Items[0].AudioInfoIndex = 0;
-    list_.Items[1].AudioInfoIndex = 1;
+    list_.Items[0].SetAudioInfoIndex(0);
+    list_.Items[1].SetAudioInfoIndex(1);
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {

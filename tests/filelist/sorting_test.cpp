@@ -16,19 +16,13 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistsort.h"
 #include "core/utf8.h"
+#include "tests/support/file_items.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path, std::int64_t size = 0) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-  it.NameOffset = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
-  it.Size = size;
-  return it;
-}
+using test::Entry;
 
 std::vector<std::string> Names(const TFileListModel& list) {
   std::vector<std::string> out;
@@ -102,14 +96,14 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   Add("/x/song10");
   list_.ImageInfos.push_back({});
   list_.ImageInfos[0].Width = 10;
-  list_.Items[0].ImageInfoIndex = 0;
+  list_.Items[0].SetImageInfoIndex(0);
   list_.AudioInfos.resize(2);
   list_.AudioInfos[0].Track = "2";
   list_.AudioInfos[0].SampleRate = 44100;
   list_.AudioInfos[1].Track = "10";
   list_.AudioInfos[1].SampleRate = 8000;
-  list_.Items[2].AudioInfoIndex = 0;
-  list_.Items[3].AudioInfoIndex = 1;
+  list_.Items[2].SetAudioInfoIndex(0);
+  list_.Items[3].SetAudioInfoIndex(1);
   Sort(list_, flvColImageWidth, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
   Sort(list_, flvColAudioSampleRate, 0, false);
@@ -126,7 +120,7 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
     Add("/x/" + std::to_string(i));
     list_.AudioInfos.push_back({});
     list_.AudioInfos.back().DurationExact = durations[i];
-    list_.Items.back().AudioInfoIndex = static_cast<std::int32_t>(i);
+    list_.Items.back().SetAudioInfoIndex(static_cast<std::int32_t>(i));
   }
   // NaN counts as the missing value 0 and keeps its place among the zeros.
   Sort(list_, flvColAudioDuration, 0, false);
@@ -266,7 +260,7 @@ TEST_F(Sorting, AgreesWithTheLiteralQuicksortAndStablePass) {
 }
 
 TEST_F(Sorting, AgreesWithSortOfTheCLocale) {
-  if (std::system("command -v sort >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sort";
+  QB_REQUIRE_TOOL("sort");
   test::TempDir dir;
   std::mt19937 rng(7);
   std::vector<std::string> original;
@@ -292,6 +286,68 @@ TEST_F(Sorting, AgreesWithSortOfTheCLocale) {
   }
   pclose(p);
   EXPECT_EQ(Names(list_), expected);
+}
+
+// A long sort runs through the list's RunLongWork: the same order as
+// without it, the progress told in slices up to twice the entry count, and
+// a cancel or a change of the entries during the work leaves the order
+// untouched.
+TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
+  const int n = 20000;
+  std::mt19937 rng(7);
+  for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
+  TFileListModel plain;
+  for (const auto& it : list_.Items) plain.Items.push_back(it);
+  list_.DuplicateFilter.Rebuild(list_.Items);
+  const std::vector<std::string> before = Names(list_);
+  SortDescending(plain, flvColName, 0);
+
+  struct Case {
+    const char* what;
+    std::function<bool(TFileListModel&, std::int64_t done)> step;  // false: cancel
+    bool sorted;
+  } cases[] = {
+      {"runs to the end", [](TFileListModel&, std::int64_t) { return true; }, true},
+      {"cancelled while the keys are computed", [](TFileListModel&, std::int64_t done) { return done < 8192; },
+       false},
+      {"cancelled while the order is sorted", [n](TFileListModel&, std::int64_t done) { return done < n; }, false},
+      {"an entry removed meanwhile",
+       [](TFileListModel& l, std::int64_t done) {
+         if (done == 4096) l.Items.pop_back();
+         return true;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileListModel list;
+    for (const auto& it : list_.Items) list.Items.push_back(it);
+    list.DuplicateFilter.Rebuild(list.Items);
+    int done = 0;
+    list.OnSortingDone = [&] { ++done; };
+    std::vector<std::int64_t> told;
+    list.RunLongWork = [&](const auto& work) {
+      work([&](std::int64_t d, std::int64_t total) {
+        EXPECT_EQ(total, 2 * std::int64_t{n});
+        EXPECT_TRUE(told.empty() || d >= told.back());
+        told.push_back(d);
+        return c.step(list, d);
+      });
+    };
+    SortDescending(list, flvColName, 0);
+    EXPECT_GE(told.size(), c.sorted ? 5u : 2u);
+    EXPECT_EQ(done, c.sorted ? 1 : 0);
+    if (c.sorted) {
+      EXPECT_EQ(Names(list), Names(plain));
+    } else {
+      std::vector<std::string> kept = before;
+      kept.resize(list.Items.size());
+      EXPECT_EQ(Names(list), kept);
+    }
+    // The duplicate index names every entry under its new place.
+    for (const auto& it : list.Items) ASSERT_TRUE(list.IsDuplicate(it.FullPath)) << it.FullPath;
+    EXPECT_FALSE(list.IsDuplicate("/x/none.txt"));
+  }
 }
 
 }  // namespace

@@ -149,6 +149,53 @@ TEST(ActionListWrite, RoundTripThroughRows) {
   }
 }
 
+// Every action type with every mix of empty and filled fields: the written
+// line reads back as the same action ("replace ALL \"\" hello" must not
+// become a search for "hello", "case upper \"\" w" must keep its choice).
+TEST(ActionListWrite, EveryTypeWithEmptyFieldsReadsBack) {
+  TActionListRec m;
+  RegisterActionFixture(m, true);
+  const char* const scopes[] = {"", "ALL", "2"};
+  const char* const firsts[] = {"", "a", "upper", "title"};
+  const char* const seconds[] = {"", "hello", "title"};
+  const char* const options[] = {"", "-cw"};
+  int checked = 0;
+  for (int type = 0; type < m.GetTypeCount(); ++type)
+    for (const char* scope : scopes)
+      for (const char* p1 : firsts)
+        for (const char* p2 : seconds)
+          for (const char* opt : options) {
+            const TActionListActionTypeRecord& t = m.Types[type];
+            const bool hasScope = t.ScopeKind != 0 && t.ScopeKind != 5;
+            const std::string s = hasScope ? scope : "";
+            const std::string a = t.Param1Kind != 0 ? p1 : "";
+            const std::string b = t.Param2Kind != 0 ? p2 : "";
+            const std::string o = m.TypeHasLetterOptions(type) ? opt : "";
+            TActionListRec want;
+            RegisterActionFixture(want, true);
+            ASSERT_EQ(want.AddAction(type, a, b, s, o), 0);
+            const std::string line = m.LineText(type, s, a, b, o);
+            SCOPED_TRACE(line);
+            TActionListRec got;
+            RegisterActionFixture(got, true);
+            ASSERT_TRUE(got.ParseText(line, false));
+            ASSERT_EQ(got.GetActionCount(), 1);
+            const TActionListActionRecord& w = want.Actions[0];
+            const TActionListActionRecord& g = got.Actions[0];
+            EXPECT_EQ(g.TypeIndex, type);
+            EXPECT_EQ(g.Scope, w.Scope);
+            EXPECT_EQ(g.Param1, w.Param1);
+            EXPECT_EQ(g.Param2, w.Param2);
+            EXPECT_EQ(g.OptionBits, w.OptionBits);
+            ++checked;
+          }
+  EXPECT_EQ(checked, 4 * 3 * 4 * 3 * 2);
+  EXPECT_EQ(m.LineText(test::atReplace, "ALL", "", "hello", ""), "replace ALL \"\" hello");
+  EXPECT_EQ(m.LineText(test::atCase, "", "upper", "", "w"), "case upper \"\" w");
+  EXPECT_EQ(m.LineText(test::atCase, "", "upper", "title", ""), "case upper title");
+  EXPECT_EQ(m.LineText(test::atCase, "", "upper", "xyz", ""), "case xyz");
+}
+
 TEST(ActionListWrite, EmptyParam1OnlyQuotedWhenSomethingFollows) {
   TActionListRec m;
   auto t = TActionListActionTypeRecord{};
@@ -158,7 +205,9 @@ TEST(ActionListWrite, EmptyParam1OnlyQuotedWhenSomethingFollows) {
   t.Options = AlOpt(alOptTypeParam1CanBeEmptyString) | AlOpt(alOptTypeCase);
   m.RegisterType(t);
   EXPECT_EQ(m.LineText(0, "", "", "b", ""), "k \"\" b");
-  EXPECT_EQ(m.LineText(0, "", "", "", "-c"), "k \"\" -c");
+  // Both empty parameters stand before the options: "k \"\" -c" would read
+  // back with "-c" as the second parameter.
+  EXPECT_EQ(m.LineText(0, "", "", "", "-c"), "k \"\" \"\" -c");
   EXPECT_EQ(m.LineText(0, "", "", "", ""), "k");
 }
 

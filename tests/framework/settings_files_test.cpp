@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -254,6 +255,18 @@ TEST_F(SettingsFiles, WorkingFolderIsNeverSearched) {
   EXPECT_FALSE(so_.AutoSaveOnExit());
 }
 
+// The start removes what a save killed midway left in the settings folder;
+// other files there stay.
+TEST_F(SettingsFiles, StartRemovesTemporariesOfKilledSaves) {
+  ASSERT_TRUE(ForceFolders(user_));
+  const std::string stale = SafeWriteTempName(user_ + "start.qbs");
+  WriteFile(stale, "[page]\r\nedit=half");
+  WriteFile(user_ + "notes.txt", "kept");
+  so_.LoadStartSettings({});
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(ReadFile(user_ + "notes.txt"), "kept");
+}
+
 TEST_F(SettingsFiles, CommandLineFilesArePathsAndNeverSwitchStorage) {
   test::TempDir cwd;
   WriteFile(cwd.file("cmd.QBS"),
@@ -291,7 +304,7 @@ TEST_F(SettingsFiles, CommandLineFilesArePathsAndNeverSwitchStorage) {
 TEST_F(SettingsFiles, HostileProfileNamesAreRefused) {
   fs::create_directories(user_);
   const char* names[] = {"../x.qbs", "../../x.qbs", "a/b.qbs", "..", ".", ".hidden.qbs", "",
-                         "a\x01" "b.qbs", "a:b.qbs", "a\\b.qbs", "a|b.qbs"};
+                         "a\x01" "b.qbs", "a\\b.qbs"};
   for (const char* name : names) {
     for (int mode : {0, 1}) {
       messages_.clear();
@@ -309,6 +322,43 @@ TEST_F(SettingsFiles, HostileProfileNamesAreRefused) {
   EXPECT_TRUE(fs::exists(user_ + "work.qbs"));
 }
 
+// Names Windows refuses are ordinary names here: saved, listed and loaded.
+TEST_F(SettingsFiles, ProfileNamesTheFileSystemTakesAreSaved) {
+  const char* names[] = {"Mein Profil, \"eins\"", "a:b", "a|b", "what?*", "<x>"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    messages_.clear();
+    EXPECT_TRUE(so_.SaveSettings(1, std::string(name) + ".qbs", true));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_FALSE(messages_[0].IsError);
+    EXPECT_TRUE(fs::exists(user_ + name + ".qbs"));
+    messages_.clear();
+    EXPECT_TRUE(so_.LoadSettings(std::string(name) + ".qbs", true));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].Text, SprText(182));
+  }
+  const TStrArray listed = so_.GetProfileNames(false, true);
+  EXPECT_EQ(listed.size(), std::size(names));
+}
+
+// A failed save names the file and the system's reason.
+TEST_F(SettingsFiles, FailedSaveNamesTheFileAndTheReason) {
+  fs::create_directories(user_ + "dir.qbs");
+  EXPECT_FALSE(so_.SaveSettings(1, "dir.qbs", true));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].IsError);
+  EXPECT_EQ(messages_[0].Text, SprText(154) + "\n\n" + user_ + "dir.qbs\n" + std::strerror(EISDIR));
+  // A settings folder that cannot be made: a file holds its place.
+  const std::string maker = fs::path(user_).parent_path().parent_path().string();
+  fs::remove_all(maker);
+  test::WriteFile(maker, "x");
+  messages_.clear();
+  EXPECT_FALSE(so_.SaveSettings(1, "start.qbs", true));
+  fs::remove(maker);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, SprText(154) + "\n\n" + user_ + "start.qbs\n" + std::strerror(ENOTDIR));
+}
+
 TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
   fs::create_directories(user_);
   const std::string path = user_ + "start.qbs";
@@ -322,7 +372,9 @@ TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(user_), fs::directory_iterator()), 1);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].IsError);
-  EXPECT_EQ(messages_[0].Text, SprText(154));
+  EXPECT_EQ(messages_[0].Text.rfind(SprText(154) + "\n\n", 0), 0u);
+  EXPECT_NE(messages_[0].Text.find(path), std::string::npos) << messages_[0].Text;
+  EXPECT_NE(messages_[0].Text.find(std::strerror(EIO)), std::string::npos) << messages_[0].Text;
 
   // A read-only program folder (a normal installation).
   const std::string progStart = prog_.file("start.qbs");
@@ -331,7 +383,8 @@ TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
   EXPECT_TRUE(test::RunUnprivileged([&] {
     messages_.clear();
     const bool saved = so_.SaveSettings(0, "start.qbs", true);
-    return !saved && messages_.size() == 1 && messages_[0].Text == SprText(154);
+    return !saved && messages_.size() == 1 &&
+           messages_[0].Text == SprText(154) + "\n\n" + progStart + "\n" + std::strerror(EACCES);
   }));
   chmod(prog_.path().c_str(), 0755);
   EXPECT_EQ(ReadFile(progStart), kGolden);

@@ -4,9 +4,9 @@ keyboard and mouse (xdotool) on an X server of its own (xvfb-run).
 
   journey.py --program QUILLBOX --grab JOURNEY_GRAB --out DIR
 
-Every step saves a picture of the whole screen to DIR/shots. A step whose
-feature the window does not offer yet is reported "not available yet" and
-the journey goes on; a step that is offered and goes wrong fails the run.
+Every step saves a picture of the whole screen to DIR/shots. A step that
+cannot be done or goes wrong fails the run; the journey goes on with the
+next step.
 The files the exports write are read by their real clients (openpyxl and
 LibreOffice headless, headless Chromium, identify, pdfinfo and pdftotext).
 """
@@ -18,18 +18,15 @@ import io
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
 import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Waits for what should come end as soon as it comes: their limits are
+# generous, for a machine that runs every test at once on two cores.
 SCREEN = "1600x1000x24"
-
-
-class NotAvailable(Exception):
-    """The window does not offer what the step needs (yet)."""
 
 
 class StepFailed(Exception):
@@ -41,6 +38,13 @@ def run(cmd, check=True, timeout=120, **kw):
     if check and r.returncode != 0:
         raise StepFailed(f"{cmd[0]} failed ({r.returncode}): {r.stderr.strip()[:400]}")
     return r
+
+
+def pdf_whole(path):
+    """A PDF is whole once its trailer's end mark is written."""
+    with open(path, "rb") as f:
+        f.seek(max(0, os.path.getsize(path) - 64))
+        return b"%%EOF" in f.read()
 
 
 def file_of(path_cell, name):
@@ -163,16 +167,65 @@ class Journey:
         """The program's visible top-level windows (id -> title)."""
         out = self.xdo("search", "--onlyvisible", "--pid", self.proc.pid, "")
         wins = {}
-        for w in out.split():
+        # xdotool names the root window with any pid: a key "for a stray
+        # window" sent there reaches the main window.
+        for w in (w for w in out.split() if w != self.root_wid()):
             wins[w] = self.xdo("getwindowname", w)
         return wins
+
+    def root_wid(self):
+        if not getattr(self, "_root", None):
+            info = run(["xwininfo", "-root"], check=False, env=self.env).stdout
+            m = re.search(r"Window id: (0x[0-9a-f]+)", info)
+            self._root = str(int(m.group(1), 16)) if m else "-"
+        return self._root
+
+    def find_main_window(self):
+        """The main window: titled "Quillbox", not transient for another
+        window, the largest such. The progress window of the folder search
+        started with the program carries the name too ("... — Quillbox"
+        on xcb) and comes and goes during the start."""
+        best, best_area = None, 0
+        for w, t in self.windows().items():
+            if t != "Quillbox" and not t.startswith("Quillbox "):
+                continue
+            if "WM_TRANSIENT_FOR" in self.xprop(w, "WM_TRANSIENT_FOR"):
+                continue
+            try:
+                _, _, width, height = self.geometry(w)
+            except (KeyError, ValueError):
+                continue  # gone while looked at (the splash closes)
+            # The splash screen (480 x 270) carries the name too.
+            if width <= 600:
+                continue
+            if width * height > best_area:
+                best, best_area = w, width * height
+        return best
+
+    def xprop(self, wid, *props):
+        r = run(["xprop", "-id", str(wid), *props], check=False, env=self.env)
+        return "\n".join(l for l in r.stdout.splitlines() if "not found" not in l and "no such atom" not in l)
+
+    def window_state(self, wid):
+        """Id, title, size, map state and modality of a window, for a report."""
+        info = run(["xwininfo", "-id", str(wid)], check=False, env=self.env).stdout
+        field = lambda name: (re.search(rf"{name}:\s*(.*)", info) or [None, "?"])[1].strip()
+        props = self.xprop(wid, "_NET_WM_STATE", "WM_TRANSIENT_FOR")
+        text = (f"window {wid} {self.xdo('getwindowname', wid)!r} {field('Width')}x{field('Height')} "
+                f"{field('Map State')}")
+        if "_NET_WM_STATE_MODAL" in props:
+            text += " modal"
+        m = re.search(r"WM_TRANSIENT_FOR.*?(0x[0-9a-f]+)", props)
+        if m:
+            text += f" transient for {int(m.group(1), 16)}"
+        return text
 
     def geometry(self, wid):
         out = self.xdo("getwindowgeometry", "--shell", wid)
         g = dict(line.split("=", 1) for line in out.split("\n") if "=" in line)
         return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
 
-    def wait_new_window(self, before, timeout=10):
+    def wait_new_window(self, before, timeout=20):
         end = time.time() + timeout
         while time.time() < end:
             new = {w: t for w, t in self.windows().items() if w not in before}
@@ -241,13 +294,15 @@ class Journey:
         while time.time() < end and self.find("File Information is being read out"):
             time.sleep(0.5)
 
-    def wait_file(self, path, timeout=30):
+    def wait_file(self, path, timeout=30, complete=None):
+        """Waits for a file whose size has settled; with complete, also for
+        its content to say it is whole (printing writes in pauses)."""
         end = time.time() + timeout
         last = -1
         while time.time() < end:
             if os.path.exists(path):
                 size = os.path.getsize(path)
-                if size > 0 and size == last:
+                if size > 0 and size == last and (complete is None or complete(path)):
                     return
                 last = size
             time.sleep(0.3)
@@ -265,19 +320,26 @@ class Journey:
             if hits:
                 break
         else:
-            raise NotAvailable("the Export Format box is not found on the window")
+            raise StepFailed("the Export Format box is not found on the window")
         self.current_format = current
         if current == caption:
             return
         self.click(*hits[-1])
         time.sleep(0.5)
-        items = self.wait_find(caption, timeout=5)
+        # The list may still move into place on a busy machine: the item is
+        # clicked once two looks agree on where it is.
+        items, end = [], time.time() + 20
+        while time.time() < end:
+            seen = self.wait_find(caption, timeout=2)
+            time.sleep(0.3)
+            if seen and seen == self.find(caption):
+                items = seen
+                break
         if not items:
             self.key("Escape")
             raise StepFailed(f"the format list shows no {caption!r}")
         self.click(*items[-1])
-        time.sleep(0.8)
-        if not self.find(caption, region=right):
+        if not self.wait_find(caption, region=right, timeout=15):
             raise StepFailed(f"the Export Format box does not show {caption!r} after the click")
         self.current_format = caption
 
@@ -300,13 +362,13 @@ class Journey:
                                      stdout=self.log_out, stderr=subprocess.STDOUT)
         end = time.time() + 30
         while time.time() < end and not self.main_wid:
-            for w, t in self.windows().items():
-                if "Quillbox" in t:
-                    self.main_wid = w
+            self.main_wid = self.find_main_window()
             time.sleep(0.3)
         if not self.main_wid:
             raise StepFailed("no window titled Quillbox")
         time.sleep(1.5)
+        # The window found first may have been the only one mapped yet.
+        self.main_wid = self.find_main_window() or self.main_wid
         self.focus_main()
         x, y, w, h = self.geometry(self.main_wid)
         self.note(f"window {w}x{h} at {x},{y}; title {self.xdo('getwindowname', self.main_wid)!r}")
@@ -314,13 +376,34 @@ class Journey:
             raise StepFailed("the file caption shows no count after the start with a folder")
         self.shot("started")
 
+    def wait_alone(self, timeout=60):
+        """Until the main window is the only one, a second long: a search
+        or a sort still running shows its progress window, and the keys
+        pressed meanwhile are not for the main window."""
+        end, since = time.time() + timeout, None
+        while time.time() < end:
+            if set(self.windows()) == {self.main_wid}:
+                since = since or time.time()
+                if time.time() - since >= 1:
+                    return True
+            else:
+                since = None
+            time.sleep(0.2)
+        return False
+
     def add_folder_through_dialog(self, folder, shoot=False):
+        if not self.wait_alone():
+            states = "; ".join(self.window_state(k) for k in self.windows())
+            raise StepFailed(f"another window stays open before Ctrl+D ({states})")
         self.focus_main()
         before = self.windows()
         self.key("ctrl+d")
-        new = self.wait_new_window(before)
+        # A busy machine (the sanitizers, every test at once) may take a while.
+        new = self.wait_new_window(before, timeout=30)
         if not new:
-            raise StepFailed("Ctrl+D opened no folder dialog")
+            states = "; ".join(self.window_state(k) for k in self.windows())
+            raise StepFailed(f"Ctrl+D opened no folder dialog (windows: {states}; "
+                             f"main {self.main_wid})")
         wid, title = next(iter(new.items()))
         if shoot:
             self.note(f"folder dialog {title!r}")
@@ -353,7 +436,7 @@ class Journey:
     def check_count_caption(self, count):
         x0, y0, x1, y1 = self.main_region()
         if not self.find(f"Files ({count})", bold=True, region=(x0, y0, x1, y0 + 80)):
-            self.defect("count-caption", f"the list holds {count} files but the caption does not read "
+            raise StepFailed(f"the list holds {count} files but the caption does not read "
                         f"'Files ({count})'")
 
     def check_list_complete(self, rows):
@@ -407,12 +490,12 @@ class Journey:
         region = self.panel_region()
         g = self.find_in_panel(group)
         if not g:
-            raise NotAvailable(f"no column group {group!r} on the panel")
+            raise StepFailed(f"no column group {group!r} on the panel")
         self.click(*g[0])
         time.sleep(0.5)
         if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) == want_open:
             return
-        self.defect("group-click", f"a single click on the column group {group!r} does not "
+        raise StepFailed(f"a single click on the column group {group!r} does not "
                     f"{'open' if want_open else 'close'} it")
 
     def step_columns(self):
@@ -424,7 +507,7 @@ class Journey:
             self.click(*c[0])  # the caption belongs to the check box
             if column == "MD5":
                 # The status strip while the checksums run (a 512 MiB file keeps it up).
-                strip_seen = bool(self.wait_find("File Information is being read out", timeout=4))
+                strip_seen = bool(self.wait_find("File Information is being read out", timeout=15))
             self.shot(f"ticked-{column.lower()}")
             self.toggle_group(group, column, False)
         x0, y0, x1, y1 = self.main_region()
@@ -437,7 +520,7 @@ class Journey:
         if strip_seen:
             self.note("status strip appeared and went")
         else:
-            self.defect("status-strip", "no status strip while the checksums of 80 files (one of 512 MiB) "
+            raise StepFailed("no status strip while the checksums of 80 files (one of 512 MiB) "
                         "were read")
         self.shot("columns-filled")
         rows = self.export_csv_rows("columns")
@@ -484,7 +567,7 @@ class Journey:
                         bad.append(f"Width of {name}: {width!r} (identify {want})")
         self.note(f"filled cells: {filled}")
         if not any(filled.values()):
-            raise NotAvailable("the readers filled no Artist, Width or MD5 cell")
+            raise StepFailed("the readers filled no Artist, Width or MD5 cell")
         if bad:
             raise StepFailed("; ".join(bad[:8]))
         empty = [k for k, v in filled.items() if v == 0]
@@ -498,7 +581,7 @@ class Journey:
         before = self.list_rows or self.export_csv_rows("before-sort")
         heads = self.find("Size", region=left)
         if not heads:
-            raise NotAvailable("no Size column header on the list")
+            raise StepFailed("no Size column header on the list")
         self.click(*heads[0])
         time.sleep(1)
         self.shot("sorted-by-size")
@@ -508,7 +591,7 @@ class Journey:
             time.sleep(1)
             rows = self.export_csv_rows("sorted")
             if rows[1:] == before[1:]:
-                raise NotAvailable("a click on a column header does not sort the list")
+                raise StepFailed("a click on a column header does not sort the list")
         header = rows[0]
         ip, iname = header.index("Path"), header.index("Name")
         sizes = []
@@ -526,7 +609,7 @@ class Journey:
     def filter_mp3(self):
         flt = self.find("Filter...", region=self.main_region())
         if not flt:
-            raise NotAvailable("sorting works; no Filter button on the window")
+            raise StepFailed("sorting works; no Filter button on the window")
         before_w = self.windows()
         self.click(*flt[0])
         new = self.wait_new_window(before_w)
@@ -568,11 +651,20 @@ class Journey:
         before_w = self.windows()
         self.click(*self.find("Filter...", region=self.main_region())[0])
         new = self.wait_new_window(before_w)
+        if not new:
+            raise StepFailed("the Filter button opened no dialog the second time")
         wid = next(iter(new))
+        x, y, w, h = self.geometry(wid)
+        head = self.wait_find("Extension", bold=True, region=(x, y, x + w, y + h))
+        if not head:
+            self.close_strays()
+            raise StepFailed("the filter dialog shows no Extension field the second time")
         self.click(x + w // 2, head[0][1] + 24)
         self.key("ctrl+a", "BackSpace", "Return")
-        time.sleep(1)
-        self.close_strays()
+        if not self.wait_gone(wid, timeout=20):
+            states = "; ".join(self.window_state(k) for k in self.windows())
+            self.close_strays()
+            raise StepFailed(f"the emptied filter dialog stayed open after Return ({states})")
         for tree in ("first", "second"):
             self.add_folder_through_dialog(os.path.join(self.tree, tree))
         # The entries added again are read (the 512 MiB checksum among them);
@@ -592,7 +684,7 @@ class Journey:
             self.list_rows = rows
         unread = [r[0] for r in rows[1:] if imd5 is not None and not r[imd5]]
         if unread:
-            self.defect("added-not-read", f"{len(unread)} entries added while the MD5 column is on "
+            raise StepFailed(f"{len(unread)} entries added while the MD5 column is on "
                         f"have no checksum ({unread[:3]}...)")
         else:
             self.check_cells(rows, True)
@@ -672,7 +764,7 @@ class Journey:
         if not self.wait_gone(wid):
             self.close_strays()
             raise StepFailed("the print dialog stayed open")
-        self.wait_file(pdf, timeout=60)
+        self.wait_file(pdf, timeout=60, complete=pdf_whole)
         info = run(["pdfinfo", pdf]).stdout
         pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
         text = run(["pdftotext", "-layout", pdf, "-"]).stdout
@@ -775,21 +867,22 @@ class Journey:
             if menu:
                 break
         if not menu:
-            raise NotAvailable("no Settings menu in the menu bar")
+            raise StepFailed("no Settings menu in the menu bar")
         self.click(*menu[0])
         time.sleep(0.4)
-        item = None
-        for caption in entries:
-            item = self.find(caption)
-            if item:
-                break
+        item, end = None, time.time() + 15
+        while not item and time.time() < end:  # the menu paints a moment after the click
+            for caption in entries:
+                item = self.find(caption)
+                if item:
+                    break
         if not item:
             self.shot("settings-menu")
             self.xdo("key", "Escape")  # the open menu takes it, not the window
-            raise NotAvailable(f"the Settings menu has no {entries[0]!r}")
+            raise StepFailed(f"the Settings menu has no {entries[0]!r}")
         before = self.windows()
         self.click(*item[0])
-        new = self.wait_new_window(before, timeout=4)
+        new = self.wait_new_window(before)
         return next(iter(new)) if new else None
 
     def list_side(self, name):
@@ -829,7 +922,7 @@ class Journey:
             self.close_strays()
             time.sleep(0.5)
             self.shot("language-" + lang.lower())
-            if menu_probe and not self.wait_find(menu_probe, region=self.menu_bar(), timeout=5):
+            if menu_probe and not self.wait_find(menu_probe, region=self.menu_bar(), timeout=15):
                 raise StepFailed(f"after choosing {lang} the menu bar shows no {menu_probe!r}")
             if not menu_probe and (self.find("Datei", region=self.menu_bar())
                                    or self.find("File", region=self.menu_bar())):
@@ -882,48 +975,48 @@ class Journey:
         if self.find("Size", region=left):
             raise StepFailed("unticking Size left its column in the list")
         self.shot("size-unticked")
-        self.open_settings_entry([name])
+        said = self.open_settings_entry([name])
         time.sleep(1.5)
         self.shot("profile-loaded")
-        if not self.wait_find("Size", region=left, timeout=5):
+        # The load says how it went in a message box, which OK closes.
+        if not said:
+            raise StepFailed("loading the profile showed no message")
+        self.note(f"load message: {self.xdo('getwindowname', said)!r}")
+        self.xdo("windowfocus", "--sync", said)
+        self.key("Return")
+        time.sleep(0.5)
+        if said in self.windows():
+            raise StepFailed("the load message stayed open after Return")
+        if not self.wait_find("Size", region=left, timeout=15):
             raise StepFailed("loading the profile did not bring the Size column back")
         self.note("Size column back after loading the profile from the Settings menu")
 
     def step_exit(self):
         # No window manager runs under Xvfb. A click on the close button
         # makes the window manager send WM_DELETE_WINDOW to the window;
-        # journey_grab sends that same message.
+        # journey_grab sends that same message, once, as a user clicks once.
         self.focus_main()
-        code = None
-        for attempt in range(3):
-            run([self.grab, "close", self.main_wid], env=self.env)
-            try:
-                code = self.proc.wait(timeout=10 if attempt < 2 else 30)
-                break
-            except subprocess.TimeoutExpired:
-                self.defect("close-dropped", f"close message {attempt + 1} had no effect")
-                self.focus_main()
-        if code is None and "close-dropped" in KNOWN_DEFECTS:
-            self.shot("exit-hangs")
-            out = self.xdo("search", "--pid", self.proc.pid, "")
-            names = [f"{w} {self.xdo('getwindowname', w)!r}" for w in out.split()]
-            self.defect("close-dropped", "no close message took effect; the program's windows: " +
-                        "; ".join(names) + "; ended by SIGTERM")
-            self.proc.terminate()
+        target = self.window_state(self.main_wid)
+        run([self.grab, "close", self.main_wid], env=self.env)
+        try:
             code = self.proc.wait(timeout=30)
-            if code not in (0, -signal.SIGTERM):
-                raise StepFailed(f"exit code {code} after SIGTERM")
-            return
+        except subprocess.TimeoutExpired:
+            code = None
         if code is None:
             self.shot("exit-hangs")
-            where = ""
-            if shutil.which("gdb"):  # where it hangs, for the report
+            detail = [f"the close message went to {target}"]
+            wins = self.xdo("search", "--pid", self.proc.pid, "").split()
+            states = [self.window_state(w) for w in wins]
+            detail.append("the program's windows: " + ("; ".join(states) or "none"))
+            modal = [st for st in states if "modal" in st]
+            detail.append("modal: " + ("; ".join(modal) if modal else "none"))
+            if shutil.which("gdb"):  # where it idles, for the report
                 bt = os.path.join(self.out, "exit-hang-threads.txt")
                 with open(bt, "w") as f:
                     subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 20"],
                                    stdout=f, stderr=subprocess.STDOUT, timeout=120)
-                where = f"; its threads in {bt}"
-            raise StepFailed("the program did not end after the close button's message" + where)
+                detail.append(f"its threads in {bt}")
+            raise StepFailed("the program did not end after the close button's message; " + "; ".join(detail))
         self.shot("exited")
         if code != 0:
             raise StepFailed(f"exit code {code}")
@@ -932,13 +1025,6 @@ class Journey:
     # ---- bookkeeping -------------------------------------------------------------------------
     def note(self, text):
         self.notes.append(text)
-
-    def defect(self, key, text):
-        """A fault of the window: fails the step unless it is a known one."""
-        if key in KNOWN_DEFECTS:
-            self.note(f"KNOWN DEFECT ({KNOWN_DEFECTS[key]}): {text}")
-        else:
-            raise StepFailed(text)
 
     def step(self, name, fn, needs_window=True):
         self.notes = []
@@ -949,8 +1035,6 @@ class Journey:
             try:
                 fn()
                 status, detail = "ok", ""
-            except NotAvailable as e:
-                status, detail = "not available yet", str(e)
             except Exception as e:  # a step that went wrong: the journey goes on
                 status, detail = "FAILED", f"{e}" if isinstance(e, StepFailed) else traceback.format_exc()
                 try:
@@ -978,17 +1062,10 @@ class Journey:
             self.proc.kill()
             self.proc.wait()
         failed = [r for r in self.results if r[1] == "FAILED"]
-        print(f"journey: {len(self.results) - len(failed)} of {len(self.results)} steps ok or not "
-              f"available yet; shots in {self.shots}")
+        print(f"journey: {len(self.results) - len(failed)} of {len(self.results)} steps ok; "
+              f"shots in {self.shots}")
         return 1 if failed else 0
 
-
-# Faults of the window that its owners know of: reported on every run, not
-# failed on, until they are mended (then the entry goes).
-KNOWN_DEFECTS = {
-    "close-dropped": "in some runs the window ignores the close button's message (the program "
-                     "idles in its event loop; cause not found)",
-}
 
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
 LANGUAGE_ENTRY = ["Language Settings", "Spracheinstellungen", "إعدادات اللغة"]

@@ -108,10 +108,15 @@ int SendClose(xcb_window_t window) {
   ev.type = Atom(c, "WM_PROTOCOLS");
   ev.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
   ev.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-  xcb_flush(c);
+  // A round trip before the disconnect: a request still queued when the
+  // connection closes may never be carried out, and the close then
+  // looks like a program that ignores its close button.
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev)));
+  const int result = error ? 3 : 0;
+  std::free(error);
   xcb_disconnect(c);
-  return 0;
+  return result;
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ TEST_F(Associations, AssociateAndRemoveUnderIsolatedFolders) {
   int status = -1;
   std::string log = RunCommand("desktop-file-validate " + ShellQuote(ProgramDesktopFile()) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << log;
+  TDesktopEntry entry;
+  ASSERT_TRUE(ReadDesktopEntry(ProgramDesktopFile(), entry));
+  EXPECT_EQ(entry.Value("Icon"), "halvcrest-quillbox");
   EXPECT_EQ(ReadFile(mimeapps).substr(0, foreign.size()), foreign);
 
   ASSERT_TRUE(RemoveFileAssociation("qbs", "Settings", reason)) << reason;

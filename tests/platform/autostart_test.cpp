@@ -128,7 +128,9 @@ TEST_F(Autostart, FailedRemovalIsReportedWithWhatRemains) {
 TEST_F(Autostart, AllUsersFolderWritabilityIsAsked) {
   SetSystemAutostartWritableCheck({});
   // The test home is private (0700): another user cannot write into it.
-  if (geteuid() == 0) EXPECT_TRUE(test::RunUnprivileged([] { return !CanWriteSystemAutostart(); }));
+  if (geteuid() == 0) {
+    EXPECT_TRUE(test::RunUnprivileged([] { return !CanWriteSystemAutostart(); }));
+  }
   EXPECT_TRUE(CanWriteSystemAutostart());
   SetSystemAutostartWritableCheck([](const std::string&) { return false; });
   EXPECT_FALSE(CanWriteSystemAutostart());

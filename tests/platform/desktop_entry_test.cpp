@@ -71,7 +71,9 @@ TEST(ExecValue, SplitsForeignLines) {
   for (const auto& c : cases) {
     TStrArray argv;
     EXPECT_EQ(SplitExecValue(c.value, argv), c.ok) << c.value;
-    if (c.ok) EXPECT_EQ(argv, c.argv) << c.value;
+    if (c.ok) {
+      EXPECT_EQ(argv, c.argv) << c.value;
+    }
   }
 }
 

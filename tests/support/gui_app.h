@@ -1,6 +1,5 @@
 // The one application of a widget test or of the gallery, with fonts pinned
-// so widget sizes do not follow the machine's fonts. Include from exactly
-// one source file per executable (it defines the LeakSanitizer hook).
+// so widget sizes do not follow the machine's fonts.
 #pragma once
 
 #include <QApplication>
@@ -12,7 +11,8 @@
 #include <cstdlib>
 
 // Fontconfig keeps its font cache until exit; that is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Weak: every file of a test program may include this header.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace qb::test {
 

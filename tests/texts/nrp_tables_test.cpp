@@ -27,12 +27,12 @@ struct NamedTable {
 };
 
 const NamedTable kTables[] = {
-    {"library NL", &kLibraryTextsNL, 649, true},
-    {"library RU", &kLibraryTextsRU, 687, true},
-    {"library PL", &kLibraryTextsPL, 694, true},
-    {"program NL", &kProgramTextsNL, 49, false},
-    {"program RU", &kProgramTextsRU, 49, false},
-    {"program PL", &kProgramTextsPL, 49, false},
+    {"library NL", &kLibraryTextsNL, 659, true},
+    {"library RU", &kLibraryTextsRU, 695, true},
+    {"library PL", &kLibraryTextsPL, 702, true},
+    {"program NL", &kProgramTextsNL, 52, false},
+    {"program RU", &kProgramTextsRU, 52, false},
+    {"program PL", &kProgramTextsPL, 52, false},
 };
 
 bool InLibraryRange(int id) {
@@ -149,7 +149,7 @@ TEST(NrpTables, QuotedCaptionsMatchTheTranslatedCaptions) {
   const int kQuotes[][3] = {
       {927, 926, 624}, {928, 926, 625}, {929, 926, 626}, {930, 926, 712},
       {945, 11, 0},    {961, 568, 0},   {1083, 506, 0},  {1083, 508, 0},
-      {1083, 908, 0},
+      {1083, 200, 0},
   };
   for (const Language& l : languages) {
     SCOPED_TRACE(l.name);

@@ -18,7 +18,11 @@ const TextEntry kEntries[] = {
     {921, "Kort sti i 8.3-format"},
     {923, "Tekst ved ja"},
     {924, "Tekst ved nej"},
+    {926, "Kombinationer"},
     {931, "Struktur"},
+    {932, "Tabelstruktur"},
+    {933, "Yderligere oplysninger"},
+    {934, "Formatspecifikke indstillinger"},
     {935, "Vis kolonneoverskrifter"},
     {945, "Flere formatspecifikke indstillinger findes i menuen "
           "\"Indstillinger\"."},
@@ -58,7 +62,7 @@ const TextEntry kEntries[] = {
            "\"Gennemsøg mappe\". Til højre kan du bestemme, om der skal "
            "tilføjes filer og/eller mapper, hvilke kolonner der skal "
            "medtages, og hvilket eksportformat der skal bruges til "
-           "listen. Når du er færdig, kan du klikke på \"Gem liste\" for at "
+           "listen. Når du er færdig, kan du klikke på \"Gem\" for at "
            "gemme listen som fil."},
     {1084, "En detaljeret forklaring af alle funktioner finder du i "
            "<a=<WEB>>hjælpen på vores websted</a>."},

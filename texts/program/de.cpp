@@ -74,7 +74,7 @@ const TextEntry kEntries[] = {
     {975, "Textexport-Stil für den Druck verwenden"},
     {976, "Spaltenüberschriften fixieren"},
     {1082, "Mit diesem Werkzeug von Halvcrest können Sie eine Liste von Dateien und/oder Ordnern erstellen und in verschiedenen Formaten speichern."},
-    {1083, "Dateien und Ordner können aus einem beliebigen Ordner auf das Werkzeug gezogen werden, oder Sie verwenden die Schaltflächen „Dateien hinzufügen“ oder „Ordner durchsuchen“. Rechts können Sie festlegen, ob Dateien und/oder Ordner hinzugefügt werden sollen, welche Spalten aufgenommen werden und welches Exportformat für Ihre Liste verwendet wird. Wenn Sie fertig sind, klicken Sie auf „Liste speichern“, um die Liste als Datei zu speichern."},
+    {1083, "Dateien und Ordner können aus einem beliebigen Ordner auf das Werkzeug gezogen werden, oder Sie verwenden die Schaltflächen „Dateien hinzufügen“ oder „Ordner durchsuchen“. Rechts können Sie festlegen, ob Dateien und/oder Ordner hinzugefügt werden sollen, welche Spalten aufgenommen werden und welches Exportformat für Ihre Liste verwendet wird. Wenn Sie fertig sind, klicken Sie auf „Speichern“, um die Liste als Datei zu speichern."},
     {1084, "Eine ausführliche Erklärung aller Funktionen finden Sie in <a=<WEB>>der Hilfe auf unserer Website</a>."},
 };
 }  // namespace

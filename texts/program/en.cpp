@@ -74,7 +74,7 @@ const TextEntry kEntries[] = {
     {975, "Use text export style for printing"},
     {976, "Freeze Column Headings"},
     {1082, "This tool by Halvcrest can be used to create and save a list of files and/or folders in different formats."},
-    {1083, "Files and folders can be dragged onto the tool from an arbitrary folder or you can use the buttons \"Add Files\" or \"Search Folder\". On the right, you can determine whether files and/or folders should be added, which columns should be included and which export format should be used for your list. When you are done, you can click on \"Save List\" in order to save the list as file."},
+    {1083, "Files and folders can be dragged onto the tool from an arbitrary folder or you can use the buttons \"Add Files\" or \"Search Folder\". On the right, you can determine whether files and/or folders should be added, which columns should be included and which export format should be used for your list. When you are done, you can click on \"Save\" in order to save the list as file."},
     {1084, "A detailed explanation of all functions can be found in <a=<WEB>>the help on our website</a>."},
 };
 }  // namespace

@@ -94,7 +94,7 @@ const TextEntry kEntries[] = {
            "\"Buscar en carpeta\". A la derecha puede indicar si se deben "
            "añadir archivos y/o carpetas, qué columnas se deben incluir y "
            "qué formato de exportación se debe usar para la lista. Cuando "
-           "haya terminado, haga clic en \"Guardar lista\" para guardar la "
+           "haya terminado, haga clic en \"Guardar\" para guardar la "
            "lista como archivo."},
     {1084, "Encontrará una explicación detallada de todas las funciones "
            "en <a=<WEB>>la ayuda de nuestro sitio web</a>."},

@@ -99,7 +99,7 @@ const TextEntry kEntries[] = {
            "dossiers doivent être ajoutés, quelles colonnes doivent être "
            "incluses et quel format d'exportation doit être utilisé pour "
            "votre liste. Lorsque vous avez terminé, cliquez sur "
-           "« Enregistrer la liste » pour enregistrer la liste dans un "
+           "« Enregistrer » pour enregistrer la liste dans un "
            "fichier."},
     {1084, "Vous trouverez une explication détaillée de toutes les "
            "fonctions dans <a=<WEB>>l'aide sur notre site web</a>."},

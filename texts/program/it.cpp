@@ -28,6 +28,9 @@ const TextEntry kEntries[] = {
     {930, "Nota: usa \"Combinazioni > Durata\" se vuoi elencare la durata "
           "di file audio e video nella stessa colonna."},
     {931, "Struttura"},
+    {932, "Struttura della tabella"},
+    {933, "Informazioni aggiuntive"},
+    {934, "Impostazioni specifiche del formato"},
     {935, "Mostra intestazioni di colonna"},
     {945, "Altre opzioni specifiche del formato si trovano nel menu "
           "\"Impostazioni\"."},
@@ -69,7 +72,7 @@ const TextEntry kEntries[] = {
            "\"Cerca cartella\". A destra puoi stabilire se aggiungere file "
            "e/o cartelle, quali colonne includere e quale formato di "
            "esportazione usare per l'elenco. Quando hai finito, fai clic "
-           "su \"Salva elenco\" per salvare l'elenco come file."},
+           "su \"Salva\" per salvare l'elenco come file."},
     {1084, "Una spiegazione dettagliata di tutte le funzioni è "
            "disponibile nella <a=<WEB>>guida sul nostro sito web</a>."},
 };

@@ -26,6 +26,9 @@ const TextEntry kEntries[] = {
     {929, "Opmerking: gebruik \"Combinaties > Beeldverhouding\" als u de beeldverhouding van afbeeldingen en video's in dezelfde kolom wilt weergeven."},
     {930, "Opmerking: gebruik \"Combinaties > Duur\" als u de speelduur van audiobestanden en video's in dezelfde kolom wilt weergeven."},
     {931, "Structuur"},
+    {932, "Tabelstructuur"},
+    {933, "Aanvullende informatie"},
+    {934, "Formaatspecifieke instellingen"},
     {935, "Kolomkoppen weergeven"},
     {945, "Meer formaatspecifieke opties vindt u in het menu \"Instellingen\"."},
     {946, "Groepering"},
@@ -52,7 +55,7 @@ const TextEntry kEntries[] = {
     {974, "Stijl van de tekstexport gebruiken voor afbeeldingen"},
     {975, "Stijl van de tekstexport gebruiken voor afdrukken"},
     {1082, "Met deze tool van Halvcrest kunt u een lijst van bestanden en/of mappen maken en in verschillende formaten opslaan."},
-    {1083, "U kunt bestanden en mappen vanuit een willekeurige map naar de tool slepen of de knoppen \"Bestanden toevoegen\" en \"Map doorzoeken\" gebruiken. Rechts bepaalt u of bestanden en/of mappen worden toegevoegd, welke kolommen worden opgenomen en welk exportformaat voor uw lijst wordt gebruikt. Bent u klaar, klik dan op \"Lijst opslaan\" om de lijst als bestand op te slaan."},
+    {1083, "U kunt bestanden en mappen vanuit een willekeurige map naar de tool slepen of de knoppen \"Bestanden toevoegen\" en \"Map doorzoeken\" gebruiken. Rechts bepaalt u of bestanden en/of mappen worden toegevoegd, welke kolommen worden opgenomen en welk exportformaat voor uw lijst wordt gebruikt. Bent u klaar, klik dan op \"Opslaan\" om de lijst als bestand op te slaan."},
     {1084, "Een uitgebreide uitleg van alle functies vindt u in <a=<WEB>>de help op onze website</a>."},
 };
 

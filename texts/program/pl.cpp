@@ -26,6 +26,9 @@ const TextEntry kEntries[] = {
     {929, "Uwaga: użyj „Kombinacje > Proporcje obrazu”, jeśli chcesz wyświetlać proporcje obrazów i plików wideo w tej samej kolumnie."},
     {930, "Uwaga: użyj „Kombinacje > Czas trwania”, jeśli chcesz wyświetlać czas odtwarzania plików audio i wideo w tej samej kolumnie."},
     {931, "Struktura"},
+    {932, "Struktura tabeli"},
+    {933, "Dodatkowe informacje"},
+    {934, "Ustawienia specyficzne dla formatu"},
     {935, "Pokaż nagłówki kolumn"},
     {945, "Więcej opcji zależnych od formatu znajdziesz w menu „Ustawienia”."},
     {946, "Grupowanie"},
@@ -52,7 +55,7 @@ const TextEntry kEntries[] = {
     {974, "Użyj stylu eksportu tekstu dla obrazów"},
     {975, "Użyj stylu eksportu tekstu do drukowania"},
     {1082, "To narzędzie od Halvcrest pozwala utworzyć i zapisać listę plików i/lub folderów w różnych formatach."},
-    {1083, "Pliki i foldery można przeciągnąć do narzędzia z dowolnego folderu albo użyć przycisków „Dodaj pliki” lub „Przeszukaj folder”. Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jaki format eksportu ma być użyty dla listy. Na koniec kliknij „Zapisz listę”, aby zapisać listę jako plik."},
+    {1083, "Pliki i foldery można przeciągnąć do narzędzia z dowolnego folderu albo użyć przycisków „Dodaj pliki” lub „Przeszukaj folder”. Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jaki format eksportu ma być użyty dla listy. Na koniec kliknij „Zapisz”, aby zapisać listę jako plik."},
     {1084, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz w <a=<WEB>>pomocy na naszej stronie</a>."},
 };
 

@@ -29,6 +29,9 @@ const TextEntry kEntries[] = {
     {930, "Observação: use \"Combinações > Duração\" se quiser listar a "
           "duração de arquivos de áudio e vídeos na mesma coluna."},
     {931, "Estrutura"},
+    {932, "Estrutura da tabela"},
+    {933, "Informações adicionais"},
+    {934, "Configurações específicas do formato"},
     {935, "Mostrar cabeçalhos das colunas"},
     {945, "Mais opções específicas do formato podem ser encontradas no "
           "menu \"Configurações\"."},
@@ -72,7 +75,7 @@ const TextEntry kEntries[] = {
            "pode definir se arquivos e/ou pastas devem ser adicionados, "
            "quais colunas devem ser incluídas e qual formato de "
            "exportação deve ser usado para a lista. Quando terminar, "
-           "clique em \"Salvar lista\" para salvar a lista como arquivo."},
+           "clique em \"Salvar\" para salvar a lista como arquivo."},
     {1084, "Uma explicação detalhada de todas as funções pode ser "
            "encontrada na <a=<WEB>>ajuda em nosso site</a>."},
 };

@@ -24,6 +24,7 @@
 #include "filelist/qt/filefilteroptionsdialog.h"
 #include "core/docini.h"
 #include "tests/support/gui.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 #include "texts/text_table.h"
 
@@ -187,8 +188,7 @@ TEST_F(ColumnsDialog, ResetThenOkGivesTheDefaults) {
 }
 
 TEST_F(ColumnsDialog, ClearedBoxKeepsItsPlaceAndHides) {
-  int updates = 0;
-  list.UpdateReadOutFromColumns = [&](TFileListModel&) { ++updates; };
+  test::CountingReadingPort reading(list);
   WhenShown([](QDialog& f) {
     auto* view = f.findChild<TVirtualListView*>();
     ASSERT_EQ(view->GetItemCount(), 5);
@@ -200,7 +200,7 @@ TEST_F(ColumnsDialog, ClearedBoxKeepsItsPlaceAndHides) {
   EXPECT_TRUE(ShowColumnsDialog(list, nullptr, false, {}));
   EXPECT_EQ(Captions(), "Path,Size,Name");
   EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[1]].ColumnType, flvColDate);
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(reading.columnUpdates, 1);
 }
 
 TEST_F(ColumnsDialog, RowsShowCaptionAndCategory) {

@@ -28,20 +28,15 @@
 
 #include "filelist/filelistreading.h"
 #include "filelist/qt/filelistview.h"
+#include "tests/support/file_items.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path, bool folder = false) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-  it.NameOffset = static_cast<std::uint32_t>(slash + 1);
-  it.IsFolder = folder;
-  return it;
-}
+using test::Entry;
+using test::FolderEntry;
 
 using Strs = std::vector<std::string>;
 
@@ -292,6 +287,60 @@ TEST_F(FileListViewTest, CheckZoneTogglesAndRelaysEntry) {
   EXPECT_EQ(events.back(), std::make_pair(2, true));
 }
 
+// A custom entry reports one entry: row, index, ID and path all of the
+// current row when it is selected, else of the first selected row, also
+// under the filter view where rows and entries differ.
+TEST_F(FileListViewTest, CustomPopUpEntryReportsOneConsistentEntry) {
+  Fill({"a", "b", "c", "d"});
+  for (std::size_t i = 0; i < List().Items.size(); ++i) List().Items[i].ID = 50 + static_cast<std::int32_t>(i);
+  TFileListViewPopUpCustomItemRec custom;
+  custom.ID = 77;
+  custom.Caption = "Mine";
+  view_->PopUpCustomItems = {custom};
+  view_->SetShowStandardPopUpMenu(true);
+  struct Report {
+    std::int32_t id, row, index, entryId;
+    std::string path;
+    bool operator==(const Report&) const = default;
+  };
+  std::vector<Report> reports;
+  view_->OnPopUpClick = [&](std::int32_t id, std::int32_t row, std::int32_t index, std::int32_t entryId,
+                            const std::string& path) { reports.push_back({id, row, index, entryId, path}); };
+  auto click = [&](int row, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, mods, CellCenter(row, 0));
+  };
+  auto choose = [&](int row) {
+    reports.clear();
+    const QPoint pos = CellCenter(row, 0);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, pos, view_->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view_->viewport(), &ev);
+    QMenu* menu = view_->StandardPopUpMenu();
+    for (QAction* a : menu->actions())
+      if (a->data().toInt() == flpCustomBase && a->isVisible()) a->trigger();
+    menu->hide();
+    return reports.size() == 1 ? reports[0] : Report{};
+  };
+  click(2);
+  EXPECT_EQ(choose(2), (Report{77, 2, 2, 52, "/x/c"}));
+  // Rows 1 and 3 chosen, then 3 left again: the current row is no longer
+  // selected.
+  click(1);
+  click(3, Qt::ControlModifier);
+  click(3, Qt::ControlModifier);
+  ASSERT_EQ(view_->currentIndex().row(), 3);
+  EXPECT_EQ(choose(3), (Report{77, 1, 1, 51, "/x/b"}));
+  // Under the filter view row 0 shows entry 1 and row 1 entry 3.
+  FilterPath("/x/[bd]");
+  ASSERT_EQ(view_->model()->rowCount(), 2);
+  click(1);
+  click(0, Qt::ControlModifier);
+  click(0, Qt::ControlModifier);
+  ASSERT_EQ(view_->currentIndex().row(), 0);
+  EXPECT_EQ(choose(0), (Report{77, 1, 3, 53, "/x/d"}));
+  click(0);
+  EXPECT_EQ(choose(0), (Report{77, 0, 1, 51, "/x/b"}));
+}
+
 TEST_F(FileListViewTest, PopUpByRightClick) {
   view_->SetShowStandardPopUpMenu(true);
   view_->SetShowStandardPopUpMenu(true);  // unchanged: the same menu
@@ -526,7 +575,7 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   List().Items.push_back(Entry(a));
   List().Items.push_back(Entry(b));
   List().Items.push_back(Entry(dir.path() + "/gone.txt"));
-  List().Items.push_back(Entry(dir.path() + "/", true));
+  List().Items.push_back(FolderEntry(dir.path() + "/"));
   List().RefreshItemCount();
   Select({0, 1, 2});
   view_->CopySelectedToClipboard();
@@ -795,7 +844,10 @@ TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
 // The desktop's open once for real: a stub xdg-open first on PATH records
 // its arguments; a name with blanks, ";" and a newline arrives as one.
 TEST(FileListViewDesktop, DefaultOpenPassesOneArgument) {
-  test::GuiApp();
+  // The offscreen platform hands no URL to xdg-open: the run under
+  // xvfb-run (FileListView.DefaultOpenUnderXvfb) is the one that opens.
+  test::GuiApp();  // the platform's name exists only once the application does
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   test::TempDir dir;
   const std::string record = dir.path() + "/record";
   test::WriteFile(dir.path() + "/xdg-open",
@@ -817,7 +869,7 @@ TEST(FileListViewDesktop, DefaultOpenPassesOneArgument) {
     std::ifstream in(record, std::ios::binary);
     got.assign(std::istreambuf_iterator<char>(in), {});
   }
-  if (got.empty()) GTEST_SKIP() << "this platform plugin does not hand URLs to xdg-open";
+  ASSERT_FALSE(got.empty()) << "the stub xdg-open recorded nothing";
   EXPECT_EQ(got.substr(0, 2), "1\n");
   const std::string arg = got.substr(2, got.find('\0', 2) - 2);
   EXPECT_EQ(QUrl(QString::fromStdString(arg)).toLocalFile().toStdString(), name) << arg;

@@ -16,6 +16,7 @@
 
 #include "filelist/filelistsettings.h"
 #include "filelist/qt/filelistviewspr.h"
+#include "tests/support/file_items.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/text_table.h"
@@ -29,10 +30,7 @@ class ViewSpr : public test::GuiTest {
   void TearDown() override { LoadLanguage(kLangEN); }
   static void Fill(TFileListViewSpr& view, int n) {
     for (int i = 0; i < n; ++i) {
-      TFileListViewItem it;
-      it.FullPath = "/x/f" + std::to_string(i);
-      it.NameOffset = 3;
-      view.List().Items.push_back(it);
+      view.List().Items.push_back(test::Entry("/x/f" + std::to_string(i)));
     }
     view.List().RefreshItemCount();
   }

@@ -19,6 +19,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/textexport.h"
+#include "tests/support/file_items.h"
 #include "tests/controls/recording_canvas.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -26,18 +27,9 @@
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path, std::int64_t size) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  it.NameOffset = static_cast<std::uint32_t>(path.find_last_of('/') + 1);
-  it.Size = size;
-  it.Category = 3;
-  return it;
-}
-
 void Fill(TFileListModel& list, int rows) {
   for (int i = 0; i < rows; ++i)
-    list.Items.push_back(Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i));
+    list.Items.push_back(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
   list.RefreshItemCount();
   list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
   list.ExportFormatInfo.Columns[flvColName].Caption = "Name";
@@ -83,6 +75,43 @@ TEST_F(ImagePrint, TextStyleDrawsTheTxtExport) {
   EXPECT_EQ(DrawnTexts(*log), expected);
 }
 
+// A long list is drawn in slices: the progress is told while rows are
+// drawn (the caller turns its event loop there), and a cancel there stops
+// the drawing with a failure, in table and in text style, bitmap and print
+// layout alike.
+TEST_F(ImagePrint, LongDrawingsTellTheirProgressAndStopOnCancel) {
+  TFileListModel longer;
+  Fill(longer, 2000);
+  for (const bool textStyle : {false, true})
+    for (const int mode : {kRenderBitmap, kRenderMeasured}) {
+      SCOPED_TRACE(std::string(textStyle ? "text" : "table") + " style, mode " + std::to_string(mode));
+      longer.ExportFormatInfo.ImageTextStyle = longer.ExportFormatInfo.PrintTextStyle = textStyle;
+      std::size_t all = 0;  // the texts of the whole drawing
+      for (const bool cancel : {false, true}) {
+        auto log = std::make_shared<test::CanvasLog>();
+        std::vector<std::size_t> drawnAtStep;
+        const auto progress = [&](std::int64_t, std::int64_t) {
+          drawnAtStep.push_back(log->Texts().size());
+          // Cancelled once a few hundred texts are drawn.
+          return !(cancel && drawnAtStep.back() > 300);
+        };
+        auto r = RenderToImageAndPrintObj(longer, mode, progress, test::Recorder(log));
+        if (!cancel) {
+          ASSERT_TRUE(r);
+          all = log->Texts().size();
+          EXPECT_GE(all, 2000u);
+          std::size_t midway = 0;
+          for (std::size_t d : drawnAtStep) midway += d > 0 && d < all;
+          EXPECT_GE(midway, 3u);
+        } else {
+          EXPECT_FALSE(r);
+          EXPECT_GT(log->Texts().size(), 300u);
+          EXPECT_LT(log->Texts().size(), all);
+        }
+      }
+    }
+}
+
 // Heading, caption row, rows, info line; grouped with group captions the
 // table carries its own caption rows; without info flags nothing follows.
 TEST_F(ImagePrint, TableStyleParts) {
@@ -99,8 +128,7 @@ TEST_F(ImagePrint, TableStyleParts) {
     SCOPED_TRACE(c.name);
     TFileListModel l;
     Fill(l, 3);
-    l.Items[2].FullPath = "/data/other.log";
-    l.Items[2].NameOffset = 6;
+    l.Items[2].SetPath("/data/other.log");
     l.ExportFormatInfo.OverallHeading = true;
     l.ExportFormatInfo.OverallHeadingText = "My Heading";
     l.GroupingOn = c.grouped;

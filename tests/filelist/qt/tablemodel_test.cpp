@@ -14,19 +14,13 @@
 #include "filelist/filelistremoval.h"
 #include "filelist/filelistsort.h"
 #include "filelist/qt/filelisttablemodel.h"
+#include "tests/support/file_items.h"
 #include "tests/support/gui_app.h"
 
 namespace qb {
 namespace {
 
-TFileListViewItem Entry(const std::string& path, std::int64_t size = 0) {
-  TFileListViewItem it;
-  it.FullPath = path;
-  const auto slash = path.find_last_of('/');
-  it.NameOffset = static_cast<std::uint32_t>(slash + 1);
-  it.Size = size;
-  return it;
-}
+using test::Entry;
 
 class TableModel : public ::testing::Test {
  protected:

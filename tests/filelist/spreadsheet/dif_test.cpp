@@ -33,16 +33,21 @@ TEST(DifText, EmptyTable) {
                              "DATA\r\n0,0\r\n\"\"\r\n-1,0\r\nEOD");
 }
 
-TEST(DifText, QuotesDoubledLineBreaksKeptBytesMadeValid) {
+// A line break in a cell would start a line a DIF reader takes for the
+// next item: every control character is written as U+FFFD.
+TEST(DifText, QuotesDoubledLineBreaksReplacedBytesMadeValid) {
   TDocDIF d;
   d.SheetName = "File \"List\"";
-  d.SetData({{"a\"b", "two\r\nlines", "caf\xE9"}});
+  d.SetData({{"a\"b", "two\r\nlines", "caf\xE9", "tab\tnel\xC2\x85ls\xE2\x80\xA8"}});
   const std::string t = d.GetText();
   EXPECT_EQ(t.substr(0, 29), "TABLE\r\n0,1\r\n\"File \"\"List\"\"\"\r\n");
-  EXPECT_NE(t.find("BOT\r\n1,0\r\n\"a\"\"b\"\r\n1,0\r\n\"two\r\nlines\"\r\n1,0\r\n\"caf\xC3\xA9\"\r\n-1,0"),
-            std::string::npos);
-  d.AddRows({{"1", "2", "3", "4"}});
-  EXPECT_EQ(d.Rows()[0].size(), 4u);
+  const std::string fffd = "\xEF\xBF\xBD";
+  EXPECT_NE(t.find("BOT\r\n1,0\r\n\"a\"\"b\"\r\n1,0\r\n\"two" + fffd + fffd + "lines\"\r\n1,0\r\n\"caf\xC3\xA9\"\r\n" +
+                   "1,0\r\n\"tab" + fffd + "nel" + fffd + "ls" + fffd + "\"\r\n-1,0"),
+            std::string::npos)
+      << t;
+  d.AddRows({{"1", "2", "3", "4", "5"}});
+  EXPECT_EQ(d.Rows()[0].size(), 5u);
 }
 
 TEST(DifFile, SavedWithoutMarkAndSafely) {
@@ -99,13 +104,16 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
   const std::string out = test::RunCommand("python3 " + dir.file("rows.py") + " " + dir.file("out/a.csv"));
   std::string expected;
   for (const auto& r : rows) {
-    // DIF carries control characters as they are; bytes that are not UTF-8
-    // arrive in their Latin-1 reading.
+    // DIF writes every control character as U+FFFD (each item stays on
+    // its line); bytes that are not UTF-8 arrive in their Latin-1 reading.
     const auto back = [](const std::string& s) {
-      std::string v = test::HostileReadBack(s);
-      const std::string repl = "\xEF\xBF\xBD";
-      const auto p = v.find(repl);
-      if (p != std::string::npos) v.replace(p, repl.size(), "\x01");
+      std::string v;
+      for (char c : test::HostileReadBack(s)) {
+        if (c == '\t' || c == '\n')
+          v += "\xEF\xBF\xBD";
+        else
+          v += c;
+      }
       return v;
     };
     expected += test::Hex(back(r[0])) + "|" + test::Hex(back(r[1])) + "\n";

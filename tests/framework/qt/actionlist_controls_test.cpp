@@ -166,8 +166,12 @@ TEST_F(ActionControls, Validation) {
     EXPECT_EQ(errors, c.valid ? 0 : 1);
     EXPECT_EQ(config->GetAction(false, type, scope, p1, p2, options), c.valid);
     EXPECT_EQ(errors, c.valid ? 0 : 1);
-    if (c.type == noScope && c.valid) EXPECT_EQ(scope, "All");
-    if (c.type == comment) EXPECT_EQ(scope, "Comment");
+    if (c.type == noScope && c.valid) {
+      EXPECT_EQ(scope, "All");
+    }
+    if (c.type == comment) {
+      EXPECT_EQ(scope, "Comment");
+    }
   }
 }
 

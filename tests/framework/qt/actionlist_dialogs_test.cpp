@@ -257,6 +257,32 @@ TEST_F(ActionEditor, PasteAndPopup) {
   EXPECT_EQ(ed->ListView()->GetItemCount(), 2);
 }
 
+// A mouse click on a row loads it into the configuration, the first row
+// of a fresh list (already the current row) too.
+TEST_F(ActionEditor, ClickingARowLoadsIt) {
+  Write("pick.al", "replace 1 a b\r\nreplace 1 c d\r\nreplace 1 e f\r\n");
+  Open(alkStored, folder + "pick.al");
+  TVirtualListView* list = ed->ListView();
+  ASSERT_EQ(list->GetItemCount(), 3);
+  auto click = [&](int row, Qt::KeyboardModifiers mods = {}) {
+    const QPoint at = list->visualRect(list->Model()->index(row, 3)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, at);
+  };
+  auto loaded = [&] { return ed->Config()->Param(2).Edit->Text(); };
+  EXPECT_FALSE(ed->UpdateButton()->isVisibleTo(ed));
+  click(0);
+  EXPECT_EQ(loaded(), "b");
+  EXPECT_TRUE(ed->UpdateButton()->isVisibleTo(ed));
+  click(2);
+  EXPECT_EQ(loaded(), "f");
+  click(1, Qt::ControlModifier);
+  EXPECT_EQ(loaded(), "d");
+  click(1, Qt::ControlModifier);  // leaving a row loads nothing
+  EXPECT_EQ(loaded(), "d");
+  EXPECT_FALSE(list->IsRowSelected(1));
+  EXPECT_FALSE(ed->Modified());
+}
+
 TEST_F(ActionEditor, DefaultListIsHandedBackNotWritten) {
   Open(alkDefault, "replace 1 a\r\n");
   std::string handed;

@@ -57,6 +57,7 @@ class ActionListOption : public test::GuiTest {
     id = options->Declare(0, "list", "Action list", folder);
     m.OnCustomTabValueChange = [this](std::int32_t, const std::string&, std::int32_t, double) { ++changes; };
     panel->BuildControls();
+    m.SetTabOpen(0, true);  // as the user opens it: its options are made then
     panel->resize(600, 500);
     panel->show();
   }

@@ -57,7 +57,6 @@ class ProgObjWindow : public test::GuiTest {
     sp_->SetProgFileExtSettings("qbs");
     sp_->CommandLineParamsHook = [] { return TStrArray{}; };
     sp_->ProgramFolderInZipHook = [] { return false; };
-    sp_->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
     sp_->SplashScreenAutoShow = false;
     binding_ = new TProgObjMainWindow(sp_, window_.get());
   }
@@ -327,7 +326,6 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
     window.resize(300, 200);
     auto* sp = new TOrlProgObj(&window);
     sp->SetProgFileExtSettings("qbs");
-    sp->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
     new TProgObjMainWindow(sp, &window);
     test::WriteFile(prog_.file("stored.qbs"), std::string("[windowsize]\n") + r.ini);
     ASSERT_TRUE(sp->SettingsObj().LoadSettings(prog_.file("stored.qbs"), false));
@@ -341,15 +339,15 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
 // A host program with batch mode on, run as a child process by the test
 // below (it does nothing in an ordinary run): exit code 0 when the start-up
 // asked to end, else it shows its window for a while and ends with 4.
-TEST_F(ProgObjWindow, BatchHostChild) {
-  if (!qEnvironmentVariableIsSet("QB_BATCH_HOST")) GTEST_SKIP() << "child process only";
+using ProgObjWindowChild = ProgObjWindow;
+TEST_F(ProgObjWindowChild, BatchHost) {
+  ASSERT_TRUE(qEnvironmentVariableIsSet("QB_BATCH_HOST")) << "started by ProgObjWindow.XServerBatchRunMapsNoWindow";
   QMainWindow window;
   auto* sp = new TOrlProgObj(&window);
   sp->SetProgName("Quillbox batch host");
   sp->SetProgFileExtSettings("qbs");
   sp->EnableBatchProcessor = true;
   sp->ProgramFolderInZipHook = [] { return false; };
-  sp->SettingsObj().OnMessage = [](const TSettingsMessage&) {};
   bool batchRan = false;
   sp->OnBatchProcess = [&](const TStrArray&, const TStrArray&, const TStrArray&,
                            TKeyValueArrayObj&) { batchRan = true; };
@@ -380,7 +378,7 @@ TEST_F(ProgObjWindow, XServerBatchRunMapsNoWindow) {
     env.insert("HOME", prog_.path().c_str());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                QStringList{"--gtest_filter=ProgObjWindow.BatchHostChild"} + r.extra);
+                QStringList{"--gtest_filter=ProgObjWindowChild.BatchHost"} + r.extra);
     ASSERT_TRUE(child.waitForStarted(5000));
     bool mapped = false;
     while (child.state() != QProcess::NotRunning) {

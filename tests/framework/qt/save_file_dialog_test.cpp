@@ -78,7 +78,9 @@ TEST_F(SaveFileDialog, TitlesAndFiltersByExtension) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetSaveAsTitle(c.ext), c.title) << c.ext;
-    if (!*c.caption) EXPECT_EQ(GetSaveDialogFilter(c.ext), c.filter) << c.ext;
+    if (!*c.caption) {
+      EXPECT_EQ(GetSaveDialogFilter(c.ext), c.filter) << c.ext;
+    }
     auto dlg = MakeSaveFileDialog("list", c.ext, dir_.path(), "", c.caption);
     EXPECT_EQ(S(dlg->windowTitle()), c.title);
     EXPECT_EQ(dlg->nameFilters().size(), 1);

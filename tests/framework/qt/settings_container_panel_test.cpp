@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "controls/imagecheckbox.h"
+#include "core/docini.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
 
@@ -68,9 +69,15 @@ TEST_F(SettingsPanel, BuildsOnceAndSkipsOptionsOfUnknownTabs) {
   TSettingsContainer panel;
   Declare(panel);
   panel.BuildControls();
+  // Tab 1 starts closed: its edit is made when it is first opened.
+  EXPECT_EQ(panel.findChildren<QLineEdit*>().size(), 1);
+  EXPECT_FALSE(panel.TabOptionsBuilt(1));
+  QTest::mouseClick(panel.findChild<QPushButton*>("bt_tab1"), Qt::LeftButton);
   const auto edits = panel.findChildren<QLineEdit*>().size();
   const auto boxes = panel.findChildren<QCheckBox*>().size();
   panel.BuildControls();
+  QTest::mouseClick(panel.findChild<QPushButton*>("bt_tab1"), Qt::LeftButton);
+  QTest::mouseClick(panel.findChild<QPushButton*>("bt_tab1"), Qt::LeftButton);
   EXPECT_EQ(panel.findChildren<QLineEdit*>().size(), edits);
   EXPECT_EQ(panel.findChildren<QCheckBox*>().size(), boxes);
   EXPECT_EQ(edits, 2);
@@ -99,6 +106,36 @@ TEST_F(SettingsPanel, ValuesAndCaptionsShowAfterBuildingAndTheLanguagePass) {
   EXPECT_EQ(panel.Model().Control(3).Control, nullptr);
   EXPECT_EQ(S(Widget<QLabel>(panel, 0)->text()), "Read the files");
   EXPECT_EQ(S(panel.findChild<QPushButton*>("bt_tab0")->text()), "Options");
+}
+
+// A closed tab's controls are made when the user first opens it, with the
+// values the model holds by then (loaded while it was closed) and the
+// texts of the language chosen meanwhile; making them reports no change.
+TEST_F(SettingsPanel, AClosedTabIsMadeWhenFirstOpenedWithCurrentValuesAndTexts) {
+  TSettingsContainer panel;
+  Declare(panel);
+  const std::int32_t box = panel.Model().AddCheckBox(1, "deep", false, kBoxText);
+  panel.BuildControls();
+  panel.UpdateLanguage(0);
+  EXPECT_EQ(panel.Model().Control(6).Control, nullptr);
+  EXPECT_EQ(panel.Model().Control(box).Control, nullptr);
+  TDocINI ini;
+  ini.WriteString("filter", "ext", "csv");
+  ini.WriteString("filter", "deep", "1");
+  panel.Model().LoadSettings(ini, false);
+  Load(1);
+  panel.UpdateLanguage(1);
+  events.clear();
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QTest::mouseClick(panel.findChild<QPushButton*>("bt_tab1"), Qt::LeftButton);
+  ASSERT_TRUE(panel.TabOptionsBuilt(1));
+  EXPECT_TRUE(panel.TabBody(1)->isVisible());
+  EXPECT_EQ(S(Widget<QLineEdit>(panel, 6)->text()), "csv");
+  EXPECT_TRUE(Widget<QCheckBox>(panel, box)->isChecked());
+  EXPECT_EQ(S(Widget<QCheckBox>(panel, box)->text()), "Öffnen && zeigen");
+  EXPECT_TRUE(Widget<QCheckBox>(panel, box)->isVisible());
+  EXPECT_TRUE(events.empty()) << events.front();
 }
 
 TEST_F(SettingsPanel, UserActionsFireTheModelsEvents) {
@@ -183,7 +220,7 @@ TEST_F(SettingsPanel, SectionMenuActivatesAllTabsOfItsSection) {
   QApplication::processEvents();  // the wrapping buttons' layout requests
   auto* caption = panel.findChildren<QLabel*>().front();
   ASSERT_EQ(S(caption->text()), "Files");
-  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), caption->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(caption, &menuEvent);
   QMenu* menu = panel.SectionMenu();
   ASSERT_NE(menu, nullptr);
@@ -210,6 +247,7 @@ TEST_F(SettingsPanel, SpacingIndentAndWheel) {
   Declare(panel);
   for (int i = 0; i < 30; ++i) panel.Model().AddLabel(0, "Line " + std::to_string(i));
   panel.BuildControls();
+  panel.Model().SetTabOpen(1, true);
   EXPECT_EQ(panel.Indent(), panel.fontMetrics().horizontalAdvance("ww") - 2);
   const std::int32_t last = panel.Model().ControlCount() - 1;
   EXPECT_EQ(panel.OptionSpacing(last).bottom(), 6);  // last of tab 0

@@ -243,8 +243,10 @@ TEST(DocumentInfo, Html) {
 }
 
 // Metadata parts that inflate beyond their small cap read as missing; below
-// it, a part full of unclosed tags stops at the tree's node cap and keeps
-// the fields before them.
+// it, a part full of unclosed tags stops at the readers' node cap and reads
+// as missing too: a value after the cut could change what the part says.
+// An HTML page cut before its body gives no values; one cut inside the body
+// keeps those of its complete head.
 TEST(DocumentInfo, OversizedMetadataPartsStayBounded) {
   test::TempDir dir;
   std::string bold;
@@ -254,9 +256,22 @@ TEST(DocumentInfo, OversizedMetadataPartsStayBounded) {
   const std::string head = "<cp:coreProperties><dc:title>Kept</dc:title>";
   TDocumentInfo capped(MakePackage(dir, "docx-core-many-nodes.docx",
                                    {{"docProps/core.xml", head + bold.substr(0, bold.size() / 2)}}));
-  EXPECT_EQ(capped.MetaTitle, "Kept");
+  EXPECT_EQ(capped.MetaTitle, "");
   TDocumentInfo odt(MakePackage(dir, "odt-meta-too-big.odt", {{"meta.xml", bold}}));
   EXPECT_EQ(odt.MetaTitle, "");
+
+  std::string tags;
+  for (std::size_t i = 0; i < limits::kDocumentMaxDomNodes; ++i) tags += "<b>";
+  const std::string headCut = "<html><head><title>Early</title>" + tags + "<meta name=\"author\" content=\"Late\">";
+  test::WriteFile(dir.file("head-cut.html"), headCut);
+  TDocumentInfo html;
+  html.ReadFromFile(dir.file("head-cut.html"));
+  EXPECT_EQ(html.MetaTitle, "");
+  EXPECT_EQ(html.MetaAuthor, "");
+  const std::string bodyCut = "<html><head><title>Whole</title></head><body>" + tags + "<p>";
+  test::WriteFile(dir.file("body-cut.html"), bodyCut);
+  TDocumentInfo body(dir.file("body-cut.html"));
+  EXPECT_EQ(body.MetaTitle, "Whole");
 }
 
 // Cut and changed packages and pages are read without a crash; every text

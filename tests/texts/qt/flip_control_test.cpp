@@ -12,7 +12,8 @@
 #include <memory>
 
 // Fontconfig keeps its font cache until exit; that is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Weak: other files of the test program may define it too.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace qb {
 namespace {

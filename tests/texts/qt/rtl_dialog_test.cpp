@@ -18,18 +18,18 @@
 #include <string>
 
 #include "tests/support/test_support.h"
+#include "core/qtstrings.h"
 #include "texts/languages.h"
 #include "texts/placeholders.h"
 #include "texts/qt/flip_control.h"
 #include "texts/text_table.h"
 
 // Fontconfig keeps its font cache until exit; that is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Weak: other files of the test program may define it too.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace qb {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 class RtlDialogTest : public ::testing::Test {
  protected:
@@ -50,12 +50,12 @@ struct Dialog {
 
   Dialog() {
     auto* column = new QVBoxLayout(&window);
-    label = new QLabel(Q(FillPlaceholders(SprText(617), {{"<X>", "1"}, {"<Y>", "3"}})));
+    label = new QLabel(ToQString(FillPlaceholders(SprText(617), {{"<X>", "1"}, {"<Y>", "3"}})));
     column->addWidget(label);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    ok = new QPushButton(Q(SprText(188)));
-    cancel = new QPushButton(Q(SprText(196)));
+    ok = new QPushButton(ToQString(SprText(188)));
+    cancel = new QPushButton(ToQString(SprText(196)));
     row->addWidget(ok);
     row->addWidget(cancel);
     column->addLayout(row);
@@ -92,7 +92,7 @@ TEST_F(RtlDialogTest, ArabicMirrorsTheButtonsAndBackAgain) {
   test::TempDir dir;
   const char* keep = std::getenv("QB_RTL_SCREENSHOT");
   const std::string path = keep && *keep ? std::string(keep) : dir.file("rtl_dialog.png");
-  EXPECT_TRUE(shot.save(Q(path), "PNG")) << path;
+  EXPECT_TRUE(shot.save(ToQString(path), "PNG")) << path;
 
   EXPECT_TRUE(FlipControlForLanguage(&d.window, kLangEN));
   d.Settle();

@@ -1,0 +1,54 @@
+// Long work of the window on the GUI thread (a preview build of a long
+// list, a save), cut into slices: the work reports its progress through
+// Step, which lets the event loop turn about every SliceMs, so the window
+// repaints, reader hand-overs arrive and the work never holds the loop
+// longer than a slice. Once the work has run ShowAfterMs the progress
+// window comes up (application-modal, with Cancel); before that user input
+// waits for the work's end. Commands that arrive from outside (socket
+// notifiers: a second instance's paths) wait as well.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "filelist/exporttable.h"
+
+namespace qb {
+
+class TBaseProgressDialogObj;
+
+class TLongWork {
+ public:
+  TLongWork(std::string caption, std::string cancel);
+  ~TLongWork();  // the progress window goes with the work
+  TLongWork(const TLongWork&) = delete;
+  TLongWork& operator=(const TLongWork&) = delete;
+
+  // The work's progress; false: stop (the user cancelled, or Abort()).
+  bool Step(std::int64_t done, std::int64_t total);
+  // The same as an export's progress callback.
+  TExportProgress Progress() {
+    return [this](std::int64_t done, std::int64_t total) { return Step(done, total); };
+  }
+  // Asks the work to stop at its next step (the list changed under it).
+  void Abort() { aborted_ = true; }
+  bool Aborted() const { return aborted_; }
+  bool Cancelled() const;
+
+  std::int32_t SliceMs = 40;
+  std::int32_t ShowAfterMs = 400;
+  // The monotonic millisecond clock; tests put their own.
+  std::function<std::int64_t()> Clock;
+  // The progress window once shown (tests).
+  TBaseProgressDialogObj* Window() const { return window_.get(); }
+
+ private:
+  std::string caption_, cancel_;
+  std::unique_ptr<TBaseProgressDialogObj> window_;
+  std::int64_t startMs_ = -1, lastTurnMs_ = 0;
+  bool aborted_ = false;
+};
+
+}  // namespace qb

@@ -1,0 +1,128 @@
+// The longest time the main window's GUI thread stays away from its event
+// loop while a user works with a long list: a 2 ms timer records the
+// largest gap between two of its turns during each step, driven from the
+// loop as a user would:
+//   - adding a folder (the folder search with its progress window, the end
+//     of the adding, the preview that follows);
+//   - reading MD5 over a second folder (the checksum column switched on);
+//   - sorting by name, descending;
+//   - switching the preview format (HTML, PNG, back to TXT);
+//   - saving as TXT.
+// Not a pass/fail test: it prints the gap per step in ms against the
+// targets (100 ms, moonshot 50 ms). Run it under xvfb-run (bench/app_start_vs_qt
+// does) or offscreen, with a private HOME.
+//
+// Usage: app_gui_gap_bench FOLDER [MD5_FOLDER]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/prog.h"
+#include "app/storageformats.h"
+#include "filelist/filelistsort.h"
+#include "filelist/qt/filelistviewspr.h"
+#include "framework/qt/settings_container_panel.h"
+#include "texts/program_texts.h"
+
+namespace {
+
+class GapMeter {
+ public:
+  GapMeter() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(2);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.elapsed();
+      if (now - last_ > max_) {
+        max_ = now - last_;
+        maxAt_ = last_ - start_;
+      }
+      last_ = now;
+    });
+    clock_.start();
+    timer_.start();
+  }
+  void Reset() {
+    start_ = last_ = clock_.elapsed();
+    max_ = maxAt_ = 0;
+  }
+  qint64 Max() const { return max_; }
+  // When the longest gap began, ms after the step started.
+  qint64 MaxAt() const { return maxAt_; }
+  qint64 Elapsed() const { return clock_.elapsed() - start_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 start_ = 0, last_ = 0, max_ = 0, maxAt_ = 0;
+};
+
+struct Gap {
+  qint64 ms, atMs, stepMs;
+};
+
+// Runs step from the event loop, then turns the loop until done() holds and
+// a quiet 300 ms passed; the largest gap of the whole time, when it began
+// and how long the step took.
+Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::function<bool()>& done) {
+  meter.Reset();
+  QTimer::singleShot(0, step);
+  QElapsedTimer t;
+  t.start();
+  QTest::qWait(10);
+  while (!done() && t.elapsed() < 600000) QTest::qWait(10);
+  const qint64 stepMs = meter.Elapsed();
+  QTest::qWait(300);
+  return {meter.Max(), meter.MaxAt(), stepMs};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [MD5_FOLDER]\n", argv[0]);
+    return 2;
+  }
+  qb::InstallProgramTexts();
+  QApplication app(argc, argv);
+  qb::Tprog::CommandLineHook = [] { return qb::TStrArray{}; };
+  qb::Tprog w;
+  const std::string saved = std::string(qgetenv("HOME").constData()) + "/gap.txt";
+  w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return saved; };
+  w.Dialogs.ShowError = [](const std::string& t) { std::fprintf(stderr, "error: %s\n", t.c_str()); };
+  w.Dialogs.AskYesNo = [](const std::string&) { return true; };
+  w.Dialogs.OpenDocument = [](const std::string&) {};
+  w.resize(1079, 791);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w)) return 1;
+  GapMeter meter;
+  const auto idle = [&] { return !w.PreviewPending() && w.lv_files->IsReadingOutDone(); };
+  const auto report = [](const char* what, Gap g) {
+    std::printf("gui gap %-34s %6lld ms  (target 100, moonshot 50; from %lld ms of a %lld ms step)\n", what,
+                static_cast<long long>(g.ms), static_cast<long long>(g.atMs), static_cast<long long>(g.stepMs));
+    std::fflush(stdout);
+  };
+
+  report("adding the folder", Measure(meter, [&] { w.AddPaths({argv[1]}); }, idle));
+  std::printf("entries %d\n", w.List().GetItemCount());
+  if (argc > 2) {
+    report("reading MD5 of the second folder", Measure(meter, [&] {
+             w.SC->Model().TabCheckBoxClick(68, true);  // MD5
+             w.AddPaths({argv[2]});
+           }, idle));
+    w.SC->Model().TabCheckBoxClick(68, false);
+  }
+  report("sorting by name, descending",
+         Measure(meter, [&] { qb::SortDescending(w.List(), qb::flvColName, 0); }, idle));
+  for (auto [name, format] : {std::pair{"switching the preview to HTML", qb::sfHTML},
+                              std::pair{"switching the preview to PNG", qb::sfPNG},
+                              std::pair{"switching the preview to TXT", qb::sfTXT}})
+    report(name, Measure(meter, [&, format = format] { w.cb_storageformatSelectionChange(QString(), format); }, idle));
+  report("saving as TXT", Measure(meter, [&] { w.bt_saveClick(); }, idle));
+  return 0;
+}

@@ -1,0 +1,137 @@
+// The one way every output of the list is written: a sink gets the export
+// columns, then the list's rows one at a time (cell texts computed for that
+// row only), then the end. No table of the whole list and no text of the
+// whole output is held by the stream; a sink holds what its format needs.
+// Sinks: TXT, CSV/TSV, DIF (filelist/textexport.cpp), HTML
+// (filelist/htmlexport.cpp), the table layout XLSX, ODS and DIF files are
+// written from (filelist/savespreadsheet.cpp), and the whole table the
+// image and print renderer takes (filelist/exporttable.cpp).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/basic.h"
+#include "core/numbers.h"
+#include "filelist/exportformatinfo.h"
+#include "filelist/exporttable.h"
+
+namespace qb {
+
+class TFileListModel;
+
+// What a sink learns before the first row.
+struct TExportBegin {
+  const TFileListModel* List = nullptr;
+  TFileListViewExportColumnFormatInfoArray Columns;  // caption and alignment per column
+  bool Grouped = false;
+  std::int64_t ItemCount = 0;
+  std::int64_t GroupCount = 0;  // 0 for an ungrouped list
+  // Rows of the groups in group order (ungrouped: the item count); a sink
+  // laying out a table counts its rows from these.
+  const TFileListViewExportGroupArray* Groups = nullptr;
+};
+
+// One row of the stream: an item's export cells and, where asked for, the
+// link target of each cell ("" for none).
+struct TExportRow {
+  const TStrArray& Cells;
+  const TStrArray* Links;  // nullptr unless the sink asked for links
+  std::int32_t Item;       // index into the list
+};
+
+class TExportSink {
+ public:
+  virtual ~TExportSink() = default;
+
+  // 2: the rows come twice, first to Measure (widths that must stand before
+  // the first row: aligned text, spreadsheet columns), then to Row.
+  virtual int Passes() const { return 1; }
+  // The full path of the item in the name columns' links.
+  virtual bool WantsNameLinks() const { return false; }
+
+  // The measuring pass (Passes() == 2): the same sequence of groups and
+  // rows as the writing pass.
+  virtual void MeasureGroup(const TFileListViewExportGroup&) {}
+  virtual void Measure(const TExportRow&) {}
+
+  virtual void Begin(const TExportBegin& begin) = 0;
+  // Grouped lists: each group's rows come between its start and its end;
+  // group totals (no rows) are set in group.
+  virtual void GroupStart(const TFileListViewExportGroup&) {}
+  virtual void Row(const TExportRow& row) = 0;
+  virtual void GroupEnd(const TFileListViewExportGroup&) {}
+  // After the last row. False when the sink failed (its own reason).
+  virtual bool Finish() = 0;
+};
+
+// Feeds sink from list: the grouped form when grouping is on with a
+// grouping column. progress sees (rows done, rows of all passes) about
+// every 1,000 rows and at the end; false stops the stream: the sink then
+// gets no Finish and StreamExport returns false.
+bool StreamExport(const TFileListModel& list, TExportSink& sink,
+                  const TExportProgress& progress = {},
+                  const FormatSettings& fs = SystemFormatSettings());
+
+// The groups in group order with their item indexes and totals, no rows.
+TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
+                                               const FormatSettings& fs = SystemFormatSettings());
+
+// Lays the stream out as the export table (GetExportTable's rows without
+// the information row) and hands each table row on: before the rows of an
+// ungrouped list the caption row (withCaptions and ColumnHeaders); per
+// group the empty row between groups, the group text row (GroupHeaders) and
+// the caption row (GroupColumnHeaders and withGroupCaptions). Links (when
+// withLinks) have the rows' shape: the item's path in its name cells.
+class TExportTableLayout : public TExportSink {
+ public:
+  TExportTableLayout(const TFileListModel& list, bool withCaptions, bool withGroupCaptions,
+                     bool withLinks);
+
+  // Set before the stream: a first pass hands every table row here.
+  std::function<void(const TStrArray& cells)> OnMeasure;
+  std::function<void(std::int64_t rows, std::size_t columns)> OnBegin;
+  std::function<void(const TStrArray& cells, const TStrArray* links)> OnRow;
+  std::function<bool()> OnFinish;
+
+  int Passes() const override { return OnMeasure ? 2 : 1; }
+  bool WantsNameLinks() const override { return withLinks_; }
+  void MeasureGroup(const TFileListViewExportGroup& g) override;
+  void Measure(const TExportRow& r) override { OnMeasure(r.Cells); }
+  void Begin(const TExportBegin& b) override;
+  void GroupStart(const TFileListViewExportGroup& g) override;
+  void Row(const TExportRow& r) override;
+  bool Finish() override { return OnFinish ? OnFinish() : true; }
+
+ private:
+  bool captions_, groupCaptions_, groupHeaders_, withLinks_;
+  std::size_t columns_;
+  TStrArray captionRow_, scratch_, noLinks_;
+  std::int64_t groups_ = 0;
+};
+
+// Where a text export's bytes go: kept whole in Text, or handed to Consume
+// in pieces of about a megabyte when it is set.
+class TExportTextOut {
+ public:
+  std::string Text;
+  std::function<void(std::string_view)> Consume;
+
+  // Hands the text on when enough has collected (call at row ends).
+  void Check() {
+    if (Consume && Text.size() >= kChunkBytes) Flush();
+  }
+  void Flush() {
+    if (Consume && !Text.empty()) {
+      Consume(Text);
+      Text.clear();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kChunkBytes = 1u << 20;
+};
+
+}  // namespace qb

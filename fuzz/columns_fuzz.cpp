@@ -1,0 +1,44 @@
+// The column section of a profile: the input is an INI text whose section
+// "list" is loaded into a file list that offers every column (order,
+// visibility, widths, filters), then written back and loaded again.
+#include <cstdlib>
+
+#include "core/docini.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filelistsettings.h"
+#include "filelist/limits.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+void Offer(qb::TFileListModel& list) {
+  list.AllowColumnCustomization = true;
+  list.ShowFilterOptOnlyTextFiles = true;
+  std::int32_t position = 0;
+  for (qb::TFileListViewColumnInfo& info : list.ColumnInfos) {
+    info.Selectable = true;
+    info.DefaultVisible = position % 3 == 0;
+    info.DefaultPosition = position++;
+  }
+  qb::ResetListSettings(list);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qb::TDocINI ini;
+  ini.LoadFromText(std::string_view(reinterpret_cast<const char*>(data), size));
+  qb::TFileListModel list;
+  Offer(list);
+  qb::LoadListSettings(list, ini, "list", size % 2 == 0);
+  for (const qb::TFileListViewColumnInfo& info : list.ColumnInfos)
+    if (info.Width != info.DefaultWidth &&
+        (info.Width < qb::limits::kMinColumnWidth || info.Width > qb::limits::kMaxColumnWidth))
+      std::abort();
+  qb::TDocINI out;
+  qb::SaveListSettings(list, out, "list", true, size % 3 == 0);
+  qb::TFileListModel again;
+  Offer(again);
+  qb::LoadListSettings(again, out, "list", true);
+  return 0;
+}

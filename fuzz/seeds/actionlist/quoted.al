@@ -1,0 +1,2 @@
+replace SELECTED "say ""hi""" ""
+nope  "a b"   c

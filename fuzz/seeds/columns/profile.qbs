@@ -1,0 +1,10 @@
+[list]
+subdirectories=0
+hiddenfiles=1
+filter_name=*.txt
+filter_name_regex=0
+filter_name_matchcase=1
+filter_extension=txt,csv
+columns=name=1|size=1|path=0|date=1|ext=1
+columnwidths=name=200|size=-5|path=2000000000|date=80
+onlytextfiles=1

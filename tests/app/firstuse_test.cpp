@@ -1,0 +1,396 @@
+// What a new user meets first in the main window, driven with keys and the
+// mouse: the menus' texts and direction, Esc while a folder search runs, the
+// header's sort arrow after adding, column widths through a language switch,
+// a mistyped folder in the search dialog and the messages of failed saves.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/prog.h"
+#include "app/storageformats.h"
+#include "filelist/qt/filelistdesktop.h"
+#include "filelist/qt/filelistviewspr.h"
+#include "framework/orl_prog_obj.h"
+#include "tests/app/app_env.h"
+#include "tests/app/window_drivers.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+#include "texts/languages.h"
+#include "texts/text_table.h"
+#include "texts/text_tables.h"
+
+namespace qb {
+namespace {
+
+using test::Drop;
+using test::Q;
+using test::Recorder;
+using test::S;
+using test::TempDir;
+
+class FirstUse : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::AppEnv::Isolate(); }
+  void SetUp() override { test::AppEnv::ClearSettings(); }
+  void TearDown() override { test::AppEnv::ClearSettings(); }
+
+  static std::unique_ptr<Tprog> ShownWindow() {
+    auto w = std::make_unique<Tprog>();
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    return w;
+  }
+
+  // The header position of a column type, -1 when not shown.
+  static int Section(Tprog& w, TFileListViewColumnType wanted) {
+    TFileListViewColumnType type = flvColNone;
+    std::int32_t custom = 0;
+    for (int i = 0; i < w.lv_files->header()->count(); ++i)
+      if (w.List().GetVisibleColumnType(i, type, custom) && type == wanted) return i;
+    return -1;
+  }
+
+  static void ClickHeader(Tprog& w, int section) {
+    QHeaderView* h = w.lv_files->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
+                             h->height() / 2));
+  }
+
+  static std::vector<std::int64_t> Sizes(Tprog& w) {
+    std::vector<std::int64_t> sizes;
+    for (const auto& item : w.List().Items) sizes.push_back(item.Size);
+    return sizes;
+  }
+};
+
+// A separator carries no text (the style would draw it as a section title)
+// and no entry shows the name it has in the code, in any language.
+TEST_F(FirstUse, MenusShowNoObjectNames) {
+  auto w = ShownWindow();
+  for (int language : {kLangEN, kLangAR, kLangDE}) {
+    SCOPED_TRACE(language);
+    w->SP->SOLanguageChange(language);
+    int entries = 0, separators = 0;
+    for (QMenu* menu : w->findChildren<QMenu*>()) {
+      for (QAction* a : menu->actions()) {
+        const QString name = a->objectName();
+        SCOPED_TRACE(S(menu->objectName()) + " / " + S(name));
+        if (a->isSeparator()) {
+          ++separators;
+          EXPECT_TRUE(a->text().isEmpty()) << S(a->text());
+          continue;
+        }
+        ++entries;
+        EXPECT_FALSE(a->text().isEmpty());
+        if (!name.isEmpty()) {
+          EXPECT_NE(a->text(), name);
+        }
+        EXPECT_FALSE(a->text().startsWith(QStringLiteral("m_")));
+      }
+    }
+    EXPECT_GT(entries, 20);
+    EXPECT_GT(separators, 4);
+  }
+}
+
+// Menus are windows of their own; in Arabic each opens right to left.
+TEST_F(FirstUse, MenusFollowTheWindowDirection) {
+  auto w = ShownWindow();
+  for (int language : {kLangAR, kLangDE, kLangAR}) {
+    w->SP->SOLanguageChange(language);
+    const Qt::LayoutDirection want = language == kLangAR ? Qt::RightToLeft : Qt::LeftToRight;
+    ASSERT_EQ(w->layoutDirection(), want);
+    const auto menus = w->findChildren<QMenu*>();
+    ASSERT_GE(menus.size(), 3);
+    for (QMenu* m : menus) EXPECT_EQ(m->layoutDirection(), want) << S(m->objectName()) << " " << language;
+  }
+}
+
+// Esc is the menu's key for Exit. When it reaches the main window while a
+// folder search runs (its progress window not yet holding the keyboard, see
+// searchwindow_x.cpp for the real keys), Exit cancels the search and keeps
+// what was found; the window stays. Afterwards Exit ends the window again.
+TEST_F(FirstUse, ExitDuringASearchCancelsIt) {
+  TempDir dir;
+  for (int i = 0; i < 400; ++i) test::WriteFile(dir.file("f" + std::to_string(i) + ".txt"), "x");
+  auto w = ShownWindow();
+  // The real progress window, about 2 ms an entry: the search outlasts the
+  // window's refresh interval.
+  struct SlowSearchWindow : TFileListViewProgressWindow {
+    void SetCurrentFile(const std::string& path) override {
+      TFileListViewProgressWindow::SetCurrentFile(path);
+      QTest::qSleep(2);
+    }
+  };
+  w->List().CreateSearchProgress = [] { return std::make_unique<SlowSearchWindow>(); };
+  bool sent = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (sent || !w->List().SearchingFolder || w->List().GetItemCount() == 0) return;
+    sent = true;
+    w->m_exit->trigger();
+  });
+  driver.start(0);
+  Drop(*w, {dir.path()});
+  driver.stop();
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->List().SearchingFolder);
+  EXPECT_GT(w->List().GetItemCount(), 0);
+  EXPECT_LT(w->List().GetItemCount(), 400);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTest::keyClick(w.get(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+}
+
+// Entries added to a list sorted by a header click come at the end: the
+// arrow goes. An automatic sort sorts them in, and the arrow names its
+// column, or nothing when that column is not shown.
+TEST_F(FirstUse, SortArrowFollowsTheOrderAfterAdding) {
+  TempDir dir;
+  auto file = [&](const std::string& name, std::size_t size) {
+    test::WriteFile(dir.file(name), std::string(size, 'a'));
+    return dir.file(name);
+  };
+  auto w = ShownWindow();
+  Drop(*w, {file("a.txt", 300), file("b.txt", 100), file("c.txt", 200)});
+  QHeaderView* h = w->lv_files->header();
+  const int size = Section(*w, flvColSize), name = Section(*w, flvColName);
+  ASSERT_GE(size, 0);
+  ASSERT_GE(name, 0);
+  ClickHeader(*w, size);
+  EXPECT_EQ(Sizes(*w), (std::vector<std::int64_t>{100, 200, 300}));
+  EXPECT_TRUE(h->isSortIndicatorShown());
+  EXPECT_EQ(h->sortIndicatorSection(), size);
+
+  // No automatic sort: the order is kept as the list has it.
+  Drop(*w, {file("d.txt", 50), file("e.txt", 400)});
+  EXPECT_EQ(Sizes(*w), (std::vector<std::int64_t>{100, 200, 300, 50, 400}));
+  EXPECT_FALSE(h->isSortIndicatorShown());
+
+  // Sorted automatically by size, descending.
+  w->List().AutoSortColumn = flvColSize;
+  w->List().AutoSortOrder = soDescending;
+  ClickHeader(*w, name);
+  ASSERT_TRUE(h->isSortIndicatorShown());
+  Drop(*w, {file("f.txt", 1000)});
+  EXPECT_EQ(Sizes(*w), (std::vector<std::int64_t>{1000, 400, 300, 200, 100, 50}));
+  EXPECT_TRUE(h->isSortIndicatorShown());
+  EXPECT_EQ(h->sortIndicatorSection(), size);
+  EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  // Sorted automatically by a column the list does not show.
+  ASSERT_EQ(Section(*w, flvColPathLength), -1);
+  w->List().AutoSortColumn = flvColPathLength;
+  w->List().AutoSortOrder = soAscending;
+  ClickHeader(*w, name);
+  ASSERT_TRUE(h->isSortIndicatorShown());
+  Drop(*w, {file("gg.txt", 10)});
+  EXPECT_FALSE(h->isSortIndicatorShown());
+  EXPECT_EQ(w->List().Items.back().Name(), "gg.txt");
+}
+
+// A column the user widened keeps its width through a language switch and
+// back.
+TEST_F(FirstUse, ColumnWidthsSurviveALanguageSwitch) {
+  auto w = ShownWindow();
+  QHeaderView* h = w->lv_files->header();
+  const int section = Section(*w, flvColSize);
+  ASSERT_GE(section, 0);
+  const int before = h->sectionSize(section);
+  const QPoint edge(h->sectionViewportPosition(section) + before - 1, h->height() / 2);
+  QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
+  QTest::mouseMove(h->viewport(), edge + QPoint(40, 0));
+  QTest::mouseMove(h->viewport(), edge + QPoint(80, 0));
+  QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(80, 0));
+  const int widened = h->sectionSize(section);
+  ASSERT_GT(widened, before + 40);
+  const int nameWidth = h->sectionSize(Section(*w, flvColName));
+  for (int language : {kLangDE, kLangAR, kLangEN}) {
+    w->SP->SOLanguageChange(language);
+    EXPECT_EQ(h->sectionSize(Section(*w, flvColSize)), widened) << language;
+    EXPECT_EQ(h->sectionSize(Section(*w, flvColName)), nameWidth) << language;
+  }
+}
+
+// The search dialog's OK with a folder that does not exist says so and
+// stays open with the typed path; corrected, the search runs.
+TEST_F(FirstUse, MistypedFolderKeepsTheSearchDialog) {
+  struct Shell : TFileListShell {
+    std::vector<std::string> errors;
+    void Error(const std::string&, const std::string& text) override { errors.push_back(text); }
+  } shell;
+  TempDir dir;
+  for (const char* f : {"one.txt", "two.txt"}) test::WriteFile(dir.file(f), f);
+  auto w = ShownWindow();
+  w->lv_files->SetShell(&shell);
+  const QString typo = Q(dir.path() + "/no such folder");
+  int step = 0;
+  QString keptPath;
+  bool keptOpen = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit")) : nullptr;
+    if (step == 0 && edit) {
+      step = 1;
+      edit->selectAll();
+      QTest::keyClicks(edit, typo);
+      QTest::keyClick(edit, Qt::Key_Return);
+    } else if (step == 1) {
+      step = 2;
+      keptOpen = edit && dialog->isVisible();
+      if (!edit) return;
+      keptPath = edit->text();
+      edit->selectAll();
+      QTest::keyClicks(edit, Q(dir.path()));
+      QTest::keyClick(edit, Qt::Key_Return);
+    }
+  });
+  driver.start(50);
+  QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+  driver.stop();
+  EXPECT_EQ(step, 2);
+  EXPECT_EQ(shell.errors, (std::vector<std::string>{SprText(177)}));
+  EXPECT_TRUE(keptOpen);
+  EXPECT_EQ(keptPath, typo);
+  EXPECT_EQ(w->List().GetItemCount(), 2);
+}
+
+// The texts the window shows at first: buttons, labels (the panel's
+// section and column captions among them), menus and the list's header,
+// without a trailing "..." or a count in brackets.
+std::set<std::string> ShownTexts(Tprog& w) {
+  QStringList texts;
+  for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+    if (b->isVisibleTo(&w)) texts << b->text();
+  for (QLabel* l : w.findChildren<QLabel*>())
+    if (l->isVisibleTo(&w)) texts << l->text();
+  for (QMenu* m : w.findChildren<QMenu*>()) {
+    texts << m->title();
+    for (QAction* a : m->actions())
+      if (!a->isSeparator()) texts << a->text();
+  }
+  const QAbstractItemModel* model = w.lv_files->model();
+  for (int c = 0; c < model->columnCount(); ++c) texts << model->headerData(c, Qt::Horizontal).toString();
+  std::set<std::string> out;
+  static const QRegularExpression count(QStringLiteral(" \\(\\d+\\)$"));
+  for (QString t : texts) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("&")).remove(count);
+    if (t.endsWith(QStringLiteral("..."))) t.chop(3);
+    t = t.trimmed();
+    if (!t.isEmpty()) out.insert(S(t));
+  }
+  return out;
+}
+
+// Every text the window shows at first comes from the language's own table:
+// none is the English text that a missing entry falls back to.
+TEST_F(FirstUse, WindowCaptionsAreTranslated) {
+  const struct {
+    int language;
+    TextTable library, program;
+  } languages[] = {
+      {kLangDE, kLibraryTextsDE, kProgramTextsDE},       {kLangDA, kLibraryTextsDA, kProgramTextsDA},
+      {kLangPTBR, kLibraryTextsPTBR, kProgramTextsPTBR}, {kLangES, kLibraryTextsES, kProgramTextsES},
+      {kLangZHSIMP, kLibraryTextsZHSIMP, kProgramTextsZHSIMP},
+      {kLangFR, kLibraryTextsFR, kProgramTextsFR},       {kLangRU, kLibraryTextsRU, kProgramTextsRU},
+      {kLangNL, kLibraryTextsNL, kProgramTextsNL},       {kLangIT, kLibraryTextsIT, kProgramTextsIT},
+      {kLangJA, kLibraryTextsJA, kProgramTextsJA},       {kLangPL, kLibraryTextsPL, kProgramTextsPL},
+      {kLangAR, kLibraryTextsAR, kProgramTextsAR},
+  };
+  std::multimap<std::string, int> english;
+  for (const TextTable& t : {kLibraryTextsEN, kProgramTextsEN})
+    for (const TextEntry& e : t) english.emplace(e.text, e.id);
+  const auto has = [](const TextTable& t, int id) {
+    for (const TextEntry& e : t)
+      if (e.id == id) return true;
+    return false;
+  };
+  auto w = ShownWindow();
+  for (const auto& l : languages) {
+    w->SP->SOLanguageChange(l.language);
+    std::string gaps;
+    for (const std::string& text : ShownTexts(*w)) {
+      const auto [first, last] = english.equal_range(text);
+      if (first == last) continue;
+      bool own = false;
+      for (auto it = first; it != last && !own; ++it)
+        own = has(it->second >= 908 ? l.program : l.library, it->second);
+      if (!own) gaps += " \"" + text + "\" (" + std::to_string(first->second) + ")";
+    }
+    EXPECT_TRUE(gaps.empty()) << "language " << l.language << ":" << gaps;
+  }
+}
+
+// A failed save or print names the file and the system's reason.
+TEST_F(FirstUse, FailedOutputNamesTheFileAndTheReason) {
+  TempDir dir;
+  test::WriteFile(dir.file("plain"), "a file, not a folder");
+  std::filesystem::create_directory(dir.file("taken.txt"));
+  test::WriteFile(dir.file("entry.txt"), "entry");
+  Recorder rec;
+  rec.Yes = true;  // save while reading goes on
+  auto w = ShownWindow();
+  rec.Install(*w);
+  Drop(*w, {dir.file("entry.txt")});
+  const struct {
+    std::int32_t format;
+    std::string target;
+    int reason;  // errno whose text the message gives; 0: any reason
+  } cases[] = {
+      {sfTXT, dir.file("taken.txt"), EISDIR},  {sfTXT, dir.file("plain") + "/list.txt", ENOTDIR},
+      {sfCSV, dir.file("plain") + "/list.csv", ENOTDIR}, {sfXLSX, dir.file("plain") + "/list.xlsx", 0},
+      {sfPNG, dir.file("plain") + "/list.png", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    test::ChooseFormat(*w, c.format);
+    rec.Errors.clear();
+    rec.Answer = c.target;
+    QTest::mouseClick(w->bt_save, Qt::LeftButton);
+    ASSERT_EQ(rec.Errors.size(), 1u);
+    const std::string& m = rec.Errors[0];
+    EXPECT_EQ(m.rfind(SprText(154), 0), 0u) << m;
+    EXPECT_NE(m.find("\r\n\r\n" + c.target), std::string::npos) << m;
+    const std::size_t reasonAt = m.find("\r\n\r\n", m.find(c.target));
+    ASSERT_NE(reasonAt, std::string::npos) << m;
+    EXPECT_GT(m.size(), reasonAt + 4) << m;
+    if (c.reason) {
+      EXPECT_NE(m.find(std::strerror(c.reason), reasonAt), std::string::npos) << m;
+    }
+  }
+  // Printing into a file that cannot be made.
+  test::ChooseFormat(*w, sfPrint);
+  rec.Errors.clear();
+  rec.PdfPath = dir.file("plain") + "/list.pdf";
+  QTest::mouseClick(w->bt_save, Qt::LeftButton);
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_NE(rec.Errors[0].find(rec.PdfPath), std::string::npos) << rec.Errors[0];
+  EXPECT_NE(rec.Errors[0].find(std::strerror(ENOTDIR)), std::string::npos) << rec.Errors[0];
+}
+
+}  // namespace
+}  // namespace qb

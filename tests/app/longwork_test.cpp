@@ -1,0 +1,249 @@
+// Long work of the main window in slices: the event loop turns between
+// slices, the progress window comes up with Cancel, a cancelled save keeps
+// the old file and says nothing, a preview build gives way to a newer
+// request, and a close request waits for the work's end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/longwork.h"
+#include "app/prog.h"
+#include "app/storageformats.h"
+#include "controls/linesview.h"
+#include "controls/progressdialogs.h"
+#include "filelist/textexport.h"
+#include "tests/app/app_env.h"
+#include "tests/app/window_drivers.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+using test::Recorder;
+using test::TempDir;
+
+class LongWorkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::AppEnv::Isolate(); }
+  void SetUp() override { test::AppEnv::ClearSettings(); }
+
+  static void Fill(TFileListModel& list, int rows) {
+    for (int i = 0; i < rows; ++i) {
+      TFileListViewItem item;
+      item.FullPath = "/data/folder/file " + std::to_string(i) + ".txt";
+      item.NameOffset = 13;
+      item.Size = i;
+      item.Category = 1;
+      list.Items.push_back(item);
+    }
+    list.RefreshItemCount();
+  }
+  // Acts on the progress window once it is up (polled from the loop).
+  static void WhenTheWindowShows(const std::function<void(QWidget&)>& act) {
+    QTimer::singleShot(0, [act] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible())
+        WhenTheWindowShows(act);
+      else
+        act(*modal);
+    });
+  }
+  static void ClickCancel(QWidget& window) {
+    QPushButton* cancel = window.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  }
+};
+
+// The loop turns only after a slice's time; the window comes up after its
+// delay, application-modal; its Cancel and Abort stop the work.
+TEST_F(LongWorkTest, StepsTurnTheLoopPerSliceAndShowTheWindowLate) {
+  std::int64_t now = 0;
+  TLongWork work("Save", "Cancel");
+  work.Clock = [&] { return now; };
+  work.SliceMs = 40;
+  work.ShowAfterMs = 400;
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  EXPECT_TRUE(work.Step(0, 100));
+  now = 39;
+  EXPECT_TRUE(work.Step(1, 100));
+  EXPECT_FALSE(turned);
+  now = 40;
+  EXPECT_TRUE(work.Step(2, 100));
+  EXPECT_TRUE(turned);
+  EXPECT_EQ(work.Window(), nullptr);
+  now = 400;
+  EXPECT_TRUE(work.Step(50, 100));
+  ASSERT_NE(work.Window(), nullptr);
+  QWidget* window = work.Window()->Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+  QTest::mouseClick(work.Window()->CancelButton(), Qt::LeftButton);
+  EXPECT_FALSE(work.Step(51, 100));
+  EXPECT_TRUE(work.Cancelled());
+
+  TLongWork aborted("Preview", "Cancel");
+  aborted.Abort();
+  EXPECT_FALSE(aborted.Step(0, 1));
+  EXPECT_TRUE(aborted.Aborted());
+}
+
+// With its window shown from the first slice the save writes what the
+// export gives; Cancel in that window leaves the old file and no message.
+TEST_F(LongWorkTest, ASaveShowsTheWindowAndItsCancelKeepsTheOldFile) {
+  TempDir dir;
+  Tprog w;
+  Recorder r;
+  r.Install(w);
+  r.Answer = dir.file("list.txt");
+  w.cb_openfileaftercreation->setChecked(false);
+  w.OnLongWork = [](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 0;
+  };
+  Fill(w.List(), 5000);
+  w.cb_storageformatSelectionChange(QString(), sfTXT);
+
+  bool shown = false;
+  WhenTheWindowShows([&](QWidget&) { shown = true; });
+  w.bt_saveClick();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(r.Errors.empty());
+  std::string expected;
+  ASSERT_TRUE(ExportTXT(w.List(), expected));
+  EXPECT_EQ(test::ReadFile(r.Answer), expected);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  test::WriteFile(r.Answer, "old");
+  WhenTheWindowShows(ClickCancel);
+  w.bt_saveClick();
+  EXPECT_TRUE(r.Errors.empty());
+  EXPECT_EQ(test::ReadFile(r.Answer), "old");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Every written format reports its rows to the progress window as it
+// writes them; Cancel there, at the window's first showing, stops the
+// stream and leaves the old file alone with nothing beside it.
+TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
+  TempDir dir;
+  Tprog w;
+  Recorder r;
+  r.Install(w);
+  w.cb_openfileaftercreation->setChecked(false);
+  std::int64_t steps = 0;
+  w.OnLongWork = [&](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 0;
+    steps = 0;
+    work.Clock = [&steps] { return ++steps; };
+  };
+  Fill(w.List(), 5000);
+  for (const auto format : {sfTXT, sfCSV, sfHTML, sfDIF, sfXLSX, sfODS}) {
+    SCOPED_TRACE(StorageFormatInfo(format).StrId);
+    w.cb_storageformatSelectionChange(QString(), format);
+    r.Answer = dir.file(std::string("list.") + StorageFormatInfo(format).StrId);
+    test::WriteFile(r.Answer, "old");
+    WhenTheWindowShows(ClickCancel);
+    w.bt_saveClick();
+    EXPECT_TRUE(r.Errors.empty());
+    EXPECT_EQ(test::ReadFile(r.Answer), "old");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A save without a cancel steps through the rows: at least one step
+    // per thousand.
+    w.bt_saveClick();
+    EXPECT_GE(steps, 2 * 5);  // two clock readings a step
+    EXPECT_NE(test::ReadFile(r.Answer), "old");
+  }
+  EXPECT_TRUE(r.Errors.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 6);
+}
+
+// A reader's hand-over during the build changes the list and asks for a
+// preview: the stale build stops and the newer one shows the change.
+TEST_F(LongWorkTest, APreviewBuildGivesWayToANewerRequest) {
+  Tprog w;
+  Fill(w.List(), 5000);
+  w.cb_storageformatSelectionChange(QString(), sfTXT);
+  TLongWork* current = nullptr;
+  w.OnLongWork = [&](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 100000;
+    current = &work;
+  };
+  const int before = w.PreviewBuilds;
+  w.memo_preview->SetText("shown before");
+  bool stopped = false;
+  QTimer::singleShot(0, [&] {
+    w.List().Items[0].FullPath = "/data/folder/renamed.txt";
+    w.RequestPreview();
+    stopped = current && current->Aborted();
+  });
+  w.CreatePreview();
+  EXPECT_TRUE(stopped);
+  // The stopped build replaced nothing; the newer one waits for the loop.
+  EXPECT_EQ(w.memo_preview->Text(), "shown before");
+  EXPECT_TRUE(w.PreviewPending());
+  w.FlushPreview();
+  EXPECT_EQ(w.PreviewBuilds, before + 2);
+  EXPECT_NE(w.memo_preview->Text().find("renamed.txt"), std::string::npos);
+}
+
+// Cancelled by the user, the preview shows nothing rather than an old list.
+TEST_F(LongWorkTest, ACancelledPreviewShowsNoStaleText) {
+  Tprog w;
+  Fill(w.List(), 5000);
+  w.cb_storageformatSelectionChange(QString(), sfCSV);
+  ASSERT_GT(w.memo_preview->LineCount(), 5000);
+  w.OnLongWork = [](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 0;
+  };
+  WhenTheWindowShows(ClickCancel);
+  w.cb_storageformatSelectionChange(QString(), sfTXT);
+  EXPECT_EQ(w.memo_preview->Text(), "");
+  EXPECT_FALSE(w.PreviewPending());
+}
+
+// A close request during a save stops the save (old file kept) and is
+// carried out once the save has returned.
+TEST_F(LongWorkTest, ACloseDuringASaveWaitsForItsEnd) {
+  TempDir dir;
+  Tprog w;
+  Recorder r;
+  r.Install(w);
+  r.Answer = dir.file("list.csv");
+  test::WriteFile(r.Answer, "old");
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.OnLongWork = [](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 100000;
+  };
+  Fill(w.List(), 5000);
+  w.cb_storageformatSelectionChange(QString(), sfCSV);
+  bool closed = true;
+  QTimer::singleShot(0, [&] { closed = w.close(); });
+  w.bt_saveClick();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(test::ReadFile(r.Answer), "old");
+  EXPECT_TRUE(r.Errors.empty());
+  for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,542 @@
+// The frame of the main window as a user meets it: the save dialog in the
+// program's language, the messages of the settings files, the splash screen
+// and the information dialog's header, the version, the split between list
+// and preview, the help link, the paths of the command line and the icon.
+// Unlike the other window tests, the dialogs here are the real ones,
+// answered by keys and clicks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/prog.h"
+#include "app/storageformats.h"
+#include "app/version.h"
+#include "controls/collapsiblesplitterpanel.h"
+#include "controls/rawpanel.h"
+#include "controls/htmlpanel.h"
+#include "core/basic.h"
+#include "core/config.h"
+#include "framework/orl_prog_obj.h"
+#include "framework/qt/info_dialog.h"
+#include "framework/qt/prog_obj_mainwindow.h"
+#include "framework/qt/settings_window.h"
+#include "framework/qt/splash_screen.h"
+#include "framework/settings_object.h"
+#include "tests/app/app_env.h"
+#include "tests/app/window_drivers.h"
+#include "tests/support/gui.h"
+#include "tests/support/test_support.h"
+#include "texts/languages.h"
+#include "texts/text_table.h"
+
+namespace qb {
+namespace {
+
+using test::AppEnv;
+using test::Q;
+using test::S;
+using test::TempDir;
+
+namespace fs = std::filesystem;
+
+// Runs act on the next modal window (other than skip) once it is there,
+// polled as a user waits for a dialog to appear.
+void OnNextModal(std::function<void(QWidget*)> act, QWidget* skip = nullptr, int triesLeft = 500) {
+  QTimer::singleShot(10, [act = std::move(act), skip, triesLeft]() mutable {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w == skip) {
+      if (triesLeft > 0) OnNextModal(std::move(act), skip, triesLeft - 1);
+      return;
+    }
+    act(w);
+  });
+}
+
+// The next message box: its text recorded, then OK clicked.
+void ReadMessageAndClickOk(std::vector<std::string>& texts, QWidget* skip = nullptr) {
+  const auto read = [&texts](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      texts.push_back("<not a message box: " + S(w->metaObject()->className()) + ">");
+      w->close();
+      return;
+    }
+    texts.push_back(S(box->text()));
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  OnNextModal(read, skip);
+}
+
+class ProgFrame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { AppEnv::Isolate(); }
+  void SetUp() override { AppEnv::ClearSettings(); }
+  void TearDown() override {
+    Tprog::SplashAtStart = false;
+    AppEnv::ClearSettings();
+    if (TSplashScreen* s = CurrentSplashScreen()) s->close();
+    QTest::qWait(1);
+  }
+  static std::string StartFile() { return AppEnv::SettingsFolder() + "start.qbs"; }
+  static void WriteStartFile(const std::string& text) {
+    fs::create_directories(AppEnv::SettingsFolder());
+    test::WriteFile(StartFile(), text);
+  }
+};
+
+// ---- 1. The save dialog -------------------------------------------------------------
+
+// Saving as XLSX over an existing file through the real dialog, in English
+// and German: the title, the filter and the overwrite question come from
+// the program's texts; No keeps the old file, Yes writes the new one.
+TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  for (int language : {kLangEN, kLangDE}) {
+    SCOPED_TRACE(language);
+    Tprog w;
+    std::vector<std::string> opened, errors;
+    w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+    w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
+    w.SP->SOLanguageChange(language);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    test::Drop(w, {dir.file("a.txt")});
+    test::ChooseFormat(w, sfXLSX);
+    const std::string target = dir.file(language == kLangEN ? "english.xlsx" : "deutsch.xlsx");
+    test::WriteFile(target, "old");
+    for (bool overwrite : {false, true}) {
+      SCOPED_TRACE(overwrite);
+      QString title, filter, question, directory, proposed;
+      // The folder of the last save, where the dialog opens.
+      w.InitialDirSave = dir.path();
+      OnNextModal([&](QWidget* m) {
+        auto* dlg = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(dlg, nullptr) << m->metaObject()->className();
+        title = dlg->windowTitle();
+        filter = dlg->nameFilters().join("|");
+        directory = dlg->directory().absolutePath();
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        proposed = edit->text();
+        // The name without extension: the dialog adds it.
+        edit->selectAll();
+        QTest::keyClicks(edit, Q(fs::path(target).stem().string()));
+        OnNextModal(
+            [&, overwrite](QWidget* ask) {
+              auto* box = qobject_cast<QMessageBox*>(ask);
+              question = box ? box->text() : QString();
+              EXPECT_EQ(S(ask->windowTitle()), SprText(2));
+              auto* button = ask->findChild<QPushButton*>(overwrite ? "yes" : "no");
+              if (!button) {
+                ask->close();
+                return;
+              }
+              QTest::mouseClick(button, Qt::LeftButton);
+            },
+            dlg);
+        QTest::keyClick(edit, Qt::Key_Return);
+      });
+      QTest::mouseClick(w.bt_save, Qt::LeftButton);
+      EXPECT_EQ(S(title), SprText(201) + " XLSX-" + SprText(9));
+      EXPECT_EQ(S(filter), "XLSX-" + SprText(10) + " (*.xlsx)");
+      EXPECT_EQ(S(directory), dir.path());
+      EXPECT_EQ(S(proposed).rfind(ProposedFileName(sfXLSX, SprText(251)), 0), 0u) << S(proposed);
+      EXPECT_EQ(S(question), SprText(160) + "\n\n" + target + "\n\n" + SprText(162));
+      EXPECT_TRUE(errors.empty());
+      const std::string bytes = test::ReadFile(target);
+      if (overwrite) {
+        EXPECT_EQ(bytes.substr(0, 2), "PK");
+        EXPECT_EQ(w.InitialDirSave, dir.path());
+      } else {
+        EXPECT_EQ(bytes, "old");
+      }
+    }
+  }
+}
+
+// ---- 2. Messages of the settings files -----------------------------------------------
+
+// The settings window's save page as the user works it: loading the start
+// file when there is none, a profile name with a folder in it, and one that
+// only Windows would refuse.
+TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.SP->ShowSettingsDialogHook(7002);
+  TSOWindow* window = SettingsWindowOf(w.SP->SettingsObj());
+  ASSERT_NE(window, nullptr);
+  auto button = [&](const char* name) {
+    auto* b = window->findChild<QPushButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  std::vector<std::string> texts;
+  ReadMessageAndClickOk(texts);
+  QTest::mouseClick(button("bt_save_load_start"), Qt::LeftButton);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], SprText(791));
+
+  const auto saveProfile = [&](const std::string& name) {
+    texts.clear();
+    OnNextModal([&texts, name](QWidget* input) {
+      auto* edit = input->findChild<QLineEdit*>(QStringLiteral("edit"));
+      ASSERT_NE(edit, nullptr);
+      QTest::keyClicks(edit, Q(name));
+      ReadMessageAndClickOk(texts, input);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::mouseClick(button("bt_save_save_profile"), Qt::LeftButton);
+  };
+  saveProfile("a/b");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind(SprText(149), 0), 0u) << texts[0];
+  EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + "a"));
+
+  const std::string name = "Mein Profil, \"eins\"";
+  saveProfile(name);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], SprText(181));
+  EXPECT_TRUE(fs::exists(AppEnv::SettingsFolder() + name + ".qbs"));
+  // It is listed under the settings menu and loads from there.
+  QAction* entry = nullptr;
+  for (QAction* a : w.m_settings->actions())
+    if (S(a->text()) == name) entry = a;
+  ASSERT_NE(entry, nullptr);
+  texts.clear();
+  ReadMessageAndClickOk(texts);
+  entry->trigger();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], SprText(182));
+  window->close();
+}
+
+// A damaged start file is named at start; the program runs on its
+// defaults and leaves the file as it was.
+TEST_F(ProgFrame, DamagedStartFileIsReportedAndKept) {
+  const std::string damaged = std::string("\x00\x01\x02 not settings", 16);
+  WriteStartFile(damaged);
+  std::vector<std::string> texts;
+  ReadMessageAndClickOk(texts);
+  Tprog w;
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], SprText(150) + "\n\n" + StartFile());
+  EXPECT_EQ(w.StorageFormat, sfTXT);
+  EXPECT_TRUE(w.cb_files->isChecked());
+  w.close();
+  EXPECT_EQ(test::ReadFile(StartFile()), damaged);
+}
+
+// Auto-save on: closing the window writes the start file, and says so when
+// it cannot (here a file stands where the settings folder would be).
+TEST_F(ProgFrame, AutoSaveThatFailsIsSaidAtExit) {
+  WriteStartFile("[settings]\nautosave=1\n");
+  std::vector<std::string> texts;
+  {
+    Tprog w;
+    ASSERT_TRUE(w.SP->SettingsAutoSaveOnExit());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    fs::remove_all(AppEnv::SettingsFolder());
+    test::WriteFile(fs::path(AppEnv::SettingsFolder()).parent_path().string(), "in the way");
+    ReadMessageAndClickOk(texts);
+    w.m_exit->trigger();
+    EXPECT_FALSE(w.isVisible());
+  }
+  fs::remove(fs::path(AppEnv::SettingsFolder()).parent_path());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], SprText(154) + "\n\n" + StartFile() + "\n" + std::strerror(ENOTDIR));
+}
+
+// ---- 3. Splash screen and header ------------------------------------------------------
+
+bool SamePicture(const QPixmap& a, const QPixmap& b) {
+  return !a.isNull() && a.toImage().convertToFormat(QImage::Format_RGB32) ==
+                            b.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The splash shows the language's own picture at start, closes on a click
+// (English) or after its time (German).
+TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
+  Tprog::SplashAtStart = true;
+  {
+    Tprog w;
+    TSplashScreen* splash = CurrentSplashScreen();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    auto* image = splash->findChild<QLabel*>("splashimage");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(SamePicture(image->pixmap(), QPixmap(":/res/splash_en.png")));
+    EXPECT_EQ(splash->size(), QSize(480, 270));
+    QTest::mouseClick(splash, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1000));
+  }
+  fs::create_directories(AppEnv::SettingsFolder());
+  test::WriteFile(AppEnv::SettingsFolder() + "lang.cfg", "lang=de");
+  Tprog w;
+  TSplashScreen* splash = CurrentSplashScreen();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(SamePicture(splash->findChild<QLabel*>("splashimage")->pixmap(),
+                          QPixmap(":/res/splash_de.png")));
+  EXPECT_FALSE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1500));
+  EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 3000));
+}
+
+// Info & Help opens the information dialog under the language's header
+// picture.
+TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (int language : {kLangEN, kLangDE}) {
+    SCOPED_TRACE(language);
+    w.SP->SOLanguageChange(language);
+    w.SPWindow->FindAction("m_info0")->trigger();
+    QDialog* info = w.SPWindow->InfoDialog().Window();
+    ASSERT_NE(info, nullptr);
+    auto* header = info->findChild<QLabel*>("headerimg");
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isHidden());
+    EXPECT_TRUE(SamePicture(header->pixmap(), QPixmap(language == kLangDE ? ":/res/header_de.png"
+                                                                          : ":/res/header_en.png")));
+    EXPECT_EQ(header->height(), 85);
+    info->close();
+    QTest::qWait(1);
+  }
+}
+
+// ---- 4. Version ------------------------------------------------------------------------
+
+// "quillbox --version", the program object and the licence tab name one
+// version, and the years run from 2009 to the build's.
+TEST_F(ProgFrame, VersionAgreesEverywhere) {
+  QProcess program;
+  program.start(QStringLiteral(QB_PROGRAM), {QStringLiteral("--version")});
+  ASSERT_TRUE(program.waitForFinished(30000));
+  const std::string printed = program.readAllStandardOutput().trimmed().toStdString();
+  const std::string version = QuillboxVersionText();
+  EXPECT_EQ(printed, "Quillbox " + version);
+  EXPECT_EQ(version.rfind(QuillboxRelease() + " (", 0), 0u) << version;
+  const std::string year = QuillboxBuildDate().substr(0, 4);
+  std::time_t now = std::time(nullptr);
+  char today[5];
+  std::strftime(today, sizeof today, "%Y", std::gmtime(&now));
+  EXPECT_LE(year, std::string(today));
+
+  Tprog w;
+  EXPECT_EQ(w.SP->ProgVersion(), version);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QAction* licence = w.SPWindow->FindAction("m_info5");
+  ASSERT_NE(licence, nullptr);
+  licence->trigger();
+  QDialog* info = w.SPWindow->InfoDialog().Window();
+  ASSERT_NE(info, nullptr);
+  auto* panel = info->findChild<THTMLPanel*>("hp5005");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->HTML().find("<p>Version " + version + "<p>"), std::string::npos) << panel->HTML();
+  EXPECT_NE(panel->HTML().find("© 2009-" + year), std::string::npos) << panel->HTML();
+  EXPECT_EQ(panel->HTML().find("22.5.23"), std::string::npos);
+  info->close();
+}
+
+// ---- 5. The list/preview split -----------------------------------------------------------
+
+// The split and the open sides come back from the start file and go into
+// every settings file; a side closed by its caption bar is stored so.
+TEST_F(ProgFrame, ListPreviewSplitIsStored) {
+  const struct {
+    const char* stored;
+    int ratio, state;
+    bool filesOpen, previewOpen;
+  } rows[] = {
+      {"ratio_vertical=3000\nstate_vertical=1\n", 3000, 1, true, true},
+      {"ratio_vertical=7000\nstate_vertical=2\n", 7000, 2, true, false},
+      {"ratio_vertical=6000\nstate_vertical=3\n", 6000, 3, false, true},
+      // Both closed is no state of a stacked pair: closing the preview
+      // after the list opens the list again.
+      {"ratio_vertical=3000\nstate_vertical=0\n", 3000, 2, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.stored);
+    WriteStartFile(std::string("[windowsize]\nwidth=1000\nheight=700\n") + r.stored);
+    Tprog w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(20);  // the stored states apply once the window is shown
+    EXPECT_EQ(w.sp_files_preview->GetOpenStateAsInt(), r.state);
+    EXPECT_EQ(w.sps_files->Open(), r.filesOpen);
+    EXPECT_EQ(w.sps_preview->Open(), r.previewOpen);
+    EXPECT_EQ(w.m_view_preview->isChecked(), r.previewOpen);
+    EXPECT_EQ(w.ShowPreview, r.previewOpen);
+    EXPECT_NEAR(w.sp_files_preview->GetSplitterPositionRelativeInt(), r.ratio, 30);
+  }
+  // A fresh start; the user closes the preview by its caption bar.
+  AppEnv::ClearSettings();
+  TempDir out;
+  {
+    Tprog w;
+    w.resize(1000, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWidget* bar = w.sps_preview->CaptionBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+    ASSERT_FALSE(w.sps_preview->Open());
+    ASSERT_TRUE(w.SP->SettingsObj().SaveSettings(2, out.file("mine.qbs"), false));
+  }
+  TConfigSaver saved;
+  saved.LoadFromText(test::ReadFile(out.file("mine.qbs")));
+  EXPECT_EQ(saved.ReadString("windowsize", "state_vertical", ""), "2");
+  EXPECT_GT(StrToIntDef(saved.ReadString("windowsize", "ratio_vertical", ""), 0), 0);
+  Tprog::CommandLineHook = [&] { return TStrArray{out.file("mine.qbs")}; };
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QTest::qWait(20);
+  EXPECT_FALSE(w.sps_preview->Open());
+  EXPECT_FALSE(w.ShowPreview);
+}
+
+// ---- 6. The help link --------------------------------------------------------------------
+
+// The bottom bar's link reads "Help and Introduction" in the window's
+// language and opens the README with the desktop's default program.
+TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
+  Tprog w;
+  std::vector<std::string> opened;
+  w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (int language : {kLangDE, kLangEN}) {
+    w.SP->SOLanguageChange(language);
+    QTextDocument doc;
+    doc.setHtml(w.la_donate->text());
+    EXPECT_EQ(S(doc.toPlainText()), SprText(792));
+  }
+  EXPECT_TRUE(w.la_donate->isVisible());
+  EXPECT_LT(w.la_donate->x(), w.bt_clipbrd->x());
+  // The link's text starts at the label's left edge.
+  QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string());
+  EXPECT_EQ(test::ReadFile(opened[0]).rfind("# Quillbox", 0), 0u);
+}
+
+// ---- 7. Command-line paths ---------------------------------------------------------------
+
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) : old_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~WorkingFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+TStrArray ListedPaths(Tprog& w) {
+  TStrArray paths;
+  for (std::int32_t i = 0; i < w.List().GetItemCount(); ++i)
+    paths.push_back(w.List().Items[i].FullPath);
+  return paths;
+}
+
+// Paths are taken absolute and lexically normal before they are added:
+// "." names the working folder, and one file named three ways is one entry.
+TEST_F(ProgFrame, CommandLinePathsAreAbsolute) {
+  TempDir dir;
+  fs::create_directories(dir.file("data"));
+  test::WriteFile(dir.file("data/a.txt"), "a");
+  const std::string data = dir.file("data");
+  const struct {
+    std::string cwd;
+    TStrArray params;
+    TStrArray listed;
+  } rows[] = {
+      {data, {"."}, {data + "/a.txt"}},
+      {dir.path(), {"data/a.txt", "./data/a.txt", data + "/a.txt", "data//../data/a.txt"},
+       {data + "/a.txt"}},
+      {data, {"../data/"}, {data + "/a.txt"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(Implode(" ", r.params));
+    WorkingFolder cd(r.cwd);
+    Tprog::CommandLineHook = [&] { return r.params; };
+    Tprog w;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().GetItemCount() > 0; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(ListedPaths(w), r.listed);
+  }
+}
+
+// ---- 8. The icon -----------------------------------------------------------------------------
+
+// The window, its dialogs and the progress window show the program's own
+// icon in every size the desktop asks for.
+TEST_F(ProgFrame, EveryWindowHasTheProgramsIcon) {
+  Tprog w;
+  const QList<QSize> sizes = w.windowIcon().availableSizes();
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(sizes.contains(QSize(size, size)));
+    const QImage picture = w.windowIcon().pixmap(size, size).toImage();
+    EXPECT_EQ(picture, QImage(QStringLiteral(":/res/quillbox-%1.png").arg(size))
+                           .convertToFormat(picture.format()));
+  }
+  EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), w.windowIcon().cacheKey());
+  w.SP->ShowSettingsDialogHook(7002);
+  TSOWindow* window = SettingsWindowOf(w.SP->SettingsObj());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowIcon().cacheKey(), w.windowIcon().cacheKey());
+  window->close();
+}
+
+// On a real X server the window manager reads the icon from the window's
+// _NET_WM_ICON property (xprop, another X client, reads it back).
+TEST_F(ProgFrame, XServerWindowCarriesItsIcon) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xprop");
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w.winId()),
+                                        QStringLiteral("_NET_WM_ICON")});
+  ASSERT_TRUE(xprop.waitForFinished(10000));
+  const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+  QStringList sizes;
+  for (const QString& line : out.split('\n'))
+    if (line.contains(QStringLiteral("Icon ("))) sizes << line.mid(line.indexOf("Icon (")).trimmed();
+  // Qt hands the window manager the sizes up to 128.
+  for (int size : {16, 22, 24, 32, 48, 64, 128})
+    EXPECT_TRUE(sizes.contains(QStringLiteral("Icon (%1 x %1):").arg(size))) << S(sizes.join(", "));
+}
+
+}  // namespace
+}  // namespace qb
