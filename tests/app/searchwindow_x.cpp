@@ -4,7 +4,7 @@
 // before the window's work after the adding starts. Keys are sent with
 // xdotool (XTEST), so they go where the X server's focus is.
 //
-// Run under xvfb-run with the xcb platform; the openbox case starts openbox
+// Run on Xvfb (tests/support/xvfb_run.sh) with the xcb platform; the openbox case starts openbox
 // itself. Not a *_test.cpp: the offscreen run of the test folders does not
 // pick it up (see tests/CMakeLists.txt).
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real program on an X server: started with a folder, its window maps
-# with the program's title. Run inside xvfb-run: window_under_xvfb.sh PROGRAM
+# with the program's title. Run on an X server: window_under_xvfb.sh PROGRAM
 set -eu
 program=$1
 dir=$(mktemp -d)

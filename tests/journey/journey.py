@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A new user's journey through the real Quillbox window, driven only by
-keyboard and mouse (xdotool) on an X server of its own (xvfb-run).
+keyboard and mouse (xdotool) on an X server of its own (tests/support/xvfb_run.sh).
 
   journey.py --program QUILLBOX --grab JOURNEY_GRAB --out DIR
 
@@ -1091,7 +1091,8 @@ def main():
     if not os.environ.get("JOURNEY_ON_XVFB"):
         os.makedirs(args.out, exist_ok=True)
         env = dict(os.environ, JOURNEY_ON_XVFB="1")
-        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable, os.path.abspath(__file__),
+        runner = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "xvfb_run.sh")
+        cmd = ["sh", runner, "-s", f"-screen 0 {SCREEN}", sys.executable, os.path.abspath(__file__),
                "--program", args.program, "--grab", args.grab, "--out", args.out]
         if args.steps:
             cmd += ["--steps", args.steps]
