@@ -309,7 +309,7 @@ class TTxtSink : public TExportSink {
     std::string tail = out.substr(end);
     out.resize(end);
     out_.Flush();
-    out = std::move(tail);
+    out.assign(tail);  // keeps the buffer's capacity for the next rows
   }
 
   const TFileListViewExportFormatInfo& e_;

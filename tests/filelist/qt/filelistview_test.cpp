@@ -843,7 +843,7 @@ TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
 
 // The desktop's open once for real: a stub xdg-open first on PATH records
 // its arguments; a name with blanks, ";" and a newline arrives as one.
-TEST(FileListViewDesktop, DefaultOpenPassesOneArgument) {
+TEST(FileListViewDesktop, XServerDefaultOpenPassesOneArgument) {
   // The offscreen platform hands no URL to xdg-open: the run under
   // xvfb-run (FileListView.DefaultOpenUnderXvfb) is the one that opens.
   test::GuiApp();  // the platform's name exists only once the application does
