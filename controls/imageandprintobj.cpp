@@ -672,87 +672,98 @@ void TImageAndPrintObj::WriteText(const std::string& text, std::int32_t alignmen
 
 int TImageAndPrintObj::TextWidth(const std::string& text) { return canvas_->TextWidth(text); }
 
-// The column widths of a table: the bold captions (withHeader) and every
-// cell; the single widths are kept where the caller draws with them.
-std::vector<int> TImageAndPrintObj::ColumnWidths(bool withHeader, const TIPOColumnInfoRecArr& columns,
-                                                 const TStrArray2D& rows,
-                                                 std::vector<int>* captionWidths,
-                                                 std::vector<int>* cellWidths) {
-  const std::size_t c = rows.empty() ? 0 : std::min(rows.front().size(), columns.size());
-  std::vector<int> widths(c, 0);
-  if (captionWidths) captionWidths->assign(c, 0);
-  if (withHeader) {
-    ApplyStyle(true, false, false, false);
-    for (std::size_t i = 0; i < c; ++i) {
-      widths[i] = canvas_->TextWidth(columns[i].Caption);
-      if (captionWidths) (*captionWidths)[i] = widths[i];
-    }
-    ApplyFont();
-  }
-  if (cellWidths) cellWidths->assign(rows.size() * c, 0);
+void TImageAndPrintObj::MeasureTable(bool withHeader, const TIPOColumnInfoRecArr& columns,
+                                     std::size_t cellCount) {
+  const std::size_t c = std::min(cellCount, columns.size());
+  table_.withHeader = withHeader;
+  table_.columns.assign(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(c));
+  table_.widths.assign(c, 0);
+  table_.captionWidths.assign(c, 0);
+  table_.edges.clear();
+  if (!withHeader) return;
+  // The captions are drawn bold.
+  ApplyStyle(true, false, false, false);
+  for (std::size_t i = 0; i < c; ++i) table_.widths[i] = table_.captionWidths[i] = canvas_->TextWidth(columns[i].Caption);
+  ApplyFont();
+}
+
+void TImageAndPrintObj::MeasureTableRow(const TStrArray& cells) {
+  const std::size_t n = std::min(table_.widths.size(), cells.size());
+  for (std::size_t i = 0; i < n; ++i) table_.widths[i] = std::max(table_.widths[i], canvas_->TextWidth(cells[i]));
+}
+
+std::int64_t TImageAndPrintObj::MeasuredTableWidth() const {
+  if (table_.widths.empty()) return 0;
+  std::int64_t w = std::int64_t{colSpacingPx_} * static_cast<std::int64_t>(table_.widths.size() - 1);
+  for (int x : table_.widths) w += x;
+  return w;
+}
+
+bool TImageAndPrintObj::MeasureRows(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows) {
+  MeasureTable(withHeader, columns, rows.empty() ? 0 : rows.front().size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (!Tell(r, 2 * rows.size())) break;
-    const std::size_t n = std::min(c, rows[r].size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const int w = canvas_->TextWidth(rows[r][i]);
-      if (cellWidths) (*cellWidths)[r * c + i] = w;
-      widths[i] = std::max(widths[i], w);
-    }
+    if (!Tell(r, 2 * rows.size())) return false;
+    MeasureTableRow(rows[r]);
   }
-  return widths;
+  return true;
 }
 
 std::int64_t TImageAndPrintObj::TableWidth(bool withHeader, const TIPOColumnInfoRecArr& columns,
                                            const TStrArray2D& rows) {
-  const std::vector<int> widths = ColumnWidths(withHeader, columns, rows, nullptr, nullptr);
-  if (widths.empty()) return 0;
-  std::int64_t w = std::int64_t{colSpacingPx_} * static_cast<std::int64_t>(widths.size() - 1);
-  for (int x : widths) w += x;
-  return w;
+  MeasureRows(withHeader, columns, rows);
+  return MeasuredTableWidth();
 }
 
-void TImageAndPrintObj::WriteTable(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows) {
-  if (rows.empty()) return;
-  const std::size_t c = std::min(rows.front().size(), columns.size());
-  std::vector<int> captionWidths;
-  // Widths measured once; right and centred cells need them again to draw.
-  std::vector<int> cellWidths;
-  const std::vector<int> widths = ColumnWidths(withHeader, columns, rows, &captionWidths, &cellWidths);
-  if (stopped_) return;
-  std::vector<std::int64_t> edges(c + 1, x_);
-  for (std::size_t i = 1; i <= c; ++i) edges[i] = edges[i - 1] + widths[i - 1] + colSpacingPx_;
+int TImageAndPrintObj::CellX(std::size_t i, int textWidth) const {
+  const std::int64_t left = table_.edges[i];
+  switch (table_.columns[i].Alignment) {
+    case 1: return ClampInt32(left + table_.widths[i] - textWidth);
+    case 2: return ClampInt32(left + (table_.widths[i] - textWidth) / 2);
+    default: return ClampInt32(left);
+  }
+}
+
+void TImageAndPrintObj::WriteTableStart(std::size_t rowCount) {
+  const std::size_t c = table_.widths.size();
+  table_.edges.assign(c + 1, x_);
+  for (std::size_t i = 1; i <= c; ++i) table_.edges[i] = table_.edges[i - 1] + table_.widths[i - 1] + colSpacingPx_;
 
   if (AutoSize && IsBitmapMode()) {
-    const std::int64_t needWidth = edges[c] + marginRightPx_ - colSpacingPx_;
+    const std::int64_t needWidth = table_.edges[c] + marginRightPx_ - colSpacingPx_;
     if (needWidth > width_) SetWidth(ClampInt32(needWidth));
-    const std::size_t lineCount = rows.size() + (withHeader ? 1 : 0);
+    const std::size_t lineCount = rowCount + (table_.withHeader ? 1 : 0);
     const std::int64_t needHeight =
         std::int64_t{GetLinesHeight(static_cast<int>(std::min<std::size_t>(lineCount, INT32_MAX / 2)))} + y_ +
         marginBottomPx_;
     if (needHeight > height_) SetHeight(ClampInt32(needHeight));
   }
-
-  auto cellX = [&](std::size_t i, int textWidth) -> int {
-    const std::int64_t left = edges[i];
-    switch (columns[i].Alignment) {
-      case 1: return ClampInt32(left + widths[i] - textWidth);
-      case 2: return ClampInt32(left + (widths[i] - textWidth) / 2);
-      default: return ClampInt32(left);
-    }
-  };
-  if (withHeader) {
+  if (table_.withHeader) {
     ApplyStyle(true, false, false, false);
     if (!firstLine_) y_ += lineSpacingPx_;
-    for (std::size_t i = 0; i < c; ++i) canvas_->DrawText(cellX(i, captionWidths[i]), y_, columns[i].Caption);
+    for (std::size_t i = 0; i < c; ++i) canvas_->DrawText(CellX(i, table_.captionWidths[i]), y_, table_.columns[i].Caption);
     NewLine();
     ApplyFont();
   }
+}
+
+void TImageAndPrintObj::WriteTableRow(const TStrArray& cells) {
+  if (!firstLine_) y_ += lineSpacingPx_;
+  const std::size_t n = std::min(table_.widths.size(), cells.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    // A left-aligned cell's place does not depend on its width.
+    const int w = table_.columns[i].Alignment == 0 ? 0 : canvas_->TextWidth(cells[i]);
+    canvas_->DrawText(CellX(i, w), y_, cells[i]);
+  }
+  NewLine();
+}
+
+void TImageAndPrintObj::WriteTable(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows) {
+  if (rows.empty()) return;
+  if (!MeasureRows(withHeader, columns, rows)) return;
+  WriteTableStart(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (!Tell(rows.size() + r, 2 * rows.size())) return;
-    if (!firstLine_) y_ += lineSpacingPx_;
-    const std::size_t n = std::min(c, rows[r].size());
-    for (std::size_t i = 0; i < n; ++i) canvas_->DrawText(cellX(i, cellWidths[r * c + i]), y_, rows[r][i]);
-    NewLine();
+    WriteTableRow(rows[r]);
   }
 }
 

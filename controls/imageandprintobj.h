@@ -167,6 +167,16 @@ class TImageAndPrintObj {
   void WriteText(const std::string& text, std::int32_t alignment, bool advance);
   // Cells of every row as many as the first row's; columns at least as many.
   void WriteTable(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows);
+  // The same table row by row, for rows not held at once: MeasureTable,
+  // MeasureTableRow for every row, WriteTableStart with their count, then
+  // WriteTableRow for the same rows in the same order. cellCount is the
+  // cells of a row. Draws exactly what WriteTable draws.
+  void MeasureTable(bool withHeader, const TIPOColumnInfoRecArr& columns, std::size_t cellCount);
+  void MeasureTableRow(const TStrArray& cells);
+  // The measured table's width, as TableWidth gives it.
+  std::int64_t MeasuredTableWidth() const;
+  void WriteTableStart(std::size_t rowCount);
+  void WriteTableRow(const TStrArray& cells);
   void NewLine();
   void NewPage();
 
@@ -223,9 +233,18 @@ class TImageAndPrintObj {
   bool SaveToFile(const std::string& fileName, const char* format, int quality);
   bool BeginPrintJob(const std::string& title, const std::string& printerName);
   void ApplyScale();
-  std::vector<int> ColumnWidths(bool withHeader, const TIPOColumnInfoRecArr& columns,
-                                const TStrArray2D& rows, std::vector<int>* captionWidths,
-                                std::vector<int>* cellWidths);
+  // Measures rows into table_ (MeasureTable and its rows); false when the
+  // progress stopped it.
+  bool MeasureRows(bool withHeader, const TIPOColumnInfoRecArr& columns, const TStrArray2D& rows);
+  int CellX(std::size_t column, int textWidth) const;
+
+  // The table being measured or written.
+  struct Table {
+    bool withHeader = false;
+    TIPOColumnInfoRecArr columns;
+    std::vector<int> widths, captionWidths;
+    std::vector<std::int64_t> edges;  // each column's left edge, and the end
+  } table_;
 
   int mode_;
   bool valid_ = true;

@@ -51,6 +51,8 @@ class TExportSink {
   virtual int Passes() const { return 1; }
   // The full path of the item in the name columns' links.
   virtual bool WantsNameLinks() const { return false; }
+  // Rows between two progress reports: a sink that draws takes longer a row.
+  virtual std::int64_t ProgressStep() const { return 1000; }
 
   // The measuring pass (Passes() == 2): the same sequence of groups and
   // rows as the writing pass.
@@ -68,8 +70,8 @@ class TExportSink {
 };
 
 // Feeds sink from list: the grouped form when grouping is on with a
-// grouping column. progress sees (rows done, rows of all passes) about
-// every 1,000 rows and at the end; false stops the stream: the sink then
+// grouping column. progress sees (rows done, rows of all passes) every
+// sink.ProgressStep() rows and at the end; false stops the stream: the sink then
 // gets no Finish and StreamExport returns false.
 bool StreamExport(const TFileListModel& list, TExportSink& sink,
                   const TExportProgress& progress = {},
@@ -96,8 +98,12 @@ class TExportTableLayout : public TExportSink {
   std::function<void(const TStrArray& cells, const TStrArray* links)> OnRow;
   std::function<bool()> OnFinish;
 
+  // Rows between two progress reports.
+  std::int64_t Step = 1000;
+
   int Passes() const override { return OnMeasure ? 2 : 1; }
   bool WantsNameLinks() const override { return withLinks_; }
+  std::int64_t ProgressStep() const override { return Step; }
   void MeasureGroup(const TFileListViewExportGroup& g) override;
   void Measure(const TExportRow& r) override { OnMeasure(r.Cells); }
   void Begin(const TExportBegin& b) override;

@@ -256,12 +256,13 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
   const int passes = sink.Passes() == 2 ? 2 : 1;
   const bool withLinks = sink.WantsNameLinks();
   const auto total = static_cast<std::int64_t>(items) * passes;
+  const std::int64_t step = std::max<std::int64_t>(1, sink.ProgressStep());
   std::int64_t done = 0;
   TStrArray cells(n), links(withLinks ? n : 0);
   // One pass over the rows in output order; measuring or writing.
   const auto pass = [&](bool measure) {
     const auto row = [&](std::size_t i) {
-      if (progress && done % 1000 == 0 && done > 0 && !progress(done, total)) return false;
+      if (progress && done % step == 0 && done > 0 && !progress(done, total)) return false;
       ++done;
       // Progress lets the event loop turn: an entry gone meanwhile is
       // left out rather than read beyond the list.
@@ -440,9 +441,12 @@ bool GetExportTableGrouped(const TFileListModel& list, bool withGroupCaptions,
   return true;
 }
 
-bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool withInfo,
-                         std::int32_t target, TStrArray2D& table, TStrArray2D* links,
-                         const TExportProgress& progress, const FormatSettings& fs) {
+namespace {
+
+// The plain table of the first itemLimit items.
+bool PlainTable(const TFileListModel& list, bool withCaptions, bool withInfo, std::int32_t target,
+                TStrArray2D& table, TStrArray2D* links, const TExportProgress& progress,
+                const FormatSettings& fs, std::size_t itemLimit) {
   table.clear();
   if (links) links->clear();
   const auto& e = list.ExportFormatInfo;
@@ -450,7 +454,7 @@ bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool wit
   const bool captionRow = withCaptions && e.ColumnHeaders;
   const bool infoRow = withInfo && !info.empty();
   const std::size_t n = list.ExportColumns.size();
-  const std::size_t items = list.Items.size();
+  const std::size_t items = std::min(list.Items.size(), itemLimit);
   const std::size_t first = captionRow ? 1 : 0;
   const std::size_t rows = items + first + (infoRow ? 1 : 0);
   table.assign(rows, TStrArray(n));
@@ -487,6 +491,15 @@ bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool wit
   return true;
 }
 
+}  // namespace
+
+bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool withInfo,
+                         std::int32_t target, TStrArray2D& table, TStrArray2D* links,
+                         const TExportProgress& progress, const FormatSettings& fs) {
+  return PlainTable(list, withCaptions, withInfo, target, table, links, progress, fs,
+                    list.Items.size());
+}
+
 bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo,
                     bool withGroupCaptions, std::int32_t target, TStrArray2D& table,
                     TStrArray2D* links, const TExportProgress& progress,
@@ -494,6 +507,23 @@ bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo
   if (list.GroupingOn && !list.GroupingColumns.empty())
     return GetExportTableGrouped(list, withGroupCaptions, target, table, links, progress, fs);
   return GetExportTablePlain(list, withCaptions, withInfo, target, table, links, progress, fs);
+}
+
+bool GetExportTableHead(const TFileListModel& list, std::size_t maxRows, TStrArray2D& table,
+                        std::int64_t& totalRows, const TExportProgress& progress,
+                        const FormatSettings& fs) {
+  totalRows = 0;
+  if (list.GroupingOn && !list.GroupingColumns.empty()) {
+    if (!GetExportTableGrouped(list, true, kExportTargetOther, table, nullptr, progress, fs))
+      return false;
+    totalRows = static_cast<std::int64_t>(table.size());
+    if (table.size() > maxRows) table.resize(maxRows);
+    return true;
+  }
+  if (!PlainTable(list, false, false, kExportTargetOther, table, nullptr, progress, fs, maxRows))
+    return false;
+  totalRows = static_cast<std::int64_t>(list.Items.size());
+  return true;
 }
 
 }  // namespace qb

@@ -116,4 +116,13 @@ bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo
                     TStrArray2D* links = nullptr, const TExportProgress& progress = {},
                     const FormatSettings& fs = SystemFormatSettings());
 
+// The first maxRows rows of GetExportTable's table (no caption or
+// information row, group captions on, kExportTargetOther) and, in
+// totalRows, how many rows the whole table has. Only the rows kept are
+// formatted in an ungrouped list (a grouped one needs every row to order
+// its groups). False when progress cancelled; table is then empty.
+bool GetExportTableHead(const TFileListModel& list, std::size_t maxRows, TStrArray2D& table,
+                        std::int64_t& totalRows, const TExportProgress& progress = {},
+                        const FormatSettings& fs = SystemFormatSettings());
+
 }  // namespace qb

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "filelist/exportstream.h"
+#include "filelist/exporttable.h"
 #include "filelist/filelistmodel.h"
 #include "controls/limits.h"
 #include "filelist/textexport.h"
@@ -128,50 +130,78 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
 
   const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
   const bool captionRow = o.ColumnHeaders && !(grouped && o.GroupColumnHeaders);
-  TStrArray2D table;
-  if (!GetExportTable(list, false, false, true, kExportTargetOther, table, nullptr, progress))
-    return false;
-  if (totalRows) *totalRows = static_cast<std::int32_t>(table.size());
-  if (maxRows > 0 && table.size() > static_cast<std::size_t>(maxRows)) table.resize(maxRows);
-  if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
   TIPOColumnInfoRecArr columns;
   for (const TFileListViewExportColumnFormatInfo& c : GetExportColumnFormatInfos(list))
     columns.push_back({RendererAlignment(c.Alignment), c.Caption});
   const bool heading = o.OverallHeading && !o.OverallHeadingText.empty();
   const std::string info = HasInfoLines(list) ? GetInfoLine(list) : std::string();
-  // The drawing of a long table in slices, as the table's build was.
-  r.Progress = progress;
-  if (r.Mode() == kRenderPrinter) {
-    // Every column on the paper: a table (or heading, or totals) wider than
-    // the printable width scales the pages down to it.
-    std::int64_t widest = r.TableWidth(captionRow, columns, table);
-    if (r.Stopped()) return false;
+  // Once the table's widths stand: the paper's scale (every column on the
+  // paper: a table, heading or totals wider than the printable width scales
+  // the pages down to it), then the heading.
+  const auto start = [&] {
+    if (r.Mode() == kRenderPrinter) {
+      std::int64_t widest = r.MeasuredTableWidth();
+      if (heading) {
+        r.SetFontBold(true);
+        widest = std::max<std::int64_t>(widest, r.TextWidth(o.OverallHeadingText));
+        r.SetFontBold(false);
+      }
+      if (!info.empty()) {
+        r.SetFontItalic(true);
+        widest = std::max<std::int64_t>(widest, r.TextWidth(info));
+        r.SetFontItalic(false);
+      }
+      r.FitToPrintableWidth(widest);
+    }
+    r.ResetPosition();
     if (heading) {
       r.SetFontBold(true);
-      widest = std::max<std::int64_t>(widest, r.TextWidth(o.OverallHeadingText));
+      r.WriteLine(o.OverallHeadingText, 0, true);
+      r.WriteLine(std::string(), 0, true);
       r.SetFontBold(false);
     }
-    if (!info.empty()) {
-      r.SetFontItalic(true);
-      widest = std::max<std::int64_t>(widest, r.TextWidth(info));
-      r.SetFontItalic(false);
-    }
-    r.FitToPrintableWidth(widest);
-  }
-  r.ResetPosition();
-  if (heading) {
-    r.SetFontBold(true);
-    r.WriteLine(o.OverallHeadingText, 0, true);
-    r.WriteLine(std::string(), 0, true);
-    r.SetFontBold(false);
-  }
-  r.WriteTable(captionRow, columns, table);
-  if (r.Stopped()) return false;
-  if (HasInfoLines(list)) {
+  };
+  const auto finish = [&] {
+    if (!HasInfoLines(list)) return;
     if (grouped) r.WriteLine(std::string(), 0, true);
     r.SetFontItalic(true);
     r.WriteLine(info, 0, true);
+  };
+
+  if (maxRows > 0) {
+    // A preview formats only the rows it draws where the layout allows.
+    TStrArray2D table;
+    std::int64_t total = 0;
+    if (!GetExportTableHead(list, static_cast<std::size_t>(maxRows), table, total, progress))
+      return false;
+    if (totalRows) *totalRows = static_cast<std::int32_t>(total);
+    if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
+    // The drawing of a long table in slices, as the table's build was.
+    r.Progress = progress;
+    if (r.Mode() == kRenderPrinter) {
+      r.TableWidth(captionRow, columns, table);
+      if (r.Stopped()) return false;
+    }
+    start();
+    r.WriteTable(captionRow, columns, table);
+    if (r.Stopped()) return false;
+    finish();
+    return true;
   }
+
+  // The whole list streams through the renderer: measured in a first pass,
+  // drawn in the second, no table held.
+  TExportTableLayout layout(list, false, true, false);
+  layout.Step = 256;  // drawing is slower a row than writing text
+  r.MeasureTable(captionRow, columns, list.ExportColumns.size());
+  layout.OnMeasure = [&](const TStrArray& cells) { r.MeasureTableRow(cells); };
+  layout.OnBegin = [&](std::int64_t rows, std::size_t) {
+    start();
+    if (rows > 0) r.WriteTableStart(static_cast<std::size_t>(rows));
+  };
+  layout.OnRow = [&](const TStrArray& cells, const TStrArray*) { r.WriteTableRow(cells); };
+  if (!StreamExport(list, layout, progress)) return false;
+  finish();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // and information arrays are filled directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -570,6 +571,47 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En()));
   EXPECT_EQ(GetGroupInfoLine(list, groups[1], En()), "1 File - 1 Byte");
   EXPECT_EQ(groups[0].ItemIndexes, (TIntArray{0, 2}));
+}
+
+// The preview's head of the table: the whole table's first rows and its
+// row count, grouped or not, for limits below, at and above the length.
+TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
+  for (const bool grouped : {false, true}) {
+    TFileListModel list("dd.mm.yyyy");
+    GroupList(list, {"/a.txt", "/d/", "/b.txt", "/e/", "/c.txt"});
+    list.ExportColumns.push_back({flvColSize, 0});
+    list.GroupingOn = grouped;
+    TStrArray2D whole;
+    ASSERT_TRUE(GetExportTable(list, false, false, true, kExportTargetOther, whole, nullptr, {}, En()));
+    for (const std::size_t limit : {std::size_t(0), std::size_t(2), whole.size(), whole.size() + 3}) {
+      SCOPED_TRACE((grouped ? "grouped, limit " : "plain, limit ") + std::to_string(limit));
+      TStrArray2D head;
+      std::int64_t total = -1;
+      ASSERT_TRUE(GetExportTableHead(list, limit, head, total, {}, En()));
+      EXPECT_EQ(total, static_cast<std::int64_t>(whole.size()));
+      EXPECT_EQ(head, TStrArray2D(whole.begin(), whole.begin() + std::min(limit, whole.size())));
+    }
+  }
+}
+
+// Only the rows kept are formatted: a cancel after the first thousand rows
+// cannot reach a head of ten.
+TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
+  TFileListModel list("dd.mm.yyyy");
+  for (int i = 0; i < 5000; ++i) list.Items.push_back(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  list.ExportColumns = {{flvColName, 0}};
+  TStrArray2D head;
+  std::int64_t total = 0, furthest = 0;
+  ASSERT_TRUE(GetExportTableHead(list, 10, head, total,
+                                 [&](std::int64_t done, std::int64_t) {
+                                   furthest = std::max(furthest, done);
+                                   return true;
+                                 },
+                                 En()));
+  EXPECT_EQ(total, 5000);
+  ASSERT_EQ(head.size(), 10u);
+  EXPECT_EQ(head[9][0], "f9");
+  EXPECT_LE(furthest, 10);
 }
 
 TEST(ExportGroups, CancelledGroupingGivesNothing) {

@@ -156,6 +156,45 @@ TEST_F(ImagePrint, TableStyleParts) {
   }
 }
 
+// A save streams the list through the renderer without holding its table;
+// the preview draws from the table. Both draw the same picture, pixel for
+// pixel, in every layout (right-aligned sizes, groups, heading, totals).
+TEST_F(ImagePrint, StreamedDrawingEqualsTheTableDrawing) {
+  struct Case {
+    const char* name;
+    bool grouped, groupCaptions, heading, info;
+  } cases[] = {
+      {"plain", false, false, false, false},
+      {"plain with heading and totals", false, false, true, true},
+      {"grouped with own captions", true, true, true, true},
+      {"grouped, one caption row", true, false, false, true},
+  };
+  for (const Case& c : cases)
+    for (const int mode : {kRenderBitmap, kRenderMeasured}) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+      TFileListModel l;
+      Fill(l, 40);
+      for (int i = 0; i < 40; i += 3) l.Items[i].SetPath("/data/other" + std::to_string(i) + ".log");
+      l.ExportColumns.push_back({flvColExt, 0});
+      l.GroupingOn = c.grouped;
+      l.GroupingColumns = {flvColExt};
+      auto& o = l.ExportFormatInfo;
+      o.GroupColumnHeaders = c.groupCaptions;
+      o.OverallHeading = c.heading;
+      o.OverallHeadingText = "Heading";
+      o.InfoNumber = o.InfoSize = c.info;
+      auto streamed = RenderToImageAndPrintObj(l, mode);
+      std::int32_t shown = 0, total = 0;
+      auto fromTable = RenderPreviewToImageAndPrintObj(l, mode, 1000, shown, total);
+      ASSERT_TRUE(streamed && fromTable);
+      EXPECT_EQ(shown, total);
+      const QImage a = streamed->GetBitmap(), b = fromTable->GetBitmap();
+      ASSERT_FALSE(a.isNull());
+      EXPECT_EQ(a.size(), b.size());
+      EXPECT_TRUE(a == b);
+    }
+}
+
 TEST_F(ImagePrint, ImageGrowsWithRowsAndKeepsMarginsAndBackground) {
   list.ExportFormatInfo.ImageBackgroundColor = 0x00FFEE;  // TColor: red + green*256 + blue*65536
   list.ExportFormatInfo.ImageMarginLeft = 30;
