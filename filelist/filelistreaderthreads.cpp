@@ -154,10 +154,12 @@ bool TFileListReaderThreads::Start(TReaderPass pass) {
   auto& state = list_.ReaderStates[static_cast<std::size_t>(pass.Category)];
   if (pass.PassId == 0) pass.PassId = NextPassId();
   w.PassId = pass.PassId;
+  w.CountBase = pass.CountBase;
+  w.CountTotal = pass.CountTotal;
   w.Control = std::make_shared<TReaderControl>();
   state.ReaderRunning = true;
-  state.ReaderDone = 0;
-  state.ReaderTotal = static_cast<std::int32_t>(pass.WorkList.size());
+  state.ReaderDone = pass.CountBase;
+  state.ReaderTotal = pass.CountTotal > 0 ? pass.CountTotal : static_cast<std::int32_t>(pass.WorkList.size());
   w.Thread = std::thread([this, control = w.Control, p = std::move(pass)]() {
     try {
       RunPass(p, readers_, *control, clockMs_, [this](TReaderBatch&& b) {
@@ -235,8 +237,8 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
     if (slot >= 0 && static_cast<std::size_t>(slot) < list_.CheckSumInfos.size())
       list_.CheckSumInfos[static_cast<std::size_t>(slot)] = std::move(sums);
   if (state.ReaderRestart) Cancel(b.Category);
-  state.ReaderDone = b.Current;
-  state.ReaderTotal = b.Total;
+  state.ReaderDone = w.CountBase + b.Current;
+  state.ReaderTotal = w.CountTotal > 0 ? w.CountTotal : b.Total;
   if (OnDelivered) OnDelivered(b.Category);
 }
 

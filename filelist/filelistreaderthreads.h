@@ -50,6 +50,10 @@ struct TReaderPass {
   std::uint64_t PassId = 0;
   std::uint64_t Epoch = 0;
   std::vector<TReaderWorkEntry> WorkList;
+  // A pass that continues a run of passes: the entries the run's earlier
+  // passes read, and the run's entries in all (0: the work list's).
+  std::int32_t CountBase = 0;
+  std::int32_t CountTotal = 0;
 };
 
 // One hand-over: the values of the entries read since the last one, or the
@@ -112,6 +116,7 @@ class TFileListReaderThreads {
  private:
   struct Worker {
     std::uint64_t PassId = 0;
+    std::int32_t CountBase = 0, CountTotal = 0;
     std::shared_ptr<TReaderControl> Control;
     std::thread Thread;
   };

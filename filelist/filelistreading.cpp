@@ -200,6 +200,10 @@ void TFileListReadingOut::ReportReadingOutStatus() {
 
 void TFileListReadingOut::PassFinished(TFileListViewReaderCategory category) {
   auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  if (category == flvReaderCheckSums && checkSumMore_ && !state.ReaderRequested && !state.ReaderRestart) {
+    CollectCheckSums(true, true);
+    return;
+  }
   if (state.ReaderRequested || state.ReaderRestart) {
     state.ReaderRestart = false;
     Collect(category, true);
@@ -265,10 +269,12 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   StartPass(std::move(pass));
 }
 
-void TFileListReadingOut::CollectCheckSums(bool fromStart) {
+void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   auto& state = list_.ReaderStates[flvReaderCheckSums];
   auto nothingToRead = [&] {
     state.ReaderRequested = false;
+    checkSumMore_ = false;
+    checkSumRunDone_ = 0;
     DoneOrDefer();
   };
   if (list_.Items.empty()) return nothingToRead();
@@ -296,43 +302,70 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart) {
     const std::int32_t slot = item.CheckSumInfoIndex();
     return slot >= 0 && static_cast<std::size_t>(slot) < list_.CheckSumInfos.size();
   };
-  std::size_t newSlots = 0;
-  for (std::size_t i = start; i < n; ++i)
-    if (!hasSlot(list_.Items[i])) ++newSlots;
+  // What the slot of an entry lacks of the requested sums; an entry with no
+  // slot lacks them all.
+  const auto needOf = [&](const TFileListViewItem& item, bool& anyKnown) -> std::uint8_t {
+    anyKnown = false;
+    if (!hasSlot(item)) return requested;
+    if (onlyNew) return 0;
+    const TFileListViewCheckSumInfo& known = list_.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex())];
+    std::uint8_t need = 0;
+    for (std::size_t k = 0; k < known.size(); ++k) {
+      if ((requested & (1u << k)) && known[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
+      anyKnown = anyKnown || !known[k].empty();
+    }
+    return need;
+  };
+  // Without threads everything is read here at once.
+  const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
+  std::size_t newSlots = 0, waiting = 0;
+  for (std::size_t i = start; i < n; ++i) {
+    bool anyKnown = false;
+    newSlots += !hasSlot(list_.Items[i]);
+    waiting += needOf(list_.Items[i], anyKnown) != 0;
+  }
+  // Room for the slots of the whole run at once: a pass's worth at a time
+  // would move every slot again with each pass.
   list_.CheckSumInfos.reserve(list_.CheckSumInfos.size() + newSlots);
-  pass.WorkList.reserve(n - start);
+  pass.WorkList.reserve(std::min(waiting, limit));
+  // A pass continuing a run counts on from the run's earlier passes.
+  const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
+  pass.CountBase = base;
+  pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
   std::int64_t lower = 0;
   for (std::size_t band = 0; band <= kCheckSumPassBounds.size(); ++band) {
     const bool last = band == kCheckSumPassBounds.size();
     const std::int64_t upper = last ? 0 : kCheckSumPassBounds[band];
     bool another = false;
-    for (std::size_t i = start; i < n; ++i) {
+    for (std::size_t i = start; i < n && pass.WorkList.size() < limit; ++i) {
       TFileListViewItem& item = list_.Items[i];
       const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
       if (!last && size >= upper) another = true;
       if (size < lower || (!last && size >= upper)) continue;
+      bool anyKnown = false;
+      const std::uint8_t need = needOf(item, anyKnown);
+      if (!need) continue;
       if (!hasSlot(item)) {
         list_.CheckSumInfos.emplace_back();
         item.SetCheckSumInfoIndex(static_cast<std::int32_t>(list_.CheckSumInfos.size() - 1));
       }
       const std::int32_t slot = item.CheckSumInfoIndex();
-      const TFileListViewCheckSumInfo& known = list_.CheckSumInfos[static_cast<std::size_t>(slot)];
-      std::uint8_t need = 0;
-      bool anyKnown = false;
-      for (std::size_t k = 0; k < known.size(); ++k) {
-        if ((requested & (1u << k)) && known[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
-        anyKnown = anyKnown || !known[k].empty();
-      }
       // The whole slot is carried: the hand-over replaces it, and the texts
       // of hidden columns must survive that.
-      if (need)
-        pass.WorkList.push_back(
-            {item.FullPath, slot, need, anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(known) : nullptr});
+      pass.WorkList.push_back(
+          {item.FullPath, slot, need,
+           anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(
+                          list_.CheckSumInfos[static_cast<std::size_t>(slot)])
+                    : nullptr});
     }
-    if (!another) break;
+    if (!another || pass.WorkList.size() >= limit) break;
     lower = upper;
   }
   if (pass.WorkList.empty()) return nothingToRead();
+  // Cut short: the run goes on with the entries still without a slot when
+  // this pass ends.
+  checkSumMore_ = pass.WorkList.size() < waiting;
+  checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
   if (!list_.UseThreads) {
     // Computed here, one read per file, like the pass would.
     TReaderControl control;

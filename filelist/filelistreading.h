@@ -99,9 +99,15 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // A pass over every checksum entry from the first.
   void StartCheckSumReading() override { Collect(flvReaderCheckSums, true); }
 
+  // Entries one checksum pass takes at most (with threads): a longer list
+  // is read in a run of passes, each collected when the last ends, so that
+  // no collect holds the window for long.
+  std::size_t CheckSumPassEntries = 50000;
+
  private:
   void PassFinished(TFileListViewReaderCategory category);
-  void CollectCheckSums(bool fromStart);
+  // onlyNew: the next pass of a run, over the entries that got no slot yet.
+  void CollectCheckSums(bool fromStart, bool onlyNew = false);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
   template <typename Info>
@@ -114,6 +120,10 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // are gathered into one CheckReadingOutDone.
   int deferDone_ = 0;
   bool donePending_ = false;
+  // A run of checksum passes that the last collect cut short, and the
+  // entries its passes took so far.
+  bool checkSumMore_ = false;
+  std::int32_t checkSumRunDone_ = 0;
 };
 
 }  // namespace qb

@@ -371,6 +371,54 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
   control_.reset();  // its clock refers to this test's counter
 }
 
+// A long list's checksums come in a run of short passes, each collected
+// when the last ends, so that no collect holds the window long; the status
+// counts the run as one, and entries that cannot be read are not tried
+// again pass after pass.
+TEST_F(Reading, ThreadedLongChecksumRunIsReadInShortPassesCountedAsOne) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 23; ++i) {
+    files.push_back(dir.file("s" + std::to_string(100 + 37 * i)));
+    test::WriteFile(files.back(), std::string(static_cast<std::size_t>(100 + 37 * i), char('a' + i % 26)));
+  }
+  control_->CheckSumPassEntries = 5;
+  list_.ReadOutCheckSums = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  std::vector<std::pair<std::int32_t, std::int32_t>> status;
+  control_->OnReadingOutStatus = [&](std::int32_t current, std::int32_t count,
+                                     const TFileListViewReadingOutStatusInfoArray&) {
+    status.push_back({current, count});
+  };
+  std::vector<std::size_t> slots;
+  sink_.onInvalidate = [&] { slots.push_back(list_.CheckSumInfos.size()); };
+  for (const auto& f : files) list_.AddItem(f, false);
+  list_.AddItem(dir.file("s10 missing"), false);
+  list_.AddItem(dir.file("s20 missing"), false);
+  list_.FinishAdding();
+  ASSERT_TRUE(PumpUntilDone());
+  sink_.onInvalidate = nullptr;
+  for (const auto& item : list_.Items) {
+    SCOPED_TRACE(item.FullPath);
+    ASSERT_GE(item.CheckSumInfoIndex(), 0);
+    const std::string& md5 = list_.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex())][0];
+    EXPECT_EQ(md5, item.FullPath.find("missing") == std::string::npos ? GetFileHash(item.FullPath, 5003) : "");
+  }
+  ASSERT_FALSE(slots.empty());
+  EXPECT_LE(slots.front(), 5u) << "the first pass made every slot at once";
+  ASSERT_FALSE(status.empty());
+  for (std::size_t i = 0; i < status.size(); ++i) {
+    EXPECT_EQ(status[i].second, 25) << "report " << i;
+    EXPECT_LE(status[i].first, 25) << "report " << i;
+    if (i > 0) {
+      EXPECT_GE(status[i].first, status[i - 1].first) << "report " << i;
+    }
+  }
+  EXPECT_GT(status.back().first, 20);
+  EXPECT_EQ(list_.CheckSumInfos.size(), 25u);
+  EXPECT_GE(readingDone_, 1);
+}
+
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
   // A folder and a missing file never get checksums; a request during the
   // pass must still lead to an end, not to one pass after another.
