@@ -9,7 +9,13 @@ if [ "${1:-}" = "-s" ]; then server_args=$2; shift 2; fi
 dir=$(mktemp -d)
 xpid=
 cleanup() {
-  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
+  if [ -n "$xpid" ]; then
+    kill "$xpid" 2>/dev/null || true
+    # A server that does not end within five seconds is ended hard.
+    for _ in $(seq 1 50); do kill -0 "$xpid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$xpid" 2>/dev/null || true
+    wait "$xpid" 2>/dev/null || true
+  fi
   rm -rf "$dir"
 }
 trap cleanup EXIT
