@@ -13,7 +13,10 @@ cleanup() {
     kill "$xpid" 2>/dev/null || true
     # A server that does not end within five seconds is ended hard.
     for _ in $(seq 1 50); do kill -0 "$xpid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$xpid" 2>/dev/null || true
+    if kill -0 "$xpid" 2>/dev/null; then
+      echo "xvfb_run.sh: Xvfb did not end within 5 s of TERM; killed" >&2
+      kill -9 "$xpid" 2>/dev/null || true
+    fi
     wait "$xpid" 2>/dev/null || true
   fi
   rm -rf "$dir"
