@@ -708,12 +708,6 @@ bool TImageAndPrintObj::MeasureRows(bool withHeader, const TIPOColumnInfoRecArr&
   return true;
 }
 
-std::int64_t TImageAndPrintObj::TableWidth(bool withHeader, const TIPOColumnInfoRecArr& columns,
-                                           const TStrArray2D& rows) {
-  MeasureRows(withHeader, columns, rows);
-  return MeasuredTableWidth();
-}
-
 int TImageAndPrintObj::CellX(std::size_t i, int textWidth) const {
   const std::int64_t left = table_.edges[i];
   switch (table_.columns[i].Alignment) {

@@ -173,7 +173,8 @@ class TImageAndPrintObj {
   // cells of a row. Draws exactly what WriteTable draws.
   void MeasureTable(bool withHeader, const TIPOColumnInfoRecArr& columns, std::size_t cellCount);
   void MeasureTableRow(const TStrArray& cells);
-  // The measured table's width, as TableWidth gives it.
+  // The measured table's width: from its first column's left edge to its
+  // last column's right edge.
   std::int64_t MeasuredTableWidth() const;
   void WriteTableStart(std::size_t rowCount);
   void WriteTableRow(const TStrArray& cells);
@@ -183,10 +184,6 @@ class TImageAndPrintObj {
   // ---- Fitting print to the paper ----
   // The width of text in the current font, in pixels.
   int TextWidth(const std::string& text);
-  // The width WriteTable gives these rows from its first column's left edge
-  // to its last column's right edge, without drawing.
-  std::int64_t TableWidth(bool withHeader, const TIPOColumnInfoRecArr& columns,
-                          const TStrArray2D& rows);
   // Mode 1: when content this wide (pixels from the left margin) does not
   // fit between the margins, every page from now on is drawn scaled by
   // (printable width / content width), the top-left corner of the margins

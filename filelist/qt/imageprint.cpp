@@ -176,15 +176,12 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
       return false;
     if (totalRows) *totalRows = static_cast<std::int32_t>(total);
     if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
-    // The drawing of a long table in slices, as the table's build was.
-    r.Progress = progress;
-    if (r.Mode() == kRenderPrinter) {
-      r.TableWidth(captionRow, columns, table);
-      if (r.Stopped()) return false;
-    }
+    // The same steps as the stream's below, over the rows held.
+    r.MeasureTable(captionRow, columns, list.ExportColumns.size());
+    for (const TStrArray& row : table) r.MeasureTableRow(row);
     start();
-    r.WriteTable(captionRow, columns, table);
-    if (r.Stopped()) return false;
+    if (!table.empty()) r.WriteTableStart(table.size());
+    for (const TStrArray& row : table) r.WriteTableRow(row);
     finish();
     return true;
   }
