@@ -56,7 +56,7 @@ void Tprog::ConnectListEvents() {
   // and Cancel once it takes long; inside other long work, whose loop turns
   // already, and for short lists it runs at once.
   list_->RunLongWork = [this](const std::function<void(const TExportProgress&)>& work) {
-    if (work_ || list_->Items.size() < kLongWorkEntries) {
+    if (work_ || list_->Items().size() < kLongWorkEntries) {
       work({});
       return;
     }

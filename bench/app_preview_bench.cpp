@@ -56,13 +56,10 @@ int main(int argc, char** argv) {
   w.resize(1079, 791);
   qb::TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    qb::TFileListViewItem item;
-    item.FullPath = "/home/user/Documents/projects/report " + std::to_string(i % 977) + "/file " +
-                    std::to_string(i) + ".txt";
-    item.NameOffset = static_cast<std::uint32_t>(item.FullPath.rfind('/') + 1);
+    qb::TFileListViewItem& item = list.Entries().AppendPath(
+        "/home/user/Documents/projects/report " + std::to_string(i % 977) + "/file " + std::to_string(i) + ".txt");
     item.Size = 1000 + 37LL * i;
     item.Category = 1;
-    list.Items.push_back(item);
   }
   list.RefreshItemCount();
 

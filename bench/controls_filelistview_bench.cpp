@@ -59,14 +59,11 @@ qb::TFileListView& OurView() {
     App();
     auto v = std::make_unique<qb::TFileListView>();
     qb::TFileListModel& list = v->List();
-    list.Items.reserve(kEntries);
+    list.Entries().Reserve(kEntries);
     for (int i = 0; i < kEntries; ++i) {
-      qb::TFileListViewItem it;
-      it.FullPath = PathOf(i);
-      it.NameOffset = static_cast<std::uint32_t>(it.FullPath.rfind('/') + 1);
+      qb::TFileListViewItem& it = list.Entries().AppendPath(PathOf(i));
       it.Size = 1000 + i;
       it.Date = 45000 + i / 1000.0;
-      list.Items.push_back(std::move(it));
     }
     list.RefreshItemCount();
     v->resize(1000, 800);

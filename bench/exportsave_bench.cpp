@@ -37,11 +37,10 @@ long StatusKiB(const char* key) {
 
 void FillList(qb::TFileListModel& list, const char* path) {
   qb::TStrArray2D records = qb::bench::ReadTsvTable(path);
-  list.Items.reserve(records.size());
+  list.Entries().Reserve(records.size());
+  list.Entries().ReserveInfos<qb::TFileListViewAudioInfo>(records.size());
   for (const auto& r : records) {
-    qb::TFileListViewItem item;
-    item.FullPath = r[0];
-    item.NameOffset = static_cast<std::uint32_t>(r[0].rfind('/') + 1);
+    qb::TFileListViewItem& item = list.Entries().AppendPath(r[0]);
     item.Category = 1;
     qb::TFileListViewAudioInfo a;
     a.Done = true;
@@ -52,9 +51,7 @@ void FillList(qb::TFileListModel& list, const char* path) {
     a.Year = r[5];
     a.Genre = r[6];
     a.Comment = r[7];
-    item.SetAudioInfoIndex(static_cast<std::int32_t>(list.AudioInfos.size()));
-    list.AudioInfos.push_back(std::move(a));
-    list.Items.push_back(std::move(item));
+    list.Entries().SetInfo(list.Entries().Count() - 1, std::move(a));
   }
   using namespace qb;
   list.ExportColumns.clear();

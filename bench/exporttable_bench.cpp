@@ -19,53 +19,44 @@
 
 namespace {
 
-void AddItem(qb::TFileListModel& list, const std::string& path, std::int64_t size,
-             std::int64_t unixTime) {
-  qb::TFileListViewItem item;
-  item.FullPath = path;
-  item.NameOffset = static_cast<std::uint32_t>(path.rfind('/') + 1);
+// Returns the new entry's index.
+std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int64_t size,
+                     std::int64_t unixTime) {
+  qb::TFileListViewItem& item = list.Entries().AppendPath(path);
   item.Size = size;
   item.ModifiedUnix = unixTime;
   item.Date = qb::UnixTimeToDateTime(unixTime);
-  item.PathLength = static_cast<std::int32_t>(path.size());
-  std::int32_t level = 0;
-  for (char c : path) level += c == '/';
-  item.PathLevel = level;
   item.Category = 1;
-  list.Items.push_back(std::move(item));
+  return list.Entries().Count() - 1;
 }
 
 // Fields: path, size, Unix time, kind (t text, i image, a audio), then
 // lines chars words / width height depth / artist title duration.
 void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
-  list.Items.reserve(rows.size());
+  list.Entries().Reserve(rows.size());
   for (const auto& r : rows) {
-    AddItem(list, r[0], std::stoll(r[1]), std::stoll(r[2]));
-    auto& item = list.Items.back();
+    const std::int32_t entry = AddItem(list, r[0], std::stoll(r[1]), std::stoll(r[2]));
     if (r[3] == "t") {
       qb::TFileListViewTextInfo t;
       t.Done = true;
       t.Lines = std::stoi(r[4]);
       t.Chars = std::stoi(r[5]);
       t.Words = std::stoi(r[6]);
-      item.SetTextInfoIndex(static_cast<std::int32_t>(list.TextInfos.size()));
-      list.TextInfos.push_back(std::move(t));
+      list.Entries().SetInfo(entry, std::move(t));
     } else if (r[3] == "i") {
       qb::TFileListViewImageInfo img;
       img.Done = true;
       img.Width = std::stoi(r[4]);
       img.Height = std::stoi(r[5]);
       img.ColorDepth = std::stoi(r[6]);
-      item.SetImageInfoIndex(static_cast<std::int32_t>(list.ImageInfos.size()));
-      list.ImageInfos.push_back(img);
+      list.Entries().SetInfo(entry, img);
     } else {
       qb::TFileListViewAudioInfo a;
       a.Done = true;
       a.Artist = r[4];
       a.Title = r[5];
       a.DurationExact = std::stod(r[6]);
-      item.SetAudioInfoIndex(static_cast<std::int32_t>(list.AudioInfos.size()));
-      list.AudioInfos.push_back(std::move(a));
+      list.Entries().SetInfo(entry, std::move(a));
     }
   }
   using namespace qb;

@@ -51,15 +51,9 @@ const std::vector<Row>& Rows() {
 }
 
 void Fill(qb::TFileListModel& list) {
-  list.Items.clear();
-  list.Items.reserve(kEntries);
-  for (const Row& r : Rows()) {
-    qb::TFileListViewItem it;
-    it.FullPath = r.path;
-    it.NameOffset = r.nameOffset;
-    it.Size = r.size;
-    list.Items.push_back(std::move(it));
-  }
+  list.Entries().Clear();
+  list.Entries().Reserve(kEntries);
+  for (const Row& r : Rows()) list.Entries().AppendPath(r.path).Size = r.size;
   list.RefreshItemCount();
 }
 
@@ -82,8 +76,9 @@ void BM_SortByName(benchmark::State& state) {
     state.ResumeTiming();
     qb::Sort(list, qb::flvColName, 0, false);
   }
-  for (std::size_t i = 1; i < list.Items.size(); ++i)
-    if (qb::utf8::UpperCase(list.Items[i - 1].Name()) > qb::utf8::UpperCase(list.Items[i].Name()))
+  const qb::TFileListViewItems& items = list.Items();
+  for (std::size_t i = 1; i < items.size(); ++i)
+    if (qb::utf8::UpperCase(items[i - 1].Name()) > qb::utf8::UpperCase(items[i].Name()))
       state.SkipWithError("order");
 }
 
@@ -95,8 +90,9 @@ void BM_SortBySize(benchmark::State& state) {
     state.ResumeTiming();
     qb::Sort(list, qb::flvColSize, 0, false);
   }
-  for (std::size_t i = 1; i < list.Items.size(); ++i)
-    if (list.Items[i - 1].Size > list.Items[i].Size) state.SkipWithError("order");
+  const qb::TFileListViewItems& items = list.Items();
+  for (std::size_t i = 1; i < items.size(); ++i)
+    if (items[i - 1].Size > items[i].Size) state.SkipWithError("order");
 }
 
 void BM_QtSort(benchmark::State& state, bool bySize) {
@@ -120,9 +116,9 @@ void BM_Filter(benchmark::State& state, int mode) {
                             mode, true, 0}};
   for (auto _ : state) {
     qb::ComputeFilteredIndexes(list);
-    benchmark::DoNotOptimize(list.FilteredIndexes.size());
+    benchmark::DoNotOptimize(list.FilteredIndexes().size());
   }
-  state.counters["shown"] = static_cast<double>(list.FilteredIndexes.size());
+  state.counters["shown"] = static_cast<double>(list.FilteredIndexes().size());
 }
 void BM_FilterContains(benchmark::State& state) { BM_Filter(state, 1); }
 void BM_FilterRegex(benchmark::State& state) { BM_Filter(state, 3); }

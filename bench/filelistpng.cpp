@@ -30,12 +30,10 @@ int main(int argc, char** argv) {
   qb::TFileListModel list;
   list.UseThreads = false;
   for (int i = 0; i < rows; ++i) {
-    qb::TFileListViewItem it;
-    it.FullPath = "/data/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3";
-    it.NameOffset = static_cast<std::uint32_t>(it.FullPath.rfind('/') + 1);
+    qb::TFileListViewItem& it = list.Entries().AppendPath("/data/music/album " + std::to_string(i / 12) +
+                                                          "/track " + std::to_string(i) + ".mp3");
     it.Size = 1000 + 37 * i;
     it.Date = 45000 + i / 1000.0;
-    list.Items.push_back(std::move(it));
   }
   list.RefreshItemCount();
   auto& o = list.ExportFormatInfo;

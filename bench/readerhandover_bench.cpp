@@ -30,21 +30,20 @@ void BM_HandOverApply(benchmark::State& state) {
   qb::TFileListModel list;
   InstantReaders readers;
   for (int i = 0; i < kCount; ++i) {
-    qb::TFileListViewItem item;
-    item.FullPath = "/music/album/track " + std::to_string(i) + ".mp3";
-    list.Items.push_back(std::move(item));
+    list.Entries().AppendPath("/music/album/track " + std::to_string(i) + ".mp3");
+    list.Entries().SetInfo(i, qb::TFileListViewAudioInfo());
   }
-  list.AudioInfos.resize(kCount);
   std::atomic<int> wakes{0};
   // A clock that never advances: one batch at the end of the pass.
   qb::TFileListReaderThreads threads(list, readers, [&] { ++wakes; }, [] { return std::int64_t(0); });
   for (auto _ : state) {
     state.PauseTiming();
-    for (auto& a : list.AudioInfos) a = qb::TFileListViewAudioInfo();
+    for (int i = 0; i < kCount; ++i) list.Entries().SetInfo(i, qb::TFileListViewAudioInfo());
     qb::TReaderPass pass;
     pass.Category = qb::flvReaderAudio;
-    pass.Epoch = list.Epoch;
-    for (int i = 0; i < kCount; ++i) pass.WorkList.push_back({list.Items[std::size_t(i)].FullPath, i, 0, {}});
+    pass.Epoch = list.Entries().Epoch();
+    for (const qb::TFileListViewItem& item : list.Items())
+      pass.WorkList.push_back({item.FullPath, item.AudioInfoIndex(), 0, {}});
     wakes = 0;
     threads.Start(std::move(pass));
     while (wakes.load() < 2) std::this_thread::yield();  // the batch and the end record queued

@@ -61,7 +61,7 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
                          TFileListViewColumnType column, std::int32_t customIndex,
                          const TFetchDynamicColumnContent* fetchDynamic) {
   TColumnValue v;
-  const TFileListViewItem* found = ElementAt(list.Items, index);
+  const TFileListViewItem* found = list.Entries().Find(index);
   if (!found) return v;
   const TFileListViewItem& it = *found;
   TValueMaker m{v};

@@ -17,37 +17,12 @@
 
 namespace qb {
 
-namespace columnvalues_detail {
-template <class Info>
-struct InfoSlot;
-#define QB_INFO_SLOT(Info, array, index)                                  \
-  template <>                                                             \
-  struct InfoSlot<Info> {                                                 \
-    static const auto& Array(const TFileListModel& l) { return l.array; } \
-    static std::int32_t Index(const TFileListViewItem& i) { return i.index(); } \
-  };
-QB_INFO_SLOT(TFileListViewFolderInfo, FolderInfos, FolderInfoIndex)
-QB_INFO_SLOT(TFileListViewVolumeInfo, VolumeInfos, VolumeInfoIndex)
-QB_INFO_SLOT(TFileListViewTextInfo, TextInfos, TextInfoIndex)
-QB_INFO_SLOT(TFileListViewAudioInfo, AudioInfos, AudioInfoIndex)
-QB_INFO_SLOT(TFileListViewVideoInfo, VideoInfos, VideoInfoIndex)
-QB_INFO_SLOT(TFileListViewImageInfo, ImageInfos, ImageInfoIndex)
-QB_INFO_SLOT(TFileListViewDocumentInfo, DocumentInfos, DocumentInfoIndex)
-QB_INFO_SLOT(TFileListViewAttributeInfo, AttributeInfos, AttributeInfoIndex)
-QB_INFO_SLOT(TFileListViewCheckSumInfo, CheckSumInfos, CheckSumInfoIndex)
-#undef QB_INFO_SLOT
-}  // namespace columnvalues_detail
-
 // The entry's record of one information category, e.g.
 // InfoOf<TFileListViewImageInfo>(list, item); null when the entry has none
-// (-1 not applicable, -2 not read yet) or the index is stale.
+// (-1 not applicable, -2 not read yet).
 template <class Info>
 const Info* InfoOf(const TFileListModel& list, const TFileListViewItem& item) {
-  using Slot = columnvalues_detail::InfoSlot<Info>;
-  const auto& array = Slot::Array(list);
-  const std::int32_t index = Slot::Index(item);
-  if (index < 0 || static_cast<std::size_t>(index) >= array.size()) return nullptr;
-  return &array[static_cast<std::size_t>(index)];
+  return list.Entries().InfoOf<Info>(item);
 }
 
 // The element at index of an entry's own vector (custom columns); null

@@ -63,13 +63,13 @@ std::unique_ptr<TColumnSpecificationObj> GetExportColumnSpecifications(
 
 std::int64_t GetTotalSize(const TFileListModel& list) {
   std::int64_t total = 0;
-  for (const auto& item : list.Items) total += item.Size;
+  for (const auto& item : list.Items()) total += item.Size;
   return total;
 }
 
 double GetTotalDuration(const TFileListModel& list) {
   double total = 0;
-  for (const auto& item : list.Items) {
+  for (const auto& item : list.Items()) {
     if (const auto* a = InfoOf<TFileListViewAudioInfo>(list, item)) total += a->DurationExact;
     if (const auto* v = InfoOf<TFileListViewVideoInfo>(list, item)) total += v->DurationExact;
   }
@@ -80,7 +80,7 @@ namespace {
 template <typename Field>
 std::int64_t SumText(const TFileListModel& list, Field field) {
   std::int64_t total = 0;
-  for (const auto& item : list.Items)
+  for (const auto& item : list.Items())
     if (const auto* t = InfoOf<TFileListViewTextInfo>(list, item)) total += t->*field;
   return total;
 }
@@ -186,7 +186,7 @@ std::string GetGroupText(const TFileListModel& list, std::int32_t index,
 TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
                                                const FormatSettings& fs) {
   TFileListViewExportGroupArray groups;
-  const std::size_t items = list.Items.size();
+  const std::size_t items = list.Items().size();
   TStrArray itemTexts;
   itemTexts.reserve(items);
   for (std::size_t i = 0; i < items; ++i)
@@ -205,7 +205,7 @@ TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
   for (std::size_t i = 0; i < items; ++i) {
     const auto gi = index.GetValue(itemTexts[i], -1);
     auto& g = groups[static_cast<std::size_t>(gi)];
-    const auto& item = list.Items[i];
+    const auto& item = list.Items()[i];
     ++g.FileCount;
     g.TotalSize += item.Size;
     if (const auto* t = InfoOf<TFileListViewTextInfo>(list, item)) {
@@ -237,7 +237,7 @@ void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row,
     row[c] = GetExportCellText(list, static_cast<std::int32_t>(item), type, false, fs);
     if (links) {
       if (type == flvColName)
-        (*links)[c] = list.Items[item].FullPath;
+        (*links)[c] = list.Items()[item].FullPath;
       else
         (*links)[c].clear();
     }
@@ -249,7 +249,7 @@ void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row,
 bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportProgress& progress,
                   const FormatSettings& fs) {
   const std::size_t n = list.ExportColumns.size();
-  const std::size_t items = list.Items.size();
+  const std::size_t items = list.Items().size();
   const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
   TFileListViewExportGroupArray groups;
   if (grouped) groups = PlanExportGroups(list, fs);
@@ -266,7 +266,7 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
       ++done;
       // Progress lets the event loop turn: an entry gone meanwhile is
       // left out rather than read beyond the list.
-      if (i >= list.Items.size()) return true;
+      if (i >= list.Items().size()) return true;
       FillExportRow(list, i, cells, withLinks ? &links : nullptr, fs);
       const TExportRow r{cells, withLinks ? &links : nullptr, static_cast<std::int32_t>(i)};
       if (measure)
@@ -314,7 +314,7 @@ bool GetExportGroups(const TFileListModel& list, std::int32_t target,
   const bool withLinks =
       links && target == kExportTargetSpreadsheet && list.ExportFormatInfo.NameLinkSpreadsheet;
   if (links) links->resize(groups.size());
-  const auto total = static_cast<std::int64_t>(list.Items.size());
+  const auto total = static_cast<std::int64_t>(list.Items().size());
   std::int64_t done = 0;
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     auto& g = groups[gi];
@@ -454,7 +454,7 @@ bool PlainTable(const TFileListModel& list, bool withCaptions, bool withInfo, st
   const bool captionRow = withCaptions && e.ColumnHeaders;
   const bool infoRow = withInfo && !info.empty();
   const std::size_t n = list.ExportColumns.size();
-  const std::size_t items = std::min(list.Items.size(), itemLimit);
+  const std::size_t items = std::min(list.Items().size(), itemLimit);
   const std::size_t first = captionRow ? 1 : 0;
   const std::size_t rows = items + first + (infoRow ? 1 : 0);
   table.assign(rows, TStrArray(n));
@@ -478,7 +478,7 @@ bool PlainTable(const TFileListModel& list, bool withCaptions, bool withInfo, st
       const auto type = list.ExportColumns[c].ColumnType;
       if (type < flvColName || type > flvColStatus) continue;
       row[c] = GetExportCellText(list, static_cast<std::int32_t>(i), type, false, fs);
-      if (withLinks && type == flvColName) (*links)[first + i][c] = list.Items[i].FullPath;
+      if (withLinks && type == flvColName) (*links)[first + i][c] = list.Items()[i].FullPath;
     }
   }
   if (progress && !progress(total, total)) {
@@ -497,7 +497,7 @@ bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool wit
                          std::int32_t target, TStrArray2D& table, TStrArray2D* links,
                          const TExportProgress& progress, const FormatSettings& fs) {
   return PlainTable(list, withCaptions, withInfo, target, table, links, progress, fs,
-                    list.Items.size());
+                    list.Items().size());
 }
 
 bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo,
@@ -522,7 +522,7 @@ bool GetExportTableHead(const TFileListModel& list, std::size_t maxRows, TStrArr
   }
   if (!PlainTable(list, false, false, kExportTargetOther, table, nullptr, progress, fs, maxRows))
     return false;
-  totalRows = static_cast<std::int64_t>(list.Items.size());
+  totalRows = static_cast<std::int64_t>(list.Items().size());
   return true;
 }
 

@@ -8,8 +8,8 @@ std::int32_t RowToItemIndex(const TFileListModel& list, std::int32_t row) {
   if (row < 0) return -1;
   std::int64_t index = row;
   if (list.FilterOn) {
-    if (static_cast<std::size_t>(row) >= list.FilteredIndexes.size()) return -1;
-    index = list.FilteredIndexes[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(row) >= list.FilteredIndexes().size()) return -1;
+    index = list.FilteredIndexes()[static_cast<std::size_t>(row)];
   }
   if (index < 0 || index >= list.GetItemCount()) return -1;
   return static_cast<std::int32_t>(index);
@@ -36,7 +36,7 @@ std::string TFileListCellTexts::RowCellText(std::int32_t row, std::int32_t posit
 std::string TFileListCellTexts::CellText(std::int32_t itemIndex, TFileListViewColumnType type,
                                          std::int32_t customIndex,
                                          const TFileListViewColumnInfo* column) const {
-  if (!ElementAt(list_.Items, itemIndex)) return std::string();
+  if (!list_.Entries().Find(itemIndex)) return std::string();
   return FormatColumnValue(
       type, ColumnValue(list_, itemIndex, type, customIndex, &OnFetchDynamicColumnContent),
       options_, column);

@@ -95,7 +95,7 @@ bool ExportFileList(const TFileListModel& list, const std::string& fileName,
                     TFileListFileReport* report) {
   std::string text;
   std::int32_t leftOut = 0;
-  for (const TFileListViewItem& item : list.Items) {
+  for (const TFileListViewItem& item : list.Items()) {
     if (item.FullPath.find_first_of("\r\n") != std::string::npos) {
       ++leftOut;
       continue;

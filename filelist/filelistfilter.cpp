@@ -46,11 +46,11 @@ void ComputeFilteredIndexes(TFileListModel& list) {
     if (rec.Mode == 3) c.Regex.emplace(rec.Text, rec.IgnoreCase);
     conditions.push_back(std::move(c));
   }
-  list.FilteredIndexes.clear();
+  TIntArray shown;
   // Conditions match the text of their column's value, which for every
   // column a condition can name is the text the list shows; an entry
   // without a value there (no record of the category) matches none.
-  const auto count = static_cast<std::int32_t>(list.Items.size());
+  const std::int32_t count = list.Entries().Count();
   for (std::int32_t i = 0; i < count; ++i) {
     for (PreparedCondition& c : conditions) {
       const TFileListViewColumnType column = c.Rec->ColumnType;
@@ -58,11 +58,12 @@ void ComputeFilteredIndexes(TFileListModel& list) {
       const TColumnValue value = ColumnValue(list, i, column);
       if (value.Kind == TColumnValueKind::kNone) continue;
       if (ConditionMatches(c, value.Text())) {
-        list.FilteredIndexes.push_back(i);
+        shown.push_back(i);
         break;
       }
     }
   }
+  list.Entries().SetFilteredIndexes(std::move(shown));
 }
 
 void RebuildFilterView(TFileListModel& list) {

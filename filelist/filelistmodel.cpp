@@ -24,19 +24,20 @@ constexpr std::string_view kVideoExtensions[] = {"AVI", "MP4", "MKV",  "WEBM", "
 std::string DefaultColumnCategoryCaption(TFileListViewColumnType) { return "NOT IMPLEMENTED"; }
 
 // Reuses an in-range slot, appends otherwise; reads now or resets.
-template <class Array, class Reset, class Read>
-std::int32_t MakeSlot(Array& array, std::int32_t index, bool readNow, Reset reset, Read read) {
-  if (index < 0 || static_cast<std::size_t>(index) >= array.size()) {
-    array.emplace_back();
-    index = static_cast<std::int32_t>(array.size() - 1);
+template <class Info, class Reset, class Read>
+std::int32_t MakeSlot(TFileListEntries& entries, std::int32_t index, bool readNow, Reset reset,
+                      Read read) {
+  Info* slot = entries.EditInfoAt<Info>(index);
+  if (!slot) {
+    index = entries.AddInfo<Info>();
+    slot = entries.EditInfoAt<Info>(index);
   }
-  auto& slot = array[static_cast<std::size_t>(index)];
   if (readNow) {
-    slot = typename Array::value_type();
-    read(slot);
-    slot.Done = true;
+    *slot = Info();
+    read(*slot);
+    slot->Done = true;
   } else {
-    reset(slot);
+    reset(*slot);
   }
   return index;
 }
@@ -95,70 +96,58 @@ std::string TFileListModel::GetCategoryText(std::int32_t category, bool plural) 
 }
 
 const std::string& TFileListModel::GetBaseDir(const TFileListViewItem& item) const {
-  static const std::string kNone;
-  if (item.BaseDirIndex < 0 || static_cast<std::size_t>(item.BaseDirIndex) >= BaseDirs.size())
-    return kNone;
-  return BaseDirs[static_cast<std::size_t>(item.BaseDirIndex)];
-}
-
-std::int32_t TFileListModel::InternBaseDir(const std::string& folder) {
-  auto it = baseDirIndex_.find(folder);
-  if (it != baseDirIndex_.end()) return it->second;
-  const auto index = static_cast<std::int32_t>(BaseDirs.size());
-  BaseDirs.push_back(folder);
-  baseDirIndex_.emplace(folder, index);
-  return index;
+  return entries_.BaseDir(item);
 }
 
 // ---- Info slots ------------------------------------------------------------------------
 
 std::int32_t TFileListModel::MakeTextInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      TextInfos, index, ReadOutTextInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+  return MakeSlot<TFileListViewTextInfo>(
+      entries_, index, ReadOutTextInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
       [&](auto& s) { Rd().ReadText(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAudioInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      AudioInfos, index, ReadOutAudioInfo && !UseThreads, [&](auto& s) { ResetSlot(s, path); },
+  return MakeSlot<TFileListViewAudioInfo>(
+      entries_, index, ReadOutAudioInfo && !UseThreads, [&](auto& s) { ResetSlot(s, path); },
       [&](auto& s) { Rd().ReadAudio(path, s); });
 }
 
 std::int32_t TFileListModel::MakeImageInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      ImageInfos, index, ReadOutImageInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+  return MakeSlot<TFileListViewImageInfo>(
+      entries_, index, ReadOutImageInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
       [&](auto& s) { Rd().ReadImage(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVideoInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      VideoInfos, index, ReadOutVideoInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+  return MakeSlot<TFileListViewVideoInfo>(
+      entries_, index, ReadOutVideoInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
       [&](auto& s) { Rd().ReadVideo(path, s); });
 }
 
 std::int32_t TFileListModel::MakeDocumentInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      DocumentInfos, index, ReadOutDocumentInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+  return MakeSlot<TFileListViewDocumentInfo>(
+      entries_, index, ReadOutDocumentInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
       [&](auto& s) { Rd().ReadDocument(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAttributeInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      AttributeInfos, index, ReadOutAttributes && !UseThreads, [](auto& s) { ResetSlot(s); },
+  return MakeSlot<TFileListViewAttributeInfo>(
+      entries_, index, ReadOutAttributes && !UseThreads, [](auto& s) { ResetSlot(s); },
       [&](auto& s) { Rd().ReadAttributes(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVolumeInfo(const std::string& path, std::int32_t index) {
-  return MakeSlot(
-      VolumeInfos, index, ReadOutVolumeInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
+  return MakeSlot<TFileListViewVolumeInfo>(
+      entries_, index, ReadOutVolumeInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
       [&](auto& s) { Rd().ReadVolume(path, s); });
 }
 
 std::int32_t TFileListModel::AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect,
                                            std::int32_t folderCountAll,
                                            std::int32_t folderCountDirect, std::int32_t deepness) {
-  FolderInfos.push_back({fileCountAll, fileCountDirect, folderCountAll, folderCountDirect, deepness});
-  return static_cast<std::int32_t>(FolderInfos.size() - 1);
+  return entries_.AddInfo(
+      TFileListViewFolderInfo{fileCountAll, fileCountDirect, folderCountAll, folderCountDirect, deepness});
 }
 
 // ---- Columns ---------------------------------------------------------------------------
@@ -403,7 +392,7 @@ void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
 // ---- Adding ----------------------------------------------------------------------------
 
 bool TFileListModel::IsDuplicate(std::string_view path) const {
-  return DuplicateFilter.Contains(path, Items);
+  return entries_.Contains(path);
 }
 
 bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
@@ -470,9 +459,8 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
                                          bool isFolder) {
   // Built in place: at a million entries a second copy of each record is
   // a measurable share of adding.
-  const auto index = static_cast<std::int32_t>(Items.size());
-  TFileListViewItem* item = &Items.emplace_back();
-  item->SetPath(path);
+  const auto index = entries_.Count();
+  TFileListViewItem* item = &entries_.AppendPath(path);
   item->Size = rec.Size;
   item->IsFolder = isFolder;
   if (isFolder) {
@@ -510,7 +498,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
       (ReadOutDates && rec.HasModified ? 0 : kMissingModified) |
       (ReadOutDates && rec.HasAccessed ? 0 : kMissingAccessed) |
       (ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
-  if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = InternBaseDir(SearchBaseDir);
+  if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = entries_.InternBaseDir(SearchBaseDir);
   item->CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
   item->CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
   if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
@@ -520,34 +508,38 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     TStrArray strings = item->CustomStrings;
     TInt64Array ints = item->CustomInts;
     OnFetchCustomColumnContent(index, path, id, strings, ints);
-    if (static_cast<std::size_t>(index) >= Items.size() || Items[static_cast<std::size_t>(index)].FullPath != path)
-      return -1;  // the handler emptied the list
-    item = &Items[static_cast<std::size_t>(index)];
-    item->ID = id;
-    item->CustomStrings = std::move(strings);
-    item->CustomInts = std::move(ints);
+    const TFileListViewItem* again = entries_.Find(index);
+    if (!again || again->FullPath != path) return -1;  // the handler emptied the list
+    entries_.Change(index, [&](TFileListViewItem& it) {
+      it.ID = id;
+      it.CustomStrings = std::move(strings);
+      it.CustomInts = std::move(ints);
+    });
   }
 
-  const std::int32_t c = item->Category;
-  const std::string ext = c == fcAudio || c == fcVideo ? item->Ext() : std::string();
-  item->SetAudioInfoIndex(c != fcAudio            ? -1
-                          : !ReadOutAudioInfo       ? -2
-                          : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1)
-                                                      : -1);
-  item->SetVideoInfoIndex(c != fcVideo            ? -1
-                          : !ReadOutVideoInfo       ? -2
-                          : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1)
-                                                      : -1);
-  item->SetImageInfoIndex(c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1));
-  item->SetDocumentInfoIndex((c != fcDocument && c != fcWebsite) ? -1
-                             : !ReadOutDocumentInfo             ? -2
-                                                                : MakeDocumentInfo(path, -1));
-  item->SetTextInfoIndex(ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
-  item->SetAttributeInfoIndex(ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
-  item->SetVolumeInfoIndex(ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
+  const std::int32_t c = entries_.Items()[static_cast<std::size_t>(index)].Category;
+  const std::string ext =
+      c == fcAudio || c == fcVideo ? entries_.Items()[static_cast<std::size_t>(index)].Ext() : std::string();
+  entries_.SetInfoIndex(index, fikAudio,
+                        c != fcAudio                ? -1
+                        : !ReadOutAudioInfo         ? -2
+                        : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1)
+                                                    : -1);
+  entries_.SetInfoIndex(index, fikVideo,
+                        c != fcVideo                ? -1
+                        : !ReadOutVideoInfo         ? -2
+                        : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1)
+                                                    : -1);
+  entries_.SetInfoIndex(index, fikImage, c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1));
+  entries_.SetInfoIndex(index, fikDocument,
+                        (c != fcDocument && c != fcWebsite) ? -1
+                        : !ReadOutDocumentInfo              ? -2
+                                                            : MakeDocumentInfo(path, -1));
+  entries_.SetInfoIndex(index, fikText, ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikAttribute, ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikVolume, ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
 
   RecentlyAdded.push_back(index);
-  DuplicateFilter.Insert(static_cast<std::uint32_t>(index), Items);
   return index;
 }
 
@@ -698,16 +690,7 @@ void TFileListModel::EndAdding() {
 void TFileListModel::FinishAdding() {
   RefreshItemCount();
   if (AddingBracketOpen) return;
-  // Growth by doubling leaves up to half the records unused: at a million
-  // entries up to 80 MB. The shrink moves every record in one piece (about
-  // 0.3 s at a million), so a rest below an eighth stays, and the shrink
-  // leaves a sixteenth free for the next few entries.
-  if (Items.capacity() - Items.size() > Items.size() / 8) {
-    TFileListViewItems kept;
-    kept.reserve(Items.size() + Items.size() / 16);
-    std::move(Items.begin(), Items.end(), std::back_inserter(kept));
-    Items.swap(kept);
-  }
+  entries_.ShrinkAfterAdding();
   if (readingPort_)
     readingPort_->AfterAdding();
   else
@@ -724,12 +707,11 @@ void TFileListModel::RefreshItemCount() {
   // Rebuilt every time so that no row maps to a removed or moved entry.
   if (FilterOn) ComputeFilteredIndexes(*this);
   const auto count =
-      static_cast<std::int32_t>(FilterOn ? FilteredIndexes.size() : Items.size());
-  if (Items.empty()) {
+      FilterOn ? static_cast<std::int32_t>(entries_.FilteredIndexes().size()) : entries_.Count();
+  if (entries_.Empty()) {
     const bool announced = announcedRows_ != 0 && resetDepth_ == 0;
     if (announced && Sink) Sink->rowsAboutToReset();
     EmptyList();
-    FilteredIndexes.clear();
     announcedRows_ = 0;
     if (announced && Sink) Sink->rowsReset();
     return;
@@ -766,24 +748,11 @@ void TFileListModel::ResetRows(const std::function<void()>& change) {
 }
 
 void TFileListModel::EmptyList() {
-  TFileListViewItems().swap(Items);
-  TFileListViewTextInfoArray().swap(TextInfos);
-  TFileListViewAudioInfoArray().swap(AudioInfos);
-  TFileListViewImageInfoArray().swap(ImageInfos);
-  TFileListViewVideoInfoArray().swap(VideoInfos);
-  TFileListViewDocumentInfoArray().swap(DocumentInfos);
-  TFileListViewAttributeInfoArray().swap(AttributeInfos);
-  TFileListViewCheckSumInfoArray().swap(CheckSumInfos);
-  TFileListViewFolderInfoArray().swap(FolderInfos);
-  TFileListViewVolumeInfoArray().swap(VolumeInfos);
-  ++Epoch;
+  entries_.Clear();
   for (TFileListViewReaderState& r : ReaderStates) {
     r.ReaderRequested = false;
     r.ReaderRestart = false;
   }
-  DuplicateFilter.Clear();
-  BaseDirs.clear();
-  baseDirIndex_.clear();
   RecentlyAdded.clear();
 }
 

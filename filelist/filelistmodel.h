@@ -18,8 +18,8 @@
 #include "core/filefilters.h"
 #include "core/filefinder.h"
 #include "core/numbers.h"
-#include "filelist/duplicateindex.h"
 #include "filelist/exportformatinfo.h"
+#include "filelist/filelistentries.h"
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 #include "filelist/filelistports.h"
@@ -143,31 +143,19 @@ class TFileListModel {
   std::int32_t GroupOrder = 0;  // 0, 1 sorted ascending, descending; 2 first appearance
 
   // ---- Entries and their information ----------------------------------------
-  TFileListViewItems Items;
-  TFileListViewTextInfoArray TextInfos;
-  TFileListViewAudioInfoArray AudioInfos;
-  TFileListViewImageInfoArray ImageInfos;
-  TFileListViewVideoInfoArray VideoInfos;
-  TFileListViewDocumentInfoArray DocumentInfos;
-  TFileListViewAttributeInfoArray AttributeInfos;
-  TFileListViewCheckSumInfoArray CheckSumInfos;
-  TFileListViewFolderInfoArray FolderInfos;
-  TFileListViewVolumeInfoArray VolumeInfos;
-  // Raised whenever the arrays are emptied: a reader pass built under an
-  // older epoch delivers nothing.
-  std::uint64_t Epoch = 0;
-  // The distinct search folders entries name (TFileListViewItem::BaseDirIndex).
-  TStrArray BaseDirs;
-  TIntArray RecentlyAdded;  // indexes added since the last OnAddingDone
-  TStrArray RemovedPaths;
+  // The entry store keeps its parts in step (filelist/filelistentries.h).
+  const TFileListEntries& Entries() const { return entries_; }
+  TFileListEntries& Entries() { return entries_; }
+  const TFileListViewItems& Items() const { return entries_.Items(); }
   // The filter view: entry indexes that pass the column conditions, in
   // row order; rows map through it while FilterOn.
-  TIntArray FilteredIndexes;
+  const TIntArray& FilteredIndexes() const { return entries_.FilteredIndexes(); }
+  TIntArray RecentlyAdded;  // indexes added since the last OnAddingDone
+  TStrArray RemovedPaths;
   // Set through SetFilterOn (filelist/filelistfilter.h), which rebuilds.
   TFileListViewFilterArray FilterConditions;
   std::int32_t CustomStrColumnCount = 0;
   std::int32_t CustomIntColumnCount = 0;
-  TFileListDuplicateIndex DuplicateFilter;
   std::array<TFileListViewReaderState, kFileListViewReaderCategoryCount> ReaderStates;
 
   // ---- Texts ---------------------------------------------------------------
@@ -234,7 +222,7 @@ class TFileListModel {
       OnDeleteItem;
 
   // ---- State queries -------------------------------------------------------
-  std::int32_t GetItemCount() const { return static_cast<std::int32_t>(Items.size()); }
+  std::int32_t GetItemCount() const { return entries_.Count(); }
   // "?" outside the status texts.
   std::string GetStatusText(std::int32_t status) const;
   // The category name (0 folder .. 12 other); empty outside.
@@ -338,8 +326,6 @@ class TFileListModel {
   // the duplicate index and the base folders emptied, the epoch raised,
   // the requested and restart flags cleared.
   void EmptyList();
-  // After anything that moved or removed items.
-  void RebuildDuplicateIndex() { DuplicateFilter.Rebuild(Items); }
 
   // The folder search's callbacks (bound by SearchFolder; public for tests).
   void FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
@@ -354,7 +340,6 @@ class TFileListModel {
   bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source);
   void RunImport(const std::string& path);
   std::int32_t CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder);
-  std::int32_t InternBaseDir(const std::string& folder);
   void RegisterCatalogue();
   std::uint32_t VisibleCheckSumColumns() const;
 
@@ -365,12 +350,12 @@ class TFileListModel {
   TFileListViewFileSystem defaultFs_;
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;
+  TFileListEntries entries_;
   TFileListReadingPort* readingPort_ = nullptr;
   std::int32_t announcedRows_ = 0;
   std::int32_t resetDepth_ = 0;  // inside ResetRows: count without signals
   std::int32_t importDepth_ = 0;  // hook imports under way (AddItem lets them in during a search)
   std::unordered_set<std::string> importing_;  // realpaths of the imports under way
-  std::unordered_map<std::string, std::int32_t> baseDirIndex_;
   std::uint32_t checkSumColumns_ = 0;  // visible checksum columns at the last rebuild
 };
 

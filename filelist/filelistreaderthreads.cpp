@@ -205,12 +205,13 @@ void TFileListReaderThreads::Drain() {
 
 namespace {
 template <typename Slot>
-void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, std::vector<Slot>& arr) {
+void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, TFileListEntries& entries) {
   for (auto& [slot, values] : results) {
-    // A slot past the array was removed with its entries; drop the value.
-    if (slot < 0 || static_cast<std::size_t>(slot) >= arr.size()) continue;
+    // A slot past the records was removed with its entries; drop the value.
+    Slot* own = entries.EditInfoAt<Slot>(slot);
+    if (!own) continue;
     values.Done = true;
-    arr[static_cast<std::size_t>(slot)] = std::move(values);
+    *own = std::move(values);
   }
 }
 }  // namespace
@@ -220,22 +221,21 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
   auto& w = workers_[c];
   if (b.PassId != w.PassId) return;
   auto& state = list_.ReaderStates[c];
-  if (b.Epoch != list_.Epoch || list_.Items.empty()) {
+  if (b.Epoch != list_.Entries().Epoch() || list_.Items().empty()) {
     // The list was emptied (and perhaps refilled) since the pass began:
     // its values belong to entries that are gone.
     Cancel(b.Category);
     return;
   }
-  CopyInto(b.Texts, list_.TextInfos);
-  CopyInto(b.Audios, list_.AudioInfos);
-  CopyInto(b.Images, list_.ImageInfos);
-  CopyInto(b.Videos, list_.VideoInfos);
-  CopyInto(b.Documents, list_.DocumentInfos);
-  CopyInto(b.Attributes, list_.AttributeInfos);
-  CopyInto(b.Volumes, list_.VolumeInfos);
+  CopyInto(b.Texts, list_.Entries());
+  CopyInto(b.Audios, list_.Entries());
+  CopyInto(b.Images, list_.Entries());
+  CopyInto(b.Videos, list_.Entries());
+  CopyInto(b.Documents, list_.Entries());
+  CopyInto(b.Attributes, list_.Entries());
+  CopyInto(b.Volumes, list_.Entries());
   for (auto& [slot, sums] : b.CheckSums)
-    if (slot >= 0 && static_cast<std::size_t>(slot) < list_.CheckSumInfos.size())
-      list_.CheckSumInfos[static_cast<std::size_t>(slot)] = std::move(sums);
+    if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
   if (state.ReaderRestart) Cancel(b.Category);
   state.ReaderDone = w.CountBase + b.Current;
   state.ReaderTotal = w.CountTotal > 0 ? w.CountTotal : b.Total;

@@ -77,20 +77,21 @@ bool Considers(TFileListViewReaderCategory category, const TFileListViewItem& it
   }
 }
 
-template <typename Array>
-bool DoneIn(const Array& array, std::int32_t k) {
-  return static_cast<std::size_t>(k) < array.size() && array[static_cast<std::size_t>(k)].Done;
+template <class Info>
+bool DoneIn(const TFileListModel& list, std::int32_t k) {
+  const Info* slot = list.Entries().InfoAt<Info>(k);
+  return slot && slot->Done;
 }
 
 bool SlotDone(const TFileListModel& list, TFileListViewReaderCategory category, std::int32_t k) {
   switch (category) {
-    case flvReaderAudio: return DoneIn(list.AudioInfos, k);
-    case flvReaderVideo: return DoneIn(list.VideoInfos, k);
-    case flvReaderImage: return DoneIn(list.ImageInfos, k);
-    case flvReaderDocument: return DoneIn(list.DocumentInfos, k);
-    case flvReaderText: return DoneIn(list.TextInfos, k);
-    case flvReaderAttributes: return DoneIn(list.AttributeInfos, k);
-    case flvReaderVolume: return DoneIn(list.VolumeInfos, k);
+    case flvReaderAudio: return DoneIn<TFileListViewAudioInfo>(list, k);
+    case flvReaderVideo: return DoneIn<TFileListViewVideoInfo>(list, k);
+    case flvReaderImage: return DoneIn<TFileListViewImageInfo>(list, k);
+    case flvReaderDocument: return DoneIn<TFileListViewDocumentInfo>(list, k);
+    case flvReaderText: return DoneIn<TFileListViewTextInfo>(list, k);
+    case flvReaderAttributes: return DoneIn<TFileListViewAttributeInfo>(list, k);
+    case flvReaderVolume: return DoneIn<TFileListViewVolumeInfo>(list, k);
     case flvReaderCheckSums: break;
   }
   return true;
@@ -165,7 +166,7 @@ void TFileListReadingOut::DoneOrDefer() {
 }
 
 void TFileListReadingOut::ReadingAfterDeletion() {
-  const bool empty = list_.Items.empty();
+  const bool empty = list_.Items().empty();
   if (empty) list_.EmptyList();
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
     auto& state = list_.ReaderStates[static_cast<std::size_t>(c)];
@@ -222,13 +223,13 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     state.ReaderRequested = false;
     DoneOrDefer();
   };
-  if (list_.Items.empty()) return nothingToRead();
+  if (list_.Items().empty()) return nothingToRead();
   if (state.ReaderRunning) {
     state.ReaderRequested = true;
     return;
   }
   const SlotAccess a = AccessOf(category);
-  const std::size_t n = list_.Items.size();
+  const std::size_t n = list_.Items().size();
   std::size_t start = n;
   if (fromStart) {
     start = 0;
@@ -236,7 +237,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     // Only the trailing run after the last read entry: adding a few files
     // to a long list does not rescan it.
     for (std::size_t i = n; i-- > 0;) {
-      const TFileListViewItem& item = list_.Items[i];
+      const TFileListViewItem& item = list_.Items()[i];
       if (!Considers(category, item)) continue;
       const std::int32_t k = item.InfoIndex(a.Kind);
       if (k >= 0 && SlotDone(list_, category, k)) break;
@@ -245,15 +246,15 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   }
   TReaderPass pass;
   pass.Category = category;
-  pass.Epoch = list_.Epoch;
+  pass.Epoch = list_.Entries().Epoch();
   for (std::size_t i = start; i < n; ++i) {
-    if (!Considers(category, list_.Items[i])) continue;
-    const std::string& path = list_.Items[i].FullPath;
-    std::int32_t k = list_.Items[i].InfoIndex(a.Kind);
+    if (!Considers(category, list_.Items()[i])) continue;
+    const std::string& path = list_.Items()[i].FullPath;
+    std::int32_t k = list_.Items()[i].InfoIndex(a.Kind);
     if (k == a.Marker) {
       // The maker reads at once without threads.
       k = (list_.*a.Make)(path, -1);
-      list_.Items[i].SetInfoIndex(a.Kind, k);
+      list_.Entries().SetInfoIndex(static_cast<std::int32_t>(i), a.Kind, k);
     } else if (k >= 0 && !SlotDone(list_, category, k)) {
       if (!list_.UseThreads) (list_.*a.Make)(path, k);
     } else {
@@ -277,17 +278,17 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
     checkSumRunDone_ = 0;
     DoneOrDefer();
   };
-  if (list_.Items.empty()) return nothingToRead();
+  if (list_.Items().empty()) return nothingToRead();
   if (state.ReaderRunning) {
     state.ReaderRequested = true;
     return;
   }
-  const std::size_t n = list_.Items.size();
+  const std::size_t n = list_.Items().size();
   std::size_t start = n;
   if (fromStart) {
     start = 0;
   } else {
-    while (start > 0 && list_.Items[start - 1].CheckSumInfoIndex() == -1) --start;
+    while (start > 0 && list_.Items()[start - 1].CheckSumInfoIndex() == -1) --start;
     if (start == n) return nothingToRead();
   }
   const std::uint8_t requested = VisibleCheckSumMask(list_);
@@ -295,12 +296,11 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
 
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
-  pass.Epoch = list_.Epoch;
+  pass.Epoch = list_.Entries().Epoch();
   // Room made once: a long list grown entry by entry copies itself over
   // and over while the window waits.
   const auto hasSlot = [this](const TFileListViewItem& item) {
-    const std::int32_t slot = item.CheckSumInfoIndex();
-    return slot >= 0 && static_cast<std::size_t>(slot) < list_.CheckSumInfos.size();
+    return list_.Entries().InfoOf<TFileListViewCheckSumInfo>(item) != nullptr;
   };
   // What the slot of an entry lacks of the requested sums; an entry with no
   // slot lacks them all.
@@ -308,7 +308,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
     anyKnown = false;
     if (!hasSlot(item)) return requested;
     if (onlyNew) return 0;
-    const TFileListViewCheckSumInfo& known = list_.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex())];
+    const TFileListViewCheckSumInfo& known = *list_.Entries().InfoOf<TFileListViewCheckSumInfo>(item);
     std::uint8_t need = 0;
     for (std::size_t k = 0; k < known.size(); ++k) {
       if ((requested & (1u << k)) && known[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
@@ -321,12 +321,12 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   std::size_t newSlots = 0, waiting = 0;
   for (std::size_t i = start; i < n; ++i) {
     bool anyKnown = false;
-    newSlots += !hasSlot(list_.Items[i]);
-    waiting += needOf(list_.Items[i], anyKnown) != 0;
+    newSlots += !hasSlot(list_.Items()[i]);
+    waiting += needOf(list_.Items()[i], anyKnown) != 0;
   }
   // Room for the slots of the whole run at once: a pass's worth at a time
   // would move every slot again with each pass.
-  list_.CheckSumInfos.reserve(list_.CheckSumInfos.size() + newSlots);
+  list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
   pass.WorkList.reserve(std::min(waiting, limit));
   // A pass continuing a run counts on from the run's earlier passes.
   const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
@@ -338,24 +338,22 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
     const std::int64_t upper = last ? 0 : kCheckSumPassBounds[band];
     bool another = false;
     for (std::size_t i = start; i < n && pass.WorkList.size() < limit; ++i) {
-      TFileListViewItem& item = list_.Items[i];
+      const TFileListViewItem& item = list_.Items()[i];
       const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
       if (!last && size >= upper) another = true;
       if (size < lower || (!last && size >= upper)) continue;
       bool anyKnown = false;
       const std::uint8_t need = needOf(item, anyKnown);
       if (!need) continue;
-      if (!hasSlot(item)) {
-        list_.CheckSumInfos.emplace_back();
-        item.SetCheckSumInfoIndex(static_cast<std::int32_t>(list_.CheckSumInfos.size() - 1));
-      }
-      const std::int32_t slot = item.CheckSumInfoIndex();
+      const std::int32_t slot =
+          hasSlot(item) ? item.CheckSumInfoIndex()
+                        : list_.Entries().SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
       // The whole slot is carried: the hand-over replaces it, and the texts
       // of hidden columns must survive that.
       pass.WorkList.push_back(
           {item.FullPath, slot, need,
            anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(
-                          list_.CheckSumInfos[static_cast<std::size_t>(slot)])
+                          *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
                     : nullptr});
     }
     if (!another || pass.WorkList.size() >= limit) break;
@@ -372,8 +370,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
     TFileListReaderThreads::RunPass(
         pass, defaultReaders_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
           for (auto& [slot, sums] : b.CheckSums)
-            if (static_cast<std::size_t>(slot) < list_.CheckSumInfos.size())
-              list_.CheckSumInfos[static_cast<std::size_t>(slot)] = std::move(sums);
+            if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
         });
     return nothingToRead();
   }
@@ -390,15 +387,19 @@ void TFileListReadingOut::StartPass(TReaderPass pass) {
 void TFileListReadingOut::ReadFolderInfo() {
   TFileListViewFileSystem defaultFs;
   TFileListViewFileSystem& fs = list_.FileSystem ? *list_.FileSystem : defaultFs;
-  for (TFileListViewItem& item : list_.Items) {
+  for (std::int32_t i = 0; i < list_.GetItemCount(); ++i) {
+    const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(i)];
     if (item.Category != fcFolder || item.FolderInfoIndex() != -2) continue;
     TFileListViewDirStatistics stats;
     // A folder that cannot be counted keeps its marker and is tried again.
     if (!fs.GetDirStatistics(item.FullPath, stats)) continue;
-    item.SetFolderInfoIndex(list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
-                                                stats.FolderCountAll, stats.FolderCountDirect,
-                                                stats.Deepness));
-    item.Size = stats.TotalSize;
+    const std::int32_t slot =
+        list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect, stats.FolderCountAll,
+                            stats.FolderCountDirect, stats.Deepness);
+    list_.Entries().Change(i, [&](TFileListViewItem& it) {
+      it.SetFolderInfoIndex(slot);
+      it.Size = stats.TotalSize;
+    });
   }
 }
 

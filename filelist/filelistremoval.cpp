@@ -14,13 +14,13 @@ void DeletionDone(TFileListModel& list) {
 
 // The row each entry shows, -1 for none.
 std::vector<std::int32_t> RowsOfEntries(const TFileListModel& list) {
-  std::vector<std::int32_t> rows(list.Items.size(), -1);
+  std::vector<std::int32_t> rows(list.Items().size(), -1);
   const std::int32_t announced = list.AnnouncedRowCount();
   if (list.FilterOn) {
     const auto shown =
-        std::min<std::size_t>(list.FilteredIndexes.size(), static_cast<std::size_t>(announced));
+        std::min<std::size_t>(list.FilteredIndexes().size(), static_cast<std::size_t>(announced));
     for (std::size_t r = 0; r < shown; ++r) {
-      const std::int32_t e = list.FilteredIndexes[r];
+      const std::int32_t e = list.FilteredIndexes()[r];
       if (e >= 0 && static_cast<std::size_t>(e) < rows.size())
         rows[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(r);
     }
@@ -38,22 +38,13 @@ void RemoveWhere(TFileListModel& list,
   if (list.CommandsRefused()) return;
   const std::vector<std::int32_t> rows = RowsOfEntries(list);
   list.ResetRows([&] {
-    std::size_t keep = 0;
-    const std::size_t n = list.Items.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      TFileListViewItem& item = list.Items[i];
-      const auto index = static_cast<std::int32_t>(i);
+    list.Entries().RemoveIf([&](std::int32_t index, const TFileListViewItem& item) {
+      const auto i = static_cast<std::size_t>(index);
       bool del = remove(index, rows[i]);
       if (del && list.OnDeleteItem) list.OnDeleteItem(rows[i], index, item.ID, del);
-      if (del) {
-        if (list.CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
-        continue;
-      }
-      if (keep != i) list.Items[keep] = std::move(item);
-      ++keep;
-    }
-    list.Items.resize(keep);
-    list.RebuildDuplicateIndex();
+      if (del && list.CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
+      return del;
+    });
     if (clearSelection && list.Sink) list.Sink->clearSelection();
   });
   DeletionDone(list);
@@ -102,8 +93,8 @@ void RemoveAll(TFileListModel& list) {
   if (list.CommandsRefused()) return;
   list.ResetRows([&] {
     if (list.CollectFilesRemoved)
-      for (const TFileListViewItem& item : list.Items) list.RemovedPaths.push_back(item.FullPath);
-    list.Items.clear();
+      for (const TFileListViewItem& item : list.Items()) list.RemovedPaths.push_back(item.FullPath);
+    list.Entries().Clear();
   });
   DeletionDone(list);
 }
@@ -112,7 +103,7 @@ void RemoveItemsByKind(TFileListModel& list, bool removeFiles, bool removeFolder
   RemoveWhere(
       list,
       [&](std::int32_t i, std::int32_t) {
-        return list.Items[static_cast<std::size_t>(i)].IsFolder ? removeFolders : removeFiles;
+        return list.Items()[static_cast<std::size_t>(i)].IsFolder ? removeFolders : removeFiles;
       },
       false);
 }
@@ -129,7 +120,7 @@ void RemoveNonexistent(TFileListModel& list) {
   RemoveWhere(
       list,
       [&](std::int32_t i, std::int32_t) {
-        const TFileListViewItem& item = list.Items[static_cast<std::size_t>(i)];
+        const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(i)];
         return !fs.Exists(item.FullPath, item.IsFolder);
       },
       false);
@@ -139,7 +130,7 @@ void RemoveByStatus(TFileListModel& list, std::int32_t status, bool sameStatus) 
   RemoveWhere(
       list,
       [&](std::int32_t i, std::int32_t) {
-        return (list.Items[static_cast<std::size_t>(i)].Status == status) == sameStatus;
+        return (list.Items()[static_cast<std::size_t>(i)].Status == status) == sameStatus;
       },
       false);
 }

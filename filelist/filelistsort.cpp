@@ -19,7 +19,7 @@ namespace {
 // there end the computation.
 bool Told(const TFileListSortProgress& progress, const TFileListModel& list, std::size_t i, std::size_t n) {
   if (!progress || i % 4096 != 0) return true;
-  return progress(static_cast<std::int64_t>(i), 2 * static_cast<std::int64_t>(n)) && list.Items.size() == n;
+  return progress(static_cast<std::int64_t>(i), 2 * static_cast<std::int64_t>(n)) && list.Items().size() == n;
 }
 
 template <class Key>
@@ -43,7 +43,7 @@ bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
     return false;
   if (column == flvColCustomInt && (customIndex < 0 || customIndex >= list.CustomIntColumnCount))
     return false;
-  const std::size_t n = list.Items.size();
+  const std::size_t n = list.Items().size();
   keys = TFileListSortKeys();
   const TColumnProperties& p = ColumnProperties(column);
   const TFetchDynamicColumnContent* fetch = fetchDynamic ? &fetchDynamic : nullptr;
@@ -113,12 +113,12 @@ namespace {
 void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
               bool descending, const TFetchDynamicColumnContent& fetchDynamic,
               const TFileListSortProgress& progress) {
-  if (list.Items.size() < 2 || list.CommandsRefused()) return;
-  const std::size_t count = list.Items.size();
-  const std::uint64_t epoch = list.Epoch;
+  if (list.Items().size() < 2 || list.CommandsRefused()) return;
+  const std::size_t count = list.Items().size();
+  const std::uint64_t epoch = list.Entries().Epoch();
   // The loop turns inside progress: whatever changed the entries then
   // makes the keys stale.
-  auto unchanged = [&] { return list.Items.size() == count && list.Epoch == epoch && !list.CommandsRefused(); };
+  auto unchanged = [&] { return list.Items().size() == count && list.Entries().Epoch() == epoch && !list.CommandsRefused(); };
   TFileListSortKeys keys;
   if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) return;
   std::vector<std::int32_t> order;
@@ -138,37 +138,18 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   const auto n = static_cast<std::int32_t>(order.size());
   std::vector<std::int32_t> newPosition(order.size());
   for (std::int32_t k = 0; k < n; ++k) newPosition[static_cast<std::size_t>(order[k])] = k;
-  // In place, cycle by cycle: no second item array at a million entries.
-  auto permute = [&] {
-    std::vector<bool> placed(order.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-      if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
-      TFileListViewItem held = std::move(list.Items[start]);
-      std::size_t at = start;
-      for (;;) {
-        placed[at] = true;
-        const auto from = static_cast<std::size_t>(order[at]);
-        if (from == start) {
-          list.Items[at] = std::move(held);
-          break;
-        }
-        list.Items[at] = std::move(list.Items[from]);
-        at = from;
-      }
-    }
-    list.DuplicateFilter.Renumber(newPosition);
-  };
+  auto permute = [&] { list.Entries().Reorder(order); };
 
   // The rows are the same set after the sort only when every row the view
   // knows is current; otherwise (entries not yet announced) a reset.
   const std::int32_t rows = list.AnnouncedRowCount();
-  const TIntArray oldFiltered = list.FilteredIndexes;
+  const TIntArray oldFiltered = list.FilteredIndexes();
   bool sameRows = rows == n;
   if (list.FilterOn) {
     ComputeFilteredIndexes(list);
-    sameRows = list.FilteredIndexes == oldFiltered &&
+    sameRows = list.FilteredIndexes() == oldFiltered &&
                static_cast<std::int32_t>(oldFiltered.size()) == rows;
-    list.FilteredIndexes = oldFiltered;  // the view still shows the old rows
+    list.Entries().SetFilteredIndexes(oldFiltered);  // the view still shows the old rows
   }
   if (!sameRows) {
     list.ResetRows(permute);
@@ -179,8 +160,8 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     if (list.FilterOn) {
       ComputeFilteredIndexes(list);
       std::vector<std::int32_t> rowOfEntry(static_cast<std::size_t>(n), -1);
-      for (std::size_t r = 0; r < list.FilteredIndexes.size(); ++r)
-        rowOfEntry[static_cast<std::size_t>(list.FilteredIndexes[r])] = static_cast<std::int32_t>(r);
+      for (std::size_t r = 0; r < list.FilteredIndexes().size(); ++r)
+        rowOfEntry[static_cast<std::size_t>(list.FilteredIndexes()[r])] = static_cast<std::int32_t>(r);
       for (std::int32_t r = 0; r < rows; ++r)
         oldRowToNewRow[static_cast<std::size_t>(r)] =
             rowOfEntry[static_cast<std::size_t>(newPosition[static_cast<std::size_t>(oldFiltered[static_cast<std::size_t>(r)])])];
@@ -197,7 +178,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
 
 void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
           bool descending, const TFetchDynamicColumnContent& fetchDynamic) {
-  if (list.Items.size() < 2 || list.CommandsRefused()) return;
+  if (list.Items().size() < 2 || list.CommandsRefused()) return;
   if (!list.RunLongWork) {
     SortWith(list, column, customIndex, descending, fetchDynamic, {});
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "core/basic.h"
 #include "core/datetime.h"
@@ -57,7 +58,6 @@ void ClearAll(TFileListModel& list) {
     list.EmptyList();
     list.VisibleColumns.clear();
     list.ColumnOrder.clear();
-    list.FilteredIndexes.clear();
     list.RecentlyAdded.clear();
   });
   list.RebuildHeader(true, true, true);
@@ -137,18 +137,14 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
   std::vector<std::int32_t> positions(entries);
   std::sort(positions.begin(), positions.end());
   list.ResetRows([&] {
-    std::vector<TFileListViewItem> moved;
-    moved.reserve(order.size());
-    for (std::int32_t k : order) moved.push_back(std::move(list.Items[static_cast<std::size_t>(entries[static_cast<std::size_t>(k)])]));
+    std::vector<std::int32_t> whole(static_cast<std::size_t>(list.GetItemCount()));
+    std::iota(whole.begin(), whole.end(), 0);
     for (std::size_t k = 0; k < positions.size(); ++k)
-      list.Items[static_cast<std::size_t>(positions[k])] = std::move(moved[k]);
-    if (list.FilterOn) {
-      // The filter view shows the same entries at their new places.
-      std::vector<std::int32_t> newFiltered(positions);
-      list.FilteredIndexes.assign(newFiltered.begin(), newFiltered.end());
-    }
+      whole[static_cast<std::size_t>(positions[k])] = entries[static_cast<std::size_t>(order[k])];
+    list.Entries().Reorder(whole);
+    // The filter view shows the same entries at their new places.
+    if (list.FilterOn) list.Entries().SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
   });
-  list.RebuildDuplicateIndex();
   if (list.Sink) list.Sink->clearSelection();
   return true;
 }
@@ -259,7 +255,7 @@ std::vector<bool> PopUpVisibility(const TFileListModel& list, const std::vector<
 
 std::vector<bool> StatusesPresent(const TFileListModel& list) {
   std::vector<bool> present(list.StatusTexts.size(), false);
-  for (const auto& item : list.Items)
+  for (const auto& item : list.Items())
     if (item.Status >= 0 && static_cast<std::size_t>(item.Status) < present.size())
       present[static_cast<std::size_t>(item.Status)] = true;
   return present;
@@ -269,7 +265,7 @@ std::vector<bool> StatusesPresent(const TFileListModel& list) {
 
 std::string GetContainingFolder(const TFileListModel& list, std::int32_t index) {
   if (!ValidItem(list, index)) return {};
-  std::string path = list.Items[static_cast<std::size_t>(index)].FullPath;
+  std::string path = list.Items()[static_cast<std::size_t>(index)].FullPath;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return {};
@@ -278,7 +274,7 @@ std::string GetContainingFolder(const TFileListModel& list, std::int32_t index) 
 
 bool ItemMatchesFilter(TFileListModel& list, std::int32_t index) {
   if (!ValidItem(list, index)) return false;
-  const TFileListViewItem& item = list.Items[static_cast<std::size_t>(index)];
+  const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
   if (item.IsFolder ? !list.AddFolders : !list.AddFiles) return false;
   if (!list.FileNameFilter.AllowAllNames && !list.FileNameFilter.Matches(item.FullPath)) return false;
   if (!item.IsFolder && !list.FileExtensionFilter.AllowAllExtensions &&
@@ -321,7 +317,7 @@ TFileListViewCellInfo MakeCellInfo(const TFileListModel& list, std::int32_t row,
   if (row < 0 || row >= list.AnnouncedRowCount() || item < 0) return c;
   c.ItemIndex = row;
   c.ListItem = row;
-  c.ItemID = list.Items[static_cast<std::size_t>(item)].ID;
+  c.ItemID = list.Items()[static_cast<std::size_t>(item)].ID;
   std::int32_t ci = -1;
   const TFileListViewColumnInfo* info = VisibleColumnInfo(list, position, &ci);
   if (!info) return c;
@@ -398,13 +394,12 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
   const TFileListViewColumnInfo* info = VisibleColumnInfo(list, position);
   const std::int32_t index = RowToItemIndex(list, row);
   if (!info || !ValidItem(list, index)) return false;
-  TFileListViewItem& item = list.Items[static_cast<std::size_t>(index)];
+  const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
   const std::int32_t k = info->CustomIndex;
   if (info->ColumnType == flvColCustomStr) {
     if (k < 0 || k >= list.CustomStrColumnCount || static_cast<std::size_t>(k) >= item.CustomStrings.size())
       return false;
-    item.CustomStrings[static_cast<std::size_t>(k)] = value;
-    return true;
+    return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomStrings[static_cast<std::size_t>(k)] = value; });
   }
   if (info->ColumnType == flvColCustomInt) {
     if (k < 0 || k >= list.CustomIntColumnCount || static_cast<std::size_t>(k) >= item.CustomInts.size())
@@ -416,8 +411,7 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
     if (!t.empty() && *first == '+') ++first;
     const auto [ptr, ec] = std::from_chars(first, last, n);
     if (t.empty() || ec != std::errc() || ptr != last) return false;
-    item.CustomInts[static_cast<std::size_t>(k)] = n;
-    return true;
+    return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomInts[static_cast<std::size_t>(k)] = n; });
   }
   return false;
 }

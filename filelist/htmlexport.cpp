@@ -262,7 +262,7 @@ class THtmlSink : public TExportSink {
   }
   void Row(const TExportRow& r) override {
     const std::string* path =
-        e_.NameLinkHTML ? &list_.Items[static_cast<std::size_t>(r.Item)].FullPath : nullptr;
+        e_.NameLinkHTML ? &list_.Items()[static_cast<std::size_t>(r.Item)].FullPath : nullptr;
     w_.Row(r.Cells, path);
     out_.Check();
   }
@@ -297,7 +297,7 @@ class THtmlSink : public TExportSink {
 
 bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
                      const TExportProgress& progress, const FormatSettings& fs) {
-  if (list.Items.empty()) return true;
+  if (list.Items().empty()) return true;
   THtmlSink sink(list, out, fs);
   return StreamExport(list, sink, progress, fs);
 }

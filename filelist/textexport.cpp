@@ -382,7 +382,7 @@ TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
 
 bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                          const TExportProgress& progress, const FormatSettings& fs, bool isolate) {
-  if (list.Items.empty()) return true;
+  if (list.Items().empty()) return true;
   switch (mode) {
     case kExportModeTXT: {
       TTxtSink sink(

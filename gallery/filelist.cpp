@@ -30,7 +30,6 @@ std::unique_ptr<TFileListView> MakeList() {
     const bool folder = name.find('.') == std::string::npos;
     TFileListViewItem it;
     it.FullPath = "/home/anna/Documents/" + name + (folder ? "/" : "");
-    it.NameOffset = static_cast<std::uint32_t>(std::string("/home/anna/Documents/").size());
     it.IsFolder = folder;
     it.Size = folder ? 0 : 1000 + static_cast<std::int64_t>(i) * 73421;
     it.Date = 45500.25 + i * 1.5;
@@ -39,7 +38,7 @@ std::unique_ptr<TFileListView> MakeList() {
     it.Category = folder ? 0 : 1 + i % 12;
     it.IconIndex = folder ? view->SystemIcons().GetFolderIconIndex(QDir::tempPath().toStdString())
                           : view->SystemIcons().GetFileIconIndex(it.FullPath);
-    list.Items.push_back(it);
+    list.Entries().Append(it);
   }
   list.RefreshItemCount();
   return view;
@@ -117,7 +116,7 @@ void AddFileList(Gallery& g) {
     auto view = MakeList();
     TFileListModel& list = view->List();
     list.CustomStrColumnCount = 1;
-    for (auto& it : list.Items) it.CustomStrings = {"Reviewed"};
+    list.Entries().ChangeEach([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},
                        true, true);
     list.SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColSize, 0}});

@@ -40,12 +40,9 @@ std::unique_ptr<QWidget> MainWindow(int language, std::int32_t format) {
     for (const char* path :
          {"/home/user/Documents/report 2024.odt", "/home/user/Music/Tom & Jerry.mp3",
           "/home/user/Pictures/\xC3\x84rger.png", "/home/user/Downloads/setup-notes.txt"}) {
-      TFileListViewItem item;
-      item.FullPath = path;
-      item.NameOffset = static_cast<std::uint32_t>(item.FullPath.rfind('/') + 1);
+      TFileListViewItem& item = list.Entries().AppendPath(path);
       item.Size = 123456;
       item.Category = 1;
-      list.Items.push_back(item);
     }
     list.RefreshItemCount();
   });

@@ -41,7 +41,7 @@ QVariant TFileListTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
   const std::int32_t item = RowToItemIndex(list_, index.row());
   if (item < 0) return {};
-  const TFileListViewItem& it = list_.Items[static_cast<std::size_t>(item)];
+  const TFileListViewItem& it = list_.Items()[static_cast<std::size_t>(item)];
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(cells_.RowCellText(index.row(), index.column()));
@@ -67,8 +67,8 @@ bool TFileListTableModel::setData(const QModelIndex& index, const QVariant& valu
     return false;
   const std::int32_t item = RowToItemIndex(list_, index.row());
   if (item < 0) return false;
-  list_.Items[static_cast<std::size_t>(item)].Checked =
-      value.value<Qt::CheckState>() == Qt::Checked;
+  const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
+  list_.Entries().Change(item, [checked](TFileListViewItem& it) { it.Checked = checked; });
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }

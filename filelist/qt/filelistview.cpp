@@ -172,10 +172,13 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   };
   model_->CellTexts().OnFetchDynamicColumnContent = [this](std::int32_t item, std::int32_t fetchId) {
     if (!OnFetchDynamicColumnContent || item < 0 || item >= list_->GetItemCount()) return std::string("?");
-    TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+    const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
     std::int32_t id = it.ID;
     std::string text = OnFetchDynamicColumnContent(item, fetchId, it.FullPath, id);
-    it.ID = id;
+    // Painted once per cell: the entry is changed only when the handler
+    // gave it another number.
+    const TFileListViewItem* now = list_->Entries().Find(item);
+    if (now && now->ID != id) list_->Entries().Change(item, [id](TFileListViewItem& e) { e.ID = id; });
     return text;
   };
 
@@ -440,7 +443,7 @@ void TFileListView::RelaySelection(const QItemSelection& range, bool selected, i
       --budget;
       const std::int32_t item = RowToItemIndex(*list_, row);
       if (item < 0) continue;
-      const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+      const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
       OnSelectFileListItem(row, selected, item, it.ID, it.FullPath);
     }
   }
@@ -503,8 +506,8 @@ void TFileListView::mousePressEvent(QMouseEvent* event) {
   if (!idx.isValid() || !CheckRect(idx.row()).contains(pos)) return;
   const std::int32_t item = RowToItemIndex(*list_, idx.row());
   if (item < 0) return;
-  TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
-  it.Checked = !it.Checked;
+  list_->Entries().Change(item, [](TFileListViewItem& e) { e.Checked = !e.Checked; });
+  const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
   if (OnCheckItem) OnCheckItem(idx.row(), it.Checked, item, it.ID, it.FullPath);
   viewport()->update();
 }
@@ -528,7 +531,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
   const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;
   if (!editor && list_->OpenFileOnDoubleClick && item >= 0) OpenEntry(item);
   if (OnDblClickItem && item >= 0) {
-    const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(item)];
+    const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
     OnDblClickItem(row, item, it.ID, it.FullPath);
   }
   if (!editor) QTreeView::mouseDoubleClickEvent(event);
@@ -549,7 +552,7 @@ void TFileListView::startDrag(Qt::DropActions) {
   mime->setData(RowsMimeType(), DragToken());
   QList<QUrl> urls;
   urls.reserve(static_cast<qsizetype>(items.size()));
-  for (std::int32_t i : items) urls << QUrl::fromLocalFile(ToQString(list_->Items[static_cast<std::size_t>(i)].FullPath));
+  for (std::int32_t i : items) urls << QUrl::fromLocalFile(ToQString(list_->Items()[static_cast<std::size_t>(i)].FullPath));
   mime->setUrls(urls);
   auto* drag = new QDrag(this);
   drag->setMimeData(mime);
@@ -606,7 +609,7 @@ void TFileListView::dropEvent(QDropEvent* event) {
 
 void TFileListView::OpenEntry(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
-  const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(index)];
+  const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
   TFileListViewFileSystem fallback;
   TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
   if (!fs.Exists(it.FullPath, it.IsFolder)) return;
@@ -637,7 +640,7 @@ void TFileListView::OpenContainingFolders() {
 
 void TFileListView::ShowEntryProperties(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
-  const TFileListViewItem& it = list_->Items[static_cast<std::size_t>(index)];
+  const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
   if (Shell().Properties(it.FullPath)) return;
   // No file manager takes the call: what the list knows of the entry.
   std::string text = it.FullPath + "\n";
@@ -655,7 +658,7 @@ void TFileListView::CopySelectedToClipboard() {
   if (list_->CommandsRefused()) return;
   TStrArray paths;
   for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows()))
-    paths.push_back(list_->Items[static_cast<std::size_t>(i)].FullPath);
+    paths.push_back(list_->Items()[static_cast<std::size_t>(i)].FullPath);
   if (!paths.empty()) CopyFilesToClipboard(paths, kClipboardDropList);
 }
 
@@ -844,8 +847,8 @@ bool TFileListView::GetSelectedItemInfo(std::string& path, std::int32_t& id, std
   }
   const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;
   if (item < 0) return false;
-  path = list_->Items[static_cast<std::size_t>(item)].FullPath;
-  id = list_->Items[static_cast<std::size_t>(item)].ID;
+  path = list_->Items()[static_cast<std::size_t>(item)].FullPath;
+  id = list_->Items()[static_cast<std::size_t>(item)].ID;
   index = item;
   return true;
 }

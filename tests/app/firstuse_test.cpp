@@ -79,7 +79,7 @@ class FirstUse : public ::testing::Test {
 
   static std::vector<std::int64_t> Sizes(Tprog& w) {
     std::vector<std::int64_t> sizes;
-    for (const auto& item : w.List().Items) sizes.push_back(item.Size);
+    for (const auto& item : w.List().Items()) sizes.push_back(item.Size);
     return sizes;
   }
 };
@@ -209,7 +209,7 @@ TEST_F(FirstUse, SortArrowFollowsTheOrderAfterAdding) {
   ASSERT_TRUE(h->isSortIndicatorShown());
   Drop(*w, {file("gg.txt", 10)});
   EXPECT_FALSE(h->isSortIndicatorShown());
-  EXPECT_EQ(w->List().Items.back().Name(), "gg.txt");
+  EXPECT_EQ(w->List().Items().back().Name(), "gg.txt");
 }
 
 // A column the user widened keeps its width through a language switch and

@@ -22,6 +22,7 @@
 #include "filelist/textexport.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/file_items.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 
@@ -37,14 +38,8 @@ class LongWorkTest : public ::testing::Test {
   void SetUp() override { test::AppEnv::ClearSettings(); }
 
   static void Fill(TFileListModel& list, int rows) {
-    for (int i = 0; i < rows; ++i) {
-      TFileListViewItem item;
-      item.FullPath = "/data/folder/file " + std::to_string(i) + ".txt";
-      item.NameOffset = 13;
-      item.Size = i;
-      item.Category = 1;
-      list.Items.push_back(item);
-    }
+    for (int i = 0; i < rows; ++i)
+      list.Entries().Append(test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
     list.RefreshItemCount();
   }
   // Acts on the progress window once it is up (polled from the loop).
@@ -187,7 +182,7 @@ TEST_F(LongWorkTest, APreviewBuildGivesWayToANewerRequest) {
   w.memo_preview->SetText("shown before");
   bool stopped = false;
   QTimer::singleShot(0, [&] {
-    w.List().Items[0].FullPath = "/data/folder/renamed.txt";
+    w.List().Entries().Change(0, [](TFileListViewItem& it) { it.FullPath = "/data/folder/renamed.txt"; });
     w.RequestPreview();
     stopped = current && current->Aborted();
   });

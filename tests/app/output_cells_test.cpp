@@ -399,7 +399,7 @@ TEST_F(OutputCellsTest, EveryCellOfEveryFormatAsItsClientReadsIt) {
       if (f.CaptionRow) want.push_back({"Name", "Format", "Size", "Modified"});
       // The list keeps the order of the drop.
       for (std::int32_t i = 0; i < list.GetItemCount(); ++i) {
-        const std::string& full = list.Items[static_cast<std::size_t>(i)].FullPath;
+        const std::string& full = list.Items()[static_cast<std::size_t>(i)].FullPath;
         const auto it = std::find_if(Files().begin(), Files().end(),
                                      [&](const FixtureFile& x) { return dir.file(x.Name) == full; });
         ASSERT_NE(it, Files().end()) << full;
@@ -427,7 +427,7 @@ TEST_F(OutputCellsTest, EveryCellOfEveryFormatAsItsClientReadsIt) {
       if (model->headerData(c, Qt::Horizontal).toString() == "Modified") modifiedColumn = c;
     ASSERT_GE(modifiedColumn, 0);
     for (int r = 0; r < model->rowCount(); ++r) {
-      const std::string full = list.Items[static_cast<std::size_t>(r)].FullPath;
+      const std::string full = list.Items()[static_cast<std::size_t>(r)].FullPath;
       const auto it = std::find_if(Files().begin(), Files().end(),
                                    [&](const FixtureFile& x) { return dir.file(x.Name) == full; });
       EXPECT_EQ(test::S(model->data(model->index(r, modifiedColumn)).toString()),

@@ -51,7 +51,7 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   constexpr int kRows = 100000;
   TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    list.Items.push_back(
+    list.Entries().Append(
         test::Entry("/home/user/Documents/projects/report " + std::to_string(i) + ".txt", 1000 + i, 1));
   }
   list.RefreshItemCount();

@@ -642,7 +642,7 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   TFileListModel& list = w.List();
   const int rows = kPreviewImageRowCap * 3;
   for (int i = 0; i < rows; ++i) {
-    list.Items.push_back(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
+    list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
   }
   list.RefreshItemCount();
   for (std::int32_t format : {sfPNG, sfPrint}) {

@@ -541,10 +541,10 @@ TEST_F(ProgEvents, EveryWayOfAddingCountsAndReadsTheNewEntries) {
     ASSERT_EQ(w.List().GetItemCount(), step.Count);
     EXPECT_EQ(S(w.la_files_caption->text()), SprText(10) + " (" + std::to_string(step.Count) + ")");  // "Files"
     EXPECT_GT(w.PreviewBuilds, before);
-    for (const TFileListViewItem& item : w.List().Items) {
+    const auto& sums = w.List().Entries().Infos<TFileListViewCheckSumInfo>();
+    for (const TFileListViewItem& item : w.List().Items()) {
       ASSERT_GE(item.CheckSumInfoIndex(), 0) << item.FullPath;
-      EXPECT_EQ(w.List().CheckSumInfos.at(static_cast<std::size_t>(item.CheckSumInfoIndex()))[0].size(), 32u)
-          << item.FullPath;
+      EXPECT_EQ(sums.at(static_cast<std::size_t>(item.CheckSumInfoIndex()))[0].size(), 32u) << item.FullPath;
     }
   }
 }

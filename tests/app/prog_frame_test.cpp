@@ -462,7 +462,7 @@ class WorkingFolder {
 TStrArray ListedPaths(Tprog& w) {
   TStrArray paths;
   for (std::int32_t i = 0; i < w.List().GetItemCount(); ++i)
-    paths.push_back(w.List().Items[i].FullPath);
+    paths.push_back(w.List().Items()[i].FullPath);
   return paths;
 }
 

@@ -39,7 +39,7 @@ void ImportLines(TFileListModel& list, const std::string& path) {
 
 std::vector<std::string> Paths(const TFileListModel& list) {
   std::vector<std::string> out;
-  for (const auto& item : list.Items) out.push_back(item.FullPath);
+  for (const auto& item : list.Items()) out.push_back(item.FullPath);
   return out;
 }
 
@@ -112,9 +112,9 @@ TEST_F(AddingTree, TheAddingEndLeavesLittleUnusedRecordCapacity) {
   for (int i = 0; i < 300; ++i) test::WriteFile(r_ + "/many/f" + std::to_string(i), "");
   list_.AddItem(r_ + "/many", true);
   ASSERT_EQ(list_.GetItemCount(), 300);
-  EXPECT_EQ(list_.Items.capacity(), 300u + 300 / 16);
+  EXPECT_EQ(list_.Items().capacity(), 300u + 300 / 16);
   list_.AddItem(r_ + "/a.txt", true);
-  EXPECT_EQ(list_.Items.capacity(), 300u + 300 / 16);
+  EXPECT_EQ(list_.Items().capacity(), 300u + 300 / 16);
 }
 
 TEST_F(AddingTree, SingleFileNameAndTextFilters) {
@@ -142,14 +142,14 @@ TEST_F(AddingTree, SingleFileNameAndTextFilters) {
   list_.FileNameFilter.SetFilter("", false, true);
   list_.AddOnlyTextFiles = true;
   list_.AddFolder(r_);
-  for (const auto& item : list_.Items) EXPECT_NE(item.Name(), "bin.dat");
+  for (const auto& item : list_.Items()) EXPECT_NE(item.Name(), "bin.dat");
 }
 
 TEST_F(AddingTree, EntryFields) {
   list_.ReadOutDates = true;
   list_.SaveBaseDir = true;
   ASSERT_EQ(list_.AddItem(r_ + "/b.TXT", false), 0);
-  const TFileListViewItem& it = list_.Items[0];
+  const TFileListViewItem& it = list_.Items()[0];
   struct stat st {};
   ASSERT_EQ(stat((r_ + "/b.TXT").c_str(), &st), 0);
   EXPECT_EQ(it.Name(), "b.TXT");
@@ -168,23 +168,23 @@ TEST_F(AddingTree, EntryFields) {
 
   list_.ReadOutDates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);
-  EXPECT_EQ(list_.Items[1].Modified(), 0);
-  EXPECT_GT(list_.Items[1].Date, 0);
-  EXPECT_GT(list_.Items[1].ModifiedUnix, 0);
+  EXPECT_EQ(list_.Items()[1].Modified(), 0);
+  EXPECT_GT(list_.Items()[1].Date, 0);
+  EXPECT_GT(list_.Items()[1].ModifiedUnix, 0);
 }
 
 TEST_F(AddingTree, AudioSlotsByExtensionList) {
   list_.ReadOutAudioInfo = true;
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 0);
-  EXPECT_EQ(list_.Items[0].Category, 3);
-  EXPECT_EQ(list_.Items[0].AudioInfoIndex(), -1);  // AAC is not in the list
+  EXPECT_EQ(list_.Items()[0].Category, 3);
+  EXPECT_EQ(list_.Items()[0].AudioInfoIndex(), -1);  // AAC is not in the list
   ASSERT_EQ(list_.AddItem(r_ + "/Band - Song.mp3", false), 1);
-  EXPECT_EQ(list_.Items[1].AudioInfoIndex(), 0);
-  EXPECT_EQ(list_.AudioInfos[0].Artist, "Band");  // deferred: the name guess
+  EXPECT_EQ(list_.Items()[1].AudioInfoIndex(), 0);
+  EXPECT_EQ(list_.Entries().Infos<TFileListViewAudioInfo>()[0].Artist, "Band");  // deferred: the name guess
   list_.ReadOutAudioInfo = false;
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 2);
-  EXPECT_EQ(list_.Items[2].AudioInfoIndex(), -2);
-  EXPECT_EQ(list_.Items[2].TextInfoIndex(), -1);
+  EXPECT_EQ(list_.Items()[2].AudioInfoIndex(), -2);
+  EXPECT_EQ(list_.Items()[2].TextInfoIndex(), -1);
   list_.ReadOutTextInfo = true;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), -1);  // folders: AddFolders off
 }
@@ -196,7 +196,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   std::vector<std::string> got = Paths(list_);
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, want);
-  EXPECT_EQ(list_.Items[0].BaseDirIndex, -1);  // SaveBaseDir off
+  EXPECT_EQ(list_.Items()[0].BaseDirIndex, -1);  // SaveBaseDir off
 
   // A vetoed folder is still searched.
   list_.EmptyList();
@@ -210,7 +210,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   std::sort(got.begin(), got.end());
   want = {r_ + "/sub/c.txt", r_ + "/sub/deeper", r_ + "/sub/deeper/d.md"};
   EXPECT_EQ(got, want);
-  for (const auto& item : list_.Items) EXPECT_EQ(list_.GetBaseDir(item), r_ + "/sub");
+  for (const auto& item : list_.Items()) EXPECT_EQ(list_.GetBaseDir(item), r_ + "/sub");
 
   // A folder entry: DIR, category 0, uncounted without statistics.
   struct NoStatsFs : TFileListViewFileSystem {
@@ -221,7 +221,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   list_.AddFilesFromFolders = false;
   const std::int64_t index = list_.AddItem(r_ + "/sub/", false);
   ASSERT_GE(index, 0);
-  const TFileListViewItem& folder = list_.Items[static_cast<std::size_t>(index)];
+  const TFileListViewItem& folder = list_.Items()[static_cast<std::size_t>(index)];
   EXPECT_TRUE(folder.IsFolder);
   EXPECT_EQ(folder.Ext(), "DIR");
   EXPECT_EQ(folder.Category, 0);
@@ -244,13 +244,13 @@ TEST_F(AddingTree, FolderStatistics) {
   list_.AddFolders = true;
   list_.AddFilesFromFolders = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), 0);
-  EXPECT_EQ(list_.Items[0].FolderInfoIndex(), 0);
-  EXPECT_EQ(list_.Items[0].Size, 12345);
-  EXPECT_EQ(list_.FolderInfos[0].FolderCountAll, 2);
+  EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
+  EXPECT_EQ(list_.Items()[0].Size, 12345);
+  EXPECT_EQ(list_.Entries().Infos<TFileListViewFolderInfo>()[0].FolderCountAll, 2);
   list_.ReadOutFolderInfo = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub/deeper", false), 1);
-  EXPECT_EQ(list_.Items[1].FolderInfoIndex(), -2);
-  EXPECT_EQ(list_.Items[1].Size, 0);  // the search record's
+  EXPECT_EQ(list_.Items()[1].FolderInfoIndex(), -2);
+  EXPECT_EQ(list_.Items()[1].Size, 0);  // the search record's
 }
 
 TEST_F(AddingTree, FileListImportsOnceAndThenItself) {
@@ -294,14 +294,14 @@ TEST_F(AddingTree, MissingPathStillFinishes) {
   EXPECT_EQ(list_.AddItem(r_ + "/dangling", false), -1);
   ASSERT_EQ(symlink("a.txt", (r_ + "/link.txt").c_str()), 0);
   ASSERT_EQ(list_.AddItem(r_ + "/link.txt", false), 0);
-  EXPECT_EQ(list_.Items[0].Size, 6);
+  EXPECT_EQ(list_.Items()[0].Size, 6);
 }
 
 TEST_F(AddingTree, NameWithByteFFKeepsItsBytes) {
   const std::string name = r_ + "/caf\xFF\xE9.txt";
   test::WriteFile(name, "bytes\n");
   ASSERT_EQ(list_.AddItem(name, false), 0);
-  const TFileListViewItem& it = list_.Items[0];
+  const TFileListViewItem& it = list_.Items()[0];
   EXPECT_EQ(it.FullPath, name);
   EXPECT_EQ(it.Name(), "caf\xFF\xE9.txt");
   EXPECT_EQ(it.PathLength, static_cast<std::int32_t>(name.size()));  // each invalid byte one character
@@ -433,7 +433,7 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
   list_.AddFolder(r_ + "/sub/deeper");
   EXPECT_GT(attempts, 0);
   ASSERT_EQ(list_.GetItemCount(), 1);
-  EXPECT_EQ(list_.GetBaseDir(list_.Items[0]), r_ + "/sub/deeper");
+  EXPECT_EQ(list_.GetBaseDir(list_.Items()[0]), r_ + "/sub/deeper");
   EXPECT_FALSE(list_.CommandsRefused());
 }
 
@@ -459,7 +459,7 @@ TEST_F(AddingTree, FolderAddEqualsFind) {
   list_.AddFolders = true;
   list_.AddFolder(r_);
   std::set<std::string> ours;
-  for (const auto& it : list_.Items) {
+  for (const auto& it : list_.Items()) {
     std::ostringstream line;
     line << (it.IsFolder ? 'd' : 'f') << ' ' << (it.IsFolder ? 0 : it.Size) << ' ' << it.ModifiedUnix
          << ' ' << it.FullPath;
@@ -511,8 +511,8 @@ TEST_F(AddingTree, SameDatesAloneAndFound) {
   ASSERT_EQ(list_.AddItem(f, false), 0);
   list_.AddFolder(r_ + "/sub/deeper");
   ASSERT_EQ(list_.GetItemCount(), 2);
-  const TFileListViewItem& alone = list_.Items[0];
-  const TFileListViewItem& found = list_.Items[1];
+  const TFileListViewItem& alone = list_.Items()[0];
+  const TFileListViewItem& found = list_.Items()[1];
   EXPECT_EQ(alone.Modified(), found.Modified());
   EXPECT_EQ(alone.Accessed, found.Accessed);
   EXPECT_EQ(alone.Created, found.Created);
@@ -534,8 +534,8 @@ TEST_F(AddingTree, RepeatedHourKeepsUnixTimes) {
   list_.AddItem(early, false);
   list_.AddItem(late, false);
   ASSERT_EQ(list_.GetItemCount(), 2);
-  EXPECT_EQ(list_.Items[0].Date, list_.Items[1].Date);  // the same local value
-  for (const auto& it : list_.Items) {
+  EXPECT_EQ(list_.Items()[0].Date, list_.Items()[1].Date);  // the same local value
+  for (const auto& it : list_.Items()) {
     const std::string stat = Trim(test::RunCommand("stat -c %Y " + test::ShellQuote(it.FullPath)));
     EXPECT_EQ(std::to_string(it.ModifiedUnix), stat);
     EXPECT_EQ(FormatDateTimeEx("UNIX", it.Date, it.ModifiedUnix), stat);
@@ -590,18 +590,20 @@ TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   }
   EXPECT_EQ(mismatches, 0u);
   EXPECT_EQ(static_cast<std::size_t>(list.GetItemCount()), brute.size());
-  EXPECT_EQ(list.DuplicateFilter.Count(), brute.size());
-  // After a rearrangement and a rebuild the answers stay.
-  std::reverse(list.Items.begin(), list.Items.end());
-  list.Items.resize(list.Items.size() / 2);
-  list.RebuildDuplicateIndex();
+  EXPECT_EQ(list.Entries().Duplicates().Count(), brute.size());
+  // After a rearrangement and a removal the answers stay.
+  const std::int32_t count = list.GetItemCount();
+  std::vector<std::int32_t> reversed(static_cast<std::size_t>(count));
+  for (std::int32_t k = 0; k < count; ++k) reversed[static_cast<std::size_t>(k)] = count - 1 - k;
+  ASSERT_TRUE(list.Entries().Reorder(reversed));
+  list.Entries().RemoveIf([half = count / 2](std::int32_t i, const TFileListViewItem&) { return i >= half; });
   std::size_t wrong = 0;
   for (std::size_t k = 0; k < added.size(); ++k)
-    if (list.IsDuplicate(added[k]) != (k >= added.size() - list.Items.size())) ++wrong;
+    if (list.IsDuplicate(added[k]) != (k >= added.size() - list.Items().size())) ++wrong;
   EXPECT_EQ(wrong, 0u);
   // Emptied with the list: every path can be added again.
   list.RefreshItemCount();
-  list.Items.clear();
+  list.Entries().RemoveIf([](std::int32_t, const TFileListViewItem&) { return true; });
   list.RefreshItemCount();
   EXPECT_FALSE(list.IsDuplicate(added[0]));
   EXPECT_EQ(list.AddItem(added[0], false), 0);

@@ -47,12 +47,12 @@ TEST_F(CellTexts, SizeUnderEnglishAndGerman) {
       {sizeTypeBestUnit, 3, false, 1536, "1.500", "1,500"},
       {sizeTypeBestUnit, 2, true, 1099511627776LL * 3 / 2, "1.50 TB", "1,50 TB"},
   };
-  list_.Items.push_back(Entry("/a/b.txt"));
+  list_.Entries().Append(Entry("/a/b.txt"));
   for (const Row& r : rows) {
     list_.FileSizeType = r.type;
     list_.FileSizeDecimalPlaces = r.decimals;
     list_.FileSizeIncludeUnit = r.unit;
-    list_.Items[0].Size = r.bytes;
+    list_.Entries().Change(0, [&](TFileListViewItem& it) { it.Size = r.bytes; });
     EXPECT_EQ(TFileListCellTexts(list_, test::En()).CellText(0, flvColSize), r.en) << r.bytes;
     EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(0, flvColSize), r.de) << r.bytes;
   }
@@ -80,11 +80,12 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
   QB_REQUIRE_TOOL("date");
   ZoneScope zone("Europe/Berlin");
   list_.DateFormat = "dd.mm.yyyy hh:nn:ss";
-  list_.Items.push_back(Entry("/a/b.txt"));
+  list_.Entries().Append(Entry("/a/b.txt"));
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
-    TFileListViewItem& it = list_.Items[0];
-    it.Date = it.Accessed = it.Created = UnixTimeToDateTime(t);
+    list_.Entries().Change(0, [&](TFileListViewItem& it) {
+      it.Date = it.Accessed = it.Created = UnixTimeToDateTime(t);
+    });
     std::string want = test::RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) +
                                         " '+%d.%m.%Y %H:%M:%S'");
     while (!want.empty() && want.back() == '\n') want.pop_back();
@@ -94,18 +95,12 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
 }
 
 TEST_F(CellTexts, GeneralColumns) {
-  list_.Items.push_back(Entry("/home/u/music/Song.Mp3", 10));
-  list_.Items.push_back(Entry("/home/u/docs/", 0));
-  TFileListViewItem& song = list_.Items[0];
-  song.Category = 3;
-  song.PathLength = 22;
-  song.PathLevel = 3;
-  TFileListViewItem& docs = list_.Items[1];
-  docs.IsFolder = true;
-  docs.Category = 0;
-  docs.SetFolderInfoIndex(list_.AddFolderInfo(7, 2, 4, 1, 3));
-  list_.VolumeInfos.push_back({true, "DATA"});
-  docs.SetVolumeInfoIndex(0);
+  // Path length 22 and level 3 come from the path itself.
+  list_.Entries().Append(Entry("/home/u/music/Song.Mp3", 10, 3));
+  const auto docs = list_.Entries().Append(test::FolderEntry("/home/u/docs/"));
+  const auto folderSlot = list_.AddFolderInfo(7, 2, 4, 1, 3);
+  ASSERT_TRUE(list_.Entries().SetInfoIndex(docs, fikFolder, folderSlot));
+  list_.Entries().SetInfo(docs, TFileListViewVolumeInfo{true, "DATA"});
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int item;
@@ -131,7 +126,7 @@ TEST_F(CellTexts, GeneralColumns) {
 }
 
 TEST_F(CellTexts, FolderLevel) {
-  list_.Items.push_back(Entry("/home/u/music/a.mp3"));
+  list_.Entries().Append(Entry("/home/u/music/a.mp3"));
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int level;
@@ -145,17 +140,19 @@ TEST_F(CellTexts, FolderLevel) {
 }
 
 TEST_F(CellTexts, RowsMapThroughTheFilterView) {
-  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"}) list_.Items.push_back(Entry(p));
+  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"}) list_.Entries().Append(Entry(p));
   list_.SetVisibleColumnTypes({flvColName, flvColNumbering});
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.RowCellText(1, 0), "1");
   EXPECT_EQ(cells.RowCellText(1, 1), "2");
   list_.FilterOn = true;
-  list_.FilteredIndexes = {3, 1, 9, -1};
+  // Indexes naming no entry never become rows.
+  list_.Entries().SetFilteredIndexes({3, 1, 9, -1});
+  EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 1}));
   EXPECT_EQ(RowToItemIndex(list_, 0), 3);
   EXPECT_EQ(cells.RowCellText(0, 1), "4");  // numbering shows the entry's place
   EXPECT_EQ(cells.RowCellText(1, 0), "1");
-  EXPECT_EQ(RowToItemIndex(list_, 2), -1);  // stale index past the entries
+  EXPECT_EQ(RowToItemIndex(list_, 2), -1);
   EXPECT_EQ(RowToItemIndex(list_, 3), -1);
   EXPECT_EQ(RowToItemIndex(list_, 4), -1);
   EXPECT_EQ(cells.RowCellText(2, 0), "");
@@ -164,16 +161,14 @@ TEST_F(CellTexts, RowsMapThroughTheFilterView) {
 }
 
 TEST_F(CellTexts, AttributeChecksumAndStatus) {
-  list_.Items.push_back(Entry("/a/x"));
-  list_.Items.push_back(Entry("/a/y"));
-  TFileListViewItem& x = list_.Items[0];
-  x.Hidden = true;
-  x.SetAttributeInfoIndex(0);
-  list_.AttributeInfos.push_back({true, "/target", 4, -1});
+  TFileListViewItem hidden = Entry("/a/x");
+  hidden.Hidden = true;
+  const auto x = list_.Entries().Append(hidden);
+  list_.Entries().Append(Entry("/a/y"));
+  list_.Entries().SetInfo(x, TFileListViewAttributeInfo{true, "/target", 4, -1});
   TFileListViewCheckSumInfo sums;
   for (int i = 0; i < 8; ++i) sums[static_cast<std::size_t>(i)] = "sum" + std::to_string(i);
-  list_.CheckSumInfos.push_back(sums);
-  x.SetCheckSumInfoIndex(0);
+  list_.Entries().SetInfo(x, sums);
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.CellText(0, flvColAttributeHidden), "Yes");
   EXPECT_EQ(cells.CellText(0, flvColAttributeReadOnly), "No");
@@ -196,16 +191,16 @@ TEST_F(CellTexts, AttributeChecksumAndStatus) {
               {static_cast<std::int32_t>(list_.StatusTexts.size()), "?"},
               {-1, "?"}};
   for (const Row& r : rows) {
-    list_.Items[1].Status = r.status;
+    list_.Entries().Change(1, [&](TFileListViewItem& it) { it.Status = r.status; });
     EXPECT_EQ(cells.CellText(1, flvColStatus), r.want) << r.status;
   }
 }
 
 TEST_F(CellTexts, CustomColumns) {
-  list_.Items.push_back(Entry("/a/x"));
-  TFileListViewItem& x = list_.Items[0];
+  TFileListViewItem x = Entry("/a/x");
   x.CustomStrings = {"first", "second"};
   x.CustomInts = {0};
+  list_.Entries().Append(x);
   TFileListViewColumnInfo col;
   col.ColumnType = flvColCustomInt;
   col.DropDownItems = {"low", "mid", "high"};
@@ -241,7 +236,7 @@ TEST_F(CellTexts, CustomColumns) {
   };
   for (const Row& r : rows) {
     col.FormatType = r.format;
-    x.CustomInts[0] = r.value;
+    list_.Entries().Change(0, [&](TFileListViewItem& it) { it.CustomInts[0] = r.value; });
     EXPECT_EQ(cells.CellText(0, flvColCustomInt, 0, &col), r.want)
         << "format " << r.format << " value " << r.value;
   }
@@ -254,8 +249,8 @@ TEST_F(CellTexts, CustomColumns) {
 }
 
 TEST_F(CellTexts, DynamicColumn) {
-  list_.Items.push_back(Entry("/a/x"));
-  list_.Items.push_back(Entry("/a/y"));
+  list_.Entries().Append(Entry("/a/x"));
+  list_.Entries().Append(Entry("/a/y"));
   TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.CellText(0, flvColCustomDynamicContent, 0), "?");
   EXPECT_EQ(cells.CellText(1, flvColCustomDynamicContent, 3), "?");
@@ -266,13 +261,12 @@ TEST_F(CellTexts, DynamicColumn) {
 }
 
 TEST_F(CellTexts, TextColumns) {
-  list_.Items.push_back(Entry("/a/binary"));
-  list_.Items.push_back(Entry("/a/unread.txt"));
-  list_.Items.push_back(Entry("/a/utf8.txt"));
-  list_.TextInfos.resize(2);
-  list_.Items[1].SetTextInfoIndex(0);
-  list_.Items[2].SetTextInfoIndex(1);
-  TFileListViewTextInfo& t = list_.TextInfos[1];
+  list_.Entries().Append(Entry("/a/binary"));
+  list_.Entries().Append(Entry("/a/unread.txt"));
+  list_.Entries().Append(Entry("/a/utf8.txt"));
+  list_.Entries().SetInfo(1, TFileListViewTextInfo());
+  TFileListViewTextInfo& t =
+      *list_.Entries().EditInfoAt<TFileListViewTextInfo>(list_.Entries().SetInfo(2, TFileListViewTextInfo()));
   t.Encoding = 65001;
   t.BOM = true;
   t.LineBreak = 1310;
@@ -320,10 +314,10 @@ TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
   test::TempDir dir;
   const std::string mem = dir.file("mem.txt");
   ASSERT_EQ(::symlink("/proc/self/mem", mem.c_str()), 0);
-  list_.Items.push_back(Entry(mem));
-  list_.TextInfos.resize(1);
-  list_.Items[0].SetTextInfoIndex(0);
-  TFileListViewReaders().ReadText(mem, list_.TextInfos[0]);
+  list_.Entries().Append(Entry(mem));
+  TFileListViewTextInfo text;
+  TFileListViewReaders().ReadText(mem, text);
+  list_.Entries().SetInfo(0, text);
   const TFileListCellTexts cells(list_, test::En());
   for (TFileListViewColumnType type : {flvColTextEncoding, flvColTextBOM, flvColTextEncodingWithBOM,
                                        flvColTextLineBreakType, flvColTextLineCount, flvColTextCharCount,
@@ -333,18 +327,16 @@ TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
 
 TEST_F(CellTexts, MediaAndCombinedColumns) {
   for (const char* p : {"/m/img.png", "/m/song.mp3", "/m/clip.mkv", "/m/both", "/m/none"})
-    list_.Items.push_back(Entry(p));
-  list_.ImageInfos.push_back({true, 1920, 1080, 0, 24, 1, 0, 0, 0});
-  list_.AudioInfos.push_back({true, "Art", "Tit", "Alb", "3/12", "1", "1999", "Rock", "c",
-                              1, 44100, 320, 65.25});
-  list_.VideoInfos.push_back({true, 1366, 768, 3725, 0, 23.976, 5000});
-  list_.DocumentInfos.push_back({true, 12, "Au", "Ti"});
-  list_.Items[0].SetImageInfoIndex(0);
-  list_.Items[1].SetAudioInfoIndex(0);
-  list_.Items[2].SetVideoInfoIndex(0);
-  list_.Items[2].SetDocumentInfoIndex(0);
-  list_.Items[3].SetImageInfoIndex(0);
-  list_.Items[3].SetVideoInfoIndex(0);
+    list_.Entries().Append(Entry(p));
+  TFileListEntries& entries = list_.Entries();
+  // The entry "both" shares the image and video records.
+  const auto image = entries.SetInfo(0, TFileListViewImageInfo{true, 1920, 1080, 0, 24, 1, 0, 0, 0});
+  const auto audio = entries.SetInfo(1, TFileListViewAudioInfo{true, "Art", "Tit", "Alb", "3/12", "1", "1999",
+                                                               "Rock", "c", 1, 44100, 320, 65.25});
+  const auto video = entries.SetInfo(2, TFileListViewVideoInfo{true, 1366, 768, 3725, 0, 23.976, 5000});
+  entries.SetInfo(2, TFileListViewDocumentInfo{true, 12, "Au", "Ti"});
+  ASSERT_TRUE(entries.SetInfoIndex(3, fikImage, image));
+  ASSERT_TRUE(entries.SetInfoIndex(3, fikVideo, video));
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int item;
@@ -383,7 +375,7 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   } durs[] = {{65, false, "01:05"},     {3725, false, "01:02:05"}, {65.25, true, "01:05:250"},
               {59.6, false, "01:00"},   {59.9996, true, "01:00:000"}};
   for (const Dur& d : durs) {
-    list_.AudioInfos[0].DurationExact = d.seconds;
+    entries.EditInfoAt<TFileListViewAudioInfo>(audio)->DurationExact = d.seconds;
     list_.ExportFormatInfo.AudioDurationMilliseconds = d.ms;
     EXPECT_EQ(cells.CellText(1, flvColAudioDuration), d.want) << d.seconds;
   }
@@ -393,7 +385,7 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   } fpss[] = {{25, "25", "25"}, {29.97, "29.97", "29,97"}, {23.976, "23.98", "23,98"},
               {0, "0", "0"},    {30.1, "30.1", "30,1"}};
   for (const Fps& f : fpss) {
-    list_.VideoInfos[0].FramesPerSecond = f.fps;
+    entries.EditInfoAt<TFileListViewVideoInfo>(video)->FramesPerSecond = f.fps;
     EXPECT_EQ(cells.CellText(2, flvColVideoFPS), f.en);
     EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(2, flvColVideoFPS), f.de);
   }
@@ -403,19 +395,18 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   } aspects[] = {{1000, 1000, 0, "1:1"}, {1000, 1000, 2, "1:1"}, {1000, 1000, 1, "1.00"},
                  {1000, 0, 0, ""},       {1366, 768, 0, "1.78"}};
   for (const Aspect& a : aspects) {
-    list_.ImageInfos[0].Width = a.w;
-    list_.ImageInfos[0].Height = a.h;
+    entries.EditInfoAt<TFileListViewImageInfo>(image)->Width = a.w;
+    entries.EditInfoAt<TFileListViewImageInfo>(image)->Height = a.h;
     list_.ExportFormatInfo.ImageAspectRatioFormat = a.format;
     EXPECT_EQ(cells.CellText(0, flvColImageAspectRatio), a.want) << a.w << "x" << a.h;
   }
 }
 
 TEST_F(CellTexts, ColourDepthAndResolution) {
-  list_.Items.push_back(Entry("/m/img.png"));
-  list_.Items.push_back(Entry("/m/other"));
-  list_.ImageInfos.push_back({true, 3000, 2000, 0, 24, 1, 300, 300, 1});
-  list_.Items[0].SetImageInfoIndex(0);
-  TFileListViewImageInfo& img = list_.ImageInfos[0];
+  list_.Entries().Append(Entry("/m/img.png"));
+  list_.Entries().Append(Entry("/m/other"));
+  TFileListViewImageInfo& img = *list_.Entries().EditInfoAt<TFileListViewImageInfo>(
+      list_.Entries().SetInfo(0, TFileListViewImageInfo{true, 3000, 2000, 0, 24, 1, 300, 300, 1}));
   TFileListViewExportFormatInfo& o = list_.ExportFormatInfo;
   const TFileListCellTexts cells(list_, test::En());
   struct Depth {

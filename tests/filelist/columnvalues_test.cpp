@@ -24,21 +24,18 @@ namespace {
 
 // One entry holding a record of every category.
 void FillOneEntry(TFileListModel& list) {
-  TFileListViewItem it;
-  it.FullPath = "/pics/a.tif";
-  it.NameOffset = 6;
-  list.TextInfos.push_back({true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
-  list.ImageInfos.push_back({true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
-  list.AudioInfos.push_back({true, "Art", "Song", "Album", "07/12", "1", "1999", "Pop", "c", 2, 44100, 192, 65.4});
-  list.VideoInfos.push_back({true, 1920, 1080, 3725.25, 16.0 / 9, 29.97, 5000});
-  list.DocumentInfos.push_back({true, 12, "Ann", "Report"});
-  list.AttributeInfos.push_back({true, "/target", 4, -1});
-  list.VolumeInfos.push_back({true, "DATA"});
-  list.FolderInfos.push_back({5, 2, 3, 1, 2});
-  list.CheckSumInfos.push_back({"md5", "crc", "crcb", "sha1", "224", "256", "384", "512"});
-  for (std::int32_t k = 0; k < kFileListViewInfoKindCount; ++k)
-    it.SetInfoIndex(static_cast<TFileListViewInfoKind>(k), 0);
-  list.Items.push_back(it);
+  TFileListEntries& entries = list.Entries();
+  const auto it = entries.Append(test::Entry("/pics/a.tif"));
+  entries.SetInfo(it, TFileListViewTextInfo{true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
+  entries.SetInfo(it, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
+  entries.SetInfo(it, TFileListViewAudioInfo{true, "Art", "Song", "Album", "07/12", "1", "1999", "Pop", "c", 2,
+                                             44100, 192, 65.4});
+  entries.SetInfo(it, TFileListViewVideoInfo{true, 1920, 1080, 3725.25, 16.0 / 9, 29.97, 5000});
+  entries.SetInfo(it, TFileListViewDocumentInfo{true, 12, "Ann", "Report"});
+  entries.SetInfo(it, TFileListViewAttributeInfo{true, "/target", 4, -1});
+  entries.SetInfo(it, TFileListViewVolumeInfo{true, "DATA"});
+  entries.SetInfo(it, TFileListViewFolderInfo{5, 2, 3, 1, 2});
+  entries.SetInfo(it, TFileListViewCheckSumInfo{"md5", "crc", "crcb", "sha1", "224", "256", "384", "512"});
 }
 
 // Columns whose text the export options decide in the list as in the
@@ -64,7 +61,7 @@ TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
   TFileListModel list;
   FillOneEntry(list);
   auto& e = list.ExportFormatInfo;
-  auto& image = list.ImageInfos[0];
+  auto& image = *list.Entries().EditInfoAt<TFileListViewImageInfo>(0);
   int combinations = 0;
   auto compare = [&](const std::string& what) {
     for (const auto& fs : {test::En(), test::De()}) {
@@ -120,7 +117,7 @@ TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
 TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
   TFileListModel list;
   FillOneEntry(list);
-  list.ImageInfos[0] = {true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0};
+  list.Entries().SetInfo(0, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0});
   list.ExportColumns = {{flvColImageColorDepth, 0}};
   const struct {
     int format;
@@ -156,13 +153,15 @@ TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
 TEST(ColumnValues, InfoOfReadsOnlyAnIndexInsideItsArray) {
   TFileListModel list;
   FillOneEntry(list);
-  TFileListViewItem& it = list.Items[0];
-  EXPECT_EQ(InfoOf<TFileListViewImageInfo>(list, it), &list.ImageInfos[0]);
+  // A copy: the store keeps no index past its records, yet InfoOf takes
+  // any entry.
+  TFileListViewItem it = list.Items()[0];
+  EXPECT_EQ(InfoOf<TFileListViewImageInfo>(list, it), &list.Entries().Infos<TFileListViewImageInfo>()[0]);
   for (const std::int32_t index : {-2, -1, 1, 1000}) {
     it.SetImageInfoIndex(index);
     EXPECT_EQ(InfoOf<TFileListViewImageInfo>(list, it), nullptr) << index;
   }
-  EXPECT_EQ(InfoOf<TFileListViewCheckSumInfo>(list, it), &list.CheckSumInfos[0]);
+  EXPECT_EQ(InfoOf<TFileListViewCheckSumInfo>(list, it), &list.Entries().Infos<TFileListViewCheckSumInfo>()[0]);
 }
 
 // ---- Typed values -----------------------------------------------------------
@@ -174,29 +173,28 @@ using K = TColumnValueKind;
 // applies (-1) and missing times; entry 3 a text record whose read failed.
 void FillValueEntries(TFileListModel& list) {
   FillOneEntry(list);
-  TFileListViewItem& a = list.Items[0];
-  a.Size = std::numeric_limits<std::int64_t>::max();
-  a.Date = 25569.0;  // the epoch, local time in UTC
-  a.ModifiedUnix = 0;
-  a.Created = 25568.0;  // a day before it
-  a.CreatedUnix = -86400;
-  a.Accessed = 0;  // no status ever: neither a local nor a Unix time
-  a.AccessedUnix = 0;
-  a.Hidden = true;
-  a.Category = 4;
-  a.Status = 2;
+  list.Entries().Change(0, [](TFileListViewItem& a) {
+    a.Size = std::numeric_limits<std::int64_t>::max();
+    a.Date = 25569.0;  // the epoch, local time in UTC
+    a.ModifiedUnix = 0;
+    a.Created = 25568.0;  // a day before it
+    a.CreatedUnix = -86400;
+    a.Accessed = 0;  // no status ever: neither a local nor a Unix time
+    a.AccessedUnix = 0;
+    a.Hidden = true;
+    a.Category = 4;
+    a.Status = 2;
+  });
   TFileListViewItem b = test::Entry("/pics/unread.jpg", -1);
   for (TFileListViewInfoKind k : {fikText, fikImage, fikAudio, fikVideo, fikDocument, fikAttribute, fikVolume, fikFolder})
     b.SetInfoIndex(k, -2);
-  list.Items.push_back(b);
+  list.Entries().Append(b);
   TFileListViewItem c = test::FolderEntry("/pics/sub/");
   c.MissingTimes = kMissingDate | kMissingModified | kMissingAccessed | kMissingCreated;
   c.Date = 40000;
-  list.Items.push_back(c);
-  TFileListViewItem d = test::Entry("/pics/broken.txt", 10);
-  list.TextInfos.push_back({true, 65001, 1, 9, 9, 9, false, "never read", true});
-  d.SetTextInfoIndex(1);
-  list.Items.push_back(d);
+  list.Entries().Append(c);
+  const auto d = list.Entries().Append(test::Entry("/pics/broken.txt", 10));
+  list.Entries().SetInfo(d, TFileListViewTextInfo{true, 65001, 1, 9, 9, 9, false, "never read", true});
 }
 
 TEST(ColumnValues, EachColumnGivesItsTypedValue) {
@@ -386,50 +384,63 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
       list.CustomStrColumnCount = list.CustomIntColumnCount = 1;
       const Value values[5] = {{false, 0, 0, ""}, c.b, c.b, c.d, c.e};
       for (int k = 0; k < 5; ++k) {
-        TFileListViewItem it = test::Entry(std::string("/x/") + static_cast<char>('a' + k));
+        TFileListEntries& entries = list.Entries();
+        const auto entry = entries.Append(test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
         const Value& v = values[k];
         if (v.present) {
-          const auto slot = [](auto& array) { array.emplace_back(); return static_cast<std::int32_t>(array.size() - 1); };
           switch (c.column) {
-            case flvColTextLineCount:
-              it.SetTextInfoIndex(slot(list.TextInfos));
-              list.TextInfos.back().Lines = static_cast<std::int32_t>(v.n);
+            case flvColTextLineCount: {
+              TFileListViewTextInfo t;
+              t.Lines = static_cast<std::int32_t>(v.n);
+              entries.SetInfo(entry, t);
               break;
+            }
             case flvColImageWidth:
-            case flvColImageAspectRatio:
-              it.SetImageInfoIndex(slot(list.ImageInfos));
-              list.ImageInfos.back().Width = static_cast<std::int32_t>(v.n);
-              list.ImageInfos.back().AspectRatio = v.r;
+            case flvColImageAspectRatio: {
+              TFileListViewImageInfo i;
+              i.Width = static_cast<std::int32_t>(v.n);
+              i.AspectRatio = v.r;
+              entries.SetInfo(entry, i);
               break;
-            case flvColVideoBitrate:
-              it.SetVideoInfoIndex(slot(list.VideoInfos));
-              list.VideoInfos.back().BitRate = static_cast<std::int32_t>(v.n);
+            }
+            case flvColVideoBitrate: {
+              TFileListViewVideoInfo vi;
+              vi.BitRate = static_cast<std::int32_t>(v.n);
+              entries.SetInfo(entry, vi);
               break;
-            case flvColFileCountAll:
-              it.SetFolderInfoIndex(slot(list.FolderInfos));
-              list.FolderInfos.back().FileCountAll = static_cast<std::int32_t>(v.n);
+            }
+            case flvColFileCountAll: {
+              TFileListViewFolderInfo f;
+              f.FileCountAll = static_cast<std::int32_t>(v.n);
+              entries.SetInfo(entry, f);
               break;
-            case flvColDocumentTitle:
-              it.SetDocumentInfoIndex(slot(list.DocumentInfos));
-              list.DocumentInfos.back().Title = v.s;
+            }
+            case flvColDocumentTitle: {
+              TFileListViewDocumentInfo doc;
+              doc.Title = v.s;
+              entries.SetInfo(entry, doc);
               break;
-            case flvColCustomStr: it.CustomStrings = std::vector<std::string>{v.s}; break;
-            case flvColCustomInt: it.CustomInts = std::vector<std::int64_t>{v.n}; break;
+            }
+            case flvColCustomStr:
+              entries.Change(entry, [&](TFileListViewItem& it) { it.CustomStrings = std::vector<std::string>{v.s}; });
+              break;
+            case flvColCustomInt:
+              entries.Change(entry, [&](TFileListViewItem& it) { it.CustomInts = std::vector<std::int64_t>{v.n}; });
+              break;
             default: {
-              it.SetAudioInfoIndex(slot(list.AudioInfos));
-              auto& a = list.AudioInfos.back();
+              TFileListViewAudioInfo a;
               a.Channels = static_cast<std::int32_t>(v.n);
               a.SampleRate = static_cast<std::int32_t>(v.n);
               a.DurationExact = v.r;
               a.Artist = a.Track = v.s;
+              entries.SetInfo(entry, a);
             }
           }
         }
-        list.Items.push_back(std::move(it));
       }
       Sort(list, c.column, 0, descending);
       std::string order;
-      for (const auto& it : list.Items) order += it.Name();
+      for (const auto& it : list.Items()) order += it.Name();
       EXPECT_EQ(order, descending ? c.descending : c.ascending)
           << "column " << c.column << (descending ? " descending" : " ascending");
     }
@@ -463,13 +474,13 @@ TEST(ColumnValues, FilterMatchesTheListText) {
   EXPECT_EQ(filterable, 7);
   list.FilterConditions = {{flvColAudioArtist, 0, "art", 0, 0, true, 0}};
   ComputeFilteredIndexes(list);
-  EXPECT_EQ(list.FilteredIndexes, (TIntArray{0}));
+  EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0}));
   list.FilterConditions = {{flvColPath, 0, "/PICS/", 0, 1, true, 0}};
   ComputeFilteredIndexes(list);
-  EXPECT_EQ(list.FilteredIndexes, (TIntArray{0, 1, 2, 3}));
+  EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0, 1, 2, 3}));
   list.FilterConditions = {{flvColImageWidth, 0, "4", 0, 0, false, 0}};
   ComputeFilteredIndexes(list);
-  EXPECT_TRUE(list.FilteredIndexes.empty());
+  EXPECT_TRUE(list.FilteredIndexes().empty());
 }
 
 }  // namespace

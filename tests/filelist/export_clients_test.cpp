@@ -130,7 +130,7 @@ TEST_F(HtmlClients, Html5libParsesStrictlyAndReadsTheCells) {
   test::WriteFile(dir_.file("rows.py"), kHtmlRows);
   const std::string want = h_.Expected(test::HostileReadBack);
   std::string links;
-  for (const auto& item : h_.list.Items) links += "link file:// " + Hex(item.FullPath) + "\n";
+  for (const auto& item : h_.list.Items()) links += "link file:// " + Hex(item.FullPath) + "\n";
   for (const auto& page : Pages()) {
     int status = -1;
     const std::string out =

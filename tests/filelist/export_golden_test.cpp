@@ -64,23 +64,21 @@ void FillGoldenList(TFileListModel& list) {
         break;
       default: item.MissingTimes |= kMissingModified; break;
     }
+    item.Hidden = r.size % 2 == 1;
+    const auto entry = list.Entries().Append(item);
     if (!r.title.empty()) {
-      item.SetAudioInfoIndex(static_cast<std::int32_t>(list.AudioInfos.size()));
       TFileListViewAudioInfo a;
       a.Done = true;
       a.Title = r.title;
-      list.AudioInfos.push_back(a);
+      list.Entries().SetInfo(entry, a);
     }
     if (r.lines >= 0) {
-      item.SetTextInfoIndex(static_cast<std::int32_t>(list.TextInfos.size()));
       TFileListViewTextInfo t;
       t.Done = true;
       t.Lines = r.lines;
       t.Chars = r.lines * 10;
-      list.TextInfos.push_back(t);
+      list.Entries().SetInfo(entry, t);
     }
-    item.Hidden = r.size % 2 == 1;
-    list.Items.push_back(item);
   }
   list.ExportColumns = {{flvColNumbering, 0},  {flvColName, 0},         {flvColSize, 0},
                         {flvColDateModified, 0}, {flvColAudioTitle, 0}, {flvColTextLineCount, 0},
@@ -332,11 +330,11 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
   const test::ScopedTimeZone tz("UTC");
   TFileListModel list("dd.mm.yyyy");
   FillGoldenList(list);
-  const auto seed = list.Items;
-  for (int i = 0; list.Items.size() < 12000; ++i) {
+  const auto seed = list.Items();
+  for (int i = 0; list.Items().size() < 12000; ++i) {
     auto item = seed[static_cast<std::size_t>(i) % seed.size()];
-    item.SetPath(item.FullPath + std::to_string(i));
-    list.Items.push_back(item);
+    item.FullPath += std::to_string(i);
+    list.Entries().Append(item);
   }
   struct Mode {
     std::int32_t mode;
@@ -370,7 +368,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
 TEST(ExportGolden, CancelledStreamedSaveKeepsTheOldFile) {
   TFileListModel list("dd.mm.yyyy");
   FillGoldenList(list);
-  while (list.Items.size() < 5000) list.Items.push_back(list.Items[list.Items.size() % 8]);
+  while (list.Items().size() < 5000) list.Entries().Append(list.Items()[list.Items().size() % 8]);
   test::TempDir dir;
   const std::string path = dir.file("list.txt");
   std::ofstream(path) << "old";

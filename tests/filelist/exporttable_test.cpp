@@ -1,5 +1,5 @@
 // Export cell texts and the plain export table, over a list whose entries
-// and information arrays are filled directly.
+// and information records are filled through the entry store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,19 +27,12 @@ struct Fixture {
   TFileListModel list{"dd.mm.yyyy"};
   Fixture() {
     auto file = test::Entry("/home/u/report.final.txt", 1536, 1);
-    file.SetTextInfoIndex(0);
-    file.SetAttributeInfoIndex(0);
-    file.SetCheckSumInfoIndex(0);
-    file.SetVolumeInfoIndex(0);
-    file.PathLength = 24;
-    file.PathLevel = 3;
     file.Hidden = true;
     file.Status = 1;
-    list.Items.push_back(file);
+    const auto f = list.Entries().Append(file);
     auto dir = test::FolderEntry("/home/u/sub/");
-    dir.SetFolderInfoIndex(0);
     dir.ReadOnly = true;
-    list.Items.push_back(dir);
+    const auto d = list.Entries().Append(dir);
 
     TFileListViewTextInfo t;
     t.Done = true;
@@ -50,13 +43,13 @@ struct Fixture {
     t.Chars = 40;
     t.Words = 7;
     t.FirstChars = "\t hello \r\n  world  ";
-    list.TextInfos.push_back(t);
-    list.AttributeInfos.push_back({true, "/target", 4, -1});
+    list.Entries().SetInfo(f, t);
+    list.Entries().SetInfo(f, TFileListViewAttributeInfo{true, "/target", 4, -1});
     TFileListViewCheckSumInfo sums;
     for (std::size_t k = 0; k < 8; ++k) sums[k] = "sum" + std::to_string(k);
-    list.CheckSumInfos.push_back(sums);
-    list.VolumeInfos.push_back({true, "DATA"});
-    list.FolderInfos.push_back({10, 2, 5, 1, 3});
+    list.Entries().SetInfo(f, sums);
+    list.Entries().SetInfo(f, TFileListViewVolumeInfo{true, "DATA"});
+    list.Entries().SetInfo(d, TFileListViewFolderInfo{10, 2, 5, 1, 3});
   }
 };
 
@@ -114,7 +107,7 @@ TEST(ExportCellText, EveryGeneralColumnAsTable) {
       {"deepness", 1, flvColFolderDeepness, none, "3"},
       {"file has no folder info", 0, flvColFileCountAll, none, ""},
       {"path length", 0, flvColPathLength, none, "24"},
-      {"folder level", 0, flvColFolderLevel, none, "3"},
+      {"folder level", 0, flvColFolderLevel, none, "2"},
       {"volume", 0, flvColVolumeName, none, "DATA"},
       {"volume missing", 1, flvColVolumeName, none, ""},
       {"unread created time", 0, flvColDateCreated, none, ""},
@@ -167,7 +160,7 @@ TEST(ExportCellText, SizeRulesAndSeparators) {
   };
   for (const auto& c : cases) {
     Fixture f;
-    f.list.Items[0].Size = c.size;
+    f.list.Entries().Change(0, [&](TFileListViewItem& it) { it.Size = c.size; });
     f.list.ExportFormatInfo.SizeDecimalPlaces = c.decimals;
     f.list.ExportFormatInfo.SizeThousandSeparator = c.separators;
     EXPECT_EQ(GetExportCellText(f.list, 0, flvColSize, false, *c.fs), c.want) << c.size;
@@ -177,12 +170,12 @@ TEST(ExportCellText, SizeRulesAndSeparators) {
 TEST(ExportCellText, PathEdgeCases) {
   Fixture f;
   auto& e = f.list.ExportFormatInfo;
-  f.list.Items[0] = test::Entry("/x.txt", 0, 1);
+  f.list.Entries().Change(0, [](TFileListViewItem& it) { it = test::Entry("/x.txt", 0, 1); });
   e.PathWithName = false;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColPath, false, En()), "/");
   // Maximum length 0 means 65 characters.
   std::string longPath = "/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/f.txt";
-  f.list.Items[0] = test::Entry(longPath, 0, 1);
+  f.list.Entries().Change(0, [&](TFileListViewItem& it) { it = test::Entry(longPath, 0, 1); });
   e = TFileListViewExportFormatInfo("dd.mm.yyyy");
   e.PathFormat = 4;
   e.PathMaxLength = 0;
@@ -193,17 +186,21 @@ TEST(ExportCellText, PathEdgeCases) {
 
 TEST(ExportCellText, LineBreaksStatusAndMultiByteCuts) {
   Fixture f;
-  f.list.TextInfos[0].LineBreak = 0;
+  TFileListEntries& entries = f.list.Entries();
+  TFileListViewTextInfo& text = *entries.EditInfoAt<TFileListViewTextInfo>(entries.Items()[0].InfoIndex(fikText));
+  text.LineBreak = 0;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineBreakType, false, En()), "UNKNOWN");
-  f.list.Items[0].Status = static_cast<std::int32_t>(f.list.StatusTexts.size());
+  const auto statusCount = static_cast<std::int32_t>(f.list.StatusTexts.size());
+  entries.Change(0, [&](TFileListViewItem& it) { it.Status = statusCount; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
-  f.list.Items[0].Status = -1;
+  entries.Change(0, [](TFileListViewItem& it) { it.Status = -1; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
-  f.list.TextInfos[0].FirstChars = "ä日x";
+  text.FirstChars = "ä日x";
   f.list.ExportFormatInfo.FirstCharsCount = 2;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextFirstChars, false, En()), "ä日");
-  // A stale index past the array is no record.
-  f.list.Items[0].SetTextInfoIndex(5);
+  // An index past the records is no record: the store keeps none.
+  entries.Change(0, [](TFileListViewItem& it) { it.SetTextInfoIndex(5); });
+  EXPECT_EQ(entries.Items()[0].InfoIndex(fikText), -1);
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineCount, false, En()), "");
 }
 
@@ -221,7 +218,7 @@ TEST(ExportCellText, HostileNamesPassAsStoredBytes) {
       "l\nf.txt", std::string("c\x01.txt"), "Ünïcödé.txt", std::string("bad\xff.txt")};
   for (const auto& n : names) {
     Fixture f;
-    f.list.Items[0] = test::Entry("/d/" + n, 0, 1);
+    f.list.Entries().Change(0, [&](TFileListViewItem& it) { it = test::Entry("/d/" + n, 0, 1); });
     f.list.ExportFormatInfo.NameLinkSpreadsheet = true;
     f.list.ExportColumns = {{flvColName, 0}};
     TStrArray2D table, links;
@@ -240,7 +237,9 @@ TEST(ExportCellText, MediaColumnsAsTable) {
     std::string want;
   };
   // Item 0 has image, audio and video information; item 1 (a folder) none.
-  auto img = [](TFileListModel& l) -> TFileListViewImageInfo& { return l.ImageInfos[0]; };
+  auto img = [](TFileListModel& l) -> TFileListViewImageInfo& {
+    return *l.Entries().EditInfoAt<TFileListViewImageInfo>(l.Items()[0].InfoIndex(fikImage));
+  };
   auto opt = [](TFileListModel& l) -> TFileListViewExportFormatInfo& { return l.ExportFormatInfo; };
   auto depth = [&](int d, int format, bool unit) {
     return [=](TFileListModel& l) {
@@ -285,15 +284,15 @@ TEST(ExportCellText, MediaColumnsAsTable) {
       {"inches", flvColImageResHoriz, res(300, 1, 3, false), "2.00"},
       {"centimetres", flvColImageResHoriz, res(300, 1, 4, true), "5.08 cm"},
       {"vertical inches", flvColImageResVert,
-       [](TFileListModel& l) {
-         l.ImageInfos[0].ResolutionY = 300;
-         l.ImageInfos[0].ResolutionUnit = 1;
+       [&](TFileListModel& l) {
+         img(l).ResolutionY = 300;
+         img(l).ResolutionUnit = 1;
          l.ExportFormatInfo.ImageResYFormat = 3;
        }, "1.00"},
       {"vertical cm", flvColImageResVert,
-       [](TFileListModel& l) {
-         l.ImageInfos[0].ResolutionY = 300;
-         l.ImageInfos[0].ResolutionUnit = 1;
+       [&](TFileListModel& l) {
+         img(l).ResolutionY = 300;
+         img(l).ResolutionUnit = 1;
          l.ExportFormatInfo.ImageResYFormat = 4;
        }, "2.54"},
       {"print size below 1 dpi", flvColImageResHoriz, res(-3, 1, 3, false), "0"},
@@ -306,39 +305,41 @@ TEST(ExportCellText, MediaColumnsAsTable) {
       {"audio duration", flvColAudioDuration, keep, FormatSecondsDuration(false, ":", 61.5)},
       {"video fps", flvColVideoFPS, keep, "29.97"},
       {"video fps whole", flvColVideoFPS,
-       [](TFileListModel& l) { l.VideoInfos[0].FramesPerSecond = 25; }, "25"},
+       [](TFileListModel& l) {
+         l.Entries().EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond = 25;
+       }, "25"},
       {"video fps zero", flvColVideoFPS,
-       [](TFileListModel& l) { l.VideoInfos[0].FramesPerSecond = 0; }, "0"},
+       [](TFileListModel& l) {
+         l.Entries().EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond = 0;
+       }, "0"},
       {"combined width prefers image", flvColCombinedWidth, keep, "600"},
       {"combined width from video", flvColCombinedWidth,
-       [](TFileListModel& l) { l.Items[0].SetImageInfoIndex(-1); }, "1920"},
+       [](TFileListModel& l) { ASSERT_TRUE(l.Entries().SetInfoIndex(0, fikImage, -1)); }, "1920"},
       {"combined duration prefers audio", flvColCombinedDuration, keep,
        FormatSecondsDuration(false, ":", 61.5)},
       {"combined duration from video", flvColCombinedDuration,
-       [](TFileListModel& l) { l.Items[0].SetAudioInfoIndex(-2); },
+       [](TFileListModel& l) { ASSERT_TRUE(l.Entries().SetInfoIndex(0, fikAudio, -2)); },
        FormatSecondsDuration(false, ":", 3600)},
       {"document pages", flvColDocumentPageCount, keep, "12"},
   };
   auto fill = [](TFileListModel& l) {
-    auto& item = l.Items[0];
-    for (TFileListViewInfoKind k : {fikImage, fikAudio, fikVideo, fikDocument}) item.SetInfoIndex(k, 0);
     TFileListViewImageInfo i;
     i.Width = 600;
     i.Height = 300;
-    l.ImageInfos.push_back(i);
+    l.Entries().SetInfo(0, i);
     TFileListViewAudioInfo a;
     a.Artist = "A&B";
     a.Track = "Track 3";
     a.SampleRate = 44100;
     a.DurationExact = 61.5;
-    l.AudioInfos.push_back(a);
+    l.Entries().SetInfo(0, a);
     TFileListViewVideoInfo v;
     v.Width = 1920;
     v.Height = 1080;
     v.FramesPerSecond = 29.97;
     v.DurationExact = 3600;
-    l.VideoInfos.push_back(v);
-    l.DocumentInfos.push_back({true, 12, "me", "t"});
+    l.Entries().SetInfo(0, v);
+    l.Entries().SetInfo(0, TFileListViewDocumentInfo{true, 12, "me", "t"});
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -358,7 +359,9 @@ TEST(ExportTable, CallerMatrix) {
     std::int32_t target;
     TStrArray2D want;
   };
-  auto empty = [](TFileListModel& l) { l.Items.clear(); };
+  auto empty = [](TFileListModel& l) {
+    l.Entries().RemoveIf([](std::int32_t, const TFileListViewItem&) { return true; });
+  };
   auto cols = [](TFileListModel& l) { l.ExportColumns = {{flvColName, 0}, {flvColSize, 0}}; };
   const std::vector<Case> cases = {
       {"empty list with captions", [&](auto& l) { empty(l); cols(l); }, true, false, 0,
@@ -417,23 +420,24 @@ TEST(ExportTable, InfoLineParts) {
   TFileListModel list("dd.mm.yyyy");
   auto& e = list.ExportFormatInfo;
   EXPECT_EQ(GetInfoLine(list, En()), "0 Files - 0 Byte");
-  list.Items.push_back(test::Entry("/a.txt", 10, 1));
-  list.Items[0].SetTextInfoIndex(0);
-  list.TextInfos.emplace_back();  // a text file without lines
+  const auto item = list.Entries().Append(test::Entry("/a.txt", 10, 1));
+  const auto text = list.Entries().SetInfo(item, TFileListViewTextInfo());  // a text file without lines
   EXPECT_EQ(GetInfoLine(list, En()), "1 File - 10 Byte");
   // Audio and video of one item both count.
-  list.Items[0].SetAudioInfoIndex(0);
-  list.Items[0].SetVideoInfoIndex(0);
-  list.AudioInfos.emplace_back().DurationExact = 61.5;
-  list.VideoInfos.emplace_back().DurationExact = 60.25;
+  TFileListViewAudioInfo audio;
+  audio.DurationExact = 61.5;
+  list.Entries().SetInfo(item, audio);
+  TFileListViewVideoInfo video;
+  video.DurationExact = 60.25;
+  list.Entries().SetInfo(item, video);
   EXPECT_DOUBLE_EQ(GetTotalDuration(list), 121.75);
   e.InfoNumber = e.InfoSize = false;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(false, ":", 121.75));
   e.VideoDurationMilliseconds = true;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(true, ":", 121.75));
   e.InfoDuration = false;
-  list.TextInfos[0].Lines = 1;
-  list.TextInfos[0].Words = 2;
+  list.Entries().EditInfoAt<TFileListViewTextInfo>(text)->Lines = 1;
+  list.Entries().EditInfoAt<TFileListViewTextInfo>(text)->Words = 2;
   e.InfoWordCount = true;
   EXPECT_EQ(GetInfoLine(list, En()), "1 Line - 2 Words");
   EXPECT_TRUE(HasInfoLines(list));
@@ -443,7 +447,7 @@ TEST(ExportTable, InfoLineParts) {
 
 TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Items.push_back(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 10000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.ExportColumns = {{flvColName, 0}};
   TStrArray2D table, links;
   std::int64_t lastDone = 0;
@@ -489,7 +493,7 @@ TFileListModel& GroupList(TFileListModel& list, const std::vector<std::string>& 
     auto item = test::Entry(p, 1, 1);
     item.Category = p.back() == '/' ? 0 : 1;
     item.IsFolder = p.back() == '/';
-    list.Items.push_back(item);
+    list.Entries().Append(item);
   }
   list.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
   list.GroupingOn = true;
@@ -598,7 +602,7 @@ TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
 // cannot reach a head of ten.
 TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 5000; ++i) list.Items.push_back(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 5000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.ExportColumns = {{flvColName, 0}};
   TStrArray2D head;
   std::int64_t total = 0, furthest = 0;
@@ -616,7 +620,7 @@ TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
 
 TEST(ExportGroups, CancelledGroupingGivesNothing) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Items.push_back(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 10000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.ExportColumns = {{flvColName, 0}};
   list.GroupingOn = true;
   TStrArray2D table{{"old"}};

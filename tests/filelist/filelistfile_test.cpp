@@ -21,7 +21,7 @@ namespace {
 
 std::vector<std::string> Paths(const TFileListModel& list) {
   std::vector<std::string> out;
-  for (const auto& item : list.Items) out.push_back(item.FullPath);
+  for (const auto& item : list.Items()) out.push_back(item.FullPath);
   return out;
 }
 
@@ -236,7 +236,7 @@ std::string Describe(const TFileListViewItem& i) {
 
 std::vector<std::string> Describe(const TFileListModel& list) {
   std::vector<std::string> out;
-  for (const auto& item : list.Items) out.push_back(Describe(item));
+  for (const auto& item : list.Items()) out.push_back(Describe(item));
   return out;
 }
 

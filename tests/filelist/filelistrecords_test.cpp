@@ -291,8 +291,11 @@ class FakeReaders : public TFileListViewReaders {
 
 TEST(InfoSlots, MakerReusesInRangeAndAppendsOtherwise) {
   TFileListModel list;
-  list.TextInfos.resize(3);
-  list.TextInfos[1].FirstChars = "old";
+  TFileListViewTextInfo old;
+  old.FirstChars = "old";
+  list.Entries().AddInfo<TFileListViewTextInfo>();
+  list.Entries().AddInfo(old);
+  list.Entries().AddInfo<TFileListViewTextInfo>();
   struct Row {
     std::int32_t index;
     std::int32_t want;
@@ -301,23 +304,24 @@ TEST(InfoSlots, MakerReusesInRangeAndAppendsOtherwise) {
   const Row rows[] = {{1, 1, 3}, {5, 3, 4}, {-1, 4, 5}, {-2, 5, 6}, {0, 0, 6}};
   for (const Row& r : rows) {
     EXPECT_EQ(list.MakeTextInfo("/x/a.txt", r.index), r.want) << r.index;
-    EXPECT_EQ(list.TextInfos.size(), r.sizeAfter) << r.index;
+    EXPECT_EQ(list.Entries().Infos<TFileListViewTextInfo>().size(), r.sizeAfter) << r.index;
   }
-  EXPECT_EQ(list.TextInfos[1].FirstChars, "");  // reset for a later pass
-  EXPECT_FALSE(list.TextInfos[1].Done);
+  const TFileListViewTextInfo& reused = list.Entries().Infos<TFileListViewTextInfo>()[1];
+  EXPECT_EQ(reused.FirstChars, "");  // reset for a later pass
+  EXPECT_FALSE(reused.Done);
 }
 
 TEST(InfoSlots, DeferredResetValues) {
   TFileListModel list;  // UseThreads on: every maker defers
-  list.ImageInfos.push_back({true, 5, 5, 1, 8, 9, 1, 1, 1});
-  list.AudioInfos.push_back({true, "x", "y", "z", "1", "1", "1", "1", "1", 1, 1, 1, 1});
+  list.Entries().AddInfo(TFileListViewImageInfo{true, 5, 5, 1, 8, 9, 1, 1, 1});
+  list.Entries().AddInfo(TFileListViewAudioInfo{true, "x", "y", "z", "1", "1", "1", "1", "1", 1, 1, 1, 1});
   EXPECT_EQ(list.MakeImageInfo("/p/a.png", 0), 0);
   EXPECT_EQ(list.MakeAudioInfo("/p/Band - Song.mp3", 0), 0);
-  const TFileListViewImageInfo& img = list.ImageInfos[0];
+  const TFileListViewImageInfo& img = list.Entries().Infos<TFileListViewImageInfo>()[0];
   EXPECT_FALSE(img.Done);
   EXPECT_EQ(img.ImageCount, 1);
   EXPECT_EQ(img.Width + img.Height + img.ColorDepth + img.ResolutionX, 0);
-  const TFileListViewAudioInfo& a = list.AudioInfos[0];
+  const TFileListViewAudioInfo& a = list.Entries().Infos<TFileListViewAudioInfo>()[0];
   EXPECT_FALSE(a.Done);
   EXPECT_EQ(a.Channels, 3);
   EXPECT_EQ(a.Artist, "Band");
@@ -367,14 +371,15 @@ TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   list.MakeAttributeInfo("/a", -1);
   list.MakeVolumeInfo("/a", -1);
   EXPECT_EQ(readers.calls, 7);
-  const auto& t = list.TextInfos[0];
+  const TFileListEntries& entries = list.Entries();
+  const auto& t = entries.Infos<TFileListViewTextInfo>()[0];
   EXPECT_TRUE(t.Done);
   EXPECT_EQ(t.Encoding, 65001u);
   EXPECT_EQ(t.LineBreak, 2u);
   EXPECT_EQ(t.Lines * 100 + t.Chars * 10 + t.Words, 345);
   EXPECT_TRUE(t.BOM);
   EXPECT_EQ(t.FirstChars, "first");
-  const auto& a = list.AudioInfos[0];
+  const auto& a = entries.Infos<TFileListViewAudioInfo>()[0];
   EXPECT_TRUE(a.Done);
   EXPECT_EQ(a.Artist + a.Title + a.Album + a.Track + a.DiscNumber + a.Year + a.Genre + a.Comment,
             "artialtrdiyegeco");
@@ -382,39 +387,41 @@ TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   EXPECT_EQ(a.SampleRate, 44100);
   EXPECT_EQ(a.BitRate, 320);
   EXPECT_DOUBLE_EQ(a.DurationExact, 12.5);
-  const auto& im = list.ImageInfos[0];
+  const auto& im = entries.Infos<TFileListViewImageInfo>()[0];
   EXPECT_TRUE(im.Done);
   EXPECT_EQ(im.ImageCount, 7);
   EXPECT_EQ(im.ResolutionY, 73);
-  const auto& v = list.VideoInfos[0];
+  const auto& v = entries.Infos<TFileListViewVideoInfo>()[0];
   EXPECT_TRUE(v.Done);
   EXPECT_DOUBLE_EQ(v.FramesPerSecond, 25);
   EXPECT_EQ(v.BitRate, 4000);
-  EXPECT_EQ(list.DocumentInfos[0].Author, "au");
-  EXPECT_TRUE(list.DocumentInfos[0].Done);
-  EXPECT_EQ(list.AttributeInfos[0].Rating, 4);
-  EXPECT_EQ(list.AttributeInfos[0].Link, "target");
-  EXPECT_EQ(list.VolumeInfos[0].VolumeName, "DISK");
-  EXPECT_TRUE(list.VolumeInfos[0].Done);
+  EXPECT_EQ(entries.Infos<TFileListViewDocumentInfo>()[0].Author, "au");
+  EXPECT_TRUE(entries.Infos<TFileListViewDocumentInfo>()[0].Done);
+  EXPECT_EQ(entries.Infos<TFileListViewAttributeInfo>()[0].Rating, 4);
+  EXPECT_EQ(entries.Infos<TFileListViewAttributeInfo>()[0].Link, "target");
+  EXPECT_EQ(entries.Infos<TFileListViewVolumeInfo>()[0].VolumeName, "DISK");
+  EXPECT_TRUE(entries.Infos<TFileListViewVolumeInfo>()[0].Done);
 
   // With threads the same makers defer and read nothing.
   list.UseThreads = true;
   list.MakeTextInfo("/a", 0);
   EXPECT_EQ(readers.calls, 7);
-  EXPECT_FALSE(list.TextInfos[0].Done);
+  EXPECT_FALSE(entries.Infos<TFileListViewTextInfo>()[0].Done);
 }
 
 TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
   TFileListModel list;
   list.MakeTextInfo("/a", -1);
   list.AddFolderInfo(1, 2, 3, 4, 5);
-  list.CheckSumInfos.emplace_back();
+  list.Entries().AddInfo<TFileListViewCheckSumInfo>();
   list.ReaderStates[flvReaderText].ReaderRequested = true;
   list.ReaderStates[flvReaderAudio].ReaderRestart = true;
-  const std::uint64_t epoch = list.Epoch;
+  const std::uint64_t epoch = list.Entries().Epoch();
   list.EmptyList();
-  EXPECT_EQ(list.Epoch, epoch + 1);
-  EXPECT_TRUE(list.TextInfos.empty() && list.FolderInfos.empty() && list.CheckSumInfos.empty());
+  EXPECT_EQ(list.Entries().Epoch(), epoch + 1);
+  EXPECT_TRUE(list.Entries().Infos<TFileListViewTextInfo>().empty() &&
+              list.Entries().Infos<TFileListViewFolderInfo>().empty() &&
+              list.Entries().Infos<TFileListViewCheckSumInfo>().empty());
   EXPECT_FALSE(list.ReaderStates[flvReaderText].ReaderRequested);
   EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRestart);
 }

@@ -21,13 +21,13 @@ using test::FolderEntry;
 
 std::vector<std::string> Names(const TFileListModel& list) {
   std::vector<std::string> out;
-  for (const auto& it : list.Items) out.emplace_back(it.Name());
+  for (const auto& it : list.Items()) out.emplace_back(it.Name());
   return out;
 }
 using Strs = std::vector<std::string>;
 
 void Fill(TFileListModel& list, std::initializer_list<const char*> names) {
-  for (const char* n : names) list.Items.push_back(Entry(std::string("/x/") + n));
+  for (const char* n : names) list.Entries().Append(Entry(std::string("/x/") + n));
   list.RefreshItemCount();
 }
 
@@ -68,16 +68,17 @@ TEST(FileListViewLogic, FreshListAndClearAll) {
 
   Fill(list, {"a", "b"});
   list.ReaderStates[flvReaderAudio].ReaderRequested = true;
-  list.AudioInfos.resize(2);
-  const auto epoch = list.Epoch;
+  list.Entries().AddInfo<TFileListViewAudioInfo>();
+  list.Entries().AddInfo<TFileListViewAudioInfo>();
+  const auto epoch = list.Entries().Epoch();
   ClearAll(list);
   EXPECT_EQ(list.GetItemCount(), 0);
   EXPECT_EQ(list.AnnouncedRowCount(), 0);
   EXPECT_TRUE(list.VisibleColumns.empty());
   EXPECT_TRUE(list.HeaderColumns.empty());
   // The same step as every other emptying: a pass of before delivers nothing.
-  EXPECT_GT(list.Epoch, epoch);
-  EXPECT_TRUE(list.AudioInfos.empty());
+  EXPECT_GT(list.Entries().Epoch(), epoch);
+  EXPECT_TRUE(list.Entries().Infos<TFileListViewAudioInfo>().empty());
   EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRequested);
   EXPECT_FALSE(list.IsDuplicate("/x/a"));
 }
@@ -222,11 +223,12 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
   TFileListModel list;
   StubFs fs;
   list.FileSystem = &fs;
-  list.Items.push_back(Entry("/x/a.txt"));
-  list.Items.push_back(Entry("/x/b.bin"));
-  list.Items.push_back(FolderEntry("/x/sub/"));
-  list.Items.push_back(Entry("/x/.hidden"));
-  list.Items.back().Hidden = true;
+  list.Entries().Append(Entry("/x/a.txt"));
+  list.Entries().Append(Entry("/x/b.bin"));
+  list.Entries().Append(FolderEntry("/x/sub/"));
+  auto hidden = Entry("/x/.hidden");
+  hidden.Hidden = true;
+  list.Entries().Append(hidden);
   list.RefreshItemCount();
   EXPECT_FALSE(ItemMatchesFilter(list, 2));  // AddFolders off
   list.AddFolders = true;
@@ -256,7 +258,7 @@ class Editor : public ::testing::Test {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {"s"};
       e.CustomInts = {7};
-      list_.Items.push_back(e);
+      list_.Entries().Append(e);
     }
     list_.RefreshItemCount();
     str_ = list_.AddColumnInfo(flvColCustomStr, 0, "Note", 80, 11, taLeftJustify, flvEditText,
@@ -275,7 +277,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   EXPECT_EQ(GetCellEditText(list_, 1, 2), "7");
   EXPECT_EQ(GetCellEditText(list_, 5, 0), "");
   EXPECT_TRUE(StoreCellValue(list_, 0, 1, "new"));
-  EXPECT_EQ(list_.Items[0].CustomStrings[0], "new");
+  EXPECT_EQ(list_.Items()[0].CustomStrings[0], "new");
   struct IntCase {
     const char* text;
     bool stored;
@@ -284,7 +286,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
               {"", false, -3},    {"99999999999", false, -3}};
   for (const IntCase& c : ints) {
     EXPECT_EQ(StoreCellValue(list_, 0, 2, c.text), c.stored) << c.text;
-    EXPECT_EQ(list_.Items[0].CustomInts[0], c.value) << c.text;
+    EXPECT_EQ(list_.Items()[0].CustomInts[0], c.value) << c.text;
   }
   EXPECT_FALSE(StoreCellValue(list_, 0, 0, "x"));  // built-in column
   // A column beyond the custom counts is refused, not written past the array.
@@ -298,7 +300,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   EXPECT_EQ(FindOptionIndex(list_, "high", int_), 2);
   EXPECT_EQ(FindOptionIndex(list_, "High", int_), -1);
   const auto cell = MakeCellInfo(list_, 0, 2);
-  list_.Items[0].CustomInts[0] = 1;
+  list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomInts[0] = 1; });
   EXPECT_EQ(EditorStartText(list_, cell, "1"), "mid");
   EXPECT_EQ(EditorCommitValue(list_, cell, "high"), "2");
   EXPECT_EQ(EditorCommitValue(list_, cell, "none"), "?");

@@ -103,8 +103,8 @@ TEST(HtmlExport, StyleValueChecks) {
 
 TEST(HtmlExport, EscapingAndLinks) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.Items.push_back(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
-  list.Items.push_back(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
+  list.Entries().Append(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
+  list.Entries().Append(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
   list.ExportColumns = {{flvColName, 0}};
   auto& e = list.ExportFormatInfo;
   e.ColumnHeaders = false;
@@ -134,7 +134,7 @@ TEST(HtmlExport, EscapingAndLinks) {
 
 TEST(HtmlExport, GroupedCaptionShares) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.Items.push_back(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
+  list.Entries().Append(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
   list.ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
   list.GroupingOn = true;
   auto& e = list.ExportFormatInfo;

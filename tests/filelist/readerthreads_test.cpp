@@ -18,6 +18,7 @@
 
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreaderthreads.h"
+#include "tests/support/file_items.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -94,30 +95,29 @@ struct GuiPump {
   }
 };
 
-// A list of n entries with a slot in every category.
+// A list of n entries with a slot in every category; entry i has slot i.
 void Fill(TFileListModel& list, int n, const std::string& prefix) {
+  TFileListEntries& entries = list.Entries();
   for (int i = 0; i < n; ++i) {
-    TFileListViewItem item;
-    item.FullPath = prefix + std::to_string(i);
-    list.Items.push_back(item);
+    const std::int32_t e = entries.Append(test::Entry(prefix + std::to_string(i)));
+    entries.SetInfo(e, TFileListViewTextInfo());
+    entries.SetInfo(e, TFileListViewAudioInfo());
+    entries.SetInfo(e, TFileListViewImageInfo());
+    entries.SetInfo(e, TFileListViewVideoInfo());
+    entries.SetInfo(e, TFileListViewDocumentInfo());
+    entries.SetInfo(e, TFileListViewAttributeInfo());
+    entries.SetInfo(e, TFileListViewVolumeInfo());
+    entries.SetInfo(e, TFileListViewCheckSumInfo());
   }
-  list.TextInfos.resize(n);
-  list.AudioInfos.resize(n);
-  list.ImageInfos.resize(n);
-  list.VideoInfos.resize(n);
-  list.DocumentInfos.resize(n);
-  list.AttributeInfos.resize(n);
-  list.VolumeInfos.resize(n);
-  list.CheckSumInfos.resize(n);
 }
 
 TReaderPass PassOver(const TFileListModel& list, TFileListViewReaderCategory c) {
   TReaderPass pass;
   pass.Category = c;
-  pass.Epoch = list.Epoch;
-  for (std::size_t i = 0; i < list.Items.size(); ++i) {
+  pass.Epoch = list.Entries().Epoch();
+  for (std::size_t i = 0; i < list.Items().size(); ++i) {
     TReaderWorkEntry e;
-    e.Path = list.Items[i].FullPath;
+    e.Path = list.Items()[i].FullPath;
     e.Slot = static_cast<std::int32_t>(i);
     pass.WorkList.push_back(std::move(e));
   }
@@ -218,14 +218,15 @@ TEST(ReaderThreadsTest, ThreadedThrowingReaderLeavesDefaultsAndPassGoesOn) {
   FakeReaders readers;
   GuiPump pump;
   Fill(list, 4, "f");
-  list.Items[1].FullPath = "throw";
+  list.Entries().Change(1, [](TFileListViewItem& it) { it.FullPath = "throw"; });
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderDocument)));
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates[flvReaderDocument].ReaderRunning; }));
-  EXPECT_EQ(list.DocumentInfos[0].Author, "by f0");
-  EXPECT_EQ(list.DocumentInfos[1].Author, "");
-  EXPECT_TRUE(list.DocumentInfos[1].Done);  // read once; not retried forever
-  EXPECT_EQ(list.DocumentInfos[3].Author, "by f3");
+  const auto& documents = list.Entries().Infos<TFileListViewDocumentInfo>();
+  EXPECT_EQ(documents[0].Author, "by f0");
+  EXPECT_EQ(documents[1].Author, "");
+  EXPECT_TRUE(documents[1].Done);  // read once; not retried forever
+  EXPECT_EQ(documents[3].Author, "by f3");
 }
 
 TEST(ReaderThreadsTest, ThreadedSecondStartOfARunningCategoryRefused) {
@@ -243,7 +244,7 @@ TEST(ReaderThreadsTest, ThreadedSecondStartOfARunningCategoryRefused) {
   readers.gateOpen = true;
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return finished == 2; }));
   EXPECT_FALSE(threads.Running(flvReaderText));
-  EXPECT_EQ(list.TextInfos[1].FirstChars, "gate1");
+  EXPECT_EQ(list.Entries().Infos<TFileListViewTextInfo>()[1].FirstChars, "gate1");
 }
 
 // Remove all while a pass reads, then add new entries before its next
@@ -265,7 +266,7 @@ TEST(ReaderThreadsTest, ThreadedRemoveAllThenReAddDropsStaleResults) {
   readers.gateOpen = true;
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return finished; }));
   EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRunning);
-  for (const auto& s : list.AudioInfos) {
+  for (const auto& s : list.Entries().Infos<TFileListViewAudioInfo>()) {
     EXPECT_FALSE(s.Done);
     EXPECT_EQ(s.Album, "");
   }
@@ -277,18 +278,23 @@ TEST(ReaderThreadsTest, ThreadedRestartAndSlotsPastTheArray) {
   TFileListModel list;
   FakeReaders readers;
   GuiPump pump;
-  Fill(list, 400, "slow");
+  // The pass covers 400 slots, but only the first ten entries have a
+  // volume record, as if the others' had been cut off.
+  for (int i = 0; i < 400; ++i) {
+    const std::int32_t e = list.Entries().Append(test::Entry("slow" + std::to_string(i)));
+    if (i < 10) list.Entries().SetInfo(e, TFileListViewVolumeInfo());
+  }
   auto pass = PassOver(list, flvReaderVolume);
-  list.VolumeInfos.resize(10);  // as if the last entries' slots were cut off
   list.ReaderStates[flvReaderVolume].ReaderRestart = true;
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); }, SteppingClock());
   bool finished = false;
   threads.OnFinished = [&](TFileListViewReaderCategory) { finished = true; };
   ASSERT_TRUE(threads.Start(pass));
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return finished; }));
-  EXPECT_EQ(list.VolumeInfos.size(), 10u);
-  EXPECT_TRUE(list.VolumeInfos[0].Done);
-  EXPECT_EQ(list.VolumeInfos[0].VolumeName, "vol slow0");
+  const auto& volumes = list.Entries().Infos<TFileListViewVolumeInfo>();
+  EXPECT_EQ(volumes.size(), 10u);
+  EXPECT_TRUE(volumes[0].Done);
+  EXPECT_EQ(volumes[0].VolumeName, "vol slow0");
   EXPECT_LT(readers.reads.load(), 400);  // cancelled after the first hand-over
 }
 
@@ -318,7 +324,7 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
   TFileListModel list;
   Fill(list, 200, endless + "#");
-  for (TFileListViewItem& item : list.Items) item.FullPath = endless;
+  list.Entries().ChangeEach([&](TFileListViewItem& item) { item.FullPath = endless; });
   TFileListViewReaders readers;
   const auto start = std::chrono::steady_clock::now();
   auto closed = start;
@@ -343,7 +349,7 @@ TEST(ReaderThreadsTest, EightThreadsEqualOneAtATime) {
     FakeReaders readers;
     GuiPump pump;
     Fill(*list, 120, dir.path() + "/f");
-    for (int i = 0; i < 120; ++i) std::ofstream(list->Items[i].FullPath) << "content " << i;
+    for (int i = 0; i < 120; ++i) std::ofstream(list->Items()[static_cast<std::size_t>(i)].FullPath) << "content " << i;
     TFileListReaderThreads threads(*list, readers, [&] { pump.Wake(); }, SteppingClock());
     int finished = 0;
     threads.OnFinished = [&](TFileListViewReaderCategory) { ++finished; };
@@ -362,16 +368,18 @@ TEST(ReaderThreadsTest, EightThreadsEqualOneAtATime) {
   auto eight = run(true);
   for (std::size_t i = 0; i < 120; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(eight->TextInfos[i].Done);
-    EXPECT_EQ(eight->TextInfos[i].FirstChars, one->TextInfos[i].FirstChars);
-    EXPECT_EQ(eight->AudioInfos[i].Album, one->AudioInfos[i].Album);
-    EXPECT_EQ(eight->ImageInfos[i].Width, one->ImageInfos[i].Width);
-    EXPECT_EQ(eight->VideoInfos[i].Height, one->VideoInfos[i].Height);
-    EXPECT_EQ(eight->DocumentInfos[i].Author, one->DocumentInfos[i].Author);
-    EXPECT_EQ(eight->AttributeInfos[i].Link, one->AttributeInfos[i].Link);
-    EXPECT_EQ(eight->VolumeInfos[i].VolumeName, one->VolumeInfos[i].VolumeName);
-    EXPECT_EQ(eight->CheckSumInfos[i], one->CheckSumInfos[i]);
-    EXPECT_EQ(eight->CheckSumInfos[i][0].size(), 32u);
+    const TFileListEntries& e8 = eight->Entries();
+    const TFileListEntries& e1 = one->Entries();
+    EXPECT_TRUE(e8.Infos<TFileListViewTextInfo>()[i].Done);
+    EXPECT_EQ(e8.Infos<TFileListViewTextInfo>()[i].FirstChars, e1.Infos<TFileListViewTextInfo>()[i].FirstChars);
+    EXPECT_EQ(e8.Infos<TFileListViewAudioInfo>()[i].Album, e1.Infos<TFileListViewAudioInfo>()[i].Album);
+    EXPECT_EQ(e8.Infos<TFileListViewImageInfo>()[i].Width, e1.Infos<TFileListViewImageInfo>()[i].Width);
+    EXPECT_EQ(e8.Infos<TFileListViewVideoInfo>()[i].Height, e1.Infos<TFileListViewVideoInfo>()[i].Height);
+    EXPECT_EQ(e8.Infos<TFileListViewDocumentInfo>()[i].Author, e1.Infos<TFileListViewDocumentInfo>()[i].Author);
+    EXPECT_EQ(e8.Infos<TFileListViewAttributeInfo>()[i].Link, e1.Infos<TFileListViewAttributeInfo>()[i].Link);
+    EXPECT_EQ(e8.Infos<TFileListViewVolumeInfo>()[i].VolumeName, e1.Infos<TFileListViewVolumeInfo>()[i].VolumeName);
+    EXPECT_EQ(e8.Infos<TFileListViewCheckSumInfo>()[i], e1.Infos<TFileListViewCheckSumInfo>()[i]);
+    EXPECT_EQ(e8.Infos<TFileListViewCheckSumInfo>()[i][0].size(), 32u);
   }
 }
 

@@ -121,12 +121,17 @@ class Reading : public ::testing::Test {
     return true;
   }
   const TFileListViewAudioInfo& AudioOf(std::size_t item) {
-    return list_.AudioInfos.at(static_cast<std::size_t>(list_.Items.at(item).AudioInfoIndex()));
+    return list_.Entries().Infos<TFileListViewAudioInfo>().at(
+        static_cast<std::size_t>(list_.Items().at(item).AudioInfoIndex()));
+  }
+  const TFileListViewCheckSumInfo& SumsOf(std::size_t item) {
+    return list_.Entries().Infos<TFileListViewCheckSumInfo>().at(
+        static_cast<std::size_t>(list_.Items().at(item).CheckSumInfoIndex()));
   }
   void RemoveFrom(std::size_t first) {
-    for (std::size_t i = first; i < list_.Items.size(); ++i) list_.RemovedPaths.push_back(list_.Items[i].FullPath);
-    list_.Items.resize(first);
-    list_.RebuildDuplicateIndex();
+    for (std::size_t i = first; i < list_.Items().size(); ++i) list_.RemovedPaths.push_back(list_.Items()[i].FullPath);
+    list_.Entries().RemoveIf(
+        [first](std::int32_t i, const TFileListViewItem&) { return static_cast<std::size_t>(i) >= first; });
     list_.RefreshItemCount();
     control_->ReadingAfterDeletion();
   }
@@ -156,7 +161,7 @@ TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
   EXPECT_EQ(readers_.reads.load(), 4);  // every file once
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(AudioOf(i).Done);
-    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items[i].FullPath);
+    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
   EXPECT_EQ(readingDone_, 1);
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
@@ -170,7 +175,7 @@ TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
   std::vector<std::string> deleted;
   control_->OnDeletionDone = [&](const TStrArray& removed) { deleted = removed; };
   RemoveFrom(0);
-  EXPECT_TRUE(list_.AudioInfos.empty());
+  EXPECT_TRUE(list_.Entries().Infos<TFileListViewAudioInfo>().empty());
   EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
   EXPECT_EQ(deleted.size(), 3u);
@@ -178,7 +183,7 @@ TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
-  EXPECT_TRUE(list_.AudioInfos.empty());
+  EXPECT_TRUE(list_.Entries().Infos<TFileListViewAudioInfo>().empty());
   EXPECT_EQ(readingDone_, 1);
 }
 
@@ -191,11 +196,15 @@ TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
   Add({"/new/x.mp3", "/new/y.mp3"});
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
-  ASSERT_EQ(list_.Items.size(), 2u);
+  ASSERT_EQ(list_.Items().size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    const std::string& p = list_.Items[i].FullPath;
+    const std::string& p = list_.Items()[i].FullPath;
     EXPECT_EQ(AudioOf(i).Album, "album " + p);
-    EXPECT_EQ(list_.TextInfos.at(static_cast<std::size_t>(list_.Items[i].TextInfoIndex())).FirstChars, p);
+    EXPECT_EQ(list_.Entries()
+                  .Infos<TFileListViewTextInfo>()
+                  .at(static_cast<std::size_t>(list_.Items()[i].TextInfoIndex()))
+                  .FirstChars,
+              p);
   }
   EXPECT_EQ(readingDone_, 1);
 }
@@ -211,7 +220,7 @@ TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(AudioOf(i).Done) << i;
-    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items[i].FullPath);
+    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
   EXPECT_EQ(readingDone_, 1);
 }
@@ -225,7 +234,7 @@ TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
   Add({"/m/readme.txt"});
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(readingDone_, 3);
-  EXPECT_EQ(list_.Items[0].AudioInfoIndex(), -1);  // never collected
+  EXPECT_EQ(list_.Items()[0].AudioInfoIndex(), -1);  // never collected
 }
 
 TEST_F(Reading, StatusOfTwoRunningCategories) {
@@ -288,10 +297,10 @@ TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   for (auto c = 0; c < kFileListViewReaderCategoryCount; ++c)
     EXPECT_FALSE(control_->Threads().Running(static_cast<TFileListViewReaderCategory>(c)));
   EXPECT_TRUE(AudioOf(0).Done);
-  EXPECT_TRUE(list_.VolumeInfos.at(1).Done);
+  EXPECT_TRUE(list_.Entries().Infos<TFileListViewVolumeInfo>().at(1).Done);
   EXPECT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(readingDone_, 1);
-  const auto& sums = list_.CheckSumInfos.at(static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex()));
+  const auto& sums = SumsOf(1);
   EXPECT_EQ(sums[0], GetFileHash(t, 5003));
   EXPECT_EQ(sums[5], GetFileHash(t, 7003));
   EXPECT_EQ(sums[3], "");  // SHA1 not shown, not computed
@@ -348,23 +357,26 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
   std::vector<std::vector<bool>> filled;
   sink_.onInvalidate = [&] {
     std::vector<bool> f;
-    for (const auto& it : list_.Items)
-      f.push_back(it.CheckSumInfoIndex() >= 0 &&
-                  !list_.CheckSumInfos[static_cast<std::size_t>(it.CheckSumInfoIndex())][0].empty());
+    for (const auto& it : list_.Items()) {
+      const TFileListViewCheckSumInfo* sums = list_.Entries().InfoOf<TFileListViewCheckSumInfo>(it);
+      f.push_back(sums && !(*sums)[0].empty());
+    }
     filled.push_back(f);
   };
   Add({big, small});
   ASSERT_TRUE(PumpUntilDone());
   ASSERT_FALSE(filled.empty());
   EXPECT_EQ(filled.front(), (std::vector<bool>{false, true}));
-  EXPECT_EQ(list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[0].CheckSumInfoIndex())][0],
-            GetFileHash(big, 5003));
+  EXPECT_EQ(SumsOf(0)[0], GetFileHash(big, 5003));
 
   // A new column: only the empty texts are computed, the known ones carried.
-  list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex())][0] = "KNOWN";
+  TFileListViewCheckSumInfo* known =
+      list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(list_.Items()[1].CheckSumInfoIndex());
+  ASSERT_NE(known, nullptr);
+  (*known)[0] = "KNOWN";
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
   ASSERT_TRUE(PumpUntilDone());
-  const auto& sums = list_.CheckSumInfos[static_cast<std::size_t>(list_.Items[1].CheckSumInfoIndex())];
+  const auto& sums = SumsOf(1);
   EXPECT_EQ(sums[0], "KNOWN");
   EXPECT_EQ(sums[3], GetFileHash(small, 7001));
   sink_.onInvalidate = nullptr;
@@ -391,17 +403,18 @@ TEST_F(Reading, ThreadedLongChecksumRunIsReadInShortPassesCountedAsOne) {
     status.push_back({current, count});
   };
   std::vector<std::size_t> slots;
-  sink_.onInvalidate = [&] { slots.push_back(list_.CheckSumInfos.size()); };
+  sink_.onInvalidate = [&] { slots.push_back(list_.Entries().Infos<TFileListViewCheckSumInfo>().size()); };
   for (const auto& f : files) list_.AddItem(f, false);
   list_.AddItem(dir.file("s10 missing"), false);
   list_.AddItem(dir.file("s20 missing"), false);
   list_.FinishAdding();
   ASSERT_TRUE(PumpUntilDone());
   sink_.onInvalidate = nullptr;
-  for (const auto& item : list_.Items) {
+  for (const auto& item : list_.Items()) {
     SCOPED_TRACE(item.FullPath);
     ASSERT_GE(item.CheckSumInfoIndex(), 0);
-    const std::string& md5 = list_.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex())][0];
+    const std::string& md5 =
+        list_.Entries().Infos<TFileListViewCheckSumInfo>()[static_cast<std::size_t>(item.CheckSumInfoIndex())][0];
     EXPECT_EQ(md5, item.FullPath.find("missing") == std::string::npos ? GetFileHash(item.FullPath, 5003) : "");
   }
   ASSERT_FALSE(slots.empty());
@@ -415,7 +428,7 @@ TEST_F(Reading, ThreadedLongChecksumRunIsReadInShortPassesCountedAsOne) {
     }
   }
   EXPECT_GT(status.back().first, 20);
-  EXPECT_EQ(list_.CheckSumInfos.size(), 25u);
+  EXPECT_EQ(list_.Entries().Infos<TFileListViewCheckSumInfo>().size(), 25u);
   EXPECT_GE(readingDone_, 1);
 }
 
@@ -437,13 +450,13 @@ TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
   list_.ReadOutFolderInfo = false;
   fs_.statsFail = true;
   Add({"/f/"});
-  EXPECT_EQ(list_.Items[0].FolderInfoIndex(), -2);
+  EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), -2);
   control_->SetReadOut(flvReadFolder, true);
-  EXPECT_EQ(list_.Items[0].FolderInfoIndex(), -2);  // kept, tried again
+  EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), -2);  // kept, tried again
   fs_.statsFail = false;
   control_->SetReadOut(flvReadFolder, true);
-  ASSERT_EQ(list_.Items[0].FolderInfoIndex(), 0);
-  EXPECT_EQ(list_.Items[0].Size, 777);
+  ASSERT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
+  EXPECT_EQ(list_.Items()[0].Size, 777);
 
   list_.UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCombinedDuration});
@@ -523,7 +536,7 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
     std::map<std::string, std::vector<std::string>> rows;
     TFileListCellTexts cells(list);
     for (std::int32_t i = 0; i < list.GetItemCount(); ++i) {
-      auto& row = rows[list.Items[static_cast<std::size_t>(i)].FullPath];
+      auto& row = rows[list.Items()[static_cast<std::size_t>(i)].FullPath];
       for (TFileListViewColumnType t : kFileListViewColumnRegistrationOrder) row.push_back(cells.CellText(i, t));
     }
     return rows;

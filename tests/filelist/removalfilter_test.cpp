@@ -21,7 +21,7 @@ using test::Entry;
 
 std::vector<std::string> Names(const TFileListModel& list) {
   std::vector<std::string> out;
-  for (const auto& it : list.Items) out.emplace_back(it.Name());
+  for (const auto& it : list.Items()) out.emplace_back(it.Name());
   return out;
 }
 using Strs = std::vector<std::string>;
@@ -29,7 +29,7 @@ using Strs = std::vector<std::string>;
 class Removal : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* n : {"a", "b", "c", "d", "e"}) list_.Items.push_back(Entry(std::string("/x/") + n));
+    for (const char* n : {"a", "b", "c", "d", "e"}) list_.Entries().Append(Entry(std::string("/x/") + n));
     list_.RefreshItemCount();
     list_.CollectFilesRemoved = true;
     list_.OnDeletionDone = [this] {
@@ -88,9 +88,10 @@ TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
 }
 
 TEST_F(Removal, KindStatusAndTail) {
-  list_.Items[1].IsFolder = list_.Items[3].IsFolder = true;
-  list_.Items[0].Status = 2;
-  list_.Items[3].Status = 2;
+  list_.Entries().Change(1, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.Entries().Change(3, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Status = 2; });
+  list_.Entries().Change(3, [](TFileListViewItem& it) { it.Status = 2; });
   RemoveItemsByKind(list_, false, false);
   EXPECT_EQ(list_.GetItemCount(), 5);
   EXPECT_EQ(done_, 1);
@@ -98,8 +99,8 @@ TEST_F(Removal, KindStatusAndTail) {
   EXPECT_EQ(Names(list_), (Strs{"a", "d"}));
   RemoveItemsByKind(list_, false, true);
   EXPECT_EQ(Names(list_), (Strs{"a"}));
-  list_.Items.push_back(Entry("/x/f"));
-  list_.Items.push_back(Entry("/x/g"));
+  list_.Entries().Append(Entry("/x/f"));
+  list_.Entries().Append(Entry("/x/g"));
   list_.RefreshItemCount();
   RemoveFrom(list_, 1);  // the file limit's cut
   EXPECT_EQ(Names(list_), (Strs{"a"}));
@@ -111,37 +112,35 @@ TEST_F(Removal, KindStatusAndTail) {
 TEST_F(Removal, NonexistentThroughTheFileSystem) {
   test::TempDir dir;
   std::ofstream(dir.file("here")) << "x";
-  list_.Items.clear();
-  list_.Items.push_back(Entry(dir.file("here")));
-  list_.Items.push_back(Entry(dir.file("gone")));
-  list_.Items.push_back(Entry(dir.path() + "/"));
-  list_.Items.back().IsFolder = true;
-  list_.Items.push_back(Entry(dir.file("here")));
-  list_.Items.back().IsFolder = true;  // a file where a folder was
+  list_.Entries().Clear();
+  list_.Entries().Append(Entry(dir.file("here")));
+  list_.Entries().Append(Entry(dir.file("gone")));
+  list_.Entries().Append(test::FolderEntry(dir.path() + "/"));
+  list_.Entries().Append(test::FolderEntry(dir.file("here")));  // a file where a folder was
   list_.RefreshItemCount();
   RemoveNonexistent(list_);
   ASSERT_EQ(list_.GetItemCount(), 2);
-  EXPECT_EQ(list_.Items[0].FullPath, dir.file("here"));
-  EXPECT_TRUE(list_.Items[1].IsFolder);
+  EXPECT_EQ(list_.Items()[0].FullPath, dir.file("here"));
+  EXPECT_TRUE(list_.Items()[1].IsFolder);
 }
 
 TEST_F(Removal, RowsDifferFromEntries) {
   // Entries not yet announced are never lost to a row-based removal.
-  list_.Items.push_back(Entry("/x/f"));
+  list_.Entries().Append(Entry("/x/f"));
   RemoveNotSelected(list_, {true, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
   list_.FilterConditions = {{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}};
   SetFilterOn(list_, true);
-  ASSERT_EQ(list_.FilteredIndexes, (TIntArray{1, 2}));
+  ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b"}));
-  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{1}));
+  EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{1}));
   EXPECT_EQ(list_.AnnouncedRowCount(), 1);
   RemoveNotSelected(list_, {});
   EXPECT_EQ(Names(list_), (Strs{"a"}));
-  EXPECT_TRUE(list_.FilteredIndexes.empty());
+  EXPECT_TRUE(list_.FilteredIndexes().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 0);
 }
 
@@ -150,18 +149,18 @@ class Filter : public ::testing::Test {
   void SetUp() override {
     for (const char* p : {"/home/u/Music/a.mp3", "/home/u/music/b.ogg", "/home/u/musical/c",
                           "/home/u/docs/abc", "/home/u/docs/xabc", "/home/u/Doc1"})
-      list_.Items.push_back(Entry(p));
-    list_.AudioInfos.resize(2);
-    list_.AudioInfos[0].Artist = "Abba";
-    list_.AudioInfos[1].Artist = "ABBA Tribute";
-    list_.Items[0].SetAudioInfoIndex(0);
-    list_.Items[1].SetAudioInfoIndex(1);
+      list_.Entries().Append(Entry(p));
+    TFileListViewAudioInfo abba, tribute;
+    abba.Artist = "Abba";
+    tribute.Artist = "ABBA Tribute";
+    list_.Entries().SetInfo(0, abba);
+    list_.Entries().SetInfo(1, tribute);
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
     list_.FilterConditions = {{col, 0, text, 0, mode, ignoreCase, 0}};
     ComputeFilteredIndexes(list_);
-    return list_.FilteredIndexes;
+    return list_.FilteredIndexes();
   }
   TFileListModel list_;
 };
@@ -199,25 +198,25 @@ TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
                             {flvColPath, 0, "abc", 0, 1, false, 0},
                             {flvColPath, 0, "musical", 0, 1, false, 0}};
   ComputeFilteredIndexes(list_);
-  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{2, 3, 4}));
+  EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{2, 3, 4}));
   list_.FilterConditions.clear();
   ComputeFilteredIndexes(list_);
-  EXPECT_TRUE(list_.FilteredIndexes.empty());
+  EXPECT_TRUE(list_.FilteredIndexes().empty());
 }
 
 TEST_F(Filter, OnOffAndRebuildAfterChanges) {
   list_.FilterConditions = {{flvColPath, 0, "docs", 0, 1, false, 0}};
   SetFilterOn(list_, true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
-  list_.Items.push_back(Entry("/docs/new"));
+  list_.Entries().Append(Entry("/docs/new"));
   list_.RefreshItemCount();
-  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{3, 4, 6}));
+  EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 4, 6}));
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveByStatus(list_, 0, true);
-  EXPECT_TRUE(list_.FilteredIndexes.empty());
+  EXPECT_TRUE(list_.FilteredIndexes().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 0);
-  list_.Items.push_back(Entry("/docs/x"));
-  list_.Items.push_back(Entry("/y"));
+  list_.Entries().Append(Entry("/docs/x"));
+  list_.Entries().Append(Entry("/y"));
   list_.RefreshItemCount();
   SetFilterOn(list_, false);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);

@@ -78,7 +78,7 @@ TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
 TEST(SaveSpreadsheet, ProgressCancelAndFailureKeepTheOldFile) {
   test::TempDir dir;
   TFileListModel list{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) list.Items.push_back(test::ExportItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 2500; ++i) list.Entries().Append(test::ExportItem("/d/f" + std::to_string(i)));
   list.ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
   using Save = bool (*)(const TFileListModel&, const std::string&, const TExportProgress&,
                         TExportSaveResult*, const FormatSettings&);

@@ -26,7 +26,7 @@ using test::Entry;
 
 std::vector<std::string> Names(const TFileListModel& list) {
   std::vector<std::string> out;
-  for (const auto& it : list.Items) out.emplace_back(it.Name());
+  for (const auto& it : list.Items()) out.emplace_back(it.Name());
   return out;
 }
 
@@ -40,7 +40,9 @@ struct RecordingSink : TFileListViewSink {
 
 class Sorting : public ::testing::Test {
  protected:
-  void Add(const std::string& path, std::int64_t size = 0) { list_.Items.push_back(Entry(path, size)); }
+  std::int32_t Add(const std::string& path, std::int64_t size = 0) {
+    return list_.Entries().Append(Entry(path, size));
+  }
   TFileListModel list_;
 };
 
@@ -71,7 +73,7 @@ TEST_F(Sorting, EdgeTable) {
   };
   for (const Case& c : cases) {
     TFileListModel list;
-    for (const auto& [p, s] : c.entries) list.Items.push_back(Entry(p, s));
+    for (const auto& [p, s] : c.entries) list.Entries().Append(Entry(p, s));
     Sort(list, c.column, 0, c.descending);
     EXPECT_EQ(Names(list), c.expected) << c.what;
   }
@@ -81,8 +83,9 @@ TEST_F(Sorting, FoldersMixByNameAndComeFirstByType) {
   Add("/x/b.txt");
   Add("/x/a/");
   Add("/x/c/");
-  list_.Items[0].Category = 3;
-  list_.Items[1].IsFolder = list_.Items[2].IsFolder = true;
+  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Category = 3; });
+  list_.Entries().Change(1, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.Entries().Change(2, [](TFileListViewItem& it) { it.IsFolder = true; });
   Sort(list_, flvColName, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b.txt", "c"}));
   Sort(list_, flvColType, 0, false);
@@ -94,16 +97,16 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   Add("/x/none");
   Add("/x/song2");
   Add("/x/song10");
-  list_.ImageInfos.push_back({});
-  list_.ImageInfos[0].Width = 10;
-  list_.Items[0].SetImageInfoIndex(0);
-  list_.AudioInfos.resize(2);
-  list_.AudioInfos[0].Track = "2";
-  list_.AudioInfos[0].SampleRate = 44100;
-  list_.AudioInfos[1].Track = "10";
-  list_.AudioInfos[1].SampleRate = 8000;
-  list_.Items[2].SetAudioInfoIndex(0);
-  list_.Items[3].SetAudioInfoIndex(1);
+  TFileListViewImageInfo image;
+  image.Width = 10;
+  list_.Entries().SetInfo(0, image);
+  TFileListViewAudioInfo song2, song10;
+  song2.Track = "2";
+  song2.SampleRate = 44100;
+  song10.Track = "10";
+  song10.SampleRate = 8000;
+  list_.Entries().SetInfo(2, song2);
+  list_.Entries().SetInfo(3, song10);
   Sort(list_, flvColImageWidth, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
   Sort(list_, flvColAudioSampleRate, 0, false);
@@ -117,10 +120,9 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
   const double inf = std::numeric_limits<double>::infinity();
   const double durations[] = {3, nan, -inf, 1, nan, inf, 0, 2, nan};
   for (std::size_t i = 0; i < std::size(durations); ++i) {
-    Add("/x/" + std::to_string(i));
-    list_.AudioInfos.push_back({});
-    list_.AudioInfos.back().DurationExact = durations[i];
-    list_.Items.back().SetAudioInfoIndex(static_cast<std::int32_t>(i));
+    TFileListViewAudioInfo audio;
+    audio.DurationExact = durations[i];
+    list_.Entries().SetInfo(Add("/x/" + std::to_string(i)), audio);
   }
   // NaN counts as the missing value 0 and keeps its place among the zeros.
   Sort(list_, flvColAudioDuration, 0, false);
@@ -132,8 +134,8 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
 TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   Add("/x/a");
   Add("/x/b");
-  list_.Items[0].CustomStrings = {"zz"};
-  list_.Items[1].CustomStrings = {"aa"};
+  list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomStrings = {"zz"}; });
+  list_.Entries().Change(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
   int done = 0;
   list_.OnSortingDone = [&] { ++done; };
   list_.AutoSortColumn = flvColCustomStr;
@@ -193,10 +195,10 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
   // follow: rows showed b, d; after a descending sort d, b.
   list_.FilterConditions = {{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}};
   SetFilterOn(list_, true);
-  ASSERT_EQ(list_.FilteredIndexes, (TIntArray{1, 3}));
+  ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
-  EXPECT_EQ(list_.FilteredIndexes, (TIntArray{0, 2}));
+  EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{0, 2}));
   EXPECT_EQ(sink.lastMap, (std::vector<std::int32_t>{1, 0}));
   list_.Sink = nullptr;
 }
@@ -297,8 +299,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   std::mt19937 rng(7);
   for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
   TFileListModel plain;
-  for (const auto& it : list_.Items) plain.Items.push_back(it);
-  list_.DuplicateFilter.Rebuild(list_.Items);
+  for (const auto& it : list_.Items()) plain.Entries().Append(it);
   const std::vector<std::string> before = Names(list_);
   SortDescending(plain, flvColName, 0);
 
@@ -313,7 +314,10 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
       {"cancelled while the order is sorted", [n](TFileListModel&, std::int64_t done) { return done < n; }, false},
       {"an entry removed meanwhile",
        [](TFileListModel& l, std::int64_t done) {
-         if (done == 4096) l.Items.pop_back();
+         if (done == 4096) {
+           const std::int32_t last = l.GetItemCount() - 1;
+           l.Entries().RemoveIf([last](std::int32_t i, const TFileListViewItem&) { return i == last; });
+         }
          return true;
        },
        false},
@@ -321,8 +325,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TFileListModel list;
-    for (const auto& it : list_.Items) list.Items.push_back(it);
-    list.DuplicateFilter.Rebuild(list.Items);
+    for (const auto& it : list_.Items()) list.Entries().Append(it);
     int done = 0;
     list.OnSortingDone = [&] { ++done; };
     std::vector<std::int64_t> told;
@@ -341,11 +344,11 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
       EXPECT_EQ(Names(list), Names(plain));
     } else {
       std::vector<std::string> kept = before;
-      kept.resize(list.Items.size());
+      kept.resize(list.Items().size());
       EXPECT_EQ(Names(list), kept);
     }
     // The duplicate index names every entry under its new place.
-    for (const auto& it : list.Items) ASSERT_TRUE(list.IsDuplicate(it.FullPath)) << it.FullPath;
+    for (const auto& it : list.Items()) ASSERT_TRUE(list.IsDuplicate(it.FullPath)) << it.FullPath;
     EXPECT_FALSE(list.IsDuplicate("/x/none.txt"));
   }
 }

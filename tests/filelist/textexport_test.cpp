@@ -199,8 +199,8 @@ TEST(TextExport, GroupTextIsAQuotedField) {
   SmallList s;
   s.list.GroupingOn = true;
   s.list.GroupingColumns = {flvColName};
-  s.list.Items.resize(1);
-  s.list.Items[0] = test::ExportItem("/d/Artist; \"X\".txt");
+  s.list.Entries().RemoveIf([](std::int32_t index, const TFileListViewItem&) { return index > 0; });
+  s.list.Entries().Change(0, [](TFileListViewItem& it) { it = test::ExportItem("/d/Artist; \"X\".txt"); });
   s.list.ExportFormatInfo.ColumnHeaders = false;
   EXPECT_EQ(s.Export(kExportModeCSV),
             "\r\n\"Artist; \"\"X\"\"\"\r\n"
@@ -218,7 +218,7 @@ TEST(TextExport, EmptyListOtherModesAndCancel) {
   for (std::int32_t mode : {2, 5, -1}) EXPECT_EQ(s.Export(mode), "") << mode;
 
   TFileListModel big{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) big.Items.push_back(test::ExportItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 2500; ++i) big.Entries().Append(test::ExportItem("/d/f" + std::to_string(i)));
   big.ExportColumns = {{flvColName, 0}};
   for (bool grouped : {false, true}) {
     big.GroupingOn = grouped;

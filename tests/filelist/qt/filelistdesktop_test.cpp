@@ -117,8 +117,8 @@ TEST_F(Desktop, IconsAndFolderStatisticsReachTheList) {
   list.ShowFileSearchProgressDialog = false;
   list.AddFolder(root + "/d0");
   ASSERT_EQ(list.GetItemCount(), 50);
-  EXPECT_GE(list.Items[0].IconIndex, 0);
-  EXPECT_EQ(list.Items[0].IconIndex, list.Items[49].IconIndex);
+  EXPECT_GE(list.Items()[0].IconIndex, 0);
+  EXPECT_EQ(list.Items()[0].IconIndex, list.Items()[49].IconIndex);
   EXPECT_EQ(icons.Count(), 1);
 
   TFileListViewFileSystem fs;

@@ -73,7 +73,7 @@ class FileListViewTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
   }
   void Fill(std::initializer_list<const char*> names, const std::string& folder = "/x/") {
-    for (const char* n : names) List().Items.push_back(Entry(folder + n));
+    for (const char* n : names) List().Entries().Append(Entry(folder + n));
     List().RefreshItemCount();
   }
   TFileListModel& List() { return view_->List(); }
@@ -88,7 +88,7 @@ class FileListViewTest : public ::testing::Test {
   }
   Strs Names() {
     Strs out;
-    for (const auto& it : List().Items) out.emplace_back(it.Name());
+    for (const auto& it : List().Items()) out.emplace_back(it.Name());
     return out;
   }
   void Select(std::initializer_list<int> rows) {
@@ -116,7 +116,7 @@ TEST_F(FileListViewTest, FreshView) {
   // The dialogs start at home, not in the program's folder.
   EXPECT_EQ(List().LastFolder, QDir::homePath().toStdString());
   // Rows appear only when announced.
-  List().Items.push_back(Entry("/x/a"));
+  List().Entries().Append(Entry("/x/a"));
   EXPECT_EQ(view_->model()->rowCount(), 0);
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), 1);
@@ -157,7 +157,7 @@ bool NarrowWordFirst(const QString& text, Qt::LayoutDirection direction) {
 TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
   TFileListViewItem it = Entry("/x/a.txt");
   it.Size = 26;
-  List().Items.push_back(it);
+  List().Entries().Append(it);
   List().RefreshItemCount();
   int sizeColumn = -1;
   for (int c = 0; c < view_->model()->columnCount(); ++c)
@@ -196,7 +196,7 @@ TEST_F(FileListViewTest, KeyTable) {
       {Qt::AltModifier, {"a", "c", "e"}},
   };
   for (const Case& c : cases) {
-    List().Items.clear();
+    List().Entries().Clear();
     List().RefreshItemCount();
     Fill({"a", "b", "c", "d", "e"});
     Select({1, 3});
@@ -225,9 +225,9 @@ TEST_F(FileListViewTest, SelectAllKeys) {
 
 TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
   Fill({"b", "c", "a"});
-  List().Items[0].Size = 30;
-  List().Items[1].Size = 10;
-  List().Items[2].Size = 20;
+  List().Entries().Change(0, [](TFileListViewItem& it) { it.Size = 30; });
+  List().Entries().Change(1, [](TFileListViewItem& it) { it.Size = 10; });
+  List().Entries().Change(2, [](TFileListViewItem& it) { it.Size = 20; });
   int sorted = 0;
   List().OnSortingDone = [&] { ++sorted; };
   QHeaderView* h = view_->header();
@@ -274,16 +274,16 @@ TEST_F(FileListViewTest, CheckZoneTogglesAndRelaysEntry) {
   const QRect zone = view_->CheckRect(1);
   ASSERT_TRUE(zone.isValid());
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, zone.center());
-  EXPECT_TRUE(List().Items[1].Checked);
+  EXPECT_TRUE(List().Items()[1].Checked);
   // The first pixel right of the zone does not toggle.
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, QPoint(zone.right() + 1, zone.center().y()));
-  EXPECT_TRUE(List().Items[1].Checked);
+  EXPECT_TRUE(List().Items()[1].Checked);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], std::make_pair(1, true));
   // Under the filter view the row maps to its entry.
   FilterPath("/x/c");
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->CheckRect(0).center());
-  EXPECT_TRUE(List().Items[2].Checked);
+  EXPECT_TRUE(List().Items()[2].Checked);
   EXPECT_EQ(events.back(), std::make_pair(2, true));
 }
 
@@ -292,7 +292,8 @@ TEST_F(FileListViewTest, CheckZoneTogglesAndRelaysEntry) {
 // under the filter view where rows and entries differ.
 TEST_F(FileListViewTest, CustomPopUpEntryReportsOneConsistentEntry) {
   Fill({"a", "b", "c", "d"});
-  for (std::size_t i = 0; i < List().Items.size(); ++i) List().Items[i].ID = 50 + static_cast<std::int32_t>(i);
+  for (std::int32_t i = 0; i < List().Entries().Count(); ++i)
+    List().Entries().Change(i, [i](TFileListViewItem& it) { it.ID = 50 + i; });
   TFileListViewPopUpCustomItemRec custom;
   custom.ID = 77;
   custom.Caption = "Mine";
@@ -363,7 +364,7 @@ TEST_F(FileListViewTest, PopUpByRightClick) {
                                   // the filter's caption comes with the language
                                   "..."}));
   Fill({"a", "b", "c"});
-  List().Items[1].Status = 4;
+  List().Entries().Change(1, [](TFileListViewItem& it) { it.Status = 4; });
   List().SetVisibleColumnsByTypes({flvColName, flvColStatus});
   Select({0, 1, 2});
   rightClick(CellCenter(0, 0));
@@ -429,7 +430,7 @@ TEST_F(FileListViewTest, DropOfOwnRows) {
 
 TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
   Fill({"a", "b", "c"});
-  List().Items[2].ID = 77;
+  List().Entries().Change(2, [](TFileListViewItem& it) { it.ID = 77; });
   FilterPath("/x/c");
   std::vector<std::tuple<std::int32_t, bool, std::int32_t, std::int32_t, std::string>> seen;
   view_->OnSelectFileListItem = [&](std::int32_t row, bool sel, std::int32_t index, std::int32_t id,
@@ -439,7 +440,7 @@ TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
   EXPECT_EQ(seen[0], std::make_tuple(0, true, 2, 77, std::string("/x/c")));
   // Select all over many rows relays nothing rather than a flood.
   view_->SetFilterOn(false);
-  for (int i = 0; i < 2000; ++i) List().Items.push_back(Entry("/y/" + std::to_string(i)));
+  for (int i = 0; i < 2000; ++i) List().Entries().Append(Entry("/y/" + std::to_string(i)));
   List().RefreshItemCount();
   seen.clear();
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
@@ -460,7 +461,7 @@ class EditorTest : public FileListViewTest {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {std::string("note ") + n};
       e.CustomInts = {0};
-      List().Items.push_back(e);
+      List().Entries().Append(e);
     }
     List().SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColCustomInt, 0}});
     List().RefreshItemCount();
@@ -491,14 +492,14 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   Edit()->selectAll();
   QTest::keyClicks(Edit(), "first");
   QTest::keyClick(Edit(), Qt::Key_Return);
-  EXPECT_EQ(List().Items[0].CustomStrings[0], "first");
+  EXPECT_EQ(List().Items()[0].CustomStrings[0], "first");
   // Enter moved down one row.
   ASSERT_TRUE(view_->EditorOpen());
   EXPECT_EQ(view_->EditCell().ItemIndex, 1);
   QTest::keyClicks(Edit(), "typed");
   QTest::keyClick(Edit(), Qt::Key_Escape);
   EXPECT_FALSE(view_->EditorOpen());
-  EXPECT_EQ(List().Items[1].CustomStrings[0], "note b");  // Esc discards
+  EXPECT_EQ(List().Items()[1].CustomStrings[0], "note b");  // Esc discards
   QApplication::processEvents();
 
   // Tab goes to the option column, Shift+Tab back; the same text is no change.
@@ -512,7 +513,7 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   EXPECT_EQ(combo->currentText(), "low");
   combo->setCurrentIndex(2);
   QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(List().Items[2].CustomInts[0], 2);  // "high" stored as its index
+  EXPECT_EQ(List().Items()[2].CustomInts[0], 2);  // "high" stored as its index
   EXPECT_EQ(view_->EditCell().ColumnPosition, 1);
   EXPECT_EQ(view_->EditCell().ItemIndex, 2);
   const int before = static_cast<int>(changes_.size());
@@ -530,14 +531,14 @@ TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
   ASSERT_TRUE(view_->EditorOpen());
   Edit()->setText("by focus");
   view_->setFocus();  // the editor loses the focus: commit
-  EXPECT_EQ(List().Items[1].CustomStrings[0], "by focus");
+  EXPECT_EQ(List().Items()[1].CustomStrings[0], "by focus");
   // A vetoed change stores nothing.
   allow_ = false;
   view_->CloseCellEditor();
   OpenAt(0, 1);
   Edit()->setText("vetoed");
   QTest::keyClick(Edit(), Qt::Key_Return);
-  EXPECT_EQ(List().Items[0].CustomStrings[0], "note a");
+  EXPECT_EQ(List().Items()[0].CustomStrings[0], "note a");
   allow_ = true;
   // A sort closes the editor without committing.
   view_->CloseCellEditor();
@@ -545,7 +546,7 @@ TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
   Edit()->setText("lost");
   view_->ColumnClicked(0);
   EXPECT_FALSE(view_->EditorOpen());
-  for (const auto& it : List().Items) EXPECT_NE(it.CustomStrings[0], "lost");
+  for (const auto& it : List().Items()) EXPECT_NE(it.CustomStrings[0], "lost");
   // A column registered without an edit type opens no editor.
   OpenAt(0, 0);
   EXPECT_FALSE(view_->EditorOpen());
@@ -563,7 +564,7 @@ TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
   OpenAt(0, 1);
   EXPECT_FALSE(view_->EditorOpen());
   const std::int32_t row0 = RowToItemIndex(List(), 0);
-  EXPECT_EQ(List().Items[static_cast<std::size_t>(row0)].CustomStrings[0], "direct");
+  EXPECT_EQ(List().Items()[static_cast<std::size_t>(row0)].CustomStrings[0], "direct");
 }
 
 TEST_F(FileListViewTest, ClipboardAndShellCommands) {
@@ -572,10 +573,10 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   const std::string b = dir.path() + "/two;\nthree.txt";
   test::WriteFile(a, "x");
   test::WriteFile(b, "y");
-  List().Items.push_back(Entry(a));
-  List().Items.push_back(Entry(b));
-  List().Items.push_back(Entry(dir.path() + "/gone.txt"));
-  List().Items.push_back(FolderEntry(dir.path() + "/"));
+  List().Entries().Append(Entry(a));
+  List().Entries().Append(Entry(b));
+  List().Entries().Append(Entry(dir.path() + "/gone.txt"));
+  List().Entries().Append(FolderEntry(dir.path() + "/"));
   List().RefreshItemCount();
   Select({0, 1, 2});
   view_->CopySelectedToClipboard();
@@ -607,7 +608,7 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   // A desktop entry is opened only after asking.
   const std::string desk = dir.path() + "/run.desktop";
   test::WriteFile(desk, "[Desktop Entry]\n");
-  List().Items.push_back(Entry(desk));
+  List().Entries().Append(Entry(desk));
   List().RefreshItemCount();
   Select({4});
   shell_.opened.clear();
@@ -702,14 +703,14 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   FakeShell shell;
   view.SetShell(&shell);
   QAbstractItemModelTester tester(&view.TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  for (const char* n : {"c", "a", "f", "b", "e", "d"}) view.List().Items.push_back(Entry(std::string("/x/") + n));
+  for (const char* n : {"c", "a", "f", "b", "e", "d"}) view.List().Entries().Append(Entry(std::string("/x/") + n));
   view.List().RefreshItemCount();
   view.SetShowStandardPopUpMenu(true);
   int rearranged = 0;
   view.OnRearrangingDone = [&] { ++rearranged; };
   auto names = [&] {
     Strs out;
-    for (const auto& it : view.List().Items) out.emplace_back(it.Name());
+    for (const auto& it : view.List().Items()) out.emplace_back(it.Name());
     return out;
   };
   view.resize(500, 300);
@@ -858,7 +859,7 @@ TEST(FileListViewDesktop, XServerDefaultOpenPassesOneArgument) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(dir.path()) + ":" + oldPath);
   TFileListView view;
-  view.List().Items.push_back(Entry(name));
+  view.List().Entries().Append(Entry(name));
   view.List().RefreshItemCount();
   view.selectAll();
   view.OpenSelected();

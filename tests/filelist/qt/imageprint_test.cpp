@@ -29,7 +29,7 @@ namespace {
 
 void Fill(TFileListModel& list, int rows) {
   for (int i = 0; i < rows; ++i)
-    list.Items.push_back(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
+    list.Entries().Append(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
   list.RefreshItemCount();
   list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
   list.ExportFormatInfo.Columns[flvColName].Caption = "Name";
@@ -128,7 +128,7 @@ TEST_F(ImagePrint, TableStyleParts) {
     SCOPED_TRACE(c.name);
     TFileListModel l;
     Fill(l, 3);
-    l.Items[2].SetPath("/data/other.log");
+    l.Entries().Change(2, [](TFileListViewItem& it) { it.FullPath = "/data/other.log"; });
     l.ExportFormatInfo.OverallHeading = true;
     l.ExportFormatInfo.OverallHeadingText = "My Heading";
     l.GroupingOn = c.grouped;
@@ -174,7 +174,8 @@ TEST_F(ImagePrint, StreamedDrawingEqualsTheTableDrawing) {
       SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
       TFileListModel l;
       Fill(l, 40);
-      for (int i = 0; i < 40; i += 3) l.Items[i].SetPath("/data/other" + std::to_string(i) + ".log");
+      for (int i = 0; i < 40; i += 3)
+        l.Entries().Change(i, [i](TFileListViewItem& it) { it.FullPath = "/data/other" + std::to_string(i) + ".log"; });
       l.ExportColumns.push_back({flvColExt, 0});
       l.GroupingOn = c.grouped;
       l.GroupingColumns = {flvColExt};

@@ -32,7 +32,7 @@ class TableModel : public ::testing::Test {
         model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
   void Add(const std::string& name, std::int64_t size = 0) {
-    list_.Items.push_back(Entry("/d/" + name, size));
+    list_.Entries().Append(Entry("/d/" + name, size));
   }
   QString Cell(int row, int column) { return model_->index(row, column).data().toString(); }
 
@@ -92,7 +92,7 @@ TEST_F(TableModel, FilterAndRemovals) {
   EXPECT_EQ(list_.GetItemCount(), 4);
   SetFilterOn(list_, false);
   EXPECT_EQ(model_->rowCount(), 4);
-  list_.Items[0].Status = 1;
+  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Status = 1; });
   RemoveByStatus(list_, 1, true);
   RemoveItemsByKind(list_, true, false);
   EXPECT_EQ(model_->rowCount(), 0);
@@ -110,7 +110,7 @@ TEST_F(TableModel, FilterAndRemovals) {
 
 TEST_F(TableModel, CheckMarksAndIcons) {
   Add("a");
-  list_.Items[0].IconIndex = 3;
+  list_.Entries().Change(0, [](TFileListViewItem& it) { it.IconIndex = 3; });
   list_.RefreshItemCount();
   std::int32_t asked = -1;
   model_->IconProvider = [&](std::int32_t i) {
@@ -120,11 +120,11 @@ TEST_F(TableModel, CheckMarksAndIcons) {
     return QIcon(p);
   };
   EXPECT_FALSE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
-  EXPECT_FALSE(list_.Items[0].Checked);
+  EXPECT_FALSE(list_.Items()[0].Checked);
   list_.Checkboxes = true;
   EXPECT_TRUE(model_->flags(model_->index(0, 0)) & Qt::ItemIsUserCheckable);
   EXPECT_TRUE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
-  EXPECT_TRUE(list_.Items[0].Checked);
+  EXPECT_TRUE(list_.Items()[0].Checked);
   EXPECT_EQ(model_->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
   EXPECT_FALSE(model_->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
   EXPECT_EQ(asked, 3);

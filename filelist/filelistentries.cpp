@@ -1,0 +1,172 @@
+#include "filelist/filelistentries.h"
+
+#include <iterator>
+#include <utility>
+
+namespace qb {
+
+const std::string& TFileListEntries::BaseDir(const TFileListViewItem& item) const {
+  static const std::string kNone;
+  if (item.BaseDirIndex < 0 || static_cast<std::size_t>(item.BaseDirIndex) >= baseDirs_.size())
+    return kNone;
+  return baseDirs_[static_cast<std::size_t>(item.BaseDirIndex)];
+}
+
+TFileListViewItem& TFileListEntries::AppendPath(std::string path) {
+  TFileListViewItem& item = items_.emplace_back();
+  item.SetPath(std::move(path));
+  duplicates_.Insert(static_cast<std::uint32_t>(items_.size() - 1), items_);
+  return item;
+}
+
+std::int32_t TFileListEntries::Append(TFileListViewItem item) {
+  item.SetPath(std::move(item.FullPath));
+  DropStaleInfoIndexes(item);
+  items_.push_back(std::move(item));
+  const auto index = static_cast<std::int32_t>(items_.size() - 1);
+  duplicates_.Insert(static_cast<std::uint32_t>(index), items_);
+  return index;
+}
+
+bool TFileListEntries::Change(std::int32_t index,
+                              const std::function<void(TFileListViewItem&)>& change) {
+  if (!Find(index)) return false;
+  TFileListViewItem& item = items_[static_cast<std::size_t>(index)];
+  const std::string path = item.FullPath;
+  change(item);
+  DropStaleInfoIndexes(item);
+  if (item.FullPath != path) {
+    item.SetPath(std::move(item.FullPath));
+    duplicates_.Rebuild(items_);
+  }
+  return true;
+}
+
+void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>& change) {
+  bool moved = false;
+  std::string path;
+  for (TFileListViewItem& item : items_) {
+    path = item.FullPath;
+    change(item);
+    DropStaleInfoIndexes(item);
+    if (item.FullPath != path) {
+      item.SetPath(std::move(item.FullPath));
+      moved = true;
+    }
+  }
+  if (moved) duplicates_.Rebuild(items_);
+}
+
+bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order) {
+  const std::size_t n = items_.size();
+  if (order.size() != n) return false;
+  std::vector<std::int32_t> newPosition(n, -1);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::int32_t from = order[k];
+    if (from < 0 || static_cast<std::size_t>(from) >= n || newPosition[static_cast<std::size_t>(from)] != -1)
+      return false;
+    newPosition[static_cast<std::size_t>(from)] = static_cast<std::int32_t>(k);
+  }
+  // In place: no second record array at a million entries.
+  std::vector<bool> placed(n, false);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
+    TFileListViewItem held = std::move(items_[start]);
+    std::size_t at = start;
+    for (;;) {
+      placed[at] = true;
+      const auto from = static_cast<std::size_t>(order[at]);
+      if (from == start) {
+        items_[at] = std::move(held);
+        break;
+      }
+      items_[at] = std::move(items_[from]);
+      at = from;
+    }
+  }
+  duplicates_.Renumber(newPosition);
+  return true;
+}
+
+void TFileListEntries::RemoveIf(
+    const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
+  std::size_t keep = 0;
+  const std::size_t n = items_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (remove(static_cast<std::int32_t>(i), items_[i])) continue;
+    if (keep != i) items_[keep] = std::move(items_[i]);
+    ++keep;
+  }
+  if (keep == n) return;
+  items_.resize(keep);
+  duplicates_.Rebuild(items_);
+  SetFilteredIndexes(std::move(filtered_));
+}
+
+void TFileListEntries::Clear() {
+  TFileListViewItems().swap(items_);
+  std::apply([](auto&... arrays) { ((std::decay_t<decltype(arrays)>().swap(arrays)), ...); }, infos_);
+  ++epoch_;
+  duplicates_.Clear();
+  baseDirs_.clear();
+  baseDirIndex_.clear();
+  TIntArray().swap(filtered_);
+}
+
+void TFileListEntries::ShrinkAfterAdding() {
+  // The shrink moves every record in one piece (about 0.3 s at a million).
+  if (items_.capacity() - items_.size() <= items_.size() / 8) return;
+  TFileListViewItems kept;
+  kept.reserve(items_.size() + items_.size() / 16);
+  std::move(items_.begin(), items_.end(), std::back_inserter(kept));
+  items_.swap(kept);
+}
+
+std::int32_t TFileListEntries::InternBaseDir(const std::string& folder) {
+  auto it = baseDirIndex_.find(folder);
+  if (it != baseDirIndex_.end()) return it->second;
+  const auto index = static_cast<std::int32_t>(baseDirs_.size());
+  baseDirs_.push_back(folder);
+  baseDirIndex_.emplace(folder, index);
+  return index;
+}
+
+std::size_t TFileListEntries::InfoCount(TFileListViewInfoKind kind) const {
+  switch (kind) {
+    case fikFolder: return std::get<0>(infos_).size();
+    case fikVolume: return std::get<1>(infos_).size();
+    case fikText: return std::get<2>(infos_).size();
+    case fikAudio: return std::get<3>(infos_).size();
+    case fikVideo: return std::get<4>(infos_).size();
+    case fikImage: return std::get<5>(infos_).size();
+    case fikDocument: return std::get<6>(infos_).size();
+    case fikAttribute: return std::get<7>(infos_).size();
+    case fikCheckSum: return std::get<8>(infos_).size();
+  }
+  return 0;
+}
+
+void TFileListEntries::DropStaleInfoIndexes(TFileListViewItem& item) const {
+  for (std::int32_t k = 0; k < kFileListViewInfoKindCount; ++k) {
+    const auto kind = static_cast<TFileListViewInfoKind>(k);
+    const std::int32_t slot = item.InfoIndex(kind);
+    if (slot >= 0 && static_cast<std::size_t>(slot) >= InfoCount(kind)) item.SetInfoIndex(kind, -1);
+  }
+}
+
+bool TFileListEntries::SetInfoIndex(std::int32_t entry, TFileListViewInfoKind kind, std::int32_t slot) {
+  if (!Find(entry) || (slot >= 0 && static_cast<std::size_t>(slot) >= InfoCount(kind))) return false;
+  items_[static_cast<std::size_t>(entry)].SetInfoIndex(kind, slot);
+  return true;
+}
+
+void TFileListEntries::SetFilteredIndexes(TIntArray rows) {
+  const auto n = static_cast<std::int32_t>(items_.size());
+  std::size_t kept = 0;
+  for (std::int32_t e : rows)
+    if (e >= 0 && e < n) rows[kept++] = e;
+  rows.resize(kept);
+  filtered_ = std::move(rows);
+}
+
+}  // namespace qb

@@ -1,0 +1,179 @@
+// The list's entry store: the entries, their information records, the
+// duplicate index, the search folders the entries name, the epoch and the
+// rows of the filter view. Only its members change it, and each keeps what
+// must hold between the parts:
+// - an entry's path facts (where the name starts, length, level) are read
+//   from its FullPath (TFileListViewItem::SetPath);
+// - an entry's info index is a marker (< 0) or names an existing record;
+// - the duplicate index knows every path at its current place;
+// - the epoch rises whenever records go, so a reader pass begun before
+//   delivers nothing;
+// - the filter rows name existing entries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/basic.h"
+#include "filelist/duplicateindex.h"
+#include "filelist/filelistitems.h"
+
+namespace qb {
+
+class TFileListEntries {
+ public:
+  // ---- Reading ---------------------------------------------------------------
+  const TFileListViewItems& Items() const { return items_; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  // Null outside the list.
+  const TFileListViewItem* Find(std::int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < items_.size()
+               ? &items_[static_cast<std::size_t>(index)]
+               : nullptr;
+  }
+  // The records of one category, e.g. Infos<TFileListViewImageInfo>().
+  template <class Info>
+  const std::vector<Info>& Infos() const {
+    return std::get<std::vector<Info>>(infos_);
+  }
+  // The record at slot; null outside.
+  template <class Info>
+  const Info* InfoAt(std::int32_t slot) const {
+    const auto& a = Infos<Info>();
+    return slot >= 0 && static_cast<std::size_t>(slot) < a.size() ? &a[static_cast<std::size_t>(slot)]
+                                                                   : nullptr;
+  }
+  // The entry's record of one category; null when it has none (-1 not
+  // applicable, -2 not read yet).
+  template <class Info>
+  const Info* InfoOf(const TFileListViewItem& item) const {
+    return InfoAt<Info>(item.InfoIndex(KindOf<Info>()));
+  }
+  std::uint64_t Epoch() const { return epoch_; }
+  bool Contains(std::string_view path) const { return duplicates_.Contains(path, items_); }
+  const TFileListDuplicateIndex& Duplicates() const { return duplicates_; }
+  const TStrArray& BaseDirs() const { return baseDirs_; }
+  // Empty for an entry that names none.
+  const std::string& BaseDir(const TFileListViewItem& item) const;
+  // The entries the filter view shows, in row order.
+  const TIntArray& FilteredIndexes() const { return filtered_; }
+
+  // ---- Entries -----------------------------------------------------------------
+  // A new entry at the end with its path set and known to the duplicate
+  // index; the caller fills the other fields. The reference lasts until the
+  // store changes again.
+  TFileListViewItem& AppendPath(std::string path);
+  // A made entry at the end. Its path facts are read again from FullPath
+  // and an info index that names no record becomes -1. Returns its index.
+  std::int32_t Append(TFileListViewItem item);
+  void Reserve(std::size_t count) { items_.reserve(count); }
+  // Changes fields of one entry. A changed path has its facts read again
+  // and the duplicate index follows; an info index that names no record
+  // becomes -1. False outside the list.
+  bool Change(std::int32_t index, const std::function<void(TFileListViewItem&)>& change);
+  // Changes the same fields of every entry, as Change does.
+  void ChangeEach(const std::function<void(TFileListViewItem&)>& change);
+  // order[newPlace] is the entry's old index: a permutation of all entries
+  // (anything else is refused with false). In place, cycle by cycle; the
+  // duplicate index follows.
+  bool Reorder(const std::vector<std::int32_t>& order);
+  // Removes the entries for which remove(index, item) holds; the others
+  // keep their order.
+  void RemoveIf(const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove);
+  // Everything emptied and its memory freed; the epoch rises.
+  void Clear();
+  // Growth by doubling leaves up to half the records unused: a rest above
+  // an eighth is given back, keeping a sixteenth for the next few entries.
+  void ShrinkAfterAdding();
+  // The index of folder among BaseDirs, added when new.
+  std::int32_t InternBaseDir(const std::string& folder);
+
+  // ---- Information records -------------------------------------------------------
+  // A new record, not yet named by an entry; returns its slot.
+  template <class Info>
+  std::int32_t AddInfo(Info info = Info()) {
+    auto& a = std::get<std::vector<Info>>(infos_);
+    a.push_back(std::move(info));
+    return static_cast<std::int32_t>(a.size() - 1);
+  }
+  template <class Info>
+  void ReserveInfos(std::size_t extra) {
+    auto& a = std::get<std::vector<Info>>(infos_);
+    a.reserve(a.size() + extra);
+  }
+  // The record at slot to write; null outside (a reader's value for a
+  // record removed since is dropped).
+  template <class Info>
+  Info* EditInfoAt(std::int32_t slot) {
+    auto& a = std::get<std::vector<Info>>(infos_);
+    return slot >= 0 && static_cast<std::size_t>(slot) < a.size() ? &a[static_cast<std::size_t>(slot)]
+                                                                   : nullptr;
+  }
+  // Points the entry's index of kind at slot: a marker (< 0) or an
+  // existing record. False (nothing changed) otherwise.
+  bool SetInfoIndex(std::int32_t entry, TFileListViewInfoKind kind, std::int32_t slot);
+  // Stores info as the entry's record of its category, in the record the
+  // entry names or a new one. Returns the slot, -1 outside the list.
+  template <class Info>
+  std::int32_t SetInfo(std::int32_t entry, Info info) {
+    const TFileListViewItem* item = Find(entry);
+    if (!item) return -1;
+    if (Info* own = EditInfoAt<Info>(item->InfoIndex(KindOf<Info>()))) {
+      *own = std::move(info);
+      return item->InfoIndex(KindOf<Info>());
+    }
+    const std::int32_t slot = AddInfo<Info>(std::move(info));
+    items_[static_cast<std::size_t>(entry)].SetInfoIndex(KindOf<Info>(), slot);
+    return slot;
+  }
+
+  // ---- The filter view ---------------------------------------------------------
+  // Indexes outside the list are dropped.
+  void SetFilteredIndexes(TIntArray rows);
+
+  template <class Info>
+  static constexpr TFileListViewInfoKind KindOf();
+
+ private:
+  std::size_t InfoCount(TFileListViewInfoKind kind) const;
+  void DropStaleInfoIndexes(TFileListViewItem& item) const;
+
+  TFileListViewItems items_;
+  std::tuple<TFileListViewFolderInfoArray, TFileListViewVolumeInfoArray, TFileListViewTextInfoArray,
+             TFileListViewAudioInfoArray, TFileListViewVideoInfoArray, TFileListViewImageInfoArray,
+             TFileListViewDocumentInfoArray, TFileListViewAttributeInfoArray,
+             TFileListViewCheckSumInfoArray>
+      infos_;
+  std::uint64_t epoch_ = 0;
+  TFileListDuplicateIndex duplicates_;
+  TStrArray baseDirs_;
+  std::unordered_map<std::string, std::int32_t> baseDirIndex_;
+  TIntArray filtered_;
+};
+
+// The tuple above is in kind order.
+template <class Info>
+constexpr TFileListViewInfoKind TFileListEntries::KindOf() {
+  if constexpr (std::is_same_v<Info, TFileListViewFolderInfo>) return fikFolder;
+  else if constexpr (std::is_same_v<Info, TFileListViewVolumeInfo>) return fikVolume;
+  else if constexpr (std::is_same_v<Info, TFileListViewTextInfo>) return fikText;
+  else if constexpr (std::is_same_v<Info, TFileListViewAudioInfo>) return fikAudio;
+  else if constexpr (std::is_same_v<Info, TFileListViewVideoInfo>) return fikVideo;
+  else if constexpr (std::is_same_v<Info, TFileListViewImageInfo>) return fikImage;
+  else if constexpr (std::is_same_v<Info, TFileListViewDocumentInfo>) return fikDocument;
+  else if constexpr (std::is_same_v<Info, TFileListViewAttributeInfo>) return fikAttribute;
+  else {
+    static_assert(std::is_same_v<Info, TFileListViewCheckSumInfo>, "not an information record");
+    return fikCheckSum;
+  }
+}
+
+}  // namespace qb

@@ -1,0 +1,163 @@
+#include "filelist/filelistentries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/file_items.h"
+
+namespace qb {
+namespace {
+
+std::vector<std::string> Paths(const TFileListEntries& e) {
+  std::vector<std::string> out;
+  for (const auto& item : e.Items()) out.push_back(item.FullPath);
+  return out;
+}
+
+// Every path is found by the duplicate index, and a path not listed is not.
+void ExpectDuplicatesInStep(const TFileListEntries& e) {
+  for (const auto& item : e.Items()) EXPECT_TRUE(e.Contains(item.FullPath)) << item.FullPath;
+  EXPECT_FALSE(e.Contains("/nowhere/else"));
+  EXPECT_EQ(e.Duplicates().Count(), e.Items().size());
+}
+
+TEST(FileListEntries, AppendedEntriesGetTheirPathFactsFromThePathAlone) {
+  TFileListEntries e;
+  TFileListViewItem made;
+  made.FullPath = "/music/a/b/Song.mp3";
+  made.NameOffset = 1;  // a caller's wrong guess
+  made.PathLevel = 99;
+  const std::int32_t i = e.Append(made);
+  const TFileListViewItem* item = e.Find(i);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Name(), "Song.mp3");
+  EXPECT_EQ(item->Ext(), "MP3");
+  EXPECT_EQ(item->PathLevel, test::Entry("/music/a/b/Song.mp3").PathLevel);
+  EXPECT_EQ(e.AppendPath("/docs/readme").Name(), "readme");
+  EXPECT_EQ(e.Find(2), nullptr);
+  EXPECT_EQ(e.Find(-1), nullptr);
+  ExpectDuplicatesInStep(e);
+}
+
+TEST(FileListEntries, InfoIndexesNameARecordOrAMarker) {
+  TFileListEntries e;
+  TFileListViewItem made = test::Entry("/a.mp3");
+  made.SetAudioInfoIndex(0);  // no audio record exists yet
+  made.SetImageInfoIndex(-2);
+  const std::int32_t i = e.Append(made);
+  EXPECT_EQ(e.Items()[0].AudioInfoIndex(), -1);
+  EXPECT_EQ(e.Items()[0].ImageInfoIndex(), -2);
+  EXPECT_EQ(e.InfoOf<TFileListViewAudioInfo>(e.Items()[0]), nullptr);
+
+  TFileListViewAudioInfo a;
+  a.Title = "First";
+  const std::int32_t slot = e.SetInfo(i, a);
+  ASSERT_NE(e.InfoOf<TFileListViewAudioInfo>(e.Items()[0]), nullptr);
+  EXPECT_EQ(e.InfoOf<TFileListViewAudioInfo>(e.Items()[0])->Title, "First");
+  a.Title = "Second";
+  EXPECT_EQ(e.SetInfo(i, a), slot) << "a second value goes into the entry's own record";
+  EXPECT_EQ(e.Infos<TFileListViewAudioInfo>().size(), 1u);
+  EXPECT_EQ(e.SetInfo(5, a), -1);
+
+  EXPECT_FALSE(e.SetInfoIndex(i, fikText, 0)) << "no text record exists";
+  EXPECT_EQ(e.Items()[0].TextInfoIndex(), -1);
+  EXPECT_TRUE(e.SetInfoIndex(i, fikText, -2));
+  EXPECT_EQ(e.Items()[0].TextInfoIndex(), -2);
+  EXPECT_TRUE(e.SetInfoIndex(i, fikText, e.AddInfo<TFileListViewTextInfo>()));
+  EXPECT_EQ(e.Items()[0].TextInfoIndex(), 0);
+
+  // A change cannot leave an index past the records either.
+  e.Change(i, [](TFileListViewItem& it) { it.SetVideoInfoIndex(7); });
+  EXPECT_EQ(e.Items()[0].VideoInfoIndex(), -1);
+  EXPECT_EQ(e.EditInfoAt<TFileListViewVideoInfo>(0), nullptr);
+}
+
+TEST(FileListEntries, AChangedPathIsReadAgainAndTheDuplicateIndexFollows) {
+  TFileListEntries e;
+  e.Append(test::Entry("/x/one.txt"));
+  e.Append(test::Entry("/x/two.txt"));
+  EXPECT_TRUE(e.Change(1, [](TFileListViewItem& it) {
+    it.FullPath = "/y/z/three.jpeg";
+    it.Checked = true;
+  }));
+  EXPECT_EQ(e.Items()[1].Name(), "three.jpeg");
+  EXPECT_TRUE(e.Items()[1].Checked);
+  EXPECT_FALSE(e.Contains("/x/two.txt"));
+  ExpectDuplicatesInStep(e);
+  EXPECT_FALSE(e.Change(2, [](TFileListViewItem&) { ADD_FAILURE() << "changed an entry outside"; }));
+
+  e.ChangeEach([](TFileListViewItem& it) { it.FullPath += ".bak"; });
+  EXPECT_EQ(Paths(e), (std::vector<std::string>{"/x/one.txt.bak", "/y/z/three.jpeg.bak"}));
+  EXPECT_EQ(e.Items()[0].Ext(), "BAK");
+  ExpectDuplicatesInStep(e);
+}
+
+TEST(FileListEntries, ReorderTakesOnlyAPermutationOfAllEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> order;
+    bool taken;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"reversed", {3, 2, 1, 0}, true, {"/d", "/c", "/b", "/a"}},
+      {"one cycle", {1, 2, 3, 0}, true, {"/b", "/c", "/d", "/a"}},
+      {"two swaps", {1, 0, 3, 2}, true, {"/b", "/a", "/d", "/c"}},
+      {"unchanged", {0, 1, 2, 3}, true, {"/a", "/b", "/c", "/d"}},
+      {"an entry twice", {0, 0, 2, 3}, false, {"/a", "/b", "/c", "/d"}},
+      {"an index outside", {0, 1, 2, 4}, false, {"/a", "/b", "/c", "/d"}},
+      {"too short", {0, 1, 2}, false, {"/a", "/b", "/c", "/d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileListEntries e;
+    for (const char* p : {"/a", "/b", "/c", "/d"}) e.Append(test::Entry(p));
+    EXPECT_EQ(e.Reorder(c.order), c.taken);
+    EXPECT_EQ(Paths(e), c.after);
+    ExpectDuplicatesInStep(e);
+  }
+}
+
+TEST(FileListEntries, RemovalKeepsTheOrderTheIndexAndTheFilterRows) {
+  TFileListEntries e;
+  for (const char* p : {"/a", "/b", "/c", "/d", "/e"}) e.Append(test::Entry(p));
+  e.SetFilteredIndexes({0, 2, 4, 9, -1});
+  EXPECT_EQ(e.FilteredIndexes(), (TIntArray{0, 2, 4})) << "rows name existing entries only";
+  std::vector<std::int32_t> asked;
+  e.RemoveIf([&](std::int32_t i, const TFileListViewItem& item) {
+    asked.push_back(i);
+    return item.FullPath == "/b" || item.FullPath == "/e";
+  });
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(Paths(e), (std::vector<std::string>{"/a", "/c", "/d"}));
+  ExpectDuplicatesInStep(e);
+  EXPECT_FALSE(e.Contains("/b"));
+  for (std::int32_t r : e.FilteredIndexes()) EXPECT_LT(r, e.Count());
+}
+
+TEST(FileListEntries, ClearingEmptiesEveryPartAndRaisesTheEpoch) {
+  TFileListEntries e;
+  const std::int32_t i = e.Append(test::Entry("/a.png"));
+  e.SetInfo(i, TFileListViewImageInfo());
+  e.SetInfo(i, TFileListViewCheckSumInfo());
+  const std::int32_t dir = e.InternBaseDir("/base");
+  EXPECT_EQ(e.InternBaseDir("/base"), dir);
+  e.Change(i, [dir](TFileListViewItem& it) { it.BaseDirIndex = dir; });
+  EXPECT_EQ(e.BaseDir(e.Items()[0]), "/base");
+  e.SetFilteredIndexes({0});
+  const std::uint64_t epoch = e.Epoch();
+  e.Clear();
+  EXPECT_GT(e.Epoch(), epoch);
+  EXPECT_TRUE(e.Empty());
+  EXPECT_TRUE(e.Infos<TFileListViewImageInfo>().empty());
+  EXPECT_TRUE(e.Infos<TFileListViewCheckSumInfo>().empty());
+  EXPECT_TRUE(e.BaseDirs().empty());
+  EXPECT_TRUE(e.FilteredIndexes().empty());
+  EXPECT_FALSE(e.Contains("/a.png"));
+  EXPECT_EQ(e.Duplicates().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace qb
