@@ -56,7 +56,7 @@
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/filelistreading.h"
-#include "filelist/qt/filelisttablemodel.h"
+#include "filelist/qt/filelistqtadapter.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/savespreadsheet.h"
 #include "filelist/textexport.h"

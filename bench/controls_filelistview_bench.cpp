@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     Leave(0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--data-calls") == 0) {
-    DataCalls(OurView(), OurView().TableModel(), "ours");
+    DataCalls(OurView(), OurView().QtAdapter(), "ours");
     DataCalls(TheirView().view, TheirView().model, "QStandardItemModel");
     Leave(0);
   }

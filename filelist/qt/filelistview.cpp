@@ -159,10 +159,10 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_->IconSource = iconSource_.get();
   list_->CreateSearchProgress = [] { return std::make_unique<TFileListViewProgressWindow>(); };
 
-  model_ = new TFileListTableModel(*list_, this);
+  adapter_ = new TFileListQtAdapter(*list_, this);
   // One QIcon per index: a fresh one per cell would scale its pixmap again
   // at every repaint (QIcon keeps its scaled forms).
-  model_->IconProvider = [this](std::int32_t i) -> QIcon {
+  adapter_->IconProvider = [this](std::int32_t i) -> QIcon {
     if (i < 0 || i >= sysIcons_->Count()) return {};
     const auto at = static_cast<std::size_t>(i);
     if (iconCache_.size() > static_cast<std::size_t>(sysIcons_->Count())) iconCache_.clear();
@@ -170,7 +170,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     if (iconCache_[at].isNull()) iconCache_[at] = QIcon(sysIcons_->Pixmap(i));
     return iconCache_[at];
   };
-  model_->CellTexts().OnFetchDynamicColumnContent = [this](std::int32_t item, std::int32_t fetchId) {
+  adapter_->CellTexts().OnFetchDynamicColumnContent = [this](std::int32_t item, std::int32_t fetchId) {
     if (!OnFetchDynamicColumnContent || item < 0 || item >= list_->GetItemCount()) return std::string("?");
     const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
     std::int32_t id = it.ID;
@@ -192,7 +192,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   // The arrow names the automatic sort's column, or none when that column
   // is not shown.
   reading_->AutoSort = [this](TFileListModel& l) {
-    AutoSort(l, model_->CellTexts().OnFetchDynamicColumnContent);
+    AutoSort(l, adapter_->CellTexts().OnFetchDynamicColumnContent);
     if (l.AutoSortColumn != flvColNone) header()->setSortIndicatorShown(false);
     TFileListViewColumnType type = flvColNone;
     std::int32_t custom = 0;
@@ -209,7 +209,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   };
 
   setItemDelegate(new TFileListDelegate(this));
-  setModel(model_);
+  setModel(adapter_);
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setItemsExpandable(false);
@@ -255,21 +255,21 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
   // Any change of the rows (sort, removal, clear, drop, the file limit's
   // cut) closes the editor without committing.
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+  connect(adapter_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     resettingRows_ = true;
     CloseCellEditor();
   });
-  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { CloseCellEditor(); });
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+  connect(adapter_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { CloseCellEditor(); });
+  connect(adapter_, &QAbstractItemModel::modelReset, this, [this] {
     resettingRows_ = false;
     SyncHeader();
   });
   // Added entries come at the end: the list is sorted again only by the
   // automatic sort (whose arrow then comes back), so a header's arrow would
   // claim an order the new rows do not keep.
-  connect(model_, &QAbstractItemModel::rowsInserted, this,
+  connect(adapter_, &QAbstractItemModel::rowsInserted, this,
           [this] { header()->setSortIndicatorShown(false); });
-  connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] { SyncHeader(); });
+  connect(adapter_, &QAbstractItemModel::headerDataChanged, this, [this] { SyncHeader(); });
 
   list_->ControlWidth = viewport()->width();
   list_->RebuildHeader(true, true, true);
@@ -281,8 +281,8 @@ TFileListView::~TFileListView() {
   // Workers first: they are cancelled and joined here, before the list goes.
   reading_.reset();
   setModel(nullptr);
-  delete model_;
-  model_ = nullptr;
+  delete adapter_;
+  adapter_ = nullptr;
   delete popup_.data();
   popup_ = nullptr;
 }
@@ -321,7 +321,7 @@ void TFileListView::ClearAll() {
 
 void TFileListView::SetShowFileIcons(bool value) {
   list_->ShowFileIcons = value;
-  model_->invalidate();
+  adapter_->invalidate();
 }
 
 void TFileListView::SetFileLimit(std::int32_t value) {
@@ -334,7 +334,7 @@ void TFileListView::SetCheckboxes(bool value) {
   list_->Checkboxes = value;
   checkBoxImages_.Clear();
   if (value) AddCheckBoxImages(checkBoxImages_, style());
-  model_->invalidate();
+  adapter_->invalidate();
   viewport()->update();
 }
 
@@ -377,7 +377,7 @@ void TFileListView::SetReadOut(TFileListViewReadOut category, bool value) {
 // ---- Rows ----------------------------------------------------------------------
 
 std::vector<bool> TFileListView::SelectedRows() const {
-  std::vector<bool> rows(static_cast<std::size_t>(model_->rowCount()), false);
+  std::vector<bool> rows(static_cast<std::size_t>(adapter_->rowCount()), false);
   if (!selectionModel()) return rows;
   for (const QItemSelectionRange& r : selectionModel()->selection())
     for (int row = r.top(); row <= r.bottom(); ++row)
@@ -401,7 +401,7 @@ void TFileListView::ColumnClicked(int position) {
     return;
   const bool descending = !NextHeaderSortAscending;
   NextHeaderSortAscending = !NextHeaderSortAscending;
-  Sort(*list_, type, custom, descending, model_->CellTexts().OnFetchDynamicColumnContent);
+  Sort(*list_, type, custom, descending, adapter_->CellTexts().OnFetchDynamicColumnContent);
   ShowSortIndicator(position, descending);
 }
 
@@ -487,7 +487,7 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
 }
 
 QRect TFileListView::CheckRect(int row) const {
-  const QModelIndex idx = model_->index(row, 0);
+  const QModelIndex idx = adapter_->index(row, 0);
   if (!idx.isValid()) return {};
   QStyleOptionViewItem opt;
   opt.initFrom(this);
@@ -644,7 +644,7 @@ void TFileListView::ShowEntryProperties(std::int32_t index) {
   if (Shell().Properties(it.FullPath)) return;
   // No file manager takes the call: what the list knows of the entry.
   std::string text = it.FullPath + "\n";
-  if (!it.IsFolder) text += model_->CellTexts().SizeText(it.Size) + "\n";
+  if (!it.IsFolder) text += adapter_->CellTexts().SizeText(it.Size) + "\n";
   text += FormatDateTime("c", it.Date);
   Shell().Inform(list_->StrRes.StrProperties, text);
 }
@@ -1021,7 +1021,7 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& cell) {
     if (OnCellChangeDone) OnCellChangeDone();
     return;
   }
-  const QModelIndex idx = model_->index(cell.ItemIndex, cell.ColumnPosition);
+  const QModelIndex idx = adapter_->index(cell.ItemIndex, cell.ColumnPosition);
   scrollTo(idx, QAbstractItemView::EnsureVisible);
   const QString start = ToQString(EditorStartText(*list_, cell, value));
   QWidget* editor = nullptr;
@@ -1108,8 +1108,8 @@ bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
       CommitCellEdit();
       CloseCellEditor();
       if (next.Exists()) {
-        const int after = std::min(next.ItemIndex + 1, model_->rowCount() - 1);
-        scrollTo(model_->index(after, std::max(0, next.ColumnPosition)), QAbstractItemView::EnsureVisible);
+        const int after = std::min(next.ItemIndex + 1, adapter_->rowCount() - 1);
+        scrollTo(adapter_->index(after, std::max(0, next.ColumnPosition)), QAbstractItemView::EnsureVisible);
         OpenCellEditor(MakeCellInfo(*list_, next.ItemIndex, next.ColumnPosition));
       }
       return true;

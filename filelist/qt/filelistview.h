@@ -1,5 +1,5 @@
 // The file list's view: a QTreeView in report style over
-// TFileListTableModel. It keeps nothing of the list (the table model asks
+// TFileListQtAdapter. It keeps nothing of the list (the adapter asks
 // the list for every cell); it owns the window-independent TFileListModel,
 // the reading-out control with its threads, the icons, the check images
 // and the popup menu, and carries the list's input, commands, drops and
@@ -20,7 +20,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreading.h"
 #include "filelist/filelistviewlogic.h"
-#include "filelist/qt/filelisttablemodel.h"
+#include "filelist/qt/filelistqtadapter.h"
 
 class QComboBox;
 class QLineEdit;
@@ -61,7 +61,7 @@ class TFileListView : public QTreeView {
 
   TFileListModel& List() { return *list_; }
   const TFileListModel& List() const { return *list_; }
-  TFileListTableModel& TableModel() { return *model_; }
+  TFileListQtAdapter& QtAdapter() { return *adapter_; }
   TFileListReadingOut& ReadingOut() { return *reading_; }
   TSysIconsImageList& SystemIcons() { return *sysIcons_; }
   TImageList& CheckBoxImages() { return checkBoxImages_; }
@@ -221,7 +221,7 @@ class TFileListView : public QTreeView {
   std::unique_ptr<TFileListViewIconSource> iconSource_;
   TImageList checkBoxImages_;
   std::vector<QIcon> iconCache_;  // by system icon index
-  TFileListTableModel* model_ = nullptr;
+  TFileListQtAdapter* adapter_ = nullptr;
   std::unique_ptr<TFileListReadingOut> reading_;
   TFileListShell defaultShell_;
   TFileListShell* shell_ = nullptr;

@@ -67,7 +67,7 @@ class FileListViewTest : public ::testing::Test {
     view_ = std::make_unique<TFileListView>();
     view_->SetShell(&shell_);
     tester_ = std::make_unique<QAbstractItemModelTester>(
-        &view_->TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        &view_->QtAdapter(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     view_->resize(640, 320);
     view_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
@@ -702,7 +702,7 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   TFileListView view;
   FakeShell shell;
   view.SetShell(&shell);
-  QAbstractItemModelTester tester(&view.TableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(&view.QtAdapter(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   for (const char* n : {"c", "a", "f", "b", "e", "d"}) view.List().Entries().Append(Entry(std::string("/x/") + n));
   view.List().RefreshItemCount();
   view.SetShowStandardPopUpMenu(true);

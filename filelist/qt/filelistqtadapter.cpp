@@ -1,4 +1,4 @@
-#include "filelist/qt/filelisttablemodel.h"
+#include "filelist/qt/filelistqtadapter.h"
 
 namespace qb {
 
@@ -14,30 +14,30 @@ Qt::Alignment ToQt(TAlignment a) {
 
 }  // namespace
 
-TFileListTableModel::TFileListTableModel(TFileListModel& list, QObject* parent)
+TFileListQtAdapter::TFileListQtAdapter(TFileListModel& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), cells_(list) {
   rows_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
   list_.Sink = this;
 }
 
-TFileListTableModel::~TFileListTableModel() {
+TFileListQtAdapter::~TFileListQtAdapter() {
   if (list_.Sink == this) list_.Sink = nullptr;
 }
 
-int TFileListTableModel::CountColumns() const {
+int TFileListQtAdapter::CountColumns() const {
   return static_cast<int>(list_.VisibleColumns.size());
 }
 
-int TFileListTableModel::rowCount(const QModelIndex& parent) const {
+int TFileListQtAdapter::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
 
-int TFileListTableModel::columnCount(const QModelIndex& parent) const {
+int TFileListQtAdapter::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : columns_;
 }
 
-QVariant TFileListTableModel::data(const QModelIndex& index, int role) const {
+QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
   const std::int32_t item = RowToItemIndex(list_, index.row());
   if (item < 0) return {};
@@ -61,7 +61,7 @@ QVariant TFileListTableModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool TFileListTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool TFileListQtAdapter::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || !list_.Checkboxes || !index.isValid() ||
       index.column() != 0 || index.row() >= rows_)
     return false;
@@ -73,7 +73,7 @@ bool TFileListTableModel::setData(const QModelIndex& index, const QVariant& valu
   return true;
 }
 
-Qt::ItemFlags TFileListTableModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags TFileListQtAdapter::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   if (index.isValid() && index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
   // Without it a press and move on selected rows selects instead of dragging.
@@ -81,7 +81,7 @@ Qt::ItemFlags TFileListTableModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-QVariant TFileListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TFileListQtAdapter::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
   const auto pos = static_cast<std::size_t>(section);
   if (pos >= list_.HeaderColumns.size()) return {};
@@ -91,13 +91,13 @@ QVariant TFileListTableModel::headerData(int section, Qt::Orientation orientatio
   return {};
 }
 
-void TFileListTableModel::rowsAboutToReset() {
+void TFileListQtAdapter::rowsAboutToReset() {
   if (resetting_) return;
   resetting_ = true;
   beginResetModel();
 }
 
-void TFileListTableModel::rowsReset() {
+void TFileListQtAdapter::rowsReset() {
   if (!resetting_) return;
   rows_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
@@ -105,7 +105,7 @@ void TFileListTableModel::rowsReset() {
   endResetModel();
 }
 
-void TFileListTableModel::rowsAppended(std::int32_t first, std::int32_t last) {
+void TFileListQtAdapter::rowsAppended(std::int32_t first, std::int32_t last) {
   if (last < first || first != rows_) {
     rowsAboutToReset();
     rowsReset();
@@ -116,11 +116,11 @@ void TFileListTableModel::rowsAppended(std::int32_t first, std::int32_t last) {
   endInsertRows();
 }
 
-void TFileListTableModel::invalidate() {
+void TFileListQtAdapter::invalidate() {
   if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 
-void TFileListTableModel::headerChanged(std::uint32_t flags) {
+void TFileListQtAdapter::headerChanged(std::uint32_t flags) {
   if ((flags & flvHeaderColumns) && CountColumns() != columns_) {
     rowsAboutToReset();
     rowsReset();
@@ -130,11 +130,11 @@ void TFileListTableModel::headerChanged(std::uint32_t flags) {
   invalidate();
 }
 
-void TFileListTableModel::rowsAboutToReorder() {
+void TFileListQtAdapter::rowsAboutToReorder() {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void TFileListTableModel::rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) {
+void TFileListQtAdapter::rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) {
   const QModelIndexList from = persistentIndexList();
   QModelIndexList to;
   to.reserve(from.size());

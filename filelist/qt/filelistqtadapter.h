@@ -1,6 +1,8 @@
-// The Qt table model over the window-independent file list: rows and
-// texts come from the list and its cell texts on request, nothing is kept
-// per cell. The list's view-sink calls become Qt's model signals.
+// The Qt adapter over the window-independent file list (a
+// QAbstractTableModel for Qt's views; "model" in this code means
+// TFileListModel): rows and texts come from the list and its cell texts on
+// request, nothing is kept per cell. The list's view-sink calls become
+// Qt's model signals.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -13,13 +15,13 @@
 
 namespace qb {
 
-class TFileListTableModel : public QAbstractTableModel, public TFileListViewSink {
+class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink {
   Q_OBJECT
 
  public:
   // Installs itself as the list's sink; the list must outlive the model.
-  explicit TFileListTableModel(TFileListModel& list, QObject* parent = nullptr);
-  ~TFileListTableModel() override;
+  explicit TFileListQtAdapter(TFileListModel& list, QObject* parent = nullptr);
+  ~TFileListQtAdapter() override;
 
   // The icon of an icon index (the view binds its icon list); none: no icon.
   std::function<QIcon(std::int32_t iconIndex)> IconProvider;

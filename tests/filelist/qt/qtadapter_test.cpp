@@ -1,4 +1,4 @@
-// The Qt table model over the file list, checked by QAbstractItemModelTester
+// The Qt adapter over the file list, checked by QAbstractItemModelTester
 // through adding, a folder search's unannounced entries, sorting, the filter
 // view and every removal; and what a view asks of it.
 #include <QAbstractItemModelTester>
@@ -13,7 +13,7 @@
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/filelistsort.h"
-#include "filelist/qt/filelisttablemodel.h"
+#include "filelist/qt/filelistqtadapter.h"
 #include "tests/support/file_items.h"
 #include "tests/support/gui_app.h"
 
@@ -22,12 +22,12 @@ namespace {
 
 using test::Entry;
 
-class TableModel : public ::testing::Test {
+class QtAdapter : public ::testing::Test {
  protected:
   void SetUp() override {
     test::GuiApp();
     list_.RebuildHeader(true, true, true);
-    model_ = std::make_unique<TFileListTableModel>(list_);
+    model_ = std::make_unique<TFileListQtAdapter>(list_);
     tester_ = std::make_unique<QAbstractItemModelTester>(
         model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
@@ -37,11 +37,11 @@ class TableModel : public ::testing::Test {
   QString Cell(int row, int column) { return model_->index(row, column).data().toString(); }
 
   TFileListModel list_;
-  std::unique_ptr<TFileListTableModel> model_;
+  std::unique_ptr<TFileListQtAdapter> model_;
   std::unique_ptr<QAbstractItemModelTester> tester_;
 };
 
-TEST_F(TableModel, RowsAppearOnlyWhenAnnounced) {
+TEST_F(QtAdapter, RowsAppearOnlyWhenAnnounced) {
   EXPECT_EQ(model_->columnCount(), 4);
   EXPECT_EQ(model_->headerData(0, Qt::Horizontal).toString(), "Name");
   QSignalSpy inserted(model_.get(), &QAbstractItemModel::rowsInserted);
@@ -58,7 +58,7 @@ TEST_F(TableModel, RowsAppearOnlyWhenAnnounced) {
             Qt::AlignRight | Qt::AlignVCenter);
 }
 
-TEST_F(TableModel, SortMovesPersistentIndexesWithTheEntries) {
+TEST_F(QtAdapter, SortMovesPersistentIndexesWithTheEntries) {
   for (auto [n, s] : {std::pair{"c", 3}, {"a", 1}, {"b", 2}}) Add(n, s);
   list_.RefreshItemCount();
   QPersistentModelIndex c(model_->index(0, 0));
@@ -78,7 +78,7 @@ TEST_F(TableModel, SortMovesPersistentIndexesWithTheEntries) {
   EXPECT_EQ(Cell(0, 0), "0");
 }
 
-TEST_F(TableModel, FilterAndRemovals) {
+TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
   list_.FilterConditions = {{flvColPath, 0, "/D/A", 0, 2, true, 0}};
@@ -108,7 +108,7 @@ TEST_F(TableModel, FilterAndRemovals) {
   RemoveNonexistent(list_);
 }
 
-TEST_F(TableModel, CheckMarksAndIcons) {
+TEST_F(QtAdapter, CheckMarksAndIcons) {
   Add("a");
   list_.Entries().Change(0, [](TFileListViewItem& it) { it.IconIndex = 3; });
   list_.RefreshItemCount();
