@@ -1,6 +1,5 @@
 #include "filelist/filelistentries.h"
 
-#include <iterator>
 #include <utility>
 
 namespace qb {
@@ -111,15 +110,6 @@ void TFileListEntries::Clear() {
   baseDirs_.clear();
   baseDirIndex_.clear();
   TIntArray().swap(filtered_);
-}
-
-void TFileListEntries::ShrinkAfterAdding() {
-  // The shrink moves every record in one piece (about 0.3 s at a million).
-  if (items_.capacity() - items_.size() <= items_.size() / 8) return;
-  TFileListViewItems kept;
-  kept.reserve(items_.size() + items_.size() / 16);
-  std::move(items_.begin(), items_.end(), std::back_inserter(kept));
-  items_.swap(kept);
 }
 
 std::int32_t TFileListEntries::InternBaseDir(const std::string& folder) {

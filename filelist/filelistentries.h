@@ -90,9 +90,6 @@ class TFileListEntries {
   void RemoveIf(const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove);
   // Everything emptied and its memory freed; the epoch rises.
   void Clear();
-  // Growth by doubling leaves up to half the records unused: a rest above
-  // an eighth is given back, keeping a sixteenth for the next few entries.
-  void ShrinkAfterAdding();
   // The index of folder among BaseDirs, added when new.
   std::int32_t InternBaseDir(const std::string& folder);
 

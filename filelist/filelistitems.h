@@ -17,6 +17,7 @@
 
 #include "core/basic.h"
 #include "core/datetime.h"
+#include "core/segmentedarray.h"
 
 namespace qb {
 
@@ -197,7 +198,8 @@ struct TFileListViewItem {
 };
 static_assert(sizeof(void*) != 8 || sizeof(std::string) != 32 || sizeof(TFileListViewItem) == 160,
               "the entry record grew");
-using TFileListViewItems = std::vector<TFileListViewItem>;
+// In blocks: a long list grows without copying itself (core/segmentedarray.h).
+using TFileListViewItems = TSegmentedArray<TFileListViewItem>;
 
 // Where the name of a path starts: after the last "/" that is not a
 // trailing one (0 for a path without one, and for "/").

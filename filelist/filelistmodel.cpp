@@ -690,7 +690,6 @@ void TFileListModel::EndAdding() {
 void TFileListModel::FinishAdding() {
   RefreshItemCount();
   if (AddingBracketOpen) return;
-  entries_.ShrinkAfterAdding();
   if (readingPort_)
     readingPort_->AfterAdding();
   else

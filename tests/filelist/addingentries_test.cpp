@@ -22,6 +22,7 @@
 #include "core/paths.h"
 #include "core/shell.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistremoval.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -104,17 +105,22 @@ TEST_F(AddingTree, AdmissionTable) {
   EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
 }
 
-// The records the growth by doubling left unused go at the adding's end
-// when they are more than an eighth; a sixteenth stays free, so that the
-// next few entries do not copy the whole list again.
-TEST_F(AddingTree, TheAddingEndLeavesLittleUnusedRecordCapacity) {
+// Growing never copies the records: an entry stays where it was made
+// while a search adds more behind it (a copy of a long list would hold
+// the list twice at once), and no more than one block of records is
+// ever unused, also after a removal.
+TEST_F(AddingTree, AddingNeverMovesTheRecordsAndLeavesLittleUnused) {
+  list_.AddItem(r_ + "/a.txt", true);
+  const TFileListViewItem* first = &list_.Items()[0];
   MakeDir(r_ + "/many");
   for (int i = 0; i < 300; ++i) test::WriteFile(r_ + "/many/f" + std::to_string(i), "");
   list_.AddItem(r_ + "/many", true);
-  ASSERT_EQ(list_.GetItemCount(), 300);
-  EXPECT_EQ(list_.Items().capacity(), 300u + 300 / 16);
-  list_.AddItem(r_ + "/a.txt", true);
-  EXPECT_EQ(list_.Items().capacity(), 300u + 300 / 16);
+  ASSERT_EQ(list_.GetItemCount(), 301);
+  EXPECT_EQ(&list_.Items()[0], first);
+  EXPECT_EQ(list_.Items()[0].FullPath, r_ + "/a.txt");
+  EXPECT_LT(list_.Items().capacity() - list_.Items().size(), TFileListViewItems::kBlockSize);
+  RemoveFrom(list_, 1);
+  EXPECT_LT(list_.Items().capacity() - list_.Items().size(), TFileListViewItems::kBlockSize);
 }
 
 TEST_F(AddingTree, SingleFileNameAndTextFilters) {
