@@ -71,6 +71,12 @@ void TLinesView::SetText(std::string text) {
     const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
   };
+  // Room for every line at once: grown by doubling, the index of a million
+  // lines would briefly take three times its size.
+  std::size_t breaks = 0;
+  for (const char* at = p; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(p + n - at)))); ++at)
+    ++breaks;
+  starts_.reserve(breaks + 1);
   starts_.push_back(0);
   std::size_t longest = 0, longestLen = 0, lineStart = 0;
   std::size_t lf = next('\n', 0), cr = next('\r', 0);

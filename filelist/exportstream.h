@@ -125,9 +125,24 @@ class TExportTextOut {
   std::string Text;
   std::function<void(std::string_view)> Consume;
 
+  // The rows to come (set at the start). A text kept whole gets its room
+  // once, from its first rows: grown by doubling, a long text would hold
+  // up to twice its size.
+  void ExpectRows(std::int64_t rows) {
+    expectedRows_ = rows;
+    rowsDone_ = 0;
+    rowsStartBytes_ = Text.size();
+  }
   // Hands the text on when enough has collected (call at row ends).
   void Check() {
-    if (Consume && Text.size() >= kChunkBytes) Flush();
+    if (Consume) {
+      if (Text.size() >= kChunkBytes) Flush();
+      return;
+    }
+    if (++rowsDone_ != kSampleRows || expectedRows_ < 4 * kSampleRows) return;
+    const double perRow = static_cast<double>(Text.size() - rowsStartBytes_) / kSampleRows;
+    const double rest = perRow * static_cast<double>(expectedRows_ - kSampleRows);
+    Text.reserve(Text.size() + static_cast<std::size_t>(rest * 1.02) + 4096);
   }
   void Flush() {
     if (Consume && !Text.empty()) {
@@ -138,6 +153,9 @@ class TExportTextOut {
 
  private:
   static constexpr std::size_t kChunkBytes = 1u << 20;
+  static constexpr std::int64_t kSampleRows = 256;
+  std::int64_t expectedRows_ = 0, rowsDone_ = 0;
+  std::size_t rowsStartBytes_ = 0;
 };
 
 }  // namespace qb

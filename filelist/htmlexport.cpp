@@ -242,7 +242,8 @@ class THtmlSink : public TExportSink {
       widths_[c] = std::max(widths_[c], utf8::CountChars(r.Cells[c]));
     }
   }
-  void Begin(const TExportBegin&) override {
+  void Begin(const TExportBegin& b) override {
+    out_.ExpectRows(b.ItemCount);
     info_ = HasInfoLines(list_);
     tableWidth_ = ExportTableWidth(widths_, e_.TextVerticalSeparator);
     w_.Head();

@@ -196,6 +196,7 @@ class TTxtSink : public TExportSink {
   }
   void Begin(const TExportBegin& b) override {
     grouped_ = b.Grouped;
+    out_.ExpectRows(b.ItemCount);
     hline_ = utf8::MakeValid(HorizontalLine(e_.TextHorizontalSeparator,
                                             ExportTableWidth(widths_, e_.TextVerticalSeparator)));
     hline_ += kCrLf;
@@ -296,8 +297,7 @@ class TTxtSink : public TExportSink {
     started_ = !out.empty();
   }
   void Check() {
-    if (!out_.Consume) return;
-    if (!grouped_) {
+    if (!out_.Consume || !grouped_) {
       out_.Check();
       return;
     }
@@ -330,6 +330,7 @@ class TCsvSink : public TExportSink {
   TCsvSink(const TFileListModel& list, TExportTextOut& out, TCsvFormat format, bool isolate)
       : e_(list.ExportFormatInfo), out_(out), format_(std::move(format)), isolate_(isolate) {}
   void Begin(const TExportBegin& b) override {
+    out_.ExpectRows(b.ItemCount);
     if (e_.ColumnHeaders) AppendCsvCaptions(out_.Text, b.Columns, format_, isolate_);
   }
   void GroupStart(const TFileListViewExportGroup& g) override {
@@ -357,6 +358,7 @@ class TDifRows {
  public:
   TDifRows(TExportTextOut& out, std::string sheetName) : out_(out), sheetName_(std::move(sheetName)) {}
   void Begin(std::int64_t rows, std::size_t columns) {
+    out_.ExpectRows(rows);
     AppendDifHeader(out_.Text, sheetName_, columns, static_cast<std::size_t>(rows));
   }
   void Row(const TStrArray& cells) {
