@@ -75,6 +75,11 @@ QIcon ProgramIcon();
 // The image and print previews draw at most this many rows (about 10,000 px
 // high); saving and printing render the whole list.
 inline constexpr std::int32_t kPreviewImageRowCap = 500;
+// The text previews show at most this many rows of the list (laid out as in
+// the whole text): the memory of a preview stays that of what can be read
+// in it, whatever the length of the list. Saving, printing and copying
+// write every row.
+inline constexpr std::int32_t kPreviewTextRowCap = 10000;
 
 class Tprog : public QMainWindow {
   Q_OBJECT
@@ -169,9 +174,9 @@ class Tprog : public QMainWindow {
   // Called with every long work (preview build, save, print, clipboard)
   // as it starts; tests set its slices and clock.
   std::function<void(TLongWork& work)> OnLongWork;
-  // Rows the image preview shows, and the rows there are.
-  std::int32_t PreviewImageRows = 0;
-  std::int32_t PreviewImageTotalRows = 0;
+  // Rows the image or text preview shows, and the rows there are.
+  std::int32_t PreviewRows = 0;
+  std::int32_t PreviewTotalRows = 0;
 
   // Components (named as the design names them; public for the tests).
   TFileListViewSpr* lv_files = nullptr;

@@ -152,14 +152,20 @@ std::string Tprog::TextOf(std::int32_t format) const {
   return text;
 }
 
-// The memo's text: the format's text, TXT in its display form (each cell
-// isolated, so right-to-left cells keep their columns in the
-// left-to-right memo); the saved file is the plain text.
+// The memo's text: the format's text with the rows after the cap left out,
+// TXT and CSV in their display form (each cell isolated, so right-to-left
+// cells keep their columns in the left-to-right memo); the saved file is
+// the plain text of every row.
 bool Tprog::PreviewTextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
-  text.clear();
-  if (format == sfTXT) return ExportTXTForDisplay(*list_, text, progress);
-  if (format == sfCSV) return ExportCSVForDisplay(*list_, text, progress);
-  return TextOf(format, text, progress);
+  std::int32_t mode = kExportModeTXT;
+  switch (format) {
+    case sfTXT: mode = kExportModeTXT; break;
+    case sfCSV: mode = kExportModeCSV; break;
+    case sfHTML: mode = kExportModeHTML; break;
+    case sfDIF: mode = kExportModeDIF; break;
+    default: return TextOf(format, text, progress);
+  }
+  return ExportPreviewText(*list_, mode, kPreviewTextRowCap, text, progress);
 }
 
 bool Tprog::TextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
@@ -229,7 +235,11 @@ void Tprog::CreatePreview() {
     case TPreviewKind::kMemo: {
       std::string text;
       built = PreviewTextOf(StorageFormat, text, progress);
-      if (built) memo_preview->SetText(std::move(text));
+      if (built) {
+        memo_preview->SetText(std::move(text));
+        PreviewTotalRows = list_->GetItemCount();
+        PreviewRows = std::min(PreviewTotalRows, kPreviewTextRowCap);
+      }
       break;
     }
     case TPreviewKind::kGrid: built = CreatePreviewSpreadSheet(progress); break;
@@ -241,18 +251,17 @@ void Tprog::CreatePreview() {
       memo_preview->SetText(std::string());
       sheetModel_->SetTable({}, {});
       imagescrollbox_preview->ClearImage();
-      PreviewImageRows = PreviewImageTotalRows = 0;
+      PreviewRows = PreviewTotalRows = 0;
       la_preview_caption->setText(ToQString(SprText(15)));
     }
     return;
   }
-  if (StorageFormatInfo(StorageFormat).Preview != TPreviewKind::kImage)
-    PreviewImageRows = PreviewImageTotalRows = 0;
-  // The capped image preview says so in its caption: rows shown / rows there are.
+  if (StorageFormatInfo(StorageFormat).Preview == TPreviewKind::kGrid) PreviewRows = PreviewTotalRows = 0;
+  // A capped preview says so in its caption: rows shown / rows there are.
   std::string caption = SprText(15);
-  if (PreviewImageTotalRows > PreviewImageRows)
-    caption += "  (" + std::to_string(PreviewImageRows) + " / " +
-               std::to_string(PreviewImageTotalRows) + " " + SprText(131) + ")";
+  if (PreviewTotalRows > PreviewRows)
+    caption += "  (" + std::to_string(PreviewRows) + " / " +
+               std::to_string(PreviewTotalRows) + " " + SprText(131) + ")";
   la_preview_caption->setText(ToQString(caption));
 }
 
@@ -271,8 +280,8 @@ bool Tprog::CreatePreviewImg(bool printLayout, const TExportProgress& progress) 
   std::unique_ptr<TImageAndPrintObj> r = RenderPreviewToImageAndPrintObj(
       *list_, printLayout ? kRenderMeasured : kRenderBitmap, kPreviewImageRowCap, shown, total, tracked);
   if (stopped) return false;
-  PreviewImageRows = shown;
-  PreviewImageTotalRows = total;
+  PreviewRows = shown;
+  PreviewTotalRows = total;
   if (!r || !r->IsValid() || r->GetBitmap().isNull())
     imagescrollbox_preview->ClearImage();
   else

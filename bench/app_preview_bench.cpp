@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
               Median(txtOption) / a);
   std::printf("  option change, CSV chosen             %9.1f ms  ratio %6.2fx\n", Median(csvOption),
               Median(csvOption) / a);
-  const std::string pngLabel = "PNG preview, " + std::to_string(w.PreviewImageRows) + " rows drawn";
+  const std::string pngLabel = "PNG preview, " + std::to_string(w.PreviewRows) + " rows drawn";
   std::printf("  %-37s %9.1f ms  ratio %6.2fx\n", pngLabel.c_str(), png, png / a);
   std::printf("  print layout preview                  %9.1f ms  ratio %6.2fx\n", print, print / a);
   std::printf("  ODS grid preview (one item per cell)  %9.1f ms  ratio %6.2fx\n", grid, grid / a);

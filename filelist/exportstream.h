@@ -53,6 +53,10 @@ class TExportSink {
   virtual bool WantsNameLinks() const { return false; }
   // Rows between two progress reports: a sink that draws takes longer a row.
   virtual std::int64_t ProgressStep() const { return 1000; }
+  // Rows the writing pass hands to Row, -1 for all: a preview shows the
+  // output with the rows after these left out. The measuring pass still
+  // sees every row, so the rows shown are laid out as in the whole output.
+  virtual std::int64_t RowLimit() const { return -1; }
 
   // The measuring pass (Passes() == 2): the same sequence of groups and
   // rows as the writing pass.
@@ -100,10 +104,12 @@ class TExportTableLayout : public TExportSink {
 
   // Rows between two progress reports.
   std::int64_t Step = 1000;
+  std::int64_t Limit = -1;  // RowLimit
 
   int Passes() const override { return OnMeasure ? 2 : 1; }
   bool WantsNameLinks() const override { return withLinks_; }
   std::int64_t ProgressStep() const override { return Step; }
+  std::int64_t RowLimit() const override { return Limit; }
   void MeasureGroup(const TFileListViewExportGroup& g) override;
   void Measure(const TExportRow& r) override { OnMeasure(r.Cells); }
   void Begin(const TExportBegin& b) override;
@@ -124,12 +130,14 @@ class TExportTextOut {
  public:
   std::string Text;
   std::function<void(std::string_view)> Consume;
+  // The sinks' RowLimit (-1: every row).
+  std::int64_t RowLimit = -1;
 
   // The rows to come (set at the start). A text kept whole gets its room
   // once, from its first rows: grown by doubling, a long text would hold
   // up to twice its size.
   void ExpectRows(std::int64_t rows) {
-    expectedRows_ = rows;
+    expectedRows_ = RowLimit >= 0 && RowLimit < rows ? RowLimit : rows;
     rowsDone_ = 0;
     rowsStartBytes_ = Text.size();
   }

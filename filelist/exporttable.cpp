@@ -259,6 +259,9 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
   const std::int64_t step = std::max<std::int64_t>(1, sink.ProgressStep());
   std::int64_t done = 0;
   TStrArray cells(n), links(withLinks ? n : 0);
+  const std::int64_t limit = sink.RowLimit();
+  std::int64_t written = 0;
+  const auto full = [&](bool measure) { return !measure && limit >= 0 && written >= limit; };
   // One pass over the rows in output order; measuring or writing.
   const auto pass = [&](bool measure) {
     const auto row = [&](std::size_t i) {
@@ -269,24 +272,29 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
       if (i >= list.Items().size()) return true;
       FillExportRow(list, i, cells, withLinks ? &links : nullptr, fs);
       const TExportRow r{cells, withLinks ? &links : nullptr, static_cast<std::int32_t>(i)};
-      if (measure)
+      if (measure) {
         sink.Measure(r);
-      else
+      } else {
         sink.Row(r);
+        ++written;
+      }
       return true;
     };
     if (!grouped) {
-      for (std::size_t i = 0; i < items; ++i)
+      for (std::size_t i = 0; i < items && !full(measure); ++i)
         if (!row(i)) return false;
       return true;
     }
     for (const auto& g : groups) {
+      if (full(measure)) break;
       if (measure)
         sink.MeasureGroup(g);
       else
         sink.GroupStart(g);
-      for (const auto i : g.ItemIndexes)
+      for (const auto i : g.ItemIndexes) {
+        if (full(measure)) break;
         if (!row(static_cast<std::size_t>(i))) return false;
+      }
       if (!measure) sink.GroupEnd(g);
     }
     return true;

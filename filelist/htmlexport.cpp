@@ -242,6 +242,7 @@ class THtmlSink : public TExportSink {
       widths_[c] = std::max(widths_[c], utf8::CountChars(r.Cells[c]));
     }
   }
+  std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Begin(const TExportBegin& b) override {
     out_.ExpectRows(b.ItemCount);
     info_ = HasInfoLines(list_);

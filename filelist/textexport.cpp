@@ -186,6 +186,7 @@ class TTxtSink : public TExportSink {
       for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::DisplayWidth(infos_[c].Caption);
   }
   int Passes() const override { return 2; }
+  std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Measure(const TExportRow& r) override {
     for (std::size_t c = 0; c < r.Cells.size() && c < widths_.size(); ++c) {
       // No character takes more columns than bytes: measure only when the
@@ -329,6 +330,7 @@ class TCsvSink : public TExportSink {
  public:
   TCsvSink(const TFileListModel& list, TExportTextOut& out, TCsvFormat format, bool isolate)
       : e_(list.ExportFormatInfo), out_(out), format_(std::move(format)), isolate_(isolate) {}
+  std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Begin(const TExportBegin& b) override {
     out_.ExpectRows(b.ItemCount);
     if (e_.ColumnHeaders) AppendCsvCaptions(out_.Text, b.Columns, format_, isolate_);
@@ -404,6 +406,7 @@ bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportT
       // caption row: the DIF text as it always was.
       TDifRows dif(out, FileListTitle(list));
       TExportTableLayout layout(list, false, true, false);
+      layout.Limit = out.RowLimit;
       layout.OnBegin = [&](std::int64_t rows, std::size_t columns) {
         dif.Begin(rows, rows > 0 ? columns : 0);
       };
@@ -580,16 +583,28 @@ bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgr
                const FormatSettings& fs) {
   return ExportText(list, kExportModeTXT, text, progress, fs);
 }
+bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
+                       std::string& text, const TExportProgress& progress, const FormatSettings& fs) {
+  text.clear();
+  TExportTextOut out;
+  out.RowLimit = rowLimit;
+  if (!WriteExportTextImpl(list, mode, out, progress, fs, false)) return false;
+  // Without a right-to-left character no line can be reordered.
+  const bool display = mode == kExportModeTXT || mode == kExportModeCSV;
+  if (display && utf8::HasRightToLeft(out.Text)) {
+    TExportTextOut isolated;
+    isolated.RowLimit = rowLimit;
+    if (!WriteExportTextImpl(list, mode, isolated, progress, fs, true)) return false;
+    out.Text = std::move(isolated.Text);
+  }
+  text = std::move(out.Text);
+  return true;
+}
+
 namespace {
 bool ExportForDisplay(const TFileListModel& list, std::int32_t mode, std::string& text,
                       const TExportProgress& progress, const FormatSettings& fs) {
-  if (!ExportText(list, mode, text, progress, fs)) return false;
-  // Without a right-to-left character no line can be reordered.
-  if (!utf8::HasRightToLeft(text)) return true;
-  TExportTextOut out;
-  const bool ok = WriteExportTextImpl(list, mode, out, progress, fs, true);
-  text = ok ? std::move(out.Text) : std::string();
-  return ok;
+  return ExportPreviewText(list, mode, -1, text, progress, fs);
 }
 }  // namespace
 

@@ -110,6 +110,13 @@ bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgr
 bool ExportTXTForDisplay(const TFileListModel& list, std::string& text,
                          const TExportProgress& progress = {},
                          const FormatSettings& fs = SystemFormatSettings());
+// What a preview shows of the text of mode: the text with the rows after
+// rowLimit left out (-1: every row), laid out as in the whole text (the
+// widths, headers and information lines of the whole list); TXT and CSV in
+// their display forms. False when progress cancelled, text then empty.
+bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
+                       std::string& text, const TExportProgress& progress = {},
+                       const FormatSettings& fs = SystemFormatSettings());
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
 // The CSV text as a left-to-right view shows it, as ExportTXTForDisplay:

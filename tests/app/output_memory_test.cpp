@@ -60,8 +60,8 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
     SCOPED_TRACE(format);
     w.cb_storageformatSelectionChange(QString(), format);
     ASSERT_EQ(w.StorageFormat, format);
-    EXPECT_EQ(w.PreviewImageRows, kPreviewImageRowCap);
-    EXPECT_EQ(w.PreviewImageTotalRows, kRows);
+    EXPECT_EQ(w.PreviewRows, kPreviewImageRowCap);
+    EXPECT_EQ(w.PreviewTotalRows, kRows);
     const QImage& shown = w.imagescrollbox_preview->Picture();
     EXPECT_GT(shown.height(), 0);
     EXPECT_LE(shown.height(), 20000);

@@ -602,7 +602,7 @@ TEST_F(OutputTest, ImagesIdentifiedAndPrintReadFromThePdf) {
   // The preview shows the image the file holds (the list is below the cap).
   ChooseFormat(*w, sfPNG);
   const QImage preview = w->imagescrollbox_preview->Picture();
-  EXPECT_EQ(w->PreviewImageRows, w->PreviewImageTotalRows);
+  EXPECT_EQ(w->PreviewRows, w->PreviewTotalRows);
 
   QB_REQUIRE_TOOL("identify");
   const std::string size = std::to_string(preview.width()) + "x" + std::to_string(preview.height());
@@ -648,8 +648,8 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   for (std::int32_t format : {sfPNG, sfPrint}) {
     SCOPED_TRACE(format);
     ChooseFormat(w, format);
-    EXPECT_EQ(w.PreviewImageRows, kPreviewImageRowCap);
-    EXPECT_EQ(w.PreviewImageTotalRows, rows);
+    EXPECT_EQ(w.PreviewRows, kPreviewImageRowCap);
+    EXPECT_EQ(w.PreviewTotalRows, rows);
     EXPECT_EQ(S(w.la_preview_caption->text()),
               "Preview  (" + std::to_string(kPreviewImageRowCap) + " / " + std::to_string(rows) +
                   " Lines)");
@@ -662,6 +662,55 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   }
   ChooseFormat(w, sfTXT);
   EXPECT_EQ(S(w.la_preview_caption->text()), "Preview");
+}
+
+// ---- The capped text preview ----------------------------------------------------
+
+// A list longer than the cap: every text preview shows the first rows and
+// says how many there are, the TXT preview's lines are the saved file's
+// (padded for the rows it leaves out), and the file holds every row.
+TEST_F(OutputTest, TextPreviewShowsTheCapLaidOutAsTheFileAndSaysSo) {
+  Recorder rec;
+  Tprog w;
+  rec.Install(w);
+  TempDir out;
+  TFileListModel& list = w.List();
+  const int rows = kPreviewTextRowCap + 3;
+  for (int i = 0; i < rows; ++i)
+    list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
+  const std::string widest = std::string(80, 'w') + ".txt";
+  list.Entries().Change(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
+  list.RefreshItemCount();
+  for (std::int32_t format : {sfCSV, sfHTML, sfDIF, sfTXT}) {
+    SCOPED_TRACE(format);
+    ChooseFormat(w, format);
+    EXPECT_EQ(w.PreviewRows, kPreviewTextRowCap);
+    EXPECT_EQ(w.PreviewTotalRows, rows);
+    EXPECT_EQ(S(w.la_preview_caption->text()), "Preview  (" + std::to_string(kPreviewTextRowCap) + " / " +
+                                                   std::to_string(rows) + " Lines)");
+    const std::string shown = w.memo_preview->Text();
+    EXPECT_NE(shown.find("file " + std::to_string(kPreviewTextRowCap - 1) + ".txt"), std::string::npos);
+    EXPECT_EQ(shown.find("file " + std::to_string(kPreviewTextRowCap) + ".txt"), std::string::npos);
+    EXPECT_EQ(shown.find(widest), std::string::npos);
+  }
+
+  Save(w, rec, out.file("list.txt"));
+  ASSERT_TRUE(rec.Errors.empty());
+  std::string saved = test::ReadFile(out.file("list.txt"));
+  if (saved.rfind("\xEF\xBB\xBF", 0) == 0) saved.erase(0, 3);
+  EXPECT_NE(saved.find(widest), std::string::npos);
+  std::vector<std::string> savedLines;
+  for (std::size_t from = 0; from <= saved.size();) {
+    const std::size_t at = saved.find("\r\n", from);
+    savedLines.push_back(saved.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 2;
+  }
+  ASSERT_GT(savedLines.size(), static_cast<std::size_t>(rows));
+  // Captions, the line under them, then the rows the preview shows.
+  for (std::int64_t i = 0; i < kPreviewTextRowCap + 2; ++i)
+    ASSERT_EQ(std::string(w.memo_preview->Line(i)), savedLines[static_cast<std::size_t>(i)]) << "line " << i;
+  EXPECT_GE(savedLines[2].size(), widest.size()) << "padded for the widest name";
 }
 
 // Under Xvfb (its own CTest entry): what another X client pastes.
