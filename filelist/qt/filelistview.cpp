@@ -512,6 +512,27 @@ void TFileListView::mousePressEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
+// Qt's tree view walks every row of a changed range to find what to
+// repaint: a change of every cell of a million rows (a reader's hand-over)
+// held the window for a tenth of a second. Only the rows in view can need
+// a repaint; the others are asked for their texts when they scroll in.
+void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+  constexpr int kWholeRangeRows = 256;
+  if (!topLeft.isValid() || !bottomRight.isValid() || bottomRight.row() - topLeft.row() < kWholeRangeRows) {
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    return;
+  }
+  const QModelIndex first = indexAt(QPoint(0, 0));
+  const QModelIndex last = indexAt(QPoint(0, viewport()->height() - 1));
+  // No row at the top: nothing of the range is in view.
+  if (!first.isValid()) return;
+  const int top = std::max(topLeft.row(), first.row());
+  const int bottom = std::min(bottomRight.row(), last.isValid() ? last.row() : bottomRight.row());
+  if (top > bottom) return;
+  QTreeView::dataChanged(topLeft.siblingAtRow(top), bottomRight.siblingAtRow(bottom), roles);
+}
+
 void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
   CloseCellEditor();
   const TFileListViewCellInfo cell = GetCellAt(event->position().toPoint());

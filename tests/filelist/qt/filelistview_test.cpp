@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QStyledItemDelegate>
 #include <QPainter>
@@ -182,6 +183,38 @@ TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
   EXPECT_EQ(delegate->displayText(cell, QLocale()), raw);
   // Only painting changes: the list's text is still the plain one.
   EXPECT_EQ(view_->model()->index(0, sizeColumn).data().toString(), "26 Byte");
+}
+
+// A change of every cell of a long list (a reader's hand-over) repaints
+// the rows in view, wherever the view is scrolled.
+TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
+  for (int i = 0; i < 3000; ++i) List().Entries().Append(Entry("/x/old " + std::to_string(i)));
+  List().RefreshItemCount();
+  struct Painted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } painted;
+  view_->viewport()->installEventFilter(&painted);
+  for (const int at : {0, 1500, 2999}) {
+    SCOPED_TRACE(at);
+    view_->scrollTo(view_->model()->index(at, 0), QAbstractItemView::PositionAtTop);
+    QTest::qWait(20);
+    painted.region = QRegion();
+    List().Entries().ChangeEach([](TFileListViewItem& it) { it.FullPath += "x"; });
+    view_->QtAdapter().invalidate();
+    QTest::qWait(20);
+    const QModelIndex top = view_->indexAt(QPoint(0, 0));
+    ASSERT_TRUE(top.isValid());
+    EXPECT_TRUE(painted.region.contains(view_->visualRect(top))) << top.row();
+    const QModelIndex bottom = view_->indexAt(QPoint(0, view_->viewport()->height() - 1));
+    if (bottom.isValid()) {
+      EXPECT_TRUE(painted.region.contains(view_->visualRect(bottom))) << bottom.row();
+    }
+  }
+  view_->viewport()->removeEventFilter(&painted);
 }
 
 TEST_F(FileListViewTest, KeyTable) {
