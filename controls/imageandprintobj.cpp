@@ -523,8 +523,12 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
     capacityHeight_ = newCapHeight;
   } else if (height > capacityHeight_) {
     // More rows: realloc moves large blocks by remapping pages, not copying,
-    // and the spare rows cost no memory until drawn on.
-    const std::int64_t wanted = std::max<std::int64_t>(height, std::int64_t{capacityHeight_} * 3 / 2);
+    // and the spare rows cost no memory until drawn on. A sixteenth more
+    // than asked leaves room for the lines after a table (a blank and the
+    // information line): a block from the heap rather than its own pages
+    // is copied whole by realloc.
+    const std::int64_t wanted = std::max<std::int64_t>(std::int64_t{height} + height / 16 + 1,
+                                                       std::int64_t{capacityHeight_} * 3 / 2);
     const std::int32_t newCapHeight = static_cast<std::int32_t>(std::min<std::int64_t>(
         wanted, std::max<std::int64_t>(height, limits::kMaxBitmapBytes / (std::int64_t{capacityWidth_} * 4))));
     auto* grown = static_cast<unsigned char*>(
