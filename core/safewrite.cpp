@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <random>
 #include <utility>
@@ -276,10 +278,18 @@ void TSafeFileWriter::Write(std::string_view bytes) {
   }
 }
 
-void TSafeFileWriter::Commit() {
+void TSafeFileWriter::Commit(const std::function<void()>& whileFlushing) {
   if (fd_ < 0) throw FileError("commit of a file that is not open: \"" + target_ + "\"");
   if (FaultHook() && FaultHook()(written_)) Fail("cannot write", EIO);
-  if (::fsync(fd_) != 0) Fail("cannot flush", errno);
+  int flushError = 0;
+  if (whileFlushing) {
+    auto flushed = std::async(std::launch::async, [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; });
+    while (flushed.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) whileFlushing();
+    flushError = flushed.get();
+  } else if (::fsync(fd_) != 0) {
+    flushError = errno;
+  }
+  if (flushError != 0) Fail("cannot flush", flushError);
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) Fail("cannot close", errno);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("cannot replace", errno);

@@ -70,8 +70,10 @@ class TSafeFileWriter {
 
   // Flushes the temporary to disk and renames it over the target. Throws
   // FileError when that fails; the temporary is removed and the target keeps
-  // its old content.
-  void Commit();
+  // its old content. With whileFlushing, the flush (seconds on a slow disk)
+  // runs on a thread of its own while whileFlushing is called every few
+  // milliseconds on the caller's (a window turns its event loop there).
+  void Commit(const std::function<void()>& whileFlushing = {});
 
   // Removes the temporary; the target is untouched.
   void Abort() noexcept;

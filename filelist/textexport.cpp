@@ -567,7 +567,9 @@ bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::st
   } else {
     encode(carry);
   }
-  w.Commit();
+  // The window stays drawn while the disk takes the file; the flush is
+  // not cut short (the file is complete by then).
+  w.Commit(progress ? std::function<void()>([&progress] { progress(1, 1); }) : std::function<void()>());
   return true;
 }
 

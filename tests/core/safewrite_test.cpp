@@ -60,6 +60,17 @@ TEST(SafeWrite, ReplacesAndLeavesNothingBehind) {
   }  // the destructor removes the temporary
   EXPECT_EQ(ReadFile(f), "new content and more");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.txt"});
+
+  // The flush on a thread of its own while the caller turns its loop: the
+  // same replacement, the same clean folder.
+  {
+    TSafeFileWriter w(f);
+    ASSERT_TRUE(w.Open(false, false));
+    w.Write(std::string(8 << 20, 'x'));
+    w.Commit([] {});
+  }
+  EXPECT_EQ(ReadFile(f), std::string(8 << 20, 'x'));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.txt"});
 }
 
 TEST(SafeWrite, RefusesWhatItCannotCreate) {
