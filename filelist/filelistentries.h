@@ -68,8 +68,8 @@ class TFileListEntries {
 
   // ---- Entries -----------------------------------------------------------------
   // A new entry at the end with its path set and known to the duplicate
-  // index; the caller fills the other fields. The reference lasts until the
-  // store changes again.
+  // index; the caller fills the other fields (not the path). The reference
+  // lasts until entries are reordered or removed: appending moves none.
   TFileListViewItem& AppendPath(std::string path);
   // A made entry at the end. Its path facts are read again from FullPath
   // and an info index that names no record becomes -1. Returns its index.
