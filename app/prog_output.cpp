@@ -157,14 +157,9 @@ std::string Tprog::TextOf(std::int32_t format) const {
 // cells keep their columns in the left-to-right memo); the saved file is
 // the plain text of every row.
 bool Tprog::PreviewTextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
-  std::int32_t mode = kExportModeTXT;
-  switch (format) {
-    case sfTXT: mode = kExportModeTXT; break;
-    case sfCSV: mode = kExportModeCSV; break;
-    case sfHTML: mode = kExportModeHTML; break;
-    case sfDIF: mode = kExportModeDIF; break;
-    default: return TextOf(format, text, progress);
-  }
+  // DIF is saved by its sheet writer and shown as its text.
+  const std::int32_t mode = format == sfDIF ? kExportModeDIF : StorageFormatInfo(format).TextMode;
+  if (mode < 0) return TextOf(format, text, progress);
   return ExportPreviewText(*list_, mode, kPreviewTextRowCap, text, progress);
 }
 

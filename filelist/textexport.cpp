@@ -603,21 +603,6 @@ bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64
   return true;
 }
 
-namespace {
-bool ExportForDisplay(const TFileListModel& list, std::int32_t mode, std::string& text,
-                      const TExportProgress& progress, const FormatSettings& fs) {
-  return ExportPreviewText(list, mode, -1, text, progress, fs);
-}
-}  // namespace
-
-bool ExportTXTForDisplay(const TFileListModel& list, std::string& text,
-                         const TExportProgress& progress, const FormatSettings& fs) {
-  return ExportForDisplay(list, kExportModeTXT, text, progress, fs);
-}
-bool ExportCSVForDisplay(const TFileListModel& list, std::string& text,
-                         const TExportProgress& progress, const FormatSettings& fs) {
-  return ExportForDisplay(list, kExportModeCSV, text, progress, fs);
-}
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress,
                const FormatSettings& fs) {
   return ExportText(list, kExportModeCSV, text, progress, fs);

@@ -42,7 +42,7 @@ TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
 // AlwaysQuote is set or it holds Quote, Separator, CR or LF (a lone one
 // too, or any reader splits the record); Quote inside is doubled.
 // isolate: each non-empty field, quotes included, in first-strong isolates
-// (the display form of ExportCSVForDisplay).
+// (the display form of ExportPreviewText).
 void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format,
                    bool isolate = false);
 
@@ -66,7 +66,7 @@ std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
 
 // The plain TXT of a table without caption row; infoLine is written when
 // withInfo (HasInfoLines). The form ExportTXT writes for an ungrouped list.
-// isolateCells: the display form of ExportTXTForDisplay.
+// isolateCells: the display form of ExportPreviewText.
 std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, bool withInfo,
                        const std::string& infoLine, bool isolateCells = false);
@@ -102,30 +102,22 @@ bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::st
                     const FormatSettings& fs = SystemFormatSettings());
 bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
-// The TXT text as a left-to-right view shows it: when it holds right-to-left
-// text, every cell, caption, group text, heading and part of an information
-// line wrapped in first-strong isolates (U+2068 ... U+2069, no display
-// width), so a right-to-left text keeps its column instead of reordering
-// the line; otherwise ExportTXT's text. Never written to a file.
-bool ExportTXTForDisplay(const TFileListModel& list, std::string& text,
-                         const TExportProgress& progress = {},
-                         const FormatSettings& fs = SystemFormatSettings());
 // What a preview shows of the text of mode: the text with the rows after
 // rowLimit left out (-1: every row), laid out as in the whole text (the
-// widths, headers and information lines of the whole list); TXT and CSV in
-// their display forms. False when progress cancelled, text then empty.
+// widths, headers and information lines of the whole list). TXT and CSV
+// come in their display forms, as a left-to-right view shows them: when
+// the text holds right-to-left text, every cell, caption, group text,
+// heading and part of an information line (every CSV field) is wrapped in
+// first-strong isolates (U+2068 ... U+2069, no display width), so a
+// right-to-left text keeps its column instead of reordering the line (a
+// separator between two right-to-left fields would otherwise take their
+// direction). Never written to a file. False when progress cancelled, text
+// then empty.
 bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
                        std::string& text, const TExportProgress& progress = {},
                        const FormatSettings& fs = SystemFormatSettings());
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
-// The CSV text as a left-to-right view shows it, as ExportTXTForDisplay:
-// every field in isolates when the text holds right-to-left text (a
-// separator between two right-to-left fields would otherwise take their
-// direction and turn the row around). Never written to a file.
-bool ExportCSVForDisplay(const TFileListModel& list, std::string& text,
-                         const TExportProgress& progress = {},
-                         const FormatSettings& fs = SystemFormatSettings());
 bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                 const FormatSettings& fs = SystemFormatSettings());
 bool ExportDIFText(const TFileListModel& list, std::string& text,

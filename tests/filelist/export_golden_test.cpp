@@ -152,7 +152,7 @@ const TOutput kTsv = [](const TFileListModel& list, const std::string&) {
 
 const TOutput kTxtDisplay = [](const TFileListModel& list, const std::string&) {
   std::string text;
-  EXPECT_TRUE(ExportTXTForDisplay(list, text, {}, test::En()));
+  EXPECT_TRUE(ExportPreviewText(list, kExportModeTXT, -1, text, {}, test::En()));
   return text;
 };
 
