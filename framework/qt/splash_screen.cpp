@@ -47,6 +47,14 @@ void TSplashScreen::Tick() {
   }
 }
 
+// A closed splash waits for its deferred deletion, and showing a splash
+// window runs pending events: showing the closed one again would delete it
+// in the middle of its own show. It stops being the current one instead.
+void TSplashScreen::closeEvent(QCloseEvent* event) {
+  if (gSplash == this) gSplash.clear();
+  QWidget::closeEvent(event);
+}
+
 void TSplashScreen::mousePressEvent(QMouseEvent*) {
   timer_.stop();
   close();

@@ -17,6 +17,7 @@ class TSplashScreen : public QWidget {
   QTimer& Timer() { return timer_; }
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
@@ -29,7 +30,7 @@ class TSplashScreen : public QWidget {
 // is open only shows it again (its timer goes on). A null picture shows
 // nothing.
 void ShowSplashScreen(const QPixmap& picture, int durationMs);
-// The open splash window, or null.
+// The open splash window, or null (also once it is closed).
 TSplashScreen* CurrentSplashScreen();
 
 }  // namespace qb

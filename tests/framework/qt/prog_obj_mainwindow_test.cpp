@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -191,6 +192,27 @@ TEST_F(ProgObjWindow, SplashClosesByItselfAndOnClick) {
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
   QTest::mouseClick(s->findChild<QLabel*>("splashimage"), Qt::LeftButton);
+  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+}
+
+// A closed splash waits for its deletion; a new start in between (a second
+// window of the program) shows a new one. Showing a splash window runs the
+// pending events, its own deletion among them.
+TEST_F(ProgObjWindow, ASplashClosedButNotYetDeletedIsNotShownAgain) {
+  ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
+  QPointer<TSplashScreen> old = CurrentSplashScreen();
+  ASSERT_NE(old, nullptr);
+  old->close();
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
+  ShowSplashScreen(Picture(60, 40, Qt::red), 60000);
+  TSplashScreen* fresh = CurrentSplashScreen();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, old.data());
+  EXPECT_TRUE(fresh->isVisible());
+  EXPECT_EQ(fresh->size(), QSize(60, 40));
+  QTRY_VERIFY(old.isNull());
+  EXPECT_EQ(CurrentSplashScreen(), fresh);
+  fresh->close();
   QTRY_VERIFY(CurrentSplashScreen() == nullptr);
 }
 
