@@ -68,12 +68,6 @@
 #include "texts/text_table.h"
 
 namespace qb {
-namespace {
-
-std::string Dots(int id) { return SprText(id) + "..."; }
-
-}  // namespace
-
 TProgDialogs StandardProgDialogs(QWidget* parent) {
   TProgDialogs d;
   d.SaveFile = [parent](const std::string& proposedName, const std::string& extension,
@@ -609,16 +603,16 @@ void Tprog::SetCaptions(int language) {
   // window's reading direction.
   Language = language;
   m_file->setTitle(ToQString(SprText(9)));
-  m_save->setText(ToQString(Dots(908)));
-  m_print->setText(ToQString(Dots(909)));
+  m_save->setText(ToQString(SprTextDots(908)));
+  m_print->setText(ToQString(SprTextDots(909)));
   m_clipbrd->setText(ToQString(SprText(910)));
-  m_addfiles->setText(ToQString(Dots(506)));
-  m_searchdir->setText(ToQString(Dots(508)));
+  m_addfiles->setText(ToQString(SprTextDots(506)));
+  m_searchdir->setText(ToQString(SprTextDots(508)));
   m_removeselected->setText(ToQString(SprText(61)));
   m_removenotselected->setText(ToQString(SprText(62)));
   m_removeall->setText(ToQString(SprText(54)));
-  m_exportfilelist->setText(ToQString(Dots(260)));
-  m_importfilelist->setText(ToQString(Dots(259)));
+  m_exportfilelist->setText(ToQString(SprTextDots(260)));
+  m_importfilelist->setText(ToQString(SprTextDots(259)));
   m_exit->setText(ToQString(SprText(222)));
   m_view->setTitle(ToQString(SprText(123)));
   m_view_files->setText(ToQString(SprText(10)));
@@ -627,8 +621,8 @@ void Tprog::SetCaptions(int language) {
   m_view_columns->setText(ToQString(SprText(568)));
   m_view_storageformat->setText(ToQString(SprText(212)));
   RefreshFileCount();
-  bt_addfiles->setText(ToQString(Dots(506)));
-  bt_searchdir->setText(ToQString(Dots(508)));
+  bt_addfiles->setText(ToQString(SprTextDots(506)));
+  bt_searchdir->setText(ToQString(SprTextDots(508)));
   la_preview_caption->setText(ToQString(SprText(15)));
   pa_include->SetCaption(SprText(514));
   la_columns->setText(ToQString(SprText(568)));
@@ -637,9 +631,9 @@ void Tprog::SetCaptions(int language) {
   bt_removeall->setText(ToQString(SprText(53)));
   cb_files->setText(ToQString(SprText(10)));
   cb_folders->setText(ToQString(SprText(247)));
-  bt_filter->setText(ToQString(Dots(90)));
+  bt_filter->setText(ToQString(SprTextDots(90)));
   cb_openfileaftercreation->setText(ToQString(SprText(184)));
-  bt_save->setText(ToQString(Dots(StorageFormat == sfPrint ? 228 : 200)));
+  bt_save->setText(ToQString(SprTextDots(StorageFormat == sfPrint ? 228 : 200)));
   bt_clipbrd->setText(ToQString(SprText(535)));
   la_donate->setText("<a href=\"help\">" + ToQString(SprText(792)).toHtmlEscaped() + "</a>");
   cb_storageformat->UpdateLanguage();

@@ -68,8 +68,6 @@
 namespace qb {
 namespace {
 
-std::string Dots(int id) { return SprText(id) + "..."; }
-
 constexpr std::int32_t kUtf8CodePage = 65001;
 
 // The detail under text 154 when an image passes the size limits.
@@ -127,8 +125,8 @@ void Tprog::ApplyMemoFont(std::int32_t format) {
 }
 
 void Tprog::SetStorageFormat(std::int32_t format) {
-  if (format == sfPrint && StorageFormat != sfPrint) bt_save->setText(ToQString(Dots(228)));
-  if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(ToQString(Dots(200)));
+  if (format == sfPrint && StorageFormat != sfPrint) bt_save->setText(ToQString(SprTextDots(228)));
+  if (StorageFormat == sfPrint && format != sfPrint) bt_save->setText(ToQString(SprTextDots(200)));
   StorageFormat = format;
   const TPreviewKind kind = StorageFormatInfo(format).Preview;
   // The outputs are laid out left to right, column after column, whatever
@@ -425,7 +423,7 @@ void Tprog::PrintList() {
   // The printer goes to the print run: its target is named beforehand.
   const std::string file = printer->outputFileName().toStdString();
   const std::string target = file.empty() ? printer->printerName().toStdString() : file;
-  TLongWork work(Dots(228), SprText(196));
+  TLongWork work(SprTextDots(228), SprText(196));
   struct Scope {
     Tprog& w;
     ~Scope() { w.EndWork(); }

@@ -5,14 +5,13 @@
 #include <QSignalBlocker>
 
 #include "core/codepages.h"
+#include "core/qtstrings.h"
 #include "core/utf8.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
 
 namespace qb {
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The text of an ID, "" outside the table (before the first language load).
 std::string Text(int id) {
@@ -121,7 +120,7 @@ void TCodePageComboBox::BuildItems() {
   auto add = [&](std::int32_t id, bool selectable) {
     std::string caption = caption_ ? caption_(id, true) : CodePageToName(id, true);
     if (caption.find("WINDOWS") != std::string::npos) caption = StrReplaceAll(caption, "WINDOWS", "WIN");
-    addItem(Q(caption));
+    addItem(ToQString(caption));
     ids_.push_back(id);
     if (selectable && id == codePage_) selected = static_cast<int>(ids_.size()) - 1;
   };
@@ -186,7 +185,7 @@ void TLineBreakComboBox::BuildItems() {
   ids_.clear();
   int selected = -1;
   auto add = [&](std::int32_t id) {
-    addItem(Q(caption_ ? caption_(id, true) : LineBreakTypeToCaption(id, true)));
+    addItem(ToQString(caption_ ? caption_(id, true) : LineBreakTypeToCaption(id, true)));
     ids_.push_back(id);
     if (id == lineBreak_) selected = static_cast<int>(ids_.size()) - 1;
   };
@@ -405,7 +404,7 @@ void TFileFormatComboBox::SetExtension(std::string_view ext) {
   }
   if (isEditable()) {
     const QSignalBlocker block(this);
-    setEditText(Q(ext));
+    setEditText(ToQString(ext));
   }
 }
 
@@ -414,10 +413,10 @@ void TFileFormatComboBox::ReplaceInItems(std::string_view search, std::string_vi
   const int index = currentIndex();
   for (int i = 0; i < count(); ++i) {
     const std::string item = itemText(i).toStdString();
-    if (item.find(search) != std::string::npos) setItemText(i, Q(StrReplaceAll(item, search, replacement)));
+    if (item.find(search) != std::string::npos) setItemText(i, ToQString(StrReplaceAll(item, search, replacement)));
   }
   setCurrentIndex(index);
-  if (isEditable()) setEditText(Q(StrReplaceAll(currentText().toStdString(), search, replacement)));
+  if (isEditable()) setEditText(ToQString(StrReplaceAll(currentText().toStdString(), search, replacement)));
 }
 
 void TFileFormatComboBox::UpdateLanguage(int language) {
@@ -454,7 +453,7 @@ void TSizeTypeComboBox::SetStrBestUnit(std::string_view s) {
   if (s == strBestUnit_) return;
   strBestUnit_ = s;
   const QSignalBlocker block(this);
-  setItemText(0, Q(s));
+  setItemText(0, ToQString(s));
 }
 
 // ---- Alignment boxes -------------------------------------------------------------------------
@@ -465,16 +464,16 @@ namespace {
 template <class Box>
 void FillThree(Box* box, const std::string& a, const std::string& b, const std::string& c) {
   const QSignalBlocker block(box);
-  box->addItem(Q(a));
-  box->addItem(Q(b));
-  box->addItem(Q(c));
+  box->addItem(ToQString(a));
+  box->addItem(ToQString(b));
+  box->addItem(ToQString(c));
   box->setCurrentIndex(0);
   box->setMaxVisibleItems(3);
 }
 
 void SetItemQuietly(QComboBox* box, int index, std::string_view text) {
   const QSignalBlocker block(box);
-  box->setItemText(index, Q(text));
+  box->setItemText(index, ToQString(text));
 }
 
 }  // namespace
@@ -682,21 +681,21 @@ TTextComboBox::TTextComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void TTextComboBox::Change() {
-  emit OnSelectionChange(currentText(), Q(TextReplaced()));
+  emit OnSelectionChange(currentText(), ToQString(TextReplaced()));
   emit OnChange();
 }
 
 void TTextComboBox::SetTextRaw(std::string_view s) {
   const QSignalBlocker block(this);
-  setEditText(Q(s));
+  setEditText(ToQString(s));
 }
 
 void TTextComboBox::SetLanguage(int language) {
   options_.language = language;
   const QSignalBlocker block(this);
   const int index = currentIndex();
-  const QString shown = Q(ConvertToLanguage(TextRaw(), options_));
-  for (int i = 0; i < count(); ++i) setItemText(i, Q(ConvertToLanguage(itemText(i).toStdString(), options_)));
+  const QString shown = ToQString(ConvertToLanguage(TextRaw(), options_));
+  for (int i = 0; i < count(); ++i) setItemText(i, ToQString(ConvertToLanguage(itemText(i).toStdString(), options_)));
   if (index >= 0 && itemText(index) != shown) setCurrentIndex(-1);
   setEditText(shown);
 }
@@ -721,7 +720,7 @@ TAdvancedComboBox::TAdvancedComboBox(QWidget* parent) : QComboBox(parent) {
 
 void TAdvancedComboBox::SetText(std::string_view s) {
   const QSignalBlocker block(this);
-  setEditText(Q(s));
+  setEditText(ToQString(s));
 }
 
 TStrArray TAdvancedComboBox::Items() const {
@@ -734,7 +733,7 @@ void TAdvancedComboBox::SetItems(const TStrArray& items) {
   const QSignalBlocker block(this);
   const QString text = currentText();
   clear();
-  for (const auto& s : items) addItem(Q(s));
+  for (const auto& s : items) addItem(ToQString(s));
   setCurrentIndex(-1);
   setEditText(text);
 }

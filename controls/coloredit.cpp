@@ -10,11 +10,10 @@
 #include "controls/fontselectdialog.h"
 #include "controls/hexcolor.h"
 #include "core/basic.h"
+#include "core/qtstrings.h"
 
 namespace qb {
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Edit and "..." side by side; the layout puts the button left when mirrored.
 void BuildRow(QWidget* owner, QLineEdit*& edit, QToolButton*& button) {
@@ -44,7 +43,7 @@ void TColorEdit::SetColorAsTColor(TColor color) {
   {
     const QSignalBlocker block(edit_);
     const int cursor = edit_->cursorPosition();
-    edit_->setText(QStringLiteral("#") + Q(ColorToHexColor(color)));
+    edit_->setText(QStringLiteral("#") + ToQString(ColorToHexColor(color)));
     edit_->setCursorPosition(cursor);
   }
   QPalette pal = edit_->palette();
@@ -110,8 +109,8 @@ TFontNameEditSpr::TFontNameEditSpr(QWidget* parent) : QWidget(parent) {
 void TFontNameEditSpr::SetFontName(std::string_view name) {
   if (name == fontName_) return;
   fontName_ = name;
-  edit_->setText(Q(name));
-  edit_->setToolTip(Q(name));
+  edit_->setText(ToQString(name));
+  edit_->setToolTip(ToQString(name));
 }
 
 void TFontNameEditSpr::Choose() {

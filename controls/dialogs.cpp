@@ -17,11 +17,10 @@
 
 #include "controls/advancedmemo.h"
 #include "controls/types.h"
+#include "core/qtstrings.h"
 
 namespace qb {
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A form whose children are placed by hand; the memo dialog re-places them
 // when resized.
@@ -40,7 +39,7 @@ class RuntimeForm : public QDialog {
 
 struct Measure {
   explicit Measure(const QWidget& w) : fm(w.font()) {}
-  int Width(std::string_view s) const { return fm.horizontalAdvance(Q(s)); }
+  int Width(std::string_view s) const { return fm.horizontalAdvance(ToQString(s)); }
   int Height() const { return fm.height(); }
   QFontMetrics fm;
 };
@@ -61,7 +60,7 @@ TextBlock MeasureLines(const Measure& m, std::string_view text, int minWidth) {
 }
 
 QPushButton* AddButton(QDialog& form, std::string_view caption, const char* icon, const char* name) {
-  auto* b = new QPushButton(Q(caption), &form);
+  auto* b = new QPushButton(ToQString(caption), &form);
   b->setObjectName(QLatin1String(name));
   b->setIcon(QIcon(QString::fromLatin1(":/res/%1.png").arg(QLatin1String(icon))));
   return b;
@@ -75,8 +74,8 @@ std::unique_ptr<QDialog> MakeMessageForm(std::string_view title, std::string_vie
   RuntimeForm& form = *owned;
   const Measure m(form);
   const TextBlock b = MeasureLines(m, text, 330);
-  form.setWindowTitle(Q(title));
-  auto* label = new QLabel(Q(text), &form);
+  form.setWindowTitle(ToQString(title));
+  auto* label = new QLabel(ToQString(text), &form);
   label->setObjectName(QStringLiteral("message"));
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
@@ -106,8 +105,8 @@ std::unique_ptr<QDialog> MakeInputDialog(std::string_view title, std::string_vie
   if (kind == idkComboBox)
     for (const auto& item : items) b.width = std::max(b.width, m.Width(item) + 80);
   const int w = b.width;
-  form.setWindowTitle(Q(title));
-  auto* label = new QLabel(Q(prompt), &form);
+  form.setWindowTitle(ToQString(title));
+  auto* label = new QLabel(ToQString(prompt), &form);
   label->setObjectName(QStringLiteral("prompt"));
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
@@ -121,7 +120,7 @@ std::unique_ptr<QDialog> MakeInputDialog(std::string_view title, std::string_vie
   QWidget* input = nullptr;
   switch (kind) {
     case idkEdit:
-      edit = new QLineEdit(Q(defaultValue), &form);
+      edit = new QLineEdit(ToQString(defaultValue), &form);
       edit->setObjectName(QStringLiteral("edit"));
       if (passwordChar) edit->setEchoMode(QLineEdit::Password);
       input = edit;
@@ -129,7 +128,7 @@ std::unique_ptr<QDialog> MakeInputDialog(std::string_view title, std::string_vie
     case idkComboBox:
       combo = new QComboBox(&form);
       combo->setObjectName(QStringLiteral("combo"));
-      for (const auto& item : items) combo->addItem(Q(item));
+      for (const auto& item : items) combo->addItem(ToQString(item));
       combo->setCurrentIndex(items.empty() ? -1 : 0);
       input = combo;
       break;
@@ -219,17 +218,17 @@ void InputDialogMemo(std::string_view title, std::string_view prompt, std::strin
 std::unique_ptr<QDialog> MakeQuestionDialog(std::string_view title, std::string_view text,
                                             std::string_view yesCaption, std::string_view noCaption,
                                             std::string_view cancelCaption) {
-  auto owned = std::make_unique<QMessageBox>(QMessageBox::Question, Q(title), Q(text), QMessageBox::NoButton,
+  auto owned = std::make_unique<QMessageBox>(QMessageBox::Question, ToQString(title), ToQString(text), QMessageBox::NoButton,
                                              QApplication::activeWindow());
   QMessageBox& box = *owned;
   box.setTextFormat(Qt::PlainText);
-  QPushButton* yes = box.addButton(Q(yesCaption), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(Q(noCaption), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(ToQString(yesCaption), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(ToQString(noCaption), QMessageBox::NoRole);
   yes->setObjectName(QStringLiteral("yes"));
   no->setObjectName(QStringLiteral("no"));
   QPushButton* cancel = nullptr;
   if (!IsNoValue(cancelCaption)) {
-    cancel = box.addButton(Q(cancelCaption), QMessageBox::RejectRole);
+    cancel = box.addButton(ToQString(cancelCaption), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     box.setEscapeButton(cancel);
   } else {

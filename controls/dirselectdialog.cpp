@@ -43,7 +43,7 @@ QLabel* Heading(const std::string& text, bool first) {
   return l;
 }
 
-std::string WithSlash(std::string s) {
+std::string WithSlashUnlessEmpty(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
   return s;
 }
@@ -248,9 +248,9 @@ void TDirSelectDialog::MoveTree(const QString& qtext) {
     TStrArray parts;
     Explode(parts, std::string(1, MultiSelectSeparator), text);
     for (const std::string& p : parts)
-      if (!Trim(p).empty()) tree_->SetPath(WithSlash(Trim(p)));
+      if (!Trim(p).empty()) tree_->SetPath(WithSlashUnlessEmpty(Trim(p)));
   } else {
-    tree_->SetPath(WithSlash(text));
+    tree_->SetPath(WithSlashUnlessEmpty(text));
   }
   moving_ = false;
 }

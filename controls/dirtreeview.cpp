@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kTopPathRole = Qt::UserRole + 1;
 
-std::string WithSlash(std::string s) {
+std::string SlashEnded(std::string s) {
   if (s.empty() || s.back() != '/') s += '/';
   return s;
 }
@@ -96,8 +96,8 @@ void TDirTreeView::SetRoot(const std::string& root) {
 
 std::string TDirTreeView::GetNodePath(const QTreeWidgetItem* node) const {
   if (!node) return {};
-  if (!node->parent()) return WithSlash(node->data(0, kTopPathRole).toString().toStdString());
-  return WithSlash(GetNodePath(node->parent())) + node->text(0).toStdString();
+  if (!node->parent()) return SlashEnded(node->data(0, kTopPathRole).toString().toStdString());
+  return SlashEnded(GetNodePath(node->parent())) + node->text(0).toStdString();
 }
 
 void TDirTreeView::Fill(QTreeWidgetItem* node) {
@@ -117,7 +117,7 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
 }
 
 void TDirTreeView::SetPath(const std::string& value) {
-  const std::string rootPart = root_.empty() ? std::string() : WithSlash(root_);
+  const std::string rootPart = root_.empty() ? std::string() : SlashEnded(root_);
   std::string full = value;
   if (full.empty() || full[0] != '/') {
     full = !rootPart.empty() && IsFolder(rootPart + full)

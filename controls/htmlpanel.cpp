@@ -10,12 +10,11 @@
 
 #include "controls/colors.h"
 #include "controls/fontmeasurer.h"
+#include "core/qtstrings.h"
 #include "platform/qt/desktop.h"
 
 namespace qb {
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Measures and, with a painter, draws in the style the pass last set.
 class PanelSink : public HtmlSink, public TextMeasurer {
@@ -32,7 +31,7 @@ class PanelSink : public HtmlSink, public TextMeasurer {
     if (painter_) painter_->setFont(font_);
   }
 
-  int TextWidth(std::string_view text) const override { return metrics_.horizontalAdvance(Q(text)); }
+  int TextWidth(std::string_view text) const override { return metrics_.horizontalAdvance(ToQString(text)); }
   int TextHeight() const override { return metrics_.height(); }
 
   void SetStyle(int bits) override {
@@ -51,14 +50,14 @@ class PanelSink : public HtmlSink, public TextMeasurer {
 
   void Text(int x, int y, std::string_view text) override {
     if (!painter_) return;
-    const QString s = Q(text);
+    const QString s = ToQString(text);
     const int w = metrics_.horizontalAdvance(s);
     painter_->drawText(QRect(Mirror(x, w), y, w, metrics_.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                        s);
   }
 
   std::optional<HtmlPictureSize> Picture(std::string_view name, int x, int y) override {
-    const QString stem = QStringLiteral(":/res/") + Q(name);
+    const QString stem = QStringLiteral(":/res/") + ToQString(name);
     QPixmap pix(stem + QStringLiteral(".png"));
     if (pix.isNull()) {
       const QImage img(stem + QStringLiteral(".bmp"));
@@ -216,7 +215,7 @@ void THTMLPanel::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = LayoutPoint(*this, event->position().toPoint());
   QString hint;
   for (const HtmlArea& area : hints_)
-    if (area.rect.Contains(p.x(), p.y())) hint = Q(area.text);
+    if (area.rect.Contains(p.x(), p.y())) hint = ToQString(area.text);
   setToolTip(hint);
   for (const HtmlArea& area : links_) {
     if (area.rect.Contains(p.x(), p.y())) {

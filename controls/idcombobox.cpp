@@ -4,16 +4,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/qtstrings.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
-namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
-
 std::string IdComboSortKey(std::string_view shown) { return RemoveAccents(utf8::UpperCase(shown)); }
 
 void SetIndexQuietly(QComboBox* box, int index) {
@@ -49,7 +44,7 @@ void TIDComboBox::SelectQuietly(int index) { SetIndexQuietly(this, index); }
 
 int TIDComboBox::AddItem(std::string_view caption, std::string_view strId, int intId) {
   items_.push_back({-1, std::string(strId), intId, std::string(caption), {}});
-  AddItemKeepingNoSelection(this, Q(caption));
+  AddItemKeepingNoSelection(this, ToQString(caption));
   return Count() - 1;
 }
 
@@ -65,7 +60,7 @@ void TIDComboBox::Change() {
   const auto& item = items_[static_cast<std::size_t>(index)];
   selectedIntId_ = item.IntId;
   selectedStrId_ = item.StrId;
-  emit OnSelectionChange(Q(item.StrId), item.IntId);
+  emit OnSelectionChange(ToQString(item.StrId), item.IntId);
   emit OnChange();
 }
 
@@ -178,14 +173,14 @@ void TIDComboBox::SetItemText(int index, std::string_view text) {
   auto& item = items_[static_cast<std::size_t>(index)];
   item.Caption = text;
   const QSignalBlocker block(this);
-  setItemText(index, Q(text));
-  if (item.IntId == selectedIntId_ && isEditable()) setEditText(Q(text));
+  setItemText(index, ToQString(text));
+  if (item.IntId == selectedIntId_ && isEditable()) setEditText(ToQString(text));
 }
 
 void TIDComboBox::SetShownText(int index, std::string_view text) {
   if (index < 0 || index >= Count()) return;
   const QSignalBlocker block(this);
-  setItemText(index, Q(text));
+  setItemText(index, ToQString(text));
 }
 
 void TIDComboBox::SetSorted(bool v) {
@@ -198,7 +193,7 @@ void TIDComboBox::SortItems() {
   for (int i = 0; i < Count(); ++i) items_[static_cast<std::size_t>(i)].SortKey = itemText(i).toStdString();
   QuickSortBySortKey(items_, 0, Count() - 1);
   const QSignalBlocker block(this);
-  for (int i = 0; i < Count(); ++i) setItemText(i, Q(items_[static_cast<std::size_t>(i)].SortKey));
+  for (int i = 0; i < Count(); ++i) setItemText(i, ToQString(items_[static_cast<std::size_t>(i)].SortKey));
   const int index = IndexOfIds(selectedIntId_, selectedStrId_);
   if (index >= 0) setCurrentIndex(index);
 }
@@ -238,7 +233,7 @@ void TIDComboBoxWithEdit::SelectQuietly(int index) { SetIndexQuietly(list_, inde
 
 int TIDComboBoxWithEdit::AddItem(std::string_view caption, std::string_view strId, int intId, bool hasCustomValue) {
   items_.push_back({-1, std::string(strId), intId, std::string(caption), {}, hasCustomValue, {}});
-  AddItemKeepingNoSelection(list_, Q(caption));
+  AddItemKeepingNoSelection(list_, ToQString(caption));
   return Count() - 1;
 }
 
@@ -246,7 +241,7 @@ void TIDComboBoxWithEdit::SetItemCaption(int index, std::string_view caption) {
   if (index < 0 || index >= Count()) return;
   items_[static_cast<std::size_t>(index)].Caption = caption;
   const QSignalBlocker block(list_);
-  list_->setItemText(index, Q(caption));
+  list_->setItemText(index, ToQString(caption));
 }
 
 void TIDComboBoxWithEdit::BeginUpdate() { list_->setUpdatesEnabled(false); }
@@ -322,7 +317,7 @@ void TIDComboBoxWithEdit::HandleChange(bool fromEdit) {
       item.CustomValue = edit_->text().toStdString();
     } else {
       const QSignalBlocker block(edit_);
-      edit_->setText(Q(item.CustomValue));
+      edit_->setText(ToQString(item.CustomValue));
     }
     selectedStrId_ = item.StrId + item.CustomValue;
   }
@@ -382,7 +377,7 @@ void TIDComboBoxWithEdit::SetSelectedStrId(std::string_view s) {
     const auto pos = lower.find(id);
     if (pos != std::string::npos && lower.size() == s.size()) shown.erase(pos, item.StrId.size());
     const QSignalBlocker block(edit_);
-    edit_->setText(Q(shown));
+    edit_->setText(ToQString(shown));
   }
 }
 
@@ -396,7 +391,7 @@ void TIDComboBoxWithEdit::SortItems() {
   for (int i = 0; i < Count(); ++i) items_[static_cast<std::size_t>(i)].SortKey = list_->itemText(i).toStdString();
   QuickSortBySortKey(items_, 0, Count() - 1);
   const QSignalBlocker block(list_);
-  for (int i = 0; i < Count(); ++i) list_->setItemText(i, Q(items_[static_cast<std::size_t>(i)].SortKey));
+  for (int i = 0; i < Count(); ++i) list_->setItemText(i, ToQString(items_[static_cast<std::size_t>(i)].SortKey));
   const int index = IndexOfIds(selectedIntId_, selectedStrId_);
   if (index >= 0) list_->setCurrentIndex(index);
 }
@@ -417,7 +412,7 @@ std::string TComboBoxSpr::ShownText(const TComboBoxSprItem& item) const {
 
 int TComboBoxSpr::AddItem(int textId, std::string_view caption, std::string_view strId, int intId) {
   items_.push_back({textId, std::string(strId), intId, std::string(caption)});
-  AddItemKeepingNoSelection(this, Q(ShownText(items_.back())));
+  AddItemKeepingNoSelection(this, ToQString(ShownText(items_.back())));
   return Count() - 1;
 }
 
@@ -461,14 +456,14 @@ void TComboBoxSpr::Change() {
   const auto& item = items_[static_cast<std::size_t>(index)];
   selectedIntId_ = item.IntId;
   selectedStrId_ = item.StrId;
-  emit OnSelectionChange(Q(item.StrId), item.IntId);
+  emit OnSelectionChange(ToQString(item.StrId), item.IntId);
   emit OnChange();
 }
 
 void TComboBoxSpr::UpdateLanguage() {
   if (SprTexts.empty() || count() != Count()) return;
   const QSignalBlocker block(this);
-  for (int i = 0; i < Count(); ++i) setItemText(i, Q(ShownText(items_[static_cast<std::size_t>(i)])));
+  for (int i = 0; i < Count(); ++i) setItemText(i, ToQString(ShownText(items_[static_cast<std::size_t>(i)])));
 }
 
 // ---- TFontStyleComboBox ----------------------------------------------------------------------
@@ -505,10 +500,10 @@ void TFontStyleComboBox::SetFontStyleTypeAsString(std::string_view s) { SetFontS
 void TFontStyleComboBoxSpr::UpdateLanguage() {
   if (count() <= 3) return;
   const QSignalBlocker block(this);
-  setItemText(0, Q(SprText(587)));
-  setItemText(1, Q(SprText(588)));
-  setItemText(2, Q(SprText(589)));
-  setItemText(3, Q(SprText(588) + " " + SprText(589)));
+  setItemText(0, ToQString(SprText(587)));
+  setItemText(1, ToQString(SprText(588)));
+  setItemText(2, ToQString(SprText(589)));
+  setItemText(3, ToQString(SprText(588) + " " + SprText(589)));
 }
 
 }  // namespace qb

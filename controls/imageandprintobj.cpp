@@ -194,11 +194,6 @@ class TSafeWriterDevice final : public QIODevice {
   bool failed_ = false;
 };
 
-bool IsRegularFile(const std::string& path) {
-  QFileInfo info(QString::fromStdString(path));
-  return info.exists() && info.isFile();
-}
-
 // Only the three formats of the allow-list are decoded, by the decoder the
 // extension names; content sniffing would reach every installed plugin.
 QImage LoadHeaderPicture(const std::string& path) {

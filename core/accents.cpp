@@ -52,16 +52,6 @@ const std::vector<std::pair<char32_t, char>>& AccentTable() {
   return table;
 }
 
-std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    utf8::CodePoint cp = utf8::DecodeAt(s, i);
-    out.push_back(cp.code);
-    i += cp.len;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string RemoveAccents(std::string_view text) {
@@ -87,8 +77,8 @@ std::string RemoveAccents(std::string_view text) {
 
 std::string CharSetAddChars(std::string_view charSet, std::string_view chars) {
   std::string out(charSet);
-  std::u32string members = Decode(charSet);
-  for (char32_t c : Decode(chars)) {
+  std::u32string members = utf8::ToUtf32(charSet);
+  for (char32_t c : utf8::ToUtf32(chars)) {
     if (members.find(c) != std::u32string::npos) continue;
     members.push_back(c);
     utf8::Append(out, c);
@@ -97,16 +87,16 @@ std::string CharSetAddChars(std::string_view charSet, std::string_view chars) {
 }
 
 std::string CharSetRemoveChars(std::string_view charSet, std::string_view chars) {
-  const std::u32string drop = Decode(chars);
+  const std::u32string drop = utf8::ToUtf32(chars);
   std::string out;
-  for (char32_t c : Decode(charSet))
+  for (char32_t c : utf8::ToUtf32(charSet))
     if (drop.find(c) == std::u32string::npos) utf8::Append(out, c);
   return out;
 }
 
 bool CharSetContainsAll(std::string_view charSet, std::string_view chars) {
-  const std::u32string members = Decode(charSet);
-  for (char32_t c : Decode(chars))
+  const std::u32string members = utf8::ToUtf32(charSet);
+  for (char32_t c : utf8::ToUtf32(chars))
     if (members.find(c) == std::u32string::npos) return false;
   return true;
 }

@@ -422,17 +422,6 @@ int FindInStrArray(std::string_view text, bool exact, bool ignoreCase, bool also
 
 namespace {
 
-std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    utf8::CodePoint cp = utf8::DecodeAt(s, i);
-    out.push_back(cp.code);
-    i += cp.len;
-  }
-  return out;
-}
-
 // Glob match over characters with one backtracking point (the last "*"):
 // linear in practice, never exponential.
 bool GlobMatch(const std::u32string& name, const std::u32string& pattern) {
@@ -467,8 +456,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern, bool ignor
     if (!(c == '*' && !collapsed.empty() && collapsed.back() == '*')) collapsed += c;
   if (collapsed == "*") return true;
   if (name.empty() || collapsed.empty()) return false;
-  if (ignoreCase) return GlobMatch(Decode(utf8::UpperCase(name)), Decode(utf8::UpperCase(collapsed)));
-  return GlobMatch(Decode(name), Decode(collapsed));
+  if (ignoreCase) return GlobMatch(utf8::ToUtf32(utf8::UpperCase(name)), utf8::ToUtf32(utf8::UpperCase(collapsed)));
+  return GlobMatch(utf8::ToUtf32(name), utf8::ToUtf32(collapsed));
 }
 
 int FindWildcardInStrArray(std::string_view text, bool ignoreCase, bool textIsName,

@@ -45,11 +45,6 @@ std::string UserConfigBase() {
   return "";
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // 7-bit text: one "?" per byte of 80 hex or more.
 std::string SevenBit(std::string_view text) {
   std::string out(text);

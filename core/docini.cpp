@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/codepages.h"
+#include "core/paths.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
 #include "core/utf8.h"
@@ -33,11 +34,6 @@ std::string IntText(std::int64_t v) {
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace

@@ -272,6 +272,13 @@ bool IsValidFileName(std::string_view name) {
   return name.find_first_of(kInvalidNameChars) == npos;
 }
 
+bool IsRegularFile(std::string_view path) {
+  if (path.empty()) return false;
+  const std::string p(path);
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool IsFolder(std::string_view path) {
   if (path.empty()) return false;
   std::string p(path);

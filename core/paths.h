@@ -122,6 +122,9 @@ bool IsValidFileName(std::string_view name);
 // True when path, with one trailing delimiter removed, names a folder. A
 // symbolic link to a folder counts as a folder. False for an empty path.
 bool IsFolder(std::string_view path);
+// True when path names a regular file; a symbolic link to one counts (FIFOs,
+// devices and folders do not). False for an empty path.
+bool IsRegularFile(std::string_view path);
 
 // ---- Display and short forms ---------------------------------------------------------------
 

@@ -33,6 +33,17 @@ CodePoint DecodeAt(std::string_view s, std::size_t pos) {
   return {b0, 1};  // invalid: the byte's Latin-1 character
 }
 
+std::u32string ToUtf32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const CodePoint cp = DecodeAt(s, i);
+    out.push_back(cp.code);
+    i += cp.len;
+  }
+  return out;
+}
+
 void Append(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   if (c < 0x80) {

@@ -26,6 +26,8 @@ CodePoint DecodeAt(std::string_view s, std::size_t pos);
 // Appends the UTF-8 form of one character (codes above U+10FFFF and
 // surrogates are written as U+FFFD).
 void Append(std::string& out, char32_t code);
+// The code points of s, as DecodeAt reads them one by one.
+std::u32string ToUtf32(std::string_view s);
 std::string Encode(char32_t code);
 
 // Number of characters under the walk rule.

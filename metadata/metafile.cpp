@@ -161,9 +161,4 @@ QB_READ_NUM(ReadU64BE, std::uint64_t, 8, LoadU64BE)
 
 std::uint64_t TMetaFile::ThreadBytesRead() { return tThreadBytes; }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace qb

@@ -86,9 +86,6 @@ class TMetaFile {
   bool failed_ = false;
 };
 
-// True for an existing regular file (symlinks followed).
-bool IsRegularFile(const std::string& path);
-
 // Little-/big-endian loads from memory.
 inline std::uint16_t LoadU16LE(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 inline std::uint16_t LoadU16BE(const unsigned char* p) { return std::uint16_t(p[0] << 8 | p[1]); }

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "core/errors.h"
+#include "core/qtstrings.h"
 #include "core/safewrite.h"
 #include "platform/desktop_entry.h"
 
@@ -21,8 +22,6 @@ namespace qb {
 namespace fs = std::filesystem;
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::string Append(std::string& reason, const std::string& what) {
   return reason += (reason.empty() ? "" : "\n") + what;
@@ -54,7 +53,7 @@ std::string WritePackage(const std::string& folder, std::string_view ext, const 
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"" + type + "\">\n"
-      "    <comment>" + Q(comment).toHtmlEscaped().toStdString() + "</comment>\n"
+      "    <comment>" + ToQString(comment).toHtmlEscaped().toStdString() + "</comment>\n"
       "    <glob pattern=\"*." + std::string(ext) + "\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";
@@ -107,9 +106,9 @@ bool RunTool(const std::string& program, const TStrArray& args, std::string& out
   out.clear();
   QProcess p;
   QStringList list;
-  for (const auto& a : args) list << Q(a);
+  for (const auto& a : args) list << ToQString(a);
   p.setProcessChannelMode(QProcess::SeparateChannels);
-  p.start(Q(program), list, QIODevice::ReadOnly);
+  p.start(ToQString(program), list, QIODevice::ReadOnly);
   if (!p.waitForStarted(timeoutMs)) {
     Append(reason, program + " could not be started (" + p.errorString().toStdString() + ")");
     return false;
@@ -142,7 +141,7 @@ std::string NormalizeExtension(std::string_view extension) {
 
 std::string MimeTypeForExtension(std::string_view extension, std::string_view description, bool& ownType) {
   const std::string own = "application/x-quillbox-" + SanitizeDesktopName(description);
-  const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(Q("x." + std::string(extension)));
+  const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(ToQString("x." + std::string(extension)));
   ownType = types.isEmpty() || types.first().name().toStdString() == own;
   return ownType ? own : types.first().name().toStdString();
 }

@@ -20,6 +20,8 @@ const std::string& SprText(int id) {
   return SprTexts[static_cast<std::size_t>(id)];
 }
 
+std::string SprTextDots(int id) { return SprText(id) + "..."; }
+
 void ApplyTextTable(TextTable table, int firstId, int base) {
   for (const TextEntry& e : table) {
     long index = static_cast<long>(e.id) - firstId + base;

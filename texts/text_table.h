@@ -22,6 +22,8 @@ extern std::vector<std::string> SprTexts;
 // The text of one ID; the empty text for an ID outside the table (a caller's
 // bug: debug builds assert).
 const std::string& SprText(int id);
+// The text with "..." after it: the caption of a command that opens a dialog.
+std::string SprTextDots(int id);
 
 // Called last by LoadLanguage with the number LoadLanguage received; null
 // until the program installs its hook.

@@ -17,12 +17,6 @@ constexpr const char* kFoNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-comp
 constexpr const char* kOooNs = "http://openoffice.org/2004/office";
 constexpr const char* kMime = "application/vnd.oasis.opendocument.spreadsheet";
 
-void AppendInt(std::string& out, std::int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
 }  // namespace
 
 std::string TDocODSMinimal::GetContentXML() {

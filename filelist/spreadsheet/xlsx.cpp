@@ -17,12 +17,6 @@ constexpr const char* kPkgRelNs = "http://schemas.openxmlformats.org/package/200
 constexpr const char* kDeclStandalone =
     "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>";
 
-void AppendInt(std::string& out, std::int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace

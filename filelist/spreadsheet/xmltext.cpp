@@ -1,5 +1,7 @@
 #include "filelist/spreadsheet/xmltext.h"
 
+#include <charconv>
+
 #include "core/utf8.h"
 
 namespace qb {
@@ -77,6 +79,12 @@ void AppendEscaped(std::string& out, std::string_view text, TMarkup mode) {
 }
 
 }  // namespace
+
+void AppendInt(std::string& out, std::int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
 
 void AppendXmlText(std::string& out, std::string_view text) {
   AppendEscaped(out, text, TMarkup::Text);

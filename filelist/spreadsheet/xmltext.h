@@ -7,6 +7,7 @@
 // parser turns a raw CR into LF.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace qb {
 
 // Appends text escaped for element content.
 void AppendXmlText(std::string& out, std::string_view text);
+// v in decimal, as attribute values and cell numbers are written.
+void AppendInt(std::string& out, std::int64_t v);
 
 // Appends text escaped for an attribute value: TAB and LF also become
 // character references, which attribute normalisation would turn into

@@ -26,16 +26,12 @@
 #include "core/paths.h"
 #include "framework/actionlist_rows.h"
 #include "framework/qt/actionlist_controls.h"
+#include "framework/qt/settings_container_panel.h"
 #include "texts/text_table.h"
 
 namespace qb {
 
 namespace {
-
-std::string T(int id) { return SprText(id); }
-
-constexpr Qt::WindowFlags kToolWindow = Qt::Window | Qt::WindowStaysOnTopHint |
-                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -51,7 +47,7 @@ enum : int {
   cmdRemoveNotSelected = 51, cmdRemoveAll = 52, cmdSwap = 60, cmdAddOption = 70, cmdRemoveOption = 80,
 };
 
-TActionListEditor::TActionListEditor() : QWidget(nullptr, kToolWindow) {
+TActionListEditor::TActionListEditor() : QWidget(nullptr, kOptionEditorWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("actionListEditor");
   Build();
@@ -244,7 +240,7 @@ void TActionListEditor::Open(std::int32_t editorIndex, std::int32_t controlIndex
   loading_ = true;
   if (listType == alkNew) {
     newList_ = true;
-    name_->setText(ToQString(T(682)));
+    name_->setText(ToQString(SprText(682)));
   } else if (listType == alkDefault) {
     newList_ = false;
     name_->setText("default");
@@ -304,37 +300,37 @@ void TActionListEditor::SetModified() {
 void TActionListEditor::UpdateCaption() {
   std::string caption;
   if (newList_) {
-    caption = T(682);
+    caption = SprText(682);
   } else if (!file_.empty()) {
-    caption = T(684) + ": " + GetFileNameBeforeFirstDot(file_);
+    caption = SprText(684) + ": " + GetFileNameBeforeFirstDot(file_);
   } else {
-    caption = T(680);
+    caption = SprText(680);
   }
   setWindowTitle(ToQString(caption));
 }
 
 void TActionListEditor::UpdateLanguage(int language) {
-  fileMenu_->setTitle(ToQString(T(9)));
-  saveAction_->setText(ToQString(T(200)));
-  saveNewAction_->setText(ToQString(T(683)));
-  closeAction_->setText(ToQString(T(221)));
-  viewMenu_->setTitle(ToQString(T(123)));
-  listAction_->setText(ToQString(T(253)));
-  textAction_->setText(ToQString(T(555)));
-  nameLabel_->setText(ToQString(T(686)));
-  newActionLabel_->setText(ToQString(T(696)));
-  add_->setText(ToQString(T(512)));
-  update_->setText(ToQString(T(35)));
-  tabsLabel_->setText(ToQString(T(679)));
-  tabs_->setTabText(0, ToQString(T(253)));
-  tabs_->setTabText(1, ToQString(T(555)));
-  save_->setText(ToQString(T(200)));
-  discard_->setText(ToQString(T(68)));
+  fileMenu_->setTitle(ToQString(SprText(9)));
+  saveAction_->setText(ToQString(SprText(200)));
+  saveNewAction_->setText(ToQString(SprText(683)));
+  closeAction_->setText(ToQString(SprText(221)));
+  viewMenu_->setTitle(ToQString(SprText(123)));
+  listAction_->setText(ToQString(SprText(253)));
+  textAction_->setText(ToQString(SprText(555)));
+  nameLabel_->setText(ToQString(SprText(686)));
+  newActionLabel_->setText(ToQString(SprText(696)));
+  add_->setText(ToQString(SprText(512)));
+  update_->setText(ToQString(SprText(35)));
+  tabsLabel_->setText(ToQString(SprText(679)));
+  tabs_->setTabText(0, ToQString(SprText(253)));
+  tabs_->setTabText(1, ToQString(SprText(555)));
+  save_->setText(ToQString(SprText(200)));
+  discard_->setText(ToQString(SprText(68)));
   CaptionActionListColumns(list_);
   const std::pair<int, int> plain[] = {{cmdCopy, 40}, {cmdPaste, 41}, {cmdSwap, 699},
                                        {cmdRemoveSelected, 55}, {cmdRemoveNotSelected, 58},
                                        {cmdRemoveAll, 53}};
-  for (auto [command, text] : plain) PopupItem(command)->setText(ToQString(T(text)));
+  for (auto [command, text] : plain) PopupItem(command)->setText(ToQString(SprText(text)));
   for (int i = 0; i < 4; ++i) {
     PopupItem(cmdAddOption + i)->setText(ToQString(ActionOptionItemText(700, i)));
     PopupItem(cmdRemoveOption + i)->setText(ToQString(ActionOptionItemText(701, i)));
@@ -415,7 +411,7 @@ void TActionListEditor::Command(int command) {
       listType_ = alkStored;
       file_.clear();
       newList_ = true;
-      setWindowTitle(ToQString(T(682)));
+      setWindowTitle(ToQString(SprText(682)));
       modified_ = true;
       saveNewAction_->setVisible(false);
       break;
@@ -481,24 +477,24 @@ bool TActionListEditor::Save() {
     const std::string relative = name + "." + ext_;
     const std::string file = folder_ + relative;
     if (name.empty()) {
-      ShowMessageForm(T(4), T(687), "OK");
+      ShowMessageForm(SprText(4), SprText(687), "OK");
       return false;
     }
     if (!IsValidFileName(name)) {
-      ShowMessageForm(T(4), T(149) + "\r\n" + GetInvalidFileNameCharsText(" "), "OK");
+      ShowMessageForm(SprText(4), SprText(149) + "\r\n" + GetInvalidFileNameCharsText(" "), "OK");
       return false;
     }
     bool rename = false;
     if (!file_.empty() && file != file_) {
-      const int answer = ShowYesNoCancelDialog(T(2), T(688) + "\r\n\r\n" + T(689), T(547), T(683), T(196));
+      const int answer = ShowYesNoCancelDialog(SprText(2), SprText(688) + "\r\n\r\n" + SprText(689), SprText(547), SprText(683), SprText(196));
       if (answer == kAnswerCancel) return false;
       rename = answer == kAnswerYes;
     }
     if (FileExists(file) && file != file_) {
-      if (!ShowYesNoDialog(T(2), T(690) + "\r\n\r\n" + T(691), T(189), T(196))) return false;
+      if (!ShowYesNoDialog(SprText(2), SprText(690) + "\r\n\r\n" + SprText(691), SprText(189), SprText(196))) return false;
     }
     if (!SaveActionListFile(file, text)) {
-      ShowMessageForm(T(7), T(166) + "\r\n\r\n" + file + "\r\n\r\n" + (FileExists(file) ? T(173) : T(168)),
+      ShowMessageForm(SprText(7), SprText(166) + "\r\n\r\n" + file + "\r\n\r\n" + (FileExists(file) ? SprText(173) : SprText(168)),
                       "OK");
       return false;
     }
@@ -534,7 +530,7 @@ bool TActionListEditor::Save() {
 
 void TActionListEditor::closeEvent(QCloseEvent* e) {
   if (modified_ && !closing_) {
-    const bool save = ShowYesNoDialog(T(2), newList_ ? T(693) : T(692), T(66), T(68));
+    const bool save = ShowYesNoDialog(SprText(2), newList_ ? SprText(693) : SprText(692), SprText(66), SprText(68));
     if (save && !Save()) {
       e->ignore();
       return;
@@ -547,7 +543,7 @@ void TActionListEditor::closeEvent(QCloseEvent* e) {
 
 // ---- New-action dialog ----------------------------------------------------------------
 
-TActionListNewActionDialog::TActionListNewActionDialog() : QWidget(nullptr, kToolWindow) {
+TActionListNewActionDialog::TActionListNewActionDialog() : QWidget(nullptr, kOptionEditorWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("newActionDialog");
   resize(350, 500);
@@ -590,10 +586,10 @@ void TActionListNewActionDialog::Open(std::int32_t dialogIndex, std::int32_t con
 }
 
 void TActionListNewActionDialog::UpdateLanguage(int language) {
-  setWindowTitle(ToQString(T(696)));
-  label_->setText(ToQString(T(677)));
-  add_->setText(ToQString(T(695)));
-  cancel_->setText(ToQString(T(196)));
+  setWindowTitle(ToQString(SprText(696)));
+  label_->setText(ToQString(SprText(677)));
+  add_->setText(ToQString(SprText(695)));
+  cancel_->setText(ToQString(SprText(196)));
   chooser_->RefreshTypeCaptions(language);
   config_->ApplyTypeCaptions(language);
 }

@@ -31,7 +31,6 @@ namespace qb {
 namespace {
 
 namespace fs = std::filesystem;
-std::string T(int id) { return SprText(id); }
 constexpr int kPanelHeight = 140;
 
 }  // namespace
@@ -180,16 +179,16 @@ void TActionListOptions::UpdateLanguage(int language) {
       const int tag = a->data().toInt();
       std::string text;
       switch (tag) {
-        case 1: text = T(696) + "..."; break;
-        case 5: text = T(55); break;
-        case 6: text = T(58); break;
-        case 7: text = T(53); break;
-        case 8: text = StrReplaceAll(T(89), "<X>", T(253)); break;
-        case 9: text = StrReplaceAll(T(89), "<X>", T(555)); break;
-        case 10: text = T(40); break;
-        case 11: text = T(41); break;
-        case 12: text = T(699); break;
-        case 13: text = T(68); break;
+        case 1: text = SprText(696) + "..."; break;
+        case 5: text = SprText(55); break;
+        case 6: text = SprText(58); break;
+        case 7: text = SprText(53); break;
+        case 8: text = StrReplaceAll(SprText(89), "<X>", SprText(253)); break;
+        case 9: text = StrReplaceAll(SprText(89), "<X>", SprText(555)); break;
+        case 10: text = SprText(40); break;
+        case 11: text = SprText(41); break;
+        case 12: text = SprText(699); break;
+        case 13: text = SprText(68); break;
         default:
           if (tag >= 14 && tag <= 17) text = ActionOptionItemText(700, tag - 14);
           if (tag >= 18 && tag <= 21) text = ActionOptionItemText(701, tag - 18);
@@ -201,7 +200,7 @@ void TActionListOptions::UpdateLanguage(int language) {
   for (auto& b : blocks_) {
     if (!b.List) continue;
     CaptionActionListColumns(b.List);
-    const std::string captions[4] = {T(696) + "...", T(682), T(684), T(46)};
+    const std::string captions[4] = {SprText(696) + "...", SprText(682), SprText(684), SprText(46)};
     for (int i = 0; i < 4; ++i) b.Buttons[i]->setText(ToQString(captions[i]));
   }
   for (auto& e : editors_) {
@@ -464,7 +463,7 @@ void TActionListOptions::OpenEditor(TActionListBlock& b, bool newList) {
 void TActionListOptions::DeleteList(TActionListBlock& b) {
   const bool isDefault = b.Kind == alkDefault;
   const std::string shown = isDefault ? "Default" : b.Chooser->GetItemCaption(b.Chooser->currentIndex());
-  if (!ShowYesNoDialog(T(2), StrReplaceAll(T(694), "<X>", shown), T(189), T(196))) return;
+  if (!ShowYesNoDialog(SprText(2), StrReplaceAll(SprText(694), "<X>", shown), SprText(189), SprText(196))) return;
   if (isDefault) {
     b.DefaultText.clear();
     b.Changed = false;
@@ -476,11 +475,11 @@ void TActionListOptions::DeleteList(TActionListBlock& b) {
   if (existed && fs::remove(b.Path, ec) && !ec) {
     b.Chooser->DeleteItemByID(b.ListName, alkStored);
     b.Changed = false;
-    ShowMessageForm(T(1), T(178), "OK");
+    ShowMessageForm(SprText(1), SprText(178), "OK");
     b.Chooser->SelectFirstItem();
     panel_.Model().ControlChange(b.ControlID, "default", alkDefault);
   } else {
-    ShowMessageForm(T(3), T(171) + "\r\n\r\n" + b.Path + "\r\n\r\n" + (existed ? T(173) : T(156)), "OK");
+    ShowMessageForm(SprText(3), SprText(171) + "\r\n\r\n" + b.Path + "\r\n\r\n" + (existed ? SprText(173) : SprText(156)), "OK");
   }
 }
 

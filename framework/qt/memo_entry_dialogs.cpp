@@ -21,8 +21,6 @@ namespace {
 
 QLabel* BoldLabel(const std::string& text, QWidget* parent) { return MakeBoldLabel(ToQString(text), parent); }
 
-constexpr Qt::WindowFlags kToolWindow = Qt::Window | Qt::WindowStaysOnTopHint |
-                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
@@ -30,7 +28,7 @@ QWidget* ShowSettingsContainerMemoDialog(std::int32_t controlIndex, const std::s
                                          const std::string& text, const std::string& fontName,
                                          int fontSize,
                                          std::function<void(std::int32_t, const std::string&)> onChange) {
-  auto* w = new QWidget(nullptr, kToolWindow);
+  auto* w = new QWidget(nullptr, kOptionEditorWindow);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setObjectName("memoDialog");
   w->setWindowTitle(ToQString(caption.empty() ? SprText(30) : caption));
@@ -131,7 +129,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
     window_->raise();
     return true;
   }
-  auto* w = new EntryWindow(nullptr, kToolWindow);
+  auto* w = new EntryWindow(nullptr, kOptionEditorWindow);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setObjectName("entryDialog");
   w->setWindowTitle(ToQString(StrCaption));

@@ -36,10 +36,6 @@ namespace qb {
 
 namespace {
 
-constexpr int kRightSpacing = 8;
-constexpr int kSpacing = 3;
-constexpr int kGapSpacing = 11;
-constexpr int kLastBottomSpacing = 6;
 constexpr int kLastMemoBottomSpacing = 4;
 constexpr int kButtonRowSpacing = 4;
 constexpr int kActionListTopSpacing = 9;
@@ -222,7 +218,7 @@ struct TSettingsContainer::OptionFactories {
     edit->setFixedWidth(50);
     QLabel* label = c.s.MakeLabel(row, c.text);
     layout->addWidget(edit);
-    layout->addSpacing(kSpacing + kSpacing);
+    layout->addSpacing(kPanelSpacing + kPanelSpacing);
     layout->addWidget(label, 1);
     c.s.WatchWheel(row);
     Parts p{edit, label, row, true};
@@ -565,19 +561,19 @@ void TSettingsContainer::PlaceOption(std::int32_t id, const Target& target, Plac
   const TSettingsContainerControl& r = model_.Control(id);
   // A number box without caption carries no gap (only its label would).
   const bool gap = r.GapAbove && r.ControlType != sccNumberComboBoxNoLabel;
-  int top = gap ? kGapSpacing : kSpacing;
+  int top = gap ? kPanelGapSpacing : kPanelSpacing;
   if (r.ControlType == sccActionList) top = kActionListTopSpacing;
-  spacing_[id] = QMargins(indent_, top, kRightSpacing, kSpacing);
+  spacing_[id] = QMargins(indent_, top, kPanelRightSpacing, kPanelSpacing);
   if (!placed.frame) return;  // joined the row of the button before it
   auto* aboveItem = new QSpacerItem(0, top, QSizePolicy::Minimum, QSizePolicy::Fixed);
   target.layout->addItem(aboveItem);
   above_[id] = aboveItem;
   if (placed.caption) {
     target.layout->addWidget(placed.caption);
-    target.layout->addSpacing(kSpacing + kSpacing);
+    target.layout->addSpacing(kPanelSpacing + kPanelSpacing);
   }
   target.layout->addWidget(placed.frame);
-  placed.below = new QSpacerItem(0, kSpacing, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  placed.below = new QSpacerItem(0, kPanelSpacing, QSizePolicy::Minimum, QSizePolicy::Fixed);
   target.layout->addItem(placed.below);
   below_[id] = placed.below;
   frames_[id] = placed.frame;
@@ -588,7 +584,7 @@ void TSettingsContainer::BuildOptions(std::int32_t tabID) {
   auto* bodyLayout = static_cast<QVBoxLayout*>(body->layout());
   QMargins margins = bodyLayout->contentsMargins();
   margins.setLeft(indent_);
-  margins.setRight(kRightSpacing);
+  margins.setRight(kPanelRightSpacing);
   bodyLayout->setContentsMargins(margins);
   const std::size_t n = static_cast<std::size_t>(model_.ControlCount());
   if (spacing_.size() < n) spacing_.resize(n);
@@ -616,7 +612,7 @@ void TSettingsContainer::BuildOptions(std::int32_t tabID) {
             // The page takes the panel's width; its wrapping captions follow.
             page->setSizePolicy(QSizePolicy::Ignored, page->sizePolicy().verticalPolicy());
             layout = new QVBoxLayout(page);
-            layout->setContentsMargins(0, kSpacing, 0, 0);
+            layout->setContentsMargins(0, kPanelSpacing, 0, 0);
             layout->setSpacing(0);
           }
           target = {page, layout};
@@ -639,7 +635,7 @@ void TSettingsContainer::BuildOptions(std::int32_t tabID) {
   }
   if (lastPlaced >= 0) {
     const int bottom = IsMemo(model_.Control(lastPlaced).ControlType) ? kLastMemoBottomSpacing
-                                                                       : kLastBottomSpacing;
+                                                                       : kPanelLastBottomSpacing;
     spacing_[lastPlaced].setBottom(bottom);
     below_[lastPlaced]->changeSize(0, bottom, QSizePolicy::Minimum, QSizePolicy::Fixed);
   }

@@ -28,10 +28,6 @@ namespace qb {
 
 namespace {
 
-constexpr int kRightSpacing = 8;
-constexpr int kSpacing = 3;
-constexpr int kGapSpacing = 11;
-constexpr int kLastBottomSpacing = 6;
 constexpr int kBodySpacing = 5;
 
 // Check boxes and radio buttons read "&" as a mnemonic mark.

@@ -36,6 +36,17 @@ namespace qb {
 class TRawPanel;
 class TVirtualListView;
 
+// The panel's spacing in pixels, shared with the option rows in it.
+inline constexpr int kPanelRightSpacing = 8;
+inline constexpr int kPanelSpacing = 3;
+inline constexpr int kPanelGapSpacing = 11;
+inline constexpr int kPanelLastBottomSpacing = 6;
+
+// The editor windows an option row opens (multi-line text, list entries,
+// action lists): tool windows that stay over the settings window.
+inline constexpr Qt::WindowFlags kOptionEditorWindow =
+    Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 class TSettingsContainer : public QWidget, public TSettingsContainerView {
   Q_OBJECT
  public:
