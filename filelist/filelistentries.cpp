@@ -66,14 +66,30 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order) {
       return false;
     newPosition[static_cast<std::size_t>(from)] = static_cast<std::int32_t>(k);
   }
-  // In place: no second record array at a million entries.
+  // In place: no second record array at a million entries. A cycle's next
+  // record is known from order alone, so the records a few steps ahead are
+  // fetched while this one moves: one wait for memory per step otherwise.
+  constexpr int kAhead = 8;
+  const auto fetch = [this](std::size_t i) {
+    const char* p = reinterpret_cast<const char*>(&items_[i]);
+    for (std::size_t line = 0; line < sizeof(TFileListViewItem); line += 64) __builtin_prefetch(p + line, 1);
+  };
   std::vector<bool> placed(n, false);
   for (std::size_t start = 0; start < n; ++start) {
     if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
     TFileListViewItem held = std::move(items_[start]);
     std::size_t at = start;
+    std::size_t ahead = start;
+    for (int k = 0; k < kAhead && (k == 0 || ahead != start); ++k) {
+      ahead = static_cast<std::size_t>(order[ahead]);
+      fetch(ahead);
+    }
     for (;;) {
       placed[at] = true;
+      if (ahead != start) {
+        ahead = static_cast<std::size_t>(order[ahead]);
+        fetch(ahead);
+      }
       const auto from = static_cast<std::size_t>(order[at]);
       if (from == start) {
         items_[at] = std::move(held);

@@ -11,6 +11,7 @@
 // - the filter rows name existing entries.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,7 +105,9 @@ class TFileListEntries {
   template <class Info>
   void ReserveInfos(std::size_t extra) {
     auto& a = std::get<std::vector<Info>>(infos_);
-    a.reserve(a.size() + extra);
+    // By half at least: callers that ask for a little more each time (a
+    // list still growing) would otherwise move every record each time.
+    if (a.size() + extra > a.capacity()) a.reserve(std::max(a.size() + extra, a.capacity() + a.capacity() / 2));
   }
   // The record at slot to write; null outside (a reader's value for a
   // record removed since is dropped).

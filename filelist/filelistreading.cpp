@@ -318,11 +318,21 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   };
   // Without threads everything is read here at once.
   const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
+  // One scan finds what waits and, per size class, the first entries of the
+  // pass: the scan is the window's time, once per pass of a long run.
+  constexpr std::size_t kBands = kCheckSumPassBounds.size() + 1;
+  std::array<std::vector<std::size_t>, kBands> picked;
   std::size_t newSlots = 0, waiting = 0;
   for (std::size_t i = start; i < n; ++i) {
+    const TFileListViewItem& item = list_.Items()[i];
     bool anyKnown = false;
-    newSlots += !hasSlot(list_.Items()[i]);
-    waiting += needOf(list_.Items()[i], anyKnown) != 0;
+    newSlots += !hasSlot(item);
+    if (needOf(item, anyKnown) == 0) continue;
+    ++waiting;
+    const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
+    std::size_t band = 0;
+    while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
+    if (picked[band].size() < limit) picked[band].push_back(i);
   }
   // Room for the slots of the whole run at once: a pass's worth at a time
   // would move every slot again with each pass.
@@ -332,19 +342,13 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
   pass.CountBase = base;
   pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
-  std::int64_t lower = 0;
-  for (std::size_t band = 0; band <= kCheckSumPassBounds.size(); ++band) {
-    const bool last = band == kCheckSumPassBounds.size();
-    const std::int64_t upper = last ? 0 : kCheckSumPassBounds[band];
-    bool another = false;
-    for (std::size_t i = start; i < n && pass.WorkList.size() < limit; ++i) {
+  // Smallest files first, in list order within a class.
+  for (const std::vector<std::size_t>& band : picked) {
+    for (std::size_t i : band) {
+      if (pass.WorkList.size() >= limit) break;
       const TFileListViewItem& item = list_.Items()[i];
-      const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
-      if (!last && size >= upper) another = true;
-      if (size < lower || (!last && size >= upper)) continue;
       bool anyKnown = false;
       const std::uint8_t need = needOf(item, anyKnown);
-      if (!need) continue;
       const std::int32_t slot =
           hasSlot(item) ? item.CheckSumInfoIndex()
                         : list_.Entries().SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
@@ -356,8 +360,6 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
                           *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
                     : nullptr});
     }
-    if (!another || pass.WorkList.size() >= limit) break;
-    lower = upper;
   }
   if (pass.WorkList.empty()) return nothingToRead();
   // Cut short: the run goes on with the entries still without a slot when

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,51 @@ TEST(FileListEntries, ReorderTakesOnlyAPermutationOfAllEntries) {
     EXPECT_EQ(Paths(e), c.after);
     ExpectDuplicatesInStep(e);
   }
+}
+
+// Long cycles and many of them: the records moved while later ones are
+// fetched ahead land where the order puts them.
+TEST(FileListEntries, ReorderOfALongListPutsEveryEntryWhereTheOrderSays) {
+  constexpr int kCount = 5000;
+  TFileListEntries e;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kCount; ++i) {
+    paths.push_back("/folder/entry number " + std::to_string(i) + ".txt");
+    e.Append(test::Entry(paths.back()));
+  }
+  std::vector<std::int32_t> order(kCount);
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 random(7);
+  for (const char* shape : {"shuffled", "rotated by one", "shuffled again"}) {
+    SCOPED_TRACE(shape);
+    if (std::string(shape) == "rotated by one")
+      std::rotate(order.begin(), order.begin() + 1, order.end());
+    else
+      std::shuffle(order.begin(), order.end(), random);
+    const std::vector<std::string> before = Paths(e);
+    std::vector<std::string> want;
+    for (std::int32_t from : order) want.push_back(before[static_cast<std::size_t>(from)]);
+    ASSERT_TRUE(e.Reorder(order));
+    EXPECT_EQ(Paths(e), want);
+    ExpectDuplicatesInStep(e);
+  }
+}
+
+// A list read while it grows reserves a little more each time: the records
+// move a few times, not once per call.
+TEST(FileListEntries, ReservingALittleMoreEachTimeMovesTheRecordsRarely) {
+  TFileListEntries e;
+  e.Append(test::Entry("/a"));
+  int moves = 0;
+  const TFileListViewCheckSumInfo* first = nullptr;
+  for (int i = 0; i < 4000; ++i) {
+    e.ReserveInfos<TFileListViewCheckSumInfo>(1);
+    e.AddInfo<TFileListViewCheckSumInfo>();
+    const auto* now = e.InfoAt<TFileListViewCheckSumInfo>(0);
+    moves += now != first;
+    first = now;
+  }
+  EXPECT_LE(moves, 25);
 }
 
 TEST(FileListEntries, RemovalKeepsTheOrderTheIndexAndTheFilterRows) {
