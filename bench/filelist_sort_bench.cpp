@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +95,22 @@ void BM_SortBySize(benchmark::State& state) {
   const qb::TFileListViewItems& items = list.Items();
   for (std::size_t i = 1; i < items.size(); ++i)
     if (items[i - 1].Size > items[i].Size) state.SkipWithError("order");
+}
+
+// The move of the records into a sorted order alone: the part of a sort
+// the window waits for after the keys are sorted on a thread of their own.
+void BM_ReorderShuffled(benchmark::State& state) {
+  qb::TFileListModel list;
+  std::vector<std::int32_t> order(kEntries);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fill(list);
+    state.ResumeTiming();
+    if (!list.Entries().Reorder(order)) state.SkipWithError("refused");
+  }
+  if (list.Items()[0].FullPath != Rows()[static_cast<std::size_t>(order[0])].path) state.SkipWithError("order");
 }
 
 void BM_QtSort(benchmark::State& state, bool bySize) {
@@ -178,6 +196,7 @@ void BM_QtRemoveHalf(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_ReorderShuffled)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtSortByName)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortBySize)->Unit(benchmark::kMillisecond)->Iterations(3);
