@@ -176,12 +176,23 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
       return false;
     if (totalRows) *totalRows = static_cast<std::int32_t>(total);
     if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
-    // The same steps as the stream's below, over the rows held.
+    // The same steps as the stream's below, over the rows held; text is
+    // slow to measure and draw, so the loop turns between rows.
+    const auto turn = [&](std::size_t step) {
+      return !progress || step % 16 != 0 ||
+             progress(static_cast<std::int64_t>(step), 2 * static_cast<std::int64_t>(table.size()));
+    };
     r.MeasureTable(captionRow, columns, list.ExportColumns.size());
-    for (const TStrArray& row : table) r.MeasureTableRow(row);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (!turn(k)) return false;
+      r.MeasureTableRow(table[k]);
+    }
     start();
     if (!table.empty()) r.WriteTableStart(table.size());
-    for (const TStrArray& row : table) r.WriteTableRow(row);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (!turn(table.size() + k)) return false;
+      r.WriteTableRow(table[k]);
+    }
     finish();
     return true;
   }

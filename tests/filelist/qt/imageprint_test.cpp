@@ -196,6 +196,31 @@ TEST_F(ImagePrint, StreamedDrawingEqualsTheTableDrawing) {
     }
 }
 
+// The preview's rows are measured and drawn with progress told between
+// them (the window turns its loop there), and a Cancel there ends the
+// drawing with no picture.
+TEST_F(ImagePrint, APreviewTellsProgressWhileDrawingAndStopsOnCancel) {
+  TFileListModel l;
+  Fill(l, 100);
+  for (const int mode : {kRenderBitmap, kRenderMeasured}) {
+    SCOPED_TRACE(mode);
+    std::int64_t calls = 0;
+    std::int32_t shown = 0, total = 0;
+    auto r = RenderPreviewToImageAndPrintObj(l, mode, 1000, shown, total, [&](std::int64_t, std::int64_t) {
+      ++calls;
+      return true;
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(shown, 100);
+    EXPECT_GE(calls, 2 * 100 / 16);
+    std::int64_t told = 0;
+    auto stopped = RenderPreviewToImageAndPrintObj(l, mode, 1000, shown, total, [&](std::int64_t, std::int64_t) {
+      return ++told < 8;
+    });
+    EXPECT_EQ(stopped, nullptr);
+  }
+}
+
 TEST_F(ImagePrint, ImageGrowsWithRowsAndKeepsMarginsAndBackground) {
   list.ExportFormatInfo.ImageBackgroundColor = 0x00FFEE;  // TColor: red + green*256 + blue*65536
   list.ExportFormatInfo.ImageMarginLeft = 30;
