@@ -1,6 +1,7 @@
 #include "framework/qt/splash_screen.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -16,6 +17,11 @@ TSplashScreen::TSplashScreen(const QPixmap& picture, int durationMs)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("splashscreen");
+  // No title bar or taskbar entry shows it: the program's icon in all its
+  // sizes (a third of a megabyte sent to the X server) stays unsent.
+  QPixmap noIcon(1, 1);
+  noIcon.fill(Qt::transparent);
+  setWindowIcon(QIcon(noIcon));
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
