@@ -278,7 +278,7 @@ bool Tprog::CreatePreviewImg(bool printLayout, const TExportProgress& progress) 
   if (!r || !r->IsValid() || r->GetBitmap().isNull())
     imagescrollbox_preview->ClearImage();
   else
-    imagescrollbox_preview->LoadFromImageAndPrintObj(*r);
+    imagescrollbox_preview->TakeFromImageAndPrintObj(*r);
   return true;
 }
 

@@ -467,6 +467,25 @@ void TImageAndPrintObj::EndBitmapPainter() {
   if (painter_.isActive()) painter_.end();
 }
 
+QImage TImageAndPrintObj::TakeBitmap() {
+  EndBitmapPainter();
+  headerDrawn_ = footerDrawn_ = true;
+  QImage taken;
+  if (buffer_ && !image_.isNull() && image_.constBits() == buffer_) {
+    taken = QImage(buffer_, image_.width(), image_.height(), image_.bytesPerLine(), image_.format(),
+                   [](void* block) { std::free(block); }, buffer_);
+    taken.setDotsPerMeterX(image_.dotsPerMeterX());
+    taken.setDotsPerMeterY(image_.dotsPerMeterY());
+    buffer_ = nullptr;
+    capacityWidth_ = capacityHeight_ = 0;
+    width_ = height_ = 0;
+  } else {
+    taken = image_;
+  }
+  image_ = QImage();
+  return taken;
+}
+
 bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
   const std::int64_t bytes = std::int64_t{width} * height * 4;
   if (width > limits::kMaxBitmapSidePx || height > limits::kMaxRenderBitmapHeightPx ||

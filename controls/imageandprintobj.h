@@ -202,6 +202,9 @@ class TImageAndPrintObj {
   // The bitmap at Width x Height (empty in mode 1). Valid until the next
   // drawing call or the renderer's end; copy it to keep it.
   const QImage& GetBitmap() const { return image_; }
+  // The bitmap handed over with its pixel block instead of copied; the
+  // renderer holds none after it and draws nothing more at its end.
+  QImage TakeBitmap();
   // The encoder's result, written through a temporary file and renamed: a
   // failure (empty name, missing folder, encoder refusal, a JPEG side over
   // 65,500 px, a truncated bitmap) leaves an existing file untouched.

@@ -71,6 +71,19 @@ void TImageScrollBox::LoadFromImageAndPrintObj(const TImageAndPrintObj& renderer
   LoadGraphic(renderer.GetBitmap());
 }
 
+void TImageScrollBox::TakeFromImageAndPrintObj(TImageAndPrintObj& renderer) {
+  if (borderColor_ != clNone || renderer.GetBitmap().format() != QImage::Format_RGB32) {
+    LoadFromImageAndPrintObj(renderer);
+    return;
+  }
+  ClearFrame();
+  picture_ = renderer.TakeBitmap();
+  pw_ = picture_.isNull() ? 0 : picture_.width();
+  ph_ = picture_.isNull() ? 0 : picture_.height();
+  UpdateZoom();
+  viewport()->update();
+}
+
 void TImageScrollBox::ClearImage() {
   ClearFrame();
   // Without a picture size nothing is zoomed again on the next resize.

@@ -27,6 +27,9 @@ class TImageScrollBox : public QAbstractScrollArea {
   void LoadGraphic(const QImage& graphic);
   // LoadGraphic with the renderer's bitmap; the renderer may go afterwards.
   void LoadFromImageAndPrintObj(const TImageAndPrintObj& renderer);
+  // The same, taking the renderer's bitmap over instead of copying it where
+  // no frame is drawn around it: a tall preview is not copied once more.
+  void TakeFromImageAndPrintObj(TImageAndPrintObj& renderer);
   void ClearImage();
 
   // Colour of a 1-px frame around the next loaded picture; clNone: none.

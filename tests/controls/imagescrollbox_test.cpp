@@ -186,5 +186,34 @@ TEST_F(ImageScrollBoxTest, ShowsARenderersBitmapAsACopyAndClears) {
   EXPECT_EQ(box.PictureRect().size(), QSize(0, 0));
 }
 
+// Taken over, the renderer's bitmap is shown as a copy would be and
+// outlives the renderer; with a frame around it, it is copied as before.
+TEST_F(ImageScrollBoxTest, TakesARenderersBitmapOverWithoutACopy) {
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "framed" : "plain");
+    TImageScrollBox box;
+    box.resize(200, 200);
+    box.SetZoomType(isZoomTypeOriginalSize);
+    if (framed) box.SetImageBorderColor(RGBToColor(255, 0, 0));
+    const uchar* pixels = nullptr;
+    {
+      auto obj = TImageAndPrintObj::CreateImage(50, 40, RGBToColor(0, 0, 128));
+      pixels = obj->GetBitmap().constBits();
+      box.TakeFromImageAndPrintObj(*obj);
+      EXPECT_EQ(obj->GetBitmap().isNull(), !framed);
+    }
+    const QSize want = framed ? QSize(52, 42) : QSize(50, 40);
+    ASSERT_EQ(box.Picture().size(), want);
+    EXPECT_EQ(box.Picture().constBits() == pixels, !framed);
+    const int inset = framed ? 1 : 0;
+    EXPECT_EQ(box.Picture().pixel(inset + 10, inset + 10), qRgb(0, 0, 128));
+    EXPECT_EQ(box.Picture().pixel(inset + 49, inset + 39), qRgb(0, 0, 128));
+    box.show();
+    const QImage img = box.viewport()->grab().toImage();
+    const QRect r = box.PictureRect();
+    EXPECT_EQ(QColor(img.pixel(r.x() + inset + 5, r.y() + inset + 5)).rgb(), qRgb(0, 0, 128));
+  }
+}
+
 }  // namespace
 }  // namespace qb
