@@ -159,8 +159,28 @@ std::uint32_t GroupBuckets(std::size_t items) {
 }  // namespace
 
 std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
-  return InfoLineOf(list, list.GetItemCount(), GetTotalSize(list), GetTotalLineCount(list),
-                    GetTotalCharCount(list), GetTotalWordCount(list), GetTotalDuration(list), fs);
+  // The totals the line shows, in one pass: at a million entries each pass
+  // is a wait the window notices.
+  const auto& e = list.ExportFormatInfo;
+  const bool text = e.InfoLineCount || e.InfoCharCount || e.InfoWordCount;
+  std::int64_t size = 0, lines = 0, chars = 0, words = 0;
+  double duration = 0;
+  if (e.InfoSize || text || e.InfoDuration) {
+    for (const auto& item : list.Items()) {
+      size += item.Size;
+      if (text)
+        if (const auto* t = InfoOf<TFileListViewTextInfo>(list, item)) {
+          lines += t->Lines;
+          chars += t->Chars;
+          words += t->Words;
+        }
+      if (e.InfoDuration) {
+        if (const auto* a = InfoOf<TFileListViewAudioInfo>(list, item)) duration += a->DurationExact;
+        if (const auto* v = InfoOf<TFileListViewVideoInfo>(list, item)) duration += v->DurationExact;
+      }
+    }
+  }
+  return InfoLineOf(list, list.GetItemCount(), size, lines, chars, words, duration, fs);
 }
 
 std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExportGroup& g,
