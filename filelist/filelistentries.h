@@ -42,8 +42,8 @@ class TFileListEntries {
   }
   // The records of one category, e.g. Infos<TFileListViewImageInfo>().
   template <class Info>
-  const std::vector<Info>& Infos() const {
-    return std::get<std::vector<Info>>(infos_);
+  const TSegmentedArray<Info>& Infos() const {
+    return std::get<TSegmentedArray<Info>>(infos_);
   }
   // The record at slot; null outside.
   template <class Info>
@@ -98,22 +98,20 @@ class TFileListEntries {
   // A new record, not yet named by an entry; returns its slot.
   template <class Info>
   std::int32_t AddInfo(Info info = Info()) {
-    auto& a = std::get<std::vector<Info>>(infos_);
+    auto& a = std::get<TSegmentedArray<Info>>(infos_);
     a.push_back(std::move(info));
     return static_cast<std::int32_t>(a.size() - 1);
   }
   template <class Info>
   void ReserveInfos(std::size_t extra) {
-    auto& a = std::get<std::vector<Info>>(infos_);
-    // By half at least: callers that ask for a little more each time (a
-    // list still growing) would otherwise move every record each time.
-    if (a.size() + extra > a.capacity()) a.reserve(std::max(a.size() + extra, a.capacity() + a.capacity() / 2));
+    auto& a = std::get<TSegmentedArray<Info>>(infos_);
+    a.reserve(a.size() + extra);
   }
   // The record at slot to write; null outside (a reader's value for a
   // record removed since is dropped).
   template <class Info>
   Info* EditInfoAt(std::int32_t slot) {
-    auto& a = std::get<std::vector<Info>>(infos_);
+    auto& a = std::get<TSegmentedArray<Info>>(infos_);
     return slot >= 0 && static_cast<std::size_t>(slot) < a.size() ? &a[static_cast<std::size_t>(slot)]
                                                                    : nullptr;
   }

@@ -278,15 +278,17 @@ using TFileListViewCheckSumInfo = std::array<std::string, 8>;
 inline constexpr std::array<std::int32_t, 8> kFileListViewCheckSumHashTypes = {
     5003, 2001, 2002, 7001, 7002, 7003, 7004, 7005};
 
-using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
-using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
-using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
-using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
-using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
-using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
-using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
-using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
-using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
+// In fixed blocks like the entries: a record never moves, so a list that
+// grows while its records are read never copies them all again.
+using TFileListViewTextInfoArray = TSegmentedArray<TFileListViewTextInfo>;
+using TFileListViewAudioInfoArray = TSegmentedArray<TFileListViewAudioInfo>;
+using TFileListViewImageInfoArray = TSegmentedArray<TFileListViewImageInfo>;
+using TFileListViewVideoInfoArray = TSegmentedArray<TFileListViewVideoInfo>;
+using TFileListViewDocumentInfoArray = TSegmentedArray<TFileListViewDocumentInfo>;
+using TFileListViewAttributeInfoArray = TSegmentedArray<TFileListViewAttributeInfo>;
+using TFileListViewVolumeInfoArray = TSegmentedArray<TFileListViewVolumeInfo>;
+using TFileListViewFolderInfoArray = TSegmentedArray<TFileListViewFolderInfo>;
+using TFileListViewCheckSumInfoArray = TSegmentedArray<TFileListViewCheckSumInfo>;
 
 // Work records of the reader threads: one per file of a pass, in item
 // order, naming the slot the result goes to.
