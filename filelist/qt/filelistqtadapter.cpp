@@ -121,10 +121,23 @@ void TFileListQtAdapter::invalidate() {
 }
 
 void TFileListQtAdapter::headerChanged(std::uint32_t flags) {
-  if ((flags & flvHeaderColumns) && CountColumns() != columns_) {
-    rowsAboutToReset();
-    rowsReset();
-    return;
+  // A reset under way takes the new columns with it.
+  if (resetting_) return;
+  const int count = CountColumns();
+  if ((flags & flvHeaderColumns) && count != columns_) {
+    // Columns added or taken away at the end, every column's caption and
+    // cells told below: the rows keep their selection and scroll position,
+    // and a view lays none of them out again (a reset would, at a million
+    // rows a noticeable wait).
+    if (count > columns_) {
+      beginInsertColumns(QModelIndex(), columns_, count - 1);
+      columns_ = count;
+      endInsertColumns();
+    } else {
+      beginRemoveColumns(QModelIndex(), count, columns_ - 1);
+      columns_ = count;
+      endRemoveColumns();
+    }
   }
   if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
   invalidate();

@@ -260,6 +260,8 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     CloseCellEditor();
   });
   connect(adapter_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { CloseCellEditor(); });
+  connect(adapter_, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { CloseCellEditor(); });
+  connect(adapter_, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { CloseCellEditor(); });
   connect(adapter_, &QAbstractItemModel::modelReset, this, [this] {
     resettingRows_ = false;
     SyncHeader();

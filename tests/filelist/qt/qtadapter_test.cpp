@@ -78,6 +78,41 @@ TEST_F(QtAdapter, SortMovesPersistentIndexesWithTheEntries) {
   EXPECT_EQ(Cell(0, 0), "0");
 }
 
+// Columns switched on or off are inserted or removed at the end, every
+// caption and cell told again: no reset, the rows and their persistent
+// indexes stay.
+TEST_F(QtAdapter, ColumnsOnAndOffKeepTheRowsAndTheirIndexes) {
+  for (auto [n, s] : {std::pair{"c", 3}, {"a", 1}, {"b", 2}}) Add(n, s);
+  list_.RefreshItemCount();
+  QPersistentModelIndex b(model_->index(2, 0));
+  QSignalSpy reset(model_.get(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(model_.get(), &QAbstractItemModel::columnsInserted);
+  QSignalSpy removed(model_.get(), &QAbstractItemModel::columnsRemoved);
+  struct Step {
+    const char* name;
+    TFileListViewColumnTypeArr columns;
+    QString lastCaption, lastCellOfB;
+  } steps[] = {
+      {"one more in the middle", {flvColName, flvColDate, flvColSize, flvColExt, flvColPath}, "Path", "/d/b"},
+      {"two less", {flvColName, flvColPath, flvColSize}, "Size", "2 Byte"},
+      {"only the name", {flvColName}, "Name", "b"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    list_.SetVisibleColumnTypes(step.columns);
+    ASSERT_EQ(model_->columnCount(), static_cast<int>(step.columns.size()));
+    const int last = model_->columnCount() - 1;
+    EXPECT_EQ(model_->headerData(last, Qt::Horizontal).toString(), step.lastCaption);
+    EXPECT_EQ(Cell(2, last), step.lastCellOfB);
+    EXPECT_EQ(b.row(), 2);
+    EXPECT_EQ(b.data().toString(), "b");
+  }
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(removed.count(), 2);
+  EXPECT_EQ(model_->rowCount(), 3);
+}
+
 TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
