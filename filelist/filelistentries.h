@@ -11,7 +11,6 @@
 // - the filter rows name existing entries.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>

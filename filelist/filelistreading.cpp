@@ -297,8 +297,6 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
   pass.Epoch = list_.Entries().Epoch();
-  // Room made once: a long list grown entry by entry copies itself over
-  // and over while the window waits.
   const auto hasSlot = [this](const TFileListViewItem& item) {
     return list_.Entries().InfoOf<TFileListViewCheckSumInfo>(item) != nullptr;
   };
@@ -334,8 +332,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
     while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
     if (picked[band].size() < limit) picked[band].push_back(i);
   }
-  // Room for the slots of the whole run at once: a pass's worth at a time
-  // would move every slot again with each pass.
+  // The blocks for the slots of the whole run at once.
   list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
   pass.WorkList.reserve(std::min(waiting, limit));
   // A pass continuing a run counts on from the run's earlier passes.

@@ -152,7 +152,7 @@ TEST(FileListEntries, ReorderOfALongListPutsEveryEntryWhereTheOrderSays) {
 }
 
 // A list read while it grows reserves a little more each time: the records
-// move a few times, not once per call.
+// stay where they are, not moved once per call.
 TEST(FileListEntries, ReservingALittleMoreEachTimeMovesTheRecordsRarely) {
   TFileListEntries e;
   e.Append(test::Entry("/a"));
