@@ -100,6 +100,7 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order) {
     }
   }
   duplicates_.Renumber(newPosition);
+  ++placeEpoch_;
   return true;
 }
 
@@ -113,6 +114,7 @@ void TFileListEntries::RemoveIf(
     ++keep;
   }
   if (keep == n) return;
+  ++placeEpoch_;
   items_.resize(keep);
   duplicates_.Rebuild(items_);
   SetFilteredIndexes(std::move(filtered_));
@@ -122,6 +124,7 @@ void TFileListEntries::Clear() {
   TFileListViewItems().swap(items_);
   std::apply([](auto&... arrays) { ((std::decay_t<decltype(arrays)>().swap(arrays)), ...); }, infos_);
   ++epoch_;
+  ++placeEpoch_;
   duplicates_.Clear();
   baseDirs_.clear();
   baseDirIndex_.clear();

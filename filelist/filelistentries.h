@@ -58,6 +58,9 @@ class TFileListEntries {
     return InfoAt<Info>(item.InfoIndex(KindOf<Info>()));
   }
   std::uint64_t Epoch() const { return epoch_; }
+  // Rises whenever entries change place (reordered, removed, cleared): an
+  // index kept across it may name another entry. Appending leaves it.
+  std::uint64_t PlaceEpoch() const { return placeEpoch_; }
   bool Contains(std::string_view path) const { return duplicates_.Contains(path, items_); }
   const TFileListDuplicateIndex& Duplicates() const { return duplicates_; }
   const TStrArray& BaseDirs() const { return baseDirs_; }
@@ -150,6 +153,7 @@ class TFileListEntries {
              TFileListViewCheckSumInfoArray>
       infos_;
   std::uint64_t epoch_ = 0;
+  std::uint64_t placeEpoch_ = 0;
   TFileListDuplicateIndex duplicates_;
   TStrArray baseDirs_;
   std::unordered_map<std::string, std::int32_t> baseDirIndex_;

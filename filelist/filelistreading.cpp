@@ -270,7 +270,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   StartPass(std::move(pass));
 }
 
-void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
+void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   auto& state = list_.ReaderStates[flvReaderCheckSums];
   auto nothingToRead = [&] {
     state.ReaderRequested = false;
@@ -283,6 +283,12 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
     state.ReaderRequested = true;
     return;
   }
+  // Entries that changed place end the run: a fresh one looks at them all.
+  if (continueRun && checkSumResumePlaces_ != list_.Entries().PlaceEpoch()) {
+    continueRun = false;
+    fromStart = true;
+    checkSumMore_ = false;
+  }
   const std::size_t n = list_.Items().size();
   std::size_t start = n;
   if (fromStart) {
@@ -293,6 +299,11 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   }
   const std::uint8_t requested = VisibleCheckSumMask(list_);
   if (requested == 0) return nothingToRead();
+
+  constexpr std::size_t kBands = kCheckSumPassBounds.size() + 1;
+  if (!continueRun) checkSumResume_.fill(start);
+  std::size_t scanFrom = n;
+  for (std::size_t from : checkSumResume_) scanFrom = std::min(scanFrom, from);
 
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
@@ -305,7 +316,6 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   const auto needOf = [&](const TFileListViewItem& item, bool& anyKnown) -> std::uint8_t {
     anyKnown = false;
     if (!hasSlot(item)) return requested;
-    if (onlyNew) return 0;
     const TFileListViewCheckSumInfo& known = *list_.Entries().InfoOf<TFileListViewCheckSumInfo>(item);
     std::uint8_t need = 0;
     for (std::size_t k = 0; k < known.size(); ++k) {
@@ -317,19 +327,21 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   // Without threads everything is read here at once.
   const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
   // One scan finds what waits and, per size class, the first entries of the
-  // pass: the scan is the window's time, once per pass of a long run.
-  constexpr std::size_t kBands = kCheckSumPassBounds.size() + 1;
+  // pass. A run's later passes look on after what its passes took in each
+  // class, so an entry that cannot be read is not taken twice in a run and
+  // the scans of a long run add up to about one.
   std::array<std::vector<std::size_t>, kBands> picked;
   std::size_t newSlots = 0, waiting = 0;
-  for (std::size_t i = start; i < n; ++i) {
+  for (std::size_t i = scanFrom; i < n; ++i) {
     const TFileListViewItem& item = list_.Items()[i];
-    bool anyKnown = false;
-    newSlots += !hasSlot(item);
-    if (needOf(item, anyKnown) == 0) continue;
-    ++waiting;
     const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
     std::size_t band = 0;
     while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
+    if (i < checkSumResume_[band]) continue;
+    bool anyKnown = false;
+    if (needOf(item, anyKnown) == 0) continue;
+    ++waiting;
+    newSlots += !hasSlot(item);
     if (picked[band].size() < limit) picked[band].push_back(i);
   }
   // The blocks for the slots of the whole run at once.
@@ -340,8 +352,8 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
   pass.CountBase = base;
   pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
   // Smallest files first, in list order within a class.
-  for (const std::vector<std::size_t>& band : picked) {
-    for (std::size_t i : band) {
+  for (std::size_t band = 0; band < kBands; ++band) {
+    for (std::size_t i : picked[band]) {
       if (pass.WorkList.size() >= limit) break;
       const TFileListViewItem& item = list_.Items()[i];
       bool anyKnown = false;
@@ -356,11 +368,12 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool onlyNew) {
            anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(
                           *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
                     : nullptr});
+      checkSumResume_[band] = i + 1;
     }
   }
+  checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
   if (pass.WorkList.empty()) return nothingToRead();
-  // Cut short: the run goes on with the entries still without a slot when
-  // this pass ends.
+  // Cut short: the run goes on after this pass's entries when it ends.
   checkSumMore_ = pass.WorkList.size() < waiting;
   checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
   if (!list_.UseThreads) {

@@ -102,12 +102,13 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // Entries one checksum pass takes at most (with threads): a longer list
   // is read in a run of passes, each collected when the last ends, so that
   // no collect holds the window for long.
-  std::size_t CheckSumPassEntries = 50000;
+  std::size_t CheckSumPassEntries = 10000;
 
  private:
   void PassFinished(TFileListViewReaderCategory category);
-  // onlyNew: the next pass of a run, over the entries that got no slot yet.
-  void CollectCheckSums(bool fromStart, bool onlyNew = false);
+  // continueRun: the next pass of a run, over the entries of each size
+  // class after those its passes took.
+  void CollectCheckSums(bool fromStart, bool continueRun = false);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
   template <typename Info>
@@ -124,6 +125,10 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // entries its passes took so far.
   bool checkSumMore_ = false;
   std::int32_t checkSumRunDone_ = 0;
+  // Per size class, where the run's next pass looks on; valid while no
+  // entry changed place (the list's place epoch).
+  std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumResume_{};
+  std::uint64_t checkSumResumePlaces_ = 0;
 };
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,34 @@ TEST(FileListEntries, RemovalKeepsTheOrderTheIndexAndTheFilterRows) {
   ExpectDuplicatesInStep(e);
   EXPECT_FALSE(e.Contains("/b"));
   for (std::int32_t r : e.FilteredIndexes()) EXPECT_LT(r, e.Count());
+}
+
+// Indexes kept across a change (a checksum run's places) are good while
+// the place epoch stands.
+TEST(FileListEntries, OnlyEntriesChangingPlaceRaiseThePlaceEpoch) {
+  struct Case {
+    const char* name;
+    std::function<void(TFileListEntries&)> change;
+    bool raises;
+  };
+  const std::vector<Case> cases = {
+      {"appending", [](TFileListEntries& e) { e.Append(test::Entry("/z")); }, false},
+      {"a changed field", [](TFileListEntries& e) { e.Change(1, [](TFileListViewItem& it) { it.Size = 5; }); }, false},
+      {"a record", [](TFileListEntries& e) { e.SetInfo(0, TFileListViewCheckSumInfo()); }, false},
+      {"a refused order", [](TFileListEntries& e) { e.Reorder({0, 0, 1}); }, false},
+      {"nothing removed", [](TFileListEntries& e) { e.RemoveIf([](std::int32_t, const TFileListViewItem&) { return false; }); }, false},
+      {"reordered", [](TFileListEntries& e) { e.Reorder({2, 0, 1}); }, true},
+      {"one removed", [](TFileListEntries& e) { e.RemoveIf([](std::int32_t i, const TFileListViewItem&) { return i == 1; }); }, true},
+      {"cleared", [](TFileListEntries& e) { e.Clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileListEntries e;
+    for (const char* p : {"/a", "/b", "/c"}) e.Append(test::Entry(p));
+    const std::uint64_t before = e.PlaceEpoch();
+    c.change(e);
+    EXPECT_EQ(e.PlaceEpoch() > before, c.raises);
+  }
 }
 
 TEST(FileListEntries, ClearingEmptiesEveryPartAndRaisesTheEpoch) {

@@ -106,8 +106,9 @@ class Reading : public ::testing::Test {
     woken_ = true;
     cv_.notify_one();
   }
-  // Drains hand-overs until reading is done (or 20 s pass).
-  bool PumpUntilDone() {
+  // Drains hand-overs until reading is done (or 20 s pass); between runs
+  // after every drain.
+  bool PumpUntilDone(const std::function<void()>& between = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!IsReadingOutDone(list_)) {
       {
@@ -116,6 +117,7 @@ class Reading : public ::testing::Test {
         woken_ = false;
       }
       control_->Drain();
+      if (between) between();
       if (std::chrono::steady_clock::now() > deadline) return false;
     }
     return true;
@@ -430,6 +432,52 @@ TEST_F(Reading, ThreadedLongChecksumRunIsReadInShortPassesCountedAsOne) {
   EXPECT_GT(status.back().first, 20);
   EXPECT_EQ(list_.Entries().Infos<TFileListViewCheckSumInfo>().size(), 25u);
   EXPECT_GE(readingDone_, 1);
+}
+
+// A run of short passes reaches every entry that lacks a sum: a column
+// switched on over sums already known, and a list turned round while the
+// run goes on.
+TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 17; ++i) {
+    files.push_back(dir.file("f" + std::to_string(i) + (i % 3 ? "" : " big")));
+    // Every third file in a higher size class.
+    test::WriteFile(files.back(), std::string(i % 3 ? 10 + i : 100000 + i, char('a' + i)));
+  }
+  control_->CheckSumPassEntries = 4;
+  list_.ReadOutCheckSums = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  for (const auto& f : files) list_.AddItem(f, false);
+  list_.FinishAdding();
+  ASSERT_TRUE(PumpUntilDone());
+  const auto expectAll = [&](std::size_t position, int salt) {
+    for (std::size_t i = 0; i < list_.Items().size(); ++i) {
+      SCOPED_TRACE(list_.Items()[i].FullPath);
+      EXPECT_EQ(SumsOf(i)[position], GetFileHash(list_.Items()[i].FullPath, salt));
+    }
+  };
+  expectAll(0, 5003);
+
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
+  ASSERT_TRUE(PumpUntilDone());
+  expectAll(3, 7001);
+
+  // Turned round after the first pass: the run must not go on from the
+  // places it had reached.
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1, flvColCheckSumSHA2_256});
+  bool turned = false;
+  ASSERT_TRUE(PumpUntilDone([&] {
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < list_.Items().size(); ++i) read += !SumsOf(i)[5].empty();
+    if (turned || read == 0) return;
+    std::vector<std::int32_t> order(list_.Items().size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
+    ASSERT_TRUE(list_.Entries().Reorder(order));
+    turned = true;
+  }));
+  EXPECT_TRUE(turned);
+  expectAll(5, 7003);
 }
 
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
