@@ -56,7 +56,8 @@ void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>&
   if (moved) duplicates_.Rebuild(items_);
 }
 
-bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order) {
+bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
+                               const std::function<void(std::size_t moved)>& step) {
   const std::size_t n = items_.size();
   if (order.size() != n) return false;
   std::vector<std::int32_t> newPosition(n, -1);
@@ -75,6 +76,13 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order) {
     for (std::size_t line = 0; line < sizeof(TFileListViewItem); line += 64) __builtin_prefetch(p + line, 1);
   };
   std::vector<bool> placed(n, false);
+  constexpr std::size_t kMovesPerStep = 32768;
+  std::size_t moved = 0, nextStep = kMovesPerStep;
+  moving_ = true;
+  struct Done {
+    bool& moving;
+    ~Done() { moving = false; }
+  } done{moving_};
   for (std::size_t start = 0; start < n; ++start) {
     if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
     TFileListViewItem held = std::move(items_[start]);
@@ -97,6 +105,10 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order) {
       }
       items_[at] = std::move(items_[from]);
       at = from;
+      if (step && ++moved >= nextStep) {
+        nextStep += kMovesPerStep;
+        step(moved);
+      }
     }
   }
   duplicates_.Renumber(newPosition);

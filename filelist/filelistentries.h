@@ -86,8 +86,13 @@ class TFileListEntries {
   void ChangeEach(const std::function<void(TFileListViewItem&)>& change);
   // order[newPlace] is the entry's old index: a permutation of all entries
   // (anything else is refused with false). In place, cycle by cycle; the
-  // duplicate index follows.
-  bool Reorder(const std::vector<std::int32_t>& order);
+  // duplicate index follows. step, when given, is called after every few
+  // ten thousand moves with the count so far, so that a long list's reorder
+  // can let the window's loop turn; until Reorder returns the entries are
+  // in no order (Moving()), and nothing may read or change them.
+  bool Reorder(const std::vector<std::int32_t>& order,
+               const std::function<void(std::size_t moved)>& step = nullptr);
+  bool Moving() const { return moving_; }
   // Removes the entries for which remove(index, item) holds; the others
   // keep their order.
   void RemoveIf(const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove);
@@ -154,6 +159,7 @@ class TFileListEntries {
       infos_;
   std::uint64_t epoch_ = 0;
   std::uint64_t placeEpoch_ = 0;
+  bool moving_ = false;
   TFileListDuplicateIndex duplicates_;
   TStrArray baseDirs_;
   std::unordered_map<std::string, std::int32_t> baseDirIndex_;

@@ -190,6 +190,12 @@ bool TFileListReaderThreads::Running(TFileListViewReaderCategory category) const
 }
 
 void TFileListReaderThreads::Drain() {
+  // Entries in the middle of a reorder are read by no one: the batches
+  // wait for a later turn of the loop.
+  if (list_.Entries().Moving()) {
+    if (wake_) wake_();
+    return;
+  }
   std::deque<TReaderBatch> batches;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);

@@ -53,36 +53,41 @@ bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
   switch (p.Sort) {
     case TColumnSortKind::kText: {
       keys.Kind = TFileListSortKeyKind::kText;
-      keys.Texts.resize(n);
+      // Filled as it grows: the pages of a million keys, touched at once,
+      // would hold the window before the first turn of the loop.
+      keys.Texts.reserve(n);
       // The list's own text, missing values first as "".
       const TColumnTextOptions options = ListTextOptions(list, SystemFormatSettings());
       for (std::size_t i = 0; i < n; ++i) {
         if (!Told(progress, list, i, n)) return false;
         TColumnValue v = valueOf(i);
-        if (v.Kind == TColumnValueKind::kNone) continue;
+        if (v.Kind == TColumnValueKind::kNone) {
+          keys.Texts.emplace_back();
+          continue;
+        }
         std::string key = p.KeyIsValueText ? std::string(v.Text())
                                            : FormatColumnValue(column, std::move(v), options);
-        keys.Texts[i] = p.FoldCase ? utf8::UpperCase(key) : std::move(key);
+        keys.Texts.push_back(p.FoldCase ? utf8::UpperCase(key) : std::move(key));
       }
       break;
     }
     case TColumnSortKind::kReal:
       keys.Kind = TFileListSortKeyKind::kFloat;
-      keys.Floats.resize(n);
+      keys.Floats.reserve(n);
       for (std::size_t i = 0; i < n; ++i) {
         if (!Told(progress, list, i, n)) return false;
         const TColumnValue v = valueOf(i);
         // A reader's 0/0 counts as missing: NaN has no place in an order.
-        keys.Floats[i] = v.Kind == TColumnValueKind::kNone || std::isnan(v.Real) ? 0 : v.Real;
+        keys.Floats.push_back(v.Kind == TColumnValueKind::kNone || std::isnan(v.Real) ? 0 : v.Real);
       }
       break;
     case TColumnSortKind::kInteger:
       keys.Kind = TFileListSortKeyKind::kInteger;
-      keys.Integers.resize(n);
+      keys.Integers.reserve(n);
       for (std::size_t i = 0; i < n; ++i) {
         if (!Told(progress, list, i, n)) return false;
         const TColumnValue v = valueOf(i);
-        keys.Integers[i] = v.Kind == TColumnValueKind::kNone ? p.MissingKey : v.Integer;
+        keys.Integers.push_back(v.Kind == TColumnValueKind::kNone ? p.MissingKey : v.Integer);
       }
       break;
     case TColumnSortKind::kOrder:
@@ -138,7 +143,15 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   const auto n = static_cast<std::int32_t>(order.size());
   std::vector<std::int32_t> newPosition(order.size());
   for (std::int32_t k = 0; k < n; ++k) newPosition[static_cast<std::size_t>(order[k])] = k;
-  auto permute = [&] { list.Entries().Reorder(order); };
+  // The window's loop turns while the records move (a million take longer
+  // than a turn may wait): the view and the reader hand-overs leave the
+  // entries alone until they are in place, and a Cancel now comes too late.
+  auto permute = [&] {
+    std::function<void(std::size_t)> step;
+    if (progress)
+      step = [&](std::size_t moved) { progress(static_cast<std::int64_t>(count + moved), 2 * static_cast<std::int64_t>(count)); };
+    list.Entries().Reorder(order, step);
+  };
 
   // The rows are the same set after the sort only when every row the view
   // knows is current; otherwise (entries not yet announced) a reset.

@@ -39,6 +39,8 @@ int TFileListQtAdapter::columnCount(const QModelIndex& parent) const {
 
 QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+  // A sort's records are on their way (the loop turns while they move).
+  if (list_.Entries().Moving()) return {};
   const std::int32_t item = RowToItemIndex(list_, index.row());
   if (item < 0) return {};
   const TFileListViewItem& it = list_.Items()[static_cast<std::size_t>(item)];

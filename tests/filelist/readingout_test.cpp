@@ -480,6 +480,42 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
   expectAll(5, 7003);
 }
 
+// A sort lets the loop turn while its records move: a hand-over that
+// arrives then waits until they are in place, and is not lost.
+TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
+  list_.ReadOutAudioInfo = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColAudioAlbum});
+  std::vector<std::string> paths;
+  for (int i = 0; i < 70000; ++i) paths.push_back("/m/" + std::to_string(i) + ".mp3");
+  for (const auto& p : paths) list_.AddItem(p, false);
+  list_.FinishAdding();
+  // Wait for a queued batch without applying it.
+  {
+    std::unique_lock<std::mutex> l(m_);
+    ASSERT_TRUE(cv_.wait_for(l, std::chrono::seconds(20), [&] { return woken_; }));
+    woken_ = false;
+  }
+  std::vector<std::int32_t> order(list_.Items().size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
+  int steps = 0;
+  std::size_t doneDuringMove = 0;
+  ASSERT_TRUE(list_.Entries().Reorder(order, [&](std::size_t) {
+    ++steps;
+    EXPECT_TRUE(list_.Entries().Moving());
+    control_->Drain();
+    for (const auto& a : list_.Entries().Infos<TFileListViewAudioInfo>()) doneDuringMove += a.Done;
+  }));
+  EXPECT_FALSE(list_.Entries().Moving());
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(doneDuringMove, 0u) << "a hand-over was applied while the records moved";
+  ASSERT_TRUE(PumpUntilDone());
+  for (std::size_t i = 0; i < list_.Items().size(); i += 997) {
+    SCOPED_TRACE(list_.Items()[i].FullPath);
+    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
+  }
+  EXPECT_EQ(list_.Items().front().FullPath, paths.back());
+}
+
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
   // A folder and a missing file never get checksums; a request during the
   // pass must still lead to an end, not to one pass after another.

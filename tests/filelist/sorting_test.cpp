@@ -353,5 +353,35 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   }
 }
 
+// The records of a long list move with the loop turning: the progress is
+// told while they are in no order (nothing may read them then), and a
+// Cancel that comes so late cannot leave them half moved.
+TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
+  const int n = 70000;
+  TFileListModel list;
+  std::mt19937 rng(11);
+  for (int i = 0; i < n; ++i)
+    list.Entries().Append(test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
+  TFileListModel plain;
+  for (const auto& it : list.Items()) plain.Entries().Append(it);
+  SortDescending(plain, flvColName, 0);
+  int done = 0, movingSteps = 0;
+  list.OnSortingDone = [&] { ++done; };
+  list.RunLongWork = [&](const auto& work) {
+    work([&](std::int64_t d, std::int64_t) {
+      if (!list.Entries().Moving()) return true;
+      ++movingSteps;
+      EXPECT_GT(d, n);
+      return false;
+    });
+  };
+  SortDescending(list, flvColName, 0);
+  EXPECT_GT(movingSteps, 0);
+  EXPECT_FALSE(list.Entries().Moving());
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(Names(list), Names(plain));
+  for (const auto& it : list.Items()) ASSERT_TRUE(list.IsDuplicate(it.FullPath)) << it.FullPath;
+}
+
 }  // namespace
 }  // namespace qb

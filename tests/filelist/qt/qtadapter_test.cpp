@@ -78,6 +78,29 @@ TEST_F(QtAdapter, SortMovesPersistentIndexesWithTheEntries) {
   EXPECT_EQ(Cell(0, 0), "0");
 }
 
+// A long sort lets the loop turn while the records move: a view that
+// paints then gets no texts rather than other entries' or moved-out ones.
+TEST_F(QtAdapter, CellsAreEmptyWhileASortMovesTheRecords) {
+  const int n = 70000;
+  for (int i = 0; i < n; ++i) Add("f" + std::to_string((i * 7919) % n));
+  list_.RefreshItemCount();
+  int asked = 0;
+  list_.RunLongWork = [&](const auto& work) {
+    work([&](std::int64_t, std::int64_t) {
+      if (list_.Entries().Moving()) {
+        ++asked;
+        EXPECT_EQ(Cell(0, 0), QString());
+        EXPECT_EQ(Cell(n - 1, 3), QString());
+      }
+      return true;
+    });
+  };
+  Sort(list_, flvColName, 0, false);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(Cell(0, 0), "f0");
+  EXPECT_EQ(Cell(n - 1, 3), "/d/f9999");
+}
+
 // Columns switched on or off are inserted or removed at the end, every
 // caption and cell told again: no reset, the rows and their persistent
 // indexes stay.
