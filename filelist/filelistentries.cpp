@@ -76,7 +76,7 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
     for (std::size_t line = 0; line < sizeof(TFileListViewItem); line += 64) __builtin_prefetch(p + line, 1);
   };
   std::vector<bool> placed(n, false);
-  constexpr std::size_t kMovesPerStep = 32768;
+  constexpr std::size_t kMovesPerStep = 8192;
   std::size_t moved = 0, nextStep = kMovesPerStep;
   moving_ = true;
   struct Done {
@@ -111,6 +111,9 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
       }
     }
   }
+  // The index's renumbering is a pass of its own over a table larger than
+  // the list.
+  if (step) step(moved);
   duplicates_.Renumber(newPosition);
   ++placeEpoch_;
   return true;

@@ -87,7 +87,7 @@ class TFileListEntries {
   // order[newPlace] is the entry's old index: a permutation of all entries
   // (anything else is refused with false). In place, cycle by cycle; the
   // duplicate index follows. step, when given, is called after every few
-  // ten thousand moves with the count so far, so that a long list's reorder
+  // thousand moves with the count so far, so that a long list's reorder
   // can let the window's loop turn; until Reorder returns the entries are
   // in no order (Moving()), and nothing may read or change them.
   bool Reorder(const std::vector<std::int32_t>& order,

@@ -126,23 +126,35 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   auto unchanged = [&] { return list.Items().size() == count && list.Entries().Epoch() == epoch && !list.CommandsRefused(); };
   TFileListSortKeys keys;
   if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) return;
-  std::vector<std::int32_t> order;
+  // The order, where each entry goes, and the keys' freeing: only the keys
+  // are read there, never the list, so a long sort does it off the
+  // window's thread.
+  struct TSorted {
+    std::vector<std::int32_t> order, newPosition;
+  };
+  auto sortKeys = [descending](TFileListSortKeys k) {
+    TSorted s;
+    s.order = SortedOrder(k, descending);
+    k = TFileListSortKeys();
+    s.newPosition.resize(s.order.size());
+    for (std::size_t i = 0; i < s.order.size(); ++i)
+      s.newPosition[static_cast<std::size_t>(s.order[i])] = static_cast<std::int32_t>(i);
+    return s;
+  };
+  TSorted sorted;
   if (progress) {
-    // Only the keys are read there, never the list.
-    auto sorted = std::async(std::launch::async, [&keys, descending] { return SortedOrder(keys, descending); });
+    auto future = std::async(std::launch::async, sortKeys, std::move(keys));
     bool stop = false;
-    while (sorted.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
       if (!stop && !progress(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count))) stop = true;
-    order = sorted.get();
+    sorted = future.get();
     if (stop || !unchanged()) return;
   } else {
-    order = SortedOrder(keys, descending);
+    sorted = sortKeys(std::move(keys));
   }
-  keys = TFileListSortKeys();
-
+  const std::vector<std::int32_t>& order = sorted.order;
+  const std::vector<std::int32_t>& newPosition = sorted.newPosition;
   const auto n = static_cast<std::int32_t>(order.size());
-  std::vector<std::int32_t> newPosition(order.size());
-  for (std::int32_t k = 0; k < n; ++k) newPosition[static_cast<std::size_t>(order[k])] = k;
   // The window's loop turns while the records move (a million take longer
   // than a turn may wait): the view and the reader hand-overs leave the
   // entries alone until they are in place, and a Cancel now comes too late.
