@@ -155,10 +155,10 @@ void Tprog::ConfigureProgramObject() {
   if (CommandLineHook) SP->CommandLineParamsHook = CommandLineHook;
   SPWindow = new TProgObjMainWindow(SP, this);
   SP->SplashScreenAutoShow = SplashAtStart;
-  SPWindow->ImgSplashScreenEN = QPixmap(":/res/splash_en.png");
-  SPWindow->ImgSplashScreenDE = QPixmap(":/res/splash_de.png");
-  SPWindow->ImgHeaderEN = QPixmap(":/res/header_en.png");
-  SPWindow->ImgHeaderDE = QPixmap(":/res/header_de.png");
+  SPWindow->ImgSplashScreenEN = TLazyPicture::FromFile(":/res/splash_en.png");
+  SPWindow->ImgSplashScreenDE = TLazyPicture::FromFile(":/res/splash_de.png");
+  SPWindow->ImgHeaderEN = TLazyPicture::FromFile(":/res/header_en.png");
+  SPWindow->ImgHeaderDE = TLazyPicture::FromFile(":/res/header_de.png");
   bridge_ = std::make_unique<TSettingsQtBridge>();
   SP->SettingsObj().WidgetBridge = bridge_.get();
   SP->BuildSettingsContainersHook = [this] { SC->BuildControls(); };

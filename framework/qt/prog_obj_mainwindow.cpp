@@ -28,6 +28,20 @@ TWindowRect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()
 
 }  // namespace
 
+TLazyPicture TLazyPicture::FromFile(const QString& path) {
+  TLazyPicture p;
+  p.path_ = path;
+  return p;
+}
+
+const QPixmap& TLazyPicture::Picture() {
+  if (!path_.isEmpty()) {
+    picture_.load(path_);
+    path_.clear();
+  }
+  return picture_;
+}
+
 TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
     : QObject(prog),
       prog_(prog),
@@ -45,16 +59,16 @@ TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
     if (auto* panel = dynamic_cast<TSettingsContainer*>(model.View())) panel->BuildControls();
   };
   infoDialog_->OnFetchHeaderImage = [this](std::int32_t language) {
-    switch (PickLanguagePicture(language, !ImgHeaderEN.isNull(), !ImgHeaderDE.isNull())) {
-      case 2: return ImgHeaderDE;
-      case 1: return ImgHeaderEN;
+    switch (PickLanguagePicture(language, !ImgHeaderEN.IsNull(), !ImgHeaderDE.IsNull())) {
+      case 2: return ImgHeaderDE.Picture();
+      case 1: return ImgHeaderEN.Picture();
       default: return QPixmap();
     }
   };
   prog_->ShowSplashHook = [this](std::int32_t language, std::int32_t durationMs) {
-    switch (PickLanguagePicture(language, !ImgSplashScreenEN.isNull(), !ImgSplashScreenDE.isNull())) {
-      case 2: ShowSplashScreen(ImgSplashScreenDE, durationMs); break;
-      case 1: ShowSplashScreen(ImgSplashScreenEN, durationMs); break;
+    switch (PickLanguagePicture(language, !ImgSplashScreenEN.IsNull(), !ImgSplashScreenDE.IsNull())) {
+      case 2: ShowSplashScreen(ImgSplashScreenDE.Picture(), durationMs); break;
+      case 1: ShowSplashScreen(ImgSplashScreenEN.Picture(), durationMs); break;
       default: break;
     }
   };

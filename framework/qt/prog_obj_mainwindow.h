@@ -32,6 +32,24 @@ namespace qb {
 class TInfoDialogObj;
 class TProgObjTrayIcon;
 
+// A picture given as a pixmap or as a file read when it is first asked
+// for: a start shows one splash of two languages and no header until the
+// information dialog opens. A file counts as present before it is read.
+class TLazyPicture {
+ public:
+  TLazyPicture() = default;
+  TLazyPicture(const QPixmap& picture) : picture_(picture) {}  // NOLINT: a pixmap is a picture
+  static TLazyPicture FromFile(const QString& path);
+  bool IsNull() const { return path_.isEmpty() && picture_.isNull(); }
+  // The pixmap, reading the file on the first call; null when it cannot
+  // be read.
+  const QPixmap& Picture();
+
+ private:
+  QString path_;
+  QPixmap picture_;
+};
+
 class TProgObjMainWindow : public QObject, public TProgObjForm {
   Q_OBJECT
  public:
@@ -41,8 +59,8 @@ class TProgObjMainWindow : public QObject, public TProgObjForm {
   TProgObjMainWindow(TOrlProgObj* prog, QWidget* window);
   ~TProgObjMainWindow() override;
 
-  QPixmap ImgSplashScreenEN, ImgSplashScreenDE;
-  QPixmap ImgHeaderEN, ImgHeaderDE;
+  TLazyPicture ImgSplashScreenEN, ImgSplashScreenDE;
+  TLazyPicture ImgHeaderEN, ImgHeaderDE;
   TInfoDialogObj& InfoDialog() { return *infoDialog_; }
   // Made by the program object only when a tray switch is on.
   TProgObjTrayIcon& TrayIcon() { return *tray_; }

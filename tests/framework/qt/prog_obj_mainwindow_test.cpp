@@ -227,6 +227,46 @@ TEST_F(ProgObjWindow, SplashPictureByLanguage) {
   QTRY_VERIFY(CurrentSplashScreen() == nullptr);
 }
 
+// The pictures given as files are read when first shown: a file written
+// after it was handed over shows; one that cannot be read shows nothing.
+TEST_F(ProgObjWindow, PicturesGivenAsFilesAreReadWhenFirstShown) {
+  struct Row {
+    const char* name;
+    bool written;
+  };
+  const Row rows[] = {{"written later", true}, {"never written", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const QString splash = QString::fromStdString(prog_.file(std::string(r.name) + " splash.png"));
+    const QString header = QString::fromStdString(prog_.file(std::string(r.name) + " header.png"));
+    binding_->ImgSplashScreenEN = TLazyPicture::FromFile(splash);
+    binding_->ImgHeaderEN = TLazyPicture::FromFile(header);
+    EXPECT_FALSE(binding_->ImgSplashScreenEN.IsNull());
+    if (r.written) {
+      ASSERT_TRUE(Picture(90, 60, Qt::red).save(splash, "PNG"));
+      ASSERT_TRUE(Picture(730, 40, Qt::blue).save(header, "PNG"));
+    }
+    sp_->ShowSplashHook(kLangEN, 60000);
+    TSplashScreen* s = CurrentSplashScreen();
+    EXPECT_EQ(s != nullptr, r.written);
+    if (s) {
+      EXPECT_EQ(s->size(), QSize(90, 60));
+      s->close();
+      QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+    }
+    binding_->InfoDialog().ShowDialog(5000);
+    ASSERT_NE(Info(), nullptr);
+    auto* picture = Info()->findChild<QLabel*>("headerimg");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->isVisible(), r.written);
+    if (r.written) {
+      EXPECT_EQ(picture->pixmap().toImage().pixel(5, 5), QColor(Qt::blue).rgb());
+    }
+    Info()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(ProgObjWindow, ArabicMirrorsTheWindowAndBack) {
   ASSERT_TRUE(sp_->StartProgram());
   sp_->SetLanguage(kLangAR);
