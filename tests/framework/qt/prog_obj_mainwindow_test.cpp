@@ -1,10 +1,12 @@
 #include "framework/qt/prog_obj_mainwindow.h"
 
 #include <QCheckBox>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -396,6 +398,47 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
     QTest::qWait(100);
     EXPECT_EQ(XGeometry(window), r.expected);
   }
+}
+
+// An icon that counts how often a window asks for its sizes: each time,
+// every size goes to the X server.
+class CountingIconEngine : public QIconEngine {
+ public:
+  explicit CountingIconEngine(int& asked) : asked_(asked) {}
+  void paint(QPainter* p, const QRect& r, QIcon::Mode, QIcon::State) override { p->fillRect(r, Qt::red); }
+  QIconEngine* clone() const override { return new CountingIconEngine(asked_); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    ++asked_;
+    return {QSize(16, 16), QSize(256, 256)};
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return Picture(size.width(), size.height(), Qt::red); }
+
+ private:
+  int& asked_;
+};
+
+// No title bar or taskbar shows the splash: it is made without the
+// program's icon, which a window otherwise takes when it is made.
+TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  const QIcon before = QGuiApplication::windowIcon();
+  int asked = 0;
+  QGuiApplication::setWindowIcon(QIcon(new CountingIconEngine(asked)));
+  asked = 0;
+  ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
+  TSplashScreen* s = CurrentSplashScreen();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(s));
+  EXPECT_EQ(asked, 0);
+  // The same icon reaches an ordinary window: the count is no dead end.
+  QWidget plain;
+  plain.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  EXPECT_GT(asked, 0);
+  s->close();
+  QGuiApplication::setWindowIcon(before);
+  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
 }
 
 // A host program with batch mode on, run as a child process by the test
