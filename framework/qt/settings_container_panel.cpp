@@ -100,8 +100,7 @@ QLabel* TSettingsContainer::MakeLabel(QWidget* parent, const std::string& text) 
 void TSettingsContainer::BuildTab(std::int32_t tabID) {
   const TSettingsContainerTab& tab = model_.Tab(tabID);
   TabWidgets w;
-  const bool inSection =
-      model_.IsTabID(tab.SectionID) && static_cast<std::size_t>(tab.SectionID) < tabs_.size();
+  const bool inSection = model_.IsTabID(tab.SectionID) && tabs_[tab.SectionID].body;
   QWidget* parent = inSection ? tabs_[tab.SectionID].body : column_->parentWidget();
   w.outer = new TRawPanel(parent);
   auto* outerLayout = ColumnLayout(w.outer);
@@ -176,13 +175,30 @@ void TSettingsContainer::BuildTab(std::int32_t tabID) {
   } else {
     column_->insertWidget(column_->count() - 1, w.outer);  // before the stretch
   }
-  tabs_.push_back(w);
+  tabs_[tabID] = w;
+}
+
+bool TSettingsContainer::HeaderShown(std::int32_t tabID) const {
+  // Sections come before the tabs inside them, so the walk ends.
+  for (std::int32_t s = model_.Tab(tabID).SectionID; model_.IsTabID(s) && s < tabID; s = model_.Tab(s).SectionID) {
+    if (!model_.Tab(s).TabOpen) return false;
+    tabID = s;
+  }
+  return true;
+}
+
+void TSettingsContainer::BuildShownHeaders() {
+  // In ID order: the tabs of one section body become shown together and
+  // go into it in their order.
+  for (std::int32_t t = 0; t < static_cast<std::int32_t>(tabs_.size()); ++t)
+    if (!tabs_[t].outer && HeaderShown(t)) BuildTab(t);
 }
 
 void TSettingsContainer::BuildControls() {
   if (model_.ControlsBuilt()) return;
   indent_ = fontMetrics().horizontalAdvance(QStringLiteral("ww")) - 2;
-  for (std::int32_t t = static_cast<std::int32_t>(tabs_.size()); t < model_.TabCount(); ++t) BuildTab(t);
+  tabs_.assign(static_cast<std::size_t>(model_.TabCount()), TabWidgets());
+  BuildShownHeaders();
   optionsBuilt_.assign(static_cast<std::size_t>(model_.TabCount()), false);
   for (std::int32_t t = 0; t < model_.TabCount(); ++t)
     if (TabShown(t)) {
@@ -191,6 +207,10 @@ void TSettingsContainer::BuildControls() {
     }
   model_.MarkControlsBuilt();
   model_.ApplyValuesToControls();
+}
+
+bool TSettingsContainer::TabMade(std::int32_t tabID) const {
+  return tabID >= 0 && static_cast<std::size_t>(tabID) < tabs_.size() && tabs_[tabID].outer;
 }
 
 bool TSettingsContainer::TabOptionsBuilt(std::int32_t tabID) const {
@@ -270,26 +290,31 @@ bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- TSettingsContainerView ----------------------------------------------------
 
+// A tab not made yet takes the model's caption, state and visibility when
+// it is made.
 void TSettingsContainer::ShowTabCaption(std::int32_t tabID, const std::string& caption) {
-  if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
+  if (!TabMade(tabID)) return;
   if (auto* box = qobject_cast<QCheckBox*>(tabs_[tabID].caption)) box->setText(Literal(caption));
   else if (auto* label = qobject_cast<QLabel*>(tabs_[tabID].caption)) label->setText(ToQString(caption));
 }
 
 void TSettingsContainer::ShowTabActive(std::int32_t tabID, bool active) {
-  if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
+  if (!TabMade(tabID)) return;
   if (auto* box = qobject_cast<QCheckBox*>(tabs_[tabID].caption)) box->setChecked(active);
 }
 
 void TSettingsContainer::ShowTabOpen(std::int32_t tabID, bool open) {
-  if (static_cast<std::size_t>(tabID) >= tabs_.size()) return;
-  if (open) BuildShownOptions(tabID);
+  if (!TabMade(tabID)) return;
+  if (open) {
+    BuildShownHeaders();
+    BuildShownOptions(tabID);
+  }
   tabs_[tabID].body->setVisible(open);
   if (auto* toggle = qobject_cast<TImageCheckBox*>(tabs_[tabID].button)) toggle->SetChecked(open);
 }
 
 void TSettingsContainer::ShowTabVisible(std::int32_t tabID, bool visible) {
-  if (static_cast<std::size_t>(tabID) < tabs_.size()) tabs_[tabID].outer->setVisible(visible);
+  if (TabMade(tabID)) tabs_[tabID].outer->setVisible(visible);
 }
 
 void TSettingsContainer::ShowOptionButtonCaption(const std::string& caption) {

@@ -2,9 +2,10 @@
 // (caption label or check box "cb_tab"+ID, option button or section toggle
 // "bt_tab"+ID) above a body of option controls in control-ID order. It
 // holds its language-aware model, builds one control per option record
-// (the tab headers in BuildControls, a tab's options when the tab is first
-// shown open: the values live in the model), passes what the user does to
-// the model and shows what the model decides (TSettingsContainerView).
+// (a tab's header when its sections are first all open, its options when
+// the tab is first shown open: captions, states and values live in the
+// model), passes what the user does to the model and shows what the model
+// decides (TSettingsContainerView).
 //
 // Every option type gets its control (settings_container_options.cpp);
 // the dialogs some types open are hooks the owner fills: the folder chooser
@@ -62,10 +63,14 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   // Link colour of HTML text options.
   TColor ColorLinks = 0xB57254;
 
-  // Makes the tab panels from the declared tree and the option controls of
-  // the tabs shown open, then shows the values; later calls do nothing.
-  // The options of a closed tab are made when it is first opened.
+  // Makes the tab panels shown from the declared tree (those outside
+  // closed sections) and the option controls of the tabs shown open, then
+  // shows the values; later calls do nothing. The tabs of a closed section
+  // are made when it is first opened, the options of a closed tab when it
+  // is first opened.
   void BuildControls();
+  // Whether the tab's header (caption, button, body) exists.
+  bool TabMade(std::int32_t tabID) const;
   // Whether the tab's option controls exist.
   bool TabOptionsBuilt(std::int32_t tabID) const;
   bool ControlsBuilt() const { return model_.ControlsBuilt(); }
@@ -94,6 +99,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   // option's spacing above and below its control (caption label included).
   int Indent() const { return indent_; }
   QMargins OptionSpacing(std::int32_t controlID) const;
+  // Null for a tab not made yet.
   QWidget* TabBody(std::int32_t tabID) const;
   QScrollArea* ScrollArea() const { return scroll_; }
   // The widget placed in the tab body for an option (its control, or the
@@ -141,6 +147,10 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
     QWidget* button = nullptr;   // QPushButton or TImageCheckBox
   };
   void BuildTab(std::int32_t tabID);
+  // Every section above the tab is open.
+  bool HeaderShown(std::int32_t tabID) const;
+  // Makes the tabs whose headers are shown, if not made yet.
+  void BuildShownHeaders();
   void BuildOptions(std::int32_t tabID);
   // Open, and inside open sections.
   bool TabShown(std::int32_t tabID) const;
@@ -167,7 +177,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   TSettingsContainerSprModel model_;
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* column_ = nullptr;
-  std::vector<TabWidgets> tabs_;
+  std::vector<TabWidgets> tabs_;             // by tab ID, empty until made
   std::vector<bool> optionsBuilt_;           // by tab ID
   std::vector<QMargins> spacing_;            // by control ID
   std::vector<QWidget*> frames_;             // by control ID

@@ -30,6 +30,7 @@
 #include "controls/collapsiblesplitterpanel.h"
 #include "controls/rawpanel.h"
 #include "controls/idcombobox.h"
+#include "controls/imagecheckbox.h"
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
 #include "framework/qt/settings_container_panel.h"
@@ -347,7 +348,9 @@ TEST_F(ProgTest, FormatChoiceSwitchesThePreview) {
   EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 }
 
-// Every column tab's check box follows the language, like the group tabs.
+// Every column tab's check box follows the language, like the group tabs:
+// the tabs of a closed group are made when the user first opens it, in the
+// language chosen meanwhile, and change with the later choices.
 TEST_F(ProgTest, ColumnTabCaptionsFollowTheLanguage) {
   Tprog w;
   w.show();
@@ -355,8 +358,20 @@ TEST_F(ProgTest, ColumnTabCaptionsFollowTheLanguage) {
   std::int32_t count = 0;
   const TColumnTabDecl* tabs = ColumnTabDecls(count);
   for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(SprText(tabs[i].CaptionID), tabs[i].Caption);
+  const TSettingsContainerSprModel& model = w.SC->Model();
+  std::int32_t closedGroups = 0;
   for (int language : {kLangDE, kLangAR, kLangEN}) {
     w.SP->SOLanguageChange(language);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t group = model.Tab(tabs[i].Tab).SectionID;
+      if (model.Tab(group).TabOpen) continue;
+      ++closedGroups;
+      EXPECT_EQ(w.SC->findChild<QCheckBox*>(QStringLiteral("cb_tab%1").arg(tabs[i].Tab)), nullptr);
+      auto* arrow = w.SC->findChild<TImageCheckBox*>(QStringLiteral("bt_tab%1").arg(group));
+      ASSERT_NE(arrow, nullptr) << group;
+      QTest::mouseClick(arrow, Qt::LeftButton);
+      ASSERT_TRUE(model.Tab(group).TabOpen) << group;
+    }
     for (std::int32_t i = 0; i < count; ++i) {
       auto* box = w.SC->findChild<QCheckBox*>(QStringLiteral("cb_tab%1").arg(tabs[i].Tab));
       ASSERT_NE(box, nullptr) << tabs[i].Tab;
@@ -364,6 +379,7 @@ TEST_F(ProgTest, ColumnTabCaptionsFollowTheLanguage) {
       EXPECT_EQ(shown, SprText(tabs[i].CaptionID)) << language << " tab " << tabs[i].Tab;
     }
   }
+  EXPECT_GT(closedGroups, 5);  // the default leaves all but the general columns closed
 }
 
 // The sheet preview of an empty list is an empty sheet; in an Arabic

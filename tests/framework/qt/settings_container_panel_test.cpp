@@ -138,6 +138,65 @@ TEST_F(SettingsPanel, AClosedTabIsMadeWhenFirstOpenedWithCurrentValuesAndTexts) 
   EXPECT_TRUE(events.empty()) << events.front();
 }
 
+// The tabs of a closed section are made when the user first opens it, in
+// their order, with what the model decided meanwhile: the language's
+// captions, the active state, visibility and an open tab's options.
+TEST_F(SettingsPanel, TabsOfAClosedSectionAreMadeWhenItIsFirstOpened) {
+  TSettingsContainer panel;
+  auto& m = panel.Model();
+  m.AddTab("Audio", "", -1, false, false, scTabTypeLabel, scTabContentSection, 2);
+  m.AddTab(kTabText, "bitrate", -1, false, false, scTabTypeCheckBox);
+  m.AddTab("Codec", "codec", -1, false, false, scTabTypeCheckBox);
+  m.AddTab("Hidden", "hidden", -1, false, false, scTabTypeCheckBox);
+  m.EndSection();
+  m.AddTab("Other", "other");
+  const std::int32_t box = m.AddCheckBox(1, "deep", false, kBoxText);
+  panel.BuildControls();
+  panel.UpdateLanguage(0);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  for (std::int32_t t : {0, 4}) EXPECT_TRUE(panel.TabMade(t)) << t;
+  for (std::int32_t t : {1, 2, 3}) {
+    EXPECT_FALSE(panel.TabMade(t)) << t;
+    EXPECT_EQ(panel.TabBody(t), nullptr) << t;
+  }
+  m.SetTabActive(1, true);
+  m.SetTabOpen(1, true);
+  m.SetTabVisible(3, false);
+  Load(1);
+  panel.UpdateLanguage(1);
+  EXPECT_FALSE(panel.TabMade(1));
+  EXPECT_EQ(m.Control(box).Control, nullptr);
+  auto* arrow = panel.findChild<TImageCheckBox*>("bt_tab0");
+  ASSERT_NE(arrow, nullptr);
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  QApplication::processEvents();  // the wrapping buttons' layout requests
+  for (std::int32_t t : {1, 2, 3}) EXPECT_TRUE(panel.TabMade(t)) << t;
+  auto* bitrate = panel.findChild<QCheckBox*>("cb_tab1");
+  auto* codec = panel.findChild<QCheckBox*>("cb_tab2");
+  auto* hidden = panel.findChild<QCheckBox*>("cb_tab3");
+  ASSERT_TRUE(bitrate && codec && hidden);
+  EXPECT_EQ(S(bitrate->text()), "Ausgabe");
+  EXPECT_TRUE(bitrate->isChecked());
+  EXPECT_FALSE(codec->isChecked());
+  EXPECT_TRUE(bitrate->isVisible());
+  EXPECT_TRUE(codec->isVisible());
+  EXPECT_FALSE(hidden->isVisible());
+  EXPECT_LT(bitrate->mapTo(&panel, QPoint()).y(), codec->mapTo(&panel, QPoint()).y());
+  EXPECT_TRUE(panel.TabBody(1)->isVisible());
+  EXPECT_FALSE(panel.TabBody(2)->isVisible());
+  ASSERT_TRUE(panel.TabOptionsBuilt(1));
+  EXPECT_EQ(S(Widget<QCheckBox>(panel, box)->text()), "Öffnen && zeigen");
+  EXPECT_TRUE(Widget<QCheckBox>(panel, box)->isVisible());
+  // Closed and opened again, nothing is made twice.
+  const auto boxes = panel.findChildren<QCheckBox*>().size();
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  EXPECT_FALSE(bitrate->isVisible());
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  EXPECT_TRUE(bitrate->isVisible());
+  EXPECT_EQ(panel.findChildren<QCheckBox*>().size(), boxes);
+}
+
 TEST_F(SettingsPanel, UserActionsFireTheModelsEvents) {
   TSettingsContainer panel;
   Declare(panel);
