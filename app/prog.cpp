@@ -26,6 +26,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -112,7 +113,14 @@ Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
   // the application's icon.
   if (QGuiApplication::windowIcon().availableSizes().isEmpty())
     QGuiApplication::setWindowIcon(ProgramIcon());
-  setWindowIcon(QGuiApplication::windowIcon());
+  // A window is made with its window handle's icon (the application's
+  // when the handle has none) and then given the widget's: every size of
+  // it went to the X server twice. The handle, made early, holds an empty
+  // icon until then; the widget's is the application's.
+  setAttribute(Qt::WA_NativeWindow);
+  QPixmap noIcon(1, 1);
+  noIcon.fill(Qt::transparent);
+  windowHandle()->setIcon(QIcon(noIcon));
   setObjectName("prog");
   setWindowTitle("prog");
   setMinimumSize(750, 500);

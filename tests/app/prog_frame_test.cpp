@@ -9,16 +9,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -536,6 +539,45 @@ TEST_F(ProgFrame, XServerWindowCarriesItsIcon) {
   // Qt hands the window manager the sizes up to 128.
   for (int size : {16, 22, 24, 32, 48, 64, 128})
     EXPECT_TRUE(sizes.contains(QStringLiteral("Icon (%1 x %1):").arg(size))) << S(sizes.join(", "));
+}
+
+// An icon that counts how often a window asks for its sizes: each time,
+// every size goes to the X server.
+class CountingIconEngine : public QIconEngine {
+ public:
+  explicit CountingIconEngine(int& asked) : asked_(asked) {}
+  void paint(QPainter* p, const QRect& r, QIcon::Mode, QIcon::State) override { p->fillRect(r, Qt::red); }
+  QIconEngine* clone() const override { return new CountingIconEngine(asked_); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    ++asked_;
+    return {QSize(16, 16), QSize(256, 256)};
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    QPixmap p(size);
+    p.fill(Qt::red);
+    return p;
+  }
+
+ private:
+  int& asked_;
+};
+
+// Showing the window sends the icon to the X server once.
+TEST_F(ProgFrame, XServerWindowSendsItsIconOnce) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  const QIcon before = QGuiApplication::windowIcon();
+  int asked = 0;
+  QGuiApplication::setWindowIcon(QIcon(new CountingIconEngine(asked)));
+  {
+    Tprog w;
+    asked = 0;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.windowHandle()->icon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
+  }
+  QGuiApplication::setWindowIcon(before);
 }
 
 }  // namespace
