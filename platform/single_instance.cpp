@@ -3,14 +3,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <cstring>
 
 namespace qb {
 
@@ -53,7 +60,32 @@ quint32 GetU32(const QByteArray& b, qsizetype at) {
   return v;
 }
 
+// False when the path does not fit a socket address.
+bool SocketAddress(const std::string& path, sockaddr_un& addr) {
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(addr.sun_path)) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Waits until fd is ready for events or timeoutMs passed.
+bool WaitFor(int fd, short events, qint64 timeoutMs) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<qint64>(timeoutMs, 1 << 30)));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
 }  // namespace
+
+struct TInstanceManager::TClient {
+  int fd = -1;
+  std::unique_ptr<QSocketNotifier> notifier;
+  QByteArray buffer;
+};
 
 TInstanceManager::TInstanceManager(const std::string& progId, std::string runtimeFolder) {
   if (runtimeFolder.empty()) runtimeFolder = DefaultRuntimeFolder();
@@ -63,7 +95,15 @@ TInstanceManager::TInstanceManager(const std::string& progId, std::string runtim
 }
 
 TInstanceManager::~TInstanceManager() {
-  if (server_) server_->close();
+  for (auto& c : clients_) {
+    c->notifier.reset();
+    ::close(c->fd);
+  }
+  listenNotifier_.reset();
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    ::unlink(socketPath_.c_str());
+  }
 }
 
 QByteArray TInstanceManager::EncodeMessage(char type, const TStrArray& params) {
@@ -103,17 +143,11 @@ bool TInstanceManager::CheckInstance(const TStrArray& params, const std::string&
   lock_ = std::make_unique<QLockFile>(QString::fromStdString(lockPath_));
   lock_->setStaleLockTime(0);  // only a dead holder makes the lock stale
   if (lock_->tryLock(0)) {
-    // Under our lock a socket file can only be the leftover of a killed holder.
-    QLocalServer::removeServer(QString::fromStdString(socketPath_));
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(QString::fromStdString(socketPath_))) {
-      std::fprintf(stderr, "single instance: cannot listen on %s: %s\n", socketPath_.c_str(),
-                   server_->errorString().toLocal8Bit().constData());
-      server_.reset();
-      return false;
+    if (!Listen()) {
+      std::fprintf(stderr, "single instance: cannot listen on %s: %s\n", socketPath_.c_str(), std::strerror(errno));
+      if (listenFd_ >= 0) ::close(listenFd_);
+      listenFd_ = -1;
     }
-    QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { OnConnection(); });
     return false;
   }
   const QLockFile::LockError error = lock_->error();
@@ -137,49 +171,130 @@ bool TInstanceManager::CheckInstance(const TStrArray& params, const std::string&
   return false;
 }
 
+bool TInstanceManager::Listen() {
+  sockaddr_un addr;
+  // Bound under a name of its own, closed to other users, then moved into
+  // place (over the socket a killed holder left; under our lock there is no
+  // other): the channel is never reachable with wider rights.
+  const std::string fresh = socketPath_ + "." + std::to_string(getpid());
+  if (!SocketAddress(fresh, addr)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listenFd_ < 0) return false;
+  ::unlink(fresh.c_str());
+  if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) return false;
+  if (::chmod(fresh.c_str(), S_IRWXU) != 0 || ::listen(listenFd_, 50) != 0 ||
+      ::rename(fresh.c_str(), socketPath_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(fresh.c_str());
+    errno = error;
+    return false;
+  }
+  listenNotifier_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
+  QObject::connect(listenNotifier_.get(), &QSocketNotifier::activated, listenNotifier_.get(),
+                   [this] { OnConnection(); });
+  return true;
+}
+
 bool TInstanceManager::SendMessage(char type, const TStrArray& params) {
   const QByteArray message = EncodeMessage(type, params);
   if (message.size() > kMaxInstanceMessageBytes || params.size() > static_cast<std::size_t>(kMaxInstanceParams))
     return false;
+  sockaddr_un addr;
+  if (!SocketAddress(socketPath_, addr)) return false;
   QElapsedTimer clock;
   clock.start();
   auto left = [&] { return std::max<qint64>(0, ReplyTimeoutMs - clock.elapsed()); };
-  QLocalSocket socket;
-  // While the holder starts up it may not listen yet: retry within the timeout.
+  struct Socket {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ~Socket() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  std::unique_ptr<Socket> socket;
+  // While the holder starts up it may not listen yet, and a holder that
+  // does not accept fills its queue: retry within the timeout.
   for (;;) {
-    socket.connectToServer(QString::fromStdString(socketPath_));
-    if (socket.waitForConnected(static_cast<int>(left()))) break;
+    socket = std::make_unique<Socket>();
+    if (socket->fd < 0) return false;
+    if (::connect(socket->fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0) break;
     if (left() < 50) return false;
     QThread::msleep(50);
   }
-  socket.write(message);
-  while (socket.bytesToWrite() > 0)
-    if (!socket.waitForBytesWritten(static_cast<int>(left()))) return false;
-  while (socket.bytesAvailable() < 1)
-    if (!socket.waitForReadyRead(static_cast<int>(left()))) return false;
-  return socket.read(1) == QByteArray(1, '\1');
+  for (qsizetype sent = 0; sent < message.size();) {
+    const ssize_t n = ::send(socket->fd, message.constData() + sent, static_cast<std::size_t>(message.size() - sent),
+                             MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitFor(socket->fd, POLLOUT, left()) || left() == 0) return false;
+    } else {
+      return false;
+    }
+  }
+  for (;;) {
+    char answer = 0;
+    const ssize_t n = ::recv(socket->fd, &answer, 1, 0);
+    if (n == 1) return answer == '\1';
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) return false;
+    if (!WaitFor(socket->fd, POLLIN, left()) || left() == 0) return false;
+  }
 }
 
 void TInstanceManager::OnConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
-      buffer->append(socket->read(kMaxInstanceMessageBytes + 1 - buffer->size()));
-      char type = 0;
-      TStrArray params;
-      const int state = DecodeMessage(*buffer, type, params);
-      if (state == 0 && buffer->size() <= kMaxInstanceMessageBytes) return;
-      if (state == 1) {
-        socket->write(QByteArray(1, '\1'));
-        socket->flush();
-      }
-      socket->disconnectFromServer();
-      if (state != 1) return;
-      if (type == 'P' && OnNewInstanceParams) OnNewInstanceParams(params, IsBatch(params));
-      if (type == 'N' && OnNewInstanceNotification) OnNewInstanceNotification();
-    });
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    auto client = std::make_unique<TClient>();
+    client->fd = fd;
+    client->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    TClient* c = client.get();
+    QObject::connect(c->notifier.get(), &QSocketNotifier::activated, c->notifier.get(),
+                     [this, c] { OnClientData(c); });
+    clients_.push_back(std::move(client));
   }
+}
+
+void TInstanceManager::OnClientData(TClient* client) {
+  bool ended = false;
+  char chunk[16384];
+  while (client->buffer.size() <= kMaxInstanceMessageBytes) {
+    const qsizetype room = kMaxInstanceMessageBytes + 1 - client->buffer.size();
+    const ssize_t n = ::recv(client->fd, chunk, static_cast<std::size_t>(std::min<qsizetype>(room, sizeof(chunk))), 0);
+    if (n > 0) {
+      client->buffer.append(chunk, n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ended = n == 0 || errno != EAGAIN;
+      break;
+    }
+  }
+  char type = 0;
+  TStrArray params;
+  const int state = DecodeMessage(client->buffer, type, params);
+  if (state == 0 && !ended && client->buffer.size() <= kMaxInstanceMessageBytes) return;
+  if (state == 1) ::send(client->fd, "\1", 1, MSG_NOSIGNAL);
+  DropClient(client);
+  if (state != 1) return;
+  if (type == 'P' && OnNewInstanceParams) OnNewInstanceParams(params, IsBatch(params));
+  if (type == 'N' && OnNewInstanceNotification) OnNewInstanceNotification();
+}
+
+void TInstanceManager::DropClient(TClient* client) {
+  const auto it = std::find_if(clients_.begin(), clients_.end(), [client](const auto& c) { return c.get() == client; });
+  if (it == clients_.end()) return;
+  client->notifier->setEnabled(false);
+  client->notifier.release()->deleteLater();
+  ::close(client->fd);
+  clients_.erase(it);
 }
 
 }  // namespace qb

@@ -2,17 +2,22 @@
 // listens on a local socket, both in $XDG_RUNTIME_DIR (private to the user);
 // a later instance hands over its parameters (UTF-8, framed) and ends. A
 // later start never waits for a hung first instance longer than the reply
-// timeout: it then runs as an instance of its own.
+// timeout: it then runs as an instance of its own. The socket is a plain
+// Unix stream socket watched by the event loop: QtNetwork and the Kerberos
+// and proxy libraries it brings cost a start more than the channel does.
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QLockFile>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/basic.h"
+
+class QSocketNotifier;
 
 namespace qb {
 
@@ -43,7 +48,7 @@ class TInstanceManager {
   // the first instance answered within the timeout.
   bool SendMessage(char type, const TStrArray& params);
 
-  bool IsFirstInstance() const { return server_ != nullptr; }
+  bool IsFirstInstance() const { return listenFd_ >= 0; }
   const std::string& LockPath() const { return lockPath_; }
   const std::string& SocketPath() const { return socketPath_; }
 
@@ -55,12 +60,20 @@ class TInstanceManager {
   static int DecodeMessage(const QByteArray& data, char& type, TStrArray& params);
 
  private:
+  struct TClient;
+  bool Listen();
   void OnConnection();
+  void OnClientData(TClient* client);
+  // Stops watching and closes the client's socket; its notifier goes with
+  // the next turn of the event loop (it may be the one signalling).
+  void DropClient(TClient* client);
 
   std::string lockPath_;
   std::string socketPath_;
   std::unique_ptr<QLockFile> lock_;
-  std::unique_ptr<QLocalServer> server_;
+  int listenFd_ = -1;
+  std::unique_ptr<QSocketNotifier> listenNotifier_;
+  std::vector<std::unique_ptr<TClient>> clients_;
 };
 
 // Limits of one message.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -149,6 +150,11 @@ class SingleInstance : public ::testing::Test {
 
 TEST_F(SingleInstance, LaterStartsHandOverTheirParameters) {
   StartFirst();
+  // The channel is the user's own.
+  struct stat socketStat {};
+  ASSERT_EQ(::stat(TInstanceManager("QB", Env("XDG_RUNTIME_DIR")).SocketPath().c_str(), &socketStat), 0);
+  EXPECT_TRUE(S_ISSOCK(socketStat.st_mode));
+  EXPECT_EQ(socketStat.st_mode & 077, 0u);
   const std::string name = "ü ✓.txt";
   test::WriteFile(dir_.file(name), "x");
   EXPECT_EQ(RunLater({name, "-x", "missing.txt"}, true, dir_.path()).first, "HANDED");
