@@ -1,5 +1,6 @@
 #include "core/zipobjects.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,13 +19,76 @@ namespace qb {
 
 namespace {
 
+// libzip is opened when a run first writes or reads a ZIP: with the
+// compression and crypto libraries it brings, loading it was a tenth of the
+// loading of every start, most of which never touch a ZIP. Its header still
+// gives the types and signatures.
+#define QB_ZIP_FUNCTIONS(X) \
+  X(zip_close) \
+  X(zip_discard) \
+  X(zip_error_fini) \
+  X(zip_error_init_with_code) \
+  X(zip_error_strerror) \
+  X(zip_fclose) \
+  X(zip_fdopen) \
+  X(zip_file_add) \
+  X(zip_file_set_external_attributes) \
+  X(zip_file_set_mtime) \
+  X(zip_file_strerror) \
+  X(zip_fopen_index) \
+  X(zip_fread) \
+  X(zip_name_locate) \
+  X(zip_open) \
+  X(zip_set_file_compression) \
+  X(zip_source_file) \
+  X(zip_source_free) \
+  X(zip_stat_index) \
+  X(zip_stat_init) \
+  X(zip_strerror)
+
+struct ZipLibrary {
+  void* handle = nullptr;
+  std::string error;
+#define QB_ZIP_POINTER(name) decltype(&::name) name = nullptr;
+  QB_ZIP_FUNCTIONS(QB_ZIP_POINTER)
+#undef QB_ZIP_POINTER
+};
+
+// The library, loaded once (also from the reader threads); ZipError when it
+// cannot be.
+const ZipLibrary& ZipLib() {
+  static const ZipLibrary lib = [] {
+    ZipLibrary l;
+    l.handle = ::dlopen(QB_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+    bool complete = l.handle != nullptr;
+#define QB_ZIP_RESOLVE(name)                                                        \
+  if (complete) {                                                                   \
+    l.name = reinterpret_cast<decltype(&::name)>(::dlsym(l.handle, #name));         \
+    complete = l.name != nullptr;                                                   \
+  }
+    QB_ZIP_FUNCTIONS(QB_ZIP_RESOLVE)
+#undef QB_ZIP_RESOLVE
+    if (!complete) {
+      const char* why = ::dlerror();
+      l.error = why ? why : "missing";
+      l.handle = nullptr;
+    }
+    return l;
+  }();
+  if (!lib.handle) throw ZipError(std::string("cannot load " QB_LIBZIP_SONAME " (") + lib.error + ")");
+  return lib;
+}
+
+#undef QB_ZIP_FUNCTIONS
+
+
 struct ZipDiscard {
-  void operator()(zip_t* za) const { zip_discard(za); }
+  void operator()(zip_t* za) const { ZipLib().zip_discard(za); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
 
 struct ZipFileClose {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
+  void operator()(zip_file_t* f) const { ZipLib().zip_fclose(f); }
 };
 
 [[noreturn]] void Throw(const std::string& what, const std::string& path, const char* detail) {
@@ -35,9 +99,9 @@ struct ZipFileClose {
 
 std::string ZipOpenError(int code) {
   zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  std::string s = zip_error_strerror(&e);
-  zip_error_fini(&e);
+  ZipLib().zip_error_init_with_code(&e, code);
+  std::string s = ZipLib().zip_error_strerror(&e);
+  ZipLib().zip_error_fini(&e);
   return s;
 }
 
@@ -126,12 +190,13 @@ bool TZipperFilelist::Zip() {
     return Exists(ZipFileName);
   }
 
+  ZipLib();  // a library that cannot load leaves nothing behind
   std::string temp;
   ZipPtr za;
   for (int attempt = 0; attempt < 8 && !za; ++attempt) {
     temp = SafeWriteTempName(ZipFileName);
     int err = 0;
-    za.reset(zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &err));
+    za.reset(ZipLib().zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &err));
     if (!za && err != ZIP_ER_EXISTS) Throw("cannot create the package", ZipFileName, ZipOpenError(err).c_str());
   }
   if (!za) Throw("cannot create the package", ZipFileName, "no free temporary name");
@@ -139,27 +204,28 @@ bool TZipperFilelist::Zip() {
   const std::time_t entryTime = FixedEntryTime();
   bool first = true;
   for (const Entry& e : entries) {
-    zip_source_t* src = zip_source_file(za.get(), e.path->c_str(), 0, 0);
-    if (!src) Throw("cannot read file", *e.path, zip_strerror(za.get()));
-    const zip_int64_t index = zip_file_add(za.get(), e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    zip_source_t* src = ZipLib().zip_source_file(za.get(), e.path->c_str(), 0, 0);
+    if (!src) Throw("cannot read file", *e.path, ZipLib().zip_strerror(za.get()));
+    const zip_int64_t index = ZipLib().zip_file_add(za.get(), e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-      zip_source_free(src);
-      Throw("cannot add file", *e.path, zip_strerror(za.get()));
+      ZipLib().zip_source_free(src);
+      Throw("cannot add file", *e.path, ZipLib().zip_strerror(za.get()));
     }
     const auto i = static_cast<zip_uint64_t>(index);
     const bool store = first && StoreFirstUncompressed;
     // Level 6: zlib's own default, as zip(1) uses; libzip's default is 9.
-    if (zip_set_file_compression(za.get(), i, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6) < 0 ||
-        zip_file_set_mtime(za.get(), i, entryTime, 0) < 0 ||
-        zip_file_set_external_attributes(za.get(), i, 0, ZIP_OPSYS_UNIX, 0100644u << 16) < 0)
-      Throw("cannot set entry options", *e.path, zip_strerror(za.get()));
+    const zip_int32_t method = store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    if (ZipLib().zip_set_file_compression(za.get(), i, method, store ? 0 : 6) < 0 ||
+        ZipLib().zip_file_set_mtime(za.get(), i, entryTime, 0) < 0 ||
+        ZipLib().zip_file_set_external_attributes(za.get(), i, 0, ZIP_OPSYS_UNIX, 0100644u << 16) < 0)
+      Throw("cannot set entry options", *e.path, ZipLib().zip_strerror(za.get()));
     first = false;
   }
 
   // zip_close writes to a temporary of its own and renames it to temp; on
   // failure it leaves nothing, and the archive handle stays ours to discard.
-  if (zip_close(za.get()) < 0) {
-    std::string detail = zip_strerror(za.get());
+  if (ZipLib().zip_close(za.get()) < 0) {
+    std::string detail = ZipLib().zip_strerror(za.get());
     ::unlink(temp.c_str());
     Throw("cannot write the package", ZipFileName, detail.c_str());
   }
@@ -183,6 +249,7 @@ bool TZipperFilelist::Zip() {
 
 std::string TZipFileExtractor::ExtractToString(std::string_view entryName, std::uint64_t maxBytes) {
   maxBytes = std::min(maxBytes, limits::kMaxZipEntryBytes);
+  ZipLib();  // before the archive is opened
   // Regular files only: a FIFO given as a document must not block the reader.
   int fd = ::open(ZipFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) Throw("cannot open the archive", ZipFileName, std::strerror(errno));
@@ -192,7 +259,7 @@ std::string TZipFileExtractor::ExtractToString(std::string_view entryName, std::
     Throw("not a regular file", ZipFileName, nullptr);
   }
   int err = 0;
-  ZipPtr za(zip_fdopen(fd, 0, &err));
+  ZipPtr za(ZipLib().zip_fdopen(fd, 0, &err));
   if (!za) {
     ::close(fd);
     Throw("cannot read the archive", ZipFileName, ZipOpenError(err).c_str());
@@ -200,16 +267,17 @@ std::string TZipFileExtractor::ExtractToString(std::string_view entryName, std::
 
   const std::string name(entryName);
   if (name.size() != entryName.size() || name.find('\0') != std::string::npos) return "";
-  const zip_int64_t index = zip_name_locate(za.get(), name.c_str(), 0);
+  const zip_int64_t index = ZipLib().zip_name_locate(za.get(), name.c_str(), 0);
   if (index < 0) return "";
   zip_stat_t zst;
-  zip_stat_init(&zst);
-  if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(index), 0, &zst) < 0)
-    Throw("cannot read the entry", ZipFileName, zip_strerror(za.get()));
+  ZipLib().zip_stat_init(&zst);
+  if (ZipLib().zip_stat_index(za.get(), static_cast<zip_uint64_t>(index), 0, &zst) < 0)
+    Throw("cannot read the entry", ZipFileName, ZipLib().zip_strerror(za.get()));
   if ((zst.valid & ZIP_STAT_SIZE) && zst.size > maxBytes) return "";
 
-  std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(index), 0));
-  if (!file) Throw("cannot read the entry", ZipFileName, zip_strerror(za.get()));
+  std::unique_ptr<zip_file_t, ZipFileClose> file(
+      ZipLib().zip_fopen_index(za.get(), static_cast<zip_uint64_t>(index), 0));
+  if (!file) Throw("cannot read the entry", ZipFileName, ZipLib().zip_strerror(za.get()));
 
   // The declared size may lie: the cap holds for the bytes that actually
   // come out of the inflater.
@@ -217,8 +285,8 @@ std::string TZipFileExtractor::ExtractToString(std::string_view entryName, std::
   if (zst.valid & ZIP_STAT_SIZE) out.reserve(static_cast<std::size_t>(zst.size));
   char buffer[1 << 16];
   for (;;) {
-    const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-    if (n < 0) Throw("damaged entry", ZipFileName, zip_file_strerror(file.get()));
+    const zip_int64_t n = ZipLib().zip_fread(file.get(), buffer, sizeof buffer);
+    if (n < 0) Throw("damaged entry", ZipFileName, ZipLib().zip_file_strerror(file.get()));
     if (n == 0) break;
     if (maxBytes - out.size() < static_cast<std::uint64_t>(n)) return "";
     out.append(buffer, static_cast<std::size_t>(n));
