@@ -50,6 +50,7 @@
 #include "framework/settings_object.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/counting_icon.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -541,34 +542,13 @@ TEST_F(ProgFrame, XServerWindowCarriesItsIcon) {
     EXPECT_TRUE(sizes.contains(QStringLiteral("Icon (%1 x %1):").arg(size))) << S(sizes.join(", "));
 }
 
-// An icon that counts how often a window asks for its sizes: each time,
-// every size goes to the X server.
-class CountingIconEngine : public QIconEngine {
- public:
-  explicit CountingIconEngine(int& asked) : asked_(asked) {}
-  void paint(QPainter* p, const QRect& r, QIcon::Mode, QIcon::State) override { p->fillRect(r, Qt::red); }
-  QIconEngine* clone() const override { return new CountingIconEngine(asked_); }
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    ++asked_;
-    return {QSize(16, 16), QSize(256, 256)};
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-    QPixmap p(size);
-    p.fill(Qt::red);
-    return p;
-  }
-
- private:
-  int& asked_;
-};
-
 // Showing the window sends the icon to the X server once.
 TEST_F(ProgFrame, XServerWindowSendsItsIconOnce) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   const QIcon before = QGuiApplication::windowIcon();
   int asked = 0;
-  QGuiApplication::setWindowIcon(QIcon(new CountingIconEngine(asked)));
+  QGuiApplication::setWindowIcon(QIcon(new test::CountingIconEngine(asked)));
   {
     Tprog w;
     asked = 0;

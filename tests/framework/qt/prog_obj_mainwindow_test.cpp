@@ -28,6 +28,7 @@
 #include "framework/qt/splash_screen.h"
 #include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
+#include "tests/support/counting_icon.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/program_texts.h"
@@ -400,23 +401,6 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
   }
 }
 
-// An icon that counts how often a window asks for its sizes: each time,
-// every size goes to the X server.
-class CountingIconEngine : public QIconEngine {
- public:
-  explicit CountingIconEngine(int& asked) : asked_(asked) {}
-  void paint(QPainter* p, const QRect& r, QIcon::Mode, QIcon::State) override { p->fillRect(r, Qt::red); }
-  QIconEngine* clone() const override { return new CountingIconEngine(asked_); }
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    ++asked_;
-    return {QSize(16, 16), QSize(256, 256)};
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return Picture(size.width(), size.height(), Qt::red); }
-
- private:
-  int& asked_;
-};
-
 // No title bar or taskbar shows the splash: it is made without the
 // program's icon, which a window otherwise takes when it is made.
 TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
@@ -424,7 +408,7 @@ TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
     GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   const QIcon before = QGuiApplication::windowIcon();
   int asked = 0;
-  QGuiApplication::setWindowIcon(QIcon(new CountingIconEngine(asked)));
+  QGuiApplication::setWindowIcon(QIcon(new test::CountingIconEngine(asked)));
   asked = 0;
   ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
   TSplashScreen* s = CurrentSplashScreen();
