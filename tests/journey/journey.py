@@ -761,6 +761,12 @@ class Journey:
         self.type(pdf)
         self.shot("print-dialog-file")
         self.key("Return")
+        # The name edit's completer may have opened its list of the folder
+        # under it by now: that list takes the first Return, as it would a
+        # user's, who presses it again.
+        if not self.wait_gone(wid, timeout=5):
+            self.note("the first Return closed the name edit's completion list")
+            self.key("Return")
         if not self.wait_gone(wid):
             self.close_strays()
             raise StepFailed("the print dialog stayed open")
