@@ -546,18 +546,13 @@ TEST_F(ProgFrame, XServerWindowCarriesItsIcon) {
 TEST_F(ProgFrame, XServerWindowSendsItsIconOnce) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
-  const QIcon before = QGuiApplication::windowIcon();
-  int asked = 0;
-  QGuiApplication::setWindowIcon(QIcon(new test::CountingIconEngine(asked)));
-  {
-    Tprog w;
-    asked = 0;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(w.windowHandle()->icon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
-  }
-  QGuiApplication::setWindowIcon(before);
+  test::CountingAppIcon icon;
+  Tprog w;
+  icon.asked = 0;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(icon.asked, 1);
+  EXPECT_EQ(w.windowHandle()->icon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // every size goes to the X server.
 #pragma once
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -25,6 +26,25 @@ class CountingIconEngine : public QIconEngine {
 
  private:
   int& asked_;
+};
+
+// The application's icon is a counting one while this lives; the old one
+// comes back at its end, also when a test stops early. Windows shown with
+// it must go first.
+class CountingAppIcon {
+ public:
+  CountingAppIcon() : before_(QGuiApplication::windowIcon()) {
+    QGuiApplication::setWindowIcon(QIcon(new CountingIconEngine(asked)));
+  }
+  ~CountingAppIcon() { QGuiApplication::setWindowIcon(before_); }
+  CountingAppIcon(const CountingAppIcon&) = delete;
+  CountingAppIcon& operator=(const CountingAppIcon&) = delete;
+
+  // How often a window asked for the icon's sizes.
+  int asked = 0;
+
+ private:
+  QIcon before_;
 };
 
 }  // namespace qb::test

@@ -406,22 +406,20 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
 TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
-  const QIcon before = QGuiApplication::windowIcon();
-  int asked = 0;
-  QGuiApplication::setWindowIcon(QIcon(new test::CountingIconEngine(asked)));
-  asked = 0;
+  test::CountingAppIcon icon;
   ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
   TSplashScreen* s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(QTest::qWaitForWindowExposed(s));
-  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(icon.asked, 0);
   // The same icon reaches an ordinary window: the count is no dead end.
-  QWidget plain;
-  plain.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&plain));
-  EXPECT_GT(asked, 0);
+  {
+    QWidget plain;
+    plain.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    EXPECT_GT(icon.asked, 0);
+  }
   s->close();
-  QGuiApplication::setWindowIcon(before);
   QTRY_VERIFY(CurrentSplashScreen() == nullptr);
 }
 
