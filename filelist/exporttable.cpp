@@ -61,40 +61,40 @@ std::unique_ptr<TColumnSpecificationObj> GetExportColumnSpecifications(
   return spec;
 }
 
-std::int64_t GetTotalSize(const TFileListModel& list) {
-  std::int64_t total = 0;
-  for (const auto& item : list.Items()) total += item.Size;
-  return total;
-}
-
-double GetTotalDuration(const TFileListModel& list) {
-  double total = 0;
-  for (const auto& item : list.Items()) {
-    if (const auto* a = InfoOf<TFileListViewAudioInfo>(list, item)) total += a->DurationExact;
-    if (const auto* v = InfoOf<TFileListViewVideoInfo>(list, item)) total += v->DurationExact;
-  }
-  return total;
-}
-
 namespace {
-template <typename Field>
-std::int64_t SumText(const TFileListModel& list, Field field) {
-  std::int64_t total = 0;
-  for (const auto& item : list.Items())
-    if (const auto* t = InfoOf<TFileListViewTextInfo>(list, item)) total += t->*field;
-  return total;
+struct TListTotals {
+  std::int64_t size = 0, lines = 0, chars = 0, words = 0;
+  double duration = 0;
+};
+enum : unsigned { kTotalSize = 1, kTotalText = 2, kTotalDuration = 4 };
+
+// The asked totals in one pass: at a million entries each pass is a wait
+// the window notices.
+TListTotals SumTotals(const TFileListModel& list, unsigned what) {
+  TListTotals t;
+  if (what == 0) return t;
+  for (const auto& item : list.Items()) {
+    t.size += item.Size;
+    if (what & kTotalText)
+      if (const auto* text = InfoOf<TFileListViewTextInfo>(list, item)) {
+        t.lines += text->Lines;
+        t.chars += text->Chars;
+        t.words += text->Words;
+      }
+    if (what & kTotalDuration) {
+      if (const auto* a = InfoOf<TFileListViewAudioInfo>(list, item)) t.duration += a->DurationExact;
+      if (const auto* v = InfoOf<TFileListViewVideoInfo>(list, item)) t.duration += v->DurationExact;
+    }
+  }
+  return t;
 }
 }  // namespace
 
-std::int64_t GetTotalLineCount(const TFileListModel& list) {
-  return SumText(list, &TFileListViewTextInfo::Lines);
-}
-std::int64_t GetTotalCharCount(const TFileListModel& list) {
-  return SumText(list, &TFileListViewTextInfo::Chars);
-}
-std::int64_t GetTotalWordCount(const TFileListModel& list) {
-  return SumText(list, &TFileListViewTextInfo::Words);
-}
+std::int64_t GetTotalSize(const TFileListModel& list) { return SumTotals(list, kTotalSize).size; }
+double GetTotalDuration(const TFileListModel& list) { return SumTotals(list, kTotalDuration).duration; }
+std::int64_t GetTotalLineCount(const TFileListModel& list) { return SumTotals(list, kTotalText).lines; }
+std::int64_t GetTotalCharCount(const TFileListModel& list) { return SumTotals(list, kTotalText).chars; }
+std::int64_t GetTotalWordCount(const TFileListModel& list) { return SumTotals(list, kTotalText).words; }
 
 bool HasInfoLines(const TFileListModel& list) {
   const auto& e = list.ExportFormatInfo;
@@ -159,28 +159,13 @@ std::uint32_t GroupBuckets(std::size_t items) {
 }  // namespace
 
 std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
-  // The totals the line shows, in one pass: at a million entries each pass
-  // is a wait the window notices.
+  // Only the totals the line shows.
   const auto& e = list.ExportFormatInfo;
-  const bool text = e.InfoLineCount || e.InfoCharCount || e.InfoWordCount;
-  std::int64_t size = 0, lines = 0, chars = 0, words = 0;
-  double duration = 0;
-  if (e.InfoSize || text || e.InfoDuration) {
-    for (const auto& item : list.Items()) {
-      size += item.Size;
-      if (text)
-        if (const auto* t = InfoOf<TFileListViewTextInfo>(list, item)) {
-          lines += t->Lines;
-          chars += t->Chars;
-          words += t->Words;
-        }
-      if (e.InfoDuration) {
-        if (const auto* a = InfoOf<TFileListViewAudioInfo>(list, item)) duration += a->DurationExact;
-        if (const auto* v = InfoOf<TFileListViewVideoInfo>(list, item)) duration += v->DurationExact;
-      }
-    }
-  }
-  return InfoLineOf(list, list.GetItemCount(), size, lines, chars, words, duration, fs);
+  const unsigned what = (e.InfoSize ? kTotalSize : 0u) |
+                        (e.InfoLineCount || e.InfoCharCount || e.InfoWordCount ? kTotalText : 0u) |
+                        (e.InfoDuration ? kTotalDuration : 0u);
+  const TListTotals t = SumTotals(list, what);
+  return InfoLineOf(list, list.GetItemCount(), t.size, t.lines, t.chars, t.words, t.duration, fs);
 }
 
 std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExportGroup& g,
