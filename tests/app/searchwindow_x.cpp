@@ -147,8 +147,9 @@ class SearchWindowX : public ::testing::Test {
         if (sent || !p.Window() || !p.Window()->windowHandle() || !p.Window()->windowHandle()->isExposed())
           return;
         sent = true;
-        // The window manager's (or the program's) activation has some time.
-        for (int i = 0; i < 40 && QApplication::activeWindow() != p.Window(); ++i) QTest::qWait(25);
+        // The window manager's (or the program's) activation has some time,
+        // more on a loaded machine (seen to miss a second beside the journey).
+        for (int i = 0; i < 120 && QApplication::activeWindow() != p.Window(); ++i) QTest::qWait(25);
         active = QApplication::activeWindow() == p.Window();
         XKey("Escape");
       });
