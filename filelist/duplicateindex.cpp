@@ -1,6 +1,8 @@
 #include "filelist/duplicateindex.h"
 
+#include <algorithm>
 #include <functional>
+#include <new>
 
 namespace qb {
 
@@ -14,12 +16,20 @@ std::uint32_t TFileListDuplicateIndex::Hash(std::string_view path) {
   return static_cast<std::uint32_t>(h);
 }
 
-std::size_t TFileListDuplicateIndex::Probe(std::string_view path, std::uint32_t hash,
-                                           const TFileListViewItems& items) const {
-  const std::size_t mask = slots_.size() - 1;
+TFileListDuplicateIndex::Table TFileListDuplicateIndex::Table::Zeroed(std::size_t size) {
+  Table t;
+  t.cells.reset(static_cast<std::uint64_t*>(std::calloc(size, sizeof(std::uint64_t))));
+  if (!t.cells) throw std::bad_alloc();
+  t.size = size;
+  return t;
+}
+
+std::size_t TFileListDuplicateIndex::Table::Probe(std::string_view path, std::uint32_t hash,
+                                                  const TFileListViewItems& items) const {
+  const std::size_t mask = size - 1;
   std::size_t i = hash & mask;
   for (;;) {
-    const std::uint64_t s = slots_[i];
+    const std::uint64_t s = cells[i];
     if (s == 0) return i;
     if (static_cast<std::uint32_t>(s >> 32) == hash) {
       const std::size_t index = static_cast<std::uint32_t>(s) - 1u;
@@ -29,38 +39,64 @@ std::size_t TFileListDuplicateIndex::Probe(std::string_view path, std::uint32_t 
   }
 }
 
+void TFileListDuplicateIndex::Table::Place(std::uint64_t slot) {
+  // Keys are unique here, so no comparison is needed to place them.
+  const std::size_t mask = size - 1;
+  std::size_t i = static_cast<std::uint32_t>(slot >> 32) & mask;
+  while (cells[i] != 0) i = (i + 1) & mask;
+  cells[i] = slot;
+}
+
+// The old table keeps its moved slots until it is freed, so its probe
+// chains stay whole; a path found there is in the index either way.
+bool TFileListDuplicateIndex::InOld(std::string_view path, std::uint32_t hash,
+                                    const TFileListViewItems& items) const {
+  return old_.size != 0 && old_.cells[old_.Probe(path, hash, items)] != 0;
+}
+
 bool TFileListDuplicateIndex::Contains(std::string_view path, const TFileListViewItems& items) const {
   if (count_ == 0) return false;
-  return slots_[Probe(path, Hash(path), items)] != 0;
+  const std::uint32_t hash = Hash(path);
+  return table_.cells[table_.Probe(path, hash, items)] != 0 || InOld(path, hash, items);
 }
 
 void TFileListDuplicateIndex::Insert(std::uint32_t index, const TFileListViewItems& items) {
   if (index >= items.size() || index == UINT32_MAX) return;
-  if ((count_ + 1) * 4 > slots_.size() * 3) Grow(items);
+  if (Moving()) MoveOld(kMovesPerInsert);
+  if ((count_ + 1) * 4 > table_.size * 3) Grow();
   const std::string& path = items[index].FullPath;
   const std::uint32_t hash = Hash(path);
-  const std::size_t i = Probe(path, hash, items);
-  if (slots_[i] != 0) return;
-  slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | (index + 1u);
+  const std::size_t i = table_.Probe(path, hash, items);
+  if (table_.cells[i] != 0 || InOld(path, hash, items)) return;
+  table_.cells[i] = (static_cast<std::uint64_t>(hash) << 32) | (index + 1u);
   ++count_;
 }
 
-void TFileListDuplicateIndex::Grow(const TFileListViewItems& items) {
-  std::vector<std::uint64_t> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::uint64_t s : old) {
-    if (s == 0) continue;
-    // Keys are unique here, so no comparison is needed to place them.
-    std::size_t i = static_cast<std::uint32_t>(s >> 32) & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = s;
+void TFileListDuplicateIndex::Grow() {
+  MoveOld(0);  // not reached while the table is at most three eighths full
+  old_ = std::move(table_);
+  oldNext_ = 0;
+  table_ = Table::Zeroed(old_.size == 0 ? 64 : old_.size * 2);
+  if (old_.size == 0) return;
+  // Small tables move at once; the steps pay off for large ones.
+  if (old_.size <= kMovesPerInsert * 64) MoveOld(0);
+}
+
+void TFileListDuplicateIndex::MoveOld(std::size_t count) {
+  if (old_.size == 0) return;
+  const std::size_t end = count == 0 ? old_.size : std::min(old_.size, oldNext_ + count);
+  for (; oldNext_ < end; ++oldNext_)
+    if (old_.cells[oldNext_] != 0) table_.Place(old_.cells[oldNext_]);
+  if (oldNext_ == old_.size) {
+    old_ = Table();
+    oldNext_ = 0;
   }
 }
 
 void TFileListDuplicateIndex::Clear() {
-  std::vector<std::uint64_t>().swap(slots_);
+  table_ = Table();
+  old_ = Table();
+  oldNext_ = 0;
   count_ = 0;
 }
 
@@ -68,12 +104,14 @@ void TFileListDuplicateIndex::Rebuild(const TFileListViewItems& items) {
   Clear();
   std::size_t want = 64;
   while (want * 3 < items.size() * 4 + 4) want *= 2;
-  slots_.assign(want, 0);
+  table_ = Table::Zeroed(want);
   for (std::size_t i = 0; i < items.size(); ++i) Insert(static_cast<std::uint32_t>(i), items);
 }
 
 void TFileListDuplicateIndex::Renumber(const std::vector<std::int32_t>& newPosition) {
-  for (std::uint64_t& s : slots_) {
+  MoveOld(0);
+  for (std::size_t k = 0; k < table_.size; ++k) {
+    std::uint64_t& s = table_.cells[k];
     if (s == 0) continue;
     const std::size_t index = static_cast<std::uint32_t>(s) - 1u;
     if (index >= newPosition.size()) continue;

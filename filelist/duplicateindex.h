@@ -4,11 +4,18 @@
 // where a Bloom filter confirmed by a linear scan costs O(N^2). Eight bytes
 // per slot, at most three quarters full.
 //
+// The table grows a step at a time: a full table gets one twice its size,
+// and each insertion after that moves a few of the old table's slots into
+// it, while lookups ask both. Moving a million slots at once held the
+// window (the folder search adds on the window's thread) for about 100 ms.
+//
 // It stores indexes: rebuild it after anything that moves or removes items
 // (removal, sorting, rearranging), and clear it when the list becomes empty.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,16 +36,37 @@ class TFileListDuplicateIndex {
   // hashing a path again.
   void Renumber(const std::vector<std::int32_t>& newPosition);
   std::size_t Count() const { return count_; }
-  std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(std::uint64_t); }
+  std::size_t MemoryBytes() const { return (table_.size + old_.size) * sizeof(std::uint64_t); }
+  // A grown table still taking over the old one's slots.
+  bool Moving() const { return old_.size != 0; }
+  // Old slots moved per insertion: the old table (three quarters full) is
+  // empty long before the new one (three eighths full) fills.
+  static constexpr std::size_t kMovesPerInsert = 32;
 
  private:
-  static std::uint32_t Hash(std::string_view path);
-  // Slot of path, or of the empty slot where it belongs.
-  std::size_t Probe(std::string_view path, std::uint32_t hash, const TFileListViewItems& items) const;
-  void Grow(const TFileListViewItems& items);
+  // Slots of (hash << 32) | (index + 1); 0 is an empty slot. Zeroed by
+  // calloc, whose fresh pages cost nothing until written.
+  struct Table {
+    struct Free {
+      void operator()(std::uint64_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint64_t[], Free> cells;
+    std::size_t size = 0;  // a power of two, or 0
+    static Table Zeroed(std::size_t size);
+    // Slot of path, or of the empty slot where it belongs.
+    std::size_t Probe(std::string_view path, std::uint32_t hash, const TFileListViewItems& items) const;
+    void Place(std::uint64_t slot);
+  };
 
-  // (hash << 32) | (index + 1); 0 is an empty slot.
-  std::vector<std::uint64_t> slots_;
+  static std::uint32_t Hash(std::string_view path);
+  bool InOld(std::string_view path, std::uint32_t hash, const TFileListViewItems& items) const;
+  void Grow();
+  // Moves the next old slots into the table; all of them when count is 0.
+  void MoveOld(std::size_t count);
+
+  Table table_;
+  Table old_;
+  std::size_t oldNext_ = 0;  // the old table's slots below it were moved
   std::size_t count_ = 0;
 };
 

@@ -21,8 +21,10 @@
 #include "core/filefinder.h"
 #include "core/paths.h"
 #include "core/shell.h"
+#include "filelist/duplicateindex.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
+#include "tests/support/file_items.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -613,6 +615,65 @@ TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   list.RefreshItemCount();
   EXPECT_FALSE(list.IsDuplicate(added[0]));
   EXPECT_EQ(list.AddItem(added[0], false), 0);
+}
+
+// A grown table takes over the old one's slots a few per insertion: while
+// it does, every indexed path is found (in either table) and none is
+// indexed twice; a renumbering or a rebuild in between finds them all.
+TEST(DuplicateIndex, AnswersStayWhileAGrownTableTakesOverTheOldOne) {
+  TFileListViewItems items;
+  TFileListDuplicateIndex index;
+  const auto path = [](std::size_t k) { return "/d/" + std::to_string(k * 7919 % 100003) + ".txt"; };
+  const auto allFound = [&] {
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) missing += index.Contains(items[k].FullPath, items) ? 0 : 1;
+    return missing;
+  };
+  std::size_t checksWhileMoving = 0;
+  for (std::size_t k = 0; k < 13000; ++k) {
+    items.push_back(test::Entry(path(k)));
+    index.Insert(static_cast<std::uint32_t>(k), items);
+    // The same path under a second index is refused while the tables move.
+    if (index.Moving() && k % 97 == 0) {
+      items.push_back(test::Entry(path(k / 2)));
+      index.Insert(static_cast<std::uint32_t>(items.size() - 1), items);
+      EXPECT_EQ(index.Count(), k + 1);
+      items.resize(items.size() - 1);
+      EXPECT_EQ(allFound(), 0u) << "after " << k;
+      EXPECT_FALSE(index.Contains("/d/none.txt", items));
+      ++checksWhileMoving;
+    }
+  }
+  EXPECT_GT(checksWhileMoving, 3u);
+  EXPECT_EQ(index.Count(), items.size());
+
+  // Renumbered half-way through a takeover: the entries reversed.
+  while (!index.Moving()) {
+    items.push_back(test::Entry(path(items.size())));
+    index.Insert(static_cast<std::uint32_t>(items.size() - 1), items);
+  }
+  const std::size_t n = items.size();
+  std::vector<std::int32_t> newPosition(n);
+  TFileListViewItems reversed;
+  for (std::size_t k = 0; k < n; ++k) {
+    newPosition[k] = static_cast<std::int32_t>(n - 1 - k);
+    reversed.push_back(items[n - 1 - k]);
+  }
+  index.Renumber(newPosition);
+  EXPECT_FALSE(index.Moving());
+  items = std::move(reversed);
+  EXPECT_EQ(allFound(), 0u);
+  for (std::size_t k = 0; k < n; k += 101) {
+    items.push_back(test::Entry(items[k].FullPath));
+    index.Insert(static_cast<std::uint32_t>(items.size() - 1), items);
+    items.resize(items.size() - 1);
+  }
+  EXPECT_EQ(index.Count(), n);
+
+  index.Rebuild(items);
+  EXPECT_FALSE(index.Moving());
+  EXPECT_EQ(index.Count(), n);
+  EXPECT_EQ(allFound(), 0u);
 }
 
 }  // namespace
