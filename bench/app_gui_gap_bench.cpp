@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
   GapMeter meter;
-  const auto idle = [&] { return !w.PreviewPending() && w.lv_files->IsReadingOutDone(); };
+  const auto idle = [&] {
+    return !w.PreviewPending() && w.lv_files->IsReadingOutDone() && !w.lv_files->QtAdapter().RowsPending();
+  };
   const auto report = [](const char* what, Gap g) {
     std::printf("gui gap %-34s %6lld ms  (target 100, moonshot 50; from %lld ms of a %lld ms step)\n", what,
                 static_cast<long long>(g.ms), static_cast<long long>(g.atMs), static_cast<long long>(g.stepMs));

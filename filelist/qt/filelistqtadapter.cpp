@@ -1,5 +1,8 @@
 #include "filelist/qt/filelistqtadapter.h"
 
+#include <QTimer>
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -16,7 +19,7 @@ Qt::Alignment ToQt(TAlignment a) {
 
 TFileListQtAdapter::TFileListQtAdapter(TFileListModel& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), cells_(list) {
-  rows_ = list_.AnnouncedRowCount();
+  rows_ = end_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
   list_.Sink = this;
 }
@@ -101,21 +104,42 @@ void TFileListQtAdapter::rowsAboutToReset() {
 
 void TFileListQtAdapter::rowsReset() {
   if (!resetting_) return;
-  rows_ = list_.AnnouncedRowCount();
+  rows_ = end_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
   resetting_ = false;
   endResetModel();
 }
 
 void TFileListQtAdapter::rowsAppended(std::int32_t first, std::int32_t last) {
-  if (last < first || first != rows_) {
+  if (last < first || first != end_) {
     rowsAboutToReset();
     rowsReset();
     return;
   }
-  beginInsertRows(QModelIndex(), first, last);
-  rows_ = last + 1;
-  endInsertRows();
+  end_ = last + 1;
+  AnnounceRows();
+}
+
+// Qt's tree view lays out every row again at each insertion and keeps a
+// record per row; a million rows told at once held the window about 120 ms,
+// mostly in first touches of that memory. Told in steps, a turn pays for
+// one step's records and a layout pass; the pause between steps lets the
+// view lay out and paint each one in a turn of its own.
+void TFileListQtAdapter::AnnounceRows() {
+  if (resetting_) return;  // the reset's end takes every row
+  const int end = rows_ + std::min(end_ - rows_, kRowsPerTurn);
+  if (end > rows_) {
+    beginInsertRows(QModelIndex(), rows_, end - 1);
+    rows_ = end;
+    endInsertRows();
+  }
+  if (rows_ < end_ && !stepPosted_) {
+    stepPosted_ = true;
+    QTimer::singleShot(kStepPauseMs, this, [this] {
+      stepPosted_ = false;
+      AnnounceRows();
+    });
+  }
 }
 
 void TFileListQtAdapter::invalidate() {
@@ -146,6 +170,12 @@ void TFileListQtAdapter::headerChanged(std::uint32_t flags) {
 }
 
 void TFileListQtAdapter::rowsAboutToReorder() {
+  // The new places cover every row: the views take the rest at once.
+  if (RowsPending()) {
+    beginInsertRows(QModelIndex(), rows_, end_ - 1);
+    rows_ = end_;
+    endInsertRows();
+  }
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -28,6 +28,13 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
 
   TFileListCellTexts& CellTexts() { return cells_; }
 
+  // Rows the list has announced that the views are still being told of:
+  // a long appending reaches them a step per turn of the event loop.
+  bool RowsPending() const { return rows_ < end_; }
+  // Rows told to the views in one turn.
+  static constexpr int kRowsPerTurn = 65'536;
+  static constexpr int kStepPauseMs = 10;
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -47,10 +54,13 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
 
  private:
   int CountColumns() const;
+  void AnnounceRows();
 
   TFileListModel& list_;
   TFileListCellTexts cells_;
-  int rows_ = 0;     // the last announced row count
+  int rows_ = 0;     // the row count the views were told
+  int end_ = 0;      // the list's announced rows, which rows_ follows
+  bool stepPosted_ = false;
   int columns_ = 0;  // the columns as last announced
   bool resetting_ = false;
 };

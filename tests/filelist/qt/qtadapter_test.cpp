@@ -5,6 +5,7 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,63 @@ TEST_F(QtAdapter, SortMovesPersistentIndexesWithTheEntries) {
   EXPECT_EQ(reset.count(), 1);
   EXPECT_EQ(model_->rowCount(), 4);
   EXPECT_EQ(Cell(0, 0), "0");
+}
+
+// A long appending reaches the views a step per turn of the event loop, so
+// that no turn lays out a million rows; more appended meanwhile joins the
+// steps, and a reset or a sort in between takes every row at once.
+TEST_F(QtAdapter, ALongAppendingReachesTheViewsAStepPerTurn) {
+  constexpr int step = TFileListQtAdapter::kRowsPerTurn;
+  const auto addAnnounced = [&](int n) {
+    for (int i = 0; i < n; ++i) Add("f" + std::to_string(list_.GetItemCount()));
+    list_.RefreshItemCount();
+  };
+  const auto turnsUntilDone = [&] {
+    int turns = 0;
+    while (model_->RowsPending() && turns < 100) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      ++turns;
+    }
+    return turns;
+  };
+  QSignalSpy inserted(model_.get(), &QAbstractItemModel::rowsInserted);
+  addAnnounced(2 * step + 5);
+  EXPECT_EQ(model_->rowCount(), step);
+  EXPECT_TRUE(model_->RowsPending());
+  EXPECT_EQ(Cell(step - 1, 0), QString::fromStdString("f" + std::to_string(step - 1)));
+  addAnnounced(3);  // appended while the steps go on: no reset
+  EXPECT_GE(turnsUntilDone(), 1);
+  EXPECT_FALSE(model_->RowsPending());
+  ASSERT_EQ(model_->rowCount(), 2 * step + 8);
+  ASSERT_EQ(inserted.count(), 3);
+  const std::pair<int, int> steps[] = {{0, step - 1}, {step, 2 * step - 1}, {2 * step, 2 * step + 7}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(inserted[i][1].toInt(), steps[i].first);
+    EXPECT_EQ(inserted[i][2].toInt(), steps[i].second);
+  }
+  EXPECT_EQ(Cell(2 * step + 7, 0), QString::fromStdString("f" + std::to_string(2 * step + 7)));
+
+  // A filter switched on in between resets the rows: all of them are there
+  // at once, and the step still posted adds none.
+  addAnnounced(step + 1);
+  ASSERT_TRUE(model_->RowsPending());
+  SetFilterOn(list_, true);
+  EXPECT_FALSE(model_->RowsPending());
+  EXPECT_EQ(model_->rowCount(), list_.AnnouncedRowCount());
+  inserted.clear();
+  QTest::qWait(5 * TFileListQtAdapter::kStepPauseMs);
+  EXPECT_EQ(inserted.count(), 0);
+  SetFilterOn(list_, false);
+
+  // A sort in between moves rows the views had not yet been told of.
+  addAnnounced(step + 1);
+  ASSERT_TRUE(model_->RowsPending());
+  Sort(list_, flvColName, 0, false);
+  EXPECT_FALSE(model_->RowsPending());
+  ASSERT_EQ(model_->rowCount(), list_.GetItemCount());
+  EXPECT_FALSE(Cell(0, 0).isEmpty());
+  EXPECT_FALSE(Cell(list_.GetItemCount() - 1, 0).isEmpty());
+  EXPECT_EQ(turnsUntilDone(), 0);
 }
 
 // A long sort lets the loop turn while the records move: a view that
