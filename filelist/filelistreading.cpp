@@ -301,9 +301,17 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   if (requested == 0) return nothingToRead();
 
   constexpr std::size_t kBands = kCheckSumPassBounds.size() + 1;
-  if (!continueRun) checkSumResume_.fill(start);
-  std::size_t scanFrom = n;
-  for (std::size_t from : checkSumResume_) scanFrom = std::min(scanFrom, from);
+  if (!continueRun || checkSumCounted_ > n) {
+    checkSumResume_.fill(start);
+    checkSumWaiting_.fill(0);
+    checkSumCounted_ = start;
+  }
+  const auto bandOf = [](const TFileListViewItem& item) {
+    const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
+    std::size_t band = 0;
+    while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
+    return band;
+  };
 
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
@@ -326,25 +334,47 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   };
   // Without threads everything is read here at once.
   const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
-  // One scan finds what waits and, per size class, the first entries of the
-  // pass. A run's later passes look on after what its passes took in each
-  // class, so an entry that cannot be read is not taken twice in a run and
-  // the scans of a long run add up to about one.
-  std::array<std::vector<std::size_t>, kBands> picked;
-  std::size_t newSlots = 0, waiting = 0;
-  for (std::size_t i = scanFrom; i < n; ++i) {
+  // What waits is counted once per run: the whole tail at its start, the
+  // entries appended since at each later pass. A pass then looks, per size
+  // class, on from what the run's passes took there and only for as many
+  // as it takes, so an entry that cannot be read is not taken twice in a
+  // run and a long run's passes do not each scan the list to its end.
+  std::size_t newSlots = 0;
+  for (std::size_t i = checkSumCounted_; i < n; ++i) {
     const TFileListViewItem& item = list_.Items()[i];
-    const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
-    std::size_t band = 0;
-    while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
-    if (i < checkSumResume_[band]) continue;
     bool anyKnown = false;
     if (needOf(item, anyKnown) == 0) continue;
-    ++waiting;
+    ++checkSumWaiting_[bandOf(item)];
     newSlots += !hasSlot(item);
-    if (picked[band].size() < limit) picked[band].push_back(i);
   }
-  // The blocks for the slots of the whole run at once.
+  checkSumCounted_ = n;
+  // Smallest files first.
+  std::array<std::size_t, kBands> want{};
+  for (std::size_t band = 0, room = limit; band < kBands; ++band) {
+    want[band] = std::min(room, checkSumWaiting_[band]);
+    room -= want[band];
+  }
+  std::size_t scanFrom = n;
+  for (std::size_t band = 0; band < kBands; ++band)
+    if (want[band] > 0) scanFrom = std::min(scanFrom, checkSumResume_[band]);
+  std::array<std::vector<std::size_t>, kBands> picked;
+  std::size_t missing = 0;
+  for (std::size_t band = 0; band < kBands; ++band) missing += want[band];
+  for (std::size_t i = scanFrom; i < n && missing > 0; ++i) {
+    const TFileListViewItem& item = list_.Items()[i];
+    const std::size_t band = bandOf(item);
+    if (i < checkSumResume_[band] || picked[band].size() >= want[band]) continue;
+    bool anyKnown = false;
+    if (needOf(item, anyKnown) == 0) continue;
+    picked[band].push_back(i);
+    --missing;
+  }
+  // A class that came up short had entries read some other way since.
+  for (std::size_t band = 0; band < kBands; ++band)
+    if (picked[band].size() < want[band]) checkSumWaiting_[band] = picked[band].size();
+  std::size_t waiting = 0;
+  for (std::size_t w : checkSumWaiting_) waiting += w;
+  // The blocks for the slots of the run's entries at once.
   list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
   pass.WorkList.reserve(std::min(waiting, limit));
   // A pass continuing a run counts on from the run's earlier passes.
@@ -369,6 +399,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
                           *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
                     : nullptr});
       checkSumResume_[band] = i + 1;
+      --checkSumWaiting_[band];
     }
   }
   checkSumResumePlaces_ = list_.Entries().PlaceEpoch();

@@ -129,6 +129,10 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // entry changed place (the list's place epoch).
   std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumResume_{};
   std::uint64_t checkSumResumePlaces_ = 0;
+  // Per size class, the entries of the run still waiting after its resume
+  // place, counted once each: the entries before checkSumCounted_ are.
+  std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumWaiting_{};
+  std::size_t checkSumCounted_ = 0;
 };
 
 }  // namespace qb

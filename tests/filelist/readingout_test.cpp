@@ -480,6 +480,46 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
   expectAll(5, 7003);
 }
 
+// What a run has left is counted once: entries appended while it goes on
+// (a folder search adds before it finishes) join its later passes and its
+// total, and entries whose sums came some other way are not waited for.
+TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
+  test::TempDir dir;
+  const auto make = [&](int i) {
+    const std::string f = dir.file("a" + std::to_string(i) + (i % 4 ? "" : " big"));
+    test::WriteFile(f, std::string(i % 4 ? 20 + i : 100000 + i, char('a' + i % 26)));
+    return f;
+  };
+  control_->CheckSumPassEntries = 3;
+  list_.ReadOutCheckSums = true;
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  std::vector<std::pair<std::int32_t, std::int32_t>> status;
+  control_->OnReadingOutStatus = [&](std::int32_t current, std::int32_t count,
+                                     const TFileListViewReadingOutStatusInfoArray&) {
+    status.push_back({current, count});
+  };
+  for (int i = 0; i < 12; ++i) list_.AddItem(make(i), false);
+  list_.FinishAdding();
+  bool appended = false;
+  ASSERT_TRUE(PumpUntilDone([&] {
+    if (appended || status.empty() || status.back().first == 0) return;
+    appended = true;
+    for (int i = 12; i < 19; ++i) list_.AddItem(make(i), false);
+    // Two waiting entries get their sums elsewhere.
+    for (std::int32_t i : {10, 11}) {
+      const std::int32_t slot = list_.Entries().SetInfo(i, TFileListViewCheckSumInfo());
+      list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)->at(0) = "given";
+    }
+  }));
+  ASSERT_TRUE(appended);
+  for (std::size_t i = 0; i < list_.Items().size(); ++i) {
+    SCOPED_TRACE(list_.Items()[i].FullPath);
+    EXPECT_EQ(SumsOf(i)[0], i == 10 || i == 11 ? "given" : GetFileHash(list_.Items()[i].FullPath, 5003));
+  }
+  EXPECT_EQ(status.back().second, status.back().first) << "the run's total ends where its count does";
+  EXPECT_GE(status.back().second, 17);
+}
+
 // A sort lets the loop turn while its records move: a hand-over that
 // arrives then waits until they are in place, and is not lost.
 TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
