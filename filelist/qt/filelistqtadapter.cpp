@@ -143,6 +143,9 @@ void TFileListQtAdapter::AnnounceRows() {
 }
 
 void TFileListQtAdapter::invalidate() {
+  // The next step's layout repaints every row in view; asked now, a view
+  // would lay out all its rows to find the ones in view.
+  if (RowsPending()) return;
   if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 

@@ -102,6 +102,10 @@ TEST_F(QtAdapter, ALongAppendingReachesTheViewsAStepPerTurn) {
   EXPECT_TRUE(model_->RowsPending());
   EXPECT_EQ(Cell(step - 1, 0), QString::fromStdString("f" + std::to_string(step - 1)));
   addAnnounced(3);  // appended while the steps go on: no reset
+  // Changed texts wait for the steps, whose layouts repaint every row.
+  QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
+  model_->invalidate();
+  EXPECT_EQ(changed.count(), 0);
   EXPECT_GE(turnsUntilDone(), 1);
   EXPECT_FALSE(model_->RowsPending());
   ASSERT_EQ(model_->rowCount(), 2 * step + 8);
@@ -112,6 +116,8 @@ TEST_F(QtAdapter, ALongAppendingReachesTheViewsAStepPerTurn) {
     EXPECT_EQ(inserted[i][2].toInt(), steps[i].second);
   }
   EXPECT_EQ(Cell(2 * step + 7, 0), QString::fromStdString("f" + std::to_string(2 * step + 7)));
+  model_->invalidate();
+  EXPECT_EQ(changed.count(), 1);
 
   // A filter switched on in between resets the rows: all of them are there
   // at once, and the step still posted adds none.
