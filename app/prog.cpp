@@ -101,9 +101,12 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
   return d;
 }
 
+// Every window sends each size to the X server as it is made, decoded and
+// converted; the sizes stop at 128, as Qt's own for a scalable icon do. The
+// desktop entry's icon (hicolor, up to 256 and scalable) serves launchers.
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+  for (int size : {16, 22, 24, 32, 48, 64, 128})
     icon.addFile(QStringLiteral(":/res/quillbox-%1.png").arg(size), QSize(size, size));
   return icon;
 }

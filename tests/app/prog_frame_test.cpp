@@ -501,11 +501,13 @@ TEST_F(ProgFrame, CommandLinePathsAreAbsolute) {
 // ---- 8. The icon -----------------------------------------------------------------------------
 
 // The window, its dialogs and the progress window show the program's own
-// icon in every size the desktop asks for.
+// icon in every size the desktop asks of a window; larger ones (256 and
+// the scalable one) come from the desktop entry's icon theme.
 TEST_F(ProgFrame, EveryWindowHasTheProgramsIcon) {
   Tprog w;
   const QList<QSize> sizes = w.windowIcon().availableSizes();
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+  EXPECT_FALSE(sizes.contains(QSize(256, 256))) << "every window sends every size to the X server";
+  for (int size : {16, 22, 24, 32, 48, 64, 128}) {
     SCOPED_TRACE(size);
     EXPECT_TRUE(sizes.contains(QSize(size, size)));
     const QImage picture = w.windowIcon().pixmap(size, size).toImage();
