@@ -109,9 +109,10 @@ void Tprog::ApplyMemoFont(std::int32_t format) {
     setting = PreviewFont(format);
   else if (SP)
     setting = GetPreviewFont(SP->SettingsObj(), format);
-  std::string defaultName;
-  int defaultSize = 0;
-  GetMonospaceFont(la_files_desc, defaultName, defaultSize);
+  // The monospace default found at the start, found again only before it.
+  if (monoFontName_.empty()) GetMonospaceFont(la_files_desc, monoFontName_, monoFontSize_);
+  const std::string& defaultName = monoFontName_;
+  const int defaultSize = monoFontSize_;
   QFont font = memo_preview->font();
   if (setting.Valid && !setting.Name.empty() && setting.Name != kNoValueMarker)
     font.setFamily(ToQString(setting.Name));

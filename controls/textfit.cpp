@@ -87,10 +87,22 @@ int GetTextWidthForFontSize(const QFont& font, std::string_view text) {
 
 int GetFontSizeForHeight(const std::string& fontName, int pixelHeight) {
   QFont font(QString::fromStdString(fontName));
-  for (int size = 1; size < kMaxFontSizePt; ++size) {
+  const auto heightAt = [&](int size) {
     font.setPointSize(size);
-    if (QFontMetrics(font, MeasuringDevice()).height() >= pixelHeight) return size;
+    return QFontMetrics(font, MeasuringDevice()).height();
+  };
+  // Heights grow with the size, nearly in proportion: a guess from one
+  // large size and a step or two from there, where trying every size from
+  // 1 loaded a font for each (a start paid a few milliseconds for it).
+  constexpr int kProbe = 100;
+  const int probe = heightAt(kProbe);
+  int size = probe > 0 ? std::clamp(pixelHeight * kProbe / probe, 1, kMaxFontSizePt - 1) : 1;
+  if (heightAt(size) >= pixelHeight) {
+    while (size > 1 && heightAt(size - 1) >= pixelHeight) --size;
+    return size;
   }
+  while (++size < kMaxFontSizePt)
+    if (heightAt(size) >= pixelHeight) return size;
   return kMaxFontSizePt;
 }
 

@@ -17,21 +17,24 @@ namespace {
 
 class FontFunctionsTest : public test::GuiTest {
  protected:
-  static int HeightAt(int size) {
+  static int HeightAt(int size, const char* family = "DejaVu Sans") {
     QImage img(1, 1, QImage::Format_RGB32);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(QString::fromLatin1(family));
     f.setPointSize(size);
     return QFontMetrics(f, &img).height();
   }
 };
 
 TEST_F(FontFunctionsTest, FontSizeIsTheSmallestReachingTheHeight) {
-  for (int target : {HeightAt(12), HeightAt(12) - 1, HeightAt(20) + 1}) {
-    const int size = GetFontSizeForHeight("DejaVu Sans", target);
-    EXPECT_GE(HeightAt(size), target);
-    EXPECT_LT(HeightAt(size - 1), target) << "size " << size << " for " << target << " px";
+  for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"}) {
+    for (int target : {HeightAt(12, family), HeightAt(12, family) - 1, HeightAt(20, family) + 1,
+                       HeightAt(7, family), HeightAt(150, family) + 1, HeightAt(400, family)}) {
+      const int size = GetFontSizeForHeight(family, target);
+      EXPECT_GE(HeightAt(size, family), target) << family;
+      EXPECT_LT(HeightAt(size - 1, family), target) << family << ": size " << size << " for " << target << " px";
+    }
   }
   EXPECT_EQ(GetFontSizeForHeight("DejaVu Sans", 1), 1);
   EXPECT_EQ(GetFontSizeForHeight("DejaVu Sans", -5), 1);
