@@ -130,6 +130,18 @@ class Reading : public ::testing::Test {
     return list_.Entries().Infos<TFileListViewCheckSumInfo>().at(
         static_cast<std::size_t>(list_.Items().at(item).CheckSumInfoIndex()));
   }
+  // The MD5 column shown and read in passes of passEntries; the status
+  // reports (current, count) are kept.
+  std::vector<std::pair<std::int32_t, std::int32_t>>& ReadMd5InPassesOf(std::size_t passEntries) {
+    control_->CheckSumPassEntries = passEntries;
+    list_.ReadOutCheckSums = true;
+    list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+    control_->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
+                                          const TFileListViewReadingOutStatusInfoArray&) {
+      status_.push_back({current, count});
+    };
+    return status_;
+  }
   void RemoveFrom(std::size_t first) {
     for (std::size_t i = first; i < list_.Items().size(); ++i) list_.RemovedPaths.push_back(list_.Items()[i].FullPath);
     list_.Entries().RemoveIf(
@@ -144,6 +156,7 @@ class Reading : public ::testing::Test {
   Snapshots sink_;
   std::unique_ptr<TFileListReadingOut> control_;
   std::vector<TIntArray> addingDone_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> status_;
   int readingDone_ = 0;
   std::mutex m_;
   std::condition_variable cv_;
@@ -396,14 +409,7 @@ TEST_F(Reading, ThreadedLongChecksumRunIsReadInShortPassesCountedAsOne) {
     files.push_back(dir.file("s" + std::to_string(100 + 37 * i)));
     test::WriteFile(files.back(), std::string(static_cast<std::size_t>(100 + 37 * i), char('a' + i % 26)));
   }
-  control_->CheckSumPassEntries = 5;
-  list_.ReadOutCheckSums = true;
-  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
-  std::vector<std::pair<std::int32_t, std::int32_t>> status;
-  control_->OnReadingOutStatus = [&](std::int32_t current, std::int32_t count,
-                                     const TFileListViewReadingOutStatusInfoArray&) {
-    status.push_back({current, count});
-  };
+  auto& status = ReadMd5InPassesOf(5);
   std::vector<std::size_t> slots;
   sink_.onInvalidate = [&] { slots.push_back(list_.Entries().Infos<TFileListViewCheckSumInfo>().size()); };
   for (const auto& f : files) list_.AddItem(f, false);
@@ -490,14 +496,7 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
     test::WriteFile(f, std::string(i % 4 ? 20 + i : 100000 + i, char('a' + i % 26)));
     return f;
   };
-  control_->CheckSumPassEntries = 3;
-  list_.ReadOutCheckSums = true;
-  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
-  std::vector<std::pair<std::int32_t, std::int32_t>> status;
-  control_->OnReadingOutStatus = [&](std::int32_t current, std::int32_t count,
-                                     const TFileListViewReadingOutStatusInfoArray&) {
-    status.push_back({current, count});
-  };
+  auto& status = ReadMd5InPassesOf(3);
   for (int i = 0; i < 12; ++i) list_.AddItem(make(i), false);
   list_.FinishAdding();
   bool appended = false;
