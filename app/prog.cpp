@@ -57,6 +57,7 @@
 #include "framework/qt/settings_container_panel.h"
 #include "framework/qt/settings_widget_bridge.h"
 #include "framework/qt/settings_window.h"
+#include "framework/qt/splash_screen.h"
 #include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
 #include "filelist/filelistreading.h"
@@ -121,9 +122,7 @@ Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
   // it went to the X server twice. The handle, made early, holds an empty
   // icon until then; the widget's is the application's.
   setAttribute(Qt::WA_NativeWindow);
-  QPixmap noIcon(1, 1);
-  noIcon.fill(Qt::transparent);
-  windowHandle()->setIcon(QIcon(noIcon));
+  windowHandle()->setIcon(NoWindowIcon());
   setObjectName("prog");
   setWindowTitle("prog");
   setMinimumSize(750, 500);

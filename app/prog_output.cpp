@@ -109,7 +109,8 @@ void Tprog::ApplyMemoFont(std::int32_t format) {
     setting = PreviewFont(format);
   else if (SP)
     setting = GetPreviewFont(SP->SettingsObj(), format);
-  // The monospace default found at the start, found again only before it.
+  // The monospace default, found once (at the start, or here when asked
+  // before it).
   if (monoFontName_.empty()) GetMonospaceFont(la_files_desc, monoFontName_, monoFontSize_);
   const std::string& defaultName = monoFontName_;
   const int defaultSize = monoFontSize_;

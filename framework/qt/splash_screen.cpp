@@ -13,19 +13,22 @@ namespace {
 QPointer<TSplashScreen> gSplash;
 }
 
+QIcon NoWindowIcon() {
+  QPixmap none(1, 1);
+  none.fill(Qt::transparent);
+  return QIcon(none);
+}
+
 TSplashScreen::TSplashScreen(const QPixmap& picture, int durationMs)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("splashscreen");
-  // No title bar or taskbar entry shows it: the program's icon in all its
-  // sizes (a third of a megabyte sent to the X server) stays unsent. A
-  // window is made with its window handle's icon, the application's when
-  // that has none, and only a native widget has that handle before it is
-  // made.
+  // No title bar or taskbar entry shows it, so the program's icon stays
+  // unsent. A window is made with its window handle's icon, the
+  // application's when that has none, and only a native widget has that
+  // handle before it is made.
   setAttribute(Qt::WA_NativeWindow);
-  QPixmap noIcon(1, 1);
-  noIcon.fill(Qt::transparent);
-  setWindowIcon(QIcon(noIcon));
+  setWindowIcon(NoWindowIcon());
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);

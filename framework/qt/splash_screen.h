@@ -2,6 +2,7 @@
 // screen that closes itself after a given time or on a click. One at most.
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +26,10 @@ class TSplashScreen : public QWidget {
   QTimer timer_;
   int ticks_ = 0;
 };
+
+// A 1x1 transparent icon: a window given it sends the X server nothing of
+// the program's icon (every size of it, about 100 KB).
+QIcon NoWindowIcon();
 
 // Shows the splash window, creating it when there is none; a call while one
 // is open only shows it again (its timer goes on). A null picture shows
