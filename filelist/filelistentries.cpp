@@ -57,7 +57,8 @@ void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>&
 }
 
 bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
-                               const std::function<void(std::size_t moved)>& step) {
+                               const std::function<void(std::size_t moved)>& step,
+                               std::vector<std::int32_t>* newPositionOut) {
   const std::size_t n = items_.size();
   if (order.size() != n) return false;
   std::vector<std::int32_t> newPosition(n, -1);
@@ -116,6 +117,7 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
   if (step) step(moved);
   duplicates_.Renumber(newPosition);
   ++placeEpoch_;
+  if (newPositionOut) *newPositionOut = std::move(newPosition);
   return true;
 }
 

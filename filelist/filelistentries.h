@@ -90,8 +90,10 @@ class TFileListEntries {
   // thousand moves with the count so far, so that a long list's reorder
   // can let the window's loop turn; until Reorder returns the entries are
   // in no order (Moving()), and nothing may read or change them.
+  // newPosition, when given, receives each entry's new index by old index.
   bool Reorder(const std::vector<std::int32_t>& order,
-               const std::function<void(std::size_t moved)>& step = nullptr);
+               const std::function<void(std::size_t moved)>& step = nullptr,
+               std::vector<std::int32_t>* newPosition = nullptr);
   bool Moving() const { return moving_; }
   // Removes the entries for which remove(index, item) holds; the others
   // keep their order.

@@ -384,7 +384,6 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   // Smallest files first, in list order within a class.
   for (std::size_t band = 0; band < kBands; ++band) {
     for (std::size_t i : picked[band]) {
-      if (pass.WorkList.size() >= limit) break;
       const TFileListViewItem& item = list_.Items()[i];
       bool anyKnown = false;
       const std::uint8_t need = needOf(item, anyKnown);

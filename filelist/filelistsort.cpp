@@ -126,35 +126,22 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   auto unchanged = [&] { return list.Items().size() == count && list.Entries().Epoch() == epoch && !list.CommandsRefused(); };
   TFileListSortKeys keys;
   if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) return;
-  // The order, where each entry goes, and the keys' freeing: only the keys
-  // are read there, never the list, so a long sort does it off the
-  // window's thread.
-  struct TSorted {
-    std::vector<std::int32_t> order, newPosition;
-  };
-  auto sortKeys = [descending](TFileListSortKeys k) {
-    TSorted s;
-    s.order = SortedOrder(k, descending);
-    k = TFileListSortKeys();
-    s.newPosition.resize(s.order.size());
-    for (std::size_t i = 0; i < s.order.size(); ++i)
-      s.newPosition[static_cast<std::size_t>(s.order[i])] = static_cast<std::int32_t>(i);
-    return s;
-  };
-  TSorted sorted;
+  // The order and the keys' freeing: only the keys are read there, never
+  // the list, so a long sort does it off the window's thread.
+  auto sortKeys = [descending](TFileListSortKeys k) { return SortedOrder(k, descending); };
+  std::vector<std::int32_t> order;
   if (progress) {
     auto future = std::async(std::launch::async, sortKeys, std::move(keys));
     bool stop = false;
     while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
       if (!stop && !progress(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count))) stop = true;
-    sorted = future.get();
+    order = future.get();
     if (stop || !unchanged()) return;
   } else {
-    sorted = sortKeys(std::move(keys));
+    order = sortKeys(std::move(keys));
   }
-  const std::vector<std::int32_t>& order = sorted.order;
-  const std::vector<std::int32_t>& newPosition = sorted.newPosition;
   const auto n = static_cast<std::int32_t>(order.size());
+  std::vector<std::int32_t> newPosition;  // by old index, from the reorder
   // The window's loop turns while the records move (a million take longer
   // than a turn may wait): the view and the reader hand-overs leave the
   // entries alone until they are in place, and a Cancel now comes too late.
@@ -162,7 +149,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     std::function<void(std::size_t)> step;
     if (progress)
       step = [&](std::size_t moved) { progress(static_cast<std::int64_t>(count + moved), 2 * static_cast<std::int64_t>(count)); };
-    list.Entries().Reorder(order, step);
+    list.Entries().Reorder(order, step, &newPosition);
   };
 
   // The rows are the same set after the sort only when every row the view
@@ -181,6 +168,11 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   } else {
     if (list.Sink) list.Sink->rowsAboutToReorder();
     permute();
+    // A refused order moved nothing.
+    if (newPosition.size() != order.size()) {
+      newPosition.resize(order.size());
+      std::iota(newPosition.begin(), newPosition.end(), 0);
+    }
     std::vector<std::int32_t> oldRowToNewRow(static_cast<std::size_t>(rows), -1);
     if (list.FilterOn) {
       ComputeFilteredIndexes(list);

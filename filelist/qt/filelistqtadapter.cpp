@@ -127,12 +127,7 @@ void TFileListQtAdapter::rowsAppended(std::int32_t first, std::int32_t last) {
 // view lay out and paint each one in a turn of its own.
 void TFileListQtAdapter::AnnounceRows() {
   if (resetting_) return;  // the reset's end takes every row
-  const int end = rows_ + std::min(end_ - rows_, kRowsPerTurn);
-  if (end > rows_) {
-    beginInsertRows(QModelIndex(), rows_, end - 1);
-    rows_ = end;
-    endInsertRows();
-  }
+  InsertRowsUpTo(rows_ + std::min(end_ - rows_, kRowsPerTurn));
   if (rows_ < end_ && !stepPosted_) {
     stepPosted_ = true;
     QTimer::singleShot(kStepPauseMs, this, [this] {
@@ -140,6 +135,13 @@ void TFileListQtAdapter::AnnounceRows() {
       AnnounceRows();
     });
   }
+}
+
+void TFileListQtAdapter::InsertRowsUpTo(int end) {
+  if (end <= rows_) return;
+  beginInsertRows(QModelIndex(), rows_, end - 1);
+  rows_ = end;
+  endInsertRows();
 }
 
 void TFileListQtAdapter::invalidate() {
@@ -174,11 +176,7 @@ void TFileListQtAdapter::headerChanged(std::uint32_t flags) {
 
 void TFileListQtAdapter::rowsAboutToReorder() {
   // The new places cover every row: the views take the rest at once.
-  if (RowsPending()) {
-    beginInsertRows(QModelIndex(), rows_, end_ - 1);
-    rows_ = end_;
-    endInsertRows();
-  }
+  InsertRowsUpTo(end_);
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

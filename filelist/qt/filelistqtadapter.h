@@ -55,6 +55,7 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
  private:
   int CountColumns() const;
   void AnnounceRows();
+  void InsertRowsUpTo(int end);
 
   TFileListModel& list_;
   TFileListCellTexts cells_;
