@@ -217,6 +217,25 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
   view_->viewport()->removeEventFilter(&painted);
 }
 
+// A long adding reaches the view in steps; once they are done the keys
+// reach every entry: Ctrl+End goes to the last, Ctrl+A selects them all.
+TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
+  const int n = TFileListQtAdapter::kRowsPerTurn + 4464;
+  for (int i = 0; i < n; ++i) List().Entries().Append(Entry("/x/f" + std::to_string(i)));
+  List().RefreshItemCount();
+  EXPECT_EQ(view_->model()->rowCount(), TFileListQtAdapter::kRowsPerTurn);
+  QTRY_VERIFY(!view_->QtAdapter().RowsPending());
+  ASSERT_EQ(view_->model()->rowCount(), n);
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
+  ASSERT_EQ(view_->currentIndex().row(), 0);
+  QTest::keyClick(view_.get(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(view_->currentIndex().row(), n - 1);
+  EXPECT_EQ(view_->currentIndex().data().toString(), QString("f%1").arg(n - 1));
+  EXPECT_TRUE(view_->viewport()->rect().intersects(view_->visualRect(view_->currentIndex())));
+  QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(view_->SelectedRowCount(), n);
+}
+
 TEST_F(FileListViewTest, KeyTable) {
   struct Case {
     Qt::KeyboardModifiers mods;
