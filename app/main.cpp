@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStyle>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -7,6 +8,7 @@
 
 #include "app/prog.h"
 #include "app/version.h"
+#include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
 #include "texts/program_texts.h"
 
@@ -32,6 +34,8 @@ int main(int argc, char* argv[]) {
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillbox");
+  // Before the first window: the menu bar asks the style for its arrow.
+  QApplication::setStyle(new qb::TProgramStyle(QApplication::style()->name()));
   // The desktop entry's name: window managers find the icon through it.
   QGuiApplication::setDesktopFileName("halvcrest-quillbox");
   QGuiApplication::setWindowIcon(qb::ProgramIcon());

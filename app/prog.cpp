@@ -52,6 +52,7 @@
 #include "core/textfile.h"
 #include "filelist/exporttable.h"
 #include "framework/orl_prog_obj.h"
+#include "framework/qt/packed_picture.h"
 #include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/qt/save_file_dialog.h"
 #include "framework/qt/settings_container_panel.h"
@@ -102,13 +103,13 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
   return d;
 }
 
-// Every window sends each size to the X server as it is made, decoded and
-// converted; the sizes stop at 128, as Qt's own for a scalable icon do. The
-// desktop entry's icon (hicolor, up to 256 and scalable) serves launchers.
+// Every window sends each size to the X server as it is made, converted;
+// the sizes stop at 128, as Qt's own for a scalable icon do. The desktop
+// entry's icon (hicolor, up to 256 and scalable) serves launchers.
 QIcon ProgramIcon() {
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128})
-    icon.addFile(QStringLiteral(":/res/quillbox-%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(QPixmap::fromImage(ReadPackedPicture(QStringLiteral(":/res/quillbox-%1.argb").arg(size))));
   return icon;
 }
 
@@ -165,10 +166,10 @@ void Tprog::ConfigureProgramObject() {
   if (CommandLineHook) SP->CommandLineParamsHook = CommandLineHook;
   SPWindow = new TProgObjMainWindow(SP, this);
   SP->SplashScreenAutoShow = SplashAtStart;
-  SPWindow->ImgSplashScreenEN = TLazyPicture::FromFile(":/res/splash_en.png");
-  SPWindow->ImgSplashScreenDE = TLazyPicture::FromFile(":/res/splash_de.png");
-  SPWindow->ImgHeaderEN = TLazyPicture::FromFile(":/res/header_en.png");
-  SPWindow->ImgHeaderDE = TLazyPicture::FromFile(":/res/header_de.png");
+  SPWindow->ImgSplashScreenEN = TLazyPicture::FromFile(":/res/splash_en.argb");
+  SPWindow->ImgSplashScreenDE = TLazyPicture::FromFile(":/res/splash_de.argb");
+  SPWindow->ImgHeaderEN = TLazyPicture::FromFile(":/res/header_en.argb");
+  SPWindow->ImgHeaderDE = TLazyPicture::FromFile(":/res/header_de.argb");
   bridge_ = std::make_unique<TSettingsQtBridge>();
   SP->SettingsObj().WidgetBridge = bridge_.get();
   SP->BuildSettingsContainersHook = [this] { SC->BuildControls(); };

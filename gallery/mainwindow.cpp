@@ -12,6 +12,7 @@
 #include "app/storageformats.h"
 #include "app/version.h"
 #include "framework/qt/info_dialog.h"
+#include "framework/qt/packed_picture.h"
 #include "framework/qt/splash_screen.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/settings_declarer.h"
@@ -61,7 +62,8 @@ void AddMainWindow(Gallery& g) {
   // the German shot, English otherwise).
   g.Add("program-splash", {480, 270}, [](int language) {
     return std::make_unique<TSplashScreen>(
-        QPixmap(language == kLangDE ? ":/res/splash_de.png" : ":/res/splash_en.png"), 60000);
+        QPixmap::fromImage(ReadPackedPicture(language == kLangDE ? ":/res/splash_de.argb" : ":/res/splash_en.argb")),
+        60000);
   });
   g.Add("program-infodialog", {730, 600}, [](int language) {
     InstallProgramTexts();
@@ -70,7 +72,7 @@ void AddMainWindow(Gallery& g) {
     dlg.SetProgInfo("QB", "2009", QuillboxBuildDate().substr(0, 4), QuillboxVersionText(), "");
     dlg.SetHelpTexts({ProgTextID(174), ProgTextID(175), ProgTextID(176)});
     dlg.OnFetchHeaderImage = [](std::int32_t l) {
-      return QPixmap(l == kLangDE ? ":/res/header_de.png" : ":/res/header_en.png");
+      return QPixmap::fromImage(ReadPackedPicture(l == kLangDE ? ":/res/header_de.argb" : ":/res/header_en.argb"));
     };
     dlg.ShowDialog(5000);
     return std::unique_ptr<QWidget>(dlg.TakeWindow());

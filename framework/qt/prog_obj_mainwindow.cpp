@@ -17,6 +17,7 @@
 #include "framework/qt/settings_widget_bridge.h"
 #include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
+#include "framework/qt/packed_picture.h"
 #include "framework/qt/splash_screen.h"
 #include "texts/qt/flip_control.h"
 
@@ -36,7 +37,8 @@ TLazyPicture TLazyPicture::FromFile(const QString& path) {
 
 const QPixmap& TLazyPicture::Picture() {
   if (!path_.isEmpty()) {
-    picture_.load(path_);
+    picture_ = path_.endsWith(QLatin1String(".argb")) ? QPixmap::fromImage(ReadPackedPicture(path_))
+                                                      : QPixmap(path_);
     path_.clear();
   }
   return picture_;

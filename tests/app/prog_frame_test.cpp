@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -278,9 +280,15 @@ TEST_F(ProgFrame, AutoSaveThatFailsIsSaidAtExit) {
 
 // ---- 3. Splash screen and header ------------------------------------------------------
 
+// A picture as committed under app/res/; the program reads the build's
+// packing of it.
+QPixmap CommittedPicture(const QString& name) {
+  return QPixmap(QStringLiteral(QB_SOURCE_DIR "/app/res/%1.png").arg(name));
+}
+
 bool SamePicture(const QPixmap& a, const QPixmap& b) {
-  return !a.isNull() && a.toImage().convertToFormat(QImage::Format_RGB32) ==
-                            b.toImage().convertToFormat(QImage::Format_RGB32);
+  return !a.isNull() && !b.isNull() &&
+         a.toImage().convertToFormat(QImage::Format_RGB32) == b.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The splash shows the language's own picture at start, closes on a click
@@ -294,7 +302,7 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
     EXPECT_TRUE(splash->isVisible());
     auto* image = splash->findChild<QLabel*>("splashimage");
     ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(SamePicture(image->pixmap(), QPixmap(":/res/splash_en.png")));
+    EXPECT_TRUE(SamePicture(image->pixmap(), CommittedPicture(QStringLiteral("splash_en"))));
     EXPECT_EQ(splash->size(), QSize(480, 270));
     QTest::mouseClick(splash, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1000));
@@ -305,7 +313,7 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
   TSplashScreen* splash = CurrentSplashScreen();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(SamePicture(splash->findChild<QLabel*>("splashimage")->pixmap(),
-                          QPixmap(":/res/splash_de.png")));
+                          CommittedPicture(QStringLiteral("splash_de"))));
   EXPECT_FALSE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1500));
   EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 3000));
 }
@@ -325,8 +333,7 @@ TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
     auto* header = info->findChild<QLabel*>("headerimg");
     ASSERT_NE(header, nullptr);
     EXPECT_FALSE(header->isHidden());
-    EXPECT_TRUE(SamePicture(header->pixmap(), QPixmap(language == kLangDE ? ":/res/header_de.png"
-                                                                          : ":/res/header_en.png")));
+    EXPECT_TRUE(SamePicture(header->pixmap(), CommittedPicture(QLatin1String(language == kLangDE ? "header_de" : "header_en"))));
     EXPECT_EQ(header->height(), 85);
     info->close();
     QTest::qWait(1);
@@ -498,6 +505,33 @@ TEST_F(ProgFrame, CommandLinePathsAreAbsolute) {
   }
 }
 
+// The start shows the splash and gives every window the icon without
+// reading a picture through Qt's image plugins: the first such read loads
+// every plugin (and libjpeg) to ask which one reads it.
+TEST_F(ProgFrame, StartLoadsNoImagePlugin) {
+  test::TempDir home;
+  ASSERT_EQ(::mkdir(home.file("runtime").c_str(), 0700), 0);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString h = QString::fromStdString(home.path());
+  env.insert(QStringLiteral("HOME"), h);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/config"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/cache"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/runtime"));
+  env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+  // Ends the program at its first paint.
+  env.insert(QStringLiteral("QB_BENCH_FIRST_PAINT"), QStringLiteral("1"));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(QB_PROGRAM), {});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains(QLatin1String("startup "))) << "no first paint";
+  EXPECT_TRUE(log.contains(QLatin1String("/platforms"))) << "no plugin log";
+  EXPECT_FALSE(log.contains(QLatin1String("imageformats"))) << log.toStdString();
+}
+
 // ---- 8. The icon -----------------------------------------------------------------------------
 
 // The window, its dialogs and the progress window show the program's own
@@ -511,7 +545,8 @@ TEST_F(ProgFrame, EveryWindowHasTheProgramsIcon) {
     SCOPED_TRACE(size);
     EXPECT_TRUE(sizes.contains(QSize(size, size)));
     const QImage picture = w.windowIcon().pixmap(size, size).toImage();
-    EXPECT_EQ(picture, QImage(QStringLiteral(":/res/quillbox-%1.png").arg(size))
+    EXPECT_EQ(picture, CommittedPicture(QStringLiteral("quillbox-%1").arg(size))
+                           .toImage()
                            .convertToFormat(picture.format()));
   }
   EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), w.windowIcon().cacheKey());

@@ -1,0 +1,75 @@
+#include "framework/qt/program_style.h"
+
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOption>
+
+namespace qb {
+
+namespace {
+
+// An icon the base style makes on first use, with the reading direction
+// of the moment it was asked for.
+class TDeferredStandardIcon : public QIconEngine {
+ public:
+  TDeferredStandardIcon(QStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
+      : style_(style), which_(which), direction_(direction) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  // Asked when a button lays out: answered without reading the picture.
+  bool isNull() override { return made_ ? icon_.isNull() : style_.isNull(); }
+  QString key() const override { return QStringLiteral("qb.deferredstandardicon"); }
+  QIconEngine* clone() const override { return new TDeferredStandardIcon(*this); }
+
+ private:
+  QIcon& Icon() {
+    if (!made_) {
+      made_ = true;
+      if (style_) {
+        QStyleOption option;
+        option.direction = direction_;
+        icon_ = style_->standardIcon(which_, &option);
+      }
+    }
+    return icon_;
+  }
+
+  QPointer<QStyle> style_;
+  QStyle::StandardPixmap which_;
+  Qt::LayoutDirection direction_;
+  bool made_ = false;
+  QIcon icon_;
+};
+
+}  // namespace
+
+TProgramStyle::TProgramStyle(const QString& key) : QProxyStyle(key) {}
+
+QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                  const QWidget* widget) const {
+  if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton) {
+    // The base style reads the direction from the option, else from the
+    // application, when asked.
+    const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
+    return QIcon(new TDeferredStandardIcon(baseStyle(), standardIcon, direction));
+  }
+  return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+}  // namespace qb

@@ -1,0 +1,21 @@
+// The program's style: the desktop's (or the one given with -style), with
+// the overflow arrows of menu and tool bars read when first drawn.
+// QMenuBar asks for its arrow in its constructor, and reading that picture
+// asks every image plugin whether it reads it, which loads all of them
+// (and libjpeg) during the start; the arrow shows only when the menus do
+// not fit.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace qb {
+
+class TProgramStyle : public QProxyStyle {
+ public:
+  // key: a style's name for QStyleFactory; empty for the desktop's.
+  explicit TProgramStyle(const QString& key = QString());
+  QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
+};
+
+}  // namespace qb

@@ -1,0 +1,93 @@
+#include "framework/qt/program_style.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+#include "tests/support/gui.h"
+
+namespace qb {
+namespace {
+
+class ProgramStyle : public test::GuiTest {
+ protected:
+  void TearDown() override {
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+  }
+};
+
+QImage Picture(const QIcon& icon, int size) { return icon.pixmap(size, size).toImage(); }
+
+// The overflow arrows are the base style's own pictures, in the reading
+// direction of the moment they were asked for (from the option, else the
+// application), even when the direction changes before they are drawn;
+// every other standard icon passes through.
+TEST_F(ProgramStyle, ArrowsAreTheBaseStylesInTheDirectionAsked) {
+  TProgramStyle style(QStringLiteral("Fusion"));
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  for (QStyle::StandardPixmap which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(testing::Message() << which << " " << direction);
+      QStyleOption option;
+      option.direction = direction;
+      const QIcon fromOption = style.standardIcon(which, &option);
+      QGuiApplication::setLayoutDirection(direction);
+      const QIcon fromApplication = style.standardIcon(which);
+      // Drawn after the application turned the other way.
+      QGuiApplication::setLayoutDirection(direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight);
+      EXPECT_FALSE(fromOption.isNull());
+      for (int size : {16, 32}) {
+        const QImage expected = Picture(fusion->standardIcon(which, &option), size);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(Picture(fromOption, size), expected);
+        EXPECT_EQ(Picture(fromApplication, size), expected);
+      }
+      EXPECT_EQ(fromOption.availableSizes(), fusion->standardIcon(which, &option).availableSizes());
+      QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+  }
+  const QIcon ok = style.standardIcon(QStyle::SP_DialogOkButton);
+  EXPECT_EQ(ok.availableSizes(), fusion->standardIcon(QStyle::SP_DialogOkButton).availableSizes());
+  EXPECT_EQ(Picture(ok, 16), Picture(fusion->standardIcon(QStyle::SP_DialogOkButton), 16));
+}
+
+// A menu bar made under the style shows the arrow when its menus do not
+// fit, and the arrow opens the menus that did not.
+TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
+  QApplication::setStyle(new TProgramStyle(QStringLiteral("Fusion")));
+  QMainWindow window;
+  for (const char* title : {"File", "Settings", "View", "Info && Help", "Extra", "More"})
+    window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
+  window.resize(120, 80);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* arrow = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, 2000));
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  EXPECT_EQ(Picture(arrow->icon(), 16),
+            Picture(fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 16));
+  // The arrow's menu runs its own loop until it closes.
+  int hidden = -1;
+  QTimer::singleShot(50, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      hidden = static_cast<int>(popup->actions().size());
+      popup->close();
+    }
+  });
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hidden >= 0; }, 2000));
+  EXPECT_GT(hidden, 0);
+}
+
+}  // namespace
+}  // namespace qb
