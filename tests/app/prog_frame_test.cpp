@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QResource>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -46,6 +47,7 @@
 #include "core/config.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/info_dialog.h"
+#include "framework/qt/packed_picture.h"
 #include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/qt/settings_window.h"
 #include "framework/qt/splash_screen.h"
@@ -289,6 +291,21 @@ QPixmap CommittedPicture(const QString& name) {
 bool SamePicture(const QPixmap& a, const QPixmap& b) {
   return !a.isNull() && !b.isNull() &&
          a.toImage().convertToFormat(QImage::Format_RGB32) == b.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Every packed picture shows its committed PNG's pixels, read where the
+// resource lies (no copy of the file).
+TEST_F(ProgFrame, PackedPicturesAreTheCommittedOnesReadInPlace) {
+  for (const char* name : {"splash_en", "splash_de", "header_en", "header_de", "quillbox-16", "quillbox-22",
+                           "quillbox-24", "quillbox-32", "quillbox-48", "quillbox-64", "quillbox-128"}) {
+    SCOPED_TRACE(name);
+    const QString path = QStringLiteral(":/res/%1.argb").arg(QLatin1String(name));
+    const QImage packed = ReadPackedPicture(path);
+    ASSERT_FALSE(packed.isNull());
+    const QImage committed = CommittedPicture(QLatin1String(name)).toImage();
+    EXPECT_EQ(packed.convertToFormat(QImage::Format_ARGB32), committed.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(packed.constBits(), QResource(path).data() + 8);
+  }
 }
 
 // The splash shows the language's own picture at start, closes on a click
