@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QStyle>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -35,7 +34,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillbox");
   // Before the first window: the menu bar asks the style for its arrow.
-  QApplication::setStyle(new qb::TProgramStyle(QApplication::style()->name()));
+  QApplication::setStyle(new qb::TProgramStyle);
   // The desktop entry's name: window managers find the icon through it.
   QGuiApplication::setDesktopFileName("halvcrest-quillbox");
   QGuiApplication::setWindowIcon(qb::ProgramIcon());

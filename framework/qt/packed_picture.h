@@ -19,10 +19,10 @@ namespace qb {
 // refuses the bytes.
 bool WritePackedPicture(const QImage& image, QIODevice& out);
 
-// The picture of a packed file (a resource stored uncompressed is read
-// without a copy of the file): RGB32 when every pixel is opaque, else
-// ARGB32. Null when the file is missing or its size does not match its
-// dimensions.
+// The picture of a packed file: RGB32 when every pixel is opaque, else
+// ARGB32. A resource stored uncompressed is not copied: the image reads
+// the program's own memory (a write to it detaches a copy). Null when the
+// file is missing or its size does not match its dimensions.
 QImage ReadPackedPicture(const QString& path);
 
 }  // namespace qb

@@ -12,7 +12,8 @@ namespace qb {
 
 class TProgramStyle : public QProxyStyle {
  public:
-  // key: a style's name for QStyleFactory; empty for the desktop's.
+  // key: a style's name for QStyleFactory; empty for the one given with
+  // -style, else the desktop's.
   explicit TProgramStyle(const QString& key = QString());
   QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
