@@ -191,14 +191,25 @@ std::int32_t TProgObjMainWindow::MinimumHeight() const {
   return window_ ? std::max(window_->minimumHeight(), 50) : 50;
 }
 
+// The menus and their entries are the menu bar's children: a name is looked
+// up there, not among every widget of the window (the language pass asks
+// for each entry, also before the menus are built).
+QObject* TProgObjMainWindow::MenuScope() const {
+  if (auto* mw = qobject_cast<QMainWindow*>(window_)) return mw->menuWidget();
+  return window_;
+}
+
 QMenu* TProgObjMainWindow::FindMenu(const std::string& name) const {
-  return window_ ? window_->findChild<QMenu*>(ToQString(name)) : nullptr;
+  QObject* scope = MenuScope();
+  return scope ? scope->findChild<QMenu*>(ToQString(name)) : nullptr;
 }
 
 QAction* TProgObjMainWindow::FindAction(const std::string& name) const {
-  if (!window_) return nullptr;
-  if (QMenu* m = FindMenu(name)) return m->menuAction();
-  return window_->findChild<QAction*>(ToQString(name));
+  QObject* scope = MenuScope();
+  if (!scope) return nullptr;
+  const QString objectName = ToQString(name);
+  if (auto* m = scope->findChild<QMenu*>(objectName)) return m->menuAction();
+  return scope->findChild<QAction*>(objectName);
 }
 
 QMenu* TProgObjMainWindow::MenuBarMenu(const std::string& name) {

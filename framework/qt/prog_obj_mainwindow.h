@@ -93,7 +93,8 @@ class TProgObjMainWindow : public QObject, public TProgObjForm {
   void Hide() override;
   void Close() override;
 
-  // The menu (top level) or the action of that name, or null.
+  // The menu or the menu entry of that name in the window's menu bar, or
+  // null.
   QMenu* FindMenu(const std::string& name) const;
   QAction* FindAction(const std::string& name) const;
 
@@ -101,6 +102,7 @@ class TProgObjMainWindow : public QObject, public TProgObjForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QObject* MenuScope() const;
   QMenu* MenuBarMenu(const std::string& name);
 
   // Null once the program object is being destroyed (the binding is its child).
