@@ -3,12 +3,12 @@
 #include <QStorageInfo>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -228,9 +228,21 @@ bool IsFolderInZip(std::string_view folder) {
 
 bool IsProgramFolderInZip() { return IsFolderInZip(GetProgramFolder()); }
 
+// Read with read(2): a first std::ifstream sets up the C++ locale, a
+// noticeable part of an empty start.
 TStrArray GetCommandLineParams() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all;
+  if (const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      all.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+  }
   TStrArray args;
   std::size_t start = 0;
   while (start < all.size()) {

@@ -311,7 +311,10 @@ TEST(ProgramAndCommandLine, ProgramFolderCommandLineAndZipTest) {
   EXPECT_FALSE(HasCommandLineParam("-tray", params));  // case matters
   EXPECT_TRUE(HasCommandLineParam("", params));
   EXPECT_FALSE(HasCommandLineParam("-batch", {}));
-  // This process: parameter 0 (the program) never counts.
+  // This process: its own arguments without parameter 0 (the program).
+  std::vector<std::string> own = ::testing::internal::GetArgvs();
+  own.erase(own.begin());
+  EXPECT_EQ(GetCommandLineParams(), TStrArray(own.begin(), own.end()));
   for (const auto& p : GetCommandLineParams()) EXPECT_TRUE(HasCommandLineParam(p));
   EXPECT_FALSE(HasCommandLineParam(folder + "test_core_paths_test"));
 }
