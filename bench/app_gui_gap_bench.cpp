@@ -113,9 +113,10 @@ int main(int argc, char** argv) {
   report("adding the folder", Measure(meter, [&] { w.AddPaths({argv[1]}); }, idle));
   std::printf("entries %d\n", w.List().GetItemCount());
   if (argc > 2) {
+    // Two clicks, the MD5 box and then the folder: two turns of the loop.
     report("reading MD5 of the second folder", Measure(meter, [&] {
              w.SC->Model().TabCheckBoxClick(68, true);  // MD5
-             w.AddPaths({argv[2]});
+             QTimer::singleShot(0, [&] { w.AddPaths({argv[2]}); });
            }, idle));
     w.SC->Model().TabCheckBoxClick(68, false);
   }
