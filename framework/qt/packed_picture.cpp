@@ -14,22 +14,7 @@ namespace {
 constexpr qint64 kHeaderBytes = 2 * sizeof(std::uint32_t);
 // Larger than any picture of the program; keeps the size arithmetic small.
 constexpr std::uint32_t kMaxSide = 16384;
-}  // namespace
-
-bool WritePackedPicture(const QImage& image, QIODevice& out) {
-  if (image.isNull()) return false;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  const std::uint32_t dims[2] = {static_cast<std::uint32_t>(argb.width()),
-                                 static_cast<std::uint32_t>(argb.height())};
-  if (out.write(reinterpret_cast<const char*>(dims), kHeaderBytes) != kHeaderBytes) return false;
-  const qint64 rowBytes = qint64{argb.width()} * 4;
-  for (int y = 0; y < argb.height(); ++y)
-    if (out.write(reinterpret_cast<const char*>(argb.constScanLine(y)), rowBytes) != rowBytes)
-      return false;
-  return true;
-}
-
-namespace {
+constexpr qint64 kMaxBytes = kHeaderBytes + qint64{kMaxSide} * kMaxSide * 4;
 
 // The picture of a packed file's bytes. Bytes that stay for the program's
 // lifetime and hold the pixels 4-byte aligned are shown where they lie
@@ -63,6 +48,19 @@ QImage FromPackedBytes(const uchar* data, qint64 size, bool bytesStay) {
 
 }  // namespace
 
+bool WritePackedPicture(const QImage& image, QIODevice& out) {
+  if (image.isNull()) return false;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const std::uint32_t dims[2] = {static_cast<std::uint32_t>(argb.width()),
+                                 static_cast<std::uint32_t>(argb.height())};
+  if (out.write(reinterpret_cast<const char*>(dims), kHeaderBytes) != kHeaderBytes) return false;
+  const qint64 rowBytes = qint64{argb.width()} * 4;
+  for (int y = 0; y < argb.height(); ++y)
+    if (out.write(reinterpret_cast<const char*>(argb.constScanLine(y)), rowBytes) != rowBytes)
+      return false;
+  return true;
+}
+
 QImage ReadPackedPicture(const QString& path) {
   // A resource stored uncompressed lies in the program's memory as long as
   // it runs: the pixels are read where they are, page by page as drawn.
@@ -72,7 +70,7 @@ QImage ReadPackedPicture(const QString& path) {
       return FromPackedBytes(resource.data(), resource.size(), true);
   }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes) return {};
   const QByteArray bytes = file.readAll();
   return FromPackedBytes(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), false);
 }
