@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -344,7 +345,13 @@ TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
   for (int language : {kLangEN, kLangDE}) {
     SCOPED_TRACE(language);
     w.SP->SOLanguageChange(language);
-    w.SPWindow->FindAction("m_info0")->trigger();
+    // The menu bar's "Info & Help" clicked, its first entry taken with the keys.
+    QMenu* menu = w.SPWindow->FindMenu("m_info");
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, w.menuBar()->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(w.SPWindow->FindAction("m_info0"));
+    QTest::keyClick(menu, Qt::Key_Return);
     QDialog* info = w.SPWindow->InfoDialog().Window();
     ASSERT_NE(info, nullptr);
     auto* header = info->findChild<QLabel*>("headerimg");
