@@ -144,7 +144,7 @@ struct TSettingsContainerControl {
   // headless and for options without a control.
   QObject* Control = nullptr;
   QObject* CaptionControl = nullptr;
-  bool Modified = false;  // changed by the user or loaded; cleared by reset
+  bool Modified = false;  // changed by the user or read from a file's key; cleared by reset
   bool GapAbove = false;
   std::int32_t Nesting = 0;  // 0 tab body, 1 check panel, 2 collapsible panel
 };

@@ -1,6 +1,7 @@
 // The language-aware settings model: captions are text IDs into SprTexts,
 // re-read by UpdateLanguage; default texts declared with a text ID follow
-// the language until the option is Modified (a user change or a load) and
+// the language until the option is Modified (a user change or a value
+// loaded from a file; a key the file lacks leaves it following) and
 // again after a reset. Program texts n are text ID kProgramTextBase + n.
 #pragma once
 

@@ -188,10 +188,17 @@ std::int32_t TSettingsContainerModel::LoadOption(const TDocINI& ini, const std::
   std::string text;
   const bool found = ini.TryReadString(section, r.INIKey, text);
   if (!found && !loadDefaultsIfNoKey) return 0;
-  r.Modified = true;
+  // Only a value the file holds is the user's: a missing key gives the
+  // default, which goes on following the language.
+  r.Modified = found;
   if (IsOrderList(r.ControlType)) {
     r.ValueList = found ? TextToOrder(controlID, text) : r.DefaultList;
     return 1;
+  }
+  if (!found && r.DefaultTextID >= 0) {
+    // A default that follows the language may be older than the language.
+    std::string current = CaptionText(r.DefaultTextID);
+    if (!current.empty()) r.DefaultText = std::move(current);
   }
   r.ValueText = found ? std::move(text) : r.DefaultText;
   if (!NormalizeValue(controlID)) {

@@ -76,6 +76,25 @@ bool IsKnownCodePage(std::string_view v) {
   return AsciiLowerCase(n) == "utf8";
 }
 
+// A line of a settings file as the INI form knows it: blank, a comment, a
+// section header or key=value, where a name holds no control character
+// (values may). Anything else is the mark of a damaged file (cut in the
+// middle, overwritten): its sections would load silently short.
+bool IsSettingsFileLine(std::string_view line, char commentChar) {
+  const auto isName = [](std::string_view name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return (u < 0x20 && c != '\t') || u == 0x7F;
+    });
+  };
+  const std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed.front() == commentChar || trimmed.front() == ';') return true;
+  if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1)
+    return isName(trimmed);
+  const std::size_t eq = line.find('=');
+  return eq != std::string_view::npos && eq > 0 && isName(line.substr(0, eq));
+}
+
 std::string RefusedLine(const std::string& section, const std::string& key,
                         const std::string& value) {
   return "[" + section + "] " + key + "=" + value;
@@ -302,6 +321,21 @@ std::string TSettingsObj::FindSettingsFile(const std::string& name, bool& truste
         trusted = true;
         return folder + file;
       }
+  // The profiles menu lists "alpha.QBS" as "alpha": find it by that name.
+  const std::string lowerExt = AsciiLowerCase(withExt);
+  for (const std::string& folder : {program, user}) {
+    if (folder.empty()) continue;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string fileName = it->path().filename().string();
+      if (fileName.size() == withExt.size() && fileName.starts_with(name + ".") &&
+          AsciiLowerCase(fileName) == lowerExt) {
+        trusted = true;
+        return folder + fileName;
+      }
+    }
+  }
   return {};
 }
 
@@ -342,7 +376,15 @@ bool TSettingsObj::ReadSettingsFile(const std::string& path, TConfigSaver& doc,
   }
   // An empty file holds no settings: nothing to apply, nothing damaged.
   if (bytes.empty()) return false;
-  if (!doc.LoadFromText(DecodeText(bytes, cpUTF8)) || doc.Sections.empty()) {
+  const std::string text = DecodeText(bytes, cpUTF8);
+  TStrArray lines;
+  ExplodeLines(lines, std::string_view(text).starts_with("\xEF\xBB\xBF")
+                          ? std::string_view(text).substr(3)
+                          : std::string_view(text));
+  const bool wellFormed = std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return IsSettingsFileLine(line, doc.CommentChar);
+  });
+  if (!wellFormed || !doc.LoadFromText(text) || doc.Sections.empty()) {
     doc = TConfigSaver();
     failure = path;
     return false;
@@ -616,7 +658,9 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& commandLineParams) {
 
 TStrArray TSettingsObj::GetProfileFiles(bool programFolder, bool userFolder) const {
   TStrArray files;
-  const std::string suffix = "." + progFileExtSettings_;
+  // "alpha.QBS" is a profile as the command line takes it: the extension's
+  // case does not count (the start file's name does).
+  const std::string suffix = AsciiLowerCase("." + progFileExtSettings_);
   auto scan = [&](const std::string& folder) {
     if (folder.empty()) return;
     std::error_code ec;
@@ -624,7 +668,7 @@ TStrArray TSettingsObj::GetProfileFiles(bool programFolder, bool userFolder) con
          it.increment(ec)) {
       const std::string fileName = it->path().filename().string();
       if (fileName.size() <= suffix.size() ||
-          fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+          AsciiLowerCase(fileName.substr(fileName.size() - suffix.size())) != suffix)
         continue;
       std::error_code ec2;
       if (!it->is_regular_file(ec2) || fileName == startFileName_) continue;

@@ -1,5 +1,6 @@
 #include "framework/qt/splash_screen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -49,6 +50,9 @@ TSplashScreen::TSplashScreen(const QPixmap& picture, int durationMs)
   timer_.setInterval(durationMs / 5);
   connect(&timer_, &QTimer::timeout, this, &TSplashScreen::Tick);
   timer_.start();
+  // The splash stays on top and centred where a message box centres: a
+  // message of the start-up would wait hidden under it.
+  qApp->installEventFilter(this);
 }
 
 TSplashScreen::~TSplashScreen() = default;
@@ -65,7 +69,19 @@ void TSplashScreen::Tick() {
 // in the middle of its own show. It stops being the current one instead.
 void TSplashScreen::closeEvent(QCloseEvent* event) {
   if (gSplash == this) gSplash.clear();
+  qApp->removeEventFilter(this);
   QWidget::closeEvent(event);
+}
+
+bool TSplashScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    const auto* w = static_cast<QWidget*>(watched);
+    if (w->isWindow() && w->isModal()) {
+      timer_.stop();
+      close();
+    }
+  }
+  return false;
 }
 
 void TSplashScreen::mousePressEvent(QMouseEvent*) {

@@ -1,5 +1,6 @@
 // The splash screen: a borderless picture window in the middle of the
-// screen that closes itself after a given time or on a click. One at most.
+// screen that closes itself after a given time, on a click, or when a modal
+// window (a start-up message) is about to show. One at most.
 #pragma once
 
 #include <QIcon>
@@ -20,6 +21,7 @@ class TSplashScreen : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Tick();

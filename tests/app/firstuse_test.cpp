@@ -1,11 +1,13 @@
 // What a new user meets first in the main window, driven with keys and the
 // mouse: the menus' texts and direction, Esc while a folder search runs, the
 // header's sort arrow after adding, column widths through a language switch,
+// column captions through a language switch after a profile was loaded,
 // a mistyped folder in the search dialog and the messages of failed saves.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
@@ -26,10 +28,14 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "app/settingstree.h"
 #include "app/storageformats.h"
+#include "controls/linesview.h"
+#include "core/zipobjects.h"
 #include "filelist/qt/filelistdesktop.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "framework/orl_prog_obj.h"
+#include "framework/qt/settings_container_panel.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
@@ -343,6 +349,83 @@ TEST_F(FirstUse, WindowCaptionsAreTranslated) {
     }
     EXPECT_TRUE(gaps.empty()) << "language " << l.language << ":" << gaps;
   }
+}
+
+// The texts of the first row of an XLSX sheet, in column order.
+std::vector<std::string> XlsxFirstRow(const std::string& path) {
+  const std::string sheet = TZipFileExtractor(path).ExtractToString("xl/worksheets/sheet1.xml");
+  const std::size_t begin = sheet.find("<row");
+  const std::size_t end = sheet.find("</row>", begin);
+  std::vector<std::string> cells;
+  if (begin == std::string::npos || end == std::string::npos) return cells;
+  const QString row = Q(sheet.substr(begin, end - begin));
+  const QRegularExpression text(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+  for (auto it = text.globalMatch(row); it.hasNext();) cells.push_back(S(it.next().captured(1)));
+  return cells;
+}
+
+// Started with a profile the program wrote (no header keys in it), the
+// column captions of the list, the preview and every saved file follow each
+// language switch; the caption the user typed stays as typed.
+TEST_F(FirstUse, CaptionsFollowTheLanguageAfterAProfileWasLoaded) {
+  TempDir dir, out;
+  test::WriteFile(dir.file("a.txt"), "abc");
+  const std::string profile = out.file("prof.qbs");
+  {
+    auto first = ShownWindow();
+    ASSERT_TRUE(first->SP->SettingsObj().SaveSettings(2, profile, false));
+  }
+  ASSERT_EQ(test::ReadFile(profile).find("header="), std::string::npos);
+  Tprog::CommandLineHook = [profile] { return TStrArray{profile}; };
+  auto w = ShownWindow();
+  Recorder rec;
+  rec.Install(*w);
+  w->cb_openfileaftercreation->setChecked(false);
+  Drop(*w, {dir.file("a.txt")});
+  // The Name column's header typed into its edit on the Name tab.
+  const TColumnTabDecl* name = FindColumnTab(1);
+  ASSERT_NE(name, nullptr);
+  auto* options = w->SC->findChild<QWidget*>(QStringLiteral("bt_tab%1").arg(name->Tab));
+  ASSERT_NE(options, nullptr);
+  QTest::mouseClick(options, Qt::LeftButton);
+  auto* edit = qobject_cast<QLineEdit*>(w->SC->Model().Control(name->HeaderID).Control);
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("Mein Name"));
+  const std::string typed = "Mein Name";
+
+  const char sep = w->List().ExportFormatInfo.CSVFieldSeparator.empty()
+                       ? ','
+                       : w->List().ExportFormatInfo.CSVFieldSeparator[0];
+  for (int language : {kLangEN, kLangDE, kLangAR, kLangEN}) {
+    SCOPED_TRACE(language);
+    w->SP->SOLanguageChange(language);
+    const std::vector<std::string> captions = {typed, SprText(290), SprText(238), SprText(241)};
+    std::string row;
+    for (const std::string& c : captions) row += (row.empty() ? "" : std::string(1, sep)) + c;
+    // The list's own header.
+    const auto header = [&](TFileListViewColumnType type) {
+      return S(w->lv_files->model()->headerData(Section(*w, type), Qt::Horizontal).toString());
+    };
+    EXPECT_EQ(header(flvColSize), SprText(238));
+    EXPECT_EQ(header(flvColPath), SprText(241));
+    // The preview and the saved CSV.
+    test::ChooseFormat(*w, sfCSV);
+    w->FlushPreview();
+    // The preview sets each cell apart for display in an Arabic window.
+    const std::string preview = S(Q(w->memo_preview->Text()).remove(QChar(0x2068)).remove(QChar(0x2069)));
+    EXPECT_EQ(preview.substr(0, preview.find('\n')), row);
+    rec.Answer = out.file("list" + std::to_string(language) + ".csv");
+    QTest::mouseClick(w->bt_save, Qt::LeftButton);
+    const std::string csv = test::ReadFile(rec.Answer);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), row);
+    // The saved XLSX.
+    test::ChooseFormat(*w, sfXLSX);
+    rec.Answer = out.file("list" + std::to_string(language) + ".xlsx");
+    QTest::mouseClick(w->bt_save, Qt::LeftButton);
+    EXPECT_EQ(XlsxFirstRow(rec.Answer), captions);
+  }
+  EXPECT_TRUE(rec.Errors.empty());
 }
 
 // A failed save or print names the file and the system's reason.

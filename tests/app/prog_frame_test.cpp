@@ -35,6 +35,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,20 +246,172 @@ TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
   window->close();
 }
 
+// Every message box that shows while it lives: its text recorded, OK
+// pressed, and whether the splash screen was still up at that moment.
+class MessageWatch {
+ public:
+  MessageWatch() { Poll(alive_, this); }
+  ~MessageWatch() { *alive_ = false; }
+  std::vector<std::string> Texts;
+  int UnderSplash = 0;
+
+ private:
+  static void Poll(std::shared_ptr<bool> alive, MessageWatch* self) {
+    QTimer::singleShot(10, [alive, self] {
+      if (!*alive) return;
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          box && box->isVisible()) {
+        self->Texts.push_back(S(box->text()));
+        if (TSplashScreen* s = CurrentSplashScreen(); s && s->isVisible()) ++self->UnderSplash;
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+      Poll(alive, self);
+    });
+  }
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The start file as the program writes it with the Path column on and the
+// CSV format chosen.
+std::string WrittenStartFile() {
+  std::string text;
+  {
+    Tprog w;
+    w.cb_storageformat->SetSelectedIntId(sfCSV);
+    w.SP->SettingsObj().SaveSettings(1, w.SP->SettingsObj().StartFileName(), false);
+    text = test::ReadFile(AppEnv::SettingsFolder() + "start.qbs");
+  }
+  AppEnv::ClearSettings();
+  return text;
+}
+
+bool HasColumn(Tprog& w, TFileListViewColumnType type) {
+  for (const auto& c : w.List().ExportColumns)
+    if (c.ColumnType == type) return true;
+  return false;
+}
+
 // A damaged start file is named at start; the program runs on its
-// defaults and leaves the file as it was.
+// defaults and leaves the file as it was. Damaged: pure garbage, and lines
+// that are neither a header, key=value, a comment nor blank, even when a
+// section stands among them (a cut or overwritten file).
 TEST_F(ProgFrame, DamagedStartFileIsReportedAndKept) {
-  const std::string damaged = std::string("\x00\x01\x02 not settings", 16);
-  WriteStartFile(damaged);
-  std::vector<std::string> texts;
-  ReadMessageAndClickOk(texts);
+  const std::string written = WrittenStartFile();
+  ASSERT_NE(written.find("[column_path]"), std::string::npos);
+  std::string random(3000, '\0');
+  std::mt19937 rng(61);
+  for (char& c : random) c = static_cast<char>(rng());
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"garbage", std::string("\x00\x01\x02 not settings", 16)},
+      {"random bytes, then a section", random + "\n[main]\n"},
+      {"random bytes, then a section with a key", random + "\n[main]\nstorage_format=csv\n"},
+      {"cut in the middle", written.substr(0, written.find("[column_path]") + 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteStartFile(c.text);
+    MessageWatch messages;
+    {
+      Tprog w;
+      ASSERT_EQ(messages.Texts.size(), 1u);
+      EXPECT_EQ(messages.Texts[0], SprText(150) + "\n\n" + StartFile());
+      EXPECT_EQ(w.StorageFormat, sfTXT);
+      EXPECT_TRUE(w.cb_files->isChecked());
+      EXPECT_TRUE(HasColumn(w, flvColPath));
+      w.close();
+    }
+    EXPECT_EQ(test::ReadFile(StartFile()), c.text);
+    AppEnv::ClearSettings();
+  }
+}
+
+// The same damage in a file named on the command line and in a profile
+// taken from the menu: named, nothing of it applied, the file kept.
+TEST_F(ProgFrame, DamagedProfileIsReportedAndKept) {
+  TempDir dir;
+  const std::string damaged = "[main]\nstorage_format=csv\nstora";
+  test::WriteFile(dir.file("cut.qbs"), damaged);
+  Tprog::CommandLineHook = [&] { return TStrArray{dir.file("cut.qbs")}; };
+  MessageWatch messages;
+  {
+    Tprog w;
+    ASSERT_EQ(messages.Texts.size(), 1u);
+    EXPECT_EQ(messages.Texts[0], SprText(150) + "\n\n" + dir.file("cut.qbs"));
+    EXPECT_EQ(w.StorageFormat, sfTXT);
+  }
+  Tprog::CommandLineHook = [] { return TStrArray{}; };
+  const std::string profile = AppEnv::SettingsFolder() + "cut.qbs";
+  fs::create_directories(AppEnv::SettingsFolder());
+  test::WriteFile(profile, damaged);
+  messages.Texts.clear();
   Tprog w;
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0], SprText(150) + "\n\n" + StartFile());
+  EXPECT_TRUE(messages.Texts.empty());
+  QAction* entry = nullptr;
+  for (QAction* a : w.m_settings->actions())
+    if (S(a->text()) == "cut") entry = a;
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.Texts[0], SprText(150) + "\n\n" + profile);
   EXPECT_EQ(w.StorageFormat, sfTXT);
-  EXPECT_TRUE(w.cb_files->isChecked());
-  w.close();
-  EXPECT_EQ(test::ReadFile(StartFile()), damaged);
+  EXPECT_EQ(test::ReadFile(profile), damaged);
+}
+
+// What the program wrote, and a hand-written file of valid lines with only
+// some sections, load without a word; a column section the file lacks is a
+// column switched off.
+TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool path;  // the Path column on
+  } cases[] = {
+      {"written by the program", WrittenStartFile(), true},
+      {"hand-written", "# mine\n\n[main]\nstorage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteStartFile(c.text);
+    MessageWatch messages;
+    Tprog w;
+    EXPECT_TRUE(messages.Texts.empty()) << (messages.Texts.empty() ? "" : messages.Texts[0]);
+    EXPECT_EQ(w.StorageFormat, sfCSV);
+    EXPECT_EQ(HasColumn(w, flvColPath), c.path);
+  }
+}
+
+// The splash is gone before a start-up message shows: it stays on top and
+// would hide the box centred under it.
+TEST_F(ProgFrame, StartMessageIsNotHiddenByTheSplash) {
+  Tprog::SplashAtStart = true;
+  WriteStartFile(std::string("\x00\x01\x02 not settings", 16));
+  MessageWatch messages;
+  Tprog w;
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.UnderSplash, 0);
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
+}
+
+// A profile whose extension is written in capitals is listed under the
+// settings menu and loads from there.
+TEST_F(ProgFrame, ProfileWithCapitalExtensionIsListed) {
+  fs::create_directories(AppEnv::SettingsFolder());
+  test::WriteFile(AppEnv::SettingsFolder() + "alpha.QBS",
+                  "[main]\nstorage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n");
+  Tprog w;
+  QAction* entry = nullptr;
+  for (QAction* a : w.m_settings->actions())
+    if (S(a->text()) == "alpha") entry = a;
+  ASSERT_NE(entry, nullptr);
+  MessageWatch messages;
+  entry->trigger();
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.Texts[0], SprText(182));
+  EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
 // Auto-save on: closing the window writes the start file, and says so when

@@ -453,6 +453,24 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
       {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
       {"folder", [&] { fs::create_directory(path); }, false},
       {"no sections", [&] { WriteFile(path, "edit=x\r\njust text\r\n"); }, false},
+      // Damage that leaves a section standing: the keys read would load
+      // silently and the rest would be lost.
+      {"random bytes, then a section",
+       [&] { WriteFile(path, random + "\r\n[page]\r\nedit=x\r\n"); }, false},
+      {"cut in the middle of a header",
+       [&] {
+         const std::string golden = kGolden;
+         WriteFile(path, golden.substr(0, golden.find("[textfiles]") + 5));
+       },
+       false},
+      {"cut in the middle of a key",
+       [&] {
+         const std::string golden = kGolden;
+         WriteFile(path, golden.substr(0, golden.find("color=") + 3));
+       },
+       false},
+      {"words among the keys", [&] { WriteFile(path, "[page]\r\nedit=x\r\nsome words\r\n"); },
+       false},
   };
   for (const Case& c : cases) {
     fs::remove_all(path);
@@ -488,6 +506,33 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
            messages_[0].Text.find(SprText(150)) == 0;
   }));
   fs::remove(path);
+}
+
+// Every line blank, a comment, a header or key=value: a hand-written file
+// with some sections loads, and so does every file the program wrote.
+TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
+  fs::create_directories(user_);
+  const std::string path = user_ + "start.qbs";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* edit;
+  } cases[] = {
+      {"comments, blanks, a BOM",
+       "\xEF\xBB\xBF# mine\r\n; also mine\r\n\r\n   \r\n[page]\r\nedit=typed\r\n", "typed"},
+      {"LF only, one section", "[page]\nedit=a = b\n", "a = b"},
+      {"a value that is empty", "[main]\r\ncheck=1\r\n[page]\r\nedit=\r\n", ""},
+      {"the program's own", kGolden, "hello"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.text);
+    messages_.clear();
+    so_.SetCustomValue(edit_, "current");
+    EXPECT_TRUE(so_.LoadSettings("start.qbs", false));
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].Text);
+    EXPECT_EQ(so_.GetCustomText(edit_, "-"), c.edit);
+  }
 }
 
 TEST_F(SettingsFiles, HandEditedValuesAreRefusedAndNamed) {
@@ -586,12 +631,21 @@ TEST_F(SettingsFiles, ProfilesListedOnceStartFileExcluded) {
   fs::create_directories(user_);
   for (const char* n : {"start.qbs", "Start.qbs", "work.qbs", "Beta.qbs", "notes.txt"})
     WriteFile(user_ + n, "[page]\r\n");
-  for (const char* n : {"start.qbs", "WORK.qbs", "alpha.qbs"}) WriteFile(prog_.file(n), "[page]\r\n");
+  for (const char* n : {"start.qbs", "WORK.qbs", "alpha.qbs", "Gamma.QBS", "delta.Qbs"})
+    WriteFile(prog_.file(n), "[page]\r\n");
   fs::create_directory(user_ + "dir.qbs");
-  EXPECT_EQ(so_.GetProfileNames(true, true), (TStrArray{"alpha", "Beta", "Start", "work"}));
+  EXPECT_EQ(so_.GetProfileNames(true, true),
+            (TStrArray{"alpha", "Beta", "delta", "Gamma", "Start", "work"}));
   EXPECT_EQ(so_.GetProfileNames(false, true), (TStrArray{"Beta", "Start", "work"}));
   const TStrArray files = so_.GetProfileFiles(true, false);
-  EXPECT_EQ(files, (TStrArray{prog_.file("alpha.qbs"), prog_.file("WORK.qbs")}));
+  EXPECT_EQ(files, (TStrArray{prog_.file("alpha.qbs"), prog_.file("delta.Qbs"), prog_.file("Gamma.QBS"),
+                              prog_.file("WORK.qbs")}));
+  // A listed name loads, whatever the case of its extension.
+  WriteFile(prog_.file("Gamma.QBS"), "[page]\r\nedit=gamma\r\n");
+  messages_.clear();
+  EXPECT_TRUE(so_.LoadSettings("Gamma", true));
+  EXPECT_EQ(so_.GetCustomText(edit_, ""), "gamma");
+  EXPECT_EQ(LastMessageText(), SprText(182));
 }
 
 TEST_F(SettingsFiles, DeleteStoredSettings) {

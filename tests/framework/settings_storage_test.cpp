@@ -163,9 +163,10 @@ TEST(SettingsStorage, SaveThenLoadUnderEveryFlag) {
           loader.LoadSettings(ini, loadDefaults);
           EXPECT_EQ(Saved(loader, false), expected)
               << onlyChanged << loadDefaults << savedChanged << loaderChanged;
-          // A key read from the file marks its option as loaded.
-          EXPECT_EQ(loader.Control(fxMask).Modified,
-                    !onlyChanged || loadDefaults || savedChanged || loaderChanged);
+          // A key read from the file marks its option as loaded; a missing
+          // key gives the default unmarked, or leaves the option as it was.
+          const bool keyInFile = !onlyChanged || savedChanged;
+          EXPECT_EQ(loader.Control(fxMask).Modified, keyInFile || (loaderChanged && !loadDefaults));
         }
 }
 
