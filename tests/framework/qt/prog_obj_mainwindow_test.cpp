@@ -38,6 +38,7 @@ namespace qb {
 namespace {
 
 using test::S;
+using test::Q;
 
 QPixmap Picture(int w, int h, Qt::GlobalColor color) {
   QPixmap p(w, h);
@@ -421,6 +422,38 @@ TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
   }
   s->close();
   QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+}
+
+// The information dialog offers only the close button: what the window
+// manager is told (the Motif hints) allows no minimising or maximising.
+// KWin and Mutter follow them; Openbox keeps both buttons on every
+// resizable window whatever a window asks.
+TEST_F(ProgObjWindow, XServerInformationDialogOffersOnlyClose) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xprop");
+  binding_->InfoDialog().ShowDialog(5000);
+  QDialog* info = Info();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+  const std::string out =
+      test::RunCommand("xprop -id " + std::to_string(info->winId()) + " _MOTIF_WM_HINTS");
+  // "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = flags, functions, decorations, ..."
+  const QStringList values = Q(out.substr(out.find('=') + 1)).split(',', Qt::SkipEmptyParts);
+  ASSERT_GE(values.size(), 3) << out;
+  const unsigned flags = values[0].trimmed().toUInt(nullptr, 0);
+  const unsigned functions = values[1].trimmed().toUInt(nullptr, 0);
+  const unsigned decorations = values[2].trimmed().toUInt(nullptr, 0);
+  constexpr unsigned kHintsFunctions = 1, kHintsDecorations = 2;
+  constexpr unsigned kFuncAll = 1, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+  constexpr unsigned kDecorAll = 1, kDecorTitle = 8, kDecorMinimize = 32, kDecorMaximize = 64;
+  ASSERT_TRUE(flags & kHintsFunctions) << out;
+  ASSERT_TRUE(flags & kHintsDecorations) << out;
+  EXPECT_EQ(functions & (kFuncAll | kFuncMinimize | kFuncMaximize), 0u) << out;
+  EXPECT_NE(functions & kFuncClose, 0u) << out;
+  EXPECT_EQ(decorations & (kDecorAll | kDecorMinimize | kDecorMaximize), 0u) << out;
+  EXPECT_NE(decorations & kDecorTitle, 0u) << out;
+  info->close();
 }
 
 // A host program with batch mode on, run as a child process by the test
