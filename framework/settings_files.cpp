@@ -24,6 +24,7 @@
 #include "framework/settings_container_spr.h"
 #include "framework/settings_object.h"
 #include "texts/languages.h"
+#include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int kTextInformation = 1;
 constexpr int kTextError = 7;
-constexpr int kTextBadName = 149;
+constexpr int kTextInvalidFileName = 148;
 constexpr int kTextLoadingFailed = 150;
 constexpr int kTextNotCreated = 154;
 constexpr int kTextNotFound = 155;
@@ -179,15 +180,19 @@ void TSettingsObj::ShowMessage(bool error, int textID, const std::string& extra)
   OnMessage(m);
 }
 
-bool TSettingsObj::IsValidProfileName(std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.front() == '.') return false;
+int TSettingsObj::ProfileNameFault(std::string_view name) {
+  if (name.empty()) return kTextInvalidFileName;
+  // "." and ".." too: a profile is never hidden and never a folder.
+  if (name.front() == '.') return kTextNameStartsWithDot;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return kTextNameHasControlChar;
   // Any name the file system takes, but no second folder level: "/", and the
   // backslash, which the settings folders' helpers keep out as well.
-  if (name.find_first_of(kProfileNameRefusedChars) != std::string_view::npos) return false;
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) return false;
-  return true;
+  if (name.find_first_of(kProfileNameRefusedChars) != std::string_view::npos) return kTextNameHasSlash;
+  return 0;
 }
+
+bool TSettingsObj::IsValidProfileName(std::string_view name) { return ProfileNameFault(name) == 0; }
 
 // ---- Saving --------------------------------------------------------------------------------
 
@@ -246,8 +251,8 @@ void TSettingsObj::WriteDocument(TConfigSaver& doc) const {
 }
 
 bool TSettingsObj::SaveSettings(std::int32_t mode, const std::string& name, bool showMessage) {
-  if (mode != 2 && !IsValidProfileName(name)) {
-    if (showMessage) ShowMessage(true, kTextBadName, "/ \\");
+  if (const int fault = mode != 2 ? ProfileNameFault(name) : 0) {
+    if (showMessage) ShowMessage(true, fault);
     return false;
   }
   TConfigSaver doc;
@@ -321,18 +326,23 @@ std::string TSettingsObj::FindSettingsFile(const std::string& name, bool& truste
         trusted = true;
         return folder + file;
       }
-  // The profiles menu lists "alpha.QBS" as "alpha": find it by that name.
-  const std::string lowerExt = AsciiLowerCase(withExt);
-  for (const std::string& folder : {program, user}) {
-    if (folder.empty()) continue;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-      const std::string fileName = it->path().filename().string();
-      if (fileName.size() == withExt.size() && fileName.starts_with(name + ".") &&
-          AsciiLowerCase(fileName) == lowerExt) {
-        trusted = true;
-        return folder + fileName;
+  // The profiles list "alpha.QBS" as "alpha": found by that name, and by
+  // "alpha.qbs", the extension's case aside.
+  const std::string ext = AsciiLowerCase(progFileExtSettings_);
+  for (const std::string& file : {name, withExt}) {
+    if (AsciiLowerCase(GetFileExtWithoutDot(file)) != ext) continue;
+    const std::size_t stem = file.size() - ext.size();  // up to and with the dot
+    for (const std::string& folder : {program, user}) {
+      if (folder.empty()) continue;
+      std::error_code ec;
+      for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+           it.increment(ec)) {
+        const std::string fileName = it->path().filename().string();
+        if (fileName.size() == file.size() && fileName.compare(0, stem, file, 0, stem) == 0 &&
+            AsciiLowerCase(fileName.substr(stem)) == ext) {
+          trusted = true;
+          return folder + fileName;
+        }
       }
     }
   }

@@ -312,6 +312,10 @@ class TSettingsObj {
   // True for a name a profile may carry: not empty, no "/" or backslash, no
   // control character, not "." or "..", no leading ".".
   static bool IsValidProfileName(std::string_view name);
+  // The text that names the rule a profile name breaks (the first of: not
+  // empty, no leading ".", no control character, no "/" or backslash); 0
+  // for a valid name.
+  static int ProfileNameFault(std::string_view name);
   bool DeleteStoredSettings();
   bool SaveLanguageFile();
 

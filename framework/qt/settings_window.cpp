@@ -904,7 +904,8 @@ void TSOWindow::SaveProfile() {
                                                              Text(kTextCancel));
   if (IsNoValue(name) || name.empty()) return;
   // The name is checked as a single file-name component by SaveSettings
-  // (message 149), so it can neither climb out of nor create a folder.
+  // (its message names the rule broken), so it can neither climb out of nor
+  // create a folder.
   if (so_.SaveSettings(so_.SaveToAppDir() ? 0 : 1, name + "." + so_.ProgFileExtSettings(), true) &&
       so_.OnProfilesChange)
     so_.OnProfilesChange();

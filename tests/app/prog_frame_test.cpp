@@ -61,6 +61,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
+#include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -223,10 +224,17 @@ TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
     });
     QTest::mouseClick(button("bt_save_save_profile"), Qt::LeftButton);
   };
+  // A refused name is told by the rule it breaks, in the window's language.
   saveProfile("a/b");
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].rfind(SprText(149), 0), 0u) << texts[0];
+  EXPECT_EQ(texts[0], SprText(kTextNameHasSlash));
   EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + "a"));
+  w.SP->SOLanguageChange(kLangDE);
+  saveProfile(".hidden");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Der Name darf nicht mit einem Punkt beginnen.");
+  EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + ".hidden.qbs"));
+  w.SP->SOLanguageChange(kLangEN);
 
   const std::string name = "Mein Profil, \"eins\"";
   saveProfile(name);

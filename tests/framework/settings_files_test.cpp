@@ -19,6 +19,7 @@
 #include "tests/framework/settings_fakes.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
+#include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -30,6 +31,20 @@ using test::WriteFile;
 
 // A settings object with one of each kind of value, its files in a private
 // program folder and the isolated per-user folder.
+// The program's texts, which hold the framework's own messages, for one
+// test; the earlier hook again after it.
+struct OnLanguageLoadedScope {
+  TLanguageLoadedHook saved = OnLanguageLoaded;
+  OnLanguageLoadedScope() {
+    InstallProgramTexts();
+    LoadLanguage(kLangEN);
+  }
+  ~OnLanguageLoadedScope() {
+    OnLanguageLoaded = saved;
+    LoadLanguage(kLangEN);
+  }
+};
+
 class SettingsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -301,19 +316,47 @@ TEST_F(SettingsFiles, CommandLineFilesArePathsAndNeverSwitchStorage) {
   EXPECT_TRUE(so_.AutoSaveOnExit());
 }
 
+// Each refusal names the rule the name breaks, in every language.
 TEST_F(SettingsFiles, HostileProfileNamesAreRefused) {
   fs::create_directories(user_);
-  const char* names[] = {"../x.qbs", "../../x.qbs", "a/b.qbs", "..", ".", ".hidden.qbs", "",
-                         "a\x01" "b.qbs", "a\\b.qbs"};
-  for (const char* name : names) {
-    for (int mode : {0, 1}) {
-      messages_.clear();
-      EXPECT_FALSE(so_.SaveSettings(mode, name, true)) << name;
-      ASSERT_EQ(messages_.size(), 1u) << name;
-      EXPECT_TRUE(messages_[0].IsError);
-      EXPECT_EQ(messages_[0].Text.rfind(SprText(149), 0), 0u) << messages_[0].Text;
+  const OnLanguageLoadedScope programTexts;
+  const struct {
+    const char* name;
+    int text;
+  } cases[] = {
+      {"../x.qbs", kTextNameStartsWithDot},      {"../../x.qbs", kTextNameStartsWithDot},
+      {"..", kTextNameStartsWithDot},            {".", kTextNameStartsWithDot},
+      {".hidden.qbs", kTextNameStartsWithDot},   {"a/b.qbs", kTextNameHasSlash},
+      {"a\\b.qbs", kTextNameHasSlash},            {"a\x01" "b.qbs", kTextNameHasControlChar},
+      {"tab\there.qbs", kTextNameHasControlChar}, {"line\nbreak/x.qbs", kTextNameHasControlChar},
+      {"del\x7F.qbs", kTextNameHasControlChar},  {"", 148},
+  };
+  for (int language : {kLangEN, kLangDE, kLangDA, kLangPTBR, kLangES, kLangZHSIMP, kLangFR, kLangRU,
+                       kLangNL, kLangIT, kLangJA, kLangPL, kLangAR}) {
+    LoadLanguage(language);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(language) + " " + c.name);
+      for (int mode : {0, 1}) {
+        messages_.clear();
+        EXPECT_FALSE(so_.SaveSettings(mode, c.name, true));
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(messages_[0].IsError);
+        EXPECT_EQ(messages_[0].Title, SprText(7));
+        EXPECT_EQ(messages_[0].Text, SprText(c.text));
+      }
+    }
+    // Every language says each rule in its own words.
+    if (language != kLangEN) {
+      LoadLanguage(kLangEN);
+      const std::string dot = SprText(kTextNameStartsWithDot), control = SprText(kTextNameHasControlChar),
+                        slash = SprText(kTextNameHasSlash);
+      LoadLanguage(language);
+      EXPECT_NE(SprText(kTextNameStartsWithDot), dot) << language;
+      EXPECT_NE(SprText(kTextNameHasControlChar), control) << language;
+      EXPECT_NE(SprText(kTextNameHasSlash), slash) << language;
     }
   }
+  LoadLanguage(kLangEN);
   EXPECT_FALSE(fs::exists(fs::path(user_).parent_path().parent_path() / "x.qbs"));
   EXPECT_FALSE(fs::exists(prog_.path() + "/../x.qbs"));
   EXPECT_TRUE(fs::is_empty(user_));
@@ -643,9 +686,15 @@ TEST_F(SettingsFiles, ProfilesListedOnceStartFileExcluded) {
   // A listed name loads, whatever the case of its extension.
   WriteFile(prog_.file("Gamma.QBS"), "[page]\r\nedit=gamma\r\n");
   messages_.clear();
-  EXPECT_TRUE(so_.LoadSettings("Gamma", true));
-  EXPECT_EQ(so_.GetCustomText(edit_, ""), "gamma");
-  EXPECT_EQ(LastMessageText(), SprText(182));
+  for (const char* name : {"Gamma", "Gamma.qbs"}) {
+    SCOPED_TRACE(name);
+    so_.SetCustomValue(edit_, "current");
+    EXPECT_TRUE(so_.LoadSettings(name, true));
+    EXPECT_EQ(so_.GetCustomText(edit_, ""), "gamma");
+    EXPECT_EQ(LastMessageText(), SprText(182));
+  }
+  // The stem's case still counts.
+  EXPECT_FALSE(so_.LoadSettings("gamma", false));
 }
 
 TEST_F(SettingsFiles, DeleteStoredSettings) {

@@ -126,7 +126,7 @@ TEST_F(ProgramTextsTest, ComposedTextsEqualTheirEnglishResults) {
 
 TEST_F(ProgramTextsTest, TableFixedAndEmptyTextsInEnglish) {
   LoadLanguage(0);
-  ASSERT_EQ(SprTexts.size(), 1085u);
+  ASSERT_EQ(SprTexts.size(), static_cast<std::size_t>(kTextCountWithProgram));
   EXPECT_EQ(SprText(908), "Save List");
   EXPECT_EQ(SprText(943), "Total Number of Words of all Text Files ");
   EXPECT_EQ(SprText(961), "Please select at least one column for the export from the section \"Columns\".");
@@ -140,7 +140,7 @@ TEST_F(ProgramTextsTest, TableFixedAndEmptyTextsInEnglish) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(SprText(1057 + i), fixed[i]);
   EXPECT_EQ(SprText(984), "");   // filled by nothing
   EXPECT_NE(SprText(1084), "");  // the help pointer
-  for (int id = 908; id <= 1084; ++id) {
+  for (int id = 908; id < kTextCountWithProgram; ++id) {
     if (id != 984) {
       EXPECT_NE(SprText(id), "") << id;
     }
@@ -169,7 +169,7 @@ TEST_F(ProgramTextsTest, ComposedTextsFollowTheLoadedLanguage) {
     EXPECT_EQ(SprText(1053), SprText(624) + " (" + SprText(576) + "/" + SprText(721) + ")");
     EXPECT_EQ(SprText(1073), SprText(238) + " - " + SprText(478) + " (cm)");
     EXPECT_EQ(SprText(1081), SprText(347) + " - SHA512");
-    EXPECT_EQ(SprTexts.size(), 1085u);
+    EXPECT_EQ(SprTexts.size(), static_cast<std::size_t>(kTextCountWithProgram));
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(ProgramTextsTest, HookWithoutLibraryTextsGivesEmptyParts) {
   // instead of reading out of bounds.
   SprTexts.clear();
   LoadProgramTexts(0);
-  EXPECT_EQ(SprTexts.size(), 1085u);
+  EXPECT_EQ(SprTexts.size(), static_cast<std::size_t>(kTextCountWithProgram));
   EXPECT_EQ(SprText(977), " ");
   EXPECT_EQ(SprText(908), "Save List");
 }

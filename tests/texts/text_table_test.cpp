@@ -92,7 +92,7 @@ TEST_F(TextTableTest, TableLengthHookNumberAndTextZeroForEveryNumber) {
     EXPECT_EQ(gHookCalls.back(), n);
     OnLanguageLoaded = &LoadProgramTexts;
     LoadLanguage(n);
-    EXPECT_EQ(SprTexts.size(), 1085u);
+    EXPECT_EQ(SprTexts.size(), static_cast<std::size_t>(kTextCountWithProgram));
     EXPECT_EQ(SprText(0), "");
   }
   // A load with the hook followed by one without cuts the program texts off.

@@ -66,6 +66,9 @@ const TextEntry kEntries[] = {
            "gemme listen som fil."},
     {1084, "En detaljeret forklaring af alle funktioner finder du i "
            "<a=<WEB>>hjælpen på vores websted</a>."},
+    {1085, "Navnet må ikke begynde med et punktum."},
+    {1086, "Navnet må ikke indeholde kontroltegn som linjeskift eller tabulatorer."},
+    {1087, "Navnet må ikke indeholde en skråstreg (/) eller en omvendt skråstreg (\\)."},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

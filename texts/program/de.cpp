@@ -76,6 +76,9 @@ const TextEntry kEntries[] = {
     {1082, "Mit diesem Werkzeug von Halvcrest können Sie eine Liste von Dateien und/oder Ordnern erstellen und in verschiedenen Formaten speichern."},
     {1083, "Dateien und Ordner können aus einem beliebigen Ordner auf das Werkzeug gezogen werden, oder Sie verwenden die Schaltflächen „Dateien hinzufügen“ oder „Ordner durchsuchen“. Rechts können Sie festlegen, ob Dateien und/oder Ordner hinzugefügt werden sollen, welche Spalten aufgenommen werden und welches Exportformat für Ihre Liste verwendet wird. Wenn Sie fertig sind, klicken Sie auf „Speichern“, um die Liste als Datei zu speichern."},
     {1084, "Eine ausführliche Erklärung aller Funktionen finden Sie in <a=<WEB>>der Hilfe auf unserer Website</a>."},
+    {1085, "Der Name darf nicht mit einem Punkt beginnen."},
+    {1086, "Der Name darf keine Steuerzeichen wie Zeilenumbrüche oder Tabulatoren enthalten."},
+    {1087, "Der Name darf keinen Schrägstrich (/) und keinen umgekehrten Schrägstrich (\\) enthalten."},
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1084): the complete table.
+// English program texts (IDs 908-976, 1082-1087): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -76,6 +76,9 @@ const TextEntry kEntries[] = {
     {1082, "This tool by Halvcrest can be used to create and save a list of files and/or folders in different formats."},
     {1083, "Files and folders can be dragged onto the tool from an arbitrary folder or you can use the buttons \"Add Files\" or \"Search Folder\". On the right, you can determine whether files and/or folders should be added, which columns should be included and which export format should be used for your list. When you are done, you can click on \"Save\" in order to save the list as file."},
     {1084, "A detailed explanation of all functions can be found in <a=<WEB>>the help on our website</a>."},
+    {1085, "The name may not begin with a dot."},
+    {1086, "The name may not contain control characters such as line breaks or tabs."},
+    {1087, "The name may not contain a slash (/) or a backslash (\\)."},
 };
 }  // namespace
 

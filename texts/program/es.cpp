@@ -98,6 +98,9 @@ const TextEntry kEntries[] = {
            "lista como archivo."},
     {1084, "Encontrará una explicación detallada de todas las funciones "
            "en <a=<WEB>>la ayuda de nuestro sitio web</a>."},
+    {1085, "El nombre no puede empezar por un punto."},
+    {1086, "El nombre no puede contener caracteres de control, como saltos de línea o tabulaciones."},
+    {1087, "El nombre no puede contener una barra (/) ni una barra invertida (\\)."},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

@@ -103,6 +103,9 @@ const TextEntry kEntries[] = {
            "fichier."},
     {1084, "Vous trouverez une explication détaillée de toutes les "
            "fonctions dans <a=<WEB>>l'aide sur notre site web</a>."},
+    {1085, "Le nom ne doit pas commencer par un point."},
+    {1086, "Le nom ne doit pas contenir de caractères de contrôle, comme des sauts de ligne ou des tabulations."},
+    {1087, "Le nom ne doit pas contenir de barre oblique (/) ni de barre oblique inverse (\\)."},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

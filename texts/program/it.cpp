@@ -75,6 +75,9 @@ const TextEntry kEntries[] = {
            "su \"Salva\" per salvare l'elenco come file."},
     {1084, "Una spiegazione dettagliata di tutte le funzioni è "
            "disponibile nella <a=<WEB>>guida sul nostro sito web</a>."},
+    {1085, "Il nome non può iniziare con un punto."},
+    {1086, "Il nome non può contenere caratteri di controllo, come interruzioni di riga o tabulazioni."},
+    {1087, "Il nome non può contenere una barra (/) o una barra rovesciata (\\)."},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

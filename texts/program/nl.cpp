@@ -57,6 +57,9 @@ const TextEntry kEntries[] = {
     {1082, "Met deze tool van Halvcrest kunt u een lijst van bestanden en/of mappen maken en in verschillende formaten opslaan."},
     {1083, "U kunt bestanden en mappen vanuit een willekeurige map naar de tool slepen of de knoppen \"Bestanden toevoegen\" en \"Map doorzoeken\" gebruiken. Rechts bepaalt u of bestanden en/of mappen worden toegevoegd, welke kolommen worden opgenomen en welk exportformaat voor uw lijst wordt gebruikt. Bent u klaar, klik dan op \"Opslaan\" om de lijst als bestand op te slaan."},
     {1084, "Een uitgebreide uitleg van alle functies vindt u in <a=<WEB>>de help op onze website</a>."},
+    {1085, "De naam mag niet met een punt beginnen."},
+    {1086, "De naam mag geen stuurtekens zoals regeleinden of tabs bevatten."},
+    {1087, "De naam mag geen schuine streep (/) of backslash (\\) bevatten."},
 };
 
 }  // namespace

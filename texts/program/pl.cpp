@@ -57,6 +57,9 @@ const TextEntry kEntries[] = {
     {1082, "To narzędzie od Halvcrest pozwala utworzyć i zapisać listę plików i/lub folderów w różnych formatach."},
     {1083, "Pliki i foldery można przeciągnąć do narzędzia z dowolnego folderu albo użyć przycisków „Dodaj pliki” lub „Przeszukaj folder”. Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jaki format eksportu ma być użyty dla listy. Na koniec kliknij „Zapisz”, aby zapisać listę jako plik."},
     {1084, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz w <a=<WEB>>pomocy na naszej stronie</a>."},
+    {1085, "Nazwa nie może zaczynać się od kropki."},
+    {1086, "Nazwa nie może zawierać znaków sterujących, takich jak podziały wiersza lub tabulatory."},
+    {1087, "Nazwa nie może zawierać ukośnika (/) ani ukośnika wstecznego (\\)."},
 };
 
 }  // namespace

@@ -78,6 +78,9 @@ const TextEntry kEntries[] = {
            "clique em \"Salvar\" para salvar a lista como arquivo."},
     {1084, "Uma explicação detalhada de todas as funções pode ser "
            "encontrada na <a=<WEB>>ajuda em nosso site</a>."},
+    {1085, "O nome não pode começar com um ponto."},
+    {1086, "O nome não pode conter caracteres de controle, como quebras de linha ou tabulações."},
+    {1087, "O nome não pode conter barra (/) nem barra invertida (\\)."},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};
