@@ -175,6 +175,36 @@ TEST_F(SettingsSpr, DefaultTextsFollowTheLanguageUntilModified) {
   }
 }
 
+// A key the file lacks gives the default of the current language, which
+// goes on following the language (even over a text typed before); a key the
+// file holds stays as loaded.
+TEST_F(SettingsSpr, MissingKeyOnLoadLeavesTheDefaultFollowing) {
+  TSettingsContainerSprModel m;
+  m.AddTab("t", "s", -1, true);
+  const auto edit = m.AddEdit(0, "name", "", kCaption, -1, kDefault);
+  m.MarkControlsBuilt();
+  m.UpdateLanguage(0);
+  m.ControlChange(edit, "typed");
+  Load(1);
+  m.UpdateLanguage(1);
+  ASSERT_EQ(m.GetSettingStr(edit, ""), "typed");
+  TDocINI without;
+  without.WriteString("s", "other", "x");
+  m.LoadSettings(without, true);
+  EXPECT_EQ(m.GetSettingStr(edit, ""), "Unbenannt");
+  EXPECT_FALSE(m.Control(edit).Modified);
+  Load(0);
+  m.UpdateLanguage(0);
+  EXPECT_EQ(m.GetSettingStr(edit, ""), "Untitled");
+  TDocINI with;
+  with.WriteString("s", "name", "Untitled");
+  m.LoadSettings(with, true);
+  EXPECT_TRUE(m.Control(edit).Modified);
+  Load(1);
+  m.UpdateLanguage(1);
+  EXPECT_EQ(m.GetSettingStr(edit, ""), "Untitled");
+}
+
 TEST_F(SettingsSpr, ResetReadsDefaultTextsOfTheCurrentLanguage) {
   TSettingsContainerSprModel m;
   m.AddTab("t", "s");
