@@ -809,6 +809,33 @@ void Shot(const char* name) {
 
 QStringList Pos(const QPoint& p) { return {"mousemove", QString::number(p.x()), QString::number(p.y())}; }
 
+// Each entry shows its file type's icon from the installed icon themes,
+// also where no desktop names a theme (the offscreen platform and a plain
+// X server; CTest runs it under Xvfb too): a picture, a PDF and a folder
+// show three different icons, and two pictures one.
+TEST(FileListViewXServer, FileTypesShowIconsOfTheirOwn) {
+  test::GuiApp();
+  test::TempDir d;
+  for (const char* f : {"a.png", "b.pdf", "c.png"}) std::ofstream(d.file(f)) << "x";
+  ASSERT_EQ(mkdir(d.file("sub").c_str(), 0755), 0);
+  TFileListView view;
+  view.List().AddFolders = true;
+  view.List().AddFilesFromFolders = false;
+  for (const char* f : {"a.png", "b.pdf", "sub", "c.png"}) view.List().AddItem(d.file(f), false);
+  view.List().RefreshItemCount();
+  ASSERT_EQ(view.model()->rowCount(), 4);
+  std::vector<QImage> icons;
+  for (int r = 0; r < 4; ++r) {
+    const QIcon icon = view.model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(icon.isNull()) << r;
+    icons.push_back(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32));
+  }
+  EXPECT_TRUE(icons[0] != icons[1]) << "PNG and PDF";
+  EXPECT_TRUE(icons[0] != icons[2]) << "PNG and folder";
+  EXPECT_TRUE(icons[1] != icons[2]) << "PDF and folder";
+  EXPECT_TRUE(icons[0] == icons[3]) << "two PNG files";
+}
+
 // The list as a user meets it in a real window: clicks and Ctrl+click
 // select, two rows dragged onto another with the pointer, the popup by
 // a right click and its entry clicked (the clipboard then read by xclip),
