@@ -487,6 +487,8 @@ void TFileListView::RelaySelection(const QItemSelection& range, bool selected, i
       if (std::find(seen.begin(), seen.end(), row) != seen.end()) continue;
       seen.push_back(row);
       --budget;
+      // Cells that go with a removed column leave their rows selected.
+      if (!selected && selectionModel()->rowIntersectsSelection(row, QModelIndex())) continue;
       const std::int32_t item = RowToItemIndex(*list_, row);
       if (item < 0) continue;
       const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];

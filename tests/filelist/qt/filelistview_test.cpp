@@ -272,6 +272,9 @@ TEST_F(FileListViewTest, ArrowAndSelectionFollowAColumnChange) {
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(1, 0));
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(3, 0));
   ASSERT_EQ(view_->SelectedRowCount(), 2);
+  // The rows stay selected: no selection change is relayed.
+  int relayed = 0;
+  view_->OnSelectFileListItem = [&](std::int32_t, bool, std::int32_t, std::int32_t, const std::string&) { ++relayed; };
   auto everyCellOfTheSelectedRows = [&] {
     for (int r = 0; r < view_->model()->rowCount(); ++r)
       for (int c = 0; c < view_->model()->columnCount(); ++c)
@@ -300,6 +303,7 @@ TEST_F(FileListViewTest, ArrowAndSelectionFollowAColumnChange) {
     everyCellOfTheSelectedRows();
     EXPECT_EQ(view_->SelectedRowCount(), 2);
   }
+  EXPECT_EQ(relayed, 0);
   EXPECT_EQ(Names(), (Strs{"d", "a", "c", "b"}));
 }
 
