@@ -12,7 +12,7 @@
 // targets (100 ms, moonshot 50 ms). Run it under xvfb-run (bench/app_start_vs_qt
 // does) or offscreen, with a private HOME.
 //
-// Usage: app_gui_gap_bench FOLDER [MD5_FOLDER]
+// Usage: [QB_GAP_TRACE=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/prog.h"
 #include "app/storageformats.h"
@@ -38,19 +39,30 @@ class GapMeter {
     timer_.setInterval(2);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.elapsed();
+      if (traceMs_ > 0 && now - last_ >= traceMs_)
+        trace_.push_back({now - last_, last_ - start_, clock_.msecsSinceReference() + last_});
       if (now - last_ > max_) {
         max_ = now - last_;
         maxAt_ = last_ - start_;
       }
       last_ = now;
     });
+    // QB_GAP_TRACE=MS lists every gap of at least MS ms of a step.
+    traceMs_ = qEnvironmentVariableIntValue("QB_GAP_TRACE");
     clock_.start();
     timer_.start();
   }
   void Reset() {
     start_ = last_ = clock_.elapsed();
     max_ = maxAt_ = 0;
+    trace_.clear();
   }
+  // Each traced gap: its length, when it began (ms after the step started)
+  // and the monotonic clock then (ms; perf record -k CLOCK_MONOTONIC).
+  struct Traced {
+    qint64 ms, atMs, clockMs;
+  };
+  const std::vector<Traced>& Trace() const { return trace_; }
   qint64 Max() const { return max_; }
   // When the longest gap began, ms after the step started.
   qint64 MaxAt() const { return maxAt_; }
@@ -60,6 +72,8 @@ class GapMeter {
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 start_ = 0, last_ = 0, max_ = 0, maxAt_ = 0;
+  int traceMs_ = 0;
+  std::vector<Traced> trace_;
 };
 
 struct Gap {
@@ -104,9 +118,12 @@ int main(int argc, char** argv) {
   const auto idle = [&] {
     return !w.PreviewPending() && w.lv_files->IsReadingOutDone() && !w.lv_files->QtAdapter().RowsPending();
   };
-  const auto report = [](const char* what, Gap g) {
+  const auto report = [&meter](const char* what, Gap g) {
     std::printf("gui gap %-34s %6lld ms  (target 100, moonshot 50; from %lld ms of a %lld ms step)\n", what,
                 static_cast<long long>(g.ms), static_cast<long long>(g.atMs), static_cast<long long>(g.stepMs));
+    for (const auto& t : meter.Trace())
+      std::printf("  gap %lld ms from %lld ms (clock %lld ms)\n", static_cast<long long>(t.ms),
+                  static_cast<long long>(t.atMs), static_cast<long long>(t.clockMs));
     std::fflush(stdout);
   };
 

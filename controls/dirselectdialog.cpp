@@ -10,13 +10,14 @@
 
 #include "controls/buttonsedits.h"
 #include "controls/optionspanel.h"
+#include "core/paths.h"
 #include "texts/text_table.h"
 
 namespace qb {
 namespace {
 
-// Enter takes the typed path as the choice, as OK does; the buttons are not
-// default buttons, so the dialog would not see the key itself.
+// Enter moves the tree to the typed path and goes no further: the buttons
+// are not default buttons, so the dialog does not see the key either.
 class PathEdit : public QLineEdit {
  public:
   std::function<void()> onEnter;
@@ -85,6 +86,11 @@ QDialog* TDirSelectDialog::Build() {
   top->setContentsMargins(10, 0, 10, 0);
   top->setSpacing(6);
   top->addWidget(edit);
+  missing_ = new QLabel(ToQString(StrDirectoryNotFound));
+  missing_->setObjectName(QStringLiteral("missingFolder"));
+  missing_->setWordWrap(true);
+  missing_->hide();
+  top->addWidget(missing_);
   subDirsTop_ = new TCheckBoxML;
   subDirsTop_->setObjectName(QStringLiteral("subDirsTop"));
   top->addWidget(subDirsTop_);
@@ -202,10 +208,7 @@ QDialog* TDirSelectDialog::Build() {
   selectedDirs_ = {selectedDir_};
   QObject::connect(tree_, &TDirTreeView::OnSelectionChanged, w, [this] { TreeChanged(); });
   QObject::connect(edit_, &QLineEdit::textEdited, w, [this](const QString& t) { EditChanged(t); });
-  edit->onEnter = [this, ok] {
-    MoveTree(edit_->text());
-    ok->click();
-  };
+  edit->onEnter = [this] { EnterPath(); };
   edit_->setFocus();
   return w;
 }
@@ -224,6 +227,7 @@ void TDirSelectDialog::TreeChanged() {
 }
 
 void TDirSelectDialog::EditChanged(const QString& qtext) {
+  missing_->hide();
   const std::string text = qtext.toStdString();
   if (text != tree_->Path()) MoveTree(qtext);
   if (MultiSelect && text.find(MultiSelectSeparator) != std::string::npos) {
@@ -238,6 +242,19 @@ void TDirSelectDialog::EditChanged(const QString& qtext) {
     selectedDir_ = text;
     selectedDirs_ = {text};
   }
+}
+
+void TDirSelectDialog::EnterPath() {
+  const QString qtext = edit_->text();
+  MoveTree(qtext);
+  const std::string text = qtext.toStdString();
+  TStrArray parts{text};
+  if (MultiSelect && text.find(MultiSelectSeparator) != std::string::npos)
+    Explode(parts, std::string(1, MultiSelectSeparator), text);
+  bool missing = false;
+  for (const std::string& p : parts)
+    if (!Trim(p).empty() && !IsFolder(Trim(p))) missing = true;
+  missing_->setVisible(missing);
 }
 
 void TDirSelectDialog::MoveTree(const QString& qtext) {
@@ -291,6 +308,7 @@ void TDirSelectDialogSpr::UpdateLanguage() {
   StrIncludeHiddenFilesAndFolders = SprText(341);
   StrFormat = SprText(290);
   StrMatchCase = SprText(104);
+  StrDirectoryNotFound = SprText(177);
 }
 
 }  // namespace qb

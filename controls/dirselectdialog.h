@@ -16,6 +16,7 @@
 #include "core/basic.h"
 
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -63,7 +64,9 @@ class TDirSelectDialog {
                           StrExtension = "Extension", StrFormat = "Format", StrMatchCase = "Match Case",
                           StrInterpretAsRegex = "Interpret as Regular Expression",
                           StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders",
-                          StrFilterDesMultiCommaSemicolon, StrOnlyTextFiles = "Only Text Files";
+                          StrFilterDesMultiCommaSemicolon, StrOnlyTextFiles = "Only Text Files",
+                          // Said under the path when Enter finds no such folder.
+                          StrDirectoryNotFound = "Directory not found.";
 
   // Asked when OK is pressed, with the selection as the user left it; false
   // keeps the window open as it is, for the user to correct (the asker says
@@ -83,6 +86,8 @@ class TDirSelectDialog {
   void TreeChanged();
   void EditChanged(const QString& text);
   void MoveTree(const QString& text);
+  // Enter in the path edit.
+  void EnterPath();
   void SetSubDirs(bool on);
   void ShowFilter();
 
@@ -90,6 +95,7 @@ class TDirSelectDialog {
   TStrArray selectedDirs_;
   QPointer<QDialog> window_;
   QLineEdit* edit_ = nullptr;
+  QLabel* missing_ = nullptr;
   TDirTreeView* tree_ = nullptr;
   TCheckBoxML *subDirsTop_ = nullptr, *subDirsOption_ = nullptr;
   QWidget* options_ = nullptr;

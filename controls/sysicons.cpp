@@ -6,10 +6,12 @@
 
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "platform/qt/icontheme.h"
 
 namespace qb {
 
 QIcon DesktopIconSource::ExtensionIcon(const std::string& extension) {
+  UseInstalledIconTheme();
   static const QMimeDatabase db;
   const QMimeType mime =
       db.mimeTypeForFile(QStringLiteral("x.") + QString::fromStdString(utf8::LowerCase(extension)),
@@ -20,6 +22,7 @@ QIcon DesktopIconSource::ExtensionIcon(const std::string& extension) {
 }
 
 QIcon DesktopIconSource::PathIcon(const std::string& path) {
+  UseInstalledIconTheme();
   const QString p = QString::fromStdString(path);
   const QFileInfo info(p);
   if (info.isFile() && utf8::UpperCase(GetFileExtWithoutDot(path)) == "ICO") {

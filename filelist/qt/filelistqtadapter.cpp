@@ -32,6 +32,20 @@ int TFileListQtAdapter::CountColumns() const {
   return static_cast<int>(list_.VisibleColumns.size());
 }
 
+// Qt's tree view keeps a record per row and makes them all again at each
+// layout, asking index, flags and hasChildren of every row: the base
+// versions ask rowCount and columnCount on each call. Rows never have
+// children, and saying so (ItemNeverHasChildren) spares the view a look
+// for each row among its expanded and persistent indexes.
+QModelIndex TFileListQtAdapter::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= rows_ || column >= columns_) return {};
+  return createIndex(row, column);
+}
+
+bool TFileListQtAdapter::hasChildren(const QModelIndex& parent) const {
+  return !parent.isValid() && rows_ > 0 && columns_ > 0;
+}
+
 int TFileListQtAdapter::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
@@ -79,10 +93,12 @@ bool TFileListQtAdapter::setData(const QModelIndex& index, const QVariant& value
 }
 
 Qt::ItemFlags TFileListQtAdapter::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (index.isValid() && index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
+  if (!index.isValid() || index.model() != this || index.row() >= rows_ || index.column() >= columns_)
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  if (index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
   // Without it a press and move on selected rows selects instead of dragging.
-  if (index.isValid() && list_.AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
+  if (list_.AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
   return f;
 }
 
@@ -137,6 +153,10 @@ void TFileListQtAdapter::AnnounceRows() {
   }
 }
 
+void TFileListQtAdapter::AnnounceAllRows() {
+  if (!resetting_) InsertRowsUpTo(end_);
+}
+
 void TFileListQtAdapter::InsertRowsUpTo(int end) {
   if (end <= rows_) return;
   beginInsertRows(QModelIndex(), rows_, end - 1);
@@ -176,7 +196,7 @@ void TFileListQtAdapter::headerChanged(std::uint32_t flags) {
 
 void TFileListQtAdapter::rowsAboutToReorder() {
   // The new places cover every row: the views take the rest at once.
-  InsertRowsUpTo(end_);
+  AnnounceAllRows();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -34,7 +34,14 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   // Rows told to the views in one turn.
   static constexpr int kRowsPerTurn = 65'536;
   static constexpr int kStepPauseMs = 10;
+  // Tells the views every announced row now (a command that must reach
+  // every entry, as Select All).
+  void AnnounceAllRows();
 
+  // index, hasChildren and flags answer without asking the row and column
+  // counts again: a view lays out asks them for every row (see the source).
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

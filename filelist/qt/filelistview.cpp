@@ -271,7 +271,11 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   // claim an order the new rows do not keep.
   connect(adapter_, &QAbstractItemModel::rowsInserted, this,
           [this] { header()->setSortIndicatorShown(false); });
-  connect(adapter_, &QAbstractItemModel::headerDataChanged, this, [this] { SyncHeader(); });
+  connect(adapter_, &QAbstractItemModel::headerDataChanged, this, [this] {
+    SyncHeader();
+    FollowColumnChange();
+  });
+  connect(adapter_, &QAbstractItemModel::columnsInserted, this, [this] { SelectNewColumns(); });
 
   list_->ControlWidth = viewport()->width();
   list_->RebuildHeader(true, true, true);
@@ -408,8 +412,48 @@ void TFileListView::ColumnClicked(int position) {
 }
 
 void TFileListView::ShowSortIndicator(int position, bool descending) {
+  sortedType_ = flvColNone;
+  sortedCustom_ = 0;
+  list_->GetVisibleColumnType(position, sortedType_, sortedCustom_);
   header()->setSortIndicator(position, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
   header()->setSortIndicatorShown(true);
+}
+
+// The header's sections are the list's column positions: a new column set
+// keeps the section numbers, not the columns on them.
+void TFileListView::FollowColumnChange() {
+  if (!header()->isSortIndicatorShown()) return;
+  const int count = header()->count();
+  const int now = header()->sortIndicatorSection();
+  TFileListViewColumnType type = flvColNone;
+  std::int32_t custom = 0;
+  const auto sortedAt = [&](int p) {
+    return list_->GetVisibleColumnType(p, type, custom) && type == sortedType_ && custom == sortedCustom_;
+  };
+  int at = sortedType_ != flvColNone && now >= 0 && now < count && sortedAt(now) ? now : -1;
+  for (int p = 0; at < 0 && sortedType_ != flvColNone && p < count; ++p)
+    if (sortedAt(p)) at = p;
+  if (at < 0) {
+    header()->setSortIndicatorShown(false);
+    return;
+  }
+  if (at != now) header()->setSortIndicator(at, header()->sortIndicatorOrder());
+}
+
+// Qt keeps a selection as cell ranges: columns added at the end would
+// start unselected in every selected row.
+void TFileListView::SelectNewColumns() {
+  const int columns = adapter_->columnCount();
+  if (!selectionModel() || columns <= 0) return;
+  const QItemSelection now = selectionModel()->selection();
+  if (now.isEmpty()) return;
+  QItemSelection rows;
+  for (const QItemSelectionRange& r : now)
+    rows.select(adapter_->index(r.top(), 0), adapter_->index(r.bottom(), columns - 1));
+  // The rows were selected already: nothing to relay.
+  relayingSelection_ = false;
+  selectionModel()->select(rows, QItemSelectionModel::Select);
+  relayingSelection_ = true;
 }
 
 bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
@@ -424,7 +468,7 @@ bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
 
 void TFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   QTreeView::selectionChanged(selected, deselected);
-  if (!OnSelectFileListItem) return;
+  if (!OnSelectFileListItem || !relayingSelection_) return;
   // One event per changed row, but a change of many rows (select all over
   // a long list) relays nothing rather than a flood.
   int rows = 0;
@@ -443,6 +487,8 @@ void TFileListView::RelaySelection(const QItemSelection& range, bool selected, i
       if (std::find(seen.begin(), seen.end(), row) != seen.end()) continue;
       seen.push_back(row);
       --budget;
+      // Cells that go with a removed column leave their rows selected.
+      if (!selected && selectionModel()->rowIntersectsSelection(row, QModelIndex())) continue;
       const std::int32_t item = RowToItemIndex(*list_, row);
       if (item < 0) continue;
       const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
@@ -470,8 +516,12 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
   switch (FileListKeyCommand(key, mods, list_->AllowDelKey)) {
     case TFileListKeyCommand::kSelectAll:
       if (selectionMode() == QAbstractItemView::ExtendedSelection ||
-          selectionMode() == QAbstractItemView::MultiSelection)
+          selectionMode() == QAbstractItemView::MultiSelection) {
+        // Every entry, also the rows of an adding still on their way to
+        // the view: the command that follows acts on the selection.
+        adapter_->AnnounceAllRows();
         selectAll();
+      }
       event->accept();
       return;
     case TFileListKeyCommand::kRemoveSelected: RemoveSelected(); break;

@@ -214,6 +214,10 @@ class TFileListView : public QTreeView {
 
  private:
   void SyncHeader();
+  // After a change of the column set: the arrow on the sorted column (or
+  // none when it went), every selected row selected in every column.
+  void FollowColumnChange();
+  void SelectNewColumns();
   void OpenEntry(std::int32_t index);
   bool AcceptsDrag(const QDropEvent* event) const;
   void RelaySelection(const QItemSelection& range, bool selected, int& budget);
@@ -236,6 +240,10 @@ class TFileListView : public QTreeView {
   QPointer<QComboBox> editorCombo_;
   bool syncingHeader_ = false;
   bool resettingRows_ = false;  // between the model's reset signals
+  bool relayingSelection_ = true;  // false: selection changes are not relayed
+  // The column the arrow names (flvColNone: none).
+  TFileListViewColumnType sortedType_ = flvColNone;
+  std::int32_t sortedCustom_ = 0;
 
   TFileListShell& Shell() { return shell_ ? *shell_ : defaultShell_; }
 };

@@ -260,19 +260,22 @@ TEST_F(FirstUse, MistypedFolderKeepsTheSearchDialog) {
   QObject::connect(&driver, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit")) : nullptr;
-    if (step == 0 && edit) {
+    auto* ok = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("ok")) : nullptr;
+    if (step == 0 && edit && ok) {
       step = 1;
       edit->selectAll();
       QTest::keyClicks(edit, typo);
-      QTest::keyClick(edit, Qt::Key_Return);
+      QTest::keyClick(edit, Qt::Key_Return);  // moves the tree, the dialog stays
+      QTest::mouseClick(ok, Qt::LeftButton);
     } else if (step == 1) {
       step = 2;
-      keptOpen = edit && dialog->isVisible();
-      if (!edit) return;
+      keptOpen = edit && ok && dialog->isVisible();
+      if (!keptOpen) return;
       keptPath = edit->text();
       edit->selectAll();
       QTest::keyClicks(edit, Q(dir.path()));
       QTest::keyClick(edit, Qt::Key_Return);
+      QTest::mouseClick(ok, Qt::LeftButton);
     }
   });
   driver.start(50);

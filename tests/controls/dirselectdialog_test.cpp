@@ -96,19 +96,42 @@ TEST_F(DirSelect, TypedPathMovesTheTreeMissingOneOnlyTheResult) {
   EXPECT_EQ(dlg.SelectedDir(), d.file("B"));
 }
 
-TEST_F(DirSelect, ReturnInThePathAcceptsTheTypedFolder) {
-  for (const char* key : {"Return", "Enter"}) {
+// Enter in the path moves the tree there and the dialog stays: a missing
+// folder is said under the path until the next keystroke; OK accepts.
+TEST_F(DirSelect, EnterInThePathMovesTheTreeAndOkAccepts) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     SCOPED_TRACE(key);
     TDirSelectDialog dlg(false);
     Prepare(dlg);
     dlg.SetInitialDir(d.file("B"));
     const bool ok = ExecuteWith(dlg, [&](QDialog* w) {
+      auto* edit = Find<QLineEdit>(w, "pathEdit");
+      auto* tree = Find<TDirTreeView>(w, "tree");
+      auto said = [&] {
+        QWidget* missing = Find(w, "missingFolder");
+        return missing && missing->isVisible();
+      };
       Type(w, d.file("A/Sub"));
-      QTest::keyClick(Find<QLineEdit>(w, "pathEdit"), key[0] == 'R' ? Qt::Key_Return : Qt::Key_Enter);
-      EXPECT_EQ(Find<TDirTreeView>(w, "tree")->Path(), d.file("A/Sub"));
+      tree->SetPath(d.file("B"));  // the typed text stands while the edit has the focus
+      ASSERT_EQ(tree->Path(), d.file("B"));
+      QTest::keyClick(edit, key);
+      EXPECT_EQ(tree->Path(), d.file("A/Sub"));
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_FALSE(said());
+      Type(w, d.file("A/Missing"));
+      QTest::keyClick(edit, key);
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(said());
+      EXPECT_EQ(edit->text(), QString::fromStdString(d.file("A/Missing")));
+      Type(w, d.file("A"));
+      EXPECT_FALSE(said());
+      QTest::keyClick(edit, key);
+      EXPECT_FALSE(said());
+      EXPECT_TRUE(w->isVisible());
+      QTest::mouseClick(Find<QPushButton>(w, "ok"), Qt::LeftButton);
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(dlg.SelectedDir(), d.file("A/Sub"));
+    EXPECT_EQ(dlg.SelectedDir(), d.file("A"));
   }
 }
 

@@ -34,17 +34,19 @@ TEST_F(HtmlPanelTest, HoverShowsHintAndHandClickOpensCompletedAddress) {
   panel.SetHTML("Read <hint=More words>this</hint> and <a=example.org/help>the help</a> now");
   ASSERT_EQ(panel.HintAreas().size(), 1u);
   ASSERT_EQ(panel.LinkAreas().size(), 1u);
+  // On a real X server the pointer moves for real: the window must be there.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QTest::mouseMove(&panel, CentreOf(panel.HintAreas()[0]));
-  EXPECT_EQ(panel.toolTip(), QStringLiteral("More words"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.toolTip() == QStringLiteral("More words"); }, 5000));
   EXPECT_NE(panel.cursor().shape(), Qt::PointingHandCursor);
   QTest::mouseMove(&panel, CentreOf(panel.LinkAreas()[0]));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.cursor().shape() == Qt::PointingHandCursor; }, 5000));
   EXPECT_EQ(panel.toolTip(), QString());
-  EXPECT_EQ(panel.cursor().shape(), Qt::PointingHandCursor);
   QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, CentreOf(panel.LinkAreas()[0]));
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org/help?from=qb"});
   // Beside the link: nothing opens, the cursor is the default again.
   QTest::mouseMove(&panel, QPoint(2, 60));
-  EXPECT_EQ(panel.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.cursor().shape() == Qt::ArrowCursor; }, 5000));
   QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(2, 60));
   EXPECT_EQ(opened.size(), 1u);
 }
@@ -78,8 +80,10 @@ TEST_F(HtmlPanelTest, OverlappingAreasFirstLinkWinsLastHintWins) {
       "<hint=first><a=one.org/a>aaaaaa</a></hint><setx=0><hint=second><a=two.org/b>bbbbbb</a></hint>");
   ASSERT_EQ(panel.LinkAreas().size(), 2u);
   const QPoint p(5, 5);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QTest::mouseMove(&panel, p);
-  EXPECT_EQ(panel.toolTip(), QStringLiteral("second"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.toolTip() == QStringLiteral("second"); }, 5000))
+      << panel.toolTip().toStdString();
   QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, p);
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.one.org/a"});
 }

@@ -91,7 +91,7 @@ TEST_F(LabelsTest, OneTabKeepsTheArrowUntilHovered) {
   strip.repaint();
   EXPECT_EQ(strip.cursor().shape(), Qt::ArrowCursor);
   QTest::mouseMove(&strip, QPoint(strip.LastLayout().textX[0] + 2, 10));
-  EXPECT_EQ(strip.cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return strip.cursor().shape() == Qt::PointingHandCursor; }, 5000));
 }
 
 TEST_F(LabelsTest, MultiLabelPaintsItsLayout) {

@@ -236,6 +236,77 @@ TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
   EXPECT_EQ(view_->SelectedRowCount(), n);
 }
 
+// Select All right after a long adding: the rows still on their way to
+// the view are entries of the list too, and Delete takes exactly what was
+// selected.
+TEST_F(FileListViewTest, SelectAllRightAfterALongAddingTakesEveryEntry) {
+  const int n = 2 * TFileListQtAdapter::kRowsPerTurn + 1000;
+  auto add = [&](int from, int to) {
+    for (int i = from; i < to; ++i) List().Entries().Append(Entry("/x/f" + std::to_string(i)));
+    List().RefreshItemCount();
+  };
+  add(0, n);
+  ASSERT_TRUE(view_->QtAdapter().RowsPending());
+  view_->setFocus();
+  QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(view_->SelectedRowCount(), n);
+  // Entries that come after the Select All are not selected: Delete keeps them.
+  add(n, n + 3);
+  QTest::keyClick(view_.get(), Qt::Key_Delete);
+  EXPECT_EQ(Names(), (Strs{"f" + std::to_string(n), "f" + std::to_string(n + 1), "f" + std::to_string(n + 2)}));
+}
+
+// A change of the column set keeps the arrow on the column the rows are
+// sorted by (or takes it away with that column), and every selected row
+// selected in each of its cells.
+TEST_F(FileListViewTest, ArrowAndSelectionFollowAColumnChange) {
+  Fill({"b", "c", "a", "d"});
+  for (int i = 0; i < 4; ++i)
+    List().Entries().Change(i, [i](TFileListViewItem& it) { it.Size = 40 - 10 * i; });
+  QHeaderView* h = view_->header();
+  ASSERT_EQ(h->count(), 4);  // Name, Date, Size, Path
+  const int x = h->sectionViewportPosition(2) + h->sectionSize(2) / 2;
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));  // Size
+  ASSERT_EQ(Names(), (Strs{"d", "a", "c", "b"}));
+  ASSERT_EQ(h->sortIndicatorSection(), 2);
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(1, 0));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(3, 0));
+  ASSERT_EQ(view_->SelectedRowCount(), 2);
+  // The rows stay selected: no selection change is relayed.
+  int relayed = 0;
+  view_->OnSelectFileListItem = [&](std::int32_t, bool, std::int32_t, std::int32_t, const std::string&) { ++relayed; };
+  auto everyCellOfTheSelectedRows = [&] {
+    for (int r = 0; r < view_->model()->rowCount(); ++r)
+      for (int c = 0; c < view_->model()->columnCount(); ++c)
+        EXPECT_EQ(view_->selectionModel()->isSelected(view_->model()->index(r, c)), r == 1 || r == 3)
+            << r << "," << c;
+  };
+  struct Case {
+    TFileListViewColumnTypeArr columns;
+    int arrow;  // -1: no arrow
+  } cases[] = {
+      {{flvColName, flvColType, flvColDate, flvColSize, flvColPath}, 3},  // one more, before Size
+      {{flvColSize, flvColName}, 0},                                      // fewer, Size first
+      {{flvColName, flvColType, flvColPath, flvColExt, flvColSize, flvColDate}, 4},
+      {{flvColName, flvColPath, flvColExt}, -1},  // Size gone: no arrow
+      {{flvColName, flvColSize, flvColPath, flvColType}, -1},  // nor when it comes back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns.size());
+    List().SetVisibleColumnTypes(c.columns);
+    ASSERT_EQ(h->count(), static_cast<int>(c.columns.size()));
+    EXPECT_EQ(h->isSortIndicatorShown(), c.arrow >= 0);
+    if (c.arrow >= 0) {
+      EXPECT_EQ(h->sortIndicatorSection(), c.arrow);
+      EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+    everyCellOfTheSelectedRows();
+    EXPECT_EQ(view_->SelectedRowCount(), 2);
+  }
+  EXPECT_EQ(relayed, 0);
+  EXPECT_EQ(Names(), (Strs{"d", "a", "c", "b"}));
+}
+
 TEST_F(FileListViewTest, KeyTable) {
   struct Case {
     Qt::KeyboardModifiers mods;
@@ -741,6 +812,33 @@ void Shot(const char* name) {
 }
 
 QStringList Pos(const QPoint& p) { return {"mousemove", QString::number(p.x()), QString::number(p.y())}; }
+
+// Each entry shows its file type's icon from the installed icon themes,
+// also where no desktop names a theme (the offscreen platform and a plain
+// X server; CTest runs it under Xvfb too): a picture, a PDF and a folder
+// show three different icons, and two pictures one.
+TEST(FileListViewXServer, FileTypesShowIconsOfTheirOwn) {
+  test::GuiApp();
+  test::TempDir d;
+  for (const char* f : {"a.png", "b.pdf", "c.png"}) std::ofstream(d.file(f)) << "x";
+  ASSERT_EQ(mkdir(d.file("sub").c_str(), 0755), 0);
+  TFileListView view;
+  view.List().AddFolders = true;
+  view.List().AddFilesFromFolders = false;
+  for (const char* f : {"a.png", "b.pdf", "sub", "c.png"}) view.List().AddItem(d.file(f), false);
+  view.List().RefreshItemCount();
+  ASSERT_EQ(view.model()->rowCount(), 4);
+  std::vector<QImage> icons;
+  for (int r = 0; r < 4; ++r) {
+    const QIcon icon = view.model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(icon.isNull()) << r;
+    icons.push_back(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32));
+  }
+  EXPECT_TRUE(icons[0] != icons[1]) << "PNG and PDF";
+  EXPECT_TRUE(icons[0] != icons[2]) << "PNG and folder";
+  EXPECT_TRUE(icons[1] != icons[2]) << "PDF and folder";
+  EXPECT_TRUE(icons[0] == icons[3]) << "two PNG files";
+}
 
 // The list as a user meets it in a real window: clicks and Ctrl+click
 // select, two rows dragged onto another with the pointer, the popup by
