@@ -196,6 +196,8 @@ void Tprog::ConfigureProgramObject() {
 // before the program object (it may still be open, or closed without an
 // event-loop turn to delete it).
 Tprog::~Tprog() {
+  // The text preview reads its lines from the list.
+  memo_preview->SetText(std::string());
   FreeList();
   if (SP) {
     delete SettingsWindowOf(SP->SettingsObj());

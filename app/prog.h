@@ -73,13 +73,10 @@ TProgDialogs StandardProgDialogs(QWidget* parent);
 QIcon ProgramIcon();
 
 // The image and print previews draw at most this many rows (about 10,000 px
-// high); saving and printing render the whole list.
+// high); saving and printing render the whole list. The text previews show
+// every row, each line made from the list when it is drawn
+// (filelist/textlines.h).
 inline constexpr std::int32_t kPreviewImageRowCap = 500;
-// The text previews show at most this many rows of the list (laid out as in
-// the whole text): the memory of a preview stays that of what can be read
-// in it, whatever the length of the list. Saving, printing and copying
-// write every row.
-inline constexpr std::int32_t kPreviewTextRowCap = 10000;
 
 class Tprog : public QMainWindow {
   Q_OBJECT
@@ -256,11 +253,15 @@ class Tprog : public QMainWindow {
   void StopReading();
   // Stops the readers, then frees the list (its threads joined).
   void FreeList();
-  std::string TextOf(std::int32_t format) const;
-  // False when progress stopped the build (text then empty).
-  bool TextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const;
-  // What the memo shows of a text format; false when progress stopped it.
-  bool PreviewTextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const;
+  // The text of format (TXT, CSV, HTML and DIF as saved, XLSX and ODS
+  // tab-separated) streamed into the clipboard's own text; reserveUnits:
+  // its UTF-16 length when known (0: grown as it comes). False when
+  // progress stopped it (the clipboard then unchanged).
+  bool CopyTextToClipboard(std::int32_t format, const TExportProgress& progress,
+                           std::int64_t reserveUnits = 0);
+  // Select All and Copy in the text preview: the whole text as the
+  // clipboard command copies it, a long one with progress and Cancel.
+  void CopyPreviewText(std::int64_t reserveUnits);
   // Writes through the format's writer; false with a reason on failure, or
   // without one when progress stopped it (nothing written then). A text
   // file written in a code page that lacks characters sets lostChars (and

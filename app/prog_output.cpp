@@ -36,6 +36,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <limits>
 
 #include "app/longwork.h"
 #include "app/settingstree.h"
@@ -59,7 +60,9 @@
 #include "filelist/qt/filelistqtadapter.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/savespreadsheet.h"
+#include "filelist/exportstream.h"
 #include "filelist/textexport.h"
+#include "filelist/textlines.h"
 #include "platform/qt/desktop.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"
@@ -90,6 +93,39 @@ std::string WriteFailureReason(const std::string& path, int err) {
   if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
   return err != 0 ? std::strerror(err) : std::string();
 }
+
+// The text the clipboard gets of a format: TXT, CSV and HTML as saved, the
+// DIF text, XLSX and ODS tab-separated; -1 for the pictures.
+std::int32_t ClipboardTextMode(std::int32_t format) {
+  switch (format) {
+    case sfTXT: return kExportModeTXT;
+    case sfCSV: return kExportModeCSV;
+    case sfHTML: return kExportModeHTML;
+    case sfDIF: return kExportModeDIF;
+    case sfXLSX:
+    case sfODS: return kExportModeTSV;
+    default: return -1;
+  }
+}
+
+// The text preview's lines, made from the list as they are drawn; Select
+// All and Copy copies the whole text through the window.
+class TPreviewLines : public TLineSource {
+ public:
+  TPreviewLines(std::unique_ptr<TExportTextLines> lines, std::function<void(std::int64_t)> copyAll)
+      : lines_(std::move(lines)), copyAll_(std::move(copyAll)) {}
+  std::int64_t LineCount() const override { return lines_->LineCount(); }
+  std::string_view Line(std::int64_t i) override { return lines_->Line(i); }
+  std::int64_t LongestLine() const override { return lines_->LongestLine(); }
+  bool CopyAll() override {
+    copyAll_(lines_->Utf16Units());
+    return true;
+  }
+
+ private:
+  std::unique_ptr<TExportTextLines> lines_;
+  std::function<void(std::int64_t)> copyAll_;
+};
 
 // Text 154, the target and the reason, each on its own paragraph.
 std::string FailureMessage(const std::string& target, const std::string& reason) {
@@ -146,34 +182,34 @@ void Tprog::SetStorageFormat(std::int32_t format) {
   }
 }
 
-std::string Tprog::TextOf(std::int32_t format) const {
-  std::string text;
-  TextOf(format, text, {});
-  return text;
+bool Tprog::CopyTextToClipboard(std::int32_t format, const TExportProgress& progress,
+                                std::int64_t reserveUnits) {
+  const std::int32_t mode = ClipboardTextMode(format);
+  if (mode < 0) return true;
+  // The writer's pieces go straight into the clipboard's text: no copy of
+  // the whole text is made beside it.
+  QString text;
+  if (reserveUnits > 0 && reserveUnits < std::numeric_limits<qsizetype>::max())
+    text.reserve(static_cast<qsizetype>(reserveUnits));
+  TExportTextOut out;
+  out.Consume = [&text](std::string_view piece) {
+    text.append(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+  };
+  if (!WriteExportText(*list_, mode, out, progress)) return false;
+  out.Flush();
+  QGuiApplication::clipboard()->setText(text);
+  return true;
 }
 
-// The memo's text: the format's text with the rows after the cap left out,
-// TXT and CSV in their display form (each cell isolated, so right-to-left
-// cells keep their columns in the left-to-right memo); the saved file is
-// the plain text of every row.
-bool Tprog::PreviewTextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
-  // DIF is saved by its sheet writer and shown as its text.
-  const std::int32_t mode = format == sfDIF ? kExportModeDIF : StorageFormatInfo(format).TextMode;
-  if (mode < 0) return TextOf(format, text, progress);
-  return ExportPreviewText(*list_, mode, kPreviewTextRowCap, text, progress);
-}
-
-bool Tprog::TextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
-  text.clear();
-  switch (format) {
-    case sfTXT: return ExportTXT(*list_, text, progress);
-    case sfCSV: return ExportCSV(*list_, text, progress);
-    case sfHTML: return ExportHTML(*list_, text, progress);
-    case sfDIF: return ExportDIFText(*list_, text, progress);
-    case sfXLSX:
-    case sfODS: return ExportTabSeparated(*list_, text, progress);
-    default: return true;
-  }
+void Tprog::CopyPreviewText(std::int64_t reserveUnits) {
+  if (work_) return;
+  TLongWork work(QString(bt_clipbrd->text()).remove(QLatin1Char('&')).toStdString(), SprText(196));
+  struct Scope {
+    Tprog& w;
+    ~Scope() { w.EndWork(); }
+  } scope{*this};
+  BeginWork(work, false);
+  CopyTextToClipboard(StorageFormat, work.Progress(), reserveUnits);
 }
 
 void Tprog::BeginWork(TLongWork& work, bool previewBuild) {
@@ -228,12 +264,15 @@ void Tprog::CreatePreview() {
   bool built = true;
   switch (StorageFormatInfo(StorageFormat).Preview) {
     case TPreviewKind::kMemo: {
-      std::string text;
-      built = PreviewTextOf(StorageFormat, text, progress);
+      // DIF is saved by its sheet writer and shown as its text; TXT and CSV
+      // in their display forms (each cell isolated, so right-to-left cells
+      // keep their columns in the left-to-right view).
+      auto lines = std::make_unique<TExportTextLines>();
+      built = lines->Build(*list_, ClipboardTextMode(StorageFormat), true, progress);
       if (built) {
-        memo_preview->SetText(std::move(text));
-        PreviewTotalRows = list_->GetItemCount();
-        PreviewRows = std::min(PreviewTotalRows, kPreviewTextRowCap);
+        memo_preview->SetSource(std::make_unique<TPreviewLines>(
+            std::move(lines), [this](std::int64_t units) { CopyPreviewText(units); }));
+        PreviewRows = PreviewTotalRows = list_->GetItemCount();
       }
       break;
     }
@@ -252,7 +291,8 @@ void Tprog::CreatePreview() {
     return;
   }
   if (StorageFormatInfo(StorageFormat).Preview == TPreviewKind::kGrid) PreviewRows = PreviewTotalRows = 0;
-  // A capped preview says so in its caption: rows shown / rows there are.
+  // A capped preview (the pictures) says so in its caption: rows shown /
+  // rows there are.
   std::string caption = SprText(15);
   if (PreviewTotalRows > PreviewRows)
     caption += "  (" + std::to_string(PreviewRows) + " / " +
@@ -458,9 +498,7 @@ void Tprog::bt_clipbrdClick() {
           std::string(), tooLarge ? TooLargeDetail() : err ? std::strerror(err) : std::string()));
     }
   } else {
-    std::string text;
-    if (TextOf(StorageFormat, text, work.Progress()))
-      QGuiApplication::clipboard()->setText(ToQString(text));
+    CopyTextToClipboard(StorageFormat, work.Progress());
   }
 }
 

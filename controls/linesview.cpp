@@ -45,6 +45,63 @@ std::string Utf8(const QString& s) {
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+// A text held whole with the start of each line.
+class TTextLines : public TLineSource {
+ public:
+  // One pass over the bytes finds the breaks; nothing else is made per
+  // line.
+  explicit TTextLines(std::string text) : text_(std::move(text)) {
+    const char* p = text_.data();
+    const std::size_t n = text_.size();
+    // memchr per break rather than a test per byte: a million-line text
+    // is indexed well within one turn of the event loop.
+    auto next = [p, n](char c, std::size_t from) {
+      const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
+      return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
+    };
+    // Room for every line at once: grown by doubling, the index of a
+    // million lines would briefly take three times its size.
+    std::size_t breaks = 0;
+    for (const char* at = p; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(p + n - at)))); ++at)
+      ++breaks;
+    starts_.reserve(breaks + 1);
+    starts_.push_back(0);
+    std::size_t longest = 0, longestLen = 0, lineStart = 0;
+    std::size_t lf = next('\n', 0), cr = next('\r', 0);
+    for (;;) {
+      const std::size_t i = std::min(lf, cr);
+      if (i >= n) break;
+      if (i - lineStart > longestLen) {
+        longestLen = i - lineStart;
+        longest = starts_.size() - 1;
+      }
+      lineStart = i + (i == cr && i + 1 == lf && lf < n ? 2 : 1);
+      starts_.push_back(lineStart);
+      if (lf < lineStart) lf = next('\n', lineStart);
+      if (cr < lineStart) cr = next('\r', lineStart);
+    }
+    starts_.shrink_to_fit();
+    if (n - lineStart > longestLen) longest = starts_.size() - 1;
+    longestLine_ = static_cast<std::int64_t>(longest);
+  }
+  std::int64_t LineCount() const override { return static_cast<std::int64_t>(starts_.size()); }
+  std::int64_t LongestLine() const override { return longestLine_; }
+  std::string_view Line(std::int64_t i) override {
+    if (i < 0 || i >= LineCount()) return {};
+    const std::size_t start = starts_[static_cast<std::size_t>(i)];
+    std::size_t end = i + 1 < LineCount() ? starts_[static_cast<std::size_t>(i) + 1] : text_.size();
+    // Back over the break that ends the line (LF, CR LF or CR).
+    if (end > start && text_[end - 1] == '\n') --end;
+    if (end > start && text_[end - 1] == '\r' && i + 1 < LineCount()) --end;
+    return std::string_view(text_).substr(start, end - start);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::uint64_t> starts_;  // byte offset of each line
+  std::int64_t longestLine_ = 0;       // the line with the most bytes
+};
+
 }  // namespace
 
 TLinesView::TLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -53,64 +110,22 @@ TLinesView::TLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   setAttribute(Qt::WA_InputMethodEnabled, false);
-  starts_.push_back(0);
+  source_ = std::make_unique<TTextLines>(std::string());
   UpdateMetrics();
 }
 
 TLinesView::~TLinesView() = default;
 
-// One pass over the bytes finds the breaks; nothing else is made per line.
-void TLinesView::SetText(std::string text) {
-  text_ = std::move(text);
-  std::vector<std::uint64_t>().swap(starts_);
-  const char* p = text_.data();
-  const std::size_t n = text_.size();
-  // memchr per break rather than a test per byte: a million-line preview
-  // is indexed well within one turn of the event loop.
-  auto next = [p, n](char c, std::size_t from) {
-    const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
-  };
-  // Room for every line at once: grown by doubling, the index of a million
-  // lines would briefly take three times its size.
-  std::size_t breaks = 0;
-  for (const char* at = p; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(p + n - at)))); ++at)
-    ++breaks;
-  starts_.reserve(breaks + 1);
-  starts_.push_back(0);
-  std::size_t longest = 0, longestLen = 0, lineStart = 0;
-  std::size_t lf = next('\n', 0), cr = next('\r', 0);
-  for (;;) {
-    const std::size_t i = std::min(lf, cr);
-    if (i >= n) break;
-    if (i - lineStart > longestLen) {
-      longestLen = i - lineStart;
-      longest = starts_.size() - 1;
-    }
-    lineStart = i + (i == cr && i + 1 == lf && lf < n ? 2 : 1);
-    starts_.push_back(lineStart);
-    if (lf < lineStart) lf = next('\n', lineStart);
-    if (cr < lineStart) cr = next('\r', lineStart);
-  }
-  starts_.shrink_to_fit();
-  if (n - lineStart > longestLen) longest = starts_.size() - 1;
-  longestLine_ = static_cast<std::int64_t>(longest);
+void TLinesView::SetText(std::string text) { SetSource(std::make_unique<TTextLines>(std::move(text))); }
+
+void TLinesView::SetSource(std::unique_ptr<TLineSource> source) {
+  source_ = std::move(source);
   anchor_ = caret_ = Pos{};
   contentWidth_ = 0;
   UpdateMetrics();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-}
-
-std::string_view TLinesView::Line(std::int64_t i) const {
-  if (i < 0 || i >= LineCount()) return {};
-  const std::size_t start = starts_[static_cast<std::size_t>(i)];
-  std::size_t end = i + 1 < LineCount() ? starts_[static_cast<std::size_t>(i) + 1] : text_.size();
-  // Back over the break that ends the line (LF, CR LF or CR).
-  if (end > start && text_[end - 1] == '\n') --end;
-  if (end > start && text_[end - 1] == '\r' && i + 1 < LineCount()) --end;
-  return std::string_view(text_).substr(start, end - start);
 }
 
 QString TLinesView::LineText(std::int64_t i) const {
@@ -120,7 +135,6 @@ QString TLinesView::LineText(std::int64_t i) const {
 
 std::string TLinesView::Text() const {
   std::string out;
-  out.reserve(text_.size());
   for (std::int64_t i = 0; i < LineCount(); ++i) {
     if (i > 0) out += '\n';
     out += Line(i);
@@ -146,6 +160,12 @@ void TLinesView::SelectAll() {
   anchor_ = Pos{};
   caret_ = Pos{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
   viewport()->update();
+}
+
+bool TLinesView::AllSelected() const {
+  const std::int64_t last = LineCount() - 1;
+  return std::min(anchor_, caret_) == Pos{} &&
+         std::max(anchor_, caret_) == Pos{last, static_cast<int>(LineText(last).size())};
 }
 
 void TLinesView::CaretPosition(int& line, int& pos) const {
@@ -192,7 +212,7 @@ void TLinesView::UpdateMetrics() {
   // The longest line in bytes is the widest in a monospace font; painted
   // lines widen the range when a proportional font makes another wider.
   QTextLayout layout;
-  Layout(layout, LineText(longestLine_));
+  Layout(layout, LineText(source_->LongestLine()));
   contentWidth_ = static_cast<int>(std::ceil(layout.lineAt(0).naturalTextWidth())) + 1;
   UpdateScrollBars();
 }
@@ -471,6 +491,7 @@ void TLinesView::Copy() {
   if (!canCopy) return;
   if (text.empty()) {
     if (!HasSelection()) return;
+    if (AllSelected() && source_->CopyAll()) return;
     text = SelectedText();
   }
   QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

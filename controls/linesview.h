@@ -1,7 +1,7 @@
 // A read-only view of a long text that lays out and draws only the lines in
-// view: the text is held once as UTF-8 with the start of each line, so a
-// list of a million lines costs its bytes plus eight per line, never a
-// layout per line. Lines are selectable with the mouse and the keyboard and
+// view, asking its line source for them: a text given whole is held once
+// as UTF-8 with the start of each line (its bytes plus eight per line); a
+// source may instead make each line when asked. Never a layout per line. Lines are selectable with the mouse and the keyboard and
 // copied as the memo copies them (breaks as LF). It reports its caret and
 // first visible line and zooms with Ctrl + wheel as TAdvancedMemo does; the
 // text preview uses it.
@@ -17,9 +17,27 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 class QTextLayout;
 
 namespace qb {
+
+// The lines a TLinesView shows.
+class TLineSource {
+ public:
+  virtual ~TLineSource() = default;
+  // At least 1 (an empty text has one empty line).
+  virtual std::int64_t LineCount() const = 0;
+  // Line i (from 0) without its break, "" outside; valid until the next
+  // call.
+  virtual std::string_view Line(std::int64_t i) = 0;
+  // A line with the most bytes (the widest in a monospace font).
+  virtual std::int64_t LongestLine() const = 0;
+  // Copies the whole text to the clipboard its own way (a long text
+  // streamed, with progress); false: the view copies the lines.
+  virtual bool CopyAll() { return false; }
+};
 
 class TLinesView : public QAbstractScrollArea {
   Q_OBJECT
@@ -35,11 +53,15 @@ class TLinesView : public QAbstractScrollArea {
   // Takes the text; lines end at LF, CR LF or a lone CR, and a text ending
   // with a break has an empty last line. Selection and caret go to the top.
   void SetText(std::string text);
+  // Shows the lines of source (never null); selection and caret go to the
+  // top.
+  void SetSource(std::unique_ptr<TLineSource> source);
   // The lines joined by LF (the memo's plain text).
   std::string Text() const;
-  std::int64_t LineCount() const { return static_cast<std::int64_t>(starts_.size()); }
-  // Line i (from 0) without its break; "" outside.
-  std::string_view Line(std::int64_t i) const;
+  std::int64_t LineCount() const { return source_->LineCount(); }
+  // Line i (from 0) without its break; "" outside. Valid until the next
+  // call.
+  std::string_view Line(std::int64_t i) const { return source_->Line(i); }
 
   bool HasSelection() const { return anchor_ != caret_; }
   // The selected characters, lines joined by LF.
@@ -65,7 +87,8 @@ class TLinesView : public QAbstractScrollArea {
   // Number of lines laid out by the last paint (what a paint costs).
   int LinesPaintedLastTime() const { return linesPainted_; }
 
-  // Copies the selection (or the handler's text) to the clipboard.
+  // Copies the selection (or the handler's text) to the clipboard; the
+  // whole text selected, the source may copy it its own way.
   void Copy();
 
  signals:
@@ -111,9 +134,9 @@ class TLinesView : public QAbstractScrollArea {
   void ReportCaret();
   void CheckFirstVisibleLine();
 
-  std::string text_;
-  std::vector<std::uint64_t> starts_;  // byte offset of each line
-  std::int64_t longestLine_ = 0;       // the line with the most bytes
+  bool AllSelected() const;
+
+  std::unique_ptr<TLineSource> source_;
   int contentWidth_ = 0;               // widest line measured so far, px
   int lineHeight_ = 1;
   Pos anchor_, caret_;

@@ -81,6 +81,12 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink,
                   const TExportProgress& progress = {},
                   const FormatSettings& fs = SystemFormatSettings());
 
+// The export cells of item into row (sized to the export columns); with
+// links, the item's path in the name columns. What StreamExport hands a
+// sink for that item.
+void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
+                   const FormatSettings& fs);
+
 // The groups in group order with their item indexes and totals, no rows.
 TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
                                                const FormatSettings& fs = SystemFormatSettings());

@@ -225,10 +225,6 @@ TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
   return groups;
 }
 
-namespace {
-
-// The export cells of item into row (sized to the columns); with links,
-// the item's path in the name columns.
 void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
                    const FormatSettings& fs) {
   const std::size_t n = list.ExportColumns.size();
@@ -248,8 +244,6 @@ void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row,
     }
   }
 }
-
-}  // namespace
 
 bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportProgress& progress,
                   const FormatSettings& fs) {

@@ -1,5 +1,6 @@
 #include "filelist/htmlexport.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/paths.h"
@@ -296,6 +297,11 @@ class THtmlSink : public TExportSink {
 };
 
 }  // namespace
+
+std::unique_ptr<TExportSink> MakeHtmlSink(const TFileListModel& list, TExportTextOut& out,
+                                          const FormatSettings& fs) {
+  return std::make_unique<THtmlSink>(list, out, fs);
+}
 
 bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
                      const TExportProgress& progress, const FormatSettings& fs) {

@@ -5,6 +5,7 @@
 // checked before they reach the page.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ std::string TableToHTML(const TStrArray2D& rows,
 
 // The document of ExportText's mode 3 streamed into out (filelist/exportstream.h).
 class TExportTextOut;
+class TExportSink;
+// The sink WriteExportHTML streams the list into (it writes into out,
+// which must outlive it).
+std::unique_ptr<TExportSink> MakeHtmlSink(const TFileListModel& list, TExportTextOut& out,
+                                          const FormatSettings& fs = SystemFormatSettings());
 bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
                      const TExportProgress& progress = {},
                      const FormatSettings& fs = SystemFormatSettings());

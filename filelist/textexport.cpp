@@ -1,6 +1,7 @@
 #include "filelist/textexport.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/codepages.h"
@@ -185,6 +186,10 @@ class TTxtSink : public TExportSink {
     if (e_.ColumnHeaders)
       for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::DisplayWidth(infos_[c].Caption);
   }
+  // False: the blanks at the start and end of a grouped text stay (a text
+  // written in pieces trims them itself).
+  bool TrimWhole = true;
+
   int Passes() const override { return 2; }
   std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Measure(const TExportRow& r) override {
@@ -260,7 +265,7 @@ class TTxtSink : public TExportSink {
       Line(out);
       AppendTxtInfoLine(out, infoLine_ ? infoLine_() : std::string(), isolate_);
     }
-    if (grouped_) {
+    if (grouped_ && TrimWhole) {
       std::size_t end = out.size();
       while (end > 0 && IsBlankByte(out[end - 1])) --end;
       out.resize(end);
@@ -298,7 +303,7 @@ class TTxtSink : public TExportSink {
     started_ = !out.empty();
   }
   void Check() {
-    if (!out_.Consume || !grouped_) {
+    if (!out_.Consume || !grouped_ || !TrimWhole) {
       out_.Check();
       return;
     }
@@ -378,6 +383,21 @@ class TDifRows {
   std::string sheetName_;
 };
 
+// The DIF text from the export table's layout of the stream.
+class TDifTextSink : public TExportTableLayout {
+ public:
+  TDifTextSink(const TFileListModel& list, TExportTextOut& out)
+      : TExportTableLayout(list, false, true, false), dif_(out, FileListTitle(list)) {
+    Limit = out.RowLimit;
+    OnBegin = [this](std::int64_t rows, std::size_t columns) { dif_.Begin(rows, rows > 0 ? columns : 0); };
+    OnRow = [this](const TStrArray& cells, const TStrArray*) { dif_.Row(cells); };
+    OnFinish = [this] { return dif_.Finish(); };
+  }
+
+ private:
+  TDifRows dif_;
+};
+
 TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
   const auto& e = list.ExportFormatInfo;
   if (mode == kExportModeTSV) return MakeCsvFormat("\t", e.CSVQuoteChar, true);
@@ -387,38 +407,37 @@ TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
 bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                          const TExportProgress& progress, const FormatSettings& fs, bool isolate) {
   if (list.Items().empty()) return true;
-  switch (mode) {
-    case kExportModeTXT: {
-      TTxtSink sink(
-          list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
-          [&] { return GetInfoLine(list, fs); },
-          [&](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); });
-      return StreamExport(list, sink, progress, fs);
-    }
-    case kExportModeCSV:
-    case kExportModeTSV: {
-      TCsvSink sink(list, out, ListCsvFormat(list, mode), isolate);
-      return StreamExport(list, sink, progress, fs);
-    }
-    case kExportModeHTML: return WriteExportHTML(list, out, progress, fs);
-    case kExportModeDIF: {
-      // The grouped table with group captions, the plain one without its
-      // caption row: the DIF text as it always was.
-      TDifRows dif(out, FileListTitle(list));
-      TExportTableLayout layout(list, false, true, false);
-      layout.Limit = out.RowLimit;
-      layout.OnBegin = [&](std::int64_t rows, std::size_t columns) {
-        dif.Begin(rows, rows > 0 ? columns : 0);
-      };
-      layout.OnRow = [&](const TStrArray& cells, const TStrArray*) { dif.Row(cells); };
-      layout.OnFinish = [&] { return dif.Finish(); };
-      return StreamExport(list, layout, progress, fs);
-    }
-    default: return true;
-  }
+  const std::unique_ptr<TExportSink> sink = MakeExportTextSink(list, mode, out, isolate, true, fs);
+  return !sink || StreamExport(list, *sink, progress, fs);
 }
 
 }  // namespace
+
+std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
+                                                TExportTextOut& out, bool isolate, bool trimWhole,
+                                                const FormatSettings& fs) {
+  switch (mode) {
+    case kExportModeTXT: {
+      auto sink = std::make_unique<TTxtSink>(
+          list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
+          [&list, &fs] { return GetInfoLine(list, fs); },
+          [&list, &fs](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); });
+      sink->TrimWhole = trimWhole;
+      return sink;
+    }
+    case kExportModeCSV:
+    case kExportModeTSV: return std::make_unique<TCsvSink>(list, out, ListCsvFormat(list, mode), isolate);
+    case kExportModeHTML: return MakeHtmlSink(list, out, fs);
+    // The grouped table with group captions, the plain one without its
+    // caption row: the DIF text as it always was.
+    case kExportModeDIF: return std::make_unique<TDifTextSink>(list, out);
+    default: return nullptr;
+  }
+}
+
+bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode) {
+  return mode == kExportModeTXT && list.GroupingOn && !list.GroupingColumns.empty();
+}
 
 TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
                          bool quoteOnlyIfNecessary) {

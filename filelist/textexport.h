@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,19 @@ bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text
 // The same text streamed into out (filelist/exportstream.h): with
 // out.Consume set, no more than about a megabyte of it is held at once.
 class TExportTextOut;
+class TExportSink;
+// The sink WriteExportText streams mode's text through (nullptr for a mode
+// without text); it writes into out. isolate: the display form of
+// ExportPreviewText. trimWhole false: a grouped TXT keeps the blanks at its
+// start and end that ExportTextTrimsBlanks says the whole text loses (for
+// a text made in pieces, filelist/textlines.h). list, out and fs must
+// outlive the sink.
+std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
+                                                TExportTextOut& out, bool isolate, bool trimWhole,
+                                                const FormatSettings& fs);
+// True when the text of mode loses the bytes 0 to 32 at its start and its
+// end (the grouped TXT).
+bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode);
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                      const TExportProgress& progress = {},
                      const FormatSettings& fs = SystemFormatSettings());

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +211,35 @@ TEST_F(LongWorkTest, ACancelledPreviewShowsNoStaleText) {
   w.cb_storageformatSelectionChange(QString(), sfTXT);
   EXPECT_EQ(w.memo_preview->Text(), "");
   EXPECT_FALSE(w.PreviewPending());
+}
+
+// Select All and Copy in a long text preview copies with the progress
+// window up; its Cancel leaves the clipboard as it was.
+TEST_F(LongWorkTest, ALongPreviewCopyShowsProgressAndItsCancelKeepsTheClipboard) {
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Fill(w.List(), 5000);
+  w.cb_storageformatSelectionChange(QString(), sfTXT);
+  w.OnLongWork = [](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 0;
+  };
+  TLinesView& memo = *w.memo_preview;
+  QGuiApplication::clipboard()->setText("before");
+  WhenTheWindowShows(ClickCancel);
+  QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("before"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  bool shown = false;
+  WhenTheWindowShows([&](QWidget&) { shown = true; });
+  QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(shown);
+  std::string expected;
+  ASSERT_TRUE(ExportTXT(w.List(), expected));
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == expected);
 }
 
 // A close request during a save stops the save (old file kept) and is

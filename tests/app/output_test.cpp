@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -664,53 +665,77 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   EXPECT_EQ(S(w.la_preview_caption->text()), "Preview");
 }
 
-// ---- The capped text preview ----------------------------------------------------
+// ---- The whole text preview ---------------------------------------------------
 
-// A list longer than the cap: every text preview shows the first rows and
-// says how many there are, the TXT preview's lines are the saved file's
-// (padded for the rows it leaves out), and the file holds every row.
-TEST_F(OutputTest, TextPreviewShowsTheCapLaidOutAsTheFileAndSaysSo) {
+// A list longer than the old cap of 10,000 rows: every text format's
+// preview holds every row, Ctrl+End brings the last row into view, and
+// Select All and Copy there puts the saved file's text on the clipboard
+// (DIF: the DIF text).
+// The caption names no count.
+TEST_F(OutputTest, TextPreviewShowsEveryLineAndCopiesTheSavedText) {
   Recorder rec;
   Tprog w;
   rec.Install(w);
+  w.cb_openfileaftercreation->setChecked(false);
+  w.resize(900, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   TempDir out;
   TFileListModel& list = w.List();
-  const int rows = kPreviewTextRowCap + 3;
+  const int rows = 10003;
   for (int i = 0; i < rows; ++i)
     list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
   const std::string widest = std::string(80, 'w') + ".txt";
   list.Entries().Change(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
   list.RefreshItemCount();
   for (std::int32_t format : {sfCSV, sfHTML, sfDIF, sfTXT}) {
-    SCOPED_TRACE(format);
+    SCOPED_TRACE(StorageFormatInfo(format).StrId);
     ChooseFormat(w, format);
-    EXPECT_EQ(w.PreviewRows, kPreviewTextRowCap);
+    EXPECT_EQ(w.PreviewRows, rows);
     EXPECT_EQ(w.PreviewTotalRows, rows);
-    EXPECT_EQ(S(w.la_preview_caption->text()), "Preview  (" + std::to_string(kPreviewTextRowCap) + " / " +
-                                                   std::to_string(rows) + " Lines)");
-    const std::string shown = w.memo_preview->Text();
-    EXPECT_NE(shown.find("file " + std::to_string(kPreviewTextRowCap - 1) + ".txt"), std::string::npos);
-    EXPECT_EQ(shown.find("file " + std::to_string(kPreviewTextRowCap) + ".txt"), std::string::npos);
-    EXPECT_EQ(shown.find(widest), std::string::npos);
-  }
+    EXPECT_EQ(S(w.la_preview_caption->text()), "Preview");
+    TLinesView& memo = *w.memo_preview;
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    int line = -1, pos = -1;
+    memo.CaretPosition(line, pos);
+    ASSERT_EQ(line, memo.LineCount() - 1);
+    EXPECT_TRUE(memo.viewport()->rect().contains(memo.CursorRect()));
+    EXPECT_EQ(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->maximum());
+    bool lastRowShown = false;
+    for (std::int64_t i = memo.FirstVisibleLine(); i <= line; ++i)
+      lastRowShown = lastRowShown || memo.Line(i).find(widest) != std::string_view::npos;
+    EXPECT_TRUE(lastRowShown);
 
-  Save(w, rec, out.file("list.txt"));
-  ASSERT_TRUE(rec.Errors.empty());
-  std::string saved = test::ReadFile(out.file("list.txt"));
-  if (saved.rfind("\xEF\xBB\xBF", 0) == 0) saved.erase(0, 3);
-  EXPECT_NE(saved.find(widest), std::string::npos);
-  std::vector<std::string> savedLines;
-  for (std::size_t from = 0; from <= saved.size();) {
-    const std::size_t at = saved.find("\r\n", from);
-    savedLines.push_back(saved.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 2;
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    const std::string file = out.file(std::string("list.") + StorageFormatInfo(format).StrId);
+    Save(w, rec, file);
+    ASSERT_TRUE(rec.Errors.empty());
+    std::string saved = test::ReadFile(file);
+    if (saved.rfind("\xEF\xBB\xBF", 0) == 0) saved.erase(0, 3);
+    ASSERT_NE(saved.find(widest), std::string::npos);
+    // DIF shows and copies its DIF text, which leaves out the caption row
+    // of the sheet the DIF file holds.
+    std::string copied = saved;
+    if (format == sfDIF) {
+      ASSERT_TRUE(ExportDIFText(list, copied));
+    }
+    EXPECT_TRUE(S(QGuiApplication::clipboard()->text()) == copied) << "the clipboard holds another text";
+    if (format != sfTXT) continue;
+    // Line by line the preview is the file (widths from every row).
+    std::vector<std::string> savedLines;
+    for (std::size_t from = 0; from <= saved.size();) {
+      const std::size_t at = saved.find("\r\n", from);
+      savedLines.push_back(saved.substr(from, at == std::string::npos ? std::string::npos : at - from));
+      if (at == std::string::npos) break;
+      from = at + 2;
+    }
+    ASSERT_EQ(memo.LineCount(), static_cast<std::int64_t>(savedLines.size()));
+    for (std::int64_t i = 0; i < memo.LineCount(); ++i)
+      ASSERT_EQ(std::string(memo.Line(i)), savedLines[static_cast<std::size_t>(i)]) << "line " << i;
+    EXPECT_GE(savedLines[2].size(), widest.size()) << "padded for the widest name";
   }
-  ASSERT_GT(savedLines.size(), static_cast<std::size_t>(rows));
-  // Captions, the line under them, then the rows the preview shows.
-  for (std::int64_t i = 0; i < kPreviewTextRowCap + 2; ++i)
-    ASSERT_EQ(std::string(w.memo_preview->Line(i)), savedLines[static_cast<std::size_t>(i)]) << "line " << i;
-  EXPECT_GE(savedLines[2].size(), widest.size()) << "padded for the widest name";
 }
 
 // Under Xvfb (its own CTest entry): what another X client pastes.

@@ -98,6 +98,54 @@ TEST_F(LinesViewTest, AMillionLinesPaintOnlyWhatIsInView) {
   EXPECT_EQ(Clipboard(), "line 999999\n");
 }
 
+// A source that makes its lines when asked: the view asks only for those
+// it draws or moves through; Select All and Copy leaves the whole text to
+// the source, a smaller selection is copied from the lines.
+TEST_F(LinesViewTest, ASourcesLinesAreAskedForOnlyAsTheyAreShown) {
+  struct Source : TLineSource {
+    std::int64_t count = 1000000, asked = 0, copies = 0;
+    std::string line;
+    std::int64_t LineCount() const override { return count; }
+    std::string_view Line(std::int64_t i) override {
+      ++asked;
+      line = i >= 0 && i < count ? "row " + std::to_string(i) : std::string();
+      return line;
+    }
+    std::int64_t LongestLine() const override { return count - 1; }
+    bool CopyAll() override {
+      ++copies;
+      return true;
+    }
+  };
+  auto owned = std::make_unique<Source>();
+  Source& source = *owned;
+  view.SetSource(std::move(owned));
+  const int inView = view.viewport()->height() / view.LineHeight() + 2;
+  view.viewport()->repaint();
+  EXPECT_EQ(view.LineCount(), source.count);
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  view.viewport()->repaint();
+  int line = -1, pos = -1;
+  view.CaretPosition(line, pos);
+  EXPECT_EQ(line, source.count - 1);
+  EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+  EXPECT_LT(source.asked, 20 * inView);
+
+  source.asked = 0;
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(source.copies, 1);
+  EXPECT_EQ(Clipboard(), "before");
+  EXPECT_LT(source.asked, 20);
+
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(source.copies, 1);
+  EXPECT_EQ(Clipboard(), "row 999998\nrow 999999");
+}
+
 TEST_F(LinesViewTest, MouseAndKeysSelectWhatIsCopied) {
   view.SetText("first line\r\nsecond line\r\nthird");
   QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, At(0, 6));
