@@ -72,4 +72,21 @@ QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
   return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
+void TProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+  if (element == CE_MenuItem && option && painter) {
+    // The base styles place a menu item's text and shortcut in the menu's
+    // direction but align them by the painter's, which follows the
+    // application, not the menu: a right-to-left menu of a left-to-right
+    // application drew its texts against the left edge of their column.
+    // Combo box popups draw their items here too.
+    const Qt::LayoutDirection saved = painter->layoutDirection();
+    painter->setLayoutDirection(option->direction);
+    QProxyStyle::drawControl(element, option, painter, widget);
+    painter->setLayoutDirection(saved);
+    return;
+  }
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
+
 }  // namespace qb
