@@ -4,7 +4,9 @@
 // look at (save dialog, menus) for a reader.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -157,7 +159,8 @@ TEST_F(LanguageLook, SaveDialogShowsQtsTextsInTheProgramsLanguage) {
 
 // Distance in pixels between the side an item reads from (its edge, or the
 // check box there) and its text, in the grabbed menu; -1 for no text.
-int LeadingGap(const QImage& image, const QRect& item, bool rightToLeft, bool checkable) {
+int LeadingGap(const QImage& image, QRect item, bool rightToLeft, bool checkable) {
+  item &= image.rect();
   std::map<QRgb, int> counts;
   for (int y = item.top(); y <= item.bottom(); ++y)
     for (int x = item.left(); x <= item.right(); ++x) ++counts[image.pixel(x, y)];
@@ -201,24 +204,38 @@ std::vector<int> LeadingGaps(QMenu* menu, const QString& shot) {
   return gaps;
 }
 
-// Opens the menu as a user does (open(): a click), measures it and closes
-// it with Esc.
-std::vector<int> OpenAndMeasure(QMenu* menu, const std::function<void()>& open, const QString& shot) {
-  open();
-  const bool shown = QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 5000);
-  EXPECT_TRUE(shown) << S(shot);
-  if (!shown) return {};
-  QTest::qWait(1);  // painted once
-  std::vector<int> gaps = LeadingGaps(menu, shot);
-  QTest::keyClick(menu, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+// The gap of every entry of an open combo box list, in list order.
+std::vector<int> LeadingGaps(QComboBox* box, const QString& shot) {
+  QAbstractItemView* view = box->view();
+  const QImage image = view->viewport()->grab().toImage();
+  KeepShot(image, shot);
+  std::vector<int> gaps;
+  for (int row = 0; row < box->count(); ++row)
+    gaps.push_back(LeadingGap(image, view->visualRect(box->model()->index(row, box->modelColumn())),
+                              box->layoutDirection() == Qt::RightToLeft, false));
   return gaps;
 }
 
-// In Arabic the File, Settings and View menus and the list's popup draw
-// each entry's text against their right side, as far from it as the
-// English ones are from their left: the menus mirror, not only open to the
-// other side. Checked by the pixels of the open menus.
+// Opens the popup as a user does (open(): a click), measures it and closes
+// it with Esc.
+std::vector<int> OpenAndMeasure(QWidget* popup, const std::function<void()>& open,
+                                const std::function<std::vector<int>()>& measure, const QString& shot) {
+  open();
+  const bool shown = QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popup; }, 5000);
+  EXPECT_TRUE(shown) << S(shot);
+  if (!shown) return {};
+  QTest::qWait(1);  // painted once
+  std::vector<int> gaps = measure();
+  // A menu takes the key itself, a combo box's list window through its view.
+  QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 5000));
+  return gaps;
+}
+
+// In Arabic the File, Settings and View menus, the list's popup and the
+// format box's list draw each entry's text against their right side, as
+// far from it as the English ones are from their left: they mirror, not
+// only open to the other side. Checked by the pixels of the open popups.
 TEST_F(LanguageLook, RightToLeftMenusDrawTheirItemsFromTheRight) {
   TempDir dir;
   for (const char* name : {"a.txt", "b.txt"}) test::WriteFile(dir.file(name), "x");
@@ -227,43 +244,57 @@ TEST_F(LanguageLook, RightToLeftMenusDrawTheirItemsFromTheRight) {
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   test::Drop(w, {dir.file("a.txt"), dir.file("b.txt")});
-  const std::vector<std::pair<const char*, QMenu*>> menus = {{"file", w.m_file},
-                                                              {"settings", w.m_settings},
-                                                              {"view", w.m_view},
-                                                              {"popup", w.lv_files->StandardPopUpMenu()}};
+  const auto fromMenuBar = [&w](QMenu* menu) {
+    return [&w, menu] {
+      QMenuBar* bar = w.menuBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    };
+  };
+  const auto menuGaps = [](QMenu* menu, const QString& shot) { return [=] { return LeadingGaps(menu, shot); }; };
+  QMenu* popup = w.lv_files->StandardPopUpMenu();
+  ASSERT_NE(popup, nullptr);
+  // What the window system makes of a right click (QTest's click goes to
+  // the widget past it).
+  const auto rightClick = [&w] {
+    QWidget* viewport = w.lv_files->viewport();
+    const QPoint at(viewport->width() / 2, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &click);
+  };
+  QComboBox* format = w.cb_storageformat;
   std::map<std::string, std::vector<int>> leftToRight;
   for (int language : {kLangEN, kLangAR}) {
     SCOPED_TRACE(language);
     w.SP->SOLanguageChange(language);
-    for (const auto& [name, menu] : menus) {
-      SCOPED_TRACE(name);
-      ASSERT_NE(menu, nullptr);
-      const auto open = [&, menu = menu] {
-        if (menu == w.lv_files->StandardPopUpMenu()) {
-          // What the window system makes of a right click (QTest's click
-          // goes to the widget past it).
-          QWidget* viewport = w.lv_files->viewport();
-          const QPoint at(viewport->width() / 2, 5);
-          QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-          QApplication::sendEvent(viewport, &click);
-        } else {
-          QMenuBar* bar = w.menuBar();
-          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        }
-      };
-      const std::vector<int> gaps =
-          OpenAndMeasure(menu, open, QStringLiteral("menu-%1-%2").arg(QLatin1String(name), LanguageSuffix(language)));
+    const QString suffix = LanguageSuffix(language);
+    struct Popup {
+      std::string name;
+      QWidget* window;
+      std::function<void()> open;
+      std::function<std::vector<int>()> measure;
+    };
+    const std::vector<Popup> popups = {
+        {"file", w.m_file, fromMenuBar(w.m_file), menuGaps(w.m_file, "menu-file-" + suffix)},
+        {"settings", w.m_settings, fromMenuBar(w.m_settings), menuGaps(w.m_settings, "menu-settings-" + suffix)},
+        {"view", w.m_view, fromMenuBar(w.m_view), menuGaps(w.m_view, "menu-view-" + suffix)},
+        {"popup", popup, rightClick, menuGaps(popup, "menu-popup-" + suffix)},
+        {"format", format->view()->window(), [format] { QTest::mouseClick(format, Qt::LeftButton); },
+         [format, suffix] { return LeadingGaps(format, "format-" + suffix); }},
+    };
+    for (const Popup& p : popups) {
+      SCOPED_TRACE(p.name);
+      const std::vector<int> gaps = OpenAndMeasure(p.window, p.open, p.measure, QString::fromStdString(p.name));
       EXPECT_GE(gaps.size(), 3u);
       for (std::size_t i = 0; i < gaps.size(); ++i) {
         SCOPED_TRACE(i);
         // Some room on the reading side: the entry's margin, not its frame.
         EXPECT_GT(gaps[i], 2);
         if (language == kLangEN) continue;
-        ASSERT_EQ(gaps.size(), leftToRight[name].size());
-        EXPECT_LE(std::abs(gaps[i] - leftToRight[name][i]), 3)
-            << "Arabic " << gaps[i] << ", English " << leftToRight[name][i];
+        ASSERT_EQ(gaps.size(), leftToRight[p.name].size());
+        EXPECT_LE(std::abs(gaps[i] - leftToRight[p.name][i]), 3)
+            << "Arabic " << gaps[i] << ", English " << leftToRight[p.name][i];
       }
-      if (language == kLangEN) leftToRight[name] = gaps;
+      if (language == kLangEN) leftToRight[p.name] = gaps;
     }
   }
 }
