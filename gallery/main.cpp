@@ -2,6 +2,7 @@
 // controls_gallery --check DIR  reads them back: present, right size, not blank
 // controls_gallery --test       both, into a temporary folder (the CTest test)
 // controls_gallery --list       the expected file names and sizes
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/qt/program_style.h"
 #include "gallery/gallery.h"
 #include "tests/support/gui_app.h"
 #include "texts/languages.h"
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   qb::test::GuiApp();
+  // The program's own style over the pinned one: menus, for one, draw as
+  // in the program.
+  QApplication::setStyle(new qb::TProgramStyle(QStringLiteral("Fusion")));
   const Gallery g = Collect();
   if (mode == "--list") {
     for (const Shot& s : g.shots())

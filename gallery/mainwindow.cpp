@@ -80,9 +80,10 @@ void AddMainWindow(Gallery& g) {
 }
 
 // The window's three menus opened side by side (in the window's reading
-// order), as they drop from the menu bar.
+// order), as they drop from the menu bar (German shortcuts, in Qt's German,
+// are the widest).
 void AddMainWindowMenus(Gallery& g) {
-  g.Add("mainwindow-menus", {1000, 300}, [](int language) {
+  g.Add("mainwindow-menus", {1040, 300}, [](int language) {
     static QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     Tprog::CommandLineHook = [] { return TStrArray{}; };

@@ -13,6 +13,7 @@
 
 #include "framework/qt/info_dialog.h"
 #include "framework/qt/prog_obj_tray.h"
+#include "framework/qt/qt_translations.h"
 #include "framework/qt/settings_container_panel.h"
 #include "framework/qt/settings_widget_bridge.h"
 #include "framework/qt/settings_window.h"
@@ -78,6 +79,8 @@ TProgObjMainWindow::TProgObjMainWindow(TOrlProgObj* prog, QWidget* window)
     ShowSettingsDialog(prog_->SettingsObj(), page, window_);
   };
   prog_->SettingsLanguageHook = [this](std::int32_t language) {
+    // Qt's own texts (file, print and message dialogs) follow too.
+    UseQtTexts(language);
     SetSettingsLanguage(prog_->SettingsObj(), language);
   };
   prog_->ShowWarningHook = [this](const std::string& title, const std::string& text) {

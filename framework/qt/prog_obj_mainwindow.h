@@ -1,5 +1,6 @@
 // Binds a program object to its owner window: the close, show and
-// window-state hooks, the title, right to left, the geometry, the menus in
+// window-state hooks, the title, right to left, Qt's own texts in the
+// program's language, the geometry, the menus in
 // the window's menu bar, the information dialog, the splash screen, the
 // warning box, the tray icon, and the building of every settings panel
 // registered with RegisterSettingsContainer(&panel->Model()). The

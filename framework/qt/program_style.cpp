@@ -1,5 +1,6 @@
 #include "framework/qt/program_style.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -70,6 +71,28 @@ QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
     return QIcon(new TDeferredStandardIcon(baseStyle(), standardIcon, direction));
   }
   return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+void TProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (element != CE_MenuItem || !item || !painter) {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    return;
+  }
+  // The base styles place a menu item's text and shortcut by the option's
+  // direction but align them by the painter's, which follows the
+  // application, not the menu: a right-to-left menu of a left-to-right
+  // application drew its texts against the left edge of their column.
+  // A combo box's popup list (drawn as menu items by styles such as
+  // Fusion) is a window of its own in the application's direction; its
+  // items read as the box does.
+  QStyleOptionMenuItem mirrored(*item);
+  if (qobject_cast<const QComboBox*>(widget)) mirrored.direction = widget->layoutDirection();
+  const Qt::LayoutDirection saved = painter->layoutDirection();
+  painter->setLayoutDirection(mirrored.direction);
+  QProxyStyle::drawControl(element, &mirrored, painter, widget);
+  painter->setLayoutDirection(saved);
 }
 
 }  // namespace qb

@@ -3,7 +3,8 @@
 // QMenuBar asks for its arrow in its constructor, and reading that picture
 // asks every image plugin whether it reads it, which loads all of them
 // (and libjpeg) during the start; the arrow shows only when the menus do
-// not fit.
+// not fit. Menu items are drawn in the reading direction of their menu,
+// those of a combo box's popup list in the box's.
 #pragma once
 
 #include <QProxyStyle>
@@ -17,6 +18,8 @@ class TProgramStyle : public QProxyStyle {
   explicit TProgramStyle(const QString& key = QString());
   QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace qb

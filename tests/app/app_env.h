@@ -10,6 +10,7 @@
 #include "app/prog.h"
 #include "core/config.h"
 #include "core/paths.h"
+#include "framework/qt/qt_translations.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/program_texts.h"
@@ -39,6 +40,7 @@ struct AppEnv {
     DeleteConfigFolder("Quillbox");
     Tprog::CommandLineHook = [] { return TStrArray{}; };
     LoadLanguage(kLangEN);
+    UseQtTexts(kLangEN);
   }
   // The settings folder, created, with a slash.
   static std::string SettingsFolder() { return GetConfigFolder("Quillbox"); }
