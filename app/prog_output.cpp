@@ -70,6 +70,14 @@ namespace {
 
 constexpr std::int32_t kUtf8CodePage = 65001;
 
+// The code page and mark a text format is saved with: the hook's (tests),
+// else the format's settings page.
+TTextFileEncoding SaveEncoding(const std::function<TTextFileEncoding(std::int32_t)>& hook,
+                               const TOrlProgObj* sp, std::int32_t format) {
+  if (StorageFormatInfo(format).TextAlwaysUTF8) return {};
+  return hook ? hook(format) : sp ? GetExportEncoding(sp->SettingsObj(), format) : TTextFileEncoding();
+}
+
 // The detail under text 154 when an image passes the size limits.
 std::string TooLargeDetail() {
   return "> " + std::to_string(limits::kMaxBitmapSidePx) + " px / " +
@@ -160,7 +168,9 @@ bool Tprog::PreviewTextOf(std::int32_t format, std::string& text, const TExportP
   // DIF is saved by its sheet writer and shown as its text.
   const std::int32_t mode = format == sfDIF ? kExportModeDIF : StorageFormatInfo(format).TextMode;
   if (mode < 0) return TextOf(format, text, progress);
-  return ExportPreviewText(*list_, mode, kPreviewTextRowCap, text, progress);
+  // TXT in the columns its code page stores.
+  const std::int32_t codePage = format == sfTXT ? SaveEncoding(ExportEncoding, SP, format).CodePage : cpUTF8;
+  return ExportPreviewText(*list_, mode, kPreviewTextRowCap, text, progress, SystemFormatSettings(), codePage);
 }
 
 bool Tprog::TextOf(std::int32_t format, std::string& text, const TExportProgress& progress) const {
@@ -348,11 +358,7 @@ bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::strin
   if (info.Format != format) return false;
   try {
     if (info.TextMode >= 0) {
-      TTextFileEncoding encoding;
-      if (!info.TextAlwaysUTF8)
-        encoding = ExportEncoding ? ExportEncoding(format)
-                   : SP           ? GetExportEncoding(SP->SettingsObj(), format)
-                                  : TTextFileEncoding();
+      const TTextFileEncoding encoding = SaveEncoding(ExportEncoding, SP, format);
       std::int64_t lost = 0;
       if (!SaveExportText(*list_, info.TextMode, path, encoding.CodePage, encoding.WriteBOM, lost,
                           progress))

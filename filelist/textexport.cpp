@@ -96,6 +96,42 @@ void AppendTxtInfoLine(std::string& out, std::string_view line, bool isolate) {
   }
 }
 
+// How a TXT column counts a cell: as the saved file shows it. A Unicode
+// page keeps every character, so the display width; a single-byte page
+// stores each character as one byte, one column (a wide character it lacks
+// is one "?", a combining mark one character of its own); ASCII writes a
+// "?" for every byte of a character outside it; UTF-7 writes a character
+// above U+FFFF as one "?".
+enum class TTxtColumns { kDisplay, kChars, kBytes, kDisplayBMP };
+
+TTxtColumns TxtColumnsOf(std::int32_t codePage) {
+  if (codePage == cpASCII) return TTxtColumns::kBytes;
+  if (IsSingleByteCodePage(codePage)) return TTxtColumns::kChars;
+  if (codePage == cpUTF7) return TTxtColumns::kDisplayBMP;
+  return TTxtColumns::kDisplay;
+}
+
+std::size_t TxtCellColumns(std::string_view text, TTxtColumns kind) {
+  switch (kind) {
+    case TTxtColumns::kChars: return utf8::CountChars(text);
+    case TTxtColumns::kBytes:
+      // Cleaning may lengthen the bytes: U+FFFD for a control, the Latin-1
+      // form of a byte that is not UTF-8.
+      return NeedsCellCleaning(text) ? utf8::ReplaceControls(text).size() : text.size();
+    case TTxtColumns::kDisplayBMP: {
+      std::size_t columns = 0;
+      for (std::size_t i = 0; i < text.size();) {
+        const utf8::CodePoint cp = utf8::DecodeAt(text, i);
+        i += cp.len;
+        columns += cp.code > 0xFFFF ? 1 : static_cast<std::size_t>(utf8::CharWidth(cp.code));
+      }
+      return columns;
+    }
+    case TTxtColumns::kDisplay: break;
+  }
+  return utf8::DisplayWidth(text);
+}
+
 // Padding by cycling through the pad text's characters.
 class TPadder {
  public:
@@ -148,11 +184,12 @@ template <typename CellAt>
 void AppendTxtLine(std::string& out, std::size_t columns, CellAt cellAt,
                    const std::vector<std::size_t>& widths,
                    const TFileListViewExportColumnFormatInfoArray& infos,
-                   const TFileListViewExportFormatInfo& e, const TPadder& padder, bool isolate) {
+                   const TFileListViewExportFormatInfo& e, const TPadder& padder, bool isolate,
+                   TTxtColumns kind) {
   for (std::size_t c = 0; c < columns; ++c) {
     if (c > 0) AppendValid(out, e.TextVerticalSeparator);
     const std::string_view text = cellAt(c);
-    AppendPadded(out, text, utf8::DisplayWidth(text), widths[c], infos[c].Alignment, padder,
+    AppendPadded(out, text, TxtCellColumns(text, kind), widths[c], infos[c].Alignment, padder,
                  isolate);
   }
 }
@@ -173,26 +210,28 @@ bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 class TTxtSink : public TExportSink {
  public:
   // info: the information lines are written (the list's and, with
-  // GroupFileInfos, each group's).
+  // GroupFileInfos, each group's). codePage: the page the text is saved
+  // in, which decides how a cell's columns are counted.
   TTxtSink(const TFileListViewExportFormatInfo& options,
            TFileListViewExportColumnFormatInfoArray columns, TExportTextOut& out, bool isolate,
            bool info, std::function<std::string()> infoLine,
-           std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine = {})
+           std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine = {},
+           std::int32_t codePage = cpUTF8)
       : e_(options), out_(out), isolate_(isolate), info_(info), infoLine_(std::move(infoLine)),
         groupInfoLine_(std::move(groupInfoLine)), infos_(std::move(columns)),
-        padder_(e_.TextPaddingChar) {
+        padder_(e_.TextPaddingChar), kind_(TxtColumnsOf(codePage)) {
     widths_.assign(infos_.size(), 0);
     if (e_.ColumnHeaders)
-      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::DisplayWidth(infos_[c].Caption);
+      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = TxtCellColumns(infos_[c].Caption, kind_);
   }
   int Passes() const override { return 2; }
   std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Measure(const TExportRow& r) override {
     for (std::size_t c = 0; c < r.Cells.size() && c < widths_.size(); ++c) {
-      // No character takes more columns than bytes: measure only when the
-      // cell could be wider.
-      if (r.Cells[c].size() <= widths_[c]) continue;
-      widths_[c] = std::max(widths_[c], utf8::DisplayWidth(r.Cells[c]));
+      // No character takes more columns than bytes (ASCII's cleaning
+      // excepted): measure only when the cell could be wider.
+      if (r.Cells[c].size() <= widths_[c] && kind_ != TTxtColumns::kBytes) continue;
+      widths_[c] = std::max(widths_[c], TxtCellColumns(r.Cells[c], kind_));
     }
   }
   void Begin(const TExportBegin& b) override {
@@ -239,7 +278,7 @@ class TTxtSink : public TExportSink {
     AppendTxtLine(
         out, infos_.size(),
         [&](std::size_t c) { return c < r.Cells.size() ? std::string_view(r.Cells[c]) : std::string_view(); },
-        widths_, infos_, e_, padder_, isolate_);
+        widths_, infos_, e_, padder_, isolate_, kind_);
     if (grouped_) out += kCrLf;
     Check();
   }
@@ -283,7 +322,7 @@ class TTxtSink : public TExportSink {
   void Captions(std::string& out) const {
     AppendTxtLine(
         out, infos_.size(), [&](std::size_t c) { return std::string_view(infos_[c].Caption); },
-        widths_, infos_, e_, padder_, isolate_);
+        widths_, infos_, e_, padder_, isolate_, kind_);
   }
   void Line(std::string& out) const {
     if (e_.TextHorizontalLines) out += hline_;
@@ -320,6 +359,7 @@ class TTxtSink : public TExportSink {
   std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine_;
   TFileListViewExportColumnFormatInfoArray infos_;
   TPadder padder_;
+  TTxtColumns kind_;
   std::vector<std::size_t> widths_;
   std::string hline_;
   bool grouped_ = false, started_ = false;
@@ -385,14 +425,16 @@ TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
 }
 
 bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
-                         const TExportProgress& progress, const FormatSettings& fs, bool isolate) {
+                         const TExportProgress& progress, const FormatSettings& fs, bool isolate,
+                         std::int32_t codePage = cpUTF8) {
   if (list.Items().empty()) return true;
   switch (mode) {
     case kExportModeTXT: {
       TTxtSink sink(
           list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
           [&] { return GetInfoLine(list, fs); },
-          [&](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); });
+          [&](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); },
+          codePage);
       return StreamExport(list, sink, progress, fs);
     }
     case kExportModeCSV:
@@ -525,8 +567,9 @@ std::string FileListTitle(const TFileListModel& list) {
 }
 
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
-                     const TExportProgress& progress, const FormatSettings& fs) {
-  return WriteExportTextImpl(list, mode, out, progress, fs, false);
+                     const TExportProgress& progress, const FormatSettings& fs,
+                     std::int32_t codePage) {
+  return WriteExportTextImpl(list, mode, out, progress, fs, false, codePage);
 }
 
 bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::string& fileName,
@@ -560,7 +603,7 @@ bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::st
     encode(std::string_view(carry).substr(0, cut + 1));
     carry.erase(0, cut + 1);
   };
-  if (!WriteExportText(list, mode, out, progress, fs)) return false;
+  if (!WriteExportText(list, mode, out, progress, fs, codePage)) return false;
   out.Flush();
   if (utf8) {
     if (first && writeBOM) w.Write("\xEF\xBB\xBF");
@@ -586,17 +629,25 @@ bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgr
   return ExportText(list, kExportModeTXT, text, progress, fs);
 }
 bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
-                       std::string& text, const TExportProgress& progress, const FormatSettings& fs) {
+                       std::string& text, const TExportProgress& progress, const FormatSettings& fs,
+                       std::int32_t codePage) {
   text.clear();
+  // A page that lacks characters: the text as the file will hold it, each
+  // lost character its "?", so the columns line up as in the file.
+  const auto asStored = [codePage](std::string& t) {
+    if (CountUnencodableChars(t, codePage) > 0) t = DecodeText(EncodeText(t, codePage, false), codePage);
+  };
   TExportTextOut out;
   out.RowLimit = rowLimit;
-  if (!WriteExportTextImpl(list, mode, out, progress, fs, false)) return false;
+  if (!WriteExportTextImpl(list, mode, out, progress, fs, false, codePage)) return false;
+  asStored(out.Text);
   // Without a right-to-left character no line can be reordered.
   const bool display = mode == kExportModeTXT || mode == kExportModeCSV;
   if (display && utf8::HasRightToLeft(out.Text)) {
     TExportTextOut isolated;
     isolated.RowLimit = rowLimit;
-    if (!WriteExportTextImpl(list, mode, isolated, progress, fs, true)) return false;
+    if (!WriteExportTextImpl(list, mode, isolated, progress, fs, true, codePage)) return false;
+    asStored(isolated.Text);
     out.Text = std::move(isolated.Text);
   }
   text = std::move(out.Text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/basic.h"
+#include "core/codepages.h"
 #include "core/numbers.h"
 #include "filelist/exportformatinfo.h"
 #include "filelist/exporttable.h"
@@ -87,10 +88,13 @@ bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text
                 const FormatSettings& fs = SystemFormatSettings());
 // The same text streamed into out (filelist/exportstream.h): with
 // out.Consume set, no more than about a megabyte of it is held at once.
+// codePage: the page the text will be saved in; TXT counts its columns as
+// that page stores them (every character one column in a single-byte page).
 class TExportTextOut;
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                      const TExportProgress& progress = {},
-                     const FormatSettings& fs = SystemFormatSettings());
+                     const FormatSettings& fs = SystemFormatSettings(),
+                     std::int32_t codePage = cpUTF8);
 // The text of mode saved to fileName in codePage (with its mark when
 // writeBOM) by one safe write, streamed from the list: characters the code
 // page lacks become "?" and are counted in lostChars. False when progress
@@ -111,11 +115,14 @@ bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgr
 // first-strong isolates (U+2068 ... U+2069, no display width), so a
 // right-to-left text keeps its column instead of reordering the line (a
 // separator between two right-to-left fields would otherwise take their
-// direction). Never written to a file. False when progress cancelled, text
-// then empty.
+// direction). With the code page the text is saved in, the text as that
+// page stores it (a character it lacks as "?", TXT columns counted as the
+// file counts them). Never written to a file. False when progress
+// cancelled, text then empty.
 bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
                        std::string& text, const TExportProgress& progress = {},
-                       const FormatSettings& fs = SystemFormatSettings());
+                       const FormatSettings& fs = SystemFormatSettings(),
+                       std::int32_t codePage = cpUTF8);
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
 bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
