@@ -39,6 +39,11 @@ std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
                               TFileListViewColumnType columnType, bool groupText = false,
                               const FormatSettings& fs = SystemFormatSettings());
 
+// The export cells of item into row (sized to the columns); with links,
+// the item's path in the name columns.
+void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
+                   const FormatSettings& fs);
+
 // Caption and alignment per export column, copied from ExportFormatInfo.
 TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileListModel& list);
 // Every column a text column of dynamic width, aligned as exported; text

@@ -75,10 +75,23 @@ std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnF
 std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, const TCsvFormat& format);
 
+// The writers of the TXT, CSV (kExportModeCSV or kExportModeTSV) and DIF
+// texts into out (filelist/exportstream.h), for a list that is not empty.
+// isolate: the display form of ExportPreviewText; codePage as in
+// WriteExportText.
+class TExportTextOut;
+bool WriteTXT(const TFileListModel& list, TExportTextOut& out, const TExportProgress& progress,
+              const FormatSettings& fs, bool isolate, std::int32_t codePage);
+bool WriteCSV(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
+              const TExportProgress& progress, const FormatSettings& fs, bool isolate);
+bool WriteDIFText(const TFileListModel& list, TExportTextOut& out, const TExportProgress& progress,
+                  const FormatSettings& fs);
+
 // The translation of "File List" the list holds, "File List" when it holds
 // none (a list that is not language-aware): title of HTML, DIF sheet name.
 std::string FileListTitle(const TFileListModel& list);
 
+// The format dispatcher (filelist/exportdispatch.cpp) from here on.
 // The list's text in export mode (kExportMode*; any other mode gives ""):
 // the grouped form when grouping is on with a grouping column, else the
 // plain form; an empty list gives "". progress goes to the export table;
@@ -90,7 +103,6 @@ bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text
 // out.Consume set, no more than about a megabyte of it is held at once.
 // codePage: the page the text will be saved in; TXT counts its columns as
 // that page stores them (every character one column in a single-byte page).
-class TExportTextOut;
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                      const TExportProgress& progress = {},
                      const FormatSettings& fs = SystemFormatSettings(),
