@@ -2,8 +2,10 @@
 // tab-separated CSV, HTML (filelist/htmlexport.h) and DIF. Every text is
 // valid UTF-8: a byte of a name that is not UTF-8 takes its Latin-1 reading.
 // TXT widths count display columns (wide characters two, combining marks
-// none: utf8::DisplayWidth), never bytes; a TXT cell's control characters
-// and line separators are written as U+FFFD. Runs on the GUI thread.
+// none: utf8::DisplayWidth), never bytes; a TXT saved in a single-byte code
+// page counts what that page stores, one column a character. A TXT cell's
+// control characters and line separators are written as U+FFFD. Runs on
+// the GUI thread.
 #pragma once
 
 #include <cstdint>
