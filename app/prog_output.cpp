@@ -73,6 +73,14 @@ namespace {
 
 constexpr std::int32_t kUtf8CodePage = 65001;
 
+// The code page and mark a text format is saved with: the hook's (tests),
+// else the format's settings page.
+TTextFileEncoding SaveEncoding(const std::function<TTextFileEncoding(std::int32_t)>& hook,
+                               const TOrlProgObj* sp, std::int32_t format) {
+  if (StorageFormatInfo(format).TextAlwaysUTF8) return {};
+  return hook ? hook(format) : sp ? GetExportEncoding(sp->SettingsObj(), format) : TTextFileEncoding();
+}
+
 // The detail under text 154 when an image passes the size limits.
 std::string TooLargeDetail() {
   return "> " + std::to_string(limits::kMaxBitmapSidePx) + " px / " +
@@ -268,7 +276,11 @@ void Tprog::CreatePreview() {
       // in their display forms (each cell isolated, so right-to-left cells
       // keep their columns in the left-to-right view).
       auto lines = std::make_unique<TExportTextLines>();
-      built = lines->Build(*list_, ClipboardTextMode(StorageFormat), true, progress);
+      // TXT in the columns its code page stores.
+      const std::int32_t codePage =
+          StorageFormat == sfTXT ? SaveEncoding(ExportEncoding, SP, StorageFormat).CodePage : cpUTF8;
+      built = lines->Build(*list_, ClipboardTextMode(StorageFormat), true, progress,
+                           SystemFormatSettings(), codePage);
       if (built) {
         memo_preview->SetSource(std::make_unique<TPreviewLines>(
             std::move(lines), [this](std::int64_t units) { CopyPreviewText(units); }));
@@ -388,11 +400,7 @@ bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::strin
   if (info.Format != format) return false;
   try {
     if (info.TextMode >= 0) {
-      TTextFileEncoding encoding;
-      if (!info.TextAlwaysUTF8)
-        encoding = ExportEncoding ? ExportEncoding(format)
-                   : SP           ? GetExportEncoding(SP->SettingsObj(), format)
-                                  : TTextFileEncoding();
+      const TTextFileEncoding encoding = SaveEncoding(ExportEncoding, SP, format);
       std::int64_t lost = 0;
       if (!SaveExportText(*list_, info.TextMode, path, encoding.CodePage, encoding.WriteBOM, lost,
                           progress))

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/basic.h"
+#include "core/qtstrings.h"
 
 namespace qb {
 
@@ -30,7 +31,7 @@ QVariant TSheetPreviewModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     const TStrArray& row = table_[r];
     if (c >= static_cast<int>(row.size())) return QString();
-    return QString::fromUtf8(row[c].data(), static_cast<int>(row[c].size()));
+    return ToQStringAsSaved(row[c]);
   }
   if (role == Qt::TextAlignmentRole) {
     const Qt::Alignment h =

@@ -21,6 +21,7 @@
 #include "controls/colors.h"
 #include "controls/largeimage.h"
 #include "controls/limits.h"
+#include "core/qtstrings.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "core/rounding.h"
@@ -79,14 +80,14 @@ class TIPOPainterCanvas final : public TIPOCanvas {
     if (painter_) painter_->setBackground(BackgroundQColor(color));
   }
   int TextWidth(const std::string& text) override {
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString s = ToQStringAsSaved(text);
     if (SlantUpright(s)) return QFontMetrics(Upright(), device_).horizontalAdvance(s);
     return Metrics().horizontalAdvance(s);
   }
   int TextHeight() override { return Metrics().height(); }
   void DrawText(int x, int y, const std::string& text) override {
     if (!painter_ || text.empty()) return;
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString s = ToQStringAsSaved(text);
     const QPoint baseline(x, y + Metrics().ascent());
     if (!SlantUpright(s)) {
       painter_->drawText(baseline, s);

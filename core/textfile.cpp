@@ -957,6 +957,8 @@ bool DecodedFileHasBinary(int fd, const std::string& name, std::int32_t cp) {
 
 }  // namespace
 
+bool IsSingleByteCodePage(std::int32_t codePage) { return IsSingleBytePage(codePage); }
+
 // ---- Public routines -----------------------------------------------------------------
 
 std::int32_t DetectCodePageOfBytes(std::string_view bytes, bool markBOM) {

@@ -83,6 +83,11 @@ std::string EncodeText(std::string_view text, std::int32_t codePage, bool writeB
 // without conversion.
 std::int64_t CountUnencodableChars(std::string_view text, std::int32_t codePage);
 
+// True for the pages that store every character in one byte (ASCII, the
+// Latin and Windows pages): a character such a page lacks is one "?"
+// (in ASCII one per UTF-8 byte).
+bool IsSingleByteCodePage(std::int32_t codePage);
+
 // UTF-8 to UTF-16 under the walk rule of core/utf8.h (an invalid byte is its
 // Latin-1 character); characters above U+FFFF become surrogate pairs.
 std::u16string UTF8ToWide(std::string_view text);

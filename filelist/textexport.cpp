@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "core/codepages.h"
-#include "core/safewrite.h"
 #include "core/textfile.h"
 #include "core/utf8.h"
 #include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/htmlexport.h"
 #include "filelist/spreadsheet/dif.h"
 
 namespace qb {
@@ -97,6 +95,42 @@ void AppendTxtInfoLine(std::string& out, std::string_view line, bool isolate) {
   }
 }
 
+// How a TXT column counts a cell: as the saved file shows it. A Unicode
+// page keeps every character, so the display width; a single-byte page
+// stores each character as one byte, one column (a wide character it lacks
+// is one "?", a combining mark one character of its own); ASCII writes a
+// "?" for every byte of a character outside it; UTF-7 writes a character
+// above U+FFFF as one "?".
+enum class TTxtColumns { kDisplay, kChars, kBytes, kDisplayBMP };
+
+TTxtColumns TxtColumnsOf(std::int32_t codePage) {
+  if (codePage == cpASCII) return TTxtColumns::kBytes;
+  if (IsSingleByteCodePage(codePage)) return TTxtColumns::kChars;
+  if (codePage == cpUTF7) return TTxtColumns::kDisplayBMP;
+  return TTxtColumns::kDisplay;
+}
+
+std::size_t TxtCellColumns(std::string_view text, TTxtColumns kind) {
+  switch (kind) {
+    case TTxtColumns::kChars: return utf8::CountChars(text);
+    case TTxtColumns::kBytes:
+      // Cleaning may lengthen the bytes: U+FFFD for a control, the Latin-1
+      // form of a byte that is not UTF-8.
+      return NeedsCellCleaning(text) ? utf8::ReplaceControls(text).size() : text.size();
+    case TTxtColumns::kDisplayBMP: {
+      std::size_t columns = 0;
+      for (std::size_t i = 0; i < text.size();) {
+        const utf8::CodePoint cp = utf8::DecodeAt(text, i);
+        i += cp.len;
+        columns += cp.code > 0xFFFF ? 1 : static_cast<std::size_t>(utf8::CharWidth(cp.code));
+      }
+      return columns;
+    }
+    case TTxtColumns::kDisplay: break;
+  }
+  return utf8::DisplayWidth(text);
+}
+
 // Padding by cycling through the pad text's characters.
 class TPadder {
  public:
@@ -149,11 +183,12 @@ template <typename CellAt>
 void AppendTxtLine(std::string& out, std::size_t columns, CellAt cellAt,
                    const std::vector<std::size_t>& widths,
                    const TFileListViewExportColumnFormatInfoArray& infos,
-                   const TFileListViewExportFormatInfo& e, const TPadder& padder, bool isolate) {
+                   const TFileListViewExportFormatInfo& e, const TPadder& padder, bool isolate,
+                   TTxtColumns kind) {
   for (std::size_t c = 0; c < columns; ++c) {
     if (c > 0) AppendValid(out, e.TextVerticalSeparator);
     const std::string_view text = cellAt(c);
-    AppendPadded(out, text, utf8::DisplayWidth(text), widths[c], infos[c].Alignment, padder,
+    AppendPadded(out, text, TxtCellColumns(text, kind), widths[c], infos[c].Alignment, padder,
                  isolate);
   }
 }
@@ -174,17 +209,19 @@ bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 class TTxtSink : public TExportSink {
  public:
   // info: the information lines are written (the list's and, with
-  // GroupFileInfos, each group's).
+  // GroupFileInfos, each group's). codePage: the page the text is saved
+  // in, which decides how a cell's columns are counted.
   TTxtSink(const TFileListViewExportFormatInfo& options,
            TFileListViewExportColumnFormatInfoArray columns, TExportTextOut& out, bool isolate,
            bool info, std::function<std::string()> infoLine,
-           std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine = {})
+           std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine = {},
+           std::int32_t codePage = cpUTF8)
       : e_(options), out_(out), isolate_(isolate), info_(info), infoLine_(std::move(infoLine)),
         groupInfoLine_(std::move(groupInfoLine)), infos_(std::move(columns)),
-        padder_(e_.TextPaddingChar) {
+        padder_(e_.TextPaddingChar), kind_(TxtColumnsOf(codePage)) {
     widths_.assign(infos_.size(), 0);
     if (e_.ColumnHeaders)
-      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::DisplayWidth(infos_[c].Caption);
+      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = TxtCellColumns(infos_[c].Caption, kind_);
   }
   // False: the blanks at the start and end of a grouped text stay (a text
   // written in pieces trims them itself).
@@ -194,10 +231,10 @@ class TTxtSink : public TExportSink {
   std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Measure(const TExportRow& r) override {
     for (std::size_t c = 0; c < r.Cells.size() && c < widths_.size(); ++c) {
-      // No character takes more columns than bytes: measure only when the
-      // cell could be wider.
-      if (r.Cells[c].size() <= widths_[c]) continue;
-      widths_[c] = std::max(widths_[c], utf8::DisplayWidth(r.Cells[c]));
+      // No character takes more columns than bytes (ASCII's cleaning
+      // excepted): measure only when the cell could be wider.
+      if (r.Cells[c].size() <= widths_[c] && kind_ != TTxtColumns::kBytes) continue;
+      widths_[c] = std::max(widths_[c], TxtCellColumns(r.Cells[c], kind_));
     }
   }
   void Begin(const TExportBegin& b) override {
@@ -244,7 +281,7 @@ class TTxtSink : public TExportSink {
     AppendTxtLine(
         out, infos_.size(),
         [&](std::size_t c) { return c < r.Cells.size() ? std::string_view(r.Cells[c]) : std::string_view(); },
-        widths_, infos_, e_, padder_, isolate_);
+        widths_, infos_, e_, padder_, isolate_, kind_);
     if (grouped_) out += kCrLf;
     Check();
   }
@@ -288,7 +325,7 @@ class TTxtSink : public TExportSink {
   void Captions(std::string& out) const {
     AppendTxtLine(
         out, infos_.size(), [&](std::size_t c) { return std::string_view(infos_[c].Caption); },
-        widths_, infos_, e_, padder_, isolate_);
+        widths_, infos_, e_, padder_, isolate_, kind_);
   }
   void Line(std::string& out) const {
     if (e_.TextHorizontalLines) out += hline_;
@@ -325,6 +362,7 @@ class TTxtSink : public TExportSink {
   std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine_;
   TFileListViewExportColumnFormatInfoArray infos_;
   TPadder padder_;
+  TTxtColumns kind_;
   std::vector<std::size_t> widths_;
   std::string hline_;
   bool grouped_ = false, started_ = false;
@@ -404,40 +442,7 @@ TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
   return MakeCsvFormat(e.CSVFieldSeparator, e.CSVQuoteChar, e.CSVQuoteOnlyIfNecessary);
 }
 
-bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
-                         const TExportProgress& progress, const FormatSettings& fs, bool isolate) {
-  if (list.Items().empty()) return true;
-  const std::unique_ptr<TExportSink> sink = MakeExportTextSink(list, mode, out, isolate, true, fs);
-  return !sink || StreamExport(list, *sink, progress, fs);
-}
-
 }  // namespace
-
-std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
-                                                TExportTextOut& out, bool isolate, bool trimWhole,
-                                                const FormatSettings& fs) {
-  switch (mode) {
-    case kExportModeTXT: {
-      auto sink = std::make_unique<TTxtSink>(
-          list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
-          [&list, &fs] { return GetInfoLine(list, fs); },
-          [&list, &fs](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); });
-      sink->TrimWhole = trimWhole;
-      return sink;
-    }
-    case kExportModeCSV:
-    case kExportModeTSV: return std::make_unique<TCsvSink>(list, out, ListCsvFormat(list, mode), isolate);
-    case kExportModeHTML: return MakeHtmlSink(list, out, fs);
-    // The grouped table with group captions, the plain one without its
-    // caption row: the DIF text as it always was.
-    case kExportModeDIF: return std::make_unique<TDifTextSink>(list, out);
-    default: return nullptr;
-  }
-}
-
-bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode) {
-  return mode == kExportModeTXT && list.GroupingOn && !list.GroupingColumns.empty();
-}
 
 TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
                          bool quoteOnlyIfNecessary) {
@@ -543,101 +548,29 @@ std::string FileListTitle(const TFileListModel& list) {
   return list.StrRes.StrFileList.empty() ? std::string("File List") : list.StrRes.StrFileList;
 }
 
-bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
-                     const TExportProgress& progress, const FormatSettings& fs) {
-  return WriteExportTextImpl(list, mode, out, progress, fs, false);
+std::unique_ptr<TExportSink> MakeTxtSink(const TFileListModel& list, TExportTextOut& out,
+                                         const FormatSettings& fs, bool isolate, bool trimWhole,
+                                         std::int32_t codePage) {
+  auto sink = std::make_unique<TTxtSink>(
+      list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
+      [&list, &fs] { return GetInfoLine(list, fs); },
+      [&list, &fs](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); },
+      codePage);
+  sink->TrimWhole = trimWhole;
+  return sink;
 }
 
-bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::string& fileName,
-                    std::int32_t codePage, bool writeBOM, std::int64_t& lostChars,
-                    const TExportProgress& progress, const FormatSettings& fs) {
-  lostChars = 0;
-  TSafeFileWriter w(fileName);
-  if (!w.Open(false, true)) return false;
-  const bool utf8 = codePage == cpUTF8 || codePage == cpUTF8BOM;
-  bool first = true;
-  std::string carry;
-  // Encoded a line at a time at most: a stateful page (UTF-7) then encodes
-  // each piece as it would the whole text.
-  const auto encode = [&](std::string_view text) {
-    if (text.empty() && !(first && writeBOM)) return;
-    lostChars += CountUnencodableChars(text, codePage);
-    w.Write(EncodeText(text, codePage, first && writeBOM));
-    first = false;
-  };
-  TExportTextOut out;
-  out.Consume = [&](std::string_view chunk) {
-    if (utf8) {
-      if (first && writeBOM) w.Write("\xEF\xBB\xBF");
-      first = false;
-      w.Write(chunk);
-      return;
-    }
-    carry += chunk;
-    const std::size_t cut = carry.rfind('\n');
-    if (cut == std::string::npos) return;
-    encode(std::string_view(carry).substr(0, cut + 1));
-    carry.erase(0, cut + 1);
-  };
-  if (!WriteExportText(list, mode, out, progress, fs)) return false;
-  out.Flush();
-  if (utf8) {
-    if (first && writeBOM) w.Write("\xEF\xBB\xBF");
-  } else {
-    encode(carry);
-  }
-  // The window stays drawn while the disk takes the file; the flush is
-  // not cut short (the file is complete by then).
-  w.Commit(progress ? std::function<void()>([&progress] { progress(1, 1); }) : std::function<void()>());
-  return true;
+std::unique_ptr<TExportSink> MakeCsvSink(const TFileListModel& list, std::int32_t mode,
+                                         TExportTextOut& out, bool isolate) {
+  return std::make_unique<TCsvSink>(list, out, ListCsvFormat(list, mode), isolate);
 }
 
-bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text,
-                const TExportProgress& progress, const FormatSettings& fs) {
-  TExportTextOut out;
-  const bool ok = WriteExportTextImpl(list, mode, out, progress, fs, false);
-  text = ok ? std::move(out.Text) : std::string();
-  return ok;
+std::unique_ptr<TExportSink> MakeDifTextSink(const TFileListModel& list, TExportTextOut& out) {
+  return std::make_unique<TDifTextSink>(list, out);
 }
 
-bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-               const FormatSettings& fs) {
-  return ExportText(list, kExportModeTXT, text, progress, fs);
-}
-bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
-                       std::string& text, const TExportProgress& progress, const FormatSettings& fs) {
-  text.clear();
-  TExportTextOut out;
-  out.RowLimit = rowLimit;
-  if (!WriteExportTextImpl(list, mode, out, progress, fs, false)) return false;
-  // Without a right-to-left character no line can be reordered.
-  const bool display = mode == kExportModeTXT || mode == kExportModeCSV;
-  if (display && utf8::HasRightToLeft(out.Text)) {
-    TExportTextOut isolated;
-    isolated.RowLimit = rowLimit;
-    if (!WriteExportTextImpl(list, mode, isolated, progress, fs, true)) return false;
-    out.Text = std::move(isolated.Text);
-  }
-  text = std::move(out.Text);
-  return true;
-}
-
-bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-               const FormatSettings& fs) {
-  return ExportText(list, kExportModeCSV, text, progress, fs);
-}
-bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-                const FormatSettings& fs) {
-  return ExportText(list, kExportModeHTML, text, progress, fs);
-}
-bool ExportDIFText(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-                   const FormatSettings& fs) {
-  return ExportText(list, kExportModeDIF, text, progress, fs);
-}
-
-bool ExportTabSeparated(const TFileListModel& list, std::string& text,
-                        const TExportProgress& progress, const FormatSettings& fs) {
-  return ExportText(list, kExportModeTSV, text, progress, fs);
+bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode) {
+  return mode == kExportModeTXT && list.GroupingOn && !list.GroupingColumns.empty();
 }
 
 }  // namespace qb

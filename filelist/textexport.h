@@ -2,8 +2,10 @@
 // tab-separated CSV, HTML (filelist/htmlexport.h) and DIF. Every text is
 // valid UTF-8: a byte of a name that is not UTF-8 takes its Latin-1 reading.
 // TXT widths count display columns (wide characters two, combining marks
-// none: utf8::DisplayWidth), never bytes; a TXT cell's control characters
-// and line separators are written as U+FFFD. Runs on the GUI thread.
+// none: utf8::DisplayWidth), never bytes; a TXT saved in a single-byte code
+// page counts what that page stores, one column a character. A TXT cell's
+// control characters and line separators are written as U+FFFD. Runs on
+// the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/basic.h"
+#include "core/codepages.h"
 #include "core/numbers.h"
 #include "filelist/exportformatinfo.h"
 #include "filelist/exporttable.h"
@@ -75,10 +78,29 @@ std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnF
 std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
                        const TFileListViewExportFormatInfo& options, const TCsvFormat& format);
 
+// The sinks of the TXT, CSV (kExportModeCSV or kExportModeTSV) and DIF
+// texts, writing into out (filelist/exportstream.h); list, out and fs must
+// outlive them. isolate: the display form of ExportPreviewText; codePage
+// as in WriteExportText. trimWhole false: a grouped TXT keeps the blanks
+// at its start and end that ExportTextTrimsBlanks says the whole text
+// loses (for a text made in pieces, filelist/textlines.h).
+class TExportTextOut;
+class TExportSink;
+std::unique_ptr<TExportSink> MakeTxtSink(const TFileListModel& list, TExportTextOut& out,
+                                         const FormatSettings& fs, bool isolate, bool trimWhole,
+                                         std::int32_t codePage);
+std::unique_ptr<TExportSink> MakeCsvSink(const TFileListModel& list, std::int32_t mode,
+                                         TExportTextOut& out, bool isolate);
+std::unique_ptr<TExportSink> MakeDifTextSink(const TFileListModel& list, TExportTextOut& out);
+// True when the text of mode loses the bytes 0 to 32 at its start and its
+// end (the grouped TXT).
+bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode);
+
 // The translation of "File List" the list holds, "File List" when it holds
 // none (a list that is not language-aware): title of HTML, DIF sheet name.
 std::string FileListTitle(const TFileListModel& list);
 
+// The format dispatcher (filelist/exportdispatch.cpp) from here on.
 // The list's text in export mode (kExportMode*; any other mode gives ""):
 // the grouped form when grouping is on with a grouping column, else the
 // plain form; an empty list gives "". progress goes to the export table;
@@ -88,23 +110,18 @@ bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text
                 const FormatSettings& fs = SystemFormatSettings());
 // The same text streamed into out (filelist/exportstream.h): with
 // out.Consume set, no more than about a megabyte of it is held at once.
-class TExportTextOut;
-class TExportSink;
+// codePage: the page the text will be saved in; TXT counts its columns as
+// that page stores them (every character one column in a single-byte page).
 // The sink WriteExportText streams mode's text through (nullptr for a mode
-// without text); it writes into out. isolate: the display form of
-// ExportPreviewText. trimWhole false: a grouped TXT keeps the blanks at its
-// start and end that ExportTextTrimsBlanks says the whole text loses (for
-// a text made in pieces, filelist/textlines.h). list, out and fs must
-// outlive the sink.
+// without text), the other arguments as for the sinks above.
 std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
                                                 TExportTextOut& out, bool isolate, bool trimWhole,
-                                                const FormatSettings& fs);
-// True when the text of mode loses the bytes 0 to 32 at its start and its
-// end (the grouped TXT).
-bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode);
+                                                const FormatSettings& fs,
+                                                std::int32_t codePage = cpUTF8);
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                      const TExportProgress& progress = {},
-                     const FormatSettings& fs = SystemFormatSettings());
+                     const FormatSettings& fs = SystemFormatSettings(),
+                     std::int32_t codePage = cpUTF8);
 // The text of mode saved to fileName in codePage (with its mark when
 // writeBOM) by one safe write, streamed from the list: characters the code
 // page lacks become "?" and are counted in lostChars. False when progress
@@ -125,11 +142,14 @@ bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgr
 // first-strong isolates (U+2068 ... U+2069, no display width), so a
 // right-to-left text keeps its column instead of reordering the line (a
 // separator between two right-to-left fields would otherwise take their
-// direction). Never written to a file. False when progress cancelled, text
-// then empty.
+// direction). With the code page the text is saved in, the text as that
+// page stores it (a character it lacks as "?", TXT columns counted as the
+// file counts them). Never written to a file. False when progress
+// cancelled, text then empty.
 bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
                        std::string& text, const TExportProgress& progress = {},
-                       const FormatSettings& fs = SystemFormatSettings());
+                       const FormatSettings& fs = SystemFormatSettings(),
+                       std::int32_t codePage = cpUTF8);
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
 bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/textfile.h"
 #include "core/utf8.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/textexport.h"
@@ -71,10 +72,12 @@ void TExportTextLines::Reset() {
 }
 
 bool TExportTextLines::Build(const TFileListModel& list, std::int32_t mode, bool display,
-                             const TExportProgress& progress, const FormatSettings& fs) {
+                             const TExportProgress& progress, const FormatSettings& fs,
+                             std::int32_t codePage) {
   Reset();
   list_ = &list;
   mode_ = mode;
+  codePage_ = mode == kExportModeTXT ? codePage : cpUTF8;
   display_ = display && (mode == kExportModeTXT || mode == kExportModeCSV);
   fs_ = fs;
   if (list.Items().empty()) return true;
@@ -95,7 +98,7 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
   // The text is taken a block at a time: no room is kept for the rest.
   out_->RowLimit = 0;
   const TFileListModel& list = *list_;
-  sink_ = MakeExportTextSink(list, mode_, *out_, isolate, false, fs_);
+  sink_ = MakeExportTextSink(list, mode_, *out_, isolate, false, fs_, codePage_);
   if (!sink_) return true;
   trim_ = ExportTextTrimsBlanks(list, mode_);
   const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
@@ -302,6 +305,10 @@ std::string_view TExportTextLines::Line(std::int64_t i) {
     if (at > from) line_.append(c.Text, from, at - from);
     if (at < c.Text.size() || b == endBlock_) break;
   }
+  // A page that lacks some of the line's characters: the line as the file
+  // holds it, each lost character its "?", so the columns line up.
+  if (codePage_ != cpUTF8 && CountUnencodableChars(line_, codePage_) > 0)
+    line_ = DecodeText(EncodeText(line_, codePage_, false), codePage_);
   return line_;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codepages.h"
 #include "core/numbers.h"
 #include "filelist/exportstream.h"
 #include "filelist/exporttable.h"
@@ -33,9 +34,11 @@ class TExportTextLines {
   // TXT and CSV in the display form of ExportPreviewText (cells isolated
   // when the text holds right-to-left text). False when progress
   // cancelled; the lines are then those of an empty text.
+  // codePage: the page the text is saved in; a TXT line shows what that
+  // page stores ("?" for a character it lacks), in the file's columns.
   bool Build(const TFileListModel& list, std::int32_t mode, bool display,
              const TExportProgress& progress = {},
-             const FormatSettings& fs = SystemFormatSettings());
+             const FormatSettings& fs = SystemFormatSettings(), std::int32_t codePage = cpUTF8);
 
   std::int64_t LineCount() const { return lineCount_; }
   // Line i without its break ("" outside); valid until the next call. A
@@ -76,6 +79,7 @@ class TExportTextLines {
 
   const TFileListModel* list_ = nullptr;
   std::int32_t mode_ = 0;
+  std::int32_t codePage_ = cpUTF8;
   bool display_ = false, isolate_ = false, trim_ = false;
   FormatSettings fs_;
   std::unique_ptr<TExportTextOut> out_;

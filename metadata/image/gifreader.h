@@ -1,5 +1,5 @@
 // GIF: frame size and palette depth from the screen descriptor; the image
-// count from the image separators.
+// count from the image descriptors of the block stream.
 #pragma once
 
 #include "metadata/image/imagecommon.h"

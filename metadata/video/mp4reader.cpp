@@ -1,8 +1,10 @@
 // The MP4 / QuickTime box walk. Only moov, trak, mdia, minf and
 // stbl are entered; every other box is jumped over by its size, so media data
-// is never read.
+// is never read; a movie box the walk misses is searched for in two bounded
+// windows only.
 #include "metadata/video/mp4reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -181,33 +183,60 @@ struct Mp4Walk {
     });
   }
 
-  void TopLevel(std::int64_t from) {
+  // Walks the top level from `from`; returns where the walk broke off: the
+  // start of a box that cannot be read or runs past the end of the file,
+  // or the file's end.
+  std::int64_t TopLevel(std::int64_t from) {
     f.Seek(from);
     TChunkInfo c;
-    while (ReadChunkInfo(f, c)) {
+    for (;;) {
+      const std::int64_t at = f.Pos();
+      if (!ReadChunkInfo(f, c)) return at;
       if (Is(c, "moov")) Moov(c);
+      if (c.EndPos > f.Size()) return c.StartPos;
+      if (c.EndPos == f.Size()) return c.EndPos;
       f.Seek(c.EndPos);
-      if (c.EndPos >= f.Size()) break;
     }
   }
 };
 
-// Position of the first "moov" in the file, streamed; -1 when absent.
-std::int64_t FindMoov(TMetaFile& f) {
+// The search for a "moov" the box walk missed reads at most this much
+// where the walk broke off and as much again at the end of the file: an
+// interrupted recording (media data to the end, no movie box) is judged
+// without reading its gigabytes.
+constexpr std::int64_t kMoovScanWindow = std::int64_t(4) << 20;
+
+// Position of the first "moov" that starts in [from, to), streamed; -1
+// when there is none.
+std::int64_t FindMoov(TMetaFile& f, std::int64_t from, std::int64_t to) {
   unsigned char buf[65536 + 3];
-  std::int64_t base = 0;
+  std::int64_t base = from;
   std::size_t keep = 0;
-  f.Seek(0);
-  for (;;) {
-    std::size_t n = f.Read(buf + keep, 65536);
+  f.Seek(from);
+  while (base < to) {
+    // Reads stop 3 bytes past `to`, so a name starting before it is whole.
+    const std::int64_t want = std::min<std::int64_t>(65536, to + 3 - base - std::int64_t(keep));
+    if (want <= 0) return -1;
+    const std::size_t n = f.Read(buf + keep, std::size_t(want));
     if (n == 0) return -1;
     const std::size_t total = keep + n;
-    for (std::size_t i = 0; i + 4 <= total; ++i)
+    for (std::size_t i = 0; i + 4 <= total && base + std::int64_t(i) < to; ++i)
       if (std::memcmp(buf + i, "moov", 4) == 0) return base + std::int64_t(i);
     keep = std::min<std::size_t>(3, total);
     std::memmove(buf, buf + total - keep, keep);
     base += std::int64_t(total - keep);
   }
+  return -1;
+}
+
+// The first "moov" in the window where the walk broke off (stop), else in
+// the last window of the file; a small file is searched whole.
+std::int64_t FindMoovNear(TMetaFile& f, std::int64_t stop) {
+  const std::int64_t size = f.Size();
+  if (size <= 2 * kMoovScanWindow) return FindMoov(f, 0, size);
+  const std::int64_t near = FindMoov(f, stop, std::min(size, stop + kMoovScanWindow));
+  if (near >= 0) return near;
+  return FindMoov(f, std::max(stop + kMoovScanWindow, size - kMoovScanWindow), size);
 }
 
 }  // namespace
@@ -242,9 +271,9 @@ bool ReadMP4(TMetaFile& f, const TVideoReadOptions& /*options*/, TVideoFacts& r)
       break;  // older QuickTime files start without an ftyp box
   }
   Mp4Walk walk{f, r.Width, r.Height, r.DurationExact, r.Duration};
-  walk.TopLevel(0);
+  const std::int64_t stop = walk.TopLevel(0);
   if (r.Duration == 0) {
-    const std::int64_t moov = FindMoov(f);
+    const std::int64_t moov = FindMoovNear(f, stop);
     if (moov >= 4) {
       walk.TopLevel(moov - 4);
     }

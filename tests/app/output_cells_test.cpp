@@ -497,9 +497,33 @@ TEST_F(OutputCellsTest, CodePageLossesAreCountedAndSaidOncePerSave) {
         EXPECT_EQ(rec.Warnings[0].find("Encoding does not"), std::string::npos);
       }
       rec.Warnings.clear();
-      // The file as chosen.
-      EXPECT_EQ(test::HexBytes(test::ReadFile(out.file("cp1252." + ext))),
-                test::HexBytes(test::ReadFile(out.file("want." + ext))));
+      // The file as chosen. TXT counts its columns as the page stores
+      // them, one a character: the same text with other padding and lines
+      // as wide as the table, every line of the table (its last column
+      // right-aligned) equally long.
+      const std::string got = test::ReadFile(out.file("cp1252." + ext));
+      const std::string want = test::ReadFile(out.file("want." + ext));
+      if (format == sfCSV) {
+        EXPECT_EQ(test::HexBytes(got), test::HexBytes(want));
+        continue;
+      }
+      const auto squeezed = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+          if (c != ' ' && (c != '-' || out.empty() || out.back() != '-')) out += c;
+        return out;
+      };
+      EXPECT_EQ(test::HexBytes(squeezed(got)), test::HexBytes(squeezed(want)));
+      const std::size_t infoLine = got.rfind("\r\n");
+      ASSERT_NE(infoLine, std::string::npos);
+      std::size_t width = std::string::npos, lines = 0;
+      for (std::size_t from = 0; from < infoLine; ++lines) {
+        const std::size_t end = got.find("\r\n", from);
+        if (width == std::string::npos) width = end - from;
+        EXPECT_EQ(end - from, width) << test::HexBytes(got.substr(from, end - from));
+        from = end + 2;
+      }
+      EXPECT_EQ(lines, 7u);  // captions, two lines, four files
     }
   }
 }

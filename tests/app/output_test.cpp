@@ -488,8 +488,10 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   const std::string cjk = "\xE6\x97\xA5\xE6\x9C\xAC";
   const std::size_t at = utf8.find(cjk);
   ASSERT_NE(at, std::string::npos);
-  // The column is padded by characters: two characters become two "?".
+  // Every stored character is one column: the two wide characters become
+  // two "?", and the name's padding takes the two columns they gave up.
   utf8.replace(at, cjk.size(), "??");
+  utf8.insert(utf8.find(".txt", at) + 4, "  ");
   EXPECT_EQ(Shell("iconv -f CP1252 -t UTF-8 " + test::ShellQuote(out.file("list.txt"))), utf8);
 }
 

@@ -101,6 +101,22 @@ TEST_F(ImageAndPrintObjTest, LinesOnARealBitmapAreOneLineHeightPlusSpacingApart)
   EXPECT_EQ(bandTops[2] - bandTops[1], h + 5);
 }
 
+// A name's byte that is not UTF-8 is drawn as its Latin-1 character, as
+// every saved file writes it, in lines and in table cells alike.
+TEST_F(ImageAndPrintObjTest, UndecodableBytesDrawAsTheirLatin1Characters) {
+  const auto draw = [](const std::string& name) {
+    auto obj = TImageAndPrintObj::CreateImage(10, 10, 0xFFFFFF);
+    obj->AutoSize = true;
+    obj->SetFontName("DejaVu Sans");
+    obj->WriteLine(name, 0, true);
+    obj->WriteTable(true, {{0, "Name"}, {1, "Size"}}, {{name, "12"}, {"x", "3"}});
+    return obj->GetBitmap();
+  };
+  const QImage raw = draw("bad\xFF\xFEname.txt");
+  EXPECT_EQ(raw, draw("bad\u00FF\u00FEname.txt"));
+  EXPECT_NE(raw, draw("bad\uFFFD\uFFFDname.txt"));
+}
+
 TEST_F(ImageAndPrintObjTest, SavesWriteDecodableFilesAndFailuresKeepTheOldFile) {
   QB_REQUIRE_TOOL("identify");
   QB_REQUIRE_TOOL("pngcheck");

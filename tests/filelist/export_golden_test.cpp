@@ -349,12 +349,14 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
   test::TempDir dir;
   for (const auto& m : modes) {
     list.GroupingOn = m.grouped;
-    TExportTextOut whole;
-    ASSERT_TRUE(WriteExportText(list, m.mode, whole, {}, test::En()));
-    ASSERT_GT(whole.Text.size(), 3u << 19) << "the text must span several pieces";
     for (const auto& p : pages) {
       SCOPED_TRACE(std::to_string(m.mode) + (m.grouped ? " grouped" : "") + " in " +
                    std::to_string(p.cp));
+      // The whole text as laid out for the page (TXT counts its columns
+      // as the page stores them).
+      TExportTextOut whole;
+      ASSERT_TRUE(WriteExportText(list, m.mode, whole, {}, test::En(), p.cp));
+      ASSERT_GT(whole.Text.size(), 3u << 19) << "the text must span several pieces";
       const std::string path = dir.file("out");
       std::int64_t lost = -1;
       ASSERT_TRUE(SaveExportText(list, m.mode, path, p.cp, p.bom, lost, {}, test::En()));

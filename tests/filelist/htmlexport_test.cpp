@@ -146,6 +146,16 @@ TEST(HtmlExport, GroupedCaptionShares) {
                    "<td style=\"font-weight:bold;width:75.00%\">Path</td></tr>\r\n"),
             std::string::npos)
       << t;
+  // Widths count characters: a name of six CJK characters (22 bytes) and
+  // its path take 10 and 13 of 23 characters.
+  list.Entries().Change(0, [](TFileListViewItem& it) {
+    it = test::ExportItem("/d/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt");
+  });
+  t = Html(list, De());
+  EXPECT_NE(t.find("<tr><td style=\"font-weight:bold;width:43.48%\">Name</td>"
+                   "<td style=\"font-weight:bold;width:56.52%\">Path</td></tr>\r\n"),
+            std::string::npos)
+      << t;
   // A table of width 0 gives no share at all.
   list.ExportColumns = {{flvColCustomStr, 0}};
   e.Columns[flvColCustomStr].Caption = "";

@@ -75,6 +75,21 @@ TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
   EXPECT_NE(test::ReadFile(s.dir.file("a.dif")).find("TUPLES\r\n0,8\r\n"), std::string::npos);
 }
 
+// A column's width follows its widest cell in characters: 20 Hebrew
+// letters (40 bytes) with ".txt" give 24 characters, width 26.
+TEST(SaveSpreadsheet, XlsxColumnWidthCountsCharacters) {
+  QB_REQUIRE_TOOL("unzip");
+  Saved s;
+  std::string hebrew;
+  for (int i = 0; i < 20; ++i) hebrew += "\xD7\x90";  // alef
+  s.list.Entries().Append(test::ExportItem("/d/" + hebrew + ".txt"));
+  s.list.ExportColumns = {{flvColName, 0}};
+  ASSERT_TRUE(SaveAsXLSX(s.list, s.dir.file("a.xlsx")));
+  const std::string sheet = s.Part("a.xlsx", "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"26\" customWidth=\"1\"/>"), std::string::npos)
+      << sheet;
+}
+
 TEST(SaveSpreadsheet, ProgressCancelAndFailureKeepTheOldFile) {
   test::TempDir dir;
   TFileListModel list{"dd.mm.yyyy"};

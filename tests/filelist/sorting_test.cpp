@@ -115,6 +115,21 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
 }
 
+// With "number only" both tracks show "07"; the sort keeps to the stored
+// texts, so "07/09" comes first whatever order the entries came in.
+TEST_F(Sorting, TrackSortsOnTheStoredTextWhenOnlyItsNumberShows) {
+  Add("/x/twelve");
+  Add("/x/nine");
+  TFileListViewAudioInfo twelve, nine;
+  twelve.Track = "07/12";
+  nine.Track = "07/09";
+  list_.Entries().SetInfo(0, twelve);
+  list_.Entries().SetInfo(1, nine);
+  list_.ExportFormatInfo.AudioTrackNumberOnly = true;
+  Sort(list_, flvColAudioTrack, 0, false);
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"nine", "twelve"}));
+}
+
 TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

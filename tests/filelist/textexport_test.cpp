@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/textfile.h"
+#include "core/utf8.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/support/locales.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -205,6 +208,58 @@ TEST(TextExport, GroupTextIsAQuotedField) {
   EXPECT_EQ(s.Export(kExportModeCSV),
             "\r\n\"Artist; \"\"X\"\"\"\r\n"
             "\"Artist; \"\"X\"\".txt\";0 Byte;\"/d/Artist; \"\"X\"\".txt\"\r\n");
+}
+
+// TXT saved in a code page counts its columns as the file stores them: in
+// a single-byte page every stored character is one column (a wide name
+// loses each character to one "?", a combining mark is a "?" of its own,
+// ASCII writes a "?" per byte), in UTF-7 a character above U+FFFF is one
+// "?". Read back in its page, every path starts in the caption's column,
+// grouped or not; the preview in that page is the file's text.
+TEST(TextExport, TxtInACodePageAlignsTheColumnsItStores) {
+  TFileListModel list{"dd.mm.yyyy"};
+  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "e\xCC\x81" "cole.txt", "plain.txt",
+                           "emoji \xF0\x9F\x98\x80.txt"})
+    list.Entries().Append(test::ExportItem(std::string("/data/") + name, 5));
+  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  list.GroupingColumns = {flvColFolder};
+  test::TempDir dir;
+  const struct {
+    std::int32_t cp;
+    std::int64_t lost;  // -1: not checked
+  } pages[] = {{cpWindows1252, 10}, {cpLatin2, 10}, {cpASCII, -1}, {cpUTF7, 2}, {cpUTF8, 0}};
+  for (const bool grouped : {false, true}) {
+    list.GroupingOn = grouped;
+    for (const auto& p : pages) {
+      SCOPED_TRACE(std::to_string(p.cp) + (grouped ? " grouped" : ""));
+      const std::string path = dir.file("list.txt");
+      std::int64_t lost = -1;
+      ASSERT_TRUE(SaveExportText(list, kExportModeTXT, path, p.cp, false, lost, {}, En()));
+      if (p.lost >= 0) {
+        EXPECT_EQ(lost, p.lost);
+      }
+      const std::string stored = DecodeText(test::ReadFile(path), p.cp);
+      std::size_t pathColumn = std::string::npos, rows = 0;
+      for (std::size_t from = 0; from < stored.size();) {
+        std::size_t end = stored.find("\r\n", from);
+        if (end == std::string::npos) end = stored.size();
+        const std::string line = stored.substr(from, end - from);
+        from = end + 2;
+        const bool caption = line.rfind("Name", 0) == 0, row = line.find(".txt") != std::string::npos;
+        if (!caption && !row) continue;
+        const std::size_t at = line.find(caption ? "Path" : "/data/");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::size_t column = utf8::DisplayWidth(line.substr(0, at));
+        if (pathColumn == std::string::npos) pathColumn = column;
+        EXPECT_EQ(column, pathColumn) << line;
+        ++rows;
+      }
+      EXPECT_GE(rows, 5u);  // the captions and four files
+      std::string preview;
+      ASSERT_TRUE(ExportPreviewText(list, kExportModeTXT, -1, preview, {}, En(), p.cp));
+      EXPECT_EQ(preview, stored);
+    }
+  }
 }
 
 TEST(TextExport, EmptyListOtherModesAndCancel) {

@@ -171,7 +171,7 @@ TEST_F(ImageInfoCases, EveryFamilyByExtensionAndBySignature) {
        {iifBMP, true, 100, 50, 24, 1, 100}},
       {"gif87.gif", [] { return Gif("GIF87a", 1, true); }, {iifGIF, true, 10, 20, 2, 1, 100}},
       {"anim.gif", [] { return Gif("GIF89a", 12, false); }, {iifGIF, true, 10, 20, 2, 12}},
-      {"shifted.gif", [] { return Gif("GIF89a", 3, false, 5); }, {iifGIF, true, 10, 20, 2, 0}},
+      {"shifted.gif", [] { return Gif("GIF89a", 3, false, 5); }, {iifGIF, true, 10, 20, 2, 3}},
       {"be.tif", [] { return Tiff(true, 0); }, {iifTIFF, true, 300, 200, 16, 1, 0}},
       {"three.tiff", [] { return Tiff(false, 2); }, {iifTIFF, true, 300, 200, 16, 3}},
       {"png-inside.ico", [] { return Png(16, 16); }, {iifPNG, true, 16, 16, 24, 1}},
@@ -194,6 +194,41 @@ TEST_F(ImageInfoCases, EveryFamilyByExtensionAndBySignature) {
       {"tiny.xyz", [] { return std::string("12345678901"); }, {iifUnknow, false, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) Check(c);
+}
+
+// GIFs written by ImageMagick (tests/data/metadata/gif/make.sh), each
+// holding bytes 2C 00 00 where they are no image separator or image
+// separators at another left edge; the counts are those identify reports.
+TEST(ImageInfo, GifImageCountAsIdentifyCountsIt) {
+  const struct {
+    const char* name;
+    int width, height, count;
+  } cases[] = {
+      {"optimized4.gif", 24, 16, 4},   // -layers Optimize: frames cut to their changes
+      {"offset3.gif", 30, 20, 4},      // a canvas and three frames at left edge 5
+      {"comment-sep.gif", 10, 10, 1},  // a comment holding ",\0\0,\0"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageInfo info(std::string(QB_TEST_DATA_DIR) + "/metadata/gif/" + c.name);
+    EXPECT_EQ(info.Format(), iifGIF);
+    EXPECT_EQ(info.Width, c.width);
+    EXPECT_EQ(info.Height, c.height);
+    EXPECT_EQ(info.ImageCount, c.count);
+  }
+}
+
+// A GIF cut inside its second image counts the images begun; a stray byte
+// between blocks is passed over.
+TEST(ImageInfo, GifCutShortOrWithStrayBytes) {
+  test::TempDir dir;
+  const std::string two = Gif("GIF89a", 2, true);
+  test::WriteFile(dir.file("cut.gif"), two.substr(0, two.size() - 4));
+  EXPECT_EQ(TImageInfo(dir.file("cut.gif")).ImageCount, 2);
+  std::string stray = two;
+  stray.insert(stray.size() - 1, std::string("\0\x01", 2));
+  test::WriteFile(dir.file("stray.gif"), stray);
+  EXPECT_EQ(TImageInfo(dir.file("stray.gif")).ImageCount, 2);
 }
 
 TEST_F(ImageInfoCases, NetpbmHeaders) {

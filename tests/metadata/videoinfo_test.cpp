@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "metadata/metafile.h"
 #include "tests/support/bytes.h"
@@ -257,6 +259,59 @@ TEST(VideoInfo, Mp4WithMoovLastReadsOnlyTheHeaders) {
   TVideoInfo info(dir.file("big.mp4"));
   EXPECT_EQ(info.Width(), 320);
   EXPECT_LT(TMetaFile::ThreadBytesRead() - before, 1u << 20);
+}
+
+// A 20 GiB sparse file: head at its start, tail at its end, zeros between.
+void WriteSparse(const std::string& path, const std::string& head, const std::string& tail) {
+  const std::int64_t size = std::int64_t(20) << 30;
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - std::int64_t(tail.size())), ssize_t(tail.size()));
+  ::close(fd);
+}
+
+// Recordings cut off before their movie box was written, and one whose
+// media box size is wrong: the search for a movie box reads a bounded
+// window where the box walk broke off and one at the end, never the file.
+TEST(VideoInfo, Mp4WithoutUsableMoovReadsOnlyWindows) {
+  test::TempDir dir;
+  const std::string moov = Box("moov", Mvhd(1000, 7000) + Trak(640, 360, 175));
+  const struct {
+    const char* name;
+    std::string head, tail;
+    bool ok;
+    double duration;
+  } cases[] = {
+      // Media data "to the end of the file" (size 0), no movie box.
+      {"interrupted.mp4", Ftyp("isom") + Bytes().u32be(0).raw("mdat").str(), "", false, 0},
+      // A 64-bit media size reaching past the end.
+      {"past-end.mp4", Ftyp("isom") + Bytes().u32be(1).raw("mdat").u64be(std::uint64_t(30) << 30).str(), "",
+       false, 0},
+      // A media size that lands in the zeros; the movie box closes the file.
+      {"moov-at-end.mp4", Ftyp("isom") + Bytes().u32be(64).raw("mdat").str(), moov, true, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSparse(dir.file(c.name), c.head, c.tail);
+    const auto before = TMetaFile::ThreadBytesRead();
+    TVideoInfo info;
+    EXPECT_EQ(info.ReadFromFile(dir.file(c.name)), c.ok);
+    EXPECT_NEAR(info.DurationExact(), c.duration, 1e-9);
+    // Two reads at most (by extension, then by signature), two 4 MiB
+    // windows each.
+    EXPECT_LT(TMetaFile::ThreadBytesRead() - before, std::uint64_t(17) << 20);
+  }
+}
+
+// A movie box behind a box too short for its own header is still found.
+TEST(VideoInfo, Mp4MoovBehindABrokenBox) {
+  CheckCases({
+      {"broken-first.mp4",
+       [] { return Ftyp("isom") + Bytes().u32be(3).raw("junk").str() + Box("moov", Mvhd(1000, 4000) + Trak(32, 32, 100)); },
+       {vifMP4, true, 32, 32, 4, 25}},
+  });
 }
 
 TEST(VideoInfo, MatroskaHeaders) {
