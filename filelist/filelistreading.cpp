@@ -45,6 +45,13 @@ bool NeedsSortAfterReading(TFileListViewColumnType column) {
 
 namespace {
 
+// The readers without a list of their own. They live as long as the
+// process: a worker left behind by a close may still be reading with them.
+TFileListViewReaders& DefaultReaders() {
+  static auto* readers = new TFileListViewReaders;
+  return *readers;
+}
+
 struct SlotAccess {
   TFileListViewInfoKind Kind;
   std::int32_t Marker;  // the index of an entry the category applies to but has no slot
@@ -115,7 +122,7 @@ TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<voi
                                          std::function<std::int64_t()> clockMs)
     : list_(list),
       threads_(std::make_unique<TFileListReaderThreads>(
-          list, list.Readers ? *list.Readers : defaultReaders_, std::move(wake), std::move(clockMs))) {
+          list, list.Readers ? *list.Readers : DefaultReaders(), std::move(wake), std::move(clockMs))) {
   threads_->OnDelivered = [this](TFileListViewReaderCategory) {
     ReportReadingOutStatus();
     if (list_.Sink) list_.Sink->invalidate();
@@ -129,7 +136,8 @@ TFileListReadingOut::~TFileListReadingOut() {
   // Also a port that wraps this one (the window's) goes: it would reach
   // through to this object.
   list_.SetReadingPort(nullptr);
-  // Cancels and joins every worker before the list can go.
+  // Cancels every worker and waits a bounded time for them before the list
+  // can go; one held in the kernel is left behind, cut off from the list.
   threads_.reset();
 }
 
@@ -410,7 +418,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
     // Computed here, one read per file, like the pass would.
     TReaderControl control;
     TFileListReaderThreads::RunPass(
-        pass, defaultReaders_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
+        pass, DefaultReaders(), control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
           for (auto& [slot, sums] : b.CheckSums)
             if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
         });

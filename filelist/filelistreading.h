@@ -115,7 +115,6 @@ class TFileListReadingOut final : public TFileListReadingPort {
   void CollectSlots(TFileListViewReaderCategory category, bool fromStart);
 
   TFileListModel& list_;
-  TFileListViewReaders defaultReaders_;
   std::unique_ptr<TFileListReaderThreads> threads_;
   // Inside the end-of-adding step the categories' "nothing to read" ends
   // are gathered into one CheckReadingOutDone.
