@@ -295,7 +295,13 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   if (continueRun && checkSumResumePlaces_ != list_.Entries().PlaceEpoch()) {
     continueRun = false;
     fromStart = true;
+  }
+  // A fresh run (a request, a restart after a removal) counts from 0 what
+  // it finds waiting, the entries an earlier run cut short left included:
+  // that run's count on top would count them twice.
+  if (!continueRun) {
     checkSumMore_ = false;
+    checkSumRunDone_ = 0;
   }
   const std::size_t n = list_.Items().size();
   std::size_t start = n;

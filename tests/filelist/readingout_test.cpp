@@ -486,6 +486,35 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
   expectAll(5, 7003);
 }
 
+// A checksum column shown while a run reads another: the run that follows
+// counts what it reads, not also what the earlier run read (the earlier
+// run's entries lack the new column and are counted again anyway), so no
+// total exceeds the entries, and every sum of every entry is read.
+TEST_F(Reading, ThreadedChecksumTotalAfterAColumnChangeIsTheEntriesToRead) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) {
+    files.push_back(dir.file("f" + std::to_string(i)));
+    test::WriteFile(files.back(), std::string(10 + i, char('a' + i)));
+  }
+  auto& status = ReadMd5InPassesOf(4);
+  for (const auto& f : files) list_.AddItem(f, false);
+  list_.FinishAdding();
+  ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32});
+  ASSERT_TRUE(PumpUntilDone());
+  ASSERT_FALSE(status.empty());
+  for (const auto& [current, count] : status) {
+    EXPECT_EQ(count, 12);
+    EXPECT_LE(current, count);
+  }
+  for (std::size_t i = 0; i < list_.Items().size(); ++i) {
+    SCOPED_TRACE(list_.Items()[i].FullPath);
+    EXPECT_EQ(SumsOf(i)[0], GetFileHash(list_.Items()[i].FullPath, kHashMD5));
+    EXPECT_EQ(SumsOf(i)[1], GetFileHash(list_.Items()[i].FullPath, kHashCRC32));
+  }
+}
+
 // What a run has left is counted once: entries appended while it goes on
 // (a folder search adds before it finishes) join its later passes and its
 // total, and entries whose sums came some other way are not waited for.
