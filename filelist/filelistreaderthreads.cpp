@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/stoprequest.h"
-#include "metadata/hash/filehash.h"
 
 namespace qb {
 
@@ -85,9 +84,16 @@ void ReadEntry(TFileListViewReaderCategory category, const TReaderWorkEntry& ent
         codes.push_back(kFileListViewCheckSumHashTypes[k]);
         positions.push_back(k);
       }
-      // One read of the file feeds every requested code.
-      std::vector<std::string> texts = GetFileHashes(p, codes, &control.Cancel);
+      // One read of the file feeds every requested code; a reader that
+      // throws leaves the sums unread.
+      std::vector<std::string> texts;
+      try {
+        texts = readers.ReadCheckSums(p, codes);
+      } catch (...) {
+        texts.clear();
+      }
       if (control.Cancel.load(std::memory_order_relaxed)) return;  // never a partial entry
+      texts.resize(positions.size());
       for (std::size_t j = 0; j < positions.size(); ++j) sums[positions[j]] = std::move(texts[j]);
       batch.CheckSums.emplace_back(entry.Slot, std::move(sums));
       break;

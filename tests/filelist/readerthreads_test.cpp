@@ -400,6 +400,10 @@ class HeldReaders : public TFileListViewReaders {
     held_.Wait();
     s.Lines = 1;
   }
+  std::vector<std::string> ReadCheckSums(const std::string&, const std::vector<std::int32_t>& codes) override {
+    held_.Wait();
+    return std::vector<std::string>(codes.size(), "SUM");
+  }
 
  private:
   HeldRead& held_;
@@ -417,7 +421,10 @@ TEST(ReaderThreadsTest, ThreadedReadHeldInTheKernelDoesNotHoldTheClose) {
   auto wakes = std::make_shared<std::atomic<int>>(0);
   auto threads = std::make_unique<TFileListReaderThreads>(list, readers, [wakes] { ++*wakes; });
   ASSERT_TRUE(threads->Start(PassOver(list, flvReaderText)));
-  ASSERT_TRUE(WaitUntil([&] { return held.waiting.load() == 1; }, 20000));
+  TReaderPass sums = PassOver(list, flvReaderCheckSums);
+  for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 0xFF;
+  ASSERT_TRUE(threads->Start(std::move(sums)));
+  ASSERT_TRUE(WaitUntil([&] { return held.waiting.load() == 2; }, 20000));
   const int wakesBefore = wakes->load();
   // The close runs beside the test: should it wait for the read, the
   // device is released so that the test ends red instead of hanging.
@@ -429,13 +436,14 @@ TEST(ReaderThreadsTest, ThreadedReadHeldInTheKernelDoesNotHoldTheClose) {
   closing.wait();
   ASSERT_TRUE(closed) << "the close waited for a read held in the kernel";
   EXPECT_LT(took, std::chrono::seconds(5));
-  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
   held.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(20000));
-  EXPECT_EQ(held.released.load(), 1);
+  EXPECT_EQ(held.released.load(), 2);
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 0u);
   EXPECT_EQ(wakes->load(), wakesBefore);
   EXPECT_FALSE(list.Entries().Infos<TFileListViewTextInfo>()[0].Done);
+  EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[0][0], "");
 }
 
 // Eight categories at once equal one category at a time.
