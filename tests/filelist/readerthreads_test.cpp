@@ -316,6 +316,9 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // A worker the close left behind (a machine too busy to let it end in
+  // time) still reads with these readers.
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(60000));
   EXPECT_LT(readers.reads.load(), 7 * 5000);
 }
 

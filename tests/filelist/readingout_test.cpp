@@ -106,7 +106,11 @@ class Reading : public ::testing::Test {
     control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
     control_->OnReadingOutDone = [this] { ++readingDone_; };
   }
-  void TearDown() override { control_.reset(); }
+  void TearDown() override {
+    control_.reset();
+    // A worker the close left behind still reads with readers_.
+    EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(60000));
+  }
 
   void Add(std::initializer_list<std::string> paths) {
     for (const std::string& p : paths) list_.AddItem(p, false);
