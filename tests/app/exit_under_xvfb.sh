@@ -7,6 +7,11 @@
 # Run on an X server: exit_under_xvfb.sh PROGRAM. Exit 77: not root.
 set -eu
 program=$1
+if ! command -v xdotool >/dev/null; then
+  if [ "${CI:-}" = true ]; then echo "CI=true but xdotool is missing"; exit 1; fi
+  echo "skipped: xdotool is missing"
+  exit 77
+fi
 if ! dd if=/proc/kmsg of=/dev/null bs=1 count=0 iflag=nonblock 2>/dev/null; then
   if [ "${CI:-}" = true ]; then echo "CI=true but /proc/kmsg is not readable"; exit 1; fi
   echo "skipped: /proc/kmsg is not readable (root only)"
@@ -38,15 +43,16 @@ for _ in $(seq 1 240); do
   sleep 0.25
 done
 [ -n "$window" ] || { echo "no main window"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
-# Gone within ten seconds of the key (the close waits at most 1.5 s).
-for _ in $(seq 1 100); do
+# Gone within 20 s of the key (the close waits at most 1.5 s for readers;
+# the rest is a busy machine's margin).
+for _ in $(seq 1 200); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "the program still runs 10 s after Esc closed its window"
+  echo "the program still runs 20 s after Esc closed its window"
   exit 1
 fi
 code=0
