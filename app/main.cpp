@@ -3,10 +3,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/prog.h"
 #include "app/version.h"
+#include "filelist/filelistreaderthreads.h"
 #include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
 #include "texts/program_texts.h"
@@ -38,18 +40,29 @@ int main(int argc, char* argv[]) {
   // The desktop entry's name: window managers find the icon through it.
   QGuiApplication::setDesktopFileName("halvcrest-quillbox");
   QGuiApplication::setWindowIcon(qb::ProgramIcon());
-  QElapsedTimer startup;
-  startup.start();
-  qb::Tprog prog;
-  const long long startupMs = startup.elapsed();
-  // A start-up that ended the process's work (another instance took the
-  // paths, or a batch run) shows nothing and runs no loop.
-  if (prog.SP->TerminateRequested()) return 0;
-  if (prog.SP->ShowMainForm()) prog.show();
-  BenchFirstPaintQuit benchQuit;
-  if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
-    std::fprintf(stderr, "startup %lld ms\n", startupMs);  // the command line's paths included
-    app.installEventFilter(&benchQuit);
+  int code = 0;
+  {
+    QElapsedTimer startup;
+    startup.start();
+    qb::Tprog prog;
+    const long long startupMs = startup.elapsed();
+    // A start-up that ended the process's work (another instance took the
+    // paths, or a batch run) shows nothing and runs no loop.
+    if (prog.SP->TerminateRequested()) return 0;
+    if (prog.SP->ShowMainForm()) prog.show();
+    BenchFirstPaintQuit benchQuit;
+    if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
+      std::fprintf(stderr, "startup %lld ms\n", startupMs);  // the command line's paths included
+      app.installEventFilter(&benchQuit);
+    }
+    code = app.exec();
   }
-  return app.exec();
+  // The window is gone, its settings saved. A reader thread still held in
+  // the kernel (a hung network or FUSE mount) was left behind by the list:
+  // the process ends now, without the exit's destructors it could race.
+  if (qb::TFileListReaderThreads::Abandoned() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

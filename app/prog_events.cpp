@@ -148,7 +148,8 @@ void Tprog::closeEvent(QCloseEvent* event) {
 // No reading category is started again, every running pass is asked to
 // stop at its next entry (or hash block), and nothing the readers still
 // hand over reaches the status strip or the preview. The threads are joined
-// and their pending hand-overs dropped when the list goes (destructor).
+// (one held in the kernel past a bounded wait is left behind) and their
+// pending hand-overs dropped when the list goes (destructor).
 void Tprog::StopReading() {
   if (!lv_files) return;
   closing_ = true;
@@ -170,7 +171,7 @@ void Tprog::StopReading() {
 void Tprog::FreeList() {
   StopReading();
   apply_.reset();
-  delete lv_files;  // cancels, joins, drops pending hand-overs
+  delete lv_files;  // cancels, joins (at most 1.5 s), drops pending hand-overs
   lv_files = nullptr;
   list_ = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "metadata/attributes/attributeinfo.h"
 #include "metadata/audio/audioinfo.h"
 #include "metadata/document/documentinfo.h"
+#include "metadata/hash/filehash.h"
 #include "metadata/image/imageinfo.h"
 #include "metadata/text/textinfo.h"
 #include "metadata/video/videoinfo.h"
@@ -85,6 +86,11 @@ void TFileListViewReaders::ReadAttributes(const std::string& path, TFileListView
 void TFileListViewReaders::ReadVolume(const std::string& path, TFileListViewVolumeInfo& slot) {
   TVolumeInfo reader(path);
   CopyReaderValues(reader, slot);
+}
+
+std::vector<std::string> TFileListViewReaders::ReadCheckSums(const std::string& path,
+                                                             const std::vector<std::int32_t>& hashTypes) {
+  return GetFileHashes(path, hashTypes);
 }
 
 }  // namespace qb

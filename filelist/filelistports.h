@@ -45,7 +45,8 @@ class TFileListViewIconSource {
 };
 
 // Reads one file into a slot (the values only; Done is the caller's). The
-// default runs the landed reader of the category.
+// default runs the landed reader of the category. Called on the reader
+// threads, several at once; reads see the thread's stop request.
 class TFileListViewReaders {
  public:
   virtual ~TFileListViewReaders() = default;
@@ -56,6 +57,10 @@ class TFileListViewReaders {
   virtual void ReadDocument(const std::string& path, TFileListViewDocumentInfo& slot);
   virtual void ReadAttributes(const std::string& path, TFileListViewAttributeInfo& slot);
   virtual void ReadVolume(const std::string& path, TFileListViewVolumeInfo& slot);
+  // The hex texts of the hash-type codes from one read of the file, element
+  // i for hashTypes[i]; all empty when the file cannot be read whole.
+  virtual std::vector<std::string> ReadCheckSums(const std::string& path,
+                                                 const std::vector<std::int32_t>& hashTypes);
 };
 
 struct TFileListViewSearchProgressTexts {

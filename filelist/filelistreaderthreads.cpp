@@ -1,11 +1,12 @@
 #include "filelist/filelistreaderthreads.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <exception>
 #include <utility>
 
 #include "core/stoprequest.h"
-#include "metadata/hash/filehash.h"
 
 namespace qb {
 
@@ -83,9 +84,16 @@ void ReadEntry(TFileListViewReaderCategory category, const TReaderWorkEntry& ent
         codes.push_back(kFileListViewCheckSumHashTypes[k]);
         positions.push_back(k);
       }
-      // One read of the file feeds every requested code.
-      std::vector<std::string> texts = GetFileHashes(p, codes, &control.Cancel);
+      // One read of the file feeds every requested code; a reader that
+      // throws leaves the sums unread.
+      std::vector<std::string> texts;
+      try {
+        texts = readers.ReadCheckSums(p, codes);
+      } catch (...) {
+        texts.clear();
+      }
       if (control.Cancel.load(std::memory_order_relaxed)) return;  // never a partial entry
+      texts.resize(positions.size());
       for (std::size_t j = 0; j < positions.size(); ++j) sums[positions[j]] = std::move(texts[j]);
       batch.CheckSums.emplace_back(entry.Slot, std::move(sums));
       break;
@@ -133,19 +141,74 @@ void TFileListReaderThreads::RunPass(const TReaderPass& pass, TFileListViewReade
   emit(std::move(end));
 }
 
+namespace {
+
+// Workers left behind that still run, for the program's end and for tests.
+struct AbandonedWorkers {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::size_t Count = 0;
+};
+// Never destroyed: a worker left behind may end during the program's exit.
+AbandonedWorkers& LeftBehind() {
+  static auto* workers = new AbandonedWorkers;
+  return *workers;
+}
+
+}  // namespace
+
 TFileListReaderThreads::TFileListReaderThreads(TFileListModel& list, TFileListViewReaders& readers,
                                                std::function<void()> wake,
                                                std::function<std::int64_t()> clockMs)
     : list_(list),
       readers_(readers),
-      wake_(std::move(wake)),
-      clockMs_(clockMs ? std::move(clockMs) : std::function<std::int64_t()>(SteadyMs)) {}
+      clockMs_(clockMs ? std::move(clockMs) : std::function<std::int64_t()>(SteadyMs)),
+      channel_(std::make_shared<TReaderChannel>()) {
+  channel_->Wake = std::move(wake);
+}
 
 TFileListReaderThreads::~TFileListReaderThreads() {
   for (auto& w : workers_)
     if (w.Control) w.Control->Cancel.store(true);
+  // A cancelled worker ends within a buffer of its read; one stuck in the
+  // kernel must not hold the window's close (and the process) for good.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReaderCloseWaitMs);
+  std::size_t left = 0;
+  {
+    std::unique_lock<std::mutex> lock(channel_->Mutex);
+    channel_->Ended.wait_until(lock, deadline, [&] {
+      for (auto& w : workers_)
+        if (w.Thread.joinable() && !*w.Ended) return false;
+      return true;
+    });
+    // From here on a worker queues and wakes nothing.
+    channel_->Closed = true;
+    channel_->Queue.clear();
+    for (auto& w : workers_)
+      if (w.Thread.joinable() && !*w.Ended) ++left;
+    if (left > 0) {
+      std::lock_guard<std::mutex> count(LeftBehind().Mutex);
+      LeftBehind().Count += left;
+    }
+    for (auto& w : workers_) {
+      if (!w.Thread.joinable() || *w.Ended) continue;
+      *w.Ended = true;  // counted as abandoned: its end takes it off the count
+      w.Thread.detach();
+    }
+  }
   for (auto& w : workers_)
     if (w.Thread.joinable()) w.Thread.join();
+}
+
+std::size_t TFileListReaderThreads::Abandoned() {
+  std::lock_guard<std::mutex> lock(LeftBehind().Mutex);
+  return LeftBehind().Count;
+}
+
+bool TFileListReaderThreads::WaitForAbandoned(std::int64_t timeoutMs) {
+  std::unique_lock<std::mutex> lock(LeftBehind().Mutex);
+  return LeftBehind().Changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                          [] { return LeftBehind().Count == 0; });
 }
 
 bool TFileListReaderThreads::Start(TReaderPass pass) {
@@ -157,24 +220,41 @@ bool TFileListReaderThreads::Start(TReaderPass pass) {
   w.CountBase = pass.CountBase;
   w.CountTotal = pass.CountTotal;
   w.Control = std::make_shared<TReaderControl>();
+  w.Ended = std::make_shared<bool>(false);
   state.ReaderRunning = true;
   state.ReaderDone = pass.CountBase;
   state.ReaderTotal = pass.CountTotal > 0 ? pass.CountTotal : static_cast<std::int32_t>(pass.WorkList.size());
-  w.Thread = std::thread([this, control = w.Control, p = std::move(pass)]() {
+  // The thread holds only what it shares with no one or through the
+  // channel: it may outlive this object.
+  w.Thread = std::thread([channel = channel_, control = w.Control, ended = w.Ended, readers = &readers_,
+                          clock = clockMs_, p = std::move(pass)]() {
     try {
-      RunPass(p, readers_, *control, clockMs_, [this](TReaderBatch&& b) {
-        {
-          std::lock_guard<std::mutex> lock(queueMutex_);
-          queue_.push_back(std::move(b));
-        }
+      RunPass(p, *readers, *control, clock, [&channel](TReaderBatch&& b) {
+        // Woken under the lock: once the launcher has closed the channel,
+        // nothing reaches the list or its window.
+        std::lock_guard<std::mutex> lock(channel->Mutex);
+        if (channel->Closed) return;
+        channel->Queue.push_back(std::move(b));
         try {
-          if (wake_) wake_();
+          if (channel->Wake) channel->Wake();
         } catch (...) {
         }
       });
     } catch (...) {
       // The pass ends without its Finish only if queuing itself failed
-      // (out of memory); the launcher's destructor still joins.
+      // (out of memory); the launcher's destructor still ends the wait.
+    }
+    bool abandoned = false;
+    {
+      std::lock_guard<std::mutex> lock(channel->Mutex);
+      abandoned = *ended;
+      *ended = true;
+      channel->Ended.notify_all();
+    }
+    if (abandoned) {
+      std::lock_guard<std::mutex> lock(LeftBehind().Mutex);
+      --LeftBehind().Count;
+      LeftBehind().Changed.notify_all();
     }
   });
   return true;
@@ -193,13 +273,13 @@ void TFileListReaderThreads::Drain() {
   // Entries in the middle of a reorder are read by no one: the batches
   // wait for a later turn of the loop.
   if (list_.Entries().Moving()) {
-    if (wake_) wake_();
+    if (channel_->Wake) channel_->Wake();
     return;
   }
   std::deque<TReaderBatch> batches;
   {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    batches.swap(queue_);
+    std::lock_guard<std::mutex> lock(channel_->Mutex);
+    batches.swap(channel_->Queue);
   }
   for (auto& b : batches) {
     if (b.Finished)
@@ -254,6 +334,7 @@ void TFileListReaderThreads::Finish(const TReaderBatch& b) {
   if (b.PassId != w.PassId) return;
   if (w.Thread.joinable()) w.Thread.join();  // the worker returns right after queuing this
   w.Control.reset();
+  w.Ended.reset();
   w.PassId = 0;
   list_.ReaderStates[c].ReaderRunning = false;
   if (OnFinished) OnFinished(b.Category);

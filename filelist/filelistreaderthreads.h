@@ -7,12 +7,18 @@
 // to the list's QObject; that call runs Drain on the GUI thread, outside
 // any hand-over, so nothing nests. Each pass carries the list's epoch:
 // a batch built before the list was emptied is dropped, never written into
-// the new entries' slots. Destroying the launcher cancels and joins every
-// worker.
+// the new entries' slots. Destroying the launcher cancels every worker and
+// waits for them at most kReaderCloseWaitMs: a worker still held then (a
+// read stuck in the kernel: a hung network or FUSE mount) is left behind.
+// It shares nothing with the launcher but the channel, which drops what it
+// still hands over; the readers object it uses must outlive it (the default
+// readers live as long as the process). Abandoned() tells the program that
+// such a worker exists, so that it can end without waiting for it.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -77,6 +83,18 @@ struct TReaderBatch {
 };
 
 inline constexpr std::int64_t kReaderHandOverIntervalMs = 1500;
+// How long destroying the launcher waits for its cancelled workers in all.
+inline constexpr std::int64_t kReaderCloseWaitMs = 1500;
+
+// The queue between the workers and the GUI thread; a worker left behind
+// keeps it alive after the launcher is gone.
+struct TReaderChannel {
+  std::mutex Mutex;
+  std::condition_variable Ended;  // a worker's RunPass has returned
+  std::deque<TReaderBatch> Queue;
+  std::function<void()> Wake;
+  bool Closed = false;  // the launcher is gone: nothing is queued or woken
+};
 
 class TFileListReaderThreads {
  public:
@@ -102,6 +120,11 @@ class TFileListReaderThreads {
   bool Running(TFileListViewReaderCategory category) const;
   std::uint64_t NextPassId() { return ++lastPassId_; }
 
+  // Workers left behind by a destroyed launcher that still run (process-wide).
+  static std::size_t Abandoned();
+  // Waits until no such worker runs; false when one still does at the end.
+  static bool WaitForAbandoned(std::int64_t timeoutMs);
+
   // Called on the GUI thread after each applied hand-over (status and
   // repaint) and at a pass's end, once its worker is joined.
   std::function<void(TFileListViewReaderCategory category)> OnDelivered;
@@ -119,18 +142,18 @@ class TFileListReaderThreads {
     std::int32_t CountBase = 0, CountTotal = 0;
     std::shared_ptr<TReaderControl> Control;
     std::thread Thread;
+    // Set under the channel's mutex when the thread's pass has returned.
+    std::shared_ptr<bool> Ended;
   };
   void Deliver(TReaderBatch& batch);
   void Finish(const TReaderBatch& batch);
 
   TFileListModel& list_;
   TFileListViewReaders& readers_;
-  std::function<void()> wake_;
   std::function<std::int64_t()> clockMs_;
   std::uint64_t lastPassId_ = 0;
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
-  std::mutex queueMutex_;
-  std::deque<TReaderBatch> queue_;
+  std::shared_ptr<TReaderChannel> channel_;
 };
 
 }  // namespace qb

@@ -45,6 +45,13 @@ bool NeedsSortAfterReading(TFileListViewColumnType column) {
 
 namespace {
 
+// The readers without a list of their own. They live as long as the
+// process: a worker left behind by a close may still be reading with them.
+TFileListViewReaders& DefaultReaders() {
+  static auto* readers = new TFileListViewReaders;
+  return *readers;
+}
+
 struct SlotAccess {
   TFileListViewInfoKind Kind;
   std::int32_t Marker;  // the index of an entry the category applies to but has no slot
@@ -97,6 +104,35 @@ bool SlotDone(const TFileListModel& list, TFileListViewReaderCategory category, 
   return true;
 }
 
+constexpr std::size_t kCheckSumBands = kCheckSumPassBounds.size() + 1;
+
+// The size class of an entry (kCheckSumPassBounds).
+std::size_t CheckSumBand(const TFileListViewItem& item) {
+  const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
+  std::size_t band = 0;
+  while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
+  return band;
+}
+
+bool HasCheckSumSlot(const TFileListModel& list, const TFileListViewItem& item) {
+  return list.Entries().InfoOf<TFileListViewCheckSumInfo>(item) != nullptr;
+}
+
+// What the slot of an entry lacks of the requested sums; an entry with no
+// slot lacks them all. anyKnown: the slot holds some text.
+std::uint8_t CheckSumNeed(const TFileListModel& list, const TFileListViewItem& item, std::uint8_t requested,
+                          bool& anyKnown) {
+  anyKnown = false;
+  const TFileListViewCheckSumInfo* known = list.Entries().InfoOf<TFileListViewCheckSumInfo>(item);
+  if (!known) return requested;
+  std::uint8_t need = 0;
+  for (std::size_t k = 0; k < known->size(); ++k) {
+    if ((requested & (1u << k)) && (*known)[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
+    anyKnown = anyKnown || !(*known)[k].empty();
+  }
+  return need;
+}
+
 // The checksum positions (0..7) of the visible checksum columns.
 std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
   std::uint8_t mask = 0;
@@ -114,8 +150,8 @@ std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
 TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
                                          std::function<std::int64_t()> clockMs)
     : list_(list),
-      threads_(std::make_unique<TFileListReaderThreads>(
-          list, list.Readers ? *list.Readers : defaultReaders_, std::move(wake), std::move(clockMs))) {
+      readers_(list.Readers ? list.Readers : &DefaultReaders()),
+      threads_(std::make_unique<TFileListReaderThreads>(list, *readers_, std::move(wake), std::move(clockMs))) {
   threads_->OnDelivered = [this](TFileListViewReaderCategory) {
     ReportReadingOutStatus();
     if (list_.Sink) list_.Sink->invalidate();
@@ -129,7 +165,8 @@ TFileListReadingOut::~TFileListReadingOut() {
   // Also a port that wraps this one (the window's) goes: it would reach
   // through to this object.
   list_.SetReadingPort(nullptr);
-  // Cancels and joins every worker before the list can go.
+  // Cancels every worker and waits a bounded time for them before the list
+  // can go; one held in the kernel is left behind, cut off from the list.
   threads_.reset();
 }
 
@@ -287,7 +324,13 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   if (continueRun && checkSumResumePlaces_ != list_.Entries().PlaceEpoch()) {
     continueRun = false;
     fromStart = true;
+  }
+  // A fresh run (a request, a restart after a removal) counts from 0 what
+  // it finds waiting, the entries an earlier run cut short left included:
+  // that run's count on top would count them twice.
+  if (!continueRun) {
     checkSumMore_ = false;
+    checkSumRunDone_ = 0;
   }
   const std::size_t n = list_.Items().size();
   std::size_t start = n;
@@ -300,40 +343,63 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   const std::uint8_t requested = VisibleCheckSumMask(list_);
   if (requested == 0) return nothingToRead();
 
-  constexpr std::size_t kBands = kCheckSumPassBounds.size() + 1;
+  // Without threads everything is read here at once.
+  const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
+  std::size_t waiting = 0;
+  const TCheckSumPicks picked = PickCheckSumEntries(start, continueRun, requested, limit, waiting);
+  TReaderPass pass;
+  pass.Category = flvReaderCheckSums;
+  pass.Epoch = list_.Entries().Epoch();
+  pass.WorkList.reserve(std::min(waiting, limit));
+  // A pass continuing a run counts on from the run's earlier passes.
+  const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
+  pass.CountBase = base;
+  pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
+  // Smallest files first, in list order within a class.
+  for (const std::vector<std::size_t>& band : picked) {
+    for (std::size_t i : band) {
+      const TFileListViewItem& item = list_.Items()[i];
+      bool anyKnown = false;
+      const std::uint8_t need = CheckSumNeed(list_, item, requested, anyKnown);
+      const std::int32_t slot =
+          HasCheckSumSlot(list_, item) ? item.CheckSumInfoIndex()
+                                       : list_.Entries().SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
+      // The whole slot is carried: the hand-over replaces it, and the texts
+      // of hidden columns must survive that.
+      pass.WorkList.push_back(
+          {item.FullPath, slot, need,
+           anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(
+                          *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
+                    : nullptr});
+    }
+  }
+  if (pass.WorkList.empty()) return nothingToRead();
+  // Cut short: the run goes on after this pass's entries when it ends.
+  checkSumMore_ = pass.WorkList.size() < waiting;
+  checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
+  if (!list_.UseThreads) {
+    // Computed here, one read per file, like the pass would.
+    TReaderControl control;
+    TFileListReaderThreads::RunPass(
+        pass, *readers_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
+          for (auto& [slot, sums] : b.CheckSums)
+            if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
+        });
+    return nothingToRead();
+  }
+  state.ReaderRequested = false;
+  StartPass(std::move(pass));
+}
+
+TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickCheckSumEntries(std::size_t start, bool continueRun,
+                                                                           std::uint8_t requested,
+                                                                           std::size_t limit, std::size_t& waiting) {
+  const std::size_t n = list_.Items().size();
   if (!continueRun || checkSumCounted_ > n) {
     checkSumResume_.fill(start);
     checkSumWaiting_.fill(0);
     checkSumCounted_ = start;
   }
-  const auto bandOf = [](const TFileListViewItem& item) {
-    const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
-    std::size_t band = 0;
-    while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
-    return band;
-  };
-
-  TReaderPass pass;
-  pass.Category = flvReaderCheckSums;
-  pass.Epoch = list_.Entries().Epoch();
-  const auto hasSlot = [this](const TFileListViewItem& item) {
-    return list_.Entries().InfoOf<TFileListViewCheckSumInfo>(item) != nullptr;
-  };
-  // What the slot of an entry lacks of the requested sums; an entry with no
-  // slot lacks them all.
-  const auto needOf = [&](const TFileListViewItem& item, bool& anyKnown) -> std::uint8_t {
-    anyKnown = false;
-    if (!hasSlot(item)) return requested;
-    const TFileListViewCheckSumInfo& known = *list_.Entries().InfoOf<TFileListViewCheckSumInfo>(item);
-    std::uint8_t need = 0;
-    for (std::size_t k = 0; k < known.size(); ++k) {
-      if ((requested & (1u << k)) && known[k].empty()) need = static_cast<std::uint8_t>(need | (1u << k));
-      anyKnown = anyKnown || !known[k].empty();
-    }
-    return need;
-  };
-  // Without threads everything is read here at once.
-  const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
   // What waits is counted once per run: the whole tail at its start, the
   // entries appended since at each later pass. A pass then looks, per size
   // class, on from what the run's passes took there and only for as many
@@ -343,81 +409,47 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   for (std::size_t i = checkSumCounted_; i < n; ++i) {
     const TFileListViewItem& item = list_.Items()[i];
     bool anyKnown = false;
-    if (needOf(item, anyKnown) == 0) continue;
-    ++checkSumWaiting_[bandOf(item)];
-    newSlots += !hasSlot(item);
+    if (CheckSumNeed(list_, item, requested, anyKnown) == 0) continue;
+    ++checkSumWaiting_[CheckSumBand(item)];
+    newSlots += !HasCheckSumSlot(list_, item);
   }
   checkSumCounted_ = n;
   // Smallest files first.
-  std::array<std::size_t, kBands> want{};
-  for (std::size_t band = 0, room = limit; band < kBands; ++band) {
+  std::array<std::size_t, kCheckSumBands> want{};
+  for (std::size_t band = 0, room = limit; band < kCheckSumBands; ++band) {
     want[band] = std::min(room, checkSumWaiting_[band]);
     room -= want[band];
   }
   std::size_t scanFrom = n;
-  for (std::size_t band = 0; band < kBands; ++band)
+  for (std::size_t band = 0; band < kCheckSumBands; ++band)
     if (want[band] > 0) scanFrom = std::min(scanFrom, checkSumResume_[band]);
-  std::array<std::vector<std::size_t>, kBands> picked;
+  TCheckSumPicks picked;
   std::size_t missing = 0;
-  for (std::size_t band = 0; band < kBands; ++band) missing += want[band];
+  for (std::size_t band = 0; band < kCheckSumBands; ++band) missing += want[band];
   for (std::size_t i = scanFrom; i < n && missing > 0; ++i) {
     const TFileListViewItem& item = list_.Items()[i];
-    const std::size_t band = bandOf(item);
+    const std::size_t band = CheckSumBand(item);
     if (i < checkSumResume_[band] || picked[band].size() >= want[band]) continue;
     bool anyKnown = false;
-    if (needOf(item, anyKnown) == 0) continue;
+    if (CheckSumNeed(list_, item, requested, anyKnown) == 0) continue;
     picked[band].push_back(i);
     --missing;
   }
   // A class that came up short had entries read some other way since.
-  for (std::size_t band = 0; band < kBands; ++band)
+  for (std::size_t band = 0; band < kCheckSumBands; ++band)
     if (picked[band].size() < want[band]) checkSumWaiting_[band] = picked[band].size();
-  std::size_t waiting = 0;
+  waiting = 0;
   for (std::size_t w : checkSumWaiting_) waiting += w;
-  // The blocks for the slots of the run's entries at once.
-  list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
-  pass.WorkList.reserve(std::min(waiting, limit));
-  // A pass continuing a run counts on from the run's earlier passes.
-  const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
-  pass.CountBase = base;
-  pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
-  // Smallest files first, in list order within a class.
-  for (std::size_t band = 0; band < kBands; ++band) {
-    for (std::size_t i : picked[band]) {
-      const TFileListViewItem& item = list_.Items()[i];
-      bool anyKnown = false;
-      const std::uint8_t need = needOf(item, anyKnown);
-      const std::int32_t slot =
-          hasSlot(item) ? item.CheckSumInfoIndex()
-                        : list_.Entries().SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
-      // The whole slot is carried: the hand-over replaces it, and the texts
-      // of hidden columns must survive that.
-      pass.WorkList.push_back(
-          {item.FullPath, slot, need,
-           anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(
-                          *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
-                    : nullptr});
-      checkSumResume_[band] = i + 1;
-      --checkSumWaiting_[band];
-    }
+  // The run goes on after what this pass takes.
+  for (std::size_t band = 0; band < kCheckSumBands; ++band) {
+    if (picked[band].empty()) continue;
+    checkSumResume_[band] = picked[band].back() + 1;
+    checkSumWaiting_[band] -= picked[band].size();
   }
   checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
-  if (pass.WorkList.empty()) return nothingToRead();
-  // Cut short: the run goes on after this pass's entries when it ends.
-  checkSumMore_ = pass.WorkList.size() < waiting;
-  checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
-  if (!list_.UseThreads) {
-    // Computed here, one read per file, like the pass would.
-    TReaderControl control;
-    TFileListReaderThreads::RunPass(
-        pass, defaultReaders_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
-          for (auto& [slot, sums] : b.CheckSums)
-            if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
-        });
-    return nothingToRead();
-  }
-  state.ReaderRequested = false;
-  StartPass(std::move(pass));
+  // The blocks for the slots of the run's entries at once.
+  list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
+  return picked;
 }
 
 // Reported at once: the first hand-over can be far off (a long hash), and

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
@@ -109,13 +110,20 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // continueRun: the next pass of a run, over the entries of each size
   // class after those its passes took.
   void CollectCheckSums(bool fromStart, bool continueRun = false);
+  // The checksum run's bookkeeping for one pass: counts what newly waits
+  // and takes, per size class and smallest first, up to limit entries on
+  // from where the run's passes left off. waiting: the run's entries still
+  // waiting, those taken now included.
+  using TCheckSumPicks = std::array<std::vector<std::size_t>, kCheckSumPassBounds.size() + 1>;
+  TCheckSumPicks PickCheckSumEntries(std::size_t start, bool continueRun, std::uint8_t requested,
+                                     std::size_t limit, std::size_t& waiting);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
   template <typename Info>
   void CollectSlots(TFileListViewReaderCategory category, bool fromStart);
 
   TFileListModel& list_;
-  TFileListViewReaders defaultReaders_;
+  TFileListViewReaders* readers_;
   std::unique_ptr<TFileListReaderThreads> threads_;
   // Inside the end-of-adding step the categories' "nothing to read" ends
   // are gathered into one CheckReadingOutDone.

@@ -1,6 +1,7 @@
 #include "metadata/metafile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,25 @@ namespace qb {
 
 namespace {
 thread_local std::uint64_t tThreadBytes = 0;
+}
+
+std::int64_t ReadWithoutBlocking(int fd, void* buf, std::size_t n, std::int64_t offset,
+                                 const std::atomic<bool>* stop) {
+  constexpr int kStepMs = 50;
+  int waited = 0;
+  for (;;) {
+    if (StopRequested() || (stop && stop->load(std::memory_order_relaxed))) return -1;
+    const ssize_t r = offset < 0 ? ::read(fd, buf, n) : ::pread(fd, buf, n, static_cast<off_t>(offset));
+    if (r >= 0) return r;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    // Nothing yet: a reader never sits in a read that can block, so the
+    // wait is poll's, in steps short enough to see a stop.
+    if (waited >= kWouldBlockWaitMs) return -1;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kStepMs) < 0 && errno != EINTR) return -1;
+    waited += kStepMs;
+  }
 }
 
 TMetaFile::~TMetaFile() { Close(); }
@@ -71,10 +91,7 @@ bool TMetaFile::Fill() {
     return false;
   }
   std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(kBufferSize, size_ - pos_));
-  ssize_t n;
-  do {
-    n = ::pread(fd_, buf_, want, pos_);
-  } while (n < 0 && errno == EINTR);
+  const std::int64_t n = ReadWithoutBlocking(fd_, buf_, want, pos_);
   if (n < 0) failed_ = true;
   if (n <= 0) return false;
   bufStart_ = pos_;
@@ -115,10 +132,7 @@ std::size_t TMetaFile::Read(void* out, std::size_t n) {
       }
       left = static_cast<std::size_t>(
           std::min<std::int64_t>(std::int64_t(std::min<std::size_t>(left, kLargeReadBytes)), size_ - pos_));
-      ssize_t r;
-      do {
-        r = ::pread(fd_, dst + done, left, pos_);
-      } while (r < 0 && errno == EINTR);
+      const std::int64_t r = ReadWithoutBlocking(fd_, dst + done, left, pos_);
       if (r < 0) failed_ = true;
       if (r <= 0) break;
       bytesRead_ += std::uint64_t(r);

@@ -5,12 +5,26 @@
 // every later read and are kept in Failed().
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace qb {
+
+// How long one read waits in all for a file that has nothing to give yet
+// (/proc/kmsg, a pipe-like file of a driver) before it counts as a failed
+// read.
+inline constexpr int kWouldBlockWaitMs = 1000;
+
+// One read of a descriptor that stays non-blocking: at offset with pread,
+// or at the descriptor's position when offset is negative. A file that
+// would block is waited for with poll in short steps that check the
+// thread's stop request (and stop, when given); one that still would block
+// after kWouldBlockWaitMs, a stop and an I/O error give -1. 0 is the end.
+std::int64_t ReadWithoutBlocking(int fd, void* buf, std::size_t n, std::int64_t offset,
+                                 const std::atomic<bool>* stop = nullptr);
 
 class TMetaFile {
  public:

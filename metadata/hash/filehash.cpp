@@ -1,6 +1,5 @@
 #include "metadata/hash/filehash.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,27 +10,26 @@
 #include "core/limits.h"
 #include "core/stoprequest.h"
 #include "metadata/hash/checksums.h"
+#include "metadata/metafile.h"
 #include "metadata/hash/digests.h"
 
 namespace qb {
 
 namespace {
 
-// Reads an open regular file; fills each request unless the file ends or a
-// read fails (-1), so a short count is always the true end of the file.
+// Reads an open regular file that stays non-blocking; fills each request
+// unless the file ends or a read fails (-1: an I/O error, a stop, or a file
+// that would block), so a short count is always the true end of the file.
 class TFdHashStream : public THashStream {
  public:
-  TFdHashStream(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+  TFdHashStream(int fd, std::int64_t size, const std::atomic<bool>* stop) : fd_(fd), size_(size), stop_(stop) {}
   std::int64_t Position() const override { return pos_; }
   std::int64_t Size() const override { return size_; }
   std::int64_t Read(void* buf, std::size_t n) override {
     std::size_t got = 0;
     while (got < n) {
-      const ssize_t r = ::read(fd_, static_cast<char*>(buf) + got, n - got);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
+      const std::int64_t r = ReadWithoutBlocking(fd_, static_cast<char*>(buf) + got, n - got, -1, stop_);
+      if (r < 0) return -1;
       if (r == 0) break;
       got += std::size_t(r);
     }
@@ -42,6 +40,7 @@ class TFdHashStream : public THashStream {
  private:
   int fd_;
   std::int64_t size_;
+  const std::atomic<bool>* stop_;
   std::int64_t pos_ = 0;
 };
 
@@ -103,9 +102,10 @@ namespace {
 bool FeedFile(const std::string& fileName, const std::vector<THashBase*>& hashes,
               const std::atomic<bool>* stop) {
   if (stop && stop->load(std::memory_order_relaxed)) return false;
-  // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
-  // check then refuses it without reading.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO without a writer must not wait (the type
+  // check then refuses it without reading), and a file whose read would
+  // block (/proc/kmsg) fails instead of holding the thread.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   struct FdCloser {
     int fd;
@@ -113,14 +113,12 @@ bool FeedFile(const std::string& fileName, const std::vector<THashBase*>& hashes
   } closer{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // A file that reports no size (/proc, /sys) is hashed when it ends within
   // the cap for such files; a longer one gets no value, never one of a part.
   const bool unsized = st.st_size == 0;
   const std::int64_t bound = unsized ? std::int64_t(limits::kMaxUnsizedFileBytes) : std::int64_t(st.st_size);
-  TFdHashStream stream(fd, std::int64_t(st.st_size));
+  TFdHashStream stream(fd, std::int64_t(st.st_size), stop);
   for (THashBase* h : hashes) h->Restart();
   std::vector<std::uint8_t> chunk(THashBase::BufferSize);
   for (;;) {

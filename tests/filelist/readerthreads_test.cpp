@@ -8,12 +8,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "filelist/filelistmodel.h"
@@ -313,6 +316,9 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // A worker the close left behind (a machine too busy to let it end in
+  // time) still reads with these readers.
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(60000));
   EXPECT_LT(readers.reads.load(), 7 * 5000);
 }
 
@@ -339,6 +345,108 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
     closed = std::chrono::steady_clock::now();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+}
+
+// A bounded poll for what another thread brings about.
+template <typename Pred>
+bool WaitUntil(Pred done, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A pseudo-terminal: reading its device waits in the kernel, for any user,
+// until a line is written to the other end.
+class HeldRead {
+ public:
+  HeldRead() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) device_ = ::ptsname(master_);
+  }
+  ~HeldRead() {
+    if (master_ >= 0) ::close(master_);
+  }
+  HeldRead(const HeldRead&) = delete;
+  HeldRead& operator=(const HeldRead&) = delete;
+  const std::string& Device() const { return device_; }
+  // Ends every read waiting on the device.
+  void Release() {
+    for (int i = 0; i < 8; ++i) {
+      if (::write(master_, "x\n", 2) != 2) break;
+    }
+  }
+  // One read of the device, as a reader thread would do it: blocking.
+  void Wait() {
+    const int fd = ::open(device_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    ++waiting;
+    char line[16];
+    [[maybe_unused]] const ssize_t n = ::read(fd, line, sizeof line);
+    ::close(fd);
+    ++released;
+  }
+  std::atomic<int> waiting{0}, released{0};
+
+ private:
+  int master_ = -1;
+  std::string device_;
+};
+
+// Text and checksums read from a device that holds every read.
+class HeldReaders : public TFileListViewReaders {
+ public:
+  explicit HeldReaders(HeldRead& held) : held_(held) {}
+  void ReadText(const std::string&, TFileListViewTextInfo& s) override {
+    held_.Wait();
+    s.Lines = 1;
+  }
+  std::vector<std::string> ReadCheckSums(const std::string&, const std::vector<std::int32_t>& codes) override {
+    held_.Wait();
+    return std::vector<std::string>(codes.size(), "SUM");
+  }
+
+ private:
+  HeldRead& held_;
+};
+
+// A reader held in the kernel (not in a loop that sees the cancel): the
+// close returns after its bounded wait, leaves the worker behind, and
+// nothing that worker does after its read reaches the list or the wake.
+TEST(ReaderThreadsTest, ThreadedReadHeldInTheKernelDoesNotHoldTheClose) {
+  HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  HeldReaders readers(held);
+  TFileListModel list;
+  Fill(list, 3, "held");
+  auto wakes = std::make_shared<std::atomic<int>>(0);
+  auto threads = std::make_unique<TFileListReaderThreads>(list, readers, [wakes] { ++*wakes; });
+  ASSERT_TRUE(threads->Start(PassOver(list, flvReaderText)));
+  TReaderPass sums = PassOver(list, flvReaderCheckSums);
+  for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 0xFF;
+  ASSERT_TRUE(threads->Start(std::move(sums)));
+  ASSERT_TRUE(WaitUntil([&] { return held.waiting.load() == 2; }, 20000));
+  const int wakesBefore = wakes->load();
+  // The close runs beside the test: should it wait for the read, the
+  // device is released so that the test ends red instead of hanging.
+  const auto start = std::chrono::steady_clock::now();
+  auto closing = std::async(std::launch::async, [&] { threads.reset(); });
+  const bool closed = closing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (!closed) held.Release();
+  closing.wait();
+  ASSERT_TRUE(closed) << "the close waited for a read held in the kernel";
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
+  held.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(20000));
+  EXPECT_EQ(held.released.load(), 2);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  EXPECT_EQ(wakes->load(), wakesBefore);
+  EXPECT_FALSE(list.Entries().Infos<TFileListViewTextInfo>()[0].Done);
+  EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[0][0], "");
 }
 
 // Eight categories at once equal one category at a time.

@@ -52,6 +52,17 @@ class GateReaders : public TFileListViewReaders {
     Wait(p);
     s.VolumeName = "vol " + p;
   }
+  // The real sums, each (path, code) counted.
+  std::vector<std::string> ReadCheckSums(const std::string& p, const std::vector<std::int32_t>& codes) override {
+    Wait(p);
+    {
+      std::lock_guard<std::mutex> g(sumsMutex);
+      for (std::int32_t code : codes) ++sumReads[{p, code}];
+    }
+    return TFileListViewReaders::ReadCheckSums(p, codes);
+  }
+  std::mutex sumsMutex;
+  std::map<std::pair<std::string, std::int32_t>, int> sumReads;
 };
 
 // Any path exists; a path ending in "/" is a folder; "sNNN" in the name
@@ -95,7 +106,11 @@ class Reading : public ::testing::Test {
     control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
     control_->OnReadingOutDone = [this] { ++readingDone_; };
   }
-  void TearDown() override { control_.reset(); }
+  void TearDown() override {
+    control_.reset();
+    // A worker the close left behind still reads with readers_.
+    EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(60000));
+  }
 
   void Add(std::initializer_list<std::string> paths) {
     for (const std::string& p : paths) list_.AddItem(p, false);
@@ -485,6 +500,53 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
   EXPECT_TRUE(turned);
   expectAll(5, 7003);
 }
+
+// A run of checksum passes replaced by a fresh one while it reads (a
+// checksum column shown; a removal, which restarts it): the fresh run
+// counts what it finds waiting, not also what the run before it took, so no
+// total exceeds the entries; every sum is read, a column's sums once each.
+class ChecksumFreshRun : public Reading {
+ protected:
+  void Run(bool showColumn) {
+    test::TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+      files.push_back(dir.file("gate" + std::to_string(i)));
+      test::WriteFile(files.back(), std::string(10 + i, char('a' + i)));
+    }
+    auto& status = ReadMd5InPassesOf(4);
+    if (!showColumn) list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32});
+    readers_.open = false;
+    for (const auto& f : files) list_.AddItem(f, false);
+    list_.FinishAdding();
+    ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+    if (showColumn)
+      list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32});
+    else
+      RemoveFrom(files.size());  // removes nothing, restarts all the same
+    readers_.open = true;
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_FALSE(status.empty());
+    for (const auto& [current, count] : status) {
+      EXPECT_EQ(count, 12);
+      EXPECT_LE(current, count);
+    }
+    for (std::size_t i = 0; i < list_.Items().size(); ++i) {
+      const std::string& path = list_.Items()[i].FullPath;
+      SCOPED_TRACE(path);
+      EXPECT_EQ(SumsOf(i)[0], GetFileHash(path, kHashMD5));
+      EXPECT_EQ(SumsOf(i)[1], GetFileHash(path, kHashCRC32));
+      // The restart drops the entry it stopped in; a column change drops none.
+      if (showColumn) {
+        EXPECT_EQ((readers_.sumReads[{path, kHashMD5}]), 1);
+        EXPECT_EQ((readers_.sumReads[{path, kHashCRC32}]), 1);
+      }
+    }
+  }
+};
+
+TEST_F(ChecksumFreshRun, ThreadedAfterAColumnShown) { Run(true); }
+TEST_F(ChecksumFreshRun, ThreadedAfterARemoval) { Run(false); }
 
 // What a run has left is counted once: entries appended while it goes on
 // (a folder search adds before it finishes) join its later passes and its

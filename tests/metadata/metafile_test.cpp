@@ -2,14 +2,39 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <string>
 
 #include "core/paths.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
+
+// A descriptor whose read would block (a pseudo-terminal's device with
+// nothing written): the read fails after its bounded wait, a stop ends the
+// read, and what the other end writes is read.
+TEST(MetaFile, ReadThatWouldBlockFailsOrEndsAtAStop) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int fd = ::open(::ptsname(master), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  char buf[16];
+  EXPECT_EQ(ReadWithoutBlocking(fd, buf, sizeof buf, -1), -1);
+  ASSERT_EQ(::write(master, "ab\n", 3), 3);
+  const std::atomic<bool> stop{true};
+  EXPECT_EQ(ReadWithoutBlocking(fd, buf, sizeof buf, -1, &stop), -1);
+  EXPECT_EQ(ReadWithoutBlocking(fd, buf, sizeof buf, -1), 3);
+  EXPECT_EQ(std::string(buf, 2), "ab");
+  ::close(fd);
+  ::close(master);
+}
 
 TEST(MetaFile, RefusesEverythingButRegularFiles) {
   test::TempDir dir;

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/stoprequest.h"
@@ -93,6 +96,52 @@ TEST(UnsizedReads, StopRequestLeavesNoValue) {
   EXPECT_FALSE(text.Failed());
   EXPECT_EQ(text.Lines(), 3);
   EXPECT_EQ(GetFileHash(f, kHashMD5).size(), 32u);
+}
+
+// /proc/kmsg (root only) is a regular file whose read waits for the next
+// kernel message: the hash and the readers give no value and end instead
+// of waiting for good. Should they wait, a stop and kernel messages written
+// through /dev/kmsg release them, so that the test ends red, not hanging.
+TEST(UnsizedReads, ReadThatWouldBlockGetsNoValue) {
+  const std::string kmsg = "/proc/kmsg";
+  const int probe = ::open(kmsg.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  QB_REQUIRE_CAPABILITY(probe >= 0, "a readable /proc/kmsg (root)");
+  ::close(probe);
+  std::atomic<bool> stop{false};
+  auto reading = std::async(std::launch::async, [&] {
+    const StopRequestScope scope(&stop);
+    std::vector<std::string> sums = GetFileHashes(kmsg, {kHashMD5, kHashCRC32}, &stop);
+    TMetaFile m;
+    bool metaFailed = false;
+    if (m.Open(kmsg)) {
+      m.ReadPastUnknownSize(1 << 20);
+      std::string all(1 << 20, '\0');
+      m.Read(all.data(), all.size());
+      metaFailed = m.Failed();
+    }
+    TTextInfo text;
+    const bool textRead = text.ReadFromFile(kmsg);
+    return std::make_tuple(sums, metaFailed, textRead);
+  });
+  bool ended = false;
+  for (int i = 0; i < 30 && !ended; ++i)
+    ended = reading.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+  stop = true;
+  // A waiting read may ask for a whole buffer: long messages fill it soon.
+  const std::string message = "quillbox test " + std::string(800, '.') + "\n";
+  while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    for (int i = 0; i < 100; ++i) {
+      const int fd = ::open("/dev/kmsg", O_WRONLY | O_CLOEXEC);
+      if (fd < 0) break;
+      [[maybe_unused]] const ssize_t n = ::write(fd, message.data(), message.size());
+      ::close(fd);
+    }
+  }
+  ASSERT_TRUE(ended) << "a read of /proc/kmsg waited for the next kernel message";
+  const auto [sums, metaFailed, textRead] = reading.get();
+  EXPECT_EQ(sums, (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(metaFailed);
+  EXPECT_FALSE(textRead);
 }
 
 }  // namespace
