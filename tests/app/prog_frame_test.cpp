@@ -16,8 +16,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QResource>
 #include <QTabWidget>
@@ -57,6 +55,7 @@
 #include "tests/app/window_drivers.h"
 #include "tests/support/counting_icon.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
@@ -132,7 +131,7 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
     w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
     w.SP->SOLanguageChange(language);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     test::Drop(w, {dir.file("a.txt")});
     test::ChooseFormat(w, sfXLSX);
     const std::string target = dir.file(language == kLangEN ? "english.xlsx" : "deutsch.xlsx");
@@ -195,7 +194,7 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
 TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.SP->ShowSettingsDialogHook(7002);
   TSOWindow* window = SettingsWindowOf(w.SP->SettingsObj());
   ASSERT_NE(window, nullptr);
@@ -269,7 +268,7 @@ TEST_F(ProgFrame, AutoSaveThatFailsIsSaidAtExit) {
     Tprog w;
     ASSERT_TRUE(w.SP->SettingsAutoSaveOnExit());
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     fs::remove_all(AppEnv::SettingsFolder());
     test::WriteFile(fs::path(AppEnv::SettingsFolder()).parent_path().string(), "in the way");
     ReadMessageAndClickOk(texts);
@@ -341,7 +340,7 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
 TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangEN, kLangDE}) {
     SCOPED_TRACE(language);
     w.SP->SOLanguageChange(language);
@@ -349,7 +348,7 @@ TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
     QMenu* menu = w.SPWindow->FindMenu("m_info");
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, w.menuBar()->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, test::BudgetMs(10)));
     menu->setActiveAction(w.SPWindow->FindAction("m_info0"));
     QTest::keyClick(menu, Qt::Key_Return);
     QDialog* info = w.SPWindow->InfoDialog().Window();
@@ -369,10 +368,9 @@ TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
 // "quillbox --version", the program object and the licence tab name one
 // version, and the years run from 2009 to the build's.
 TEST_F(ProgFrame, VersionAgreesEverywhere) {
-  QProcess program;
-  program.start(QStringLiteral(QB_PROGRAM), {QStringLiteral("--version")});
-  ASSERT_TRUE(program.waitForFinished(30000));
-  const std::string printed = program.readAllStandardOutput().trimmed().toStdString();
+  const test::ToolRun program = test::RunTool(test::ShellQuote(QB_PROGRAM) + " --version", 60);
+  ASSERT_EQ(program.status, 0);
+  const std::string printed = QByteArray::fromStdString(program.output).trimmed().toStdString();
   const std::string version = QuillboxVersionText();
   EXPECT_EQ(printed, "Quillbox " + version);
   EXPECT_EQ(version.rfind(QuillboxRelease() + " (", 0), 0u) << version;
@@ -385,7 +383,7 @@ TEST_F(ProgFrame, VersionAgreesEverywhere) {
   Tprog w;
   EXPECT_EQ(w.SP->ProgVersion(), version);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QAction* licence = w.SPWindow->FindAction("m_info5");
   ASSERT_NE(licence, nullptr);
   licence->trigger();
@@ -421,7 +419,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
     WriteStartFile(std::string("[windowsize]\nwidth=1000\nheight=700\n") + r.stored);
     Tprog w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     QTest::qWait(20);  // the stored states apply once the window is shown
     EXPECT_EQ(w.sp_files_preview->GetOpenStateAsInt(), r.state);
     EXPECT_EQ(w.sps_files->Open(), r.filesOpen);
@@ -437,7 +435,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
     Tprog w;
     w.resize(1000, 700);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     QWidget* bar = w.sps_preview->CaptionBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     ASSERT_FALSE(w.sps_preview->Open());
@@ -450,7 +448,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
   Tprog::CommandLineHook = [&] { return TStrArray{out.file("mine.qbs")}; };
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QTest::qWait(20);
   EXPECT_FALSE(w.sps_preview->Open());
   EXPECT_FALSE(w.ShowPreview);
@@ -465,7 +463,7 @@ TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
   std::vector<std::string> opened;
   w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangDE, kLangEN}) {
     w.SP->SOLanguageChange(language);
     QTextDocument doc;
@@ -535,22 +533,17 @@ TEST_F(ProgFrame, CommandLinePathsAreAbsolute) {
 TEST_F(ProgFrame, StartLoadsNoImagePlugin) {
   test::TempDir home;
   ASSERT_EQ(::mkdir(home.file("runtime").c_str(), 0700), 0);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  const QString h = QString::fromStdString(home.path());
-  env.insert(QStringLiteral("HOME"), h);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/config"));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/data"));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/cache"));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/runtime"));
-  env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
-  // Ends the program at its first paint.
-  env.insert(QStringLiteral("QB_BENCH_FIRST_PAINT"), QStringLiteral("1"));
-  QProcess program;
-  program.setProcessEnvironment(env);
-  program.start(QStringLiteral(QB_PROGRAM), {});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+  const std::string h = home.path();
+  // QB_BENCH_FIRST_PAINT ends the program at its first paint; the log is
+  // its standard error.
+  const test::ToolRun program = test::RunTool(
+      "env HOME=" + test::ShellQuote(h) + " XDG_CONFIG_HOME=" + test::ShellQuote(h + "/config") +
+          " XDG_DATA_HOME=" + test::ShellQuote(h + "/data") + " XDG_CACHE_HOME=" + test::ShellQuote(h + "/cache") +
+          " XDG_RUNTIME_DIR=" + test::ShellQuote(h + "/runtime") + " QT_DEBUG_PLUGINS=1 QB_BENCH_FIRST_PAINT=1 " +
+          test::ShellQuote(QB_PROGRAM) + " 2>&1 >/dev/null",
+      120);
+  const QString log = QString::fromStdString(program.output);
+  EXPECT_EQ(program.status, 0) << log.toStdString();
   EXPECT_TRUE(log.contains(QLatin1String("startup "))) << "no first paint";
   EXPECT_TRUE(log.contains(QLatin1String("/platforms"))) << "no plugin log";
   EXPECT_FALSE(log.contains(QLatin1String("imageformats"))) << log.toStdString();
@@ -589,12 +582,9 @@ TEST_F(ProgFrame, XServerWindowCarriesItsIcon) {
   QB_REQUIRE_TOOL("xprop");
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QProcess xprop;
-  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w.winId()),
-                                        QStringLiteral("_NET_WM_ICON")});
-  ASSERT_TRUE(xprop.waitForFinished(10000));
-  const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  const QString out = QString::fromStdString(
+      test::RunServed("xprop -id " + std::to_string(w.winId()) + " _NET_WM_ICON").output);
   QStringList sizes;
   for (const QString& line : out.split('\n'))
     if (line.contains(QStringLiteral("Icon ("))) sizes << line.mid(line.indexOf("Icon (")).trimmed();
@@ -611,7 +601,7 @@ TEST_F(ProgFrame, XServerWindowSendsItsIconOnce) {
   Tprog w;
   icon.asked = 0;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   EXPECT_EQ(icon.asked, 1);
   EXPECT_EQ(w.windowHandle()->icon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
 }

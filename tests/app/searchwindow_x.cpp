@@ -29,6 +29,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -53,7 +54,7 @@ class SlowProgress : public TFileListViewProgressWindow {
 };
 
 bool XKey(const char* key) {
-  return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}) == 0;
+  return test::RunServed(std::string("xdotool key ") + key).status == 0;
 }
 
 // Share of equal pixels of two images of one size.
@@ -90,14 +91,12 @@ class SearchWindowX : public ::testing::Test {
     wm_ = std::make_unique<QProcess>();
     wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!wm_->waitForStarted(5000)) return false;
-    for (int i = 0; i < 100; ++i) {
-      QProcess xprop;
-      xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-      xprop.waitForFinished(2000);
-      if (xprop.readAllStandardOutput().contains("window id")) return true;
-      QTest::qWait(50);
-    }
-    return false;
+    return test::WaitForQt(
+        [] {
+          return test::RunTool("xprop -root _NET_SUPPORTING_WM_CHECK", 60).output.find("window id") !=
+                 std::string::npos;
+        },
+        30);
   }
 
   std::unique_ptr<Tprog> ActiveWindow() {
@@ -108,15 +107,13 @@ class SearchWindowX : public ::testing::Test {
     for (int i = 0; i < 10 && !active; ++i) {
       w->raise();
       w->activateWindow();
-      active = QTest::qWaitForWindowActive(w.get(), 1000);
+      active = QTest::qWaitForWindowActive(w.get(), test::BudgetMs(1));
       if (!active) {
         // Focus-stealing prevention may refuse the program's own request
         // for good; a user then clicks into the window, and so does this.
         const QPoint p = w->mapToGlobal(QPoint(w->width() / 2, 8));
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
-        active = QTest::qWaitForWindowActive(w.get(), 1000);
+        test::RunServed("xdotool mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
+        active = QTest::qWaitForWindowActive(w.get(), test::BudgetMs(1));
       }
     }
     EXPECT_TRUE(active);
@@ -149,8 +146,7 @@ class SearchWindowX : public ::testing::Test {
         sent = true;
         // The window manager's (or the program's) activation has some time,
         // more on a loaded machine (seen to miss a second beside the journey).
-        for (int i = 0; i < 120 && QApplication::activeWindow() != p.Window(); ++i) QTest::qWait(25);
-        active = QApplication::activeWindow() == p.Window();
+        active = test::WaitForQt([&] { return QApplication::activeWindow() == p.Window(); });
         XKey("Escape");
       });
     };

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(Progress, TheWindowUnderneathIsRedrawnWhenTheProgressWindowGoes) {
   } main;
   main.resize(400, 300);
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, test::BudgetMs(10)));
   QPointer<QDialog> window;
   int before = 0;
   {

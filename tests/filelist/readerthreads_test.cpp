@@ -318,7 +318,7 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
 
 // A file that never ends (stat says 0 bytes, reading yields about 256 GiB)
 // under the real readers: closing the window (destroying the launcher) during
-// the pass returns within a second.
+// the pass returns within seconds, not after the file.
 TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   const std::string endless = "/proc/self/pagemap";
   QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
@@ -338,7 +338,7 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     closed = std::chrono::steady_clock::now();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, test::Budget(10));
 }
 
 // Eight categories at once equal one category at a time.

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
     window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
   window.resize(120, 80);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::BudgetMs(10)));
   auto* arrow = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
   ASSERT_NE(arrow, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, 2000));
