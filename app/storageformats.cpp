@@ -33,10 +33,6 @@ std::int32_t StorageFormatFromStrId(std::string_view strId) {
   return -1;
 }
 
-bool IsImageFormat(std::int32_t format) {
-  return format == sfBMP || format == sfPNG || format == sfJPG;
-}
-
 std::string ProposedFileName(std::int32_t format, const std::string& defaultName) {
   if (format == sfTXT) return defaultName;
   std::string out;

@@ -111,8 +111,6 @@ class TFileListReadingOut final : public TFileListReadingPort {
   void CollectCheckSums(bool fromStart, bool continueRun = false);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
-  template <typename Info>
-  void CollectSlots(TFileListViewReaderCategory category, bool fromStart);
 
   TFileListModel& list_;
   TFileListViewReaders defaultReaders_;
