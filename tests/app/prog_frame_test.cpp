@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QIconEngine>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -322,7 +323,7 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
     EXPECT_TRUE(SamePicture(image->pixmap(), CommittedPicture(QStringLiteral("splash_en"))));
     EXPECT_EQ(splash->size(), QSize(480, 270));
     QTest::mouseClick(splash, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1000));
+    EXPECT_TRUE(test::WaitForQt([] { return CurrentSplashScreen() == nullptr; }));
   }
   fs::create_directories(AppEnv::SettingsFolder());
   test::WriteFile(AppEnv::SettingsFolder() + "lang.cfg", "lang=de");
@@ -331,8 +332,13 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(SamePicture(splash->findChild<QLabel*>("splashimage")->pixmap(),
                           CommittedPicture(QStringLiteral("splash_de"))));
-  EXPECT_FALSE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1500));
-  EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 3000));
+  // Its time is five ticks of a fifth of 2.5 s: open after the fourth,
+  // closed by the fifth, however slow the machine.
+  EXPECT_EQ(splash->Timer().interval(), 500);
+  const QPointer<TSplashScreen> open(splash);
+  ASSERT_TRUE(test::WaitForQt([&] { return !open || open->Ticks() >= 4; }));
+  EXPECT_EQ(CurrentSplashScreen(), splash);
+  EXPECT_TRUE(test::WaitForQt([] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // Info & Help opens the information dialog under the language's header

@@ -133,7 +133,7 @@ TEST_F(Progress, CancelClickDuringWorkSetsCanceled) {
   int steps = 0;
   QElapsedTimer guard;
   guard.start();
-  while (!p.Canceled && guard.elapsed() < 10000) {
+  while (!p.Canceled && guard.elapsed() < test::BudgetMs(10)) {
     p.SetCurrentFile("/f" + std::to_string(++steps));  // the refresh delivers the click
   }
   EXPECT_TRUE(p.Canceled);

@@ -81,7 +81,7 @@ struct GuiPump {
   }
   template <typename Pred>
   bool PumpUntil(TFileListReaderThreads& t, Pred done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
     while (!done()) {
       {
         std::unique_lock<std::mutex> l(m);
@@ -312,7 +312,7 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
       }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(3));
   EXPECT_LT(readers.reads.load(), 7 * 5000);
 }
 

@@ -110,7 +110,7 @@ class Reading : public ::testing::Test {
   // Drains hand-overs until reading is done (or 20 s pass); between runs
   // after every drain.
   bool PumpUntilDone(const std::function<void()>& between = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
     while (!IsReadingOutDone(list_)) {
       {
         std::unique_lock<std::mutex> l(m_);
@@ -659,7 +659,7 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
     list.ReadOutTextInfo = list.ReadOutImageInfo = list.ReadOutAudioInfo = list.ReadOutVideoInfo = true;
     list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = list.ReadOutCheckSums = true;
     list.AddItem(tree, true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + test::Budget(120);
     while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {
       {
         std::unique_lock<std::mutex> l(m);

@@ -224,7 +224,7 @@ TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
   for (int i = 0; i < n; ++i) List().Entries().Append(Entry("/x/f" + std::to_string(i)));
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), TFileListQtAdapter::kRowsPerTurn);
-  QTRY_VERIFY(!view_->QtAdapter().RowsPending());
+  ASSERT_TRUE(test::WaitForQt([&] { return !view_->QtAdapter().RowsPending(); }));
   ASSERT_EQ(view_->model()->rowCount(), n);
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
   ASSERT_EQ(view_->currentIndex().row(), 0);

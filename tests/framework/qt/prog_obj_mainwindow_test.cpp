@@ -183,19 +183,19 @@ TEST_F(ProgObjWindow, SplashClosesByItselfAndOnClick) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->size(), QSize(120, 80));
   // A second call neither makes a second window nor restarts the timer.
-  QTRY_VERIFY(s->Ticks() >= 1);
+  ASSERT_TRUE(test::WaitForQt([&] { return s->Ticks() >= 1; }));
   const int ticks = s->Ticks();
   ShowSplashScreen(Picture(10, 10, Qt::red), 100);
   EXPECT_EQ(CurrentSplashScreen(), s);
   EXPECT_GE(s->Ticks(), ticks);
-  QTRY_VERIFY_WITH_TIMEOUT(CurrentSplashScreen() == nullptr, 2000);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 
   ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
   s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(s, test::BudgetMs(10)));
   QTest::mouseClick(s->findChild<QLabel*>("splashimage"), Qt::LeftButton);
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // A closed splash waits for its deletion; a new start in between (a second
@@ -213,10 +213,10 @@ TEST_F(ProgObjWindow, ASplashClosedButNotYetDeletedIsNotShownAgain) {
   EXPECT_NE(fresh, old.data());
   EXPECT_TRUE(fresh->isVisible());
   EXPECT_EQ(fresh->size(), QSize(60, 40));
-  QTRY_VERIFY(old.isNull());
+  ASSERT_TRUE(test::WaitForQt([&] { return old.isNull(); }));
   EXPECT_EQ(CurrentSplashScreen(), fresh);
   fresh->close();
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 TEST_F(ProgObjWindow, SplashPictureByLanguage) {
@@ -227,7 +227,7 @@ TEST_F(ProgObjWindow, SplashPictureByLanguage) {
   ASSERT_NE(CurrentSplashScreen(), nullptr);
   EXPECT_EQ(CurrentSplashScreen()->size(), QSize(100, 50));
   CurrentSplashScreen()->close();
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // The pictures given as files are read when first shown: a file written
@@ -255,7 +255,7 @@ TEST_F(ProgObjWindow, PicturesGivenAsFilesAreReadWhenFirstShown) {
     if (s) {
       EXPECT_EQ(s->size(), QSize(90, 60));
       s->close();
-      QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+      ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
     }
     binding_->InfoDialog().ShowDialog(5000);
     ASSERT_NE(Info(), nullptr);
@@ -327,7 +327,7 @@ TEST_F(ProgObjWindow, MinimizedWindowGoesToTheTray) {
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), test::BudgetMs(10)));
   window_->showMinimized();
-  QTRY_VERIFY(!window_->isVisible());
+  ASSERT_TRUE(test::WaitForQt([&] { return !window_->isVisible(); }));
   EXPECT_TRUE(binding_->TrayIcon().IsVisible());
   sp_->TrayRestore();
   EXPECT_TRUE(window_->isVisible());
@@ -393,7 +393,8 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
     ASSERT_TRUE(sp->SettingsObj().LoadSettings(prog_.file("stored.qbs"), false));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::BudgetMs(10)));
-    QTest::qWait(100);
+    // The X server places the window a moment after it maps.
+    test::WaitForQt([&] { return XGeometry(window) == r.expected; });
     EXPECT_EQ(XGeometry(window), r.expected);
   }
 }
@@ -417,7 +418,7 @@ TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
     EXPECT_GT(icon.asked, 0);
   }
   s->close();
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // A host program with batch mode on, run as a child process by the test
