@@ -53,8 +53,10 @@ class SlowProgress : public TFileListViewProgressWindow {
   std::function<void(SlowProgress&)> onEntry_;
 };
 
+// The key goes to the X server while this process's event loop stands
+// still: it is delivered at the next turn of whichever loop runs then.
 bool XKey(const char* key) {
-  return test::RunServed(std::string("xdotool key ") + key).status == 0;
+  return test::RunTool(std::string("xdotool key ") + key, 60).status == 0;
 }
 
 // Share of equal pixels of two images of one size.
@@ -112,7 +114,7 @@ class SearchWindowX : public ::testing::Test {
         // Focus-stealing prevention may refuse the program's own request
         // for good; a user then clicks into the window, and so does this.
         const QPoint p = w->mapToGlobal(QPoint(w->width() / 2, 8));
-        test::RunServed("xdotool mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
+        test::RunTool("xdotool mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1", 60);
         active = QTest::qWaitForWindowActive(w.get(), test::BudgetMs(1));
       }
     }
