@@ -123,10 +123,11 @@ bool SanitizerBuild() {
 
 using Clock = std::chrono::steady_clock;
 
-// True once no process of the group is left (the shell reaped as it ends).
-bool GroupGone(pid_t group, pid_t shell, bool& reaped, int& waitStatus) {
+// True once no process of the shell's group is left (the shell, its
+// leader, reaped as it ends).
+bool GroupGone(pid_t shell, bool& reaped, int& waitStatus) {
   if (!reaped && waitpid(shell, &waitStatus, WNOHANG) == shell) reaped = true;
-  return kill(-group, 0) != 0 && errno == ESRCH;
+  return kill(-shell, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ ToolRun RunTool(const std::string& command, double seconds, const std::function<
   if (run.timedOut) {
     kill(-pid, SIGTERM);
     const auto grace = Clock::now() + std::chrono::seconds(5);
-    while (!GroupGone(pid, pid, reaped, waitStatus) && Clock::now() < grace)
+    while (!GroupGone(pid, reaped, waitStatus) && Clock::now() < grace)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(-pid, SIGKILL);
     if (!reaped) waitpid(pid, &waitStatus, 0);
