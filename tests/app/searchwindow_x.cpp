@@ -140,7 +140,7 @@ class SearchWindowX : public ::testing::Test {
   // Esc once the progress window is on screen: it holds the keyboard.
   void EscOnceTheWindowShows() {
     auto w = ActiveWindow();
-    bool sent = false, active = false;
+    bool sent = false, active = false, cancelled = false;
     w->List().CreateSearchProgress = [&] {
       return std::make_unique<SlowProgress>([&](SlowProgress& p) {
         if (sent || !p.Window() || !p.Window()->windowHandle() || !p.Window()->windowHandle()->isExposed())
@@ -150,11 +150,15 @@ class SearchWindowX : public ::testing::Test {
         // more on a loaded machine (seen to miss a second beside the journey).
         active = test::WaitForQt([&] { return QApplication::activeWindow() == p.Window(); });
         XKey("Escape");
+        // The search goes on once the key has arrived, whatever the pace of
+        // the machine: the entries left then show whether it stopped.
+        cancelled = test::WaitForQt([&] { return p.Canceled(); });
       });
     };
     test::Drop(*w, {dir_.path()});
     ASSERT_TRUE(sent);
     EXPECT_TRUE(active) << "the progress window did not take the keyboard";
+    EXPECT_TRUE(cancelled) << "Esc did not reach the progress window";
     EXPECT_TRUE(w->isVisible()) << "Esc ended the program";
     EXPECT_LT(w->List().GetItemCount(), kFiles) << "the search was not cancelled";
   }
