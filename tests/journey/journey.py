@@ -673,13 +673,24 @@ class Journey:
         self.shot("filter-dialog")
         before_w = self.windows()
         self.key("Return")
-        time.sleep(1)
-        asked = {k: t for k, t in self.windows().items() if k not in before_w and k != wid}
+        # A question comes up, or the dialog goes and the main window stays
+        # alone (a second: a question may follow the dialog).
+        asked, end = {}, time.time() + budget(20)
+        while time.time() < end:
+            wins = self.windows()
+            asked = {k: t for k, t in wins.items() if k not in before_w and k != wid}
+            if asked or wid not in wins:
+                break
+            time.sleep(0.2)
+        if not asked and not self.wait_alone(timeout=20):
+            asked = {k: t for k, t in self.windows().items() if k not in before_w and k != wid}
         if asked:  # "update the list after a filter change?" -- yes
             self.shot("filter-question")
-            self.xdo("windowfocus", "--sync", next(iter(asked)))
+            question = next(iter(asked))
+            self.xdo("windowfocus", "--sync", question)
             self.key("Return")
-            time.sleep(1)
+            if not self.wait_gone(question, timeout=20):
+                raise StepFailed("the filter question stayed open after Return")
         if wid in self.windows():
             self.close_strays()
             raise StepFailed("the filter dialog stayed open after Return")
