@@ -280,8 +280,4 @@ std::int32_t GetFormatInt(const TSettingsObj& so, std::int32_t controlID, std::i
   return so.GetCustomInt(controlID, fallback);
 }
 
-TColor GetFormatColor(const TSettingsObj& so, std::int32_t controlID, TColor fallback) {
-  return so.GetCustomColor(controlID, fallback);
-}
-
 }  // namespace qb

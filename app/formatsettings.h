@@ -140,7 +140,4 @@ std::string GetHTMLFontName(const TSettingsObj& so);
 // the value was typed or loaded.
 std::int32_t GetFormatInt(const TSettingsObj& so, std::int32_t controlID, std::int32_t fallback);
 
-// A colour control: "#RRGGBB", else fallback.
-TColor GetFormatColor(const TSettingsObj& so, std::int32_t controlID, TColor fallback);
-
 }  // namespace qb

@@ -175,7 +175,7 @@ class Tprog : public QMainWindow {
   std::int32_t PreviewRows = 0;
   std::int32_t PreviewTotalRows = 0;
 
-  // Components (named as the design names them; public for the tests).
+  // Components (the names the settings and texts use; public for the tests).
   TFileListViewSpr* lv_files = nullptr;
   TSplitterPanel* sp_client = nullptr;
   TCollapsibleSplitterPanel* sp_files_preview = nullptr;

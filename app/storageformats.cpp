@@ -27,16 +27,6 @@ const TStorageFormatInfo& StorageFormatInfo(std::int32_t format) {
   return kStorageFormats[0];
 }
 
-std::int32_t StorageFormatFromStrId(std::string_view strId) {
-  for (const auto& f : kStorageFormats)
-    if (strId == f.StrId) return f.Format;
-  return -1;
-}
-
-bool IsImageFormat(std::int32_t format) {
-  return format == sfBMP || format == sfPNG || format == sfJPG;
-}
-
 std::string ProposedFileName(std::int32_t format, const std::string& defaultName) {
   if (format == sfTXT) return defaultName;
   std::string out;

@@ -54,9 +54,6 @@ struct TStorageFormatInfo {
 extern const std::array<TStorageFormatInfo, 10> kStorageFormats;
 
 const TStorageFormatInfo& StorageFormatInfo(std::int32_t format);
-// -1 for an unknown string ID.
-std::int32_t StorageFormatFromStrId(std::string_view strId);
-bool IsImageFormat(std::int32_t format);
 
 // The proposed file name: the default name as it is for TXT, for every other
 // format without blanks and in lower case ("File List" -> "filelist").

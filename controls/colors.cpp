@@ -15,6 +15,5 @@ QColor ToQColor(TColor color, const QPalette& palette, const QColor& fallback) {
   return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-TColor FromQColor(const QColor& color) { return RGBToColor(color.red(), color.green(), color.blue()); }
 
 }  // namespace qb

@@ -11,6 +11,5 @@ namespace qb {
 // The colour to paint with: palette roles are looked up in palette,
 // clDefault gives fallback, every other value its red, green and blue.
 QColor ToQColor(TColor color, const QPalette& palette, const QColor& fallback = QColor());
-TColor FromQColor(const QColor& color);
 
 }  // namespace qb

@@ -133,8 +133,8 @@ void ApplyMonospaceFont(const QWidget* reference, std::initializer_list<QWidget*
   }
 }
 
-// The design takes off only the click and change handlers; blocking every
-// signal of the box for the moment comes to the same here.
+// Sets the state without running the click and change handlers; blocking
+// every signal of the box for the moment does that and nothing more here.
 void SetCheckedWithoutEvents(QWidget* control, bool checked) {
   QAbstractButton* button = qobject_cast<QCheckBox*>(control);
   if (!button) button = qobject_cast<QRadioButton*>(control);

@@ -7,8 +7,9 @@
 //     letters, a leading "/" is the root and plays the drive's part, so
 //     GetPathLevel("/a/b.txt") is 1 like "C:\a\b.txt".
 //   Windows: "\" and "/" are delimiters and ":" separates the drive; the
-//     routines that speak of the backslash look at "\" only. Kept so that the
-//     original Windows examples run as tests beside their Linux forms.
+//     routines that speak of the backslash look at "\" only. Kept so that
+//     each routine is tested on Windows paths (lists made on Windows name
+//     them) beside its Linux form.
 // docs/CONVENTIONS.md (section 5) lists each example in both forms.
 //
 // All string routines are pure and thread-safe; they count bytes unless they

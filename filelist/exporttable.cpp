@@ -89,12 +89,6 @@ TListTotals SumTotals(const TFileListModel& list, unsigned what) {
 }
 }  // namespace
 
-std::int64_t GetTotalSize(const TFileListModel& list) { return SumTotals(list, kTotalSize).size; }
-double GetTotalDuration(const TFileListModel& list) { return SumTotals(list, kTotalDuration).duration; }
-std::int64_t GetTotalLineCount(const TFileListModel& list) { return SumTotals(list, kTotalText).lines; }
-std::int64_t GetTotalCharCount(const TFileListModel& list) { return SumTotals(list, kTotalText).chars; }
-std::int64_t GetTotalWordCount(const TFileListModel& list) { return SumTotals(list, kTotalText).words; }
-
 bool HasInfoLines(const TFileListModel& list) {
   const auto& e = list.ExportFormatInfo;
   return e.InfoNumber || e.InfoSize || e.InfoDuration || e.InfoLineCount || e.InfoCharCount ||

@@ -46,14 +46,6 @@ TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileL
 std::unique_ptr<TColumnSpecificationObj> GetExportColumnSpecifications(
     const TFileListModel& list);
 
-// Totals over every item (never the filtered view); items without the
-// category's information add nothing.
-std::int64_t GetTotalSize(const TFileListModel& list);
-double GetTotalDuration(const TFileListModel& list);
-std::int64_t GetTotalLineCount(const TFileListModel& list);
-std::int64_t GetTotalCharCount(const TFileListModel& list);
-std::int64_t GetTotalWordCount(const TFileListModel& list);
-
 bool HasInfoLines(const TFileListModel& list);
 // "12 Files - 1.500 KB - 3 Lines - ..." for the whole list; "" when no part
 // is asked for or none applies.

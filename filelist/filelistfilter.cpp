@@ -66,14 +66,6 @@ void ComputeFilteredIndexes(TFileListModel& list) {
   list.Entries().SetFilteredIndexes(std::move(shown));
 }
 
-void RebuildFilterView(TFileListModel& list) {
-  if (!list.FilterOn) {
-    ComputeFilteredIndexes(list);
-    return;
-  }
-  list.ResetRows([] {});  // RefreshItemCount recomputes while the view is on
-}
-
 void SetFilterOn(TFileListModel& list, bool on) {
   if (list.FilterOn == on) return;
   list.ResetRows([&] { list.FilterOn = on; });

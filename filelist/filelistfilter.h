@@ -15,9 +15,6 @@ namespace qb {
 // nothing.
 void ComputeFilteredIndexes(TFileListModel& list);
 
-// Recomputes the view and, while it is on, shows it (one reset of the rows).
-void RebuildFilterView(TFileListModel& list);
-
 // Switches the view; nothing when unchanged. Off shows every entry again
 // and leaves the conditions as they are.
 void SetFilterOn(TFileListModel& list, bool on);

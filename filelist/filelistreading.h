@@ -119,8 +119,6 @@ class TFileListReadingOut final : public TFileListReadingPort {
                                      std::size_t limit, std::size_t& waiting);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
-  template <typename Info>
-  void CollectSlots(TFileListViewReaderCategory category, bool fromStart);
 
   TFileListModel& list_;
   TFileListViewReaders* readers_;

@@ -310,12 +310,4 @@ bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
   return StreamExport(list, sink, progress, fs);
 }
 
-bool ExportHTMLText(const TFileListModel& list, std::string& text, const TExportProgress& progress,
-                    const FormatSettings& fs) {
-  TExportTextOut out;
-  const bool ok = WriteExportHTML(list, out, progress, fs);
-  text = ok ? std::move(out.Text) : std::string();
-  return ok;
-}
-
 }  // namespace qb

@@ -51,10 +51,4 @@ bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
                      const TExportProgress& progress = {},
                      const FormatSettings& fs = SystemFormatSettings());
 
-// The document of ExportText's mode 3 (grouped when grouping is on with a
-// grouping column); "" for an empty list. False when progress cancelled.
-bool ExportHTMLText(const TFileListModel& list, std::string& text,
-                    const TExportProgress& progress = {},
-                    const FormatSettings& fs = SystemFormatSettings());
-
 }  // namespace qb

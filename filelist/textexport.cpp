@@ -492,23 +492,6 @@ std::string HorizontalLine(std::string_view separator, std::size_t tableWidth) {
   return out;
 }
 
-std::vector<std::size_t> ExportColumnWidths(const TFileListViewExportColumnFormatInfoArray& columns,
-                                            bool withCaptions,
-                                            const std::vector<const TStrArray2D*>& tables) {
-  std::vector<std::size_t> widths(columns.size(), 0);
-  if (withCaptions)
-    for (std::size_t c = 0; c < columns.size(); ++c) widths[c] = utf8::CountChars(columns[c].Caption);
-  for (const TStrArray2D* t : tables)
-    for (const auto& row : *t)
-      for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-        // A cell's characters are at most its bytes: count only when it
-        // could be wider.
-        if (row[c].size() <= widths[c]) continue;
-        widths[c] = std::max(widths[c], utf8::CountChars(row[c]));
-      }
-  return widths;
-}
-
 std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
                              std::string_view verticalSeparator) {
   std::size_t w = 0;

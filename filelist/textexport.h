@@ -60,10 +60,6 @@ std::string PadCell(std::string_view text, std::size_t width, TAlignment alignme
 // repeated and cut to the width, at least once whole; "" for "".
 std::string HorizontalLine(std::string_view separator, std::size_t tableWidth);
 
-// Column widths in characters: the captions (withCaptions) and every row.
-std::vector<std::size_t> ExportColumnWidths(const TFileListViewExportColumnFormatInfoArray& columns,
-                                            bool withCaptions,
-                                            const std::vector<const TStrArray2D*>& tables);
 // Sum of the widths and the separators between columns.
 std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
                              std::string_view verticalSeparator);

@@ -519,7 +519,6 @@ class TSettingsContainerModel {
   }
 
  private:
-  void FireValueChange(std::int32_t controlID);
   void ApplyValueToControl(std::int32_t controlID);
   std::int32_t CheckBoxTabsActive(const TIntArray& tabs) const;
   std::int32_t LoadOption(const TDocINI& ini, const std::string& section, std::int32_t controlID,

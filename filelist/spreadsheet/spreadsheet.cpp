@@ -27,22 +27,6 @@ void PadRows(TStrArray2D& rows) {
     if (r.size() < width) r.resize(width);
 }
 
-std::string StripTags(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool inTag = false;
-  for (char c : text) {
-    if (inTag) {
-      if (c == '>') inTag = false;
-    } else if (c == '<') {
-      inTag = true;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string FormatGeneral15(double value) {
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
@@ -111,21 +95,6 @@ TCSAlignmentArr TDocBaseSpreadsheetMinimal::GetColumnAlignments() const {
   for (std::size_t i = 0; i < al.size() && i < spec_.Columns().size(); ++i)
     if (spec_.Columns()[i].Alignment != csAlignDefault) al[i] = spec_.Columns()[i].Alignment;
   return al;
-}
-
-std::int32_t TDocBaseSpreadsheetMinimal::GetMaxCellLength(std::int32_t column,
-                                                         const TStrArray2D& rows) const {
-  std::size_t best = 0;
-  if (column < 0) return 0;
-  for (const auto& r : rows) {
-    if (static_cast<std::size_t>(column) >= r.size()) continue;
-    const std::string& cell = r[static_cast<std::size_t>(column)];
-    const std::size_t n = cell.find('<') != std::string::npos && cell.find('>') != std::string::npos
-                              ? utf8::CountChars(StripTags(cell))
-                              : utf8::CountChars(cell);
-    best = std::max(best, n);
-  }
-  return static_cast<std::int32_t>(std::min<std::size_t>(best, INT32_MAX));
 }
 
 bool TDocBaseSpreadsheetMinimal::NormalizeNumber(std::string_view text, std::string& value) {

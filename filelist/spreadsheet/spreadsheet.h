@@ -42,10 +42,6 @@ enum class TCellKind { Text, Number, Percentage, Date, Boolean, Formula };
 // would make the file unreadable).
 TCellKind ClassifyCell(TCSDataType type, std::string_view text, std::string& value);
 
-// The text without markup: "<" starts a tag that ends after the next ">";
-// a "<" without a closing ">" drops the rest; a lone ">" is kept. Bytes.
-std::string StripTags(std::string_view text);
-
 // The shortest general form with up to 15 significant digits and "." as
 // decimal separator (2.5, 4, 0.125, 1e+20).
 std::string FormatGeneral15(double value);
@@ -124,9 +120,6 @@ class TDocBaseSpreadsheetMinimal {
   // One entry per column of the first row.
   TCSDataTypeArr GetColumnDataTypes() const;
   TCSAlignmentArr GetColumnAlignments() const;
-  // The most UTF-8 characters among the column's cells of rows; a cell
-  // holding both "<" and ">" is measured after StripTags.
-  std::int32_t GetMaxCellLength(std::int32_t column, const TStrArray2D& rows) const;
   // A number text ("1,5", "12.5 %") as the canonical text of a numeric
   // cell ("1.5", "0.125"); false when it is no number.
   static bool NormalizeNumber(std::string_view text, std::string& value);

@@ -68,7 +68,7 @@ struct TFileAssociationBackend {
 
 // The status of a row for the column label: extension and status lines;
 // the program's own association when programPath equals program (case
-// ignored, as the original compared), none when program is empty.
+// ignored: paths in associations come in any case), none when program is empty.
 std::string FileAssociationStatusText(const std::string& extension, const std::string& program,
                                       const std::string& programPath);
 

@@ -422,10 +422,6 @@ HashValue THashCRC32_PKZIP_REVERSED::FinalResult() {
 
 namespace crc32 {
 
-std::uint32_t ZipUpdatePortable(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
-  return ~ZipSlice16(~crc, data, length);
-}
-
 std::uint32_t ZipUpdate(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
   std::uint32_t c = ~crc;
 #if QB_HASH_X86

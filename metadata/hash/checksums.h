@@ -106,8 +106,6 @@ namespace crc32 {
 
 // Zip CRC-32 update of a finished value (0 for nothing fed yet).
 std::uint32_t ZipUpdate(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
-// The same through the portable slicing-by-16 loop only.
-std::uint32_t ZipUpdatePortable(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 // CRC-32/BZIP2 register update (not complemented, most significant bit first).
 std::uint32_t Bzip2Update(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 std::uint32_t Bzip2UpdatePortable(std::uint32_t reg, const std::uint8_t* data, std::size_t length);

@@ -63,7 +63,7 @@ class FirstUse : public ::testing::Test {
     auto w = std::make_unique<Tprog>();
     w->show();
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     return w;
   }
 
@@ -166,7 +166,7 @@ TEST_F(FirstUse, ExitDuringASearchCancelsIt) {
   EXPECT_GT(w->List().GetItemCount(), 0);
   EXPECT_LT(w->List().GetItemCount(), 400);
   w->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
   QTest::keyClick(w.get(), Qt::Key_Escape);
   EXPECT_FALSE(w->isVisible());
 }

@@ -385,7 +385,7 @@ TEST_F(FormatPagesWindow, TypedValuesReachTheListAndColumnsStayOnThePage) {
   TSOWindow window(p.so);
   window.resize(760, 560);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::BudgetMs(10)));
 
   window.pc()->setCurrentWidget(window.Page(kFormatPageImage));
   auto* size = window.findChild<QLineEdit*>(QStringLiteral("ed%1").arg(fsImageFontSize));

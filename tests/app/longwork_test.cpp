@@ -25,6 +25,7 @@
 #include "tests/app/window_drivers.h"
 #include "tests/support/file_items.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -252,7 +253,7 @@ TEST_F(LongWorkTest, ACloseDuringASaveWaitsForItsEnd) {
   r.Answer = dir.file("list.csv");
   test::WriteFile(r.Answer, "old");
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.OnLongWork = [](TLongWork& work) {
     work.SliceMs = 0;
     work.ShowAfterMs = 100000;
@@ -266,7 +267,7 @@ TEST_F(LongWorkTest, ACloseDuringASaveWaitsForItsEnd) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(test::ReadFile(r.Answer), "old");
   EXPECT_TRUE(r.Errors.empty());
-  for (int i = 0; i < 100 && w.isVisible(); ++i) QTest::qWait(10);
+  (void)test::WaitForQt([&] { return !w.isVisible(); }, 10);
   EXPECT_FALSE(w.isVisible());
 }
 

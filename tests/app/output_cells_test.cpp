@@ -38,6 +38,7 @@
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
 #include "tests/support/python_module.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"
@@ -277,7 +278,7 @@ class OutputCellsTest : public ::testing::Test {
     rec.Install(*w);
     w->show();
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     w->SC->Model().TabCheckBoxClick(5, false);
     w->SC->Model().TabCheckBoxClick(9, true);
     QTest::mouseClick(w->cb_openfileaftercreation, Qt::LeftButton, {},
@@ -289,7 +290,7 @@ class OutputCellsTest : public ::testing::Test {
     e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
     Drop(*w, MakeFixture(dir));
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     return w;
   }
 
@@ -464,7 +465,7 @@ TEST_F(OutputCellsTest, CodePageLossesAreCountedAndSaidOncePerSave) {
     rec.Install(w);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
     w.SC->Model().TabCheckBoxClick(5, false);
     QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
                       QPoint(5, w.cb_openfileaftercreation->height() / 2));
@@ -543,7 +544,7 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
   rec.Install(w);
   w.show();
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
   w.SC->Model().TabCheckBoxClick(5, false);
   QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
                     QPoint(5, w.cb_openfileaftercreation->height() / 2));
@@ -633,7 +634,7 @@ TEST_F(OutputCellsTest, PrintKeepsEveryColumnOnThePaper) {
     rec.Install(w);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
     QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
                       QPoint(5, w.cb_openfileaftercreation->height() / 2));
     if (wide) {
@@ -645,7 +646,7 @@ TEST_F(OutputCellsTest, PrintKeepsEveryColumnOnThePaper) {
     }
     ASSERT_EQ(w.List().ExportColumns.size(), wide ? 10u : 1u);
     Drop(w, paths);
-    for (int i = 0; i < 3000 && !IsReadingOutDone(w.List()); ++i) QTest::qWait(10);
+    (void)test::WaitForQt([&] { return IsReadingOutDone(w.List()); }, 60);
     ASSERT_TRUE(IsReadingOutDone(w.List()));
     ChooseFormat(w, sfPrint);
     rec.PdfPath = out.file(wide ? "wide.pdf" : "narrow.pdf");
@@ -727,7 +728,7 @@ TEST_F(OutputCellsTest, ArabicTextPreviewKeepsEveryCellInItsColumn) {
   rec.Install(w);
   w.show();
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
   w.SC->Model().TabCheckBoxClick(5, false);
   QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
                     QPoint(5, w.cb_openfileaftercreation->height() / 2));

@@ -41,6 +41,7 @@
 #include "framework/qt/settings_container_panel.h"
 #include "framework/settings_object.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -106,7 +107,7 @@ class OutputTest : public ::testing::Test {
     rec.Install(*w);
     w->show();
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     Click(w->cb_folders);
     Click(w->cb_openfileaftercreation);
     w->SC->Model().TabCheckBoxClick(5, false);
@@ -114,7 +115,7 @@ class OutputTest : public ::testing::Test {
     // Adding a folder may show its progress window; the shortcuts need the
     // main window active again.
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     return w;
   }
 
@@ -133,13 +134,13 @@ std::string Shell(const std::string& command, int* status = nullptr) {
 std::string ConvertToCsv(const TempDir& dir, const std::string& file, const std::string& filter) {
   const std::string out = dir.file("converted");
   std::filesystem::create_directory(out);
-  int status = -1;
-  Shell("timeout 180 soffice -env:UserInstallation=file://" + dir.file("profile") +
-          " --headless " + (filter.empty() ? "" : "--infilter=" + test::ShellQuote(filter) + " ") +
-          "--convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
-          test::ShellQuote(out) + " " + test::ShellQuote(file),
-      &status);
-  if (status != 0) return "";
+  const test::ToolRun run =
+      test::RunTool("soffice -env:UserInstallation=file://" + dir.file("profile") + " --headless " +
+                        (filter.empty() ? "" : "--infilter=" + test::ShellQuote(filter) + " ") +
+                        "--convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
+                        test::ShellQuote(out) + " " + test::ShellQuote(file) + " 2>&1",
+                    180);
+  if (run.status != 0) return "";
   const std::filesystem::path p(file);
   return test::ReadFile(out + "/" + p.stem().string() + ".csv");
 }
@@ -292,7 +293,7 @@ TEST_F(OutputTest, EmptyListAndNoColumnStopEveryCommandWithTheirMessage) {
       rec.PdfPath = out.file("never.pdf");
       w.show();
       w.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
       if (withEntry) {
         w.AddPaths({dir.file("one.txt")});
         for (std::int32_t tab : {1, 2, 4, 5}) w.SC->Model().TabCheckBoxClick(tab, false);
@@ -747,21 +748,18 @@ TEST_F(OutputTest, XServerClipboardTextAndImage) {
   TempDir dir;
   Recorder rec;
   auto w = FilledWindow(dir, rec);
-  const auto served = [](const QStringList& args) {
-    QProcess p;
-    p.start("xclip", QStringList{"-selection", "clipboard", "-o"} + args);
-    for (int i = 0; i < 1000 && !p.waitForFinished(10); ++i) QCoreApplication::processEvents();
-    return p.readAllStandardOutput();
+  const auto served = [](const std::string& args) {
+    return QByteArray::fromStdString(test::RunServed("xclip -selection clipboard -o" + args).output);
   };
   ChooseFormat(*w, sfDIF);
   QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
   std::string dif;
   ExportDIFText(w->List(), dif);
-  EXPECT_EQ(served({}).toStdString(), dif);
+  EXPECT_EQ(served("").toStdString(), dif);
   ChooseFormat(*w, sfPNG);
   QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
   QImage got;
-  ASSERT_TRUE(got.loadFromData(served({"-t", "image/png"}), "PNG"));
+  ASSERT_TRUE(got.loadFromData(served(" -t image/png"), "PNG"));
   EXPECT_EQ(got.size(), w->imagescrollbox_preview->Picture().size());
 }
 

@@ -53,6 +53,8 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/locales.h"
+#include "tests/support/qt_wait.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -69,7 +71,7 @@ using test::TempDir;
 
 // Runs the event loop until the requested preview is built.
 void SettlePreview(Tprog& w) {
-  for (int i = 0; i < 200 && w.PreviewPending(); ++i) QTest::qWait(5);
+  (void)test::WaitForQt([&] { return !w.PreviewPending(); }, 10);
 }
 
 class ProgEvents : public ::testing::Test {
@@ -189,7 +191,7 @@ TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
   {
     Tprog first;
     first.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first, test::BudgetMs(10)));
     first.sp_client->SetSplitterPosition(first.sp_client->width() / 2);
     position = first.sp_client->SplitterPosition();
     first.m_view_include->trigger();
@@ -202,7 +204,7 @@ TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
   EXPECT_NE(stored.ReadString("windowsize", "ratio_horizontal", ""), "");
   Tprog second;
   second.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, test::BudgetMs(10)));
   QTest::qWait(20);  // the stored states apply once the window is shown
   EXPECT_FALSE(second.pa_include->Open());
   EXPECT_FALSE(second.m_view_include->isChecked());
@@ -305,7 +307,7 @@ TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
 TEST_F(ProgEvents, SettingsMenuOpensTheExportPages) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QStringList entries;
   for (QAction* a : w.m_settings->actions()) entries << a->objectName();
   EXPECT_EQ(entries.mid(0, 6), (QStringList{"m_settings_tab0", "m_settings_tab1", "m_settings_tab2",
@@ -352,7 +354,7 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   w.lv_files->ExportFileListHook = [](TFileListView&, const std::string&) {};
   w.show();
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
   w.AddPaths({ThreeFilesAndAFolder(dir)[0]});
   SettlePreview(w);
 
@@ -368,7 +370,7 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
     QTest::keySequence(&w, key);
     // The platform gives the activation back only when asked.
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
     return S(title);
   };
   QTest::keySequence(&w, QKeySequence("Ctrl+S"));
@@ -416,7 +418,7 @@ TEST_F(ProgEvents, DropOfThreeFilesAndAFolderBuildsOnePreview) {
   TempDir dir;
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QTest::mouseClick(w.cb_folders, Qt::LeftButton, {}, QPoint(5, w.cb_folders->height() / 2));
   SettlePreview(w);
   const std::int32_t before = w.PreviewBuilds;
@@ -436,7 +438,7 @@ TEST_F(ProgEvents, FormatChosenWhilePendingBuildsOnce) {
   TempDir dir;
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   SettlePreview(w);
   const std::int32_t before = w.PreviewBuilds;
   Drop(w, ThreeFilesAndAFolder(dir));
@@ -486,11 +488,11 @@ TEST_F(ProgEvents, ReaderThreadsFillColumnsInTheBackground) {
   TempDir dir;
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   test::WriteFile(dir.file("abc.txt"), "abc");
   w.SC->Model().TabCheckBoxClick(68, true);  // MD5
   w.AddPaths({dir.file("abc.txt")});
-  for (int i = 0; i < 1000 && !w.lv_files->IsReadingOutDone(); ++i) QTest::qWait(10);
+  (void)test::WaitForQt([&] { return w.lv_files->IsReadingOutDone(); }, 20);
   ASSERT_TRUE(w.lv_files->IsReadingOutDone());
   SettlePreview(w);
   EXPECT_TRUE(w.pa_status->isHidden());
@@ -511,7 +513,7 @@ TEST_F(ProgEvents, EveryWayOfAddingCountsAndReadsTheNewEntries) {
     test::WriteFile(dir.file(name), name);
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.SC->Model().TabCheckBoxClick(68, true);  // MD5
   std::string chosen;
   w.lv_files->SearchFolderDialogHook = [&](TFileListView&, TStrArray& folders) {
@@ -519,7 +521,7 @@ TEST_F(ProgEvents, EveryWayOfAddingCountsAndReadsTheNewEntries) {
     return true;
   };
   auto settle = [&] {
-    for (int i = 0; i < 1000 && !w.lv_files->IsReadingOutDone(); ++i) QTest::qWait(10);
+    (void)test::WaitForQt([&] { return w.lv_files->IsReadingOutDone(); }, 20);
     ASSERT_TRUE(w.lv_files->IsReadingOutDone());
     SettlePreview(w);
   };
@@ -560,7 +562,7 @@ TEST_F(ProgEvents, StatusStripShowsFromTheStartOfAChecksumPass) {
   std::filesystem::resize_file(big, 1ULL << 30);  // sparse
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.SC->Model().TabCheckBoxClick(68, true);  // MD5
   w.AddPaths({big});
   ASSERT_TRUE(w.List().ReaderStates[flvReaderCheckSums].ReaderRunning);
@@ -597,7 +599,7 @@ TEST_F(ProgEvents, CloseWhileReadingStopsAndJoinsTheReaders) {
   const int threadsBefore = UnnamedThreads();
   auto w = std::make_unique<Tprog>();
   w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), test::BudgetMs(10)));
   w->SC->Model().TabCheckBoxClick(68, true);  // MD5
   w->AddPaths({big});
   ASSERT_TRUE(w->List().ReaderStates[flvReaderCheckSums].ReaderRunning);

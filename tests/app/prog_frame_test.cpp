@@ -11,13 +11,12 @@
 #include <QFileDialog>
 #include <QIconEngine>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QResource>
 #include <QTabWidget>
@@ -59,6 +58,7 @@
 #include "tests/app/window_drivers.h"
 #include "tests/support/counting_icon.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"
@@ -135,7 +135,7 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
     w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
     w.SP->SOLanguageChange(language);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     test::Drop(w, {dir.file("a.txt")});
     test::ChooseFormat(w, sfXLSX);
     const std::string target = dir.file(language == kLangEN ? "english.xlsx" : "deutsch.xlsx");
@@ -198,7 +198,7 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
 TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.SP->ShowSettingsDialogHook(7002);
   TSOWindow* window = SettingsWindowOf(w.SP->SettingsObj());
   ASSERT_NE(window, nullptr);
@@ -431,7 +431,7 @@ TEST_F(ProgFrame, AutoSaveThatFailsIsSaidAtExit) {
     Tprog w;
     ASSERT_TRUE(w.SP->SettingsAutoSaveOnExit());
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     fs::remove_all(AppEnv::SettingsFolder());
     test::WriteFile(fs::path(AppEnv::SettingsFolder()).parent_path().string(), "in the way");
     ReadMessageAndClickOk(texts);
@@ -485,7 +485,7 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
     EXPECT_TRUE(SamePicture(image->pixmap(), CommittedPicture(QStringLiteral("splash_en"))));
     EXPECT_EQ(splash->size(), QSize(480, 270));
     QTest::mouseClick(splash, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1000));
+    EXPECT_TRUE(test::WaitForQt([] { return CurrentSplashScreen() == nullptr; }));
   }
   fs::create_directories(AppEnv::SettingsFolder());
   test::WriteFile(AppEnv::SettingsFolder() + "lang.cfg", "lang=de");
@@ -494,8 +494,13 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(SamePicture(splash->findChild<QLabel*>("splashimage")->pixmap(),
                           CommittedPicture(QStringLiteral("splash_de"))));
-  EXPECT_FALSE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 1500));
-  EXPECT_TRUE(QTest::qWaitFor([] { return CurrentSplashScreen() == nullptr; }, 3000));
+  // Its time is five ticks of a fifth of 2.5 s: open after the fourth,
+  // closed by the fifth, however slow the machine.
+  EXPECT_EQ(splash->Timer().interval(), 500);
+  const QPointer<TSplashScreen> open(splash);
+  ASSERT_TRUE(test::WaitForQt([&] { return !open || open->Ticks() >= 4; }));
+  EXPECT_EQ(CurrentSplashScreen(), splash);
+  EXPECT_TRUE(test::WaitForQt([] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // Info & Help opens the information dialog under the language's header
@@ -503,7 +508,7 @@ TEST_F(ProgFrame, SplashShowsAtStartAndGoes) {
 TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangEN, kLangDE}) {
     SCOPED_TRACE(language);
     w.SP->SOLanguageChange(language);
@@ -511,7 +516,7 @@ TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
     QMenu* menu = w.SPWindow->FindMenu("m_info");
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, w.menuBar()->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, test::BudgetMs(10)));
     menu->setActiveAction(w.SPWindow->FindAction("m_info0"));
     QTest::keyClick(menu, Qt::Key_Return);
     QDialog* info = w.SPWindow->InfoDialog().Window();
@@ -531,10 +536,9 @@ TEST_F(ProgFrame, InformationDialogHasTheLanguagesHeader) {
 // "quillbox --version", the program object and the licence tab name one
 // version, and the years run from 2009 to the build's.
 TEST_F(ProgFrame, VersionAgreesEverywhere) {
-  QProcess program;
-  program.start(QStringLiteral(QB_PROGRAM), {QStringLiteral("--version")});
-  ASSERT_TRUE(program.waitForFinished(30000));
-  const std::string printed = program.readAllStandardOutput().trimmed().toStdString();
+  const test::ToolRun program = test::RunTool(test::ShellQuote(QB_PROGRAM) + " --version", 60);
+  ASSERT_EQ(program.status, 0);
+  const std::string printed = QByteArray::fromStdString(program.output).trimmed().toStdString();
   const std::string version = QuillboxVersionText();
   EXPECT_EQ(printed, "Quillbox " + version);
   EXPECT_EQ(version.rfind(QuillboxRelease() + " (", 0), 0u) << version;
@@ -547,7 +551,7 @@ TEST_F(ProgFrame, VersionAgreesEverywhere) {
   Tprog w;
   EXPECT_EQ(w.SP->ProgVersion(), version);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QAction* licence = w.SPWindow->FindAction("m_info5");
   ASSERT_NE(licence, nullptr);
   licence->trigger();
@@ -583,7 +587,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
     WriteStartFile(std::string("[windowsize]\nwidth=1000\nheight=700\n") + r.stored);
     Tprog w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     QTest::qWait(20);  // the stored states apply once the window is shown
     EXPECT_EQ(w.sp_files_preview->GetOpenStateAsInt(), r.state);
     EXPECT_EQ(w.sps_files->Open(), r.filesOpen);
@@ -599,7 +603,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
     Tprog w;
     w.resize(1000, 700);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     QWidget* bar = w.sps_preview->CaptionBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     ASSERT_FALSE(w.sps_preview->Open());
@@ -612,7 +616,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
   Tprog::CommandLineHook = [&] { return TStrArray{out.file("mine.qbs")}; };
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QTest::qWait(20);
   EXPECT_FALSE(w.sps_preview->Open());
   EXPECT_FALSE(w.ShowPreview);
@@ -627,7 +631,7 @@ TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
   std::vector<std::string> opened;
   w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangDE, kLangEN}) {
     w.SP->SOLanguageChange(language);
     QTextDocument doc;
@@ -697,22 +701,17 @@ TEST_F(ProgFrame, CommandLinePathsAreAbsolute) {
 TEST_F(ProgFrame, StartLoadsNoImagePlugin) {
   test::TempDir home;
   ASSERT_EQ(::mkdir(home.file("runtime").c_str(), 0700), 0);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  const QString h = QString::fromStdString(home.path());
-  env.insert(QStringLiteral("HOME"), h);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/config"));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/data"));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/cache"));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/runtime"));
-  env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
-  // Ends the program at its first paint.
-  env.insert(QStringLiteral("QB_BENCH_FIRST_PAINT"), QStringLiteral("1"));
-  QProcess program;
-  program.setProcessEnvironment(env);
-  program.start(QStringLiteral(QB_PROGRAM), {});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+  const std::string h = home.path();
+  // QB_BENCH_FIRST_PAINT ends the program at its first paint; the log is
+  // its standard error.
+  const test::ToolRun program = test::RunTool(
+      "env HOME=" + test::ShellQuote(h) + " XDG_CONFIG_HOME=" + test::ShellQuote(h + "/config") +
+          " XDG_DATA_HOME=" + test::ShellQuote(h + "/data") + " XDG_CACHE_HOME=" + test::ShellQuote(h + "/cache") +
+          " XDG_RUNTIME_DIR=" + test::ShellQuote(h + "/runtime") + " QT_DEBUG_PLUGINS=1 QB_BENCH_FIRST_PAINT=1 " +
+          test::ShellQuote(QB_PROGRAM) + " 2>&1 >/dev/null",
+      120);
+  const QString log = QString::fromStdString(program.output);
+  EXPECT_EQ(program.status, 0) << log.toStdString();
   EXPECT_TRUE(log.contains(QLatin1String("startup "))) << "no first paint";
   EXPECT_TRUE(log.contains(QLatin1String("/platforms"))) << "no plugin log";
   EXPECT_FALSE(log.contains(QLatin1String("imageformats"))) << log.toStdString();
@@ -751,12 +750,9 @@ TEST_F(ProgFrame, XServerWindowCarriesItsIcon) {
   QB_REQUIRE_TOOL("xprop");
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QProcess xprop;
-  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w.winId()),
-                                        QStringLiteral("_NET_WM_ICON")});
-  ASSERT_TRUE(xprop.waitForFinished(10000));
-  const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  const QString out = QString::fromStdString(
+      test::RunServed("xprop -id " + std::to_string(w.winId()) + " _NET_WM_ICON").output);
   QStringList sizes;
   for (const QString& line : out.split('\n'))
     if (line.contains(QStringLiteral("Icon ("))) sizes << line.mid(line.indexOf("Icon (")).trimmed();
@@ -773,7 +769,7 @@ TEST_F(ProgFrame, XServerWindowSendsItsIconOnce) {
   Tprog w;
   icon.asked = 0;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   EXPECT_EQ(icon.asked, 1);
   EXPECT_EQ(w.windowHandle()->icon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
 }

@@ -116,7 +116,7 @@ class ProgTest : public ::testing::Test {
     rec.Install(*w);
     w->show();
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     QTest::mouseClick(w->cb_folders, Qt::LeftButton, {}, QPoint(5, w->cb_folders->height() / 2));
     Drop(*w, MakeFixture(dir));
     w->FlushPreview();
@@ -125,7 +125,7 @@ class ProgTest : public ::testing::Test {
       if (t != w.get() && t->isVisible()) others += t->metaObject()->className() + QString(" ") + t->windowTitle() + ";";
     EXPECT_TRUE(others.isEmpty()) << S(others);
     w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     return w;
   }
 };
@@ -155,7 +155,7 @@ TEST_F(ProgTest, CollapsedPreviewIsNotBuilt) {
   Tprog w;
   w.resize(1000, 700);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   QWidget* bar = w.sps_preview->CaptionBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
   ASSERT_FALSE(w.sps_preview->Open());
@@ -354,7 +354,7 @@ TEST_F(ProgTest, FormatChoiceSwitchesThePreview) {
 TEST_F(ProgTest, ColumnTabCaptionsFollowTheLanguage) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   std::int32_t count = 0;
   const TColumnTabDecl* tabs = ColumnTabDecls(count);
   for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(SprText(tabs[i].CaptionID), tabs[i].Caption);
@@ -388,7 +388,7 @@ TEST_F(ProgTest, SheetPreviewEmptyAndInArabic) {
   {
     Tprog w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
     ChooseFormat(w, sfXLSX);
     ExpectGridShowsTheExportTable(w);
   }
@@ -410,7 +410,7 @@ TEST_F(ProgTest, SheetPreviewEmptyAndInArabic) {
 TEST_F(ProgTest, EscapeClosesTheWindow) {
   Tprog w;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.activateWindow();
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());

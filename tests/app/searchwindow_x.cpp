@@ -29,6 +29,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -52,8 +53,10 @@ class SlowProgress : public TFileListViewProgressWindow {
   std::function<void(SlowProgress&)> onEntry_;
 };
 
+// The key goes to the X server while this process's event loop stands
+// still: it is delivered at the next turn of whichever loop runs then.
 bool XKey(const char* key) {
-  return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}) == 0;
+  return test::RunTool(std::string("xdotool key ") + key, 60).status == 0;
 }
 
 // Share of equal pixels of two images of one size.
@@ -90,14 +93,12 @@ class SearchWindowX : public ::testing::Test {
     wm_ = std::make_unique<QProcess>();
     wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!wm_->waitForStarted(5000)) return false;
-    for (int i = 0; i < 100; ++i) {
-      QProcess xprop;
-      xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-      xprop.waitForFinished(2000);
-      if (xprop.readAllStandardOutput().contains("window id")) return true;
-      QTest::qWait(50);
-    }
-    return false;
+    return test::WaitForQt(
+        [] {
+          return test::RunTool("xprop -root _NET_SUPPORTING_WM_CHECK", 60).output.find("window id") !=
+                 std::string::npos;
+        },
+        30);
   }
 
   std::unique_ptr<Tprog> ActiveWindow() {
@@ -108,15 +109,13 @@ class SearchWindowX : public ::testing::Test {
     for (int i = 0; i < 10 && !active; ++i) {
       w->raise();
       w->activateWindow();
-      active = QTest::qWaitForWindowActive(w.get(), 1000);
+      active = QTest::qWaitForWindowActive(w.get(), test::BudgetMs(1));
       if (!active) {
         // Focus-stealing prevention may refuse the program's own request
         // for good; a user then clicks into the window, and so does this.
         const QPoint p = w->mapToGlobal(QPoint(w->width() / 2, 8));
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
-        active = QTest::qWaitForWindowActive(w.get(), 1000);
+        test::RunTool("xdotool mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1", 60);
+        active = QTest::qWaitForWindowActive(w.get(), test::BudgetMs(1));
       }
     }
     EXPECT_TRUE(active);
@@ -141,7 +140,7 @@ class SearchWindowX : public ::testing::Test {
   // Esc once the progress window is on screen: it holds the keyboard.
   void EscOnceTheWindowShows() {
     auto w = ActiveWindow();
-    bool sent = false, active = false;
+    bool sent = false, active = false, cancelled = false;
     w->List().CreateSearchProgress = [&] {
       return std::make_unique<SlowProgress>([&](SlowProgress& p) {
         if (sent || !p.Window() || !p.Window()->windowHandle() || !p.Window()->windowHandle()->isExposed())
@@ -149,14 +148,17 @@ class SearchWindowX : public ::testing::Test {
         sent = true;
         // The window manager's (or the program's) activation has some time,
         // more on a loaded machine (seen to miss a second beside the journey).
-        for (int i = 0; i < 120 && QApplication::activeWindow() != p.Window(); ++i) QTest::qWait(25);
-        active = QApplication::activeWindow() == p.Window();
+        active = test::WaitForQt([&] { return QApplication::activeWindow() == p.Window(); });
         XKey("Escape");
+        // The search goes on once the key has arrived, whatever the pace of
+        // the machine: the entries left then show whether it stopped.
+        cancelled = test::WaitForQt([&] { return p.Canceled(); });
       });
     };
     test::Drop(*w, {dir_.path()});
     ASSERT_TRUE(sent);
     EXPECT_TRUE(active) << "the progress window did not take the keyboard";
+    EXPECT_TRUE(cancelled) << "Esc did not reach the progress window";
     EXPECT_TRUE(w->isVisible()) << "Esc ended the program";
     EXPECT_LT(w->List().GetItemCount(), kFiles) << "the search was not cancelled";
   }

@@ -10,7 +10,9 @@ printf 'two' > "$dir/Tom & Jerry.txt"
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$program" "$dir" &
 pid=$!
 found=
-for _ in $(seq 1 60); do
+# Up to a minute (a sanitizer build on a busy machine), times QB_TEST_TIME_FACTOR.
+tries=$(awk -v f="${QB_TEST_TIME_FACTOR:-1}" 'BEGIN { n = int(120 * f); print (n < 1 ? 1 : n) }')
+for _ in $(seq 1 "$tries"); do
   if xwininfo -root -tree | grep -q '"Quillbox": ("quillbox"'; then found=1; break; fi
   sleep 0.5
 done

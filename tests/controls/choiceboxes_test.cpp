@@ -27,7 +27,7 @@ class ChoiceBoxesTest : public test::GuiTest {
 void ClickInOpenList(QComboBox* box, int row) {
   box->showPopup();
   QAbstractItemView* view = box->view();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window(), test::BudgetMs(10)));
   const QRect r = view->visualRect(view->model()->index(row, 0));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }

@@ -37,7 +37,7 @@ class DirSelect : public test::GuiTest {
   static bool ExecuteWith(TDirSelectDialog& dlg, std::function<void(QDialog*)> driver) {
     QTimer::singleShot(0, [&dlg, driver] {
       QDialog* w = dlg.Window();
-      (void)QTest::qWaitForWindowExposed(w);
+      (void)QTest::qWaitForWindowExposed(w, test::BudgetMs(10));
       driver(w);
     });
     return dlg.Execute();
@@ -142,7 +142,7 @@ TEST_F(DirSelect, OkAndCancelKeepAGapInBothDirections) {
     dlg.BiDiMode = dir;
     QDialog* w = dlg.Build();
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, test::BudgetMs(10)));
     const QRect ok = Find(w, "ok")->geometry(), cancel = Find(w, "cancel")->geometry();
     EXPECT_GE(dir == Qt::LeftToRight ? cancel.left() - ok.right() : ok.left() - cancel.right(), 6) << dir;
     EXPECT_EQ(ok.top(), cancel.top());

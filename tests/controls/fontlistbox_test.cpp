@@ -18,6 +18,7 @@
 #include "controls/fontlistbox.h"
 #include "controls/fontselectdialog.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(FontListBoxTest, SampleAndSubTitleTakeTheirColoursFamilyAndSize) {
   list.SetShowSubTitle(true);
   list.resize(300, 300);
   list.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, test::BudgetMs(10)));
   list.SetFontColor(RGBToColor(220, 0, 0));
   list.SetSubTitleFontColor(RGBToColor(0, 0, 220));
   EXPECT_EQ(list.FontColor(), RGBToColor(220, 0, 0));

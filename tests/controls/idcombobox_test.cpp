@@ -10,6 +10,7 @@
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -20,7 +21,7 @@ class IDComboBoxTest : public test::GuiTest {};
 void ClickInOpenList(QComboBox* box, int row) {
   box->showPopup();
   QAbstractItemView* view = box->view();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window(), test::BudgetMs(10)));
   const QRect r = view->visualRect(view->model()->index(row, 0));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }

@@ -10,6 +10,7 @@
 #include "controls/imageandprintobj.h"
 #include "controls/limits.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(ImageScrollBoxTest, AUserZoomsAndDragsASelectionFrameRightToLeft) {
   box.SetZoomType(isZoomTypeFactor);
   box.LoadGraphic(Plain(200, 100, Qt::white));
   box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, test::BudgetMs(10)));
   QSignalSpy frames(&box, &TImageScrollBox::OnSelectFrame);
   // Zoom to 2 with twenty notches: the picture shows at 400 x 200.
   for (int i = 0; i < 20; ++i) test::SendWheel(box.viewport(), 120, Qt::ControlModifier);

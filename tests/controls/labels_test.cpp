@@ -11,6 +11,7 @@
 #include "controls/tabbedlabel.h"
 #include "controls/tabpanel.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(LabelsTest, TabbedLabelClicksReportThenSelectAlsoTheSelectedTab) {
   strip.SetCaption("Show:");
   strip.SetTabs({"One", "Two", "Three"});
   strip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, test::BudgetMs(10)));
   strip.repaint();
   QSignalSpy clicks(&strip, &TTabbedLabel::OnTabClick);
   const auto& l = strip.LastLayout();
@@ -60,7 +61,7 @@ TEST_F(LabelsTest, SettingTabsSelectsTheFirstTab) {
   strip.SetTabs({"One", "Two"});
   EXPECT_EQ(strip.TabIndex(), 0);
   strip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, test::BudgetMs(10)));
   strip.repaint();
   QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(strip.LastLayout().textX[1] + 2, 10));
   EXPECT_EQ(strip.TabIndex(), 1);
@@ -87,7 +88,7 @@ TEST_F(LabelsTest, OneTabKeepsTheArrowUntilHovered) {
   TTabbedLabel strip;
   strip.SetTabs({"Only"});
   strip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, test::BudgetMs(10)));
   strip.repaint();
   EXPECT_EQ(strip.cursor().shape(), Qt::ArrowCursor);
   QTest::mouseMove(&strip, QPoint(strip.LastLayout().textX[0] + 2, 10));
@@ -97,7 +98,7 @@ TEST_F(LabelsTest, OneTabKeepsTheArrowUntilHovered) {
 TEST_F(LabelsTest, MultiLabelPaintsItsLayout) {
   TMultiLabel label;
   label.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, test::BudgetMs(10)));
   label.repaint();
   EXPECT_EQ(label.LastLayout().leftText, "Left");
   label.setLayoutDirection(Qt::RightToLeft);
@@ -116,7 +117,7 @@ TEST_F(LabelsTest, TabPanelPagesEventsAndStrip) {
   EXPECT_EQ(c->Caption(), "Tab3");
   EXPECT_EQ(panel.Strip()->Tabs(), (TStrArray{"Alpha", "Beta", "Tab3"}));
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   EXPECT_TRUE(a->isVisible());
   EXPECT_FALSE(c->isVisible());
   // Click the third tab.
@@ -158,7 +159,7 @@ TEST_F(LabelsTest, ShowingAPageSelectsIt) {
   TTabPanelTab* b = panel.AddTab("Beta");
   TTabPanelTab* c = panel.AddTab("Gamma");
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QSignalSpy changes(&panel, &TTabPanel::OnTabChange);
   auto visible = [&] {
     std::vector<bool> v;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(Progress, CancelClickDuringWorkSetsCanceled) {
   int steps = 0;
   QElapsedTimer guard;
   guard.start();
-  while (!p.Canceled && guard.elapsed() < 10000) {
+  while (!p.Canceled && guard.elapsed() < test::BudgetMs(10)) {
     p.SetCurrentFile("/f" + std::to_string(++steps));  // the refresh delivers the click
   }
   EXPECT_TRUE(p.Canceled);
@@ -154,7 +155,7 @@ TEST_F(Progress, TheWindowUnderneathIsRedrawnWhenTheProgressWindowGoes) {
   } main;
   main.resize(400, 300);
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, test::BudgetMs(10)));
   QPointer<QDialog> window;
   int before = 0;
   {

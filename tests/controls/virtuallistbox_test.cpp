@@ -9,6 +9,7 @@
 
 #include "controls/virtuallistbox.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -22,7 +23,7 @@ class VirtualListBoxTest : public test::GuiTest {
     box->resize(160, 120);
     for (int i = 0; i < n; ++i) box->AddItem("Entry " + std::to_string(i), 10 + i, "s" + std::to_string(i), i != 2, i);
     box->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get(), test::BudgetMs(10)));
   }
   QPoint Row(int r) { return box->visualRect(box->model()->index(r, 0)).center(); }
   std::unique_ptr<TVirtualListBox> box;

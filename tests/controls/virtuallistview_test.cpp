@@ -17,6 +17,7 @@
 
 #include "controls/virtuallistview.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -38,7 +39,7 @@ class VirtualListViewTest : public test::GuiTest {
     for (int i = 0; i < rows; ++i)
       view->AddItem(i, InsertPos::End, {"n" + std::to_string(i), "f", "note"}, {i * 10});
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::BudgetMs(10)));
   }
   QPoint Cell(int row, int col) { return view->visualRect(view->Model()->index(row, col)).center(); }
   void DoubleClick(int row, int col) {
@@ -339,7 +340,7 @@ TEST_F(VirtualListViewTest, ARepaintAsksDataForAtMostTwiceTheVisibleCells) {
   view->EndUpdate();
   EXPECT_EQ(view->Model()->rowCount(), 100000);
   view->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::BudgetMs(10)));
   view->repaint();
   const int rowH = view->visualRect(view->Model()->index(0, 0)).height();
   const int visibleRows = view->viewport()->height() / rowH + 1;

@@ -40,7 +40,7 @@ bool Readable(const char* path) {
 bool EndsWithin(int seconds, const std::function<bool()>& work) {
   const pid_t pid = ::fork();
   if (pid == 0) _exit(work() ? 0 : 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = std::chrono::steady_clock::now() + test::Budget(seconds);
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {

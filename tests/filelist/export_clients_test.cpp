@@ -174,12 +174,11 @@ TEST_F(HtmlClients, ChromiumShowsTheNamesAndRunsNothing) {
   const std::string shots = keep ? keep : dir_.file("shots");
   fs::create_directories(shots);
   for (const auto& page : Pages()) {
-    const std::string base = "timeout 60 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
-                             dir_.file("profile") + " ";
-    int status = -1;
-    const std::string dom =
-        test::RunCommand(base + "--dump-dom file://" + page + " 2>/dev/null", &status);
-    ASSERT_EQ(status, 0) << page;
+    const std::string base =
+        "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + dir_.file("profile") + " ";
+    const test::ToolRun dump = test::RunTool(base + "--dump-dom file://" + page + " 2>/dev/null", 120);
+    ASSERT_EQ(dump.status, 0) << page;
+    const std::string& dom = dump.output;
     const std::string dumped = page + ".dom.html";
     test::WriteFile(dumped, dom);
     const std::string out = test::RunCommand(py + " " + dir_.file("rows.py") + " " + dumped + " loose 2>&1");
@@ -189,8 +188,8 @@ TEST_F(HtmlClients, ChromiumShowsTheNamesAndRunsNothing) {
       EXPECT_EQ(Lines(out, "row "), want) << page;
     }
     const std::string png = shots + "/" + fs::path(page).stem().string() + ".png";
-    test::RunCommand(base + "--window-size=1000,700 --screenshot=" + png + " file://" + page +
-                     " >/dev/null 2>&1");
+    test::RunTool(base + "--window-size=1000,700 --screenshot=" + png + " file://" + page + " >/dev/null 2>&1",
+                  120);
     EXPECT_TRUE(fs::exists(png)) << png;
   }
 }

@@ -430,7 +430,6 @@ TEST(ExportTable, InfoLineParts) {
   TFileListViewVideoInfo video;
   video.DurationExact = 60.25;
   list.Entries().SetInfo(item, video);
-  EXPECT_DOUBLE_EQ(GetTotalDuration(list), 121.75);
   e.InfoNumber = e.InfoSize = false;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(false, ":", 121.75));
   e.VideoDurationMilliseconds = true;

@@ -84,7 +84,7 @@ struct GuiPump {
   }
   template <typename Pred>
   bool PumpUntil(TFileListReaderThreads& t, Pred done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
     while (!done()) {
       {
         std::unique_lock<std::mutex> l(m);
@@ -315,7 +315,7 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
       }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(3));
   // A worker the close left behind (a machine too busy to let it end in
   // time) still reads with these readers.
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(60000));
@@ -324,7 +324,7 @@ TEST(ReaderThreadsTest, ThreadedDestroyDuringPassCancelsAndJoins) {
 
 // A file that never ends (stat says 0 bytes, reading yields about 256 GiB)
 // under the real readers: closing the window (destroying the launcher) during
-// the pass returns within a second.
+// the pass returns within seconds, not after the file.
 TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   const std::string endless = "/proc/self/pagemap";
   QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
@@ -344,18 +344,7 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     closed = std::chrono::steady_clock::now();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
-}
-
-// A bounded poll for what another thread brings about.
-template <typename Pred>
-bool WaitUntil(Pred done, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, test::Budget(10));
 }
 
 // A pseudo-terminal: reading its device waits in the kernel, for any user,
@@ -427,18 +416,18 @@ TEST(ReaderThreadsTest, ThreadedReadHeldInTheKernelDoesNotHoldTheClose) {
   TReaderPass sums = PassOver(list, flvReaderCheckSums);
   for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 0xFF;
   ASSERT_TRUE(threads->Start(std::move(sums)));
-  ASSERT_TRUE(WaitUntil([&] { return held.waiting.load() == 2; }, 20000));
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 2; }, 20));
   const int wakesBefore = wakes->load();
   // The close runs beside the test: should it wait for the read, the
   // device is released so that the test ends red instead of hanging.
   const auto start = std::chrono::steady_clock::now();
   auto closing = std::async(std::launch::async, [&] { threads.reset(); });
-  const bool closed = closing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const bool closed = closing.wait_for(test::Budget(5)) == std::future_status::ready;
   const auto took = std::chrono::steady_clock::now() - start;
   if (!closed) held.Release();
   closing.wait();
   ASSERT_TRUE(closed) << "the close waited for a read held in the kernel";
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, test::Budget(5));
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
   held.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(20000));

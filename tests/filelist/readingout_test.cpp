@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <fstream>
 #include <vector>
 
 #include "filelist/filelistcelltexts.h"
@@ -124,7 +125,7 @@ class Reading : public ::testing::Test {
   // Drains hand-overs until reading is done (or 20 s pass); between runs
   // after every drain.
   bool PumpUntilDone(const std::function<void()>& between = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
     while (!IsReadingOutDone(list_)) {
       {
         std::unique_lock<std::mutex> l(m_);
@@ -665,12 +666,24 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   list_.ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
   list_.FileSystem = nullptr;  // the real size
+  // The bytes this process has read (rchar counts sparse holes too): the
+  // destroy ends the hash long before its 2 GiB, whatever the machine's pace.
+  const auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t n = -1;
+    while (io >> key >> n)
+      if (key == "rchar:") return n;
+    return std::int64_t(-1);
+  };
+  const std::int64_t before = bytesRead();
+  QB_REQUIRE_CAPABILITY(before >= 0, "/proc/self/io");
   Add({sparse});
   ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(test::WaitUntil([&] { return bytesRead() - before > (std::int64_t(1) << 20); }, 60))
+      << "the hash did not start";
   control_.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_LT(bytesRead() - before, std::int64_t(1) << 30);
 }
 
 // Every category over a generated tree (media, audio, documents, text):
@@ -708,7 +721,7 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
     list.ReadOutTextInfo = list.ReadOutImageInfo = list.ReadOutAudioInfo = list.ReadOutVideoInfo = true;
     list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = list.ReadOutCheckSums = true;
     list.AddItem(tree, true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + test::Budget(120);
     while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {
       {
         std::unique_lock<std::mutex> l(m);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,16 +293,13 @@ TEST_F(Sorting, AgreesWithSortOfTheCLocale) {
   }
   out.close();
   Sort(list_, flvColName, 0, false);
-  const std::string cmd = "LC_ALL=C sort -s -t '\t' -k1,1 '" + dir.file("lines") + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+  int status = -1;
+  std::istringstream sorted(
+      test::RunCommand("LC_ALL=C sort -s -t '\t' -k1,1 " + test::ShellQuote(dir.file("lines")), &status));
+  ASSERT_EQ(status, 0);
   std::vector<std::string> expected;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) {
-    const std::string line(buf);
+  for (std::string line; std::getline(sorted, line);)
     expected.push_back(original[std::stoul(line.substr(line.find('\t') + 1))]);
-  }
-  pclose(p);
   EXPECT_EQ(Names(list_), expected);
 }
 

@@ -18,6 +18,7 @@ import io
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -25,16 +26,55 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Waits for what should come end as soon as it comes: their limits are
-# generous, for a machine that runs every test at once on two cores.
+# generous, for a machine that runs every test at once on two cores, and
+# grow with QB_TEST_TIME_FACTOR (as the test programs' do) and, for a
+# program built with the sanitizers (--sanitized), three times.
 SCREEN = "1600x1000x24"
+TIME_FACTOR = 1.0
+
+
+def budget(seconds):
+    return seconds * TIME_FACTOR
 
 
 class StepFailed(Exception):
     pass
 
 
+def end_group(proc):
+    """TERM to the process group, KILL five seconds later to what is left."""
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    end = time.time() + 5
+    while time.time() < end:
+        proc.poll()
+        try:
+            os.killpg(proc.pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def run(cmd, check=True, timeout=120, **kw):
-    r = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout, **kw)
+    """An outside program in a process group of its own (LibreOffice forks):
+    when its budget runs out the whole group ends and the step fails with
+    the command, its output so far and "timed out"."""
+    p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         text=True, start_new_session=True, **kw)
+    try:
+        out, err = p.communicate(timeout=budget(timeout))
+    except subprocess.TimeoutExpired:
+        end_group(p)
+        out, err = p.communicate()
+        raise StepFailed(f"{' '.join(map(str, cmd))[:300]} timed out after {budget(timeout):.0f} s; "
+                         f"output so far: {(out + err).strip()[-400:]}")
+    r = subprocess.CompletedProcess(cmd, p.returncode, out, err)
     if check and r.returncode != 0:
         raise StepFailed(f"{cmd[0]} failed ({r.returncode}): {r.stderr.strip()[:400]}")
     return r
@@ -138,7 +178,7 @@ class Journey:
         return hits
 
     def wait_find(self, text, timeout=10, bold=False, region=None):
-        end = time.time() + timeout
+        end = time.time() + budget(timeout)
         while True:
             hits = self.find(text, bold, region)
             if hits or time.time() > end:
@@ -226,7 +266,7 @@ class Journey:
         return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
 
     def wait_new_window(self, before, timeout=20):
-        end = time.time() + timeout
+        end = time.time() + budget(timeout)
         while time.time() < end:
             new = {w: t for w, t in self.windows().items() if w not in before}
             if new:
@@ -236,7 +276,7 @@ class Journey:
         return {}
 
     def wait_gone(self, wid, timeout=15):
-        end = time.time() + timeout
+        end = time.time() + budget(timeout)
         while time.time() < end:
             if wid not in self.windows():
                 return True
@@ -271,12 +311,17 @@ class Journey:
         """A save command, then the path typed into the save dialog."""
         if os.path.exists(path):
             os.remove(path)
+        # A progress window still up (a sort, a search) takes the keys.
+        if not self.wait_alone():
+            states = "; ".join(self.window_state(k) for k in self.windows())
+            raise StepFailed(f"another window stays open before {'+'.join(keys)} ({states})")
         self.focus_main()
         before = self.windows()
         self.key(*keys)
-        new = self.wait_new_window(before)
+        new = self.wait_new_window(before, timeout=30)
         if not new:
-            raise StepFailed(f"no save dialog after {'+'.join(keys)}")
+            states = "; ".join(self.window_state(k) for k in self.windows())
+            raise StepFailed(f"no save dialog after {'+'.join(keys)} (windows: {states}; main {self.main_wid})")
         wid = next(iter(new))
         self.xdo("windowfocus", "--sync", wid)
         self.key("ctrl+a")
@@ -290,14 +335,14 @@ class Journey:
 
     def wait_reading_done(self, timeout=120):
         time.sleep(1)
-        end = time.time() + timeout
+        end = time.time() + budget(timeout)
         while time.time() < end and self.find("File Information is being read out"):
             time.sleep(0.5)
 
     def wait_file(self, path, timeout=30, complete=None):
         """Waits for a file whose size has settled; with complete, also for
         its content to say it is whole (printing writes in pauses)."""
-        end = time.time() + timeout
+        end = time.time() + budget(timeout)
         last = -1
         while time.time() < end:
             if os.path.exists(path):
@@ -328,7 +373,7 @@ class Journey:
         time.sleep(0.5)
         # The list may still move into place on a busy machine: the item is
         # clicked once two looks agree on where it is.
-        items, end = [], time.time() + 20
+        items, end = [], time.time() + budget(20)
         while time.time() < end:
             seen = self.wait_find(caption, timeout=2)
             time.sleep(0.3)
@@ -360,7 +405,7 @@ class Journey:
         self.log_out = open(os.path.join(self.out, "program.log"), "w")
         self.proc = subprocess.Popen([self.program, first], env=self.env, cwd=self.home,
                                      stdout=self.log_out, stderr=subprocess.STDOUT)
-        end = time.time() + 30
+        end = time.time() + budget(30)
         while time.time() < end and not self.main_wid:
             self.main_wid = self.find_main_window()
             time.sleep(0.3)
@@ -380,7 +425,7 @@ class Journey:
         """Until the main window is the only one, a second long: a search
         or a sort still running shows its progress window, and the keys
         pressed meanwhile are not for the main window."""
-        end, since = time.time() + timeout, None
+        end, since = time.time() + budget(timeout), None
         while time.time() < end:
             if set(self.windows()) == {self.main_wid}:
                 since = since or time.time()
@@ -514,7 +559,7 @@ class Journey:
         heads = self.find("Artist", region=(x0, y0, x0 + (x1 - x0) * 3 // 5, y1))
         if not heads:
             raise StepFailed("the ticked Artist column is not in the list view")
-        end = time.time() + 120
+        end = time.time() + budget(120)
         while time.time() < end and self.find("File Information is being read out"):
             time.sleep(0.5)
         if strip_seen:
@@ -628,13 +673,24 @@ class Journey:
         self.shot("filter-dialog")
         before_w = self.windows()
         self.key("Return")
-        time.sleep(1)
-        asked = {k: t for k, t in self.windows().items() if k not in before_w and k != wid}
+        # A question comes up, or the dialog goes and the main window stays
+        # alone (a second: a question may follow the dialog).
+        asked, end = {}, time.time() + budget(20)
+        while time.time() < end:
+            wins = self.windows()
+            asked = {k: t for k, t in wins.items() if k not in before_w and k != wid}
+            if asked or wid not in wins:
+                break
+            time.sleep(0.2)
+        if not asked and not self.wait_alone(timeout=20):
+            asked = {k: t for k, t in self.windows().items() if k not in before_w and k != wid}
         if asked:  # "update the list after a filter change?" -- yes
             self.shot("filter-question")
-            self.xdo("windowfocus", "--sync", next(iter(asked)))
+            question = next(iter(asked))
+            self.xdo("windowfocus", "--sync", question)
             self.key("Return")
-            time.sleep(1)
+            if not self.wait_gone(question, timeout=20):
+                raise StepFailed("the filter question stayed open after Return")
         if wid in self.windows():
             self.close_strays()
             raise StepFailed("the filter dialog stayed open after Return")
@@ -876,7 +932,7 @@ class Journey:
             raise StepFailed("no Settings menu in the menu bar")
         self.click(*menu[0])
         time.sleep(0.4)
-        item, end = None, time.time() + 15
+        item, end = None, time.time() + budget(15)
         while not item and time.time() < end:  # the menu paints a moment after the click
             for caption in entries:
                 item = self.find(caption)
@@ -1093,7 +1149,15 @@ def main():
     ap.add_argument("--grab", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--steps", help="only these step numbers, e.g. 1,2,8 (while mending a step)")
+    ap.add_argument("--sanitized", action="store_true", help="the program is a sanitizer build")
     args = ap.parse_args()
+    global TIME_FACTOR
+    try:
+        TIME_FACTOR = max(float(os.environ.get("QB_TEST_TIME_FACTOR", "1")), 0.01)
+    except ValueError:
+        TIME_FACTOR = 1.0
+    if args.sanitized:
+        TIME_FACTOR *= 3
     if not os.environ.get("JOURNEY_ON_XVFB"):
         os.makedirs(args.out, exist_ok=True)
         env = dict(os.environ, JOURNEY_ON_XVFB="1")
@@ -1102,6 +1166,8 @@ def main():
                "--program", args.program, "--grab", args.grab, "--out", args.out]
         if args.steps:
             cmd += ["--steps", args.steps]
+        if args.sanitized:
+            cmd.append("--sanitized")
         return subprocess.run(cmd, env=env).returncode
     return Journey(args).run_all()
 

@@ -132,9 +132,9 @@ TEST(DesktopEntryFile, HostileProgramPathLaunchesWithTheRightArguments) {
   WriteFile(arg, "x");
   RunCommand("gio launch " + ShellQuote(desktop) + " " + ShellQuote(arg) + " 2>&1", &status);
   ASSERT_EQ(status, 0);
+  // The launched program may run after gio has ended.
   std::string got;
-  for (int i = 0; i < 100 && (got = ReadFile(out)).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  test::WaitUntil([&] { return !(got = ReadFile(out)).empty(); }, 10);
   EXPECT_EQ(got, program + std::string(1, '\0') + arg + std::string(1, '\0'));
 }
 

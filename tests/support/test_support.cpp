@@ -1,14 +1,22 @@
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+extern char** environ;
 
 namespace qb::test {
 
@@ -97,19 +105,145 @@ bool UnderEmulator() {
   return false;
 }
 
-std::string RunCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) {
-    if (status) *status = -1;
-    return out;
+namespace {
+
+bool SanitizerBuild() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+using Clock = std::chrono::steady_clock;
+
+// True once no process of the shell's group is left (the shell, its
+// leader, reaped as it ends).
+bool GroupGone(pid_t shell, bool& reaped, int& waitStatus) {
+  if (!reaped && waitpid(shell, &waitStatus, WNOHANG) == shell) reaped = true;
+  return kill(-shell, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+double TimeFactor() {
+  static const double factor = [] {
+    double f = 1;
+    if (const char* env = std::getenv("QB_TEST_TIME_FACTOR")) {
+      char* end = nullptr;
+      const double v = std::strtod(env, &end);
+      if (end != env && v > 0) f = v;
+    }
+    if (SanitizerBuild()) f *= 3;
+    if (UnderEmulator()) f *= 5;
+    return f;
+  }();
+  return factor;
+}
+
+std::chrono::milliseconds Budget(double seconds) {
+  return std::chrono::milliseconds(static_cast<long long>(seconds * TimeFactor() * 1000));
+}
+
+int BudgetMs(double seconds) { return static_cast<int>(Budget(seconds).count()); }
+
+bool WaitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle) {
+  const auto end = Clock::now() + Budget(seconds);
+  while (!done()) {
+    if (Clock::now() >= end) return done();
+    if (idle)
+      idle();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
+}
+
+ToolRun RunTool(const std::string& command, double seconds, const std::function<void()>& idle) {
+  ToolRun run;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe failed for: " << command;
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // A group of its own, so that a deadline reaches whatever the command
+  // forks (LibreOffice's oosplash starts soffice.bin); default signals.
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    ADD_FAILURE() << "cannot start /bin/sh for: " << command;
+    return run;
+  }
+  const auto budget = Budget(seconds);
+  const auto end = Clock::now() + budget;
+  bool eof = false, reaped = false;
+  int waitStatus = 0;
   char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
+  while (!(eof && reaped)) {
+    if (Clock::now() >= end) {
+      run.timedOut = true;
+      break;
+    }
+    if (!reaped && waitpid(pid, &waitStatus, WNOHANG) == pid) reaped = true;
+    if (!eof) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, idle ? 5 : 50) > 0) {
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0)
+          run.output.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+          eof = true;
+      }
+    } else if (!reaped) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(idle ? 2 : 5));
+    }
+    if (idle) idle();
+  }
+  close(fds[0]);
+  if (run.timedOut) {
+    kill(-pid, SIGTERM);
+    const auto grace = Clock::now() + std::chrono::seconds(5);
+    while (!GroupGone(pid, reaped, waitStatus) && Clock::now() < grace)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(-pid, SIGKILL);
+    if (!reaped) waitpid(pid, &waitStatus, 0);
+    ADD_FAILURE() << "timed out after " << budget.count() / 1000.0 << " s: " << command
+                  << "\noutput so far:\n" << run.output;
+    return run;
+  }
+  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  return run;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+  ToolRun run = RunTool(command);
+  if (status) *status = run.status;
+  return std::move(run.output);
 }
 
 std::string ShellQuote(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,7 +55,37 @@ bool HaveTool(const std::string& name);
 bool UnderCI();
 // True in a 32-bit test program on a kernel that runs it through qemu-user.
 bool UnderEmulator();
-// Runs a shell command and returns its standard output; sets *status to the
+// How many times longer than on a quiet machine a test waits for an event:
+// the number in QB_TEST_TIME_FACTOR (default 1, for a loaded machine more),
+// times 3 in a sanitizer build and times 5 under qemu-user.
+double TimeFactor();
+// seconds times TimeFactor(): the budget of one wait.
+std::chrono::milliseconds Budget(double seconds);
+// The same in milliseconds, for Qt's waits (QTest::qWaitFor and friends).
+int BudgetMs(double seconds);
+// Polls done() until it holds or the budget of seconds is used up; true when
+// it held. Between polls calls idle (a GUI test passes a turn of its event
+// loop) or sleeps a few milliseconds. A wait for an event, never a timing.
+bool WaitUntil(const std::function<bool()>& done, double seconds,
+               const std::function<void()>& idle = {});
+
+// What an outside program did.
+struct ToolRun {
+  std::string output;     // standard output, as far as it came
+  int status = -1;        // exit status; -1 when killed or not started
+  bool timedOut = false;  // the budget ran out first
+};
+// The one way the tests run an outside program (LibreOffice, Chromium, xclip,
+// pdftotext, ...): command runs through /bin/sh in a process group of its own,
+// standard input from /dev/null. It is done when the shell has exited and its
+// output has ended; whatever it left running in its group is ended then. When
+// Budget(seconds) runs out first, the whole group gets SIGTERM, five seconds
+// later SIGKILL, and the test fails with the command, its output so far and
+// "timed out". While waiting, idle is called every few milliseconds.
+inline constexpr double kToolSeconds = 300;
+ToolRun RunTool(const std::string& command, double seconds = kToolSeconds,
+                const std::function<void()>& idle = {});
+// RunTool with the default budget: the standard output; *status gets the
 // exit status when given.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 // The shell-quoted form of a text.

@@ -28,7 +28,9 @@ trap 'exit 130' INT
 Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$dir/display" 2>"$dir/log" &
 xpid=$!
 display=
-for _ in $(seq 1 300); do
+# Thirty seconds for the server to listen, times QB_TEST_TIME_FACTOR.
+tries=$(awk -v f="${QB_TEST_TIME_FACTOR:-1}" 'BEGIN { n = int(300 * f); print (n < 1 ? 1 : n) }')
+for _ in $(seq 1 "$tries"); do
   # The number is written, with a line end, once the server listens.
   if grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; then
     display=:$(cat "$dir/display")

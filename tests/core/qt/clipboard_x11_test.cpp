@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <string>
 
 #include "core/qt/clipboard.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -59,24 +58,10 @@ class XServer {
 };
 
 // Runs xclip while this process keeps answering selection requests.
-QByteArray ReadClipboard(const QString& target) {
-  QProcess xclip;
-  xclip.start("xclip", {"-selection", "clipboard", "-t", target, "-o"});
-  QElapsedTimer timer;
-  timer.start();
-  while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    xclip.waitForFinished(10);
-  }
-  if (xclip.state() != QProcess::NotRunning) {
-    xclip.kill();
-    xclip.waitForFinished();
-    ADD_FAILURE() << "xclip did not finish for " << target.toStdString();
-  }
-  if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
-    ADD_FAILURE() << "xclip for " << target.toStdString() << ": " << xclip.errorString().toStdString()
-                  << " " << xclip.readAllStandardError().toStdString();
-  return xclip.readAllStandardOutput();
+QByteArray ReadClipboard(const std::string& target) {
+  const test::ToolRun xclip = test::RunServed("xclip -selection clipboard -t " + test::ShellQuote(target) + " -o");
+  if (!xclip.timedOut && xclip.status != 0) ADD_FAILURE() << "xclip for " << target << ": status " << xclip.status;
+  return QByteArray::fromStdString(xclip.output);
 }
 
 TEST(ClipboardX11, FileManagersReadEveryForm) {

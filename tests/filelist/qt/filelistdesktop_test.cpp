@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +11,7 @@
 
 #include "filelist/filelistmodel.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -37,7 +37,7 @@ class Desktop : public ::testing::Test {
     });
     main.resize(300, 200);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, test::BudgetMs(10)));
   }
   // A click on the main window's button as the window system sends it.
   void ClickMainWindow() {
@@ -141,33 +141,38 @@ TEST_F(Desktop, XServerClickDuringASearchDoesNotReachTheMainWindow) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
   main.activateWindow();
-  QTest::qWait(200);
-  auto xclick = [&] {
-    const QPoint at = removeAll->mapToGlobal(removeAll->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                  QString::number(at.y()), QStringLiteral("click"),
-                                                  QStringLiteral("1")});
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main, test::BudgetMs(10)));
+  auto xclick = [&](QWidget* on) {
+    const QPoint at = on->mapToGlobal(on->rect().center());
+    test::RunServed("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
   };
   // Control: outside a search the X click arrives.
-  xclick();
-  QTest::qWait(300);
-  ASSERT_EQ(removeClicks, 1);
+  xclick(removeAll);
+  ASSERT_TRUE(test::WaitForQt([&] { return removeClicks == 1; })) << removeClicks;
   // Keep the progress window away from the button.
   UseProgressWindow([](TFileListViewProgressWindow&) {});
-  bool sent = false;
+  bool sent = false, cancelClicked = false;
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
     if (sent) return;
     sent = true;
-    progress->Object().Window()->move(600, 500);
-    xclick();
-    QTest::qWait(300);  // events run while the search is on the stack
+    QWidget* window = progress->Object().Window();
+    window->move(600, 500);
+    test::EventLoopTurn();  // sends the move to the X server before xdotool's clicks
+    xclick(removeAll);
+    // The progress window's Cancel, clicked after it: once it arrives, so
+    // has the click before it (events run while the search is on the stack).
+    auto* cancel = window->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    xclick(cancel);
+    cancelClicked = test::WaitForQt([&] { return progress->Object().Canceled; });
     progress->Object().Canceled = true;
   });
   driver.start(0);
   list.AddFolder(root);
   driver.stop();
   EXPECT_TRUE(sent);
+  EXPECT_TRUE(cancelClicked) << "the click on Cancel did not arrive";
   EXPECT_EQ(removeClicks, 1);
 }
 

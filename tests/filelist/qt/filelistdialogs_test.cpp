@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -24,6 +23,7 @@
 #include "filelist/qt/filefilteroptionsdialog.h"
 #include "core/docini.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 #include "texts/text_table.h"
@@ -227,7 +227,7 @@ TEST_F(ColumnsDialog, XServerRowDraggedUpChangesOrderAndSettings) {
   WhenShown([&](QDialog& f) {
     f.move(40, 40);
     f.activateWindow();
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, test::BudgetMs(10)));
     auto* view = f.findChild<TVirtualListView*>();
     ASSERT_EQ(view->GetCellText(2, 0), "Size");
     auto at = [&](int row) {
@@ -235,18 +235,8 @@ TEST_F(ColumnsDialog, XServerRowDraggedUpChangesOrderAndSettings) {
       return view->viewport()->mapToGlobal(QPoint(r.left() + 60, r.center().y()));
     };
     // Size (row 2) onto Path (row 0).
-    const QPoint from = at(2), to = at(0);
-    QString script = QStringLiteral("xdotool mousemove %1 %2 mousedown 1; sleep 0.3").arg(from.x()).arg(from.y());
-    for (int step = 1; step <= 8; ++step)
-      script += QStringLiteral("; xdotool mousemove %1 %2; sleep 0.1")
-                    .arg(from.x() + step)
-                    .arg(from.y() + (to.y() - from.y()) * step / 8);
-    script += QStringLiteral("; sleep 0.3; xdotool mouseup 1");
-    QProcess drag;
-    drag.start(QStringLiteral("sh"), {"-c", script});
-    for (int i = 0; i < 200 && drag.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
-    QTest::qWait(200);
-    dragged = view->GetCellText(0, 0) == "Size";
+    test::XdoDrag(at(2), at(0), 1);
+    dragged = test::WaitForQt([&] { return view->GetCellText(0, 0) == "Size"; });
     Click(f, "ok");
   });
   EXPECT_TRUE(ShowColumnsDialog(list, nullptr, false, {}));

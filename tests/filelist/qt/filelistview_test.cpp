@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
-#include <QProcess>
 #include <QStyledItemDelegate>
 #include <QPainter>
 #include <QTextOption>
@@ -31,6 +30,7 @@
 #include "filelist/qt/filelistview.h"
 #include "tests/support/file_items.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -71,7 +71,7 @@ class FileListViewTest : public ::testing::Test {
         &view_->QtAdapter(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     view_->resize(640, 320);
     view_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get(), test::BudgetMs(10)));
   }
   void Fill(std::initializer_list<const char*> names, const std::string& folder = "/x/") {
     for (const char* n : names) List().Entries().Append(Entry(folder + n));
@@ -201,18 +201,18 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
   for (const int at : {0, 1500, 2999}) {
     SCOPED_TRACE(at);
     view_->scrollTo(view_->model()->index(at, 0), QAbstractItemView::PositionAtTop);
-    QTest::qWait(20);
+    const QModelIndex top = view_->indexAt(QPoint(0, 0));
+    ASSERT_TRUE(top.isValid());
+    const QModelIndex bottom = view_->indexAt(QPoint(0, view_->viewport()->height() - 1));
+    const auto drawn = [&](const QModelIndex& i) {
+      return !i.isValid() || painted.region.contains(view_->visualRect(i));
+    };
+    ASSERT_TRUE(test::WaitForQt([&] { return drawn(top) && drawn(bottom); }));  // the scroll's own paint
     painted.region = QRegion();
     List().Entries().ChangeEach([](TFileListViewItem& it) { it.FullPath += "x"; });
     view_->QtAdapter().invalidate();
-    QTest::qWait(20);
-    const QModelIndex top = view_->indexAt(QPoint(0, 0));
-    ASSERT_TRUE(top.isValid());
-    EXPECT_TRUE(painted.region.contains(view_->visualRect(top))) << top.row();
-    const QModelIndex bottom = view_->indexAt(QPoint(0, view_->viewport()->height() - 1));
-    if (bottom.isValid()) {
-      EXPECT_TRUE(painted.region.contains(view_->visualRect(bottom))) << bottom.row();
-    }
+    EXPECT_TRUE(test::WaitForQt([&] { return drawn(top); })) << top.row();
+    EXPECT_TRUE(test::WaitForQt([&] { return drawn(bottom); })) << bottom.row();
   }
   view_->viewport()->removeEventFilter(&painted);
 }
@@ -224,7 +224,7 @@ TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
   for (int i = 0; i < n; ++i) List().Entries().Append(Entry("/x/f" + std::to_string(i)));
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), TFileListQtAdapter::kRowsPerTurn);
-  QTRY_VERIFY(!view_->QtAdapter().RowsPending());
+  ASSERT_TRUE(test::WaitForQt([&] { return !view_->QtAdapter().RowsPending(); }));
   ASSERT_EQ(view_->model()->rowCount(), n);
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
   ASSERT_EQ(view_->currentIndex().row(), 0);
@@ -789,26 +789,25 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
 
 // ---- A real window under Xvfb ----------------------------------------------
 
-// Runs an outside tool while this process keeps answering the X server
-// (xclip asks us for the clipboard we own); its standard output.
-QByteArray RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForStarted();
-  for (int i = 0; i < 200 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
-  return p.readAllStandardOutput();
-}
-
+// xdotool with these arguments, while this process keeps answering the X
+// server. What the input does is waited for by the step that checks it.
 void Xdo(const QStringList& args) {
-  RunTool(QStringLiteral("xdotool"), args);
-  QTest::qWait(150);
+  std::string command = "xdotool";
+  for (const QString& a : args) command += " " + test::ShellQuote(a.toStdString());
+  test::RunServed(command);
 }
 
 // A screenshot of the whole screen when QB_XVFB_SHOTS names a folder.
 void Shot(const char* name) {
   const QByteArray dir = qgetenv("QB_XVFB_SHOTS");
   if (!dir.isEmpty())
-    RunTool(QStringLiteral("import"), {"-window", "root", QString::fromUtf8(dir) + "/" + name + ".png"});
+    test::RunServed("import -window root " + test::ShellQuote(dir.toStdString() + "/" + name + ".png"));
+}
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string all;
+  for (const auto& n : names) all += n + " ";
+  return all;
 }
 
 QStringList Pos(const QPoint& p) { return {"mousemove", QString::number(p.x()), QString::number(p.y())}; }
@@ -866,9 +865,9 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   view.resize(500, 300);
   view.move(40, 40);
   view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::BudgetMs(10)));
   view.activateWindow();
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view, test::BudgetMs(10)));
   auto at = [&](int row) {
     const QRect r = view.visualRect(view.model()->index(row, 0));
     return view.viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
@@ -878,26 +877,19 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   const QHeaderView* header = view.header();
   Xdo(Pos(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(0) + 30, header->height() / 2)))
       << "click" << "1");
-  EXPECT_EQ(names(), (Strs{"a", "b", "c", "d", "e", "f"}));
+  EXPECT_TRUE(test::WaitForQt([&] { return names() == Strs{"a", "b", "c", "d", "e", "f"}; })) << Join(names());
 
   // Click, then Ctrl+click.
   Xdo(Pos(at(0)) << "click" << "1");
   Xdo(Pos(at(1)) << "keydown" << "ctrl" << "click" << "1" << "keyup" << "ctrl");
-  EXPECT_EQ(view.SelectedRows(), (std::vector<bool>{true, true, false, false, false, false}));
+  EXPECT_TRUE(test::WaitForQt(
+      [&] { return view.SelectedRows() == std::vector<bool>{true, true, false, false, false, false}; }));
   Shot("1-selected");
 
   // Rows 0 and 1 dragged onto row 4. The drag runs its own event loop, so
   // the pointer moves come from a process of their own.
-  const QPoint from = at(1), to = at(4);
-  QString script = QStringLiteral("xdotool mousemove %1 %2 mousedown 1; sleep 0.3").arg(from.x()).arg(from.y());
-  for (int step = 1; step <= 8; ++step)
-    script += QStringLiteral("; xdotool mousemove %1 %2; sleep 0.1")
-                  .arg(from.x() + step * 2)
-                  .arg(from.y() + (to.y() - from.y()) * step / 8);
-  script += QStringLiteral("; sleep 0.3; xdotool mouseup 1");
-  QProcess drag;
-  drag.start(QStringLiteral("sh"), {"-c", script});
-  for (int i = 0; i < 200 && (drag.state() != QProcess::NotRunning || rearranged == 0); ++i) QTest::qWait(25);
+  test::XdoDrag(at(1), at(4), 2);
+  EXPECT_TRUE(test::WaitForQt([&] { return rearranged > 0; }));
   EXPECT_EQ(rearranged, 1);
   EXPECT_EQ(names(), (Strs{"c", "d", "e", "a", "b", "f"}));
   EXPECT_EQ(view.SelectedRowCount(), 0);
@@ -906,15 +898,14 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   // Ctrl+A selects all.
   Xdo(Pos(at(0)) << "click" << "1");
   Xdo({"key", "ctrl+a"});
-  EXPECT_EQ(view.SelectedRowCount(), 6);
+  EXPECT_TRUE(test::WaitForQt([&] { return view.SelectedRowCount() == 6; })) << view.SelectedRowCount();
 
   // The popup by a right click; its entries follow the selection.
   Xdo(Pos(at(2)) << "click" << "1");
   Xdo(Pos(at(2)) << "click" << "3");
   QMenu* menu = view.StandardPopUpMenu();
   ASSERT_NE(menu, nullptr);
-  for (int i = 0; i < 40 && !menu->isVisible(); ++i) QTest::qWait(25);
-  ASSERT_TRUE(menu->isVisible());
+  ASSERT_TRUE(test::WaitForQt([&] { return menu->isVisible(); }));
   Shot("3-popup");
   QAction* copy = nullptr;
   for (QAction* a : menu->actions())
@@ -922,19 +913,19 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   ASSERT_NE(copy, nullptr);
   ASSERT_TRUE(copy->isVisible());
   Xdo(Pos(menu->mapToGlobal(menu->actionGeometry(copy).center())) << "click" << "1");
-  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(test::WaitForQt([&] { return !menu->isVisible(); }));
   if (test::HaveTool("xclip")) {
-    const QByteArray uris =
-        RunTool(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/uri-list", "-o"});
-    EXPECT_EQ(uris.trimmed().toStdString(), "file:///x/e");
+    const std::string uris = test::RunServed("xclip -selection clipboard -t text/uri-list -o").output;
+    EXPECT_EQ(QByteArray::fromStdString(uris).trimmed().toStdString(), "file:///x/e");
   }
 
   // Delete removes the selected row, Shift+Delete the others.
   Xdo({"key", "Delete"});
-  EXPECT_EQ(names(), (Strs{"c", "d", "a", "b", "f"}));
+  EXPECT_TRUE(test::WaitForQt([&] { return names() == Strs{"c", "d", "a", "b", "f"}; })) << Join(names());
   Xdo(Pos(at(1)) << "click" << "1");
+  EXPECT_TRUE(test::WaitForQt([&] { return view.SelectedRowCount() == 1; }));
   Xdo({"key", "shift+Delete"});
-  EXPECT_EQ(names(), (Strs{"d"}));
+  EXPECT_TRUE(test::WaitForQt([&] { return names() == Strs{"d"}; })) << Join(names());
   Shot("4-removed");
 }
 
@@ -955,13 +946,12 @@ TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
   view.resize(500, 300);
   view.move(40, 40);
   view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::BudgetMs(10)));
   view.activateWindow();
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view, test::BudgetMs(10)));
   Xdo(Pos(view.viewport()->mapToGlobal(QPoint(50, 50))) << "click" << "3");
   QMenu* menu = view.StandardPopUpMenu();
-  for (int i = 0; i < 40 && !menu->isVisible(); ++i) QTest::qWait(25);
-  ASSERT_TRUE(menu->isVisible());
+  ASSERT_TRUE(test::WaitForQt([&] { return menu->isVisible(); }));
   QAction* search = nullptr;
   for (QAction* a : menu->actions())
     if (a->data().toInt() == flpSearchFolder) search = a;
@@ -975,17 +965,18 @@ TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
     auto* ok = d->findChild<QWidget*>(QStringLiteral("ok"));
     if (!path || !ok) return;
     poll.stop();
-    QTest::qWait(200);
+    (void)QTest::qWaitForWindowExposed(d, test::BudgetMs(10));
     Shot("5-search-dialog");
     Xdo(Pos(path->mapToGlobal(path->rect().center())) << "click" << "1");
+    EXPECT_TRUE(test::WaitForQt([&] { return path->hasFocus(); }));
     Xdo({"key", "ctrl+a"});
     Xdo({"type", "--delay", "5", QString::fromStdString(folder)});
-    typed = path->text().toStdString() == folder;
+    typed = test::WaitForQt([&] { return path->text().toStdString() == folder; });
     Xdo(Pos(ok->mapToGlobal(ok->rect().center())) << "click" << "1");
   });
   poll.start(50);
   Xdo(Pos(menu->mapToGlobal(menu->actionGeometry(search).center())) << "click" << "1");
-  for (int i = 0; i < 200 && view.List().GetItemCount() < 300; ++i) QTest::qWait(25);
+  EXPECT_TRUE(test::WaitForQt([&] { return view.List().GetItemCount() >= 300; }, 30));
   EXPECT_TRUE(typed);
   EXPECT_EQ(view.List().GetItemCount(), 300);
   EXPECT_EQ(view.model()->rowCount(), 300);
@@ -1014,12 +1005,12 @@ TEST(FileListViewDesktop, XServerDefaultOpenPassesOneArgument) {
   view.selectAll();
   view.OpenSelected();
   qputenv("PATH", oldPath);
+  // The stub's second line ends its record.
   std::string got;
-  for (int i = 0; i < 100 && got.empty(); ++i) {
-    QTest::qWait(50);
-    std::ifstream in(record, std::ios::binary);
-    got.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  test::WaitForQt([&] {
+    got = test::ReadFile(record);
+    return got.find('\0') != std::string::npos;
+  });
   ASSERT_FALSE(got.empty()) << "the stub xdg-open recorded nothing";
   EXPECT_EQ(got.substr(0, 2), "1\n");
   const std::string arg = got.substr(2, got.find('\0', 2) - 2);

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@
 #include "tests/support/file_items.h"
 #include "tests/controls/recording_canvas.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -349,11 +349,8 @@ TEST_F(ImagePrint, ClipboardGetsTheRenderedBitmap) {
 }
 
 // Runs an X client while our event loop serves the clipboard it asks for.
-QByteArray RunServed(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  for (int i = 0; i < 1000 && !p.waitForFinished(10); ++i) QCoreApplication::processEvents();
-  return p.readAllStandardOutput();
+QByteArray RunServed(const std::string& command) {
+  return QByteArray::fromStdString(test::RunServed(command).output);
 }
 
 // Under Xvfb (its own CTest entry): what another X client reads.
@@ -362,9 +359,9 @@ TEST_F(ImagePrint, XServerClipboardTargetsAndImage) {
   QB_REQUIRE_TOOL("xclip");
   ASSERT_TRUE(CopyImageToClipboard(list, false));
   const QImage shown = RenderToImageAndPrintObj(list, kRenderBitmap)->GetBitmap();
-  const QByteArray targets = RunServed("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"});
+  const QByteArray targets = RunServed("xclip -selection clipboard -o -t TARGETS");
   EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
-  const QByteArray png = RunServed("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
+  const QByteArray png = RunServed("xclip -selection clipboard -o -t image/png");
   QImage got;
   ASSERT_TRUE(got.loadFromData(png, "PNG"));
   EXPECT_EQ(got.size(), shown.size());

@@ -145,12 +145,11 @@ for a in doc.spreadsheet.getElementsByType(text.A):
 TEST_F(Clients, LibreOfficeConvertsBothToTheSameTable) {
   QB_REQUIRE_TOOL("soffice");
   const std::string profile = "file://" + dir_.file("profile");
-  int status = -1;
-  const std::string log = test::RunCommand(
-      "cd " + dir_.path() + " && timeout 120 soffice -env:UserInstallation=" + profile +
+  const std::string log = test::RunTool(
+      "cd " + dir_.path() + " && soffice -env:UserInstallation=" + profile +
           " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir out " +
           "a.xlsx b.ods 2>&1",
-      &status);
+      180).output;
   // soffice exits 0 even when it cannot load a file: the outputs must exist.
   ASSERT_TRUE(fs::exists(dir_.file("out/a.csv"))) << log;
   ASSERT_TRUE(fs::exists(dir_.file("out/b.csv"))) << log;

@@ -90,11 +90,11 @@ TEST(DifFile, FileAndLibreOfficeReadIt) {
   EXPECT_NE(test::RunCommand("file -b " + dir.file("a.dif")).find("Data Interchange Format"),
             std::string::npos);
   // DIF has no encoding declaration: the import is told UTF-8 (76).
-  const std::string log = test::RunCommand(
-      "cd " + dir.path() + " && timeout 120 soffice -env:UserInstallation=file://" +
-      dir.file("profile") +
-      " --headless --infilter=DIF:76 --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' "
-      "--outdir out a.dif 2>&1");
+  const std::string log = test::RunTool(
+      "cd " + dir.path() + " && soffice -env:UserInstallation=file://" + dir.file("profile") +
+          " --headless --infilter=DIF:76 --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' "
+          "--outdir out a.dif 2>&1",
+      180).output;
   ASSERT_TRUE(fs::exists(dir.file("out/a.csv"))) << log;
   test::WriteFile(dir.file("rows.py"), R"(import csv, sys
 with open(sys.argv[1], newline='', encoding='utf-8') as f:

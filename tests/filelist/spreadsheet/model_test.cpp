@@ -71,15 +71,8 @@ TEST(SpreadsheetModel, NormalizeNumber) {
   EXPECT_EQ(FormatGeneral15(20 * 0.2), "4");
 }
 
-TEST(SpreadsheetModel, StripTagsAndMaxCellLength) {
-  EXPECT_EQ(StripTags("<a href=\"file:///x/Name\">Name</a>"), "Name");
-  EXPECT_EQ(StripTags("a<b"), "a");
-  EXPECT_EQ(StripTags("a>b"), "a>b");
+TEST(SpreadsheetModel, ContentWidthCountsTheTextAsItIs) {
   Model m;
-  const TStrArray2D rows{{"<a href=\"x\">abc</a>", "\xC3\x84rger"}, {"ab"}};
-  EXPECT_EQ(m.GetMaxCellLength(0, rows), 3);
-  EXPECT_EQ(m.GetMaxCellLength(1, rows), 5);  // characters, not bytes
-  EXPECT_EQ(m.GetMaxCellLength(7, rows), 0);
   // The content width counts the text as it is: a name holding "<" and ">"
   // is not shortened.
   m.SetData({{"<b>name</b>"}, {"\xE6\x97\xA5"}});

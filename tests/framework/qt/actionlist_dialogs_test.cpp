@@ -19,6 +19,7 @@
 #include "tests/framework/actionlist_fixture.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -83,7 +84,7 @@ class ActionEditor : public test::GuiTest {
     ed->OnUnregister = [this](std::int32_t) { ++unregistered; };
     ed->Open(3, 7, &model, folder, "al", kind, text, 0, mode, 0);
     ed->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(ed));  // for the window's shortcuts
+    EXPECT_TRUE(QTest::qWaitForWindowActive(ed, test::BudgetMs(10)));  // for the window's shortcuts
   }
   void TypeName(const QString& name) {
     ed->NameEdit()->setFocus();

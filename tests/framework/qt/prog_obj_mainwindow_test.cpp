@@ -11,7 +11,6 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -30,6 +29,7 @@
 #include "framework/settings_object.h"
 #include "tests/support/counting_icon.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
@@ -87,7 +87,7 @@ TEST_F(ProgObjWindow, MenuBarInOrderAndF1OpensHelp) {
   sp_->SettingsObj().AddCustomTab(kProgramTextBase, "tab");
   ASSERT_TRUE(sp_->StartProgram());
   window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), test::BudgetMs(10)));
   QStringList top;
   for (QAction* a : window_->menuBar()->actions()) top << a->objectName();
   EXPECT_EQ(top, (QStringList{"m_settings", "m_info"}));
@@ -113,18 +113,18 @@ TEST_F(ProgObjWindow, MenuClicksReachTheirTargets) {
   sp_->ShowSettingsDialogHook = [&](std::int32_t page) { pages.push_back(page); };
   ASSERT_TRUE(sp_->StartProgram());
   window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), test::BudgetMs(10)));
   // Open the settings menu with the keyboard and pick the language entry.
   QMenu* menu = binding_->FindMenu("m_settings");
   window_->menuBar()->setActiveAction(menu->menuAction());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, test::BudgetMs(10)));
   menu->setActiveAction(binding_->FindAction("m_settings_language"));
   QTest::keyClick(menu, Qt::Key_Return);
   EXPECT_EQ(pages, std::vector<int>{7001});
   // The information entry for the licence tab.
   QMenu* info = binding_->FindMenu("m_info");
   window_->menuBar()->setActiveAction(info->menuAction());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(info, test::BudgetMs(10)));
   info->setActiveAction(binding_->FindAction("m_info5"));
   QTest::keyClick(info, Qt::Key_Return);
   ASSERT_NE(Info(), nullptr);
@@ -184,19 +184,19 @@ TEST_F(ProgObjWindow, SplashClosesByItselfAndOnClick) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->size(), QSize(120, 80));
   // A second call neither makes a second window nor restarts the timer.
-  QTRY_VERIFY(s->Ticks() >= 1);
+  ASSERT_TRUE(test::WaitForQt([&] { return s->Ticks() >= 1; }));
   const int ticks = s->Ticks();
   ShowSplashScreen(Picture(10, 10, Qt::red), 100);
   EXPECT_EQ(CurrentSplashScreen(), s);
   EXPECT_GE(s->Ticks(), ticks);
-  QTRY_VERIFY_WITH_TIMEOUT(CurrentSplashScreen() == nullptr, 2000);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 
   ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
   s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(s, test::BudgetMs(10)));
   QTest::mouseClick(s->findChild<QLabel*>("splashimage"), Qt::LeftButton);
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // A closed splash waits for its deletion; a new start in between (a second
@@ -214,10 +214,10 @@ TEST_F(ProgObjWindow, ASplashClosedButNotYetDeletedIsNotShownAgain) {
   EXPECT_NE(fresh, old.data());
   EXPECT_TRUE(fresh->isVisible());
   EXPECT_EQ(fresh->size(), QSize(60, 40));
-  QTRY_VERIFY(old.isNull());
+  ASSERT_TRUE(test::WaitForQt([&] { return old.isNull(); }));
   EXPECT_EQ(CurrentSplashScreen(), fresh);
   fresh->close();
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 TEST_F(ProgObjWindow, SplashPictureByLanguage) {
@@ -228,7 +228,7 @@ TEST_F(ProgObjWindow, SplashPictureByLanguage) {
   ASSERT_NE(CurrentSplashScreen(), nullptr);
   EXPECT_EQ(CurrentSplashScreen()->size(), QSize(100, 50));
   CurrentSplashScreen()->close();
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // The pictures given as files are read when first shown: a file written
@@ -256,7 +256,7 @@ TEST_F(ProgObjWindow, PicturesGivenAsFilesAreReadWhenFirstShown) {
     if (s) {
       EXPECT_EQ(s->size(), QSize(90, 60));
       s->close();
-      QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+      ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
     }
     binding_->InfoDialog().ShowDialog(5000);
     ASSERT_NE(Info(), nullptr);
@@ -310,7 +310,7 @@ TEST_F(ProgObjWindow, CloseToTheTrayAndExitFromItsMenu) {
   EXPECT_EQ(names, (QStringList{"tray_open=Open", "tray_divider=", "tray_exit=Exit"}));
   EXPECT_EQ(binding_->TrayIcon().Icon()->toolTip(), QStringLiteral("Quillbox"));
   window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), test::BudgetMs(10)));
   EXPECT_FALSE(window_->close());
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(binding_->TrayIcon().IsVisible());
@@ -326,9 +326,9 @@ TEST_F(ProgObjWindow, MinimizedWindowGoesToTheTray) {
   sp_->TrayMinimizeToTrayIcon = true;
   ASSERT_TRUE(sp_->StartProgram());
   window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), test::BudgetMs(10)));
   window_->showMinimized();
-  QTRY_VERIFY(!window_->isVisible());
+  ASSERT_TRUE(test::WaitForQt([&] { return !window_->isVisible(); }));
   EXPECT_TRUE(binding_->TrayIcon().IsVisible());
   sp_->TrayRestore();
   EXPECT_TRUE(window_->isVisible());
@@ -340,7 +340,7 @@ TEST_F(ProgObjWindow, NoTrayOnTheDesktopKeepsTheWindow) {
   ASSERT_TRUE(sp_->StartProgram());
   EXPECT_EQ(binding_->TrayIcon().Menu(), nullptr);
   window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), test::BudgetMs(10)));
   EXPECT_TRUE(window_->close());
 }
 
@@ -360,11 +360,8 @@ TEST_F(ProgObjWindow, StartBuildsTheRegisteredSettingsPanel) {
 // xvfb-run (1280 x 1024, no window manager), and xdotool reads where the
 // window really is.
 QRect XGeometry(QWidget& w) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"),
-          {QStringLiteral("getwindowgeometry"), QString::number(w.winId())});
-  p.waitForFinished(5000);
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QString out =
+      QString::fromStdString(test::RunServed("xdotool getwindowgeometry " + std::to_string(w.winId())).output);
   const auto m = QRegularExpression(R"(Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+))",
                                     QRegularExpression::DotMatchesEverythingOption)
                      .match(out);
@@ -396,8 +393,9 @@ TEST_F(ProgObjWindow, XServerWindowRestoredFromASettingsFile) {
     test::WriteFile(prog_.file("stored.qbs"), std::string("[windowsize]\n") + r.ini);
     ASSERT_TRUE(sp->SettingsObj().LoadSettings(prog_.file("stored.qbs"), false));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::BudgetMs(10)));
+    // The X server places the window a moment after it maps.
+    test::WaitForQt([&] { return XGeometry(window) == r.expected; });
     EXPECT_EQ(XGeometry(window), r.expected);
   }
 }
@@ -411,17 +409,17 @@ TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
   ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
   TSplashScreen* s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(s));
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(s, test::BudgetMs(10)));
   EXPECT_EQ(icon.asked, 0);
   // The same icon reaches an ordinary window: the count is no dead end.
   {
     QWidget plain;
     plain.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&plain, test::BudgetMs(10)));
     EXPECT_GT(icon.asked, 0);
   }
   s->close();
-  QTRY_VERIFY(CurrentSplashScreen() == nullptr);
+  ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 }
 
 // The information dialog offers only the close button: what the window
@@ -475,7 +473,9 @@ TEST_F(ProgObjWindowChild, BatchHost) {
   sp->StartProgram();  // the process's own command line
   if (sp->TerminateRequested()) _exit(batchRan ? 0 : 3);
   if (sp->ShowMainForm()) window.show();
-  QTest::qWait(3000);
+  // Up until the test has seen the window (QB_BATCH_SEEN appears).
+  const std::string seen = qEnvironmentVariable("QB_BATCH_SEEN").toStdString();
+  test::WaitForQt([&] { return ::access(seen.c_str(), F_OK) == 0; }, 60);
   _exit(4);
 }
 
@@ -484,32 +484,28 @@ TEST_F(ProgObjWindow, XServerBatchRunMapsNoWindow) {
     GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
   struct Row {
-    QStringList extra;
+    const char* extra;
     int exitCode;
     bool mapped;
   };
-  // Without "-cl" the same host maps its window: the search below can see it.
-  const Row rows[] = {{{"-cl"}, 0, false}, {{}, 4, true}};
+  // Without "-cl" the same host maps its window: the search below sees it
+  // and then lets the host end.
+  const Row rows[] = {{" -cl", 0, false}, {"", 4, true}};
+  const std::string seen = prog_.path() + "/seen";
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.extra.join(" ").toStdString());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QB_BATCH_HOST", "1");
-    env.insert("HOME", prog_.path().c_str());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                QStringList{"--gtest_filter=ProgObjWindowChild.BatchHost"} + r.extra);
-    ASSERT_TRUE(child.waitForStarted(5000));
+    SCOPED_TRACE(r.extra);
+    ::unlink(seen.c_str());
     bool mapped = false;
-    while (child.state() != QProcess::NotRunning) {
-      QProcess search;
-      search.start("xdotool", {"search", "--onlyvisible", "--name", "Quillbox batch host"});
-      search.waitForFinished(5000);
-      if (!search.readAllStandardOutput().trimmed().isEmpty()) mapped = true;
-      child.waitForFinished(100);
-    }
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), r.exitCode);
+    const test::ToolRun child = test::RunTool(
+        "env QB_BATCH_HOST=1 QB_BATCH_SEEN=" + test::ShellQuote(seen) + " HOME=" + test::ShellQuote(prog_.path()) +
+            " " + test::ShellQuote(QCoreApplication::applicationFilePath().toStdString()) +
+            " --gtest_filter=ProgObjWindowChild.BatchHost" + r.extra + " >/dev/null 2>&1",
+        120, [&] {
+          if (mapped) return;
+          mapped = !test::RunTool("xdotool search --onlyvisible --name 'Quillbox batch host'", 60).output.empty();
+          if (mapped) test::WriteFile(seen, "");
+        });
+    EXPECT_EQ(child.status, r.exitCode);
     EXPECT_EQ(mapped, r.mapped);
   }
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -69,10 +70,10 @@ TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
     window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
   window.resize(120, 80);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::BudgetMs(10)));
   auto* arrow = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
   ASSERT_NE(arrow, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, test::BudgetMs(10)));
   std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
   EXPECT_EQ(Picture(arrow->icon(), 16),
             Picture(fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 16));
@@ -85,7 +86,7 @@ TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
     }
   });
   QTest::mouseClick(arrow, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return hidden >= 0; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hidden >= 0; }, test::BudgetMs(10)));
   EXPECT_GT(hidden, 0);
 }
 

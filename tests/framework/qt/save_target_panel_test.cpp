@@ -10,6 +10,7 @@
 #include "core/docini.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(SaveTargetPanel, UserChoicesReachTheModelAndItsFile) {
   panel.SetLanguage(0);
   panel.resize(360, 260);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   EXPECT_TRUE(panel.NewFileButton()->isChecked());
   EXPECT_EQ(panel.FormatBox()->count(), 30);
   EXPECT_FALSE(panel.FormatBox()->isEditable());

@@ -28,6 +28,7 @@
 #include "framework/qt/settings_container_panel.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -150,7 +151,7 @@ class SettingsOptions : public test::GuiTest {
     panel.resize(320, height);
     panel.show();
     panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel, test::BudgetMs(10)));
   }
   // Brings the widget into view and gives it the focus, as a Tab key would.
   static void Focus(TSettingsContainer& panel, QWidget* w) {

@@ -15,6 +15,7 @@
 #include "core/docini.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(SettingsPanel, AClosedTabIsMadeWhenFirstOpenedWithCurrentValuesAndTexts) 
   panel.UpdateLanguage(1);
   events.clear();
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QTest::mouseClick(panel.findChild<QPushButton*>("bt_tab1"), Qt::LeftButton);
   ASSERT_TRUE(panel.TabOptionsBuilt(1));
   EXPECT_TRUE(panel.TabBody(1)->isVisible());
@@ -154,7 +155,7 @@ TEST_F(SettingsPanel, TabsOfAClosedSectionAreMadeWhenItIsFirstOpened) {
   panel.BuildControls();
   panel.UpdateLanguage(0);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   for (std::int32_t t : {0, 4}) EXPECT_TRUE(panel.TabMade(t)) << t;
   for (std::int32_t t : {1, 2, 3}) {
     EXPECT_FALSE(panel.TabMade(t)) << t;
@@ -202,7 +203,7 @@ TEST_F(SettingsPanel, UserActionsFireTheModelsEvents) {
   Declare(panel);
   panel.BuildControls();
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QApplication::processEvents();  // the wrapping buttons' layout requests
   ClickLeft(Widget<QCheckBox>(panel, 2));
   EXPECT_EQ(events, (std::vector<std::string>{"2 0 0"}));
@@ -242,7 +243,7 @@ TEST_F(SettingsPanel, ALanguageSwitchReCaptionsAndKeepsValues) {
   panel.BuildControls();
   panel.UpdateLanguage(0);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QApplication::processEvents();  // the wrapping buttons' layout requests
   ClickLeft(Widget<QRadioButton>(panel, 4));
   ClickLeft(Widget<QCheckBox>(panel, 2));
@@ -275,7 +276,7 @@ TEST_F(SettingsPanel, SectionMenuActivatesAllTabsOfItsSection) {
   panel.BuildControls();
   panel.UpdateLanguage(0);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QApplication::processEvents();  // the wrapping buttons' layout requests
   auto* caption = panel.findChildren<QLabel*>().front();
   ASSERT_EQ(S(caption->text()), "Files");
@@ -318,7 +319,7 @@ TEST_F(SettingsPanel, SpacingIndentAndWheel) {
   EXPECT_EQ(panel.OptionSpacing(1).right(), 8);
   panel.resize(200, 150);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QApplication::processEvents();  // the wrapping buttons' layout requests
   QScrollBar* bar = panel.ScrollArea()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 30);
@@ -339,7 +340,7 @@ TEST_F(SettingsPanel, OneClickOnASectionCaptionOrArrowTogglesOnce) {
   panel.BuildControls();
   panel.UpdateLanguage(0);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, test::BudgetMs(10)));
   QApplication::processEvents();
   QLabel* caption = nullptr;
   for (auto* label : panel.findChildren<QLabel*>())

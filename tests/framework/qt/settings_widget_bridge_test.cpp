@@ -36,7 +36,7 @@ TEST_F(SettingsBridge, FormControlsRoundTripThroughASettingsFile) {
   splitter->setGeometry(0, 210, 200, 200);
   form.resize(300, 420);
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, test::BudgetMs(10)));
 
   TSettingsQtBridge bridge;
   TSettingsObj so;

@@ -109,7 +109,7 @@ class SettingsWindow : public test::GuiTest {
 
   TSOWindow* Open(std::int32_t page) {
     TSOWindow* w = ShowSettingsDialog(so_, page);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w, test::BudgetMs(10)));
     return w;
   }
   template <class T>

@@ -209,7 +209,7 @@ TEST(HashDifferential, RandomInputsAndSplitsAgreeWithTheLibraries) {
 
 TEST(HashDifferential, CryptoppIsThereForTheRipemdVariants) {
 #ifndef QB_HAVE_CRYPTOPP
-  RequireOracle(false, "Crypto++ (libcrypto++-dev)");
+  QB_REQUIRE(false, "reference library Crypto++ (libcrypto++-dev)");
 #endif
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -68,7 +69,7 @@ TEST(Desktop, PropertiesGoToTheFileManagerOverDBus) {
   // Trimmed, one trailing "/" removed, and the name percent-encoded, so a
   // blank or ";" in it reaches the file manager as part of the name.
   ShowFileProperties("/data/my files;x/ ");
-  for (int i = 0; i < 200 && fm.calls == 0; ++i) QTest::qWait(10);
+  (void)test::WaitForQt([&] { return fm.calls != 0; }, 10);
   EXPECT_EQ(fm.calls, 1);
   EXPECT_EQ(fm.member, "org.freedesktop.FileManager1.ShowItemProperties");
   EXPECT_EQ(fm.uris, QStringList{"file:///data/my%20files;x"});

@@ -1,0 +1,43 @@
+// The waits of the Qt-side tests: the event loop runs while they poll, so
+// that this process keeps answering its windows' and clipboard's requests.
+#pragma once
+
+#include <QPoint>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace qb::test {
+
+// What a Qt test does between two polls.
+inline void EventLoopTurn() { QTest::qWait(5); }
+
+// done() polled with the event loop running, within Budget(seconds).
+inline bool WaitForQt(const std::function<bool()>& done, double seconds = 10) {
+  return WaitUntil(done, seconds, EventLoopTurn);
+}
+
+// An outside program run while the event loop serves what it asks of us
+// (xclip reads the clipboard this process owns).
+inline ToolRun RunServed(const std::string& command, double seconds = 60) {
+  return RunTool(command, seconds, EventLoopTurn);
+}
+
+// A drag with the real pointer (xdotool) from one point to another in eight
+// moves, each sideStep pixels to the right. Its pauses are a hand's pace, so
+// that the press counts as the start of a drag; they decide no result. Runs
+// while the event loop turns, as a drag runs an event loop of its own.
+inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep) {
+  std::string script =
+      "xdotool mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " mousedown 1; sleep 0.3";
+  for (int step = 1; step <= 8; ++step)
+    script += "; xdotool mousemove " + std::to_string(from.x() + step * sideStep) + " " +
+              std::to_string(from.y() + (to.y() - from.y()) * step / 8) + "; sleep 0.1";
+  script += "; sleep 0.3; xdotool mouseup 1";
+  RunServed("sh -c " + ShellQuote(script));
+}
+
+}  // namespace qb::test
