@@ -18,6 +18,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
+#include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -404,6 +405,8 @@ TEST_F(SettingsWindow, StartSettingsAndStorageSwitches) {
 }
 
 TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
+  // The refusals say their rule in texts of the program's table.
+  LoadProgramTexts(kLangEN);
   int profileEvents = 0;
   so_.OnProfilesChange = [&] { ++profileEvents; };
   TSOWindow* w = Open(kPageSave);
@@ -416,14 +419,21 @@ TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
   }
   EXPECT_EQ(inputs_, 2);
   // Names that would leave the folder or hide the file are refused with
-  // message 149.
-  for (const char* typed : {"../escape", "sub/name", ".", "..", ".hidden", "tab\tname"}) {
+  // the message of the rule they break.
+  const struct {
+    const char* typed;
+    int text;
+  } refused[] = {{"../escape", kTextNameStartsWithDot}, {"sub/name", kTextNameHasSlash},
+                 {"back\\slash", kTextNameHasSlash},    {".", kTextNameStartsWithDot},
+                 {"..", kTextNameStartsWithDot},         {".hidden", kTextNameStartsWithDot},
+                 {"tab\tname", kTextNameHasControlChar}};
+  for (const auto& r : refused) {
     messages_.clear();
-    nextInput_ = typed;
+    nextInput_ = r.typed;
     Click(w, "bt_save_save_profile");
-    EXPECT_TRUE(files().empty()) << typed;
-    ASSERT_EQ(messages_.size(), 1u) << typed;
-    EXPECT_NE(messages_[0].find(SprText(149).substr(0, 20)), std::string::npos) << messages_[0];
+    EXPECT_TRUE(files().empty()) << r.typed;
+    ASSERT_EQ(messages_.size(), 1u) << r.typed;
+    EXPECT_NE(messages_[0].find(SprText(r.text).substr(0, 20)), std::string::npos) << messages_[0];
   }
   EXPECT_FALSE(std::filesystem::exists(GetConfigFolder("Quillbox") + "../escape.qbs"));
   EXPECT_EQ(profileEvents, 0);
