@@ -1,5 +1,6 @@
 #include "framework/actionlist.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "core/textfile.h"
+#include "framework/limits.h"
 
 namespace qb {
 
@@ -28,33 +30,37 @@ std::string CompactTwoScopes(std::string_view scope) {
   return std::string(scope);
 }
 
-namespace {
+// Numbers written from 1 become indexes from 0. The lists of one action list
+// share one budget: a file of lines such as "move 1-2 1-300000000" holds no
+// more numbers than the largest list has rows.
+TIntArray TActionListRec::ParseNumberList(std::string_view text) {
+  const std::size_t room =
+      limits::kMaxActionListNumbers - std::min(listNumbers_, limits::kMaxActionListNumbers);
+  TIntArray list = ParseIntList(text, false, false, -1, 0, room);
+  listNumbers_ += list.size();
+  return list;
+}
 
-// Numbers written from 1 become indexes from 0.
-TIntArray ParseOffsetList(std::string_view text) { return ParseIntList(text, false, false, -1, 0); }
-
-void FillScopeSlot(TActionListActionRecord& a, std::size_t slot, const std::string& text) {
+void TActionListRec::FillScopeSlot(TActionListActionRecord& a, std::size_t slot, const std::string& text) {
   if (text == "SELECTED") {
     a.ScopeSelected[slot] = true;
   } else if (text == "ALL") {
     a.ScopeAll[slot] = true;
   } else {
-    a.ScopeLists[slot] = ParseOffsetList(text);
+    a.ScopeLists[slot] = ParseNumberList(text);
     a.ScopeTexts[slot] = text;
   }
 }
 
-void FillParam(TActionListParamKind kind, const std::string& text, std::int32_t& asInt,
-               double& asFloat, TIntArray& asList) {
+void TActionListRec::FillParam(TActionListParamKind kind, const std::string& text, std::int32_t& asInt,
+                               double& asFloat, TIntArray& asList) {
   switch (kind) {
     case 3: asInt = StrToIntDef(text, 0); break;
-    case 4: asList = ParseOffsetList(text); break;
+    case 4: asList = ParseNumberList(text); break;
     case 5: asFloat = StrToFloatDefAnySep(text, 0.0); break;
     default: break;
   }
 }
-
-}  // namespace
 
 TActionListRec::TActionListRec() { Categories.push_back({}); }
 
@@ -137,6 +143,7 @@ int TActionListRec::AddAction(int typeIndex, std::string param1, std::string par
     param2 = std::move(param1);
     param1 = t.Choices[0].Value;
   }
+  if (Actions.empty()) listNumbers_ = 0;
   TActionListActionRecord a;
   a.TypeIndex = typeIndex;
   a.TypeCategory = t.CategoryIndex;

@@ -17,4 +17,9 @@ inline constexpr std::size_t kMaxRefusedValuesShown = 20;
 // adds nothing.
 inline constexpr std::uint64_t kMaxActionListParamBytes = 1u << 20;
 
+// Numbers that the scopes and list parameters of one action list hold
+// together; the lists parsed after that budget is spent end early. One line
+// may ask for a whole list's worth, a file of such lines no more.
+inline constexpr std::size_t kMaxActionListNumbers = 1u << 20;
+
 }  // namespace qb::limits
