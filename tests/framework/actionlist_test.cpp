@@ -230,6 +230,67 @@ TEST(ActionListWrite, EveryTypeWithEmptyFieldsReadsBack) {
   EXPECT_EQ(m.LineText(test::atCase, "", "upper", "xyz", ""), "case xyz");
 }
 
+// Hostile lines (NUL bytes, lone CRs and LFs inside lines, quotes, blanks,
+// backslashes before line breaks and letters) read back as the same action
+// from the writer's line, with and without decoding of line breaks, and
+// through the rows of the editor.
+TEST(ActionListWrite, HostileLinesReadBackTheSame) {
+  const std::string nul(1, '\0');
+  const std::string lines[] = {
+      "case se title " + nul + "r\r" + nul + "\r\n",
+      "case se title \"" + nul + "r \r" + nul + "\"\r\n",
+      "case se title \"" + nul + "r\r x\r\n",  // unclosed quote
+      "case se title " + nul + "\"r\"" + nul + "\"\r\n",
+      "case se title \\" + nul + "r\\\\r\\\r\n",
+      "case se \"ti\"\"tle\" \"-\"\"r\" x\n",
+      "case \"\" " + nul + " -r\n",
+      "case upper \"\" \"r\r\"\r\n",
+      "replace \"1\r2\" \"a\\r\" \"b\\\\n\" \"-c" + nul + "r\"\r\n",
+      "replace \" \" \"\" \"\" r\n",
+      "move \"\r1-2 : 3\" \"1,\r2\"\r\n",
+      "# " + nul + "\r\" x\r\n",
+  };
+  for (const std::string& line : lines)
+    for (bool decode : {false, true}) {
+      SCOPED_TRACE(::testing::PrintToString(line) + (decode ? " decoded" : " as is"));
+      TActionListRec m;
+      RegisterActionFixture(m, true);
+      ASSERT_TRUE(m.ParseText(line, decode));
+      ASSERT_EQ(m.GetActionCount(), 1);
+      const TActionListActionRecord& a = m.Actions[0];
+      const auto field = [decode](const std::string& f) { return decode ? ActionListEscapeField(f) : f; };
+      const std::string written =
+          m.LineText(a.TypeIndex, field(a.Scope), field(a.Param1), field(a.Param2), field(a.Options));
+      TActionListRec again;
+      RegisterActionFixture(again, true);
+      // A field with a line break is only written in the decoded form.
+      if (!decode && (a.Scope + a.Param1 + a.Param2 + a.Options).find_first_of("\r\n") != std::string::npos)
+        continue;
+      ASSERT_TRUE(again.ParseText(written, decode)) << ::testing::PrintToString(written);
+      ASSERT_EQ(again.GetActionCount(), 1) << ::testing::PrintToString(written);
+      const TActionListActionRecord& b = again.Actions[0];
+      EXPECT_EQ(b.TypeIndex, a.TypeIndex);
+      EXPECT_EQ(b.Scope, a.Scope);
+      EXPECT_EQ(b.Param1, a.Param1);
+      EXPECT_EQ(b.Param2, a.Param2);
+      EXPECT_EQ(b.Options, a.Options);
+      EXPECT_EQ(b.OptionBits, a.OptionBits);
+      EXPECT_EQ(b.ScopeLists, a.ScopeLists);
+      EXPECT_EQ(b.Param1List, a.Param1List);
+      if (decode) continue;
+      // The editor's rows keep the fields as read and write them back.
+      TActionRowTable rows;
+      ActionListTextToListView(rows, &again, line, true);
+      std::string text;
+      ActionListViewToText(rows, &again, false, text);
+      ASSERT_TRUE(again.ParseText(text, false)) << ::testing::PrintToString(text);
+      ASSERT_EQ(again.GetActionCount(), 1) << ::testing::PrintToString(text);
+      EXPECT_EQ(again.Actions[0].Param2, a.Param2);
+      EXPECT_EQ(again.Actions[0].Options, a.Options);
+      EXPECT_EQ(again.Actions[0].OptionBits, a.OptionBits);
+    }
+}
+
 TEST(ActionListWrite, EmptyParam1OnlyQuotedWhenSomethingFollows) {
   TActionListRec m;
   auto t = TActionListActionTypeRecord{};
