@@ -387,7 +387,10 @@ TIntArray ParseIntList(std::string_view text, bool sort, bool unique, std::int32
       const std::size_t room = maxValues - result.size();
       const auto width = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
       const std::int64_t last = width < room ? hi : lo + static_cast<std::int64_t>(room) - 1;
-      for (std::int64_t x = lo; x <= last; ++x) result.push_back(static_cast<std::int32_t>(x));
+      const std::size_t start = result.size();
+      result.resize(start + static_cast<std::size_t>(last - lo + 1));
+      for (std::size_t i = start; i < result.size(); ++i)
+        result[i] = static_cast<std::int32_t>(lo + static_cast<std::int64_t>(i - start));
     }
   }
 
