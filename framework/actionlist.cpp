@@ -30,37 +30,39 @@ std::string CompactTwoScopes(std::string_view scope) {
   return std::string(scope);
 }
 
-// Numbers written from 1 become indexes from 0. The lists of one action list
-// share one budget: a file of lines such as "move 1-2 1-300000000" holds no
-// more numbers than the largest list has rows.
-TIntArray TActionListRec::ParseNumberList(std::string_view text) {
-  const std::size_t room =
-      limits::kMaxActionListNumbers - std::min(listNumbers_, limits::kMaxActionListNumbers);
-  TIntArray list = ParseIntList(text, false, false, -1, 0, room);
-  listNumbers_ += list.size();
-  return list;
-}
+namespace {
 
-void TActionListRec::FillScopeSlot(TActionListActionRecord& a, std::size_t slot, const std::string& text) {
+// Numbers written from 1 become indexes from 0.
+TIntArray ParseOffsetList(std::string_view text) { return ParseIntList(text, false, false, -1, 0); }
+
+void FillScopeSlot(TActionListActionRecord& a, std::size_t slot, const std::string& text) {
   if (text == "SELECTED") {
     a.ScopeSelected[slot] = true;
   } else if (text == "ALL") {
     a.ScopeAll[slot] = true;
   } else {
-    a.ScopeLists[slot] = ParseNumberList(text);
+    a.ScopeLists[slot] = ParseOffsetList(text);
     a.ScopeTexts[slot] = text;
   }
 }
 
-void TActionListRec::FillParam(TActionListParamKind kind, const std::string& text, std::int32_t& asInt,
-                               double& asFloat, TIntArray& asList) {
+void FillParam(TActionListParamKind kind, const std::string& text, std::int32_t& asInt,
+               double& asFloat, TIntArray& asList) {
   switch (kind) {
     case 3: asInt = StrToIntDef(text, 0); break;
-    case 4: asList = ParseNumberList(text); break;
+    case 4: asList = ParseOffsetList(text); break;
     case 5: asFloat = StrToFloatDefAnySep(text, 0.0); break;
     default: break;
   }
 }
+
+std::size_t ListNumbers(const TActionListActionRecord& a) {
+  std::size_t n = a.Param1List.size() + a.Param2List.size();
+  for (const TIntArray& l : a.ScopeLists) n += l.size();
+  return n;
+}
+
+}  // namespace
 
 TActionListRec::TActionListRec() { Categories.push_back({}); }
 
@@ -143,7 +145,6 @@ int TActionListRec::AddAction(int typeIndex, std::string param1, std::string par
     param2 = std::move(param1);
     param1 = t.Choices[0].Value;
   }
-  if (Actions.empty()) listNumbers_ = 0;
   TActionListActionRecord a;
   a.TypeIndex = typeIndex;
   a.TypeCategory = t.CategoryIndex;
@@ -169,6 +170,14 @@ int TActionListRec::AddAction(int typeIndex, std::string param1, std::string par
   }
   a.OptionBits = OptionsFromText(options);
   a.Options = std::move(options);
+  // An action whose numbers do not fit into what the list has left is not
+  // added, like a line that gives no action: every action read holds the
+  // whole lists its line asks for, whatever came before.
+  if (Actions.empty()) listNumbers_ = 0;
+  const std::size_t numbers = ListNumbers(a);
+  if (numbers > limits::kMaxActionListNumbers - std::min(listNumbers_, limits::kMaxActionListNumbers))
+    return -1;
+  listNumbers_ += numbers;
   Actions.push_back(std::move(a));
   return GetActionCount() - 1;
 }

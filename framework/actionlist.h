@@ -165,10 +165,6 @@ struct TActionListRec {
   // Numbers the lists of Actions hold, against limits::kMaxActionListNumbers;
   // starts again whenever Actions is empty.
   std::size_t listNumbers_ = 0;
-  TIntArray ParseNumberList(std::string_view text);
-  void FillParam(TActionListParamKind kind, const std::string& text, std::int32_t& asInt,
-                 double& asFloat, TIntArray& asList);
-  void FillScopeSlot(TActionListActionRecord& a, std::size_t slot, const std::string& text);
 };
 
 // The list folder: "<program folder>/actionlists/" in portable use, else

@@ -18,8 +18,10 @@ inline constexpr std::size_t kMaxRefusedValuesShown = 20;
 inline constexpr std::uint64_t kMaxActionListParamBytes = 1u << 20;
 
 // Numbers that the scopes and list parameters of one action list hold
-// together; the lists parsed after that budget is spent end early. One line
-// may ask for a whole list's worth, a file of such lines no more.
-inline constexpr std::size_t kMaxActionListNumbers = 1u << 20;
+// together (16 MiB). A line whose lists do not fit into what is left gives
+// no action; one line alone, at most four lists of kMaxIntListValues,
+// always fits, so whether a line is read never depends on those before it
+// but through this sum.
+inline constexpr std::size_t kMaxActionListNumbers = 4u << 20;
 
 }  // namespace qb::limits

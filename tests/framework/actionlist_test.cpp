@@ -87,37 +87,33 @@ TEST(ActionListParse, ScopesAndNumbers) {
   EXPECT_EQ(m.Actions[5].ScopeLists[0], (TIntArray{2}));
 }
 
-// The scopes and list parameters of one list share one budget of numbers:
-// no line, and no file of lines, asks for gigabytes; lists below it are
-// parsed as before.
+// A range asks for at most kMaxIntListValues numbers, and the lists of one
+// action list share one budget: a line whose lists do not fit into what is
+// left gives no action, so no line, and no file of lines, asks for
+// gigabytes, and every action read holds the whole lists of its line.
 TEST(ActionListParse, NumberListsShareOneBudget) {
-  const std::size_t budget = limits::kMaxActionListNumbers;
+  const std::size_t cap = limits::kMaxIntListValues;
+  static_assert(limits::kMaxActionListNumbers >= 4 * limits::kMaxIntListValues);
   TActionListRec m;
   RegisterActionFixture(m, false);
-  ASSERT_TRUE(m.ParseText("move 1-2 1-300000000\r\nmove 1-2000000000:1-2000000000 1-2000000000\r\n"
-                          "move 3 4\r\n",
+  ASSERT_TRUE(m.ParseText("move 1-2 1-300000000\r\nmove 1-2000000000 1-2000000000\r\n"
+                          "move 1-2000000000:1-2000000000 1-2000000000\r\nmove 3 4\r\n",
                           false));
   ASSERT_EQ(m.GetActionCount(), 3);
-  std::size_t held = 0;
-  for (const TActionListActionRecord& a : m.Actions) {
-    held += a.Param1List.size();
-    for (const TIntArray& l : a.ScopeLists) held += l.size();
-  }
-  EXPECT_EQ(held, budget);
-  // The parameter is read before the scopes: it takes the whole budget.
-  EXPECT_EQ(m.Actions[0].Param1List.size(), budget);
-  EXPECT_EQ(m.Actions[0].Param1List.back(), static_cast<std::int32_t>(budget - 1));
-  EXPECT_TRUE(m.Actions[0].ScopeLists[0].empty());
-  // The texts stay as written.
-  EXPECT_EQ(m.Actions[1].ScopeTexts[1], "1-2000000000");
-  EXPECT_EQ(m.Actions[1].Param1, "1-2000000000");
-  // Each parse has the whole budget again.
+  EXPECT_EQ(m.Actions[0].ScopeLists[0], (TIntArray{0, 1}));
+  EXPECT_EQ(m.Actions[0].Param1List.size(), cap);
+  EXPECT_EQ(m.Actions[0].Param1List.back(), static_cast<std::int32_t>(cap - 1));
+  EXPECT_EQ(m.Actions[1].ScopeLists[0].size(), cap);
+  EXPECT_EQ(m.Actions[1].Param1List.size(), cap);
+  // The third line (three lists more) did not fit; the small fourth did.
+  EXPECT_EQ(m.Actions[2].ScopeLists[0], (TIntArray{2}));
+  EXPECT_EQ(m.Actions[2].Param1List, (TIntArray{3}));
+  // Each parse has the whole budget again; a line alone always fits.
+  ASSERT_TRUE(m.ParseText("move 1-2000000000:1-2000000000 1-2000000000", false));
+  EXPECT_EQ(m.Actions[0].ScopeLists[1].size(), cap);
   ASSERT_TRUE(m.ParseText("move 1-2 1,3,5-9", false));
   EXPECT_EQ(m.Actions[0].ScopeLists[0], (TIntArray{0, 1}));
   EXPECT_EQ(m.Actions[0].Param1List, (TIntArray{0, 2, 4, 5, 6, 7, 8}));
-  m.ClearActions();
-  ASSERT_EQ(m.AddAction(test::atMove, "1-2000000000", "", "", ""), 0);
-  EXPECT_EQ(m.Actions[0].Param1List.size(), budget);
 }
 
 TEST(ActionListParse, TypeWithoutLetterOptionsIgnoresTrailingField) {
