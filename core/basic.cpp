@@ -363,7 +363,7 @@ bool ParseRange(std::string_view item, std::int32_t& lo, std::int32_t& hi) {
 }  // namespace
 
 TIntArray ParseIntList(std::string_view text, bool sort, bool unique, std::int32_t positiveOffset,
-                       std::int32_t negativeOffset) {
+                       std::int32_t negativeOffset, std::size_t maxValues) {
   TIntArray result;
   std::string list(text);
   std::replace(list.begin(), list.end(), ';', ',');
@@ -377,11 +377,20 @@ TIntArray ParseIntList(std::string_view text, bool sort, bool unique, std::int32
   }
 
   for (const std::string& item : items) {
+    if (result.size() >= maxValues) break;
     std::int32_t v, lo, hi;
     if (ParseInt32(item, v)) {
       result.push_back(v);
     } else if (ParseRange(item, lo, hi)) {
-      for (std::int64_t x = lo; x <= hi; ++x) result.push_back(static_cast<std::int32_t>(x));
+      // Counted before anything is taken: a range never asks for more than
+      // the room left.
+      const std::size_t room = maxValues - result.size();
+      const auto width = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
+      const std::int64_t last = width < room ? hi : lo + static_cast<std::int64_t>(room) - 1;
+      const std::size_t start = result.size();
+      result.resize(start + static_cast<std::size_t>(last - lo + 1));
+      for (std::size_t i = start; i < result.size(); ++i)
+        result[i] = static_cast<std::int32_t>(lo + static_cast<std::int64_t>(i - start));
     }
   }
 

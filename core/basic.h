@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/limits.h"
+
 namespace qb {
 
 // ---- Shared array types ---------------------------------------------------
@@ -110,9 +112,11 @@ TIntArray FillIntArray(int count, std::int32_t v);
 TBooleanArray FillBooleanArray(int count, bool v);
 // "1,3;5-9": items and ranges (ascending; a range with a negative bound is
 // ignored). Unique keeps first occurrences below 75 elements and gives the
-// sorted distinct list from 75 on. Offsets wrap like SumIntArray.
+// sorted distinct list from 75 on. Offsets wrap like SumIntArray. At most
+// maxValues numbers are taken (limits::kMaxIntListValues by default); a range
+// reaching beyond ends there and later items are dropped.
 TIntArray ParseIntList(std::string_view text, bool sort, bool unique, std::int32_t positiveOffset,
-                       std::int32_t negativeOffset);
+                       std::int32_t negativeOffset, std::size_t maxValues = limits::kMaxIntListValues);
 
 // ---- Searching -------------------------------------------------------------------
 

@@ -43,6 +43,10 @@ void TFileExtensionFilterObj::ParseExtensions(std::string_view text, TStrArray& 
   for (const std::string& part : parts) {
     std::string item = utf8::LowerCase(Trim(part));
     std::erase(item, '.');
+    // Trimmed again: a dot may have hidden a blank or control character at
+    // an edge (". \t.x", "\xFF\r."), which the next parse of the joined list
+    // would trim, so the saved filter changed on every load and save.
+    item = Trim(item);
     if (item.empty()) continue;
     if (!isGeneral && !GeneralExtensions.empty() &&
         FindInStrArray(item, true, false, false, GeneralExtensions) < 0)

@@ -70,4 +70,9 @@ inline constexpr std::size_t kRegexJitStackBytes = 1u << 20;
 // A group number in a replacement template beyond this is an unknown group.
 inline constexpr std::size_t kRegexMaxGroupDigits = 6;
 
+// Numbers one integer list ("1,3,5-9") gives at most: as many as a sheet has
+// rows, so every row of the largest list is addressable. A range reaching
+// further ends there (4 MiB); "1-2000000000" no longer asks for 8 GB.
+inline constexpr std::size_t kMaxIntListValues = 1u << 20;
+
 }  // namespace qb::limits

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/config.h"
 #include "core/errors.h"
 #include "core/limits.h"
 
@@ -122,22 +123,52 @@ void RemoveStaleSafeWriteTempsIn(const std::string& folder) {
   std::vector<std::string> names;
   while (const dirent* e = ::readdir(dir))
     if (IsSafeWriteTempName(e->d_name)) names.emplace_back(e->d_name);
+  const std::string prefix = folder.empty() ? std::string() : (folder.back() == '/' ? folder : folder + "/");
   for (const std::string& name : names) {
-    // Never through a link, never anything but a regular file; a writer
-    // that lives holds the lock, so only a dead writer's file is taken.
+    // Never through a link, only a regular file or a folder; a writer that
+    // lives holds the lock, so only a dead writer's temporary is taken.
     const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    if (::fstat(fd, &held) == 0 && (S_ISREG(held.st_mode) || S_ISDIR(held.st_mode)) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dfd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
-      ::unlinkat(dfd, name.c_str(), 0);
+        held.st_ino == named.st_ino) {
+      if (S_ISREG(held.st_mode))
+        ::unlinkat(dfd, name.c_str(), 0);
+      else
+        DeleteFolderRecursive(prefix + name);  // links inside are removed, never followed
+    }
     ::close(fd);
   }
   ::closedir(dir);
 }
 
 void RemoveStaleSafeWriteTemps(const std::string& target) { RemoveStaleSafeWriteTempsIn(FolderOfPath(target)); }
+
+TSafeWriteTempFolder::TSafeWriteTempFolder(const std::string& target) {
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    std::string path = SafeWriteTempName(target);
+    if (::mkdir(path.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Held until the folder is gone: the mark of a live writer to cleaners.
+    if (fd_ >= 0 && LockSafeWriteTemp(fd_, path)) {
+      path_ = std::move(path);
+      return;
+    }
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    ::rmdir(path.c_str());
+  }
+  errno = EEXIST;
+}
+
+TSafeWriteTempFolder::~TSafeWriteTempFolder() {
+  if (!path_.empty()) DeleteFolderRecursive(path_);
+  if (fd_ >= 0) ::close(fd_);
+}
 
 namespace {
 

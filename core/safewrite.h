@@ -4,8 +4,9 @@
 // Temporaries have short names (".qbtmp-" and a hash of the target's name,
 // then the writer's process id), so a target of any allowed name length can
 // be saved. A writer holds an advisory lock (flock) on its temporary while
-// it writes; a commit removes the temporaries in its folder that no live
-// writer holds (left by a save killed midway). Nothing else is touched.
+// it writes, a package writer on its temporary folder; a commit removes the
+// temporaries, files and folders, in its folder that no live writer holds
+// (left by a save killed midway). Nothing else is touched.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,9 @@ void SetSafeWriteFaultHook(TSafeWriteFaultHook hook);
 // creates it with O_EXCL and tries again on EEXIST.
 std::string SafeWriteTempName(const std::string& target);
 // Removes the temporaries in folder ("" the current one) that no writer
-// holds any more (killed during a save); those of running writers, links,
-// and every file whose name is not exactly a temporary's stay.
+// holds any more (killed during a save): files, and temporary folders with
+// everything in them; those of running writers, links, and every entry
+// whose name is not exactly a temporary's stay.
 void RemoveStaleSafeWriteTempsIn(const std::string& folder);
 // The same for the folder of target.
 void RemoveStaleSafeWriteTemps(const std::string& target);
@@ -45,6 +47,25 @@ void RemoveStaleSafeWriteTemps(const std::string& target);
 // is closed). False when that fails or a cleaner removed the file first:
 // the caller then makes a new one.
 bool LockSafeWriteTemp(int fd, const std::string& path);
+
+// A private folder beside target, for a writer that builds its output from
+// several files (the XLSX and ODS packages): made under a temporary's name
+// and held locked as long as this object lives, so that a save killed
+// midway leaves a folder the next commit in that folder removes. The
+// destructor removes the folder with its content.
+class TSafeWriteTempFolder {
+ public:
+  // Path() is empty when no folder could be made (errno tells why).
+  explicit TSafeWriteTempFolder(const std::string& target);
+  ~TSafeWriteTempFolder();
+  TSafeWriteTempFolder(const TSafeWriteTempFolder&) = delete;
+  TSafeWriteTempFolder& operator=(const TSafeWriteTempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 // One safe write of one target. Usage: Open, any number of Write, Commit.
 // Destroying an uncommitted writer removes its temporary file.

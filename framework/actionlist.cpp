@@ -1,5 +1,6 @@
 #include "framework/actionlist.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "core/textfile.h"
+#include "framework/limits.h"
 
 namespace qb {
 
@@ -52,6 +54,12 @@ void FillParam(TActionListParamKind kind, const std::string& text, std::int32_t&
     case 5: asFloat = StrToFloatDefAnySep(text, 0.0); break;
     default: break;
   }
+}
+
+std::size_t ListNumbers(const TActionListActionRecord& a) {
+  std::size_t n = a.Param1List.size() + a.Param2List.size();
+  for (const TIntArray& l : a.ScopeLists) n += l.size();
+  return n;
 }
 
 }  // namespace
@@ -162,6 +170,14 @@ int TActionListRec::AddAction(int typeIndex, std::string param1, std::string par
   }
   a.OptionBits = OptionsFromText(options);
   a.Options = std::move(options);
+  // An action whose numbers do not fit into what the list has left is not
+  // added, like a line that gives no action: every action read holds the
+  // whole lists its line asks for, whatever came before.
+  if (Actions.empty()) listNumbers_ = 0;
+  const std::size_t numbers = ListNumbers(a);
+  if (numbers > limits::kMaxActionListNumbers - std::min(listNumbers_, limits::kMaxActionListNumbers))
+    return -1;
+  listNumbers_ += numbers;
   Actions.push_back(std::move(a));
   return GetActionCount() - 1;
 }

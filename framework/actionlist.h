@@ -160,6 +160,11 @@ struct TActionListRec {
                        std::string_view param2, std::string_view options) const;
   std::string LineText(int typeIndex, std::string_view scope, std::string_view param1,
                        std::string_view param2, std::string_view options) const;
+
+ private:
+  // Numbers the lists of Actions hold, against limits::kMaxActionListNumbers;
+  // starts again whenever Actions is empty.
+  std::size_t listNumbers_ = 0;
 };
 
 // The list folder: "<program folder>/actionlists/" in portable use, else

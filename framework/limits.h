@@ -17,4 +17,11 @@ inline constexpr std::size_t kMaxRefusedValuesShown = 20;
 // adds nothing.
 inline constexpr std::uint64_t kMaxActionListParamBytes = 1u << 20;
 
+// Numbers that the scopes and list parameters of one action list hold
+// together (16 MiB). A line whose lists do not fit into what is left gives
+// no action; one line alone, at most four lists of kMaxIntListValues,
+// always fits, so whether a line is read never depends on those before it
+// but through this sum.
+inline constexpr std::size_t kMaxActionListNumbers = 4u << 20;
+
 }  // namespace qb::limits

@@ -148,8 +148,10 @@ std::string WriteFailureReason(const std::string& path) {
   if (nameMax > 0 && std::filesystem::path(path).filename().string().size() >
                          static_cast<std::size_t>(nameMax))
     return std::strerror(ENAMETOOLONG);
-  std::string probe = (folder / ".qbprobe-XXXXXX").string();
-  const int fd = ::mkstemp(probe.data());
+  // Under a temporary's name: a probe cut off by a kill goes with the next
+  // save in that folder.
+  const std::string probe = SafeWriteTempName(path);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
   ::unlink(probe.c_str());

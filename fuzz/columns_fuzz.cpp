@@ -1,6 +1,8 @@
 // The column section of a profile: the input is an INI text whose section
 // "list" is loaded into a file list that offers every column (order,
-// visibility, widths, filters), then written back and loaded again.
+// visibility, widths, filters), then written back and loaded again; saved
+// once more, it must give the same text.
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/docini.h"
@@ -40,5 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qb::TFileListModel again;
   Offer(again);
   qb::LoadListSettings(again, out, "list", true);
+  // One stable form after the first load: what was saved saves the same.
+  qb::TDocINI twice;
+  qb::SaveListSettings(again, twice, "list", true, size % 3 == 0);
+  if (twice.GetText() != out.GetText()) {
+    std::fprintf(stderr, "saved first:\n%s\nsaved again:\n%s\n", out.GetText().c_str(), twice.GetText().c_str());
+    std::abort();
+  }
   return 0;
 }

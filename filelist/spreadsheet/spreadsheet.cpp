@@ -1,13 +1,11 @@
 #include "filelist/spreadsheet/spreadsheet.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 
 #include "core/datetime.h"
 #include "core/errors.h"
@@ -201,20 +199,15 @@ bool TDocBaseSpreadsheetMinimal::SavePackage(const std::string& target,
                  std::to_string(limits::kMaxSheetColumns) + " columns)";
     return false;
   }
-  // A fresh folder of our own beside the target: same file system, and no
-  // existing folder or symlink of a predictable name is ever touched.
-  std::string folder = target + ".temp-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
+  // A fresh folder of our own beside the target: same file system, no
+  // existing folder or symlink of a predictable name is ever touched, and a
+  // save killed midway leaves it to the next save in that folder.
+  const TSafeWriteTempFolder temp(target);
+  const std::string& folder = temp.Path();
+  if (folder.empty()) {
     lastError_ = "cannot create a temporary folder beside " + target + ": " + std::strerror(errno);
     return false;
   }
-  struct FolderRemover {
-    const std::string& folder;
-    ~FolderRemover() {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);  // our own folder; symlinks are not followed
-    }
-  } remover{folder};
   bool ok = false;
   try {
     TStrArray files;

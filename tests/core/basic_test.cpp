@@ -416,6 +416,37 @@ TEST(ParseIntList, ItemsRangesSortUniqueOffsets) {
     EXPECT_EQ(ParseIntList(c.text, c.sort, c.unique, c.pos, c.neg), c.expected) << c.text;
 }
 
+// A range asks for no more numbers than a list can address: the 22-byte
+// action line "move 1-2 1-300000000" once took 3.7 GB.
+TEST(ParseIntList, RangesEndAtTheCap) {
+  const std::size_t cap = limits::kMaxIntListValues;
+  struct Case {
+    std::string text;
+    std::size_t maxValues;
+    std::size_t size;
+    std::int32_t first, last;
+  } cases[] = {
+      {"1-2000000000", cap, cap, 1, static_cast<std::int32_t>(cap)},
+      {"0-2147483647", cap, cap, 0, static_cast<std::int32_t>(cap) - 1},
+      {"2147483647-0", cap, cap, 0, static_cast<std::int32_t>(cap) - 1},
+      {"5,1-9", 4, 4, 5, 3},         // the range takes the room left
+      {"1-3,7,8", 4, 4, 1, 7},       // items beyond the cap are dropped too
+      {"1-3", 3, 3, 1, 3},           // exactly the room: unchanged
+      {"1-3", 0, 0, 0, 0},
+      {"2147483640-2147483647", 100, 8, 2147483640, 2147483647},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " / " + std::to_string(c.maxValues));
+    const TIntArray r = ParseIntList(c.text, false, false, 0, 0, c.maxValues);
+    ASSERT_EQ(r.size(), c.size);
+    if (r.empty()) continue;
+    EXPECT_EQ(r.front(), c.first);
+    EXPECT_EQ(r.back(), c.last);
+  }
+  // The default is the cap.
+  EXPECT_EQ(ParseIntList("1-2000000000", false, false, 0, 0).size(), cap);
+}
+
 TEST(ParseIntList, UniqueKeepsOrderBelow75ElementsAndSortsFrom75) {
   // 74 elements: 37..1 twice. First occurrences stay, order unchanged.
   std::string list74;

@@ -221,6 +221,48 @@ TEST(SafeWrite, KilledWritersTemporaryGoesWithTheNextSaveInTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(another));
 }
 
+// A package writer's temporary folder follows the temporary files' rule: a
+// live one (locked) stays, a dead writer's goes with everything in it, and
+// what a link inside it leads to survives; a link to a folder with a
+// temporary's name is removed as nothing but stays a link.
+TEST(SafeWrite, DeadWritersTemporaryFolderGoesWithTheNextSave) {
+  TempDir dir;
+  TempDir elsewhere;
+  WriteFile(elsewhere.file("precious"), "precious");
+  // Left as a killed save leaves it: the folder under a temporary's name,
+  // its parts, its own temporaries, and no lock (the lock died with it).
+  const std::string deadName = SafeWriteTempName(dir.file("list.xlsx"));
+  ASSERT_EQ(::mkdir(deadName.c_str(), 0700), 0);
+  std::filesystem::create_directories(deadName + "/xl/worksheets");
+  WriteFile(deadName + "/xl/worksheets/sheet1.xml", "<half");
+  WriteFile(SafeWriteTempName(deadName + "/xl/styles.xml"), "half");
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (deadName + "/link").c_str()), 0);
+  // A link to a folder under a temporary's name.
+  const std::string linkName = SafeWriteTempName(dir.file("other.ods"));
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), linkName.c_str()), 0);
+
+  TSafeWriteTempFolder live(dir.file("live.ods"));
+  ASSERT_FALSE(live.Path().empty());
+  WriteFile(live.Path() + "/content.xml", "<busy");
+
+  ASSERT_TRUE(SafeWriteFile(dir.file("profile.qbs"), "next", false));
+  EXPECT_FALSE(std::filesystem::exists(deadName));
+  EXPECT_EQ(ReadFile(live.Path() + "/content.xml"), "<busy");
+  EXPECT_TRUE(std::filesystem::is_symlink(linkName));
+  EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"precious"});
+  EXPECT_EQ(ReadFile(elsewhere.file("precious")), "precious");
+
+  // The folder goes with its object.
+  std::string gone;
+  {
+    TSafeWriteTempFolder folder(dir.file("list.xlsx"));
+    gone = folder.Path();
+    EXPECT_EQ(FolderOfPath(gone), dir.path());
+    WriteFile(gone + "/part.xml", "x");
+  }
+  EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
 // The temporary's name does not grow with the target's: a name of 255 bytes
 // (the file system's limit) saves through every writer, and a running
 // writer's temporary for the same target is left alone.

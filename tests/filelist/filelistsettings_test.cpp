@@ -242,6 +242,37 @@ TEST_F(ListFixture, LoadedColumnWidthsAreClamped) {
   EXPECT_EQ(list.HeaderColumns[0].Width, limits::kMinColumnWidth);
 }
 
+// An extension filter has one form from its first load on: the saved text
+// loads back to itself (a dot once hid a trailing CR, which the next load
+// trimmed, so every save changed the file).
+TEST_F(ListFixture, ExtensionFilterIsStableAfterTheFirstLoad) {
+  const struct {
+    const char* name;
+    std::string stored, saved;
+  } cases[] = {
+      {"control character behind a dot", "\xFF\r.", "\xC3\xBF"},
+      {"blanks behind a dot", ". \t.x", "x"},
+      {"control characters around dots", "\x01.a.\x02,\x7F", "a,\x7f"},
+      {"blank inside stays", "a b;c", "a b,c"},
+      {"usual list", ".TXT; Jpg,, *.doc", "txt,jpg,*doc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDocINI stored;
+    stored.WriteString("filelist", "filter_extension", c.stored);
+    LoadListSettings(list, stored, "filelist", true);
+    TDocINI first;
+    SaveListSettings(list, first, "filelist", true, false);
+    EXPECT_EQ(first.ReadString("filelist", "filter_extension", "<missing>"), c.saved);
+    TFileListModel again;
+    Offer(again);
+    LoadListSettings(again, first, "filelist", true);
+    TDocINI second;
+    SaveListSettings(again, second, "filelist", true, false);
+    EXPECT_EQ(second.ReadString("filelist", "filter_extension", "<missing>"), c.saved);
+  }
+}
+
 TEST_F(ListFixture, HiddenColumnRoundTrip) {
   list.VisibleColumns.erase(list.VisibleColumns.begin() + 1);  // date hidden
   SaveListSettings(list, ini, "filelist", false, true);

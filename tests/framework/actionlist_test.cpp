@@ -6,6 +6,7 @@
 #include <random>
 
 #include "framework/actionlist_rows.h"
+#include "framework/limits.h"
 #include "tests/framework/actionlist_fixture.h"
 
 namespace qb {
@@ -84,6 +85,35 @@ TEST(ActionListParse, ScopesAndNumbers) {
   EXPECT_EQ(m.Actions[4].OptionBits, 9);
   EXPECT_TRUE(m.Actions[4].ScopeSelected[0]);
   EXPECT_EQ(m.Actions[5].ScopeLists[0], (TIntArray{2}));
+}
+
+// A range asks for at most kMaxIntListValues numbers, and the lists of one
+// action list share one budget: a line whose lists do not fit into what is
+// left gives no action, so no line, and no file of lines, asks for
+// gigabytes, and every action read holds the whole lists of its line.
+TEST(ActionListParse, NumberListsShareOneBudget) {
+  const std::size_t cap = limits::kMaxIntListValues;
+  static_assert(limits::kMaxActionListNumbers >= 4 * limits::kMaxIntListValues);
+  TActionListRec m;
+  RegisterActionFixture(m, false);
+  ASSERT_TRUE(m.ParseText("move 1-2 1-300000000\r\nmove 1-2000000000 1-2000000000\r\n"
+                          "move 1-2000000000:1-2000000000 1-2000000000\r\nmove 3 4\r\n",
+                          false));
+  ASSERT_EQ(m.GetActionCount(), 3);
+  EXPECT_EQ(m.Actions[0].ScopeLists[0], (TIntArray{0, 1}));
+  EXPECT_EQ(m.Actions[0].Param1List.size(), cap);
+  EXPECT_EQ(m.Actions[0].Param1List.back(), static_cast<std::int32_t>(cap - 1));
+  EXPECT_EQ(m.Actions[1].ScopeLists[0].size(), cap);
+  EXPECT_EQ(m.Actions[1].Param1List.size(), cap);
+  // The third line (three lists more) did not fit; the small fourth did.
+  EXPECT_EQ(m.Actions[2].ScopeLists[0], (TIntArray{2}));
+  EXPECT_EQ(m.Actions[2].Param1List, (TIntArray{3}));
+  // Each parse has the whole budget again; a line alone always fits.
+  ASSERT_TRUE(m.ParseText("move 1-2000000000:1-2000000000 1-2000000000", false));
+  EXPECT_EQ(m.Actions[0].ScopeLists[1].size(), cap);
+  ASSERT_TRUE(m.ParseText("move 1-2 1,3,5-9", false));
+  EXPECT_EQ(m.Actions[0].ScopeLists[0], (TIntArray{0, 1}));
+  EXPECT_EQ(m.Actions[0].Param1List, (TIntArray{0, 2, 4, 5, 6, 7, 8}));
 }
 
 TEST(ActionListParse, TypeWithoutLetterOptionsIgnoresTrailingField) {
@@ -194,6 +224,67 @@ TEST(ActionListWrite, EveryTypeWithEmptyFieldsReadsBack) {
   EXPECT_EQ(m.LineText(test::atCase, "", "upper", "", "w"), "case upper \"\" w");
   EXPECT_EQ(m.LineText(test::atCase, "", "upper", "title", ""), "case upper title");
   EXPECT_EQ(m.LineText(test::atCase, "", "upper", "xyz", ""), "case xyz");
+}
+
+// Hostile lines (NUL bytes, lone CRs and LFs inside lines, quotes, blanks,
+// backslashes before line breaks and letters) read back as the same action
+// from the writer's line, with and without decoding of line breaks, and
+// through the rows of the editor.
+TEST(ActionListWrite, HostileLinesReadBackTheSame) {
+  const std::string nul(1, '\0');
+  const std::string lines[] = {
+      "case se title " + nul + "r\r" + nul + "\r\n",
+      "case se title \"" + nul + "r \r" + nul + "\"\r\n",
+      "case se title \"" + nul + "r\r x\r\n",  // unclosed quote
+      "case se title " + nul + "\"r\"" + nul + "\"\r\n",
+      "case se title \\" + nul + "r\\\\r\\\r\n",
+      "case se \"ti\"\"tle\" \"-\"\"r\" x\n",
+      "case \"\" " + nul + " -r\n",
+      "case upper \"\" \"r\r\"\r\n",
+      "replace \"1\r2\" \"a\\r\" \"b\\\\n\" \"-c" + nul + "r\"\r\n",
+      "replace \" \" \"\" \"\" r\n",
+      "move \"\r1-2 : 3\" \"1,\r2\"\r\n",
+      "# " + nul + "\r\" x\r\n",
+  };
+  for (const std::string& line : lines)
+    for (bool decode : {false, true}) {
+      SCOPED_TRACE(::testing::PrintToString(line) + (decode ? " decoded" : " as is"));
+      TActionListRec m;
+      RegisterActionFixture(m, true);
+      ASSERT_TRUE(m.ParseText(line, decode));
+      ASSERT_EQ(m.GetActionCount(), 1);
+      const TActionListActionRecord& a = m.Actions[0];
+      const auto field = [decode](const std::string& f) { return decode ? ActionListEscapeField(f) : f; };
+      const std::string written =
+          m.LineText(a.TypeIndex, field(a.Scope), field(a.Param1), field(a.Param2), field(a.Options));
+      TActionListRec again;
+      RegisterActionFixture(again, true);
+      // A field with a line break is only written in the decoded form.
+      if (!decode && (a.Scope + a.Param1 + a.Param2 + a.Options).find_first_of("\r\n") != std::string::npos)
+        continue;
+      ASSERT_TRUE(again.ParseText(written, decode)) << ::testing::PrintToString(written);
+      ASSERT_EQ(again.GetActionCount(), 1) << ::testing::PrintToString(written);
+      const TActionListActionRecord& b = again.Actions[0];
+      EXPECT_EQ(b.TypeIndex, a.TypeIndex);
+      EXPECT_EQ(b.Scope, a.Scope);
+      EXPECT_EQ(b.Param1, a.Param1);
+      EXPECT_EQ(b.Param2, a.Param2);
+      EXPECT_EQ(b.Options, a.Options);
+      EXPECT_EQ(b.OptionBits, a.OptionBits);
+      EXPECT_EQ(b.ScopeLists, a.ScopeLists);
+      EXPECT_EQ(b.Param1List, a.Param1List);
+      if (decode) continue;
+      // The editor's rows keep the fields as read and write them back.
+      TActionRowTable rows;
+      ActionListTextToListView(rows, &again, line, true);
+      std::string text;
+      ActionListViewToText(rows, &again, false, text);
+      ASSERT_TRUE(again.ParseText(text, false)) << ::testing::PrintToString(text);
+      ASSERT_EQ(again.GetActionCount(), 1) << ::testing::PrintToString(text);
+      EXPECT_EQ(again.Actions[0].Param2, a.Param2);
+      EXPECT_EQ(again.Actions[0].Options, a.Options);
+      EXPECT_EQ(again.Actions[0].OptionBits, a.OptionBits);
+    }
 }
 
 TEST(ActionListWrite, EmptyParam1OnlyQuotedWhenSomethingFollows) {

@@ -168,6 +168,39 @@ TEST_P(PackageSave, ExistingTempNamesAreLeftAlone) {
                                                          "other.pkg", "other.pkg.temp"}));
 }
 
+// kill -9 in the middle of a save leaves its package folder; the next save
+// in that folder (of any target) removes it, the old target unchanged.
+TEST_P(PackageSave, KilledSavesFolderGoesWithTheNextSave) {
+  auto doc = Filled(GetParam(), 3000);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int writes = 0;
+    SetSafeWriteFaultHook([&writes](std::uint64_t) {
+      if (++writes == 3) ::raise(SIGKILL);  // parts written, the save unfinished
+      return false;
+    });
+    GetParam().save(*doc, target_);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+  std::set<std::string> left = Listing(dir_.path());
+  left.erase("list.pkg");
+  left.erase("canary");
+  ASSERT_EQ(left.size(), 1u);
+  const std::string folder = dir_.file(*left.begin());
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_FALSE(fs::is_empty(folder));
+  EXPECT_EQ(test::ReadFile(target_), "OLD CONTENT");
+
+  ASSERT_TRUE(GetParam().save(*doc, dir_.file("next.pkg"))) << doc->LastError();
+  EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"list.pkg", "canary", "next.pkg"}));
+  EXPECT_EQ(test::ReadFile(target_), "OLD CONTENT");
+}
+
 TEST_P(PackageSave, TablesOverTheSheetLimitsAreRefused) {
   auto doc = GetParam().make();
   doc->SetData(TStrArray2D(1048577, TStrArray{}));

@@ -1,0 +1,2 @@
+[list]
+filter_extension=ÿ.
