@@ -274,6 +274,17 @@ class Tprog : public QMainWindow {
   // for meanwhile is built after it, a close request carried out after it.
   void BeginWork(TLongWork& work, bool previewBuild);
   void EndWork();
+  // BeginWork for its lifetime: EndWork on every way out.
+  class TWorkScope {
+   public:
+    TWorkScope(Tprog& w, TLongWork& work, bool previewBuild) : w_(w) { w_.BeginWork(work, previewBuild); }
+    ~TWorkScope() { w_.EndWork(); }
+    TWorkScope(const TWorkScope&) = delete;
+    TWorkScope& operator=(const TWorkScope&) = delete;
+
+   private:
+    Tprog& w_;
+  };
   void SaveFormat(std::int32_t format);
   void PrintList();
   void ApplyMemoFont(std::int32_t format);

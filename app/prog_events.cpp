@@ -61,11 +61,7 @@ void Tprog::ConnectListEvents() {
       return;
     }
     TLongWork sorting(SprText(652), SprText(196));
-    struct Scope {
-      Tprog& w;
-      ~Scope() { w.EndWork(); }
-    } scope{*this};
-    BeginWork(sorting, false);
+    TWorkScope scope(*this, sorting, false);
     work(sorting.Progress());
   };
   if (!previewTimer_) {

@@ -212,11 +212,7 @@ bool Tprog::CopyTextToClipboard(std::int32_t format, const TExportProgress& prog
 void Tprog::CopyPreviewText(std::int64_t reserveUnits) {
   if (work_) return;
   TLongWork work(QString(bt_clipbrd->text()).remove(QLatin1Char('&')).toStdString(), SprText(196));
-  struct Scope {
-    Tprog& w;
-    ~Scope() { w.EndWork(); }
-  } scope{*this};
-  BeginWork(work, false);
+  TWorkScope scope(*this, work, false);
   CopyTextToClipboard(StorageFormat, work.Progress(), reserveUnits);
 }
 
@@ -263,11 +259,7 @@ void Tprog::CreatePreview() {
   }
   ++PreviewBuilds;
   TLongWork work(SprText(15), SprText(196));
-  struct Scope {
-    Tprog& w;
-    ~Scope() { w.EndWork(); }
-  } scope{*this};
-  BeginWork(work, true);
+  TWorkScope scope(*this, work, true);
   const TExportProgress progress = work.Progress();
   bool built = true;
   switch (StorageFormatInfo(StorageFormat).Preview) {
@@ -440,11 +432,7 @@ void Tprog::SaveFormat(std::int32_t format) {
   int err = 0;
   {
     TLongWork work(SprText(200), SprText(196));
-    struct Scope {
-      Tprog& w;
-      ~Scope() { w.EndWork(); }
-    } scope{*this};
-    BeginWork(work, false);
+    TWorkScope scope(*this, work, false);
     errno = 0;
     ok = WriteFormat(format, path, error, work.Progress());
     err = errno;
@@ -474,11 +462,7 @@ void Tprog::PrintList() {
   const std::string file = printer->outputFileName().toStdString();
   const std::string target = file.empty() ? printer->printerName().toStdString() : file;
   TLongWork work(SprTextDots(228), SprText(196));
-  struct Scope {
-    Tprog& w;
-    ~Scope() { w.EndWork(); }
-  } scope{*this};
-  BeginWork(work, false);
+  TWorkScope scope(*this, work, false);
   errno = 0;
   if (!PrintFileList(*list_, SprText(251), std::move(printer), work.Progress()) && !work.Cancelled() &&
       !work.Aborted()) {
@@ -491,11 +475,7 @@ void Tprog::PrintList() {
 void Tprog::bt_clipbrdClick() {
   if (work_ || !CheckBeforeOutput()) return;
   TLongWork work(QString(bt_clipbrd->text()).remove(QLatin1Char('&')).toStdString(), SprText(196));
-  struct Scope {
-    Tprog& w;
-    ~Scope() { w.EndWork(); }
-  } scope{*this};
-  BeginWork(work, false);
+  TWorkScope scope(*this, work, false);
   if (StorageFormatInfo(StorageFormat).Preview == TPreviewKind::kImage) {
     bool tooLarge = false;
     errno = 0;

@@ -58,6 +58,18 @@ TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
   return groups;
 }
 
+TExportBegin MakeExportBegin(const TFileListModel& list,
+                             const TFileListViewExportGroupArray* groups) {
+  TExportBegin b;
+  b.List = &list;
+  b.Columns = GetExportColumnFormatInfos(list);
+  b.Grouped = groups != nullptr;
+  b.ItemCount = static_cast<std::int64_t>(list.Items().size());
+  b.GroupCount = groups ? static_cast<std::int64_t>(groups->size()) : 0;
+  b.Groups = groups;
+  return b;
+}
+
 bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportProgress& progress,
                   const FormatSettings& fs) {
   const std::size_t n = list.ExportColumns.size();
@@ -112,14 +124,7 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
     return true;
   };
   if (passes == 2 && !pass(true)) return false;
-  TExportBegin begin;
-  begin.List = &list;
-  begin.Columns = GetExportColumnFormatInfos(list);
-  begin.Grouped = grouped;
-  begin.ItemCount = static_cast<std::int64_t>(items);
-  begin.GroupCount = static_cast<std::int64_t>(groups.size());
-  begin.Groups = grouped ? &groups : nullptr;
-  sink.Begin(begin);
+  sink.Begin(MakeExportBegin(list, grouped ? &groups : nullptr));
   if (!pass(false)) return false;
   if (progress && !progress(total, total)) return false;
   return sink.Finish();

@@ -34,6 +34,11 @@ struct TExportBegin {
   const TFileListViewExportGroupArray* Groups = nullptr;
 };
 
+// What a sink is told before the rows of list: groups in group order
+// when grouped (nullptr: ungrouped).
+TExportBegin MakeExportBegin(const TFileListModel& list,
+                             const TFileListViewExportGroupArray* groups);
+
 // One row of the stream: an item's export cells and, where asked for, the
 // link target of each cell ("" for none).
 struct TExportRow {

@@ -193,16 +193,7 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
     t.clear();
   };
   std::int64_t rows = 0;
-  sink_->Begin(begin_ = [&] {
-    TExportBegin b;
-    b.List = &list;
-    b.Columns = GetExportColumnFormatInfos(list);
-    b.Grouped = grouped;
-    b.ItemCount = static_cast<std::int64_t>(items_);
-    b.GroupCount = static_cast<std::int64_t>(groups_.size());
-    b.Groups = groups;
-    return b;
-  }());
+  sink_->Begin(begin_ = MakeExportBegin(list, groups));
   if (!WalkRows(groups, items_, 0, 0, all, 0, [&](TStep s, std::size_t g, std::size_t i) {
         switch (s) {
           case TStep::kAt:
