@@ -132,9 +132,12 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   std::vector<std::int32_t> order;
   if (progress) {
     auto future = std::async(std::launch::async, sortKeys, std::move(keys));
+    // Told at least once, however soon the sort ends: a cancel given in
+    // this half is always seen.
     bool stop = false;
-    while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    do {
       if (!stop && !progress(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count))) stop = true;
+    } while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready);
     order = future.get();
     if (stop || !unchanged()) return;
   } else {

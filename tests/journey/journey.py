@@ -968,14 +968,16 @@ class Journey:
             self.shot("language-page")
             if lang == "Arabic":
                 # Its name carries marks the caption search does not match:
-                # it is the entry after Russian.
-                ru, en, de = self.find("Русский"), self.find("English"), self.find("Deutsch")
+                # it is the entry after Russian. The page may still be
+                # painting on a busy machine: wait for its names.
+                ru = self.wait_find("Русский", timeout=15)
+                en, de = self.wait_find("English", timeout=5), self.wait_find("Deutsch", timeout=5)
                 if not (ru and en and de):
                     self.close_strays()
                     raise StepFailed("the language page lists no Русский, English or Deutsch")
                 self.click(ru[0][0], ru[0][1] + (de[0][1] - en[0][1]))
             else:
-                hit = self.find(lang)
+                hit = self.wait_find(lang, timeout=15)
                 if not hit:
                     self.close_strays()
                     raise StepFailed(f"the language page lists no {lang!r}")
