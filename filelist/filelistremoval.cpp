@@ -6,8 +6,11 @@ namespace qb {
 
 namespace {
 
-void DeletionDone(TFileListModel& list) {
-  if (TFileListReadingPort* reading = list.ReadingPort()) reading->ReadingAfterDeletion();
+// removedAny false: the running passes still read exactly the list's
+// entries and go on (a filter every entry passes, applied at start).
+void DeletionDone(TFileListModel& list, bool removedAny = true) {
+  if (TFileListReadingPort* reading = list.ReadingPort(); reading && removedAny)
+    reading->ReadingAfterDeletion();
   if (list.OnDeletionDone) list.OnDeletionDone();
   list.RemovedPaths.clear();
 }
@@ -37,6 +40,7 @@ void RemoveWhere(TFileListModel& list,
                  bool clearSelection) {
   if (list.CommandsRefused()) return;
   const std::vector<std::int32_t> rows = RowsOfEntries(list);
+  const std::int32_t before = list.GetItemCount();
   list.ResetRows([&] {
     list.Entries().RemoveIf([&](std::int32_t index, const TFileListViewItem& item) {
       const auto i = static_cast<std::size_t>(index);
@@ -47,7 +51,7 @@ void RemoveWhere(TFileListModel& list,
     });
     if (clearSelection && list.Sink) list.Sink->clearSelection();
   });
-  DeletionDone(list);
+  DeletionDone(list, list.GetItemCount() != before);
 }
 
 bool RowSelected(const std::vector<bool>& selectedRows, std::int32_t row) {

@@ -19,6 +19,7 @@
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreading.h"
+#include "filelist/filelistremoval.h"
 #include "metadata/hash/filehash.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
@@ -253,6 +254,21 @@ TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
     EXPECT_TRUE(AudioOf(i).Done) << i;
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
+  EXPECT_EQ(readingDone_, 1);
+}
+
+// A removal that removes nothing (a filter every entry passes, applied at
+// start) leaves the running pass alone: nothing is read twice.
+TEST_F(Reading, ThreadedRemovalOfNothingLeavesThePassRunning) {
+  list_.ReadOutAudioInfo = true;
+  readers_.open = false;
+  Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
+  RemoveNotMatchingFilter(list_, [](std::int32_t) { return true; });
+  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_EQ(readers_.reads.load(), 3);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(AudioOf(i).Done) << i;
   EXPECT_EQ(readingDone_, 1);
 }
 
