@@ -294,6 +294,9 @@ class Tprog : public QMainWindow {
   // Columns (type, custom index) that got their first width.
   std::set<std::pair<int, std::int32_t>> sizedColumns_;
   QTimer* previewTimer_ = nullptr;
+  // A requested build waits while the list view is still told of a long
+  // appending's rows (see RequestPreview).
+  bool previewAwaitsRows_ = false;
   TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
   // Copies the panel's and the pages' options into the list.

@@ -69,7 +69,20 @@ void Tprog::ConnectListEvents() {
     previewTimer_->setSingleShot(true);
     previewTimer_->setInterval(0);
     connect(previewTimer_, &QTimer::timeout, this, [this] {
-      if (!closing_) CreatePreview();
+      if (closing_) return;
+      // A build's slices turn the loop; a step of the view's rows in that
+      // turn would lay out the whole list after a slice, and together they
+      // hold the window too long. The build follows the last step instead.
+      if (lv_files->QtAdapter().RowsPending()) {
+        previewAwaitsRows_ = true;
+        return;
+      }
+      CreatePreview();
+    });
+    connect(&lv_files->QtAdapter(), &TFileListQtAdapter::RowsCaughtUp, this, [this] {
+      if (!previewAwaitsRows_) return;
+      previewAwaitsRows_ = false;
+      if (!closing_) previewTimer_->start();
     });
   }
 }
@@ -84,12 +97,15 @@ void Tprog::RequestPreview() {
 }
 
 void Tprog::FlushPreview() {
-  if (!previewTimer_->isActive()) return;
+  if (!PreviewPending()) return;
   previewTimer_->stop();
+  previewAwaitsRows_ = false;
   if (!closing_) CreatePreview();
 }
 
-bool Tprog::PreviewPending() const { return previewTimer_ && previewTimer_->isActive(); }
+bool Tprog::PreviewPending() const {
+  return previewAwaitsRows_ || (previewTimer_ && previewTimer_->isActive());
+}
 
 // ---- The form ------------------------------------------------------------------
 
@@ -150,6 +166,7 @@ void Tprog::StopReading() {
   if (!lv_files) return;
   closing_ = true;
   if (previewTimer_) previewTimer_->stop();
+  previewAwaitsRows_ = false;
   lv_files->OnReadingOutDone = nullptr;
   lv_files->OnReadingOutStatus = nullptr;
   list_->OnAddingDone = nullptr;

@@ -120,10 +120,12 @@ void TFileListQtAdapter::rowsAboutToReset() {
 
 void TFileListQtAdapter::rowsReset() {
   if (!resetting_) return;
+  const bool wasPending = RowsPending();
   rows_ = end_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
   resetting_ = false;
   endResetModel();
+  EmitCaughtUpIfDone(wasPending);
 }
 
 void TFileListQtAdapter::rowsAppended(std::int32_t first, std::int32_t last) {
@@ -162,6 +164,11 @@ void TFileListQtAdapter::InsertRowsUpTo(int end) {
   beginInsertRows(QModelIndex(), rows_, end - 1);
   rows_ = end;
   endInsertRows();
+  EmitCaughtUpIfDone(true);
+}
+
+void TFileListQtAdapter::EmitCaughtUpIfDone(bool wasPending) {
+  if (wasPending && !RowsPending()) emit RowsCaughtUp();
 }
 
 void TFileListQtAdapter::invalidate() {

@@ -38,6 +38,13 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   // every entry, as Select All).
   void AnnounceAllRows();
 
+ signals:
+  // The views have been told of every announced row (a long appending's
+  // last step, or a reset).
+  void RowsCaughtUp();
+
+ public:
+
   // index, hasChildren and flags answer without asking the row and column
   // counts again: a view lays out asks them for every row (see the source).
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -63,6 +70,7 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   int CountColumns() const;
   void AnnounceRows();
   void InsertRowsUpTo(int end);
+  void EmitCaughtUpIfDone(bool wasPending);
 
   TFileListModel& list_;
   TFileListCellTexts cells_;

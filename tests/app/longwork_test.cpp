@@ -20,6 +20,8 @@
 #include "app/storageformats.h"
 #include "controls/linesview.h"
 #include "controls/progressdialogs.h"
+#include "filelist/qt/filelistqtadapter.h"
+#include "filelist/qt/filelistview.h"
 #include "filelist/textexport.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
@@ -196,6 +198,39 @@ TEST_F(LongWorkTest, APreviewBuildGivesWayToANewerRequest) {
   w.FlushPreview();
   EXPECT_EQ(w.PreviewBuilds, before + 2);
   EXPECT_NE(w.memo_preview->Text().find("renamed.txt"), std::string::npos);
+}
+
+// A long appending reaches the list view a step per turn of the loop. The
+// preview asked for meanwhile waits for the last step: its slices turn the
+// loop, and a step in such a turn lays the whole list out after a slice.
+TEST_F(LongWorkTest, APreviewAfterALongAddingWaitsForTheViewsRows) {
+  Tprog w;
+  w.cb_storageformatSelectionChange(QString(), sfTXT);
+  TFileListQtAdapter& view = w.lv_files->QtAdapter();
+  const int rows = TFileListQtAdapter::kRowsPerTurn + 10;
+  int builds = 0;
+  bool rowsPendingAtABuild = false;
+  w.OnLongWork = [&](TLongWork&) {
+    ++builds;
+    rowsPendingAtABuild = rowsPendingAtABuild || view.RowsPending();
+  };
+  Fill(w.List(), rows);
+  ASSERT_TRUE(view.RowsPending());
+  w.RequestPreview();
+  EXPECT_TRUE(w.PreviewPending());
+  ASSERT_TRUE(test::WaitForQt([&] { return builds > 0 && !w.PreviewPending(); }, 60));
+  EXPECT_FALSE(rowsPendingAtABuild);
+  EXPECT_EQ(builds, 1);
+  EXPECT_GT(w.memo_preview->LineCount(), rows);
+
+  // Asked for now, the preview is built at once, rows told or not.
+  Fill(w.List(), rows);
+  ASSERT_TRUE(view.RowsPending());
+  w.RequestPreview();
+  w.FlushPreview();
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(w.PreviewPending());
+  EXPECT_GT(w.memo_preview->LineCount(), 2 * rows);
 }
 
 // Cancelled by the user, the preview shows nothing rather than an old list.
