@@ -15,7 +15,9 @@ QString QtCatalogueFileName(int language);
 // in place of the one before, or none for English and for a language Qt
 // has no catalogue for (Qt's English texts, no message). Open Qt windows
 // are told (QEvent::LanguageChange). A second call for the same language
-// does nothing. Returns whether a catalogue is in use.
+// does nothing. Qt's own dialogs shown from then on read in the language's
+// direction (Arabic right to left), while the application's direction
+// stays as it started. Returns whether a catalogue is in use.
 bool UseQtTexts(int language);
 
 }  // namespace qb

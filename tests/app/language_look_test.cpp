@@ -83,6 +83,7 @@ void WhenModalShows(std::function<void(QWidget*)> act, int triesLeft = 500) {
 
 struct SaveDialogTexts {
   QString LookIn, FileName, FileType, Accept, Cancel;
+  Qt::LayoutDirection Direction = Qt::LeftToRight;
 };
 
 // What the save dialog that the Save button opens shows; the dialog is
@@ -104,6 +105,7 @@ SaveDialogTexts OpenSaveDialog(Tprog& w, int language) {
     texts.LookIn = label("lookInLabel");
     texts.FileName = label("fileNameLabel");
     texts.FileType = label("fileTypeLabel");
+    texts.Direction = dlg->layoutDirection();
     if (auto* box = dlg->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
       for (QAbstractButton* b : box->buttons()) {
         if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) texts.Accept = b->text();
@@ -120,7 +122,8 @@ SaveDialogTexts OpenSaveDialog(Tprog& w, int language) {
 
 // The save dialog shows Qt's texts in the program's language: German from
 // the start ("lang.cfg"), then each language the user switches to while
-// the window runs, Serbian (which Qt has no catalogue for) in Qt's English.
+// the window runs, Serbian (which Qt has no catalogue for) in Qt's English;
+// in Arabic the dialog reads right to left.
 TEST_F(LanguageLook, SaveDialogShowsQtsTextsInTheProgramsLanguage) {
   QB_REQUIRE(QFileInfo::exists(test::QtCataloguePath(QtCatalogueFileName(kLangDE))),
              "Qt's catalogues (package qt6-translations-l10n)");
@@ -149,6 +152,7 @@ TEST_F(LanguageLook, SaveDialogShowsQtsTextsInTheProgramsLanguage) {
     EXPECT_TRUE(shown.Accept == qt("QPlatformTheme", "Save") || shown.Accept == qt("QFileDialog", "&Save"))
         << S(shown.Accept);
     EXPECT_EQ(S(shown.Cancel), S(qt("QPlatformTheme", "Cancel")));
+    EXPECT_EQ(shown.Direction, IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
     if (!catalogue.isEmpty()) {
       EXPECT_NE(S(shown.FileName), "File &name:");
     }
