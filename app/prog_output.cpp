@@ -354,7 +354,7 @@ bool Tprog::CheckBeforeOutput() {
     Dialogs.ShowError(SprText(959) + "\r\n\r\n" + SprText(960));
     return false;
   }
-  if (list_->ExportColumns.empty()) {
+  if (list_->Options().ExportColumns.empty()) {
     Dialogs.ShowError(SprText(959) + "\r\n\r\n" + SprText(961));
     return false;
   }

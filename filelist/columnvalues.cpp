@@ -276,11 +276,11 @@ TColumnTextOptions ListTextOptions(const TFileListModel& list, const FormatSetti
   o.List = &list;
   o.Fs = &fs;
   o.ListNoneTexts = true;
-  o.SizeType = list.FileSizeType;
-  o.SizeDecimals = list.FileSizeDecimalPlaces;
-  o.SizeUnit = list.FileSizeIncludeUnit;
+  o.SizeType = list.Options().FileSizeType;
+  o.SizeDecimals = list.Options().FileSizeDecimalPlaces;
+  o.SizeUnit = list.Options().FileSizeIncludeUnit;
   o.SizeThousands = true;
-  o.DateFormats.fill(&list.DateFormat);
+  o.DateFormats.fill(&list.Options().DateFormat);
   o.HiddenYes = o.ReadOnlyYes = o.BOMYes = &list.StrRes.StrYes;
   o.HiddenNo = o.ReadOnlyNo = o.BOMNo = &list.StrRes.StrNo;
   return o;
@@ -288,7 +288,7 @@ TColumnTextOptions ListTextOptions(const TFileListModel& list, const FormatSetti
 
 TColumnTextOptions ExportTextOptions(const TFileListModel& list, const FormatSettings& fs,
                                      bool groupText) {
-  const TFileListViewExportFormatInfo& e = list.ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = list.Options().ExportFormatInfo;
   TColumnTextOptions o;
   o.List = &list;
   o.Fs = &fs;
@@ -428,7 +428,7 @@ std::string_view WithoutTrailingDelimiter(std::string_view path, bool isFolder) 
 
 std::string NameText(std::string_view fullPath, std::string_view name, std::size_t nameStart,
                      const TColumnTextOptions& o) {
-  const TFileListViewExportFormatInfo& e = o.List->ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = o.List->Options().ExportFormatInfo;
   if (o.GroupText) return std::string(WithoutLastExtension(name));
   if (!o.NameAndPathForms || e.NameWithExtension)
     return std::string(o.NameAndPathForms && e.NameWithPath ? fullPath : name);
@@ -523,7 +523,7 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
                              const TColumnTextOptions& o,
                              const TFileListViewColumnInfo* columnInfo) {
   const TFileListModel& list = *o.List;
-  const TFileListViewExportFormatInfo& e = list.ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = list.Options().ExportFormatInfo;
   const FormatSettings& fs = *o.Fs;
   const std::int64_t n = v.Integer;
   const auto date = [&](std::size_t k) {

@@ -67,8 +67,8 @@ void ComputeFilteredIndexes(TFileListModel& list) {
 }
 
 void SetFilterOn(TFileListModel& list, bool on) {
-  if (list.FilterOn == on) return;
-  list.ResetRows([&] { list.FilterOn = on; });
+  if (list.Options().FilterOn == on) return;
+  list.ResetRows([&] { list.MutableOptions().FilterOn = on; });
 }
 
 }  // namespace qb

@@ -53,12 +53,12 @@ void ApplyListLanguage(TFileListModel& list) {
     const std::string caption = ColumnCaptionSpr(type);
     const std::int32_t info = list.FindColumnInfo(type, 0, false);
     const std::string previous = info >= 0 ? list.ColumnInfos[static_cast<std::size_t>(info)].Caption : std::string();
-    std::string& exported = list.ExportFormatInfo.Columns[at].Caption;
+    std::string& exported = list.MutableOptions().ExportFormatInfo.Columns[at].Caption;
     if (exported.empty() || exported == previous || exported == defaults.Columns[at].Caption) exported = caption;
     list.SetColumnCaption(type, caption);
   }
 
-  TFileExtensionFilterObj& ext = list.FileExtensionFilter;
+  TFileExtensionFilterObj& ext = list.MutableOptions().FileExtensionFilter;
   ext.AllFilesCaption = SprText(577);
   ext.FontsCaption = SprText(581);
   ext.ImagesCaption = SprText(576);

@@ -67,13 +67,15 @@ bool IsListVideoExtension(std::string_view upperExt) {
          std::end(kVideoExtensions);
 }
 
-TFileListModel::TFileListModel(const std::string& dateFormat, const std::string& monospaceFontName)
-    : DateFormat(dateFormat), ExportFormatInfo(dateFormat, monospaceFontName) {
+TFileListModel::TFileListModel(const std::string& dateFormat,
+                               const std::string& monospaceFontName) {
+  options_.DateFormat = dateFormat;
+  options_.ExportFormatInfo = TFileListViewExportFormatInfo(dateFormat, monospaceFontName);
   ColumnCategoryCaptionFunc = DefaultColumnCategoryCaption;
   StatusTexts = DefaultStatusTexts();
   RegisterCatalogue();
   SetVisibleColumnsByTypes({flvColName, flvColDate, flvColSize, flvColPath});
-  ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
+  options_.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
 }
 
 TFileListModel::~TFileListModel() = default;
@@ -103,44 +105,44 @@ const std::string& TFileListModel::GetBaseDir(const TFileListViewItem& item) con
 
 std::int32_t TFileListModel::MakeTextInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewTextInfo>(
-      entries_, index, ReadOutTextInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadText(path, s); });
+      entries_, index, options_.ReadOutTextInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadText(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAudioInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewAudioInfo>(
-      entries_, index, ReadOutAudioInfo && !UseThreads, [&](auto& s) { ResetSlot(s, path); },
-      [&](auto& s) { Rd().ReadAudio(path, s); });
+      entries_, index, options_.ReadOutAudioInfo && !options_.UseThreads,
+      [&](auto& s) { ResetSlot(s, path); }, [&](auto& s) { Rd().ReadAudio(path, s); });
 }
 
 std::int32_t TFileListModel::MakeImageInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewImageInfo>(
-      entries_, index, ReadOutImageInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadImage(path, s); });
+      entries_, index, options_.ReadOutImageInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadImage(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVideoInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewVideoInfo>(
-      entries_, index, ReadOutVideoInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadVideo(path, s); });
+      entries_, index, options_.ReadOutVideoInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadVideo(path, s); });
 }
 
 std::int32_t TFileListModel::MakeDocumentInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewDocumentInfo>(
-      entries_, index, ReadOutDocumentInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadDocument(path, s); });
+      entries_, index, options_.ReadOutDocumentInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadDocument(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAttributeInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewAttributeInfo>(
-      entries_, index, ReadOutAttributes && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadAttributes(path, s); });
+      entries_, index, options_.ReadOutAttributes && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadAttributes(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVolumeInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewVolumeInfo>(
-      entries_, index, ReadOutVolumeInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadVolume(path, s); });
+      entries_, index, options_.ReadOutVolumeInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadVolume(path, s); });
 }
 
 std::int32_t TFileListModel::AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect,
@@ -300,10 +302,10 @@ void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setCol
     }
     if (setCaptions) HeaderColumns[p].Caption = info->Caption;
     if (setColumns) HeaderColumns[p].Alignment = info->Alignment;
-    if (setWidths && !ColumnAutoSize) HeaderColumns[p].Width = info->Width;
+    if (setWidths && !columnAutoSize_) HeaderColumns[p].Width = info->Width;
     stored.push_back(info->Width);
   }
-  if (setWidths && ColumnAutoSize) {
+  if (setWidths && columnAutoSize_) {
     const std::vector<std::int32_t> widths = AutoSizeColumnWidths(stored, ControlWidth);
     for (std::size_t p = 0; p < count; ++p) HeaderColumns[p].Width = widths[p];
   }
@@ -315,12 +317,12 @@ void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setCol
   const std::uint32_t sums = VisibleCheckSumColumns();
   const bool changed = sums != checkSumColumns_;
   checkSumColumns_ = sums;
-  if (changed && ReadOutCheckSums && readingPort_) readingPort_->StartCheckSumReading();
+  if (changed && options_.ReadOutCheckSums && readingPort_) readingPort_->StartCheckSumReading();
 }
 
 void TFileListModel::SetColumnAutoSize(bool value) {
-  if (value == ColumnAutoSize) return;
-  ColumnAutoSize = value;
+  if (value == columnAutoSize_) return;
+  columnAutoSize_ = value;
   RebuildHeader(false, true, false);
 }
 
@@ -432,25 +434,26 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     if (!canAdd) return false;
   }
   // A folder cannot be read as a list, whatever its name.
-  if (AllowFileListImport && !isFolder) {
-    std::string wanted = FileListExportExt;
+  if (options_.AllowFileListImport && !isFolder) {
+    std::string wanted = options_.FileListExportExt;
     wanted.erase(std::remove(wanted.begin(), wanted.end(), '.'), wanted.end());
     const std::string ext = GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path)));
     if (!wanted.empty() && utf8::LowerCase(ext) == utf8::LowerCase(wanted)) RunImport(path);
   }
-  if (FileLimit > 0 && GetItemCount() >= FileLimit) return false;
-  if (!AllowDublicates && IsDuplicate(path)) return false;
-  if (ApplyFilterForSingleFiles) {
-    if (!FileNameFilter.Matches(path)) return false;
-    if (hidden && !AddHiddenFiles) return false;
-    if (AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath && !SearchingFolder &&
-        Fs().IsBinaryFile(path))
+  if (options_.FileLimit > 0 && GetItemCount() >= options_.FileLimit) return false;
+  if (!options_.AllowDublicates && IsDuplicate(path)) return false;
+  if (options_.ApplyFilterForSingleFiles) {
+    if (!options_.FileNameFilter.Matches(path)) return false;
+    if (hidden && !options_.AddHiddenFiles) return false;
+    if (options_.AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath &&
+        !SearchingFolder && Fs().IsBinaryFile(path))
       return false;
   }
   if (!isFolder) {
     const std::string ext =
         utf8::UpperCase(GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path))));
-    if (!FileExtensionFilter.Matches(ext, !ApplyFilterForSingleFiles)) return false;
+    if (!options_.FileExtensionFilter.Matches(ext, !options_.ApplyFilterForSingleFiles))
+      return false;
   }
   return true;
 }
@@ -468,7 +471,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     item->Category = fcFolder;
     item->SetFolderInfoIndex(-2);
     TFileListViewDirStatistics stats;
-    if (ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
+    if (options_.ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
       item->SetFolderInfoIndex(AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
                                              stats.FolderCountAll, stats.FolderCountDirect,
                                              stats.Deepness));
@@ -483,7 +486,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   item->Date = rec.Modified;
   item->Hidden = rec.IsHidden;
   item->ReadOnly = rec.IsReadOnly;
-  if (ReadOutDates) {
+  if (options_.ReadOutDates) {
     item->Accessed = rec.Accessed;
     item->Created = rec.Created;
   }
@@ -493,12 +496,13 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   item->AccessedNsec = rec.AccessedNsec;
   item->CreatedUnix = rec.CreatedUnix;
   item->CreatedNsec = rec.CreatedNsec;
-  item->MissingTimes = static_cast<std::uint8_t>(
-      (rec.HasModified ? 0 : kMissingDate) |
-      (ReadOutDates && rec.HasModified ? 0 : kMissingModified) |
-      (ReadOutDates && rec.HasAccessed ? 0 : kMissingAccessed) |
-      (ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
-  if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = entries_.InternBaseDir(SearchBaseDir);
+  item->MissingTimes =
+      static_cast<std::uint8_t>((rec.HasModified ? 0 : kMissingDate) |
+                                (options_.ReadOutDates && rec.HasModified ? 0 : kMissingModified) |
+                                (options_.ReadOutDates && rec.HasAccessed ? 0 : kMissingAccessed) |
+                                (options_.ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
+  if (options_.SaveBaseDir && !SearchBaseDir.empty())
+    item->BaseDirIndex = entries_.InternBaseDir(SearchBaseDir);
   item->CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
   item->CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
   if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
@@ -521,23 +525,28 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   const std::string ext =
       c == fcAudio || c == fcVideo ? entries_.Items()[static_cast<std::size_t>(index)].Ext() : std::string();
   entries_.SetInfoIndex(index, fikAudio,
-                        c != fcAudio                ? -1
-                        : !ReadOutAudioInfo         ? -2
-                        : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1)
-                                                    : -1);
+                        c != fcAudio                 ? -1
+                        : !options_.ReadOutAudioInfo ? -2
+                        : IsListAudioExtension(ext)  ? MakeAudioInfo(path, -1)
+                                                     : -1);
   entries_.SetInfoIndex(index, fikVideo,
-                        c != fcVideo                ? -1
-                        : !ReadOutVideoInfo         ? -2
-                        : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1)
-                                                    : -1);
-  entries_.SetInfoIndex(index, fikImage, c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1));
+                        c != fcVideo                 ? -1
+                        : !options_.ReadOutVideoInfo ? -2
+                        : IsListVideoExtension(ext)  ? MakeVideoInfo(path, -1)
+                                                     : -1);
+  entries_.SetInfoIndex(index, fikImage,
+                        c != fcImage                 ? -1
+                        : !options_.ReadOutImageInfo ? -2
+                                                     : MakeImageInfo(path, -1));
   entries_.SetInfoIndex(index, fikDocument,
                         (c != fcDocument && c != fcWebsite) ? -1
-                        : !ReadOutDocumentInfo              ? -2
+                        : !options_.ReadOutDocumentInfo     ? -2
                                                             : MakeDocumentInfo(path, -1));
-  entries_.SetInfoIndex(index, fikText, ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
-  entries_.SetInfoIndex(index, fikAttribute, ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
-  entries_.SetInfoIndex(index, fikVolume, ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikText, options_.ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikAttribute,
+                        options_.ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikVolume,
+                        options_.ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
 
   RecentlyAdded.push_back(index);
   return index;
@@ -562,10 +571,10 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
   std::int64_t result = -1;
   if (!path.empty()) {
     if (rec.IsFolder) {
-      if (AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
+      if (options_.AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
         result = CreateEntry(path, rec, true);
-      if (AddFilesFromFolders) SearchFolder(path, SearchSubDirectories, false);
-    } else if (AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
+      if (options_.AddFilesFromFolders) SearchFolder(path, options_.SearchSubDirectories, false);
+    } else if (options_.AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
       result = CreateEntry(path, rec, false);
     }
   }
@@ -574,14 +583,14 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
 }
 
 void TFileListModel::SearchFolder(const std::string& folder, bool recursive, bool finish) {
-  if (!AddFiles && !AddFolders) return;
+  if (!options_.AddFiles && !options_.AddFolders) return;
   if (SearchingFolder) return;  // never a search inside a search
-  if (ShowFileSearchProgressDialog && CreateSearchProgress) {
+  if (options_.ShowFileSearchProgressDialog && CreateSearchProgress) {
     if (!SearchProgress) SearchProgress = CreateSearchProgress();
     if (SearchProgress) {
       if (SearchProgress->Canceled()) return;
       TFileListViewSearchProgressTexts texts;
-      texts.Caption = AddFolders ? StrRes.StrSearchFolder : StrRes.StrAddFiles;
+      texts.Caption = options_.AddFolders ? StrRes.StrSearchFolder : StrRes.StrAddFiles;
       texts.Status = StrRes.StrFound + ":";
       texts.CurrentFile = StrRes.StrLastFound + ":";
       texts.CurrentFolder = StrRes.StrCurrentFolder + ":";
@@ -597,12 +606,12 @@ void TFileListModel::SearchFolder(const std::string& folder, bool recursive, boo
     TFileFinderObj finder(folder, recursive);
     finder.FillLists = false;
     finder.FillDetails = false;
-    finder.IncludeFiles = AddFiles;
-    finder.IncludeFolders = AddFolders;
-    finder.IncludeHidden = AddHiddenFiles;
-    finder.OnlyTextFiles = AddOnlyTextFiles;
-    finder.ExtensionFilter.Assign(FileExtensionFilter);
-    finder.NameFilter.Assign(FileNameFilter);
+    finder.IncludeFiles = options_.AddFiles;
+    finder.IncludeFolders = options_.AddFolders;
+    finder.IncludeHidden = options_.AddHiddenFiles;
+    finder.OnlyTextFiles = options_.AddOnlyTextFiles;
+    finder.ExtensionFilter.Assign(options_.FileExtensionFilter);
+    finder.NameFilter.Assign(options_.FileNameFilter);
     finder.OnFoundWithSearchRec = [this](TFileFinderObj& sender, const std::string& path,
                                          const TFileSearchRec& rec, std::int64_t, std::int64_t,
                                          std::int64_t filesSeen, std::int64_t,
@@ -650,7 +659,7 @@ void TFileListModel::FolderSearchFolderEntered(TFileFinderObj& sender, const std
 }
 
 void TFileListModel::AddFolder(const std::string& folder) {
-  SearchFolder(folder, SearchSubDirectories, true);
+  SearchFolder(folder, options_.SearchSubDirectories, true);
 }
 
 void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
@@ -704,9 +713,10 @@ void TFileListModel::AnnounceAddingDone() {
 
 void TFileListModel::RefreshItemCount() {
   // Rebuilt every time so that no row maps to a removed or moved entry.
-  if (FilterOn) ComputeFilteredIndexes(*this);
-  const auto count =
-      FilterOn ? static_cast<std::int32_t>(entries_.FilteredIndexes().size()) : entries_.Count();
+  if (options_.FilterOn) ComputeFilteredIndexes(*this);
+  const auto count = options_.FilterOn
+                         ? static_cast<std::int32_t>(entries_.FilteredIndexes().size())
+                         : entries_.Count();
   if (entries_.Empty()) {
     const bool announced = announcedRows_ != 0 && resetDepth_ == 0;
     if (announced && Sink) Sink->rowsAboutToReset();

@@ -72,18 +72,10 @@ struct TFileListViewFilterRec {
 };
 using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
 
-class TFileListModel {
- public:
-  // dateFormat becomes DateFormat and the date formats of the export
-  // options (the view derives it from the locale); monospaceFontName the
-  // text style's font.
-  explicit TFileListModel(const std::string& dateFormat = "dd.mm.yyyy hh:nn:ss",
-                          const std::string& monospaceFontName = std::string());
-  TFileListModel(const TFileListModel&) = delete;
-  TFileListModel& operator=(const TFileListModel&) = delete;
-  ~TFileListModel();
-
-  // ---- Published properties (declared defaults) ----------------------------
+// The list's settings: what the user and the settings file choose. A plain
+// record, so a caller can copy it, change the copy and compare. The column
+// auto size is not here: changing it rebuilds the header (SetColumnAutoSize).
+struct TFileListOptions {
   bool AllowDublicates = true;
   bool AllowItemRearranging = true;
   bool AllowSortingColumnHeaders = true;
@@ -121,7 +113,6 @@ class TFileListModel {
   bool ReadOutCheckSums = false;
   bool ReadOutAttributes = false;
   bool ReadOutDates = false;
-  bool ColumnAutoSize = false;  // change through SetColumnAutoSize
   bool Checkboxes = false;
   bool ShowFileIcons = true;
   TFileListViewColumnType AutoSortColumn = flvColNone;
@@ -130,17 +121,35 @@ class TFileListModel {
   TSizeType FileSizeType = sizeTypeBestUnit;
   std::int32_t FileSizeDecimalPlaces = 3;
   std::int32_t FileLimit = 0;  // 0: no limit
-  std::string DateFormat;
+  std::string DateFormat;      // the model's constructor sets it
   std::string FileListExportExt = "filelist";
   TFileListViewColumnTypeIndexRecArr ExportColumns;
   TFileExtensionFilterObj FileExtensionFilter;
   TFileNameFilterObj FileNameFilter;
 
-  // ---- Public fields the main window writes --------------------------------
+  // What the main window sets for export and grouping.
   TFileListViewExportFormatInfo ExportFormatInfo;
   bool GroupingOn = false;
   TFileListViewColumnTypeArr GroupingColumns{flvColType};
   std::int32_t GroupOrder = 0;  // 0, 1 sorted ascending, descending; 2 first appearance
+};
+
+class TFileListModel {
+ public:
+  // dateFormat becomes DateFormat and the date formats of the export
+  // options (the view derives it from the locale); monospaceFontName the
+  // text style's font.
+  explicit TFileListModel(const std::string& dateFormat = "dd.mm.yyyy hh:nn:ss",
+                          const std::string& monospaceFontName = std::string());
+  TFileListModel(const TFileListModel&) = delete;
+  TFileListModel& operator=(const TFileListModel&) = delete;
+  ~TFileListModel();
+
+  // ---- Options -------------------------------------------------------------
+  // Written freely: the list reads them when it next needs them.
+  const TFileListOptions& Options() const { return options_; }
+  TFileListOptions& MutableOptions() { return options_; }
+  bool ColumnAutoSize() const { return columnAutoSize_; }
 
   // ---- Entries and their information ----------------------------------------
   // The entry store keeps its parts in step (filelist/filelistentries.h).
@@ -347,6 +356,8 @@ class TFileListModel {
   TFileListViewReaders& Rd();
   TFileListViewIconSource& Icons();
 
+  TFileListOptions options_;
+  bool columnAutoSize_ = false;
   TFileListViewFileSystem defaultFs_;
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;

@@ -172,7 +172,7 @@ TFileListReadingOut::~TFileListReadingOut() {
 
 void TFileListReadingOut::StartReadingAfterAdding() {
   bool sorted = false;
-  if (list_.AutoSortColumn != flvColNone && AutoSort) {
+  if (list_.Options().AutoSortColumn != flvColNone && AutoSort) {
     AutoSort(list_);
     sorted = true;
   }
@@ -182,10 +182,14 @@ void TFileListReadingOut::StartReadingAfterAdding() {
   // the entries already, the checksums are computed here, and reading ends
   // through CheckReadingOutDone as with threads.
   const std::pair<TFileListViewReaderCategory, bool> order[] = {
-      {flvReaderAudio, list_.ReadOutAudioInfo},     {flvReaderVideo, list_.ReadOutVideoInfo},
-      {flvReaderText, list_.ReadOutTextInfo},       {flvReaderCheckSums, list_.ReadOutCheckSums},
-      {flvReaderImage, list_.ReadOutImageInfo},     {flvReaderDocument, list_.ReadOutDocumentInfo},
-      {flvReaderAttributes, list_.ReadOutAttributes}, {flvReaderVolume, list_.ReadOutVolumeInfo}};
+      {flvReaderAudio, list_.Options().ReadOutAudioInfo},
+      {flvReaderVideo, list_.Options().ReadOutVideoInfo},
+      {flvReaderText, list_.Options().ReadOutTextInfo},
+      {flvReaderCheckSums, list_.Options().ReadOutCheckSums},
+      {flvReaderImage, list_.Options().ReadOutImageInfo},
+      {flvReaderDocument, list_.Options().ReadOutDocumentInfo},
+      {flvReaderAttributes, list_.Options().ReadOutAttributes},
+      {flvReaderVolume, list_.Options().ReadOutVolumeInfo}};
   ++deferDone_;
   for (const auto& [category, on] : order)
     if (on) Collect(category, sorted);
@@ -220,7 +224,7 @@ void TFileListReadingOut::ReadingAfterDeletion() {
 void TFileListReadingOut::CheckReadingOutDone() {
   for (const TFileListViewReaderState& s : list_.ReaderStates)
     if (s.ReaderRunning) return;
-  if (AutoSort && NeedsSortAfterReading(list_.AutoSortColumn)) AutoSort(list_);
+  if (AutoSort && NeedsSortAfterReading(list_.Options().AutoSortColumn)) AutoSort(list_);
   if (OnReadingOutDone) OnReadingOutDone();
   if (list_.Sink) list_.Sink->invalidate();
 }
@@ -293,11 +297,11 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
       k = (list_.*a.Make)(path, -1);
       list_.Entries().SetInfoIndex(static_cast<std::int32_t>(i), a.Kind, k);
     } else if (k >= 0 && !SlotDone(list_, category, k)) {
-      if (!list_.UseThreads) (list_.*a.Make)(path, k);
+      if (!list_.Options().UseThreads) (list_.*a.Make)(path, k);
     } else {
       continue;
     }
-    if (list_.UseThreads) pass.WorkList.push_back({path, k, 0, {}});
+    if (list_.Options().UseThreads) pass.WorkList.push_back({path, k, 0, {}});
   }
   if (pass.WorkList.empty()) return nothingToRead();
   // A pass that starts answers every request made so far; keeping the flag
@@ -344,7 +348,8 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   if (requested == 0) return nothingToRead();
 
   // Without threads everything is read here at once.
-  const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
+  const std::size_t limit =
+      list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
   std::size_t waiting = 0;
   const TCheckSumPicks picked = PickCheckSumEntries(start, continueRun, requested, limit, waiting);
   TReaderPass pass;
@@ -377,7 +382,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   // Cut short: the run goes on after this pass's entries when it ends.
   checkSumMore_ = pass.WorkList.size() < waiting;
   checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
-  if (!list_.UseThreads) {
+  if (!list_.Options().UseThreads) {
     // Computed here, one read per file, like the pass would.
     TReaderControl control;
     TFileListReaderThreads::RunPass(
@@ -491,25 +496,37 @@ void TFileListReadingOut::UpdateReadOutFromColumns() {
 
 void TFileListReadingOut::SetReadOut(TFileListViewReadOut category, bool on) {
   if (category == flvReadFolder) {
-    list_.ReadOutFolderInfo = on;
+    list_.MutableOptions().ReadOutFolderInfo = on;
     if (on) ReadFolderInfo();
     return;
   }
   if (category == flvReadVolume) {
-    list_.ReadOutVolumeInfo = on;
+    list_.MutableOptions().ReadOutVolumeInfo = on;
     if (on) Collect(flvReaderVolume, true);
     return;
   }
   bool* flag = nullptr;
   TFileListViewReaderCategory reader = flvReaderText;
   switch (category) {
-    case flvReadText: flag = &list_.ReadOutTextInfo, reader = flvReaderText; break;
-    case flvReadImage: flag = &list_.ReadOutImageInfo, reader = flvReaderImage; break;
-    case flvReadAudio: flag = &list_.ReadOutAudioInfo, reader = flvReaderAudio; break;
-    case flvReadVideo: flag = &list_.ReadOutVideoInfo, reader = flvReaderVideo; break;
-    case flvReadDocument: flag = &list_.ReadOutDocumentInfo, reader = flvReaderDocument; break;
-    case flvReadCheckSums: flag = &list_.ReadOutCheckSums, reader = flvReaderCheckSums; break;
-    case flvReadAttributes: flag = &list_.ReadOutAttributes, reader = flvReaderAttributes; break;
+    case flvReadText: flag = &list_.MutableOptions().ReadOutTextInfo, reader = flvReaderText; break;
+    case flvReadImage:
+      flag = &list_.MutableOptions().ReadOutImageInfo, reader = flvReaderImage;
+      break;
+    case flvReadAudio:
+      flag = &list_.MutableOptions().ReadOutAudioInfo, reader = flvReaderAudio;
+      break;
+    case flvReadVideo:
+      flag = &list_.MutableOptions().ReadOutVideoInfo, reader = flvReaderVideo;
+      break;
+    case flvReadDocument:
+      flag = &list_.MutableOptions().ReadOutDocumentInfo, reader = flvReaderDocument;
+      break;
+    case flvReadCheckSums:
+      flag = &list_.MutableOptions().ReadOutCheckSums, reader = flvReaderCheckSums;
+      break;
+    case flvReadAttributes:
+      flag = &list_.MutableOptions().ReadOutAttributes, reader = flvReaderAttributes;
+      break;
     default: return;
   }
   if (*flag == on) return;

@@ -16,7 +16,7 @@ void DeletionDone(TFileListModel& list) {
 std::vector<std::int32_t> RowsOfEntries(const TFileListModel& list) {
   std::vector<std::int32_t> rows(list.Items().size(), -1);
   const std::int32_t announced = list.AnnouncedRowCount();
-  if (list.FilterOn) {
+  if (list.Options().FilterOn) {
     const auto shown =
         std::min<std::size_t>(list.FilteredIndexes().size(), static_cast<std::size_t>(announced));
     for (std::size_t r = 0; r < shown; ++r) {
@@ -42,7 +42,7 @@ void RemoveWhere(TFileListModel& list,
       const auto i = static_cast<std::size_t>(index);
       bool del = remove(index, rows[i]);
       if (del && list.OnDeleteItem) list.OnDeleteItem(rows[i], index, item.ID, del);
-      if (del && list.CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
+      if (del && list.Options().CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
       return del;
     });
     if (clearSelection && list.Sink) list.Sink->clearSelection();
@@ -63,7 +63,7 @@ void RemoveSelectedOrNotSelected(TFileListModel& list, const std::vector<bool>& 
     std::int64_t selected = 0;
     for (std::int32_t r = 0; r < rows; ++r) selected += RowSelected(selectedRows, r) ? 1 : 0;
     // The short cuts hold only while every entry has its own row.
-    const bool allShown = !list.FilterOn && rows == list.GetItemCount();
+    const bool allShown = !list.Options().FilterOn && rows == list.GetItemCount();
     if (selected == 0 && !notSelected) return;
     if (selected == 0 && allShown) return RemoveAll(list);
     if (allShown && selected == list.GetItemCount()) {
@@ -92,7 +92,7 @@ void RemoveNotSelected(TFileListModel& list, const std::vector<bool>& selectedRo
 void RemoveAll(TFileListModel& list) {
   if (list.CommandsRefused()) return;
   list.ResetRows([&] {
-    if (list.CollectFilesRemoved)
+    if (list.Options().CollectFilesRemoved)
       for (const TFileListViewItem& item : list.Items()) list.RemovedPaths.push_back(item.FullPath);
     list.Entries().Clear();
   });

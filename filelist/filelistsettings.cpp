@@ -97,8 +97,8 @@ bool ColumnIDToColumnType(const std::string& id, TFileListViewColumnType& column
 
 void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& section,
                       bool withColumnWidths, bool onlyChanged) {
-  const TFileNameFilterObj& name = list.FileNameFilter;
-  const std::string extensions = list.FileExtensionFilter.GetCurrentExtensionsAsStr(",");
+  const TFileNameFilterObj& name = list.Options().FileNameFilter;
+  const std::string extensions = list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(",");
   auto text = [&](const char* key, const std::string& value, bool changed) {
     if (!onlyChanged || changed) ini.WriteString(section, key, value);
   };
@@ -109,15 +109,16 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
   flag(kFilterMatchCase, name.MatchCase, !name.MatchCase);
   flag(kFilterRegex, name.UseRegex, name.UseRegex);
   text(kFilterExtension, extensions, !extensions.empty());
-  flag(kSubDirectories, list.SearchSubDirectories, !list.SearchSubDirectories);
-  flag(kHiddenFiles, list.AddHiddenFiles, list.AddHiddenFiles);
-  flag(kFilterSingleFiles, list.ApplyFilterForSingleFiles, list.ApplyFilterForSingleFiles);
+  flag(kSubDirectories, list.Options().SearchSubDirectories, !list.Options().SearchSubDirectories);
+  flag(kHiddenFiles, list.Options().AddHiddenFiles, list.Options().AddHiddenFiles);
+  flag(kFilterSingleFiles, list.Options().ApplyFilterForSingleFiles,
+       list.Options().ApplyFilterForSingleFiles);
   text(kInitialDir, list.LastFolder, !list.LastFolder.empty());
-  if (list.ShowFilterOptOnlyTextFiles)
-    flag(kOnlyTextFiles, list.AddOnlyTextFiles,
-         list.AddOnlyTextFiles != list.AddOnlyTextFilesDefault);
+  if (list.Options().ShowFilterOptOnlyTextFiles)
+    flag(kOnlyTextFiles, list.Options().AddOnlyTextFiles,
+         list.Options().AddOnlyTextFiles != list.Options().AddOnlyTextFilesDefault);
 
-  if (list.AllowColumnCustomization) {
+  if (list.Options().AllowColumnCustomization) {
     list.MarkVisibleColumns();
     TStrArray pieces;
     for (std::int32_t i : list.ColumnOrder) {
@@ -150,19 +151,21 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
   auto readText = [&](const char* key, const std::string& current) {
     return ini.ReadString(section, key, useDefaults ? std::string() : current);
   };
-  TFileNameFilterObj& name = list.FileNameFilter;
+  TFileNameFilterObj& name = list.MutableOptions().FileNameFilter;
   const std::string extensions =
-      readText(kFilterExtension, list.FileExtensionFilter.GetCurrentExtensionsAsStr(","));
+      readText(kFilterExtension, list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","));
   const std::string pattern = readText(kFilterName, name.Pattern);
   const bool regex = readBool(kFilterRegex, name.UseRegex, false);
   const bool matchCase = readBool(kFilterMatchCase, name.MatchCase, true);
   name.SetFilter(pattern, regex, matchCase);
-  list.FileExtensionFilter.SetCurrentExtensions(extensions);
+  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions(extensions);
 
-  list.SearchSubDirectories = readBool(kSubDirectories, list.SearchSubDirectories, true);
-  list.AddHiddenFiles = readBool(kHiddenFiles, list.AddHiddenFiles, false);
-  list.ApplyFilterForSingleFiles =
-      readBool(kFilterSingleFiles, list.ApplyFilterForSingleFiles, false);
+  list.MutableOptions().SearchSubDirectories =
+      readBool(kSubDirectories, list.MutableOptions().SearchSubDirectories, true);
+  list.MutableOptions().AddHiddenFiles =
+      readBool(kHiddenFiles, list.MutableOptions().AddHiddenFiles, false);
+  list.MutableOptions().ApplyFilterForSingleFiles =
+      readBool(kFilterSingleFiles, list.Options().ApplyFilterForSingleFiles, false);
 
   std::string folder;
   if (ini.TryReadString(section, kInitialDir, folder)) {
@@ -171,13 +174,13 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
     list.LastFolder.clear();
   }
 
-  if (list.ShowFilterOptOnlyTextFiles)
-    list.AddOnlyTextFiles =
-        readBool(kOnlyTextFiles, list.AddOnlyTextFiles, list.AddOnlyTextFilesDefault);
+  if (list.Options().ShowFilterOptOnlyTextFiles)
+    list.MutableOptions().AddOnlyTextFiles = readBool(
+        kOnlyTextFiles, list.Options().AddOnlyTextFiles, list.Options().AddOnlyTextFilesDefault);
 
   bool columnsTaken = false;
   std::string columns;
-  if (list.AllowColumnCustomization && ini.TryReadString(section, kColumns, columns) &&
+  if (list.Options().AllowColumnCustomization && ini.TryReadString(section, kColumns, columns) &&
       !columns.empty()) {
     TFileListViewColumnVisInfoArray layout;
     std::vector<bool> taken(list.ColumnInfos.size(), false);
@@ -214,14 +217,14 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
 }
 
 void ResetListSettings(TFileListModel& list) {
-  list.SearchSubDirectories = true;
-  list.AddHiddenFiles = false;
-  list.ApplyFilterForSingleFiles = false;
-  list.AddOnlyTextFiles = list.AddOnlyTextFilesDefault;
-  list.SaveBaseDir = false;
+  list.MutableOptions().SearchSubDirectories = true;
+  list.MutableOptions().AddHiddenFiles = false;
+  list.MutableOptions().ApplyFilterForSingleFiles = false;
+  list.MutableOptions().AddOnlyTextFiles = list.MutableOptions().AddOnlyTextFilesDefault;
+  list.MutableOptions().SaveBaseDir = false;
   list.SearchBaseDir.clear();
-  list.FileExtensionFilter.Reset();
-  TFileNameFilterObj& name = list.FileNameFilter;
+  list.MutableOptions().FileExtensionFilter.Reset();
+  TFileNameFilterObj& name = list.MutableOptions().FileNameFilter;
   name.SetFilter(name.InitialPattern, name.InitialUseRegex, true);
 
   bool widthChanged = false;
@@ -229,7 +232,7 @@ void ResetListSettings(TFileListModel& list) {
     if (info.Width != info.DefaultWidth) widthChanged = true;
     info.Width = info.DefaultWidth;
   }
-  if (list.AllowColumnCustomization) {
+  if (list.Options().AllowColumnCustomization) {
     list.ApplyColumnLayout(true, true, list.GetDefaultColumnLayout());
   } else if (widthChanged) {
     list.RebuildHeader(false, true, false);
@@ -238,14 +241,15 @@ void ResetListSettings(TFileListModel& list) {
 
 std::int32_t SetGroupingColumns(TFileListModel& list, const std::string& id1,
                                 const std::string& id2, const std::string& id3) {
-  list.GroupingColumns.clear();
+  list.MutableOptions().GroupingColumns.clear();
   for (const std::string* id : {&id1, &id2, &id3}) {
     if (id->size() == 1 && (*id)[0] == '\0') continue;
     TFileListViewColumnType type = flvColNone;
     std::int32_t number = 0;
-    if (ColumnIDToColumnType(*id, type, number)) AppendColumnType(list.GroupingColumns, type);
+    if (ColumnIDToColumnType(*id, type, number))
+      AppendColumnType(list.MutableOptions().GroupingColumns, type);
   }
-  return static_cast<std::int32_t>(list.GroupingColumns.size()) - 1;
+  return static_cast<std::int32_t>(list.Options().GroupingColumns.size()) - 1;
 }
 
 std::int32_t IntToGroupOrder(std::int64_t number) {

@@ -64,8 +64,8 @@ void ClearAll(TFileListModel& list) {
 }
 
 void SetFileLimit(TFileListModel& list, std::int32_t limit) {
-  if (limit == list.FileLimit) return;
-  list.FileLimit = limit;
+  if (limit == list.Options().FileLimit) return;
+  list.MutableOptions().FileLimit = limit;
   if (limit > 0 && list.GetItemCount() > limit) RemoveFrom(list, limit);
 }
 
@@ -143,7 +143,8 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
       whole[static_cast<std::size_t>(positions[k])] = entries[static_cast<std::size_t>(order[k])];
     list.Entries().Reorder(whole);
     // The filter view shows the same entries at their new places.
-    if (list.FilterOn) list.Entries().SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
+    if (list.Options().FilterOn)
+      list.Entries().SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
   });
   if (list.Sink) list.Sink->clearSelection();
   return true;
@@ -200,7 +201,7 @@ bool PopUpEntryVisible(const TFileListModel& list, std::int32_t tag, const TFile
   const bool hasEntries = s.Entries > 0;
   const bool hasSelection = s.SelectedRows > 0;
   switch (tag) {
-    case flpOpen: return list.ShowPopUpMenuOpenFile && hasSelection;
+    case flpOpen: return list.Options().ShowPopUpMenuOpenFile && hasSelection;
     case flpOpenContainingFolder:
     case flpCopyToClipboard:
     case flpProperties: return hasSelection;
@@ -212,10 +213,10 @@ bool PopUpEntryVisible(const TFileListModel& list, std::int32_t tag, const TFile
     case flpRemoveWithOtherStatus: return hasEntries && s.StatusShown;
     case flpAddFiles:
     case flpSearchFolder:
-    case flpFilter: return list.ShowPopUpMenuFileAddingOptions;
-    case flpExportFileList: return list.AllowFileListExport && hasEntries;
-    case flpImportFileList: return list.AllowFileListImport;
-    case flpColumns: return list.AllowColumnCustomization;
+    case flpFilter: return list.Options().ShowPopUpMenuFileAddingOptions;
+    case flpExportFileList: return list.Options().AllowFileListExport && hasEntries;
+    case flpImportFileList: return list.Options().AllowFileListImport;
+    case flpColumns: return list.Options().AllowColumnCustomization;
     default: break;
   }
   if (tag >= flpCustomBase && static_cast<std::size_t>(tag - flpCustomBase) < custom.size()) {
@@ -275,14 +276,16 @@ std::string GetContainingFolder(const TFileListModel& list, std::int32_t index) 
 bool ItemMatchesFilter(TFileListModel& list, std::int32_t index) {
   if (!ValidItem(list, index)) return false;
   const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
-  if (item.IsFolder ? !list.AddFolders : !list.AddFiles) return false;
-  if (!list.FileNameFilter.AllowAllNames && !list.FileNameFilter.Matches(item.FullPath)) return false;
-  if (!item.IsFolder && !list.FileExtensionFilter.AllowAllExtensions &&
-      !list.FileExtensionFilter.Matches(item.Ext(), false))
+  if (item.IsFolder ? !list.Options().AddFolders : !list.Options().AddFiles) return false;
+  if (!list.MutableOptions().FileNameFilter.AllowAllNames &&
+      !list.MutableOptions().FileNameFilter.Matches(item.FullPath))
     return false;
-  if (!list.AddHiddenFiles && item.Hidden) return false;
+  if (!item.IsFolder && !list.Options().FileExtensionFilter.AllowAllExtensions &&
+      !list.Options().FileExtensionFilter.Matches(item.Ext(), false))
+    return false;
+  if (!list.Options().AddHiddenFiles && item.Hidden) return false;
   // A folder is no text file, and reading it as one would fail: folders pass.
-  if (list.AddOnlyTextFiles && !item.IsFolder) {
+  if (list.Options().AddOnlyTextFiles && !item.IsFolder) {
     TFileListViewFileSystem fallback;
     TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : fallback;
     return !fs.IsBinaryFile(item.FullPath);

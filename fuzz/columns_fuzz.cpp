@@ -14,8 +14,8 @@
 namespace {
 
 void Offer(qb::TFileListModel& list) {
-  list.AllowColumnCustomization = true;
-  list.ShowFilterOptOnlyTextFiles = true;
+  list.MutableOptions().AllowColumnCustomization = true;
+  list.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   std::int32_t position = 0;
   for (qb::TFileListViewColumnInfo& info : list.ColumnInfos) {
     info.Selectable = true;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeFileSystem fs;
   qb::TFileListModel list;
   list.FileSystem = &fs;
-  list.AddHiddenFiles = size % 2 == 0;
+  list.MutableOptions().AddHiddenFiles = size % 2 == 0;
   qb::TFileListFileReport report;
   qb::ImportFileList(list, path, true, &report);
   return 0;

@@ -26,7 +26,7 @@ namespace {
 class ListSettings : public qb::TSettingsFileList {
  public:
   ListSettings() {
-    list.AllowColumnCustomization = true;
+    list.MutableOptions().AllowColumnCustomization = true;
     std::int32_t position = 0;
     for (qb::TFileListViewColumnInfo& info : list.ColumnInfos) {
       info.Selectable = true;

@@ -24,7 +24,7 @@ const char* const kNames[] = {"Letter to Anna.odt", "Holiday 2024.jpg", "Budget.
 std::unique_ptr<TFileListView> MakeList() {
   auto view = std::make_unique<TFileListView>();
   TFileListModel& list = view->List();
-  list.DateFormat = "dd.mm.yyyy hh:nn:ss";  // as the main window sets it
+  list.MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";  // as the main window sets it
   for (int i = 0; i < 20; ++i) {
     const std::string name = kNames[i];
     const bool folder = name.find('.') == std::string::npos;

@@ -65,10 +65,12 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return QString::fromStdString(cells_.RowCellText(index.row(), index.column()));
     case Qt::DecorationRole:
-      if (index.column() != 0 || !list_.ShowFileIcons || !IconProvider || it.IconIndex < 0) return {};
+      if (index.column() != 0 || !list_.Options().ShowFileIcons || !IconProvider ||
+          it.IconIndex < 0)
+        return {};
       return IconProvider(it.IconIndex);
     case Qt::CheckStateRole:
-      if (index.column() != 0 || !list_.Checkboxes) return {};
+      if (index.column() != 0 || !list_.Options().Checkboxes) return {};
       return it.Checked ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
       const auto pos = static_cast<std::size_t>(index.column());
@@ -81,7 +83,7 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
 }
 
 bool TFileListQtAdapter::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || !list_.Checkboxes || !index.isValid() ||
+  if (role != Qt::CheckStateRole || !list_.Options().Checkboxes || !index.isValid() ||
       index.column() != 0 || index.row() >= rows_)
     return false;
   const std::int32_t item = RowToItemIndex(list_, index.row());
@@ -96,9 +98,9 @@ Qt::ItemFlags TFileListQtAdapter::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this || index.row() >= rows_ || index.column() >= columns_)
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-  if (index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
+  if (index.column() == 0 && list_.Options().Checkboxes) f |= Qt::ItemIsUserCheckable;
   // Without it a press and move on selected rows selects instead of dragging.
-  if (list_.AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
+  if (list_.Options().AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
   return f;
 }
 

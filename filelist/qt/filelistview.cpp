@@ -64,14 +64,14 @@ class TFileListDelegate : public QStyledItemDelegate {
     const QVariant alignment = model->headerData(index.column(), Qt::Horizontal, Qt::TextAlignmentRole);
     if (alignment.isValid()) option->displayAlignment = alignment.value<Qt::Alignment>();
     const TFileListModel& list = view_->List();
-    if (index.column() == 0 && list.Checkboxes) {
+    if (index.column() == 0 && list.Options().Checkboxes) {
       const QVariant check = index.data(Qt::CheckStateRole);
       if (check.isValid()) {
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
         option->checkState = check.value<Qt::CheckState>();
       }
     }
-    if (index.column() == 0 && list.ShowFileIcons) {
+    if (index.column() == 0 && list.Options().ShowFileIcons) {
       const QVariant decoration = index.data(Qt::DecorationRole);
       if (decoration.userType() == QMetaType::QIcon) {
         option->icon = decoration.value<QIcon>();
@@ -193,12 +193,13 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   // is not shown.
   reading_->AutoSort = [this](TFileListModel& l) {
     AutoSort(l, adapter_->CellTexts().OnFetchDynamicColumnContent);
-    if (l.AutoSortColumn != flvColNone) header()->setSortIndicatorShown(false);
+    if (l.Options().AutoSortColumn != flvColNone) header()->setSortIndicatorShown(false);
     TFileListViewColumnType type = flvColNone;
     std::int32_t custom = 0;
-    for (int i = 0; l.AutoSortColumn != flvColNone && i < header()->count(); ++i)
-      if (l.GetVisibleColumnType(i, type, custom) && type == l.AutoSortColumn && custom == 0)
-        ShowSortIndicator(i, l.AutoSortOrder == soDescending);
+    for (int i = 0; l.Options().AutoSortColumn != flvColNone && i < header()->count(); ++i)
+      if (l.GetVisibleColumnType(i, type, custom) && type == l.Options().AutoSortColumn &&
+          custom == 0)
+        ShowSortIndicator(i, l.Options().AutoSortOrder == soDescending);
   };
   reading_->OnReadingOutDone = [this] {
     if (OnReadingOutDone) OnReadingOutDone();
@@ -305,15 +306,15 @@ void TFileListView::SyncHeader() {
 void TFileListView::finishSetup() {
   std::uint32_t bits = 0;
   const TFileListModel& l = *list_;
-  if (l.ReadOutTextInfo) bits |= flvReadText;
-  if (l.ReadOutImageInfo) bits |= flvReadImage;
-  if (l.ReadOutAudioInfo) bits |= flvReadAudio;
-  if (l.ReadOutVideoInfo) bits |= flvReadVideo;
-  if (l.ReadOutDocumentInfo) bits |= flvReadDocument;
-  if (l.ReadOutFolderInfo) bits |= flvReadFolder;
-  if (l.ReadOutCheckSums) bits |= flvReadCheckSums;
-  if (l.ReadOutAttributes) bits |= flvReadAttributes;
-  if (l.ReadOutVolumeInfo) bits |= flvReadVolume;
+  if (l.Options().ReadOutTextInfo) bits |= flvReadText;
+  if (l.Options().ReadOutImageInfo) bits |= flvReadImage;
+  if (l.Options().ReadOutAudioInfo) bits |= flvReadAudio;
+  if (l.Options().ReadOutVideoInfo) bits |= flvReadVideo;
+  if (l.Options().ReadOutDocumentInfo) bits |= flvReadDocument;
+  if (l.Options().ReadOutFolderInfo) bits |= flvReadFolder;
+  if (l.Options().ReadOutCheckSums) bits |= flvReadCheckSums;
+  if (l.Options().ReadOutAttributes) bits |= flvReadAttributes;
+  if (l.Options().ReadOutVolumeInfo) bits |= flvReadVolume;
   reading_->ReadOutRemembered = bits;
   reading_->UpdateReadOutFromColumns();
 }
@@ -326,7 +327,7 @@ void TFileListView::ClearAll() {
 // ---- Setters -------------------------------------------------------------------
 
 void TFileListView::SetShowFileIcons(bool value) {
-  list_->ShowFileIcons = value;
+  list_->MutableOptions().ShowFileIcons = value;
   adapter_->invalidate();
 }
 
@@ -336,8 +337,8 @@ void TFileListView::SetFileLimit(std::int32_t value) {
 }
 
 void TFileListView::SetCheckboxes(bool value) {
-  if (value == list_->Checkboxes) return;
-  list_->Checkboxes = value;
+  if (value == list_->Options().Checkboxes) return;
+  list_->MutableOptions().Checkboxes = value;
   checkBoxImages_.Clear();
   if (value) AddCheckBoxImages(checkBoxImages_, style());
   adapter_->invalidate();
@@ -350,8 +351,8 @@ void TFileListView::SetColumnAutoSize(bool value) {
 }
 
 void TFileListView::SetShowStandardPopUpMenu(bool value) {
-  if (value == list_->ShowStandardPopUpMenu) return;
-  list_->ShowStandardPopUpMenu = value;
+  if (value == list_->Options().ShowStandardPopUpMenu) return;
+  list_->MutableOptions().ShowStandardPopUpMenu = value;
   if (value) {
     BuildPopUpMenu();
   } else {
@@ -363,7 +364,7 @@ void TFileListView::SetShowStandardPopUpMenu(bool value) {
 }
 
 void TFileListView::SetAllowItemRearranging(bool value) {
-  list_->AllowItemRearranging = value;
+  list_->MutableOptions().AllowItemRearranging = value;
   setDragEnabled(value);
   setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
   // Drops stay accepted at the widget; dropEvent refuses what is not ours.
@@ -403,7 +404,7 @@ void TFileListView::ColumnClicked(int position) {
   TFileListViewColumnType type = flvColNone;
   std::int32_t custom = 0;
   if (!list_->GetVisibleColumnType(position, type, custom) || type == flvColNone ||
-      !list_->AllowSortingColumnHeaders)
+      !list_->Options().AllowSortingColumnHeaders)
     return;
   const bool descending = !NextHeaderSortAscending;
   NextHeaderSortAscending = !NextHeaderSortAscending;
@@ -458,7 +459,7 @@ void TFileListView::SelectNewColumns() {
 
 bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
   CloseCellEditor();
-  if (!list_->AllowItemRearranging || list_->CommandsRefused()) return false;
+  if (!list_->Options().AllowItemRearranging || list_->CommandsRefused()) return false;
   if (!RearrangeRows(*list_, SelectedRows(), row)) return false;
   header()->setSortIndicatorShown(false);  // the order is the user's now
   clearSelection();
@@ -513,7 +514,7 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
   int key = 0;
   if (event->key() == Qt::Key_A) key = 'A';
   if (event->key() == Qt::Key_Delete) key = kFileListKeyDelete;
-  switch (FileListKeyCommand(key, mods, list_->AllowDelKey)) {
+  switch (FileListKeyCommand(key, mods, list_->Options().AllowDelKey)) {
     case TFileListKeyCommand::kSelectAll:
       if (selectionMode() == QAbstractItemView::ExtendedSelection ||
           selectionMode() == QAbstractItemView::MultiSelection) {
@@ -552,7 +553,7 @@ QRect TFileListView::CheckRect(int row) const {
 void TFileListView::mousePressEvent(QMouseEvent* event) {
   CloseCellEditor();
   QTreeView::mousePressEvent(event);
-  if (!list_->Checkboxes) return;
+  if (!list_->Options().Checkboxes) return;
   const QPoint pos = event->position().toPoint();
   const QModelIndex idx = indexAt(pos);
   if (!idx.isValid() || !CheckRect(idx.row()).contains(pos)) return;
@@ -602,7 +603,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
                                ? current.row()
                                : -1;
   const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;
-  if (!editor && list_->OpenFileOnDoubleClick && item >= 0) OpenEntry(item);
+  if (!editor && list_->Options().OpenFileOnDoubleClick && item >= 0) OpenEntry(item);
   if (OnDblClickItem && item >= 0) {
     const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
     OnDblClickItem(row, item, it.ID, it.FullPath);
@@ -613,7 +614,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 void TFileListView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   list_->ControlWidth = viewport()->width();
-  if (list_->ColumnAutoSize) list_->RebuildHeader(false, true, false);
+  if (list_->ColumnAutoSize()) list_->RebuildHeader(false, true, false);
 }
 
 // ---- Drag and drop -----------------------------------------------------------------
@@ -638,7 +639,8 @@ QByteArray TFileListView::DragToken() const {
 }
 
 bool TFileListView::AcceptsDrag(const QDropEvent* event) const {
-  if (!list_->AllowItemRearranging || list_->CommandsRefused() || !event->mimeData()) return false;
+  if (!list_->Options().AllowItemRearranging || list_->CommandsRefused() || !event->mimeData())
+    return false;
   // Only this list's own rows: the source where Qt knows it, and always
   // the token the drag carries (another list has another one).
   if (event->source() && event->source() != this) return false;
@@ -770,7 +772,7 @@ void TFileListView::ShowAddFilesDialog() {
   const QString start = list_->LastFolder.empty() ? QDir::currentPath() : ToQString(list_->LastFolder);
   const QStringList files = QFileDialog::getOpenFileNames(
       this, ToQString(list_->StrRes.StrAddFilesTitle), start,
-      QtDialogFilter(list_->FileExtensionFilter.GetDialogFilter()));
+      QtDialogFilter(list_->Options().FileExtensionFilter.GetDialogFilter()));
   if (files.isEmpty()) return;
   list_->LastFolder = QFileInfo(files.first()).absolutePath().toStdString();
   TStrArray paths;
@@ -801,17 +803,18 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.StrMatchCase = t.StrMatchCase;
     dlg.StrFilter = t.StrFilter;
     dlg.StrOnlyTextFiles = t.StrOnlyTextFiles;
-    dlg.StrCaption = l.AddFiles && !l.AddFolders ? t.StrAddFilesFromFolder : t.StrSearchFolder;
+    dlg.StrCaption = l.Options().AddFiles && !l.Options().AddFolders ? t.StrAddFilesFromFolder
+                                                                     : t.StrSearchFolder;
     dlg.SetInitialDir(l.LastFolder);
-    dlg.SearchSubDirs = l.SearchSubDirectories;
-    dlg.AddHiddenFiles = l.AddHiddenFiles;
-    dlg.AddOnlyTextFiles = l.AddOnlyTextFiles;
-    dlg.ShowOptionOnlyTextFiles = l.ShowFilterOptOnlyTextFiles;
-    dlg.FilterExtensionCurrent = l.FileExtensionFilter.GetCurrentExtensionsAsStr(", ");
-    dlg.FilterExtensionGeneral = l.FileExtensionFilter.GetGeneralExtensionsAsStr(", ");
-    dlg.FilterNameStr = l.FileNameFilter.Pattern;
-    dlg.FilterNameIsRegEx = l.FileNameFilter.UseRegex;
-    dlg.FilterNameMatchCase = l.FileNameFilter.MatchCase;
+    dlg.SearchSubDirs = l.Options().SearchSubDirectories;
+    dlg.AddHiddenFiles = l.Options().AddHiddenFiles;
+    dlg.AddOnlyTextFiles = l.Options().AddOnlyTextFiles;
+    dlg.ShowOptionOnlyTextFiles = l.Options().ShowFilterOptOnlyTextFiles;
+    dlg.FilterExtensionCurrent = l.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(", ");
+    dlg.FilterExtensionGeneral = l.Options().FileExtensionFilter.GetGeneralExtensionsAsStr(", ");
+    dlg.FilterNameStr = l.Options().FileNameFilter.Pattern;
+    dlg.FilterNameIsRegEx = l.Options().FileNameFilter.UseRegex;
+    dlg.FilterNameMatchCase = l.Options().FileNameFilter.MatchCase;
     dlg.MultiSelect = true;
     dlg.BiDiMode = layoutDirection();
     // A mistyped path is said at once and the dialog stays, path and all.
@@ -825,11 +828,12 @@ void TFileListView::ShowSearchFolderDialog() {
     ok = dlg.Execute() && !dlg.SelectedDir().empty();
     if (ok) {
       l.LastFolder = dlg.SelectedDir();
-      l.SearchSubDirectories = dlg.SearchSubDirs;
-      l.AddHiddenFiles = dlg.AddHiddenFiles;
-      l.AddOnlyTextFiles = dlg.AddOnlyTextFiles;
-      l.FileExtensionFilter.SetCurrentExtensions(dlg.FilterExtensionCurrent);
-      l.FileNameFilter.SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx, dlg.FilterNameMatchCase);
+      l.MutableOptions().SearchSubDirectories = dlg.SearchSubDirs;
+      l.MutableOptions().AddHiddenFiles = dlg.AddHiddenFiles;
+      l.MutableOptions().AddOnlyTextFiles = dlg.AddOnlyTextFiles;
+      l.MutableOptions().FileExtensionFilter.SetCurrentExtensions(dlg.FilterExtensionCurrent);
+      l.MutableOptions().FileNameFilter.SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx,
+                                                  dlg.FilterNameMatchCase);
       folders = dlg.SelectedDirs();
       if (folders.empty()) folders.push_back(dlg.SelectedDir());
     }
@@ -854,7 +858,8 @@ void TFileListView::ShowSearchFolderDialog() {
 void TFileListView::ShowExportFileListDialog() {
   if (list_->CommandsRefused() || !ExportFileListHook) return;
   const TFileListViewStrRes& t = list_->StrRes;
-  const QString filter = ToQString(t.StrFileList + " (*." + list_->FileListExportExt + ");;" + t.StrTextFile + " (*.txt)");
+  const QString filter = ToQString(t.StrFileList + " (*." + list_->Options().FileListExportExt +
+                                   ");;" + t.StrTextFile + " (*.txt)");
   const QString path = QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
                                                     ToQString(list_->LastFolder + "/" + t.StrFileList), filter);
   if (!path.isEmpty()) ExportFileListHook(*this, path.toStdString());
@@ -863,8 +868,8 @@ void TFileListView::ShowExportFileListDialog() {
 void TFileListView::ShowImportFileListDialog() {
   if (list_->CommandsRefused() || !ImportFileListsHook) return;
   const TFileListViewStrRes& t = list_->StrRes;
-  const QString filter = ToQString(t.StrFileLists + " (*." + list_->FileListExportExt + ");;" + t.StrTextFiles +
-                           " (*.txt);;" + t.StrAllFiles + " (*)");
+  const QString filter = ToQString(t.StrFileLists + " (*." + list_->Options().FileListExportExt +
+                                   ");;" + t.StrTextFiles + " (*.txt);;" + t.StrAllFiles + " (*)");
   const QStringList files =
       QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList), ToQString(list_->LastFolder), filter);
   TStrArray paths;
@@ -885,7 +890,7 @@ void TFileListView::ShowColumnsDialog() {
 }
 
 void TFileListView::ApplyFilterChange() {
-  switch (list_->UpdateFileListAfterFilterChange) {
+  switch (list_->Options().UpdateFileListAfterFilterChange) {
     case anaOptAlways:
       if (AnyItemNotMatching(*list_))
         RemoveNotMatchingFilter(*list_, [this](std::int32_t i) { return ItemMatchesFilter(*list_, i); });

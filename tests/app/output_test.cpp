@@ -297,7 +297,7 @@ TEST_F(OutputTest, EmptyListAndNoColumnStopEveryCommandWithTheirMessage) {
       if (withEntry) {
         w.AddPaths({dir.file("one.txt")});
         for (std::int32_t tab : {1, 2, 4, 5}) w.SC->Model().TabCheckBoxClick(tab, false);
-        ASSERT_TRUE(w.List().ExportColumns.empty());
+        ASSERT_TRUE(w.List().Options().ExportColumns.empty());
       }
       QGuiApplication::clipboard()->setText("untouched");
       command.Do(w);
@@ -539,7 +539,8 @@ TEST_F(OutputTest, CsvReadByPythonAndHtmlByXmllint) {
   EXPECT_NE(html.find("Tom &amp; Jerry"), std::string::npos);
 
   QB_REQUIRE_TOOL("python3");
-  EXPECT_EQ(FirstCells(out, out.file("list.csv"), "utf-8", w->List().ExportFormatInfo.CSVFieldSeparator),
+  EXPECT_EQ(FirstCells(out, out.file("list.csv"), "utf-8",
+                       w->List().Options().ExportFormatInfo.CSVFieldSeparator),
             ExpectedNameColumn(*w));
   QB_REQUIRE_TOOL("xmllint");
   int status = -1;
@@ -552,7 +553,7 @@ TEST_F(OutputTest, XlsxReadByOpenpyxlWithTheFrozenHeader) {
   TempDir dir, out;
   Recorder rec;
   auto w = FilledWindow(dir, rec);
-  w->List().ExportFormatInfo.SpreadsheetFixedHeader = true;
+  w->List().MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
   ChooseFormat(*w, sfXLSX);
   Save(*w, rec, out.file("list.xlsx"));
   ASSERT_TRUE(rec.Errors.empty());

@@ -291,7 +291,7 @@ TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
   auto& model = w.SC->Model();
   model.ControlChange(5, "My Names");  // the Name column's header
   model.ControlChange(169, "oui");     // the yes text of hidden files
-  const auto& info = w.List().ExportFormatInfo;
+  const auto& info = w.List().Options().ExportFormatInfo;
   ASSERT_EQ(info.Columns[flvColName].Caption, "My Names");
   w.SP->SOLanguageChange(kLangDE);
   EXPECT_EQ(info.Columns[flvColName].Caption, "My Names");

@@ -49,9 +49,9 @@ TEST_F(CellTexts, SizeUnderEnglishAndGerman) {
   };
   list_.Entries().Append(Entry("/a/b.txt"));
   for (const Row& r : rows) {
-    list_.FileSizeType = r.type;
-    list_.FileSizeDecimalPlaces = r.decimals;
-    list_.FileSizeIncludeUnit = r.unit;
+    list_.MutableOptions().FileSizeType = r.type;
+    list_.MutableOptions().FileSizeDecimalPlaces = r.decimals;
+    list_.MutableOptions().FileSizeIncludeUnit = r.unit;
     list_.Entries().Change(0, [&](TFileListViewItem& it) { it.Size = r.bytes; });
     EXPECT_EQ(TFileListCellTexts(list_, test::En()).CellText(0, flvColSize), r.en) << r.bytes;
     EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(0, flvColSize), r.de) << r.bytes;
@@ -79,7 +79,7 @@ class ZoneScope {
 TEST_F(CellTexts, DatesAsTheDateTool) {
   QB_REQUIRE_TOOL("date");
   ZoneScope zone("Europe/Berlin");
-  list_.DateFormat = "dd.mm.yyyy hh:nn:ss";
+  list_.MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";
   list_.Entries().Append(Entry("/a/b.txt"));
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
@@ -134,7 +134,7 @@ TEST_F(CellTexts, FolderLevel) {
   } rows[] = {{0, "/"}, {1, "home"}, {3, "music"}, {4, ""},
               {-1, "music"}, {-2, "u"}, {-3, "home"}, {-4, ""}, {-99, ""}, {99, ""}};
   for (const Row& r : rows) {
-    list_.ExportFormatInfo.FolderLevel = r.level;
+    list_.MutableOptions().ExportFormatInfo.FolderLevel = r.level;
     EXPECT_EQ(cells.CellText(0, flvColFolder), r.want) << r.level;
   }
 }
@@ -145,7 +145,7 @@ TEST_F(CellTexts, RowsMapThroughTheFilterView) {
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.RowCellText(1, 0), "1");
   EXPECT_EQ(cells.RowCellText(1, 1), "2");
-  list_.FilterOn = true;
+  list_.MutableOptions().FilterOn = true;
   // Indexes naming no entry never become rows.
   list_.Entries().SetFilteredIndexes({3, 1, 9, -1});
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 1}));
@@ -293,12 +293,12 @@ TEST_F(CellTexts, TextColumns) {
       {2, flvColTextFirstChars, "Hello, world"},
   };
   for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.item << " " << r.type;
-  list_.ExportFormatInfo.TextEncodingOption = true;
+  list_.MutableOptions().ExportFormatInfo.TextEncodingOption = true;
   EXPECT_EQ(cells.CellText(2, flvColTextEncoding), "UTF-8 BOM");
-  list_.ExportFormatInfo.FirstCharsCount = 5;
+  list_.MutableOptions().ExportFormatInfo.FirstCharsCount = 5;
   EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "Hello");
   t.FirstChars = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F";  // never cut inside a character
-  list_.ExportFormatInfo.FirstCharsCount = 3;
+  list_.MutableOptions().ExportFormatInfo.FirstCharsCount = 3;
   EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "\xC3\xA4\xC3\xB6\xC3\xBC");
 }
 
@@ -364,9 +364,9 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
       {4, flvColCombinedAspectRatio, " "},    {4, flvColAudioChannels, " "},
   };
   for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.item << " " << r.type;
-  list_.ExportFormatInfo.AudioTrackNumberOnly = true;
+  list_.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true;
   EXPECT_EQ(cells.CellText(1, flvColAudioTrack), "3");
-  list_.ExportFormatInfo.AudioDurationMilliseconds = true;
+  list_.MutableOptions().ExportFormatInfo.AudioDurationMilliseconds = true;
   EXPECT_EQ(cells.CellText(1, flvColAudioDuration), "01:05:250");
   struct Dur {
     double seconds;
@@ -376,7 +376,7 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
               {59.6, false, "01:00"},   {59.9996, true, "01:00:000"}};
   for (const Dur& d : durs) {
     entries.EditInfoAt<TFileListViewAudioInfo>(audio)->DurationExact = d.seconds;
-    list_.ExportFormatInfo.AudioDurationMilliseconds = d.ms;
+    list_.MutableOptions().ExportFormatInfo.AudioDurationMilliseconds = d.ms;
     EXPECT_EQ(cells.CellText(1, flvColAudioDuration), d.want) << d.seconds;
   }
   struct Fps {
@@ -397,7 +397,7 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   for (const Aspect& a : aspects) {
     entries.EditInfoAt<TFileListViewImageInfo>(image)->Width = a.w;
     entries.EditInfoAt<TFileListViewImageInfo>(image)->Height = a.h;
-    list_.ExportFormatInfo.ImageAspectRatioFormat = a.format;
+    list_.MutableOptions().ExportFormatInfo.ImageAspectRatioFormat = a.format;
     EXPECT_EQ(cells.CellText(0, flvColImageAspectRatio), a.want) << a.w << "x" << a.h;
   }
 }
@@ -407,7 +407,7 @@ TEST_F(CellTexts, ColourDepthAndResolution) {
   list_.Entries().Append(Entry("/m/other"));
   TFileListViewImageInfo& img = *list_.Entries().EditInfoAt<TFileListViewImageInfo>(
       list_.Entries().SetInfo(0, TFileListViewImageInfo{true, 3000, 2000, 0, 24, 1, 300, 300, 1}));
-  TFileListViewExportFormatInfo& o = list_.ExportFormatInfo;
+  TFileListViewExportFormatInfo& o = list_.MutableOptions().ExportFormatInfo;
   const TFileListCellTexts cells(list_, test::En());
   struct Depth {
     int depth, format;

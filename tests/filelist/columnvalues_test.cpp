@@ -60,7 +60,7 @@ std::vector<TFileListViewColumnType> SharedColumns() {
 TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
   TFileListModel list;
   FillOneEntry(list);
-  auto& e = list.ExportFormatInfo;
+  auto& e = list.MutableOptions().ExportFormatInfo;
   auto& image = *list.Entries().EditInfoAt<TFileListViewImageInfo>(0);
   int combinations = 0;
   auto compare = [&](const std::string& what) {
@@ -118,7 +118,7 @@ TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
   TFileListModel list;
   FillOneEntry(list);
   list.Entries().SetInfo(0, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0});
-  list.ExportColumns = {{flvColImageColorDepth, 0}};
+  list.MutableOptions().ExportColumns = {{flvColImageColorDepth, 0}};
   const struct {
     int format;
     bool unit;
@@ -126,8 +126,8 @@ TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
   } cases[] = {{0, false, "200"}, {0, true, "200 bit"}, {1, false, ""}, {1, true, ""},
                {2, false, "200 bit"}};
   for (const auto& c : cases) {
-    list.ExportFormatInfo.ImageColorDepthFormat = c.format;
-    list.ExportFormatInfo.ImageColorDepthUnit = c.unit;
+    list.MutableOptions().ExportFormatInfo.ImageColorDepthFormat = c.format;
+    list.MutableOptions().ExportFormatInfo.ImageColorDepthUnit = c.unit;
     TStrArray2D table;
     ASSERT_TRUE(GetExportTable(list, false, false, false, kExportTargetOther, table));
     ASSERT_EQ(table.size(), 1u);
@@ -295,10 +295,10 @@ TEST(ColumnValues, EachColumnGivesItsTypedValue) {
 TEST(ColumnValues, TextsOfEdgeValuesInListAndExport) {
   TFileListModel list;
   FillValueEntries(list);
-  list.FileSizeType = sizeTypeByte;
-  list.FileSizeIncludeUnit = false;
-  list.DateFormat = "yyyy-mm-dd";
-  auto& e = list.ExportFormatInfo;
+  list.MutableOptions().FileSizeType = sizeTypeByte;
+  list.MutableOptions().FileSizeIncludeUnit = false;
+  list.MutableOptions().DateFormat = "yyyy-mm-dd";
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.SizeUnit = sizeTypeByte;
   e.SizeShowUnit = false;
   e.SizeThousandSeparator = true;
@@ -461,8 +461,9 @@ TEST(ColumnValues, FilterMatchesTheListText) {
     if (!ColumnProperties(column).Filterable) continue;
     ++filterable;
     for (const bool on : {false, true}) {
-      list.ExportFormatInfo.AudioTrackNumberOnly = list.ExportFormatInfo.PathWithName = !on;
-      list.ExportFormatInfo.PathFormat = on ? 4 : 0;
+      list.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly =
+          list.MutableOptions().ExportFormatInfo.PathWithName = !on;
+      list.MutableOptions().ExportFormatInfo.PathFormat = on ? 4 : 0;
       for (std::int32_t i = 0; i < list.GetItemCount(); ++i) {
         const TColumnValue v = ColumnValue(list, i, column);
         if (v.Kind == TColumnValueKind::kNone) continue;

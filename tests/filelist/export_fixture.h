@@ -17,10 +17,10 @@ inline void FillSmallList(TFileListModel& list) {
   list.Entries().Append(ExportItem("/data/b/report.txt", 1536));
   list.Entries().Append(ExportItem("/data/a/x.txt", 10));
   list.Entries().Append(ExportItem("/data/b/longer name.txt", 2048000));
-  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
-  auto& e = list.ExportFormatInfo;
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;
-  list.GroupingColumns = {flvColFolder};
+  list.MutableOptions().GroupingColumns = {flvColFolder};
 }
 
 // One file per hostile name under /data/, then two audio files whose title
@@ -36,9 +36,9 @@ inline void FillHostileList(TFileListModel& list) {
     a.Artist = tags[1 - i];
     list.Entries().SetInfo(entry, a);
   }
-  list.ExportColumns = {{flvColName, 0}, {flvColAudioTitle, 0}, {flvColAudioArtist, 0},
-                        {flvColPath, 0}};
-  auto& e = list.ExportFormatInfo;
+  list.MutableOptions().ExportColumns = {
+      {flvColName, 0}, {flvColAudioTitle, 0}, {flvColAudioArtist, 0}, {flvColPath, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoNumber = e.InfoSize = e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;
 }
 

@@ -267,10 +267,10 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   TFileListModel list;
   test::CountingReadingPort reading(list);
   const int& passes = reading.checkSumPasses;
-  list.ReadOutCheckSums = true;
+  list.MutableOptions().ReadOutCheckSums = true;
   list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
   EXPECT_EQ(passes, 1);
-  list.ColumnAutoSize = true;
+  list.SetColumnAutoSize(true);
   for (int w = 300; w < 400; w += 10) {
     list.ControlWidth = w;
     list.RebuildHeader(false, true, false);
@@ -280,7 +280,7 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   EXPECT_EQ(passes, 1);
   list.SetVisibleColumnTypes({flvColCheckSumMD5, flvColCheckSumSHA1});
   EXPECT_EQ(passes, 2);
-  list.ReadOutCheckSums = false;
+  list.MutableOptions().ReadOutCheckSums = false;
   list.SetVisibleColumnTypes({flvColName});
   EXPECT_EQ(passes, 2);
 }

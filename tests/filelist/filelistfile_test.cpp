@@ -39,8 +39,8 @@ TEST_F(FileListFile, ExactBytesAndTheFolderLineSkipped) {
   const std::string data = dir.file("Data");
   ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
   const std::string a = Make("Data/a.txt");
-  list.AddFolders = true;
-  list.AddFilesFromFolders = false;
+  list.MutableOptions().AddFolders = true;
+  list.MutableOptions().AddFilesFromFolders = false;
   ASSERT_GE(list.AddItem(data, false), 0);
   ASSERT_GE(list.AddItem(a, true), 0);
   const std::string out = dir.file("out.filelist");
@@ -312,11 +312,11 @@ TEST_F(FileListFile, ImportTakesWhatAddItemTakes) {
     SCOPED_TRACE(c.name);
     TFileListModel imported, added;
     for (TFileListModel* l : {&imported, &added}) {
-      l->ApplyFilterForSingleFiles = c.singleFileFilters;
-      l->AddHiddenFiles = c.hiddenToo;
-      l->AllowDublicates = c.duplicates;
-      l->ReadOutDates = c.dates;
-      l->AddFolders = c.folders;
+      l->MutableOptions().ApplyFilterForSingleFiles = c.singleFileFilters;
+      l->MutableOptions().AddHiddenFiles = c.hiddenToo;
+      l->MutableOptions().AllowDublicates = c.duplicates;
+      l->MutableOptions().ReadOutDates = c.dates;
+      l->MutableOptions().AddFolders = c.folders;
     }
     ASSERT_TRUE(ImportFileList(imported, listFile, true));
     for (const std::string& line : lines) {

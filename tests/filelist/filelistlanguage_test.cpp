@@ -33,12 +33,12 @@ TEST(ListLanguage, EmptyTableChangesNothing) {
 TEST(ListLanguage, UserExportCaptionsSurviveASwitch) {
   TFileListModel list;
   auto exported = [&](TFileListViewColumnType t) {
-    return list.ExportFormatInfo.Columns[static_cast<std::size_t>(t)].Caption;
+    return list.Options().ExportFormatInfo.Columns[static_cast<std::size_t>(t)].Caption;
   };
   LoadLanguage(kLangEN);
   ApplyListLanguage(list);
-  list.ExportFormatInfo.Columns[flvColCheckSumMD5].Caption = "Hash";
-  list.ExportFormatInfo.Columns[flvColSize].Caption = "Bytes";
+  list.MutableOptions().ExportFormatInfo.Columns[flvColCheckSumMD5].Caption = "Hash";
+  list.MutableOptions().ExportFormatInfo.Columns[flvColSize].Caption = "Bytes";
   for (int language : {kLangDE, kLangAR, kLangEN, kLangDE}) {
     SCOPED_TRACE(language);
     LoadLanguage(language);
@@ -63,7 +63,7 @@ TEST(ListLanguage, EveryLanguageAgainstItsTable) {
     ApplyListLanguage(list);
     EXPECT_EQ(Caption(list, flvColName), SprText(235));
     EXPECT_EQ(Caption(list, flvColFileCountDirect), SprText(10) + " " + SprText(367));
-    EXPECT_EQ(list.ExportFormatInfo.Columns[flvColSize].Caption, SprText(238));
+    EXPECT_EQ(list.Options().ExportFormatInfo.Columns[flvColSize].Caption, SprText(238));
     EXPECT_EQ(list.HeaderColumns[1].Caption, SprText(238));
     EXPECT_EQ(list.HeaderColumns[2].Caption, "BOM");
     // Fixed in every language.
@@ -87,7 +87,7 @@ TEST(ListLanguage, EveryLanguageAgainstItsTable) {
     EXPECT_EQ(list.StrRes.StrDataMedium, "Data Medium");
     EXPECT_EQ(list.StrRes.StrFileIs, "File is ");
     EXPECT_EQ(list.StrRes.CategoryNamesPlural[3], GetFileCategoryNamePluralSpr(3));
-    EXPECT_EQ(list.FileExtensionFilter.ImagesCaption, SprText(576));
+    EXPECT_EQ(list.Options().FileExtensionFilter.ImagesCaption, SprText(576));
     // Categories.
     EXPECT_EQ(ColumnCategoryCaption(flvColCombinedDuration), SprText(234));
     EXPECT_EQ(ColumnCategoryCaption(flvColNone), SprText(234));

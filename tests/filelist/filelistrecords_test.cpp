@@ -224,22 +224,22 @@ TEST(ListState, StatusTextsAndCategoryTexts) {
 TEST(ListState, FreshListDefaults) {
   TFileListModel list("d/m/yyyy hh:nn");
   EXPECT_EQ(list.GetItemCount(), 0);
-  EXPECT_EQ(list.ExportFormatInfo.DateModifiedFormat, list.DateFormat);
-  EXPECT_TRUE(list.UseThreads);
-  EXPECT_TRUE(list.ShowFileIcons);
-  EXPECT_TRUE(list.AllowDublicates);
-  EXPECT_FALSE(list.AddFolders);
-  EXPECT_TRUE(list.ReadOutFolderInfo);
-  EXPECT_EQ(list.FileListExportExt, "filelist");
-  EXPECT_EQ(list.AutoSortColumn, flvColNone);
-  EXPECT_EQ(list.FileSizeDecimalPlaces, 3);
-  EXPECT_EQ(list.UpdateFileListAfterFilterChange, anaOptAsk);
-  EXPECT_FALSE(list.GroupingOn);
-  EXPECT_EQ(list.GroupingColumns, TFileListViewColumnTypeArr{flvColType});
-  EXPECT_EQ(list.GroupOrder, 0);
+  EXPECT_EQ(list.Options().ExportFormatInfo.DateModifiedFormat, list.Options().DateFormat);
+  EXPECT_TRUE(list.Options().UseThreads);
+  EXPECT_TRUE(list.Options().ShowFileIcons);
+  EXPECT_TRUE(list.Options().AllowDublicates);
+  EXPECT_FALSE(list.Options().AddFolders);
+  EXPECT_TRUE(list.Options().ReadOutFolderInfo);
+  EXPECT_EQ(list.Options().FileListExportExt, "filelist");
+  EXPECT_EQ(list.Options().AutoSortColumn, flvColNone);
+  EXPECT_EQ(list.Options().FileSizeDecimalPlaces, 3);
+  EXPECT_EQ(list.Options().UpdateFileListAfterFilterChange, anaOptAsk);
+  EXPECT_FALSE(list.Options().GroupingOn);
+  EXPECT_EQ(list.Options().GroupingColumns, TFileListViewColumnTypeArr{flvColType});
+  EXPECT_EQ(list.Options().GroupOrder, 0);
   const TFileListViewColumnTypeIndexRecArr exported = {
       {flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
-  EXPECT_EQ(list.ExportColumns, exported);
+  EXPECT_EQ(list.Options().ExportColumns, exported);
   for (const TFileListViewReaderState& r : list.ReaderStates) {
     EXPECT_FALSE(r.ReaderRunning || r.ReaderRequested || r.ReaderRestart);
     EXPECT_EQ(r.ReaderDone + r.ReaderTotal, 0);
@@ -360,9 +360,11 @@ TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   TFileListModel list;
   FakeReaders readers;
   list.Readers = &readers;
-  list.UseThreads = false;
-  list.ReadOutTextInfo = list.ReadOutAudioInfo = list.ReadOutImageInfo = list.ReadOutVideoInfo =
-      list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = true;
+  list.MutableOptions().UseThreads = false;
+  list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutAudioInfo =
+      list.MutableOptions().ReadOutImageInfo = list.MutableOptions().ReadOutVideoInfo =
+          list.MutableOptions().ReadOutDocumentInfo = list.MutableOptions().ReadOutAttributes =
+              list.MutableOptions().ReadOutVolumeInfo = true;
   list.MakeTextInfo("/a", -1);
   list.MakeAudioInfo("/a", -1);
   list.MakeImageInfo("/a", -1);
@@ -403,7 +405,7 @@ TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   EXPECT_TRUE(entries.Infos<TFileListViewVolumeInfo>()[0].Done);
 
   // With threads the same makers defer and read nothing.
-  list.UseThreads = true;
+  list.MutableOptions().UseThreads = true;
   list.MakeTextInfo("/a", 0);
   EXPECT_EQ(readers.calls, 7);
   EXPECT_FALSE(entries.Infos<TFileListViewTextInfo>()[0].Done);

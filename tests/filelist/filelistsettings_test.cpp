@@ -79,7 +79,7 @@ struct ListFixture : ::testing::Test {
   void SetUp() override { Offer(list); }
   // The main window offers columns; name, date, size and path shown.
   static void Offer(TFileListModel& l) {
-    l.AllowColumnCustomization = true;
+    l.MutableOptions().AllowColumnCustomization = true;
     std::int32_t position = 0;
     for (TFileListViewColumnType t : {flvColName, flvColDate, flvColSize, flvColPath, flvColExt,
                                       flvColType, flvColStatus}) {
@@ -118,13 +118,13 @@ TEST_F(ListFixture, OnlyChangedAtDefaultsWritesOnlyColumns) {
 }
 
 TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
-  list.FileNameFilter.SetFilter("rep.*", true, false);
-  list.FileExtensionFilter.SetCurrentExtensions("txt,log");
-  list.SearchSubDirectories = false;
-  list.AddHiddenFiles = true;
-  list.ApplyFilterForSingleFiles = true;
-  list.ShowFilterOptOnlyTextFiles = true;
-  list.AddOnlyTextFiles = true;
+  list.MutableOptions().FileNameFilter.SetFilter("rep.*", true, false);
+  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions("txt,log");
+  list.MutableOptions().SearchSubDirectories = false;
+  list.MutableOptions().AddHiddenFiles = true;
+  list.MutableOptions().ApplyFilterForSingleFiles = true;
+  list.MutableOptions().ShowFilterOptOnlyTextFiles = true;
+  list.MutableOptions().AddOnlyTextFiles = true;
   test::TempDir dir;
   list.LastFolder = dir.path();
   SaveListSettings(list, ini, "filelist", false, false);
@@ -141,41 +141,41 @@ TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
   EXPECT_EQ(Get("columnwidths"), "<missing>");
 
   TFileListModel other;
-  other.ShowFilterOptOnlyTextFiles = true;
+  other.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   Offer(other);
   LoadListSettings(other, ini, "filelist", true);
-  EXPECT_EQ(other.FileNameFilter.Pattern, "rep.*");
-  EXPECT_TRUE(other.FileNameFilter.UseRegex);
-  EXPECT_FALSE(other.FileNameFilter.MatchCase);
-  EXPECT_EQ(other.FileExtensionFilter.GetCurrentExtensionsAsStr(","), "txt,log");
-  EXPECT_FALSE(other.SearchSubDirectories);
-  EXPECT_TRUE(other.AddHiddenFiles);
-  EXPECT_TRUE(other.ApplyFilterForSingleFiles);
-  EXPECT_TRUE(other.AddOnlyTextFiles);
+  EXPECT_EQ(other.Options().FileNameFilter.Pattern, "rep.*");
+  EXPECT_TRUE(other.Options().FileNameFilter.UseRegex);
+  EXPECT_FALSE(other.Options().FileNameFilter.MatchCase);
+  EXPECT_EQ(other.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","), "txt,log");
+  EXPECT_FALSE(other.Options().SearchSubDirectories);
+  EXPECT_TRUE(other.Options().AddHiddenFiles);
+  EXPECT_TRUE(other.Options().ApplyFilterForSingleFiles);
+  EXPECT_TRUE(other.Options().AddOnlyTextFiles);
   EXPECT_EQ(other.LastFolder, dir.path());
 
   // Reset brings the options back; the initial folder stays.
   ResetListSettings(other);
-  EXPECT_EQ(other.FileNameFilter.Pattern, "");
-  EXPECT_FALSE(other.FileNameFilter.UseRegex);
-  EXPECT_TRUE(other.FileNameFilter.MatchCase);
-  EXPECT_EQ(other.FileExtensionFilter.GetCurrentExtensionsAsStr(","), "");
-  EXPECT_TRUE(other.SearchSubDirectories);
-  EXPECT_FALSE(other.AddHiddenFiles);
+  EXPECT_EQ(other.Options().FileNameFilter.Pattern, "");
+  EXPECT_FALSE(other.Options().FileNameFilter.UseRegex);
+  EXPECT_TRUE(other.Options().FileNameFilter.MatchCase);
+  EXPECT_EQ(other.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","), "");
+  EXPECT_TRUE(other.Options().SearchSubDirectories);
+  EXPECT_FALSE(other.Options().AddHiddenFiles);
   EXPECT_EQ(other.LastFolder, dir.path());
 }
 
 TEST_F(ListFixture, MissingKeysDefaultsOrKeep) {
-  list.SearchSubDirectories = false;
-  list.AddHiddenFiles = true;
+  list.MutableOptions().SearchSubDirectories = false;
+  list.MutableOptions().AddHiddenFiles = true;
   list.LastFolder = "/kept";
   LoadListSettings(list, ini, "filelist", false);
-  EXPECT_FALSE(list.SearchSubDirectories);
-  EXPECT_TRUE(list.AddHiddenFiles);
+  EXPECT_FALSE(list.Options().SearchSubDirectories);
+  EXPECT_TRUE(list.Options().AddHiddenFiles);
   EXPECT_EQ(list.LastFolder, "/kept");
   LoadListSettings(list, ini, "filelist", true);
-  EXPECT_TRUE(list.SearchSubDirectories);
-  EXPECT_FALSE(list.AddHiddenFiles);
+  EXPECT_TRUE(list.Options().SearchSubDirectories);
+  EXPECT_FALSE(list.Options().AddHiddenFiles);
   EXPECT_EQ(list.LastFolder, "");
 }
 
@@ -289,20 +289,20 @@ TEST_F(ListFixture, CatastrophicPatternFromSettingsEndsQuickly) {
   ini.WriteString("filelist", "filter_name", "(a+)+$");
   ini.WriteString("filelist", "filter_name_regex", "1");
   LoadListSettings(list, ini, "filelist", false);
-  ASSERT_TRUE(list.FileNameFilter.UseRegex);
+  ASSERT_TRUE(list.Options().FileNameFilter.UseRegex);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(list.FileNameFilter.Matches(std::string(30, 'a') + "b.txt"));
+  EXPECT_FALSE(list.MutableOptions().FileNameFilter.Matches(std::string(30, 'a') + "b.txt"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(GroupingColumns, IdsMarkersAndOrder) {
   TFileListModel list;
   EXPECT_EQ(SetGroupingColumns(list, "path", "none", std::string(1, '\0')), 1);
-  EXPECT_EQ(list.GroupingColumns, (TFileListViewColumnTypeArr{flvColPath, flvColNone}));
+  EXPECT_EQ(list.Options().GroupingColumns, (TFileListViewColumnTypeArr{flvColPath, flvColNone}));
   EXPECT_EQ(SetGroupingColumns(list, "bogus", "", "str4"), 0);
-  EXPECT_EQ(list.GroupingColumns, (TFileListViewColumnTypeArr{flvColCustomStr}));
+  EXPECT_EQ(list.Options().GroupingColumns, (TFileListViewColumnTypeArr{flvColCustomStr}));
   EXPECT_EQ(SetGroupingColumns(list, "x", "y", "z"), -1);
-  EXPECT_TRUE(list.GroupingColumns.empty());
+  EXPECT_TRUE(list.Options().GroupingColumns.empty());
   for (auto [in, out] : {std::pair<std::int64_t, int>{1, 1}, {2, 2}, {0, 0}, {3, 0}, {-1, 0},
                          {4294967297LL, 0}})
     EXPECT_EQ(IntToGroupOrder(in), out) << in;

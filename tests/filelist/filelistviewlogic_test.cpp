@@ -54,17 +54,17 @@ TEST(FileListViewLogic, DateFormatDerivation) {
 TEST(FileListViewLogic, FreshListAndClearAll) {
   TFileListModel list;
   EXPECT_EQ(list.GetItemCount(), 0);
-  ASSERT_EQ(list.ExportColumns.size(), 4u);
-  EXPECT_EQ(list.ExportColumns[0].ColumnType, flvColName);
-  EXPECT_EQ(list.ExportColumns[1].ColumnType, flvColSize);
-  EXPECT_EQ(list.ExportColumns[2].ColumnType, flvColDate);
-  EXPECT_EQ(list.ExportColumns[3].ColumnType, flvColPath);
+  ASSERT_EQ(list.Options().ExportColumns.size(), 4u);
+  EXPECT_EQ(list.Options().ExportColumns[0].ColumnType, flvColName);
+  EXPECT_EQ(list.Options().ExportColumns[1].ColumnType, flvColSize);
+  EXPECT_EQ(list.Options().ExportColumns[2].ColumnType, flvColDate);
+  EXPECT_EQ(list.Options().ExportColumns[3].ColumnType, flvColPath);
   EXPECT_TRUE(list.IsColumnVisible(flvColName) && list.IsColumnVisible(flvColDate) &&
               list.IsColumnVisible(flvColSize) && list.IsColumnVisible(flvColPath));
-  EXPECT_TRUE(list.UseThreads);
-  EXPECT_TRUE(list.ShowFileIcons);
+  EXPECT_TRUE(list.Options().UseThreads);
+  EXPECT_TRUE(list.Options().ShowFileIcons);
   DisableThreads(list);
-  EXPECT_FALSE(list.UseThreads);
+  EXPECT_FALSE(list.Options().UseThreads);
 
   Fill(list, {"a", "b"});
   list.ReaderStates[flvReaderAudio].ReaderRequested = true;
@@ -86,7 +86,7 @@ TEST(FileListViewLogic, FreshListAndClearAll) {
 TEST(FileListViewLogic, FileLimitCutIsARemoval) {
   TFileListModel list;
   Fill(list, {"a", "b", "c", "d"});
-  list.CollectFilesRemoved = true;
+  list.MutableOptions().CollectFilesRemoved = true;
   TStrArray removed;
   int done = 0;
   list.OnDeletionDone = [&] {
@@ -183,7 +183,7 @@ TEST(FileListViewLogic, PopUpVisibilityAndSeparators) {
   // Empty list: add, search; import; filter; separators only between.
   EXPECT_EQ(shownTags({0, 0, false}),
             (V{flpAddFiles, flpSearchFolder, flpSeparator, flpImportFileList, flpSeparator, flpFilter}));
-  list.AllowColumnCustomization = true;
+  list.MutableOptions().AllowColumnCustomization = true;
   EXPECT_EQ(shownTags({0, 0, false}).back(), flpColumns);
   // Every row selected: no remove-selected or remove-others, remove all shown.
   const V all = shownTags({3, 3, false});
@@ -193,9 +193,9 @@ TEST(FileListViewLogic, PopUpVisibilityAndSeparators) {
   EXPECT_EQ(std::count(some.begin(), some.end(), flpRemoveWithStatus), 1);
   EXPECT_EQ(some.front(), flpOpen);
   // Nothing shown at all: no separator either.
-  list.ShowPopUpMenuFileAddingOptions = false;
-  list.AllowFileListImport = false;
-  list.AllowColumnCustomization = false;
+  list.MutableOptions().ShowPopUpMenuFileAddingOptions = false;
+  list.MutableOptions().AllowFileListImport = false;
+  list.MutableOptions().AllowColumnCustomization = false;
   EXPECT_TRUE(shownTags({0, 0, false}).empty());
 
   std::vector<TFileListViewPopUpCustomItemRec> custom(2);
@@ -231,16 +231,16 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
   list.Entries().Append(hidden);
   list.RefreshItemCount();
   EXPECT_FALSE(ItemMatchesFilter(list, 2));  // AddFolders off
-  list.AddFolders = true;
+  list.MutableOptions().AddFolders = true;
   EXPECT_TRUE(ItemMatchesFilter(list, 2));
   EXPECT_FALSE(ItemMatchesFilter(list, 3));
-  list.AddOnlyTextFiles = true;
+  list.MutableOptions().AddOnlyTextFiles = true;
   EXPECT_TRUE(ItemMatchesFilter(list, 0));
   EXPECT_FALSE(ItemMatchesFilter(list, 1));
   fs.asked = 0;
   EXPECT_TRUE(ItemMatchesFilter(list, 2));  // folders are never read as files
   EXPECT_EQ(fs.asked, 0);
-  list.FileExtensionFilter.SetCurrentExtensions("txt");
+  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions("txt");
   EXPECT_FALSE(ItemMatchesFilter(list, 1));
   EXPECT_TRUE(AnyItemNotMatching(list));
   EXPECT_FALSE(ItemMatchesFilter(list, 99));

@@ -102,7 +102,7 @@ class Reading : public ::testing::Test {
     list_.Readers = &readers_;
     list_.FileSystem = &fs_;
     list_.Sink = &sink_;
-    list_.AddFolders = true;
+    list_.MutableOptions().AddFolders = true;
     list_.OnAddingDone = [this](const TIntArray& added) { addingDone_.push_back(added); };
     control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
     control_->OnReadingOutDone = [this] { ++readingDone_; };
@@ -150,7 +150,7 @@ class Reading : public ::testing::Test {
   // reports (current, count) are kept.
   std::vector<std::pair<std::int32_t, std::int32_t>>& ReadMd5InPassesOf(std::size_t passEntries) {
     control_->CheckSumPassEntries = passEntries;
-    list_.ReadOutCheckSums = true;
+    list_.MutableOptions().ReadOutCheckSums = true;
     list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
     control_->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
                                           const TFileListViewReadingOutStatusInfoArray&) {
@@ -180,7 +180,7 @@ class Reading : public ::testing::Test {
 };
 
 TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3"});
   EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
@@ -200,7 +200,7 @@ TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
 }
 
 TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   std::vector<std::string> deleted;
@@ -219,8 +219,8 @@ TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
 }
 
 TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
-  list_.ReadOutAudioInfo = true;
-  list_.ReadOutTextInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutTextInfo = true;
   readers_.open = false;
   Add({"/old/a-gate.mp3", "/old/b.mp3"});
   RemoveFrom(0);
@@ -241,7 +241,7 @@ TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
 }
 
 TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
   RemoveFrom(2);
@@ -261,7 +261,7 @@ TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
   control_->Collect(flvReaderCheckSums, true);
   EXPECT_EQ(readingDone_, 2);
   // Entries of no category to read: nothing starts, reading still ends.
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   Add({"/m/readme.txt"});
   EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(readingDone_, 3);
@@ -306,7 +306,7 @@ TEST_F(Reading, ThreadedStatusIsReportedWhenAPassStarts) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].CategoryName, "Audio Files");
   };
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   ASSERT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
@@ -321,9 +321,10 @@ TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   const std::string a = dir.file("s3.mp3"), t = dir.file("s5.txt");
   test::WriteFile(a, "abc");
   test::WriteFile(t, "hello");
-  list_.UseThreads = false;
+  list_.MutableOptions().UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
-  list_.ReadOutAudioInfo = list_.ReadOutCheckSums = list_.ReadOutVolumeInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = list_.MutableOptions().ReadOutCheckSums =
+      list_.MutableOptions().ReadOutVolumeInfo = true;
   Add({a, t});
   for (auto c = 0; c < kFileListViewReaderCategoryCount; ++c)
     EXPECT_FALSE(control_->Threads().Running(static_cast<TFileListViewReaderCategory>(c)));
@@ -344,7 +345,7 @@ TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
   EXPECT_EQ(list_.ReadingPort(), control_.get());
   control_.reset();
   EXPECT_EQ(list_.ReadingPort(), nullptr);
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   Add({"/m/a.mp3", "/m/b.mp3"});
   ASSERT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
@@ -359,12 +360,12 @@ TEST_F(Reading, SortAgainAfterReadingOnlyForColumnsReadByThreads) {
     int sorts;  // at adding, and again at the end of reading
   } cases[] = {{flvColNone, 0}, {flvColSize, 1}, {flvColName, 1}, {flvColDateModified, 1},
                {flvColAudioArtist, 2}, {flvColVolumeName, 2}};
-  list_.UseThreads = false;
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().UseThreads = false;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   for (const Case& c : cases) {
     int sorts = 0;
     control_->AutoSort = [&](TFileListModel&) { ++sorts; };
-    list_.AutoSortColumn = c.column;
+    list_.MutableOptions().AutoSortColumn = c.column;
     Add({"/m/s1.mp3"});
     EXPECT_EQ(sorts, c.sorts) << c.column;
     RemoveFrom(0);
@@ -376,7 +377,7 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
   const std::string big = dir.file("s2000000"), small = dir.file("s50000");
   test::WriteFile(big, std::string(2000000, 'b'));
   test::WriteFile(small, std::string(50000, 's'));
-  list_.ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   // Hand-overs after every entry (the clock jumps), so the first one shows
   // which file came first.
@@ -468,7 +469,7 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
     test::WriteFile(files.back(), std::string(i % 3 ? 10 + i : 100000 + i, char('a' + i)));
   }
   control_->CheckSumPassEntries = 4;
-  list_.ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   for (const auto& f : files) list_.AddItem(f, false);
   list_.FinishAdding();
@@ -585,7 +586,7 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
 // A sort lets the loop turn while its records move: a hand-over that
 // arrives then waits until they are in place, and is not lost.
 TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColAudioAlbum});
   std::vector<std::string> paths;
   for (int i = 0; i < 70000; ++i) paths.push_back("/m/" + std::to_string(i) + ".mp3");
@@ -621,8 +622,8 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
   // A folder and a missing file never get checksums; a request during the
   // pass must still lead to an end, not to one pass after another.
-  list_.ReadOutCheckSums = true;
-  list_.ReadOutTextInfo = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutTextInfo = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   readers_.open = false;
   Add({"/nowhere/", "/nowhere/missing-gate.bin"});
@@ -633,7 +634,7 @@ TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
 }
 
 TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
-  list_.ReadOutFolderInfo = false;
+  list_.MutableOptions().ReadOutFolderInfo = false;
   fs_.statsFail = true;
   Add({"/f/"});
   EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), -2);
@@ -644,18 +645,18 @@ TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
   ASSERT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items()[0].Size, 777);
 
-  list_.UseThreads = false;
+  list_.MutableOptions().UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCombinedDuration});
   control_->UpdateReadOutFromColumns();
-  EXPECT_TRUE(list_.ReadOutAudioInfo);
-  EXPECT_TRUE(list_.ReadOutVideoInfo);
-  EXPECT_FALSE(list_.ReadOutImageInfo);
-  EXPECT_FALSE(list_.ReadOutFolderInfo);
+  EXPECT_TRUE(list_.Options().ReadOutAudioInfo);
+  EXPECT_TRUE(list_.Options().ReadOutVideoInfo);
+  EXPECT_FALSE(list_.Options().ReadOutImageInfo);
+  EXPECT_FALSE(list_.Options().ReadOutFolderInfo);
   control_->ReadOutRemembered = flvReadImage;
   list_.SetVisibleColumnsByTypes({flvColName});
   control_->UpdateReadOutFromColumns();
-  EXPECT_TRUE(list_.ReadOutImageInfo);
-  EXPECT_FALSE(list_.ReadOutAudioInfo);
+  EXPECT_TRUE(list_.Options().ReadOutImageInfo);
+  EXPECT_FALSE(list_.Options().ReadOutAudioInfo);
 }
 
 TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
@@ -663,7 +664,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   const std::string sparse = dir.file("sparse");
   test::WriteFile(sparse, "x");
   ASSERT_EQ(::truncate(sparse.c_str(), std::int64_t(2) << 30), 0);
-  list_.ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
   list_.FileSystem = nullptr;  // the real size
   // The bytes this process has read (rchar counts sparse holes too): the
@@ -706,8 +707,8 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
 
   auto readAll = [&](bool threads) {
     TFileListModel list;
-    list.UseThreads = threads;
-    list.ShowFileSearchProgressDialog = false;
+    list.MutableOptions().UseThreads = threads;
+    list.MutableOptions().ShowFileSearchProgressDialog = false;
     std::mutex m;
     std::condition_variable cv;
     bool woken = false;
@@ -718,8 +719,10 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
     });
     list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B,
                                    flvColCheckSumSHA1, flvColCheckSumSHA2_256, flvColCheckSumSHA2_512});
-    list.ReadOutTextInfo = list.ReadOutImageInfo = list.ReadOutAudioInfo = list.ReadOutVideoInfo = true;
-    list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = list.ReadOutCheckSums = true;
+    list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutImageInfo =
+        list.MutableOptions().ReadOutAudioInfo = list.MutableOptions().ReadOutVideoInfo = true;
+    list.MutableOptions().ReadOutDocumentInfo = list.MutableOptions().ReadOutAttributes =
+        list.MutableOptions().ReadOutVolumeInfo = list.MutableOptions().ReadOutCheckSums = true;
     list.AddItem(tree, true);
     const auto deadline = std::chrono::steady_clock::now() + test::Budget(120);
     while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {

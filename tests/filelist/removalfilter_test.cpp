@@ -31,7 +31,7 @@ class Removal : public ::testing::Test {
   void SetUp() override {
     for (const char* n : {"a", "b", "c", "d", "e"}) list_.Entries().Append(Entry(std::string("/x/") + n));
     list_.RefreshItemCount();
-    list_.CollectFilesRemoved = true;
+    list_.MutableOptions().CollectFilesRemoved = true;
     list_.OnDeletionDone = [this] {
       ++done_;
       seen_ = list_.RemovedPaths;

@@ -126,7 +126,7 @@ TEST_F(Sorting, TrackSortsOnTheStoredTextWhenOnlyItsNumberShows) {
   nine.Track = "07/09";
   list_.Entries().SetInfo(0, twelve);
   list_.Entries().SetInfo(1, nine);
-  list_.ExportFormatInfo.AudioTrackNumberOnly = true;
+  list_.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true;
   Sort(list_, flvColAudioTrack, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"nine", "twelve"}));
 }
@@ -154,7 +154,7 @@ TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   list_.Entries().Change(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
   int done = 0;
   list_.OnSortingDone = [&] { ++done; };
-  list_.AutoSortColumn = flvColCustomStr;
+  list_.MutableOptions().AutoSortColumn = flvColCustomStr;
   AutoSort(list_);  // no custom text column: refused
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(done, 0);

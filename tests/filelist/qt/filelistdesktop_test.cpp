@@ -105,16 +105,17 @@ TEST_F(Desktop, TheListsTextsCaptionTheWindow) {
     }
   });
   driver.start(0);
-  list.AddFolders = true;
+  list.MutableOptions().AddFolders = true;
   list.AddFolder(root);
-  EXPECT_EQ(title.toStdString(), list.AddFolders ? list.StrRes.StrSearchFolder : list.StrRes.StrAddFiles);
+  EXPECT_EQ(title.toStdString(),
+            list.Options().AddFolders ? list.StrRes.StrSearchFolder : list.StrRes.StrAddFiles);
 }
 
 TEST_F(Desktop, IconsAndFolderStatisticsReachTheList) {
   TSysIconsImageList icons;
   TFileListViewSysIcons source(icons);
   list.IconSource = &source;
-  list.ShowFileSearchProgressDialog = false;
+  list.MutableOptions().ShowFileSearchProgressDialog = false;
   list.AddFolder(root + "/d0");
   ASSERT_EQ(list.GetItemCount(), 50);
   EXPECT_GE(list.Items()[0].IconIndex, 0);

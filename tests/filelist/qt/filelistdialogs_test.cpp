@@ -101,7 +101,7 @@ TEST_F(FilterDialog, ExtensionEditTrimmedAtTheEndsOnly) {
 
 TEST_F(FilterDialog, ListRoundTripAndCancel) {
   TFileListModel list;
-  list.ShowFilterOptOnlyTextFiles = true;
+  list.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   LoadLanguage(kLangEN);
   ApplyListLanguage(list);  // the base list's English texts are partly empty
   // Cancel after edits: the list keeps its values.
@@ -111,8 +111,8 @@ TEST_F(FilterDialog, ListRoundTripAndCancel) {
     Click(f, "cancel");
   });
   EXPECT_FALSE(ShowFilterOptionsDialog(list, nullptr, false));
-  EXPECT_TRUE(list.SearchSubDirectories);
-  EXPECT_EQ(list.FileNameFilter.Pattern, "");
+  EXPECT_TRUE(list.Options().SearchSubDirectories);
+  EXPECT_EQ(list.Options().FileNameFilter.Pattern, "");
 
   WhenShown([](QDialog& f) {
     SetText(f.findChildren<QLineEdit*>()[0], "a.*");
@@ -128,13 +128,13 @@ TEST_F(FilterDialog, ListRoundTripAndCancel) {
     Click(f, "ok");
   });
   EXPECT_TRUE(ShowFilterOptionsDialog(list, nullptr, false));
-  EXPECT_EQ(list.FileNameFilter.Pattern, "a.*");
-  EXPECT_TRUE(list.FileNameFilter.UseRegex);
-  EXPECT_FALSE(list.SearchSubDirectories);
-  EXPECT_TRUE(list.AddOnlyTextFiles);
-  EXPECT_TRUE(list.ApplyFilterForSingleFiles);
-  EXPECT_EQ(list.UpdateFileListAfterFilterChange, anaOptNever);
-  EXPECT_EQ(list.FileExtensionFilter.GetCurrentExtensionsAsStr(","), "md,txt");
+  EXPECT_EQ(list.Options().FileNameFilter.Pattern, "a.*");
+  EXPECT_TRUE(list.Options().FileNameFilter.UseRegex);
+  EXPECT_FALSE(list.Options().SearchSubDirectories);
+  EXPECT_TRUE(list.Options().AddOnlyTextFiles);
+  EXPECT_TRUE(list.Options().ApplyFilterForSingleFiles);
+  EXPECT_EQ(list.Options().UpdateFileListAfterFilterChange, anaOptNever);
+  EXPECT_EQ(list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","), "md,txt");
 }
 
 struct ColumnsDialog : test::GuiTest {
@@ -243,7 +243,7 @@ TEST_F(ColumnsDialog, XServerRowDraggedUpChangesOrderAndSettings) {
   ASSERT_TRUE(dragged);
   EXPECT_EQ(Captions(), "Size,Path,Date");
   TDocINI ini;
-  list.AllowColumnCustomization = true;
+  list.MutableOptions().AllowColumnCustomization = true;
   SaveListSettings(list, ini, "s", false, false);
   EXPECT_EQ(ini.ReadString("s", "columns", "").substr(0, 22), "size=1|path=1|date=1|n");
 }

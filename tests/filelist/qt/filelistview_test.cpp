@@ -109,11 +109,11 @@ TEST_F(FileListViewTest, FreshView) {
   EXPECT_EQ(view_->model()->rowCount(), 0);
   EXPECT_EQ(view_->header()->count(), 4);
   EXPECT_EQ(view_->model()->headerData(0, Qt::Horizontal).toString(), "Name");
-  EXPECT_TRUE(List().UseThreads);
-  EXPECT_TRUE(List().ShowFileIcons);
+  EXPECT_TRUE(List().Options().UseThreads);
+  EXPECT_TRUE(List().Options().ShowFileIcons);
   view_->DisableThreads();
-  EXPECT_FALSE(List().UseThreads);
-  EXPECT_FALSE(List().DateFormat.empty());
+  EXPECT_FALSE(List().Options().UseThreads);
+  EXPECT_FALSE(List().Options().DateFormat.empty());
   // The dialogs start at home, not in the program's folder.
   EXPECT_EQ(List().LastFolder, QDir::homePath().toStdString());
   // Rows appear only when announced.
@@ -326,7 +326,7 @@ TEST_F(FileListViewTest, KeyTable) {
     QTest::keyClick(view_.get(), Qt::Key_Delete, c.mods);
     EXPECT_EQ(Names(), c.expected) << c.mods;
   }
-  List().AllowDelKey = false;
+  List().MutableOptions().AllowDelKey = false;
   Fill({"f"});
   Select({0});
   QTest::keyClick(view_.get(), Qt::Key_Delete);
@@ -380,7 +380,7 @@ TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
   EXPECT_EQ(Names(), (Strs{"b", "a", "c"}));
   arrowIs(2, Qt::DescendingOrder);
   EXPECT_EQ(sorted, 4);
-  List().AllowSortingColumnHeaders = false;
+  List().MutableOptions().AllowSortingColumnHeaders = false;
   clickHeader(0);
   EXPECT_EQ(sorted, 4);
   arrowIs(2, Qt::DescendingOrder);
@@ -756,7 +756,7 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
     folders = {chosen};
     return true;
   };
-  List().ShowFileSearchProgressDialog = false;
+  List().MutableOptions().ShowFileSearchProgressDialog = false;
   std::vector<TIntArray> addingDone;  // the window counts and previews on it
   List().OnAddingDone = [&](const TIntArray& added) { addingDone.push_back(added); };
   view_->ShowSearchFolderDialog();
@@ -775,7 +775,7 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
   for (int i = 0; i < 200; ++i) test::WriteFile(dir.path() + "/f" + std::to_string(i) + ".txt", std::string(5000, 'a'));
   for (int round = 0; round < 3; ++round) {
     auto view = std::make_unique<TFileListView>();
-    view->List().ShowFileSearchProgressDialog = false;
+    view->List().MutableOptions().ShowFileSearchProgressDialog = false;
     view->SetReadOutCheckSums(true);
     view->SetReadOutTextInfo(true);
     view->List().SetVisibleColumnsByTypes({flvColName, flvColCheckSumSHA2_512, flvColTextLineCount});
@@ -822,8 +822,8 @@ TEST(FileListViewXServer, FileTypesShowIconsOfTheirOwn) {
   for (const char* f : {"a.png", "b.pdf", "c.png"}) std::ofstream(d.file(f)) << "x";
   ASSERT_EQ(mkdir(d.file("sub").c_str(), 0755), 0);
   TFileListView view;
-  view.List().AddFolders = true;
-  view.List().AddFilesFromFolders = false;
+  view.List().MutableOptions().AddFolders = true;
+  view.List().MutableOptions().AddFilesFromFolders = false;
   for (const char* f : {"a.png", "b.pdf", "sub", "c.png"}) view.List().AddItem(d.file(f), false);
   view.List().RefreshItemCount();
   ASSERT_EQ(view.model()->rowCount(), 4);

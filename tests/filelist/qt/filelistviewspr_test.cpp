@@ -83,15 +83,15 @@ TEST_F(ViewSpr, CustomPopUpEntriesTakeTheirTexts) {
 
 TEST_F(ViewSpr, SettingsThroughTheInterface) {
   TFileListViewSpr view;
-  view.List().AddHiddenFiles = true;
+  view.List().MutableOptions().AddHiddenFiles = true;
   TSettingsFileList& settings = view;
   TDocINI ini;
   settings.SaveSettings(ini, "filelist", false, true);
   EXPECT_EQ(ini.ReadString("filelist", "hiddenfiles", ""), "1");
   settings.ResetSettings();
-  EXPECT_FALSE(view.List().AddHiddenFiles);
+  EXPECT_FALSE(view.List().Options().AddHiddenFiles);
   settings.LoadSettings(ini, "filelist", true);
-  EXPECT_TRUE(view.List().AddHiddenFiles);
+  EXPECT_TRUE(view.List().Options().AddHiddenFiles);
 }
 
 TEST_F(ViewSpr, ExportFailureIsToldWithText154) {
@@ -120,7 +120,7 @@ TEST_F(ViewSpr, FilterButtonRunsTheDialog) {
     QTest::mouseClick(d->findChild<QPushButton*>("cancel"), Qt::LeftButton);
   });
   QTest::mouseClick(&button, Qt::LeftButton);
-  EXPECT_TRUE(view.List().SearchSubDirectories);
+  EXPECT_TRUE(view.List().Options().SearchSubDirectories);
 }
 
 TEST_F(ViewSpr, BindingIsIdempotentAndSafe) {

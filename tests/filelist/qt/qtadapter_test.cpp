@@ -243,7 +243,7 @@ TEST_F(QtAdapter, CheckMarksAndIcons) {
   };
   EXPECT_FALSE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(list_.Items()[0].Checked);
-  list_.Checkboxes = true;
+  list_.MutableOptions().Checkboxes = true;
   EXPECT_TRUE(model_->flags(model_->index(0, 0)) & Qt::ItemIsUserCheckable);
   EXPECT_TRUE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
   EXPECT_TRUE(list_.Items()[0].Checked);
