@@ -366,7 +366,7 @@ bool Tprog::CheckBeforeOutput() {
       {flvReaderText, 557},      {flvReaderDocument, 570},  {flvReaderCheckSums, 346},
       {flvReaderAttributes, 329}, {flvReaderVolume, 925}};
   for (const auto& [category, id] : names) {
-    const auto& state = list_->ReaderStates[category];
+    const auto& state = list_->ReaderStates()[category];
     if (state.ReaderRunning || state.ReaderRequested) q += "- " + SprText(id) + "\r\n";
   }
   q += "\r\n" + SprText(966);

@@ -281,8 +281,8 @@ TColumnTextOptions ListTextOptions(const TFileListModel& list, const FormatSetti
   o.SizeUnit = list.Options().FileSizeIncludeUnit;
   o.SizeThousands = true;
   o.DateFormats.fill(&list.Options().DateFormat);
-  o.HiddenYes = o.ReadOnlyYes = o.BOMYes = &list.StrRes.StrYes;
-  o.HiddenNo = o.ReadOnlyNo = o.BOMNo = &list.StrRes.StrNo;
+  o.HiddenYes = o.ReadOnlyYes = o.BOMYes = &list.StrRes().StrYes;
+  o.HiddenNo = o.ReadOnlyNo = o.BOMNo = &list.StrRes().StrNo;
   return o;
 }
 
@@ -576,7 +576,7 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
     case flvColImageColorDepth:
       if (n <= 0) return std::string();
       return ColorDepthText(static_cast<std::int32_t>(n), e.ImageColorDepthFormat,
-                            e.ImageColorDepthUnit, list.StrRes.StrColors);
+                            e.ImageColorDepthUnit, list.StrRes().StrColors);
     case flvColImageResHoriz:
       return ResolutionText(static_cast<std::int32_t>(n), v.Aux0, v.Aux1, e.ImageResXFormat,
                             e.ImageResXUnit, fs);

@@ -100,7 +100,7 @@ std::string InfoLineOf(const TFileListModel& list, std::int64_t count, std::int6
                        std::int64_t lines, std::int64_t chars, std::int64_t words,
                        double duration, const FormatSettings& fs) {
   const auto& e = list.Options().ExportFormatInfo;
-  const auto& s = list.StrRes;
+  const auto& s = list.StrRes();
   TStrArray parts;
   if (e.InfoNumber) parts.push_back(CountText(s.StrFile, s.StrFiles, "File", "Files", count));
   if (e.InfoSize) parts.push_back(FormatSizeAuto(size, fs));

@@ -39,7 +39,7 @@ bool ConditionMatches(PreparedCondition& c, std::string_view subject) {
 
 void ComputeFilteredIndexes(TFileListModel& list) {
   std::vector<PreparedCondition> conditions;
-  for (const TFileListViewFilterRec& rec : list.FilterConditions) {
+  for (const TFileListViewFilterRec& rec : list.FilterConditions()) {
     if (rec.Disabled != 0) continue;
     PreparedCondition c{&rec, rec.IgnoreCase && rec.Mode != 3 ? utf8::UpperCase(rec.Text) : rec.Text,
                         std::nullopt};

@@ -214,7 +214,7 @@ bool TFileListReaderThreads::WaitForAbandoned(std::int64_t timeoutMs) {
 bool TFileListReaderThreads::Start(TReaderPass pass) {
   auto& w = workers_[static_cast<std::size_t>(pass.Category)];
   if (w.Thread.joinable()) return false;
-  auto& state = list_.ReaderStates[static_cast<std::size_t>(pass.Category)];
+  auto& state = list_.MutableReaderState(pass.Category);
   if (pass.PassId == 0) pass.PassId = NextPassId();
   w.PassId = pass.PassId;
   w.CountBase = pass.CountBase;
@@ -306,7 +306,7 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
   const auto c = static_cast<std::size_t>(b.Category);
   auto& w = workers_[c];
   if (b.PassId != w.PassId) return;
-  auto& state = list_.ReaderStates[c];
+  auto& state = list_.MutableReaderState(c);
   if (b.Epoch != list_.Entries().Epoch() || list_.Items().empty()) {
     // The list was emptied (and perhaps refilled) since the pass began:
     // its values belong to entries that are gone.
@@ -336,7 +336,7 @@ void TFileListReaderThreads::Finish(const TReaderBatch& b) {
   w.Control.reset();
   w.Ended.reset();
   w.PassId = 0;
-  list_.ReaderStates[c].ReaderRunning = false;
+  list_.MutableReaderState(c).ReaderRunning = false;
   if (OnFinished) OnFinished(b.Category);
 }
 

@@ -9,7 +9,7 @@
 namespace qb {
 
 bool IsReadingOutDone(const TFileListModel& list) {
-  for (const TFileListViewReaderState& s : list.ReaderStates)
+  for (const TFileListViewReaderState& s : list.ReaderStates())
     if (s.ReaderRunning || s.ReaderRequested) return false;
   return true;
 }
@@ -22,7 +22,7 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
       flvReaderAudio,    flvReaderVideo,      flvReaderImage,  flvReaderText,
       flvReaderDocument, flvReaderAttributes, flvReaderVolume, flvReaderCheckSums};
   for (std::size_t c : kReportingOrder) {
-    const TFileListViewReaderState& s = list.ReaderStates[c];
+    const TFileListViewReaderState& s = list.ReaderStates()[c];
     if (!s.ReaderRunning) continue;
     TFileListViewReadingOutStatusInfoRec rec;
     rec.CategoryName = categoryNames[c];
@@ -136,9 +136,9 @@ std::uint8_t CheckSumNeed(const TFileListModel& list, const TFileListViewItem& i
 // The checksum positions (0..7) of the visible checksum columns.
 std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
   std::uint8_t mask = 0;
-  for (std::int32_t info : list.VisibleColumns) {
-    if (info < 0 || static_cast<std::size_t>(info) >= list.ColumnInfos.size()) continue;
-    const TFileListViewColumnType t = list.ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
+  for (std::int32_t info : list.VisibleColumns()) {
+    if (info < 0 || static_cast<std::size_t>(info) >= list.ColumnInfos().size()) continue;
+    const TFileListViewColumnType t = list.ColumnInfos()[static_cast<std::size_t>(info)].ColumnType;
     if (t >= flvColCheckSumMD5 && t <= flvColCheckSumSHA2_512)
       mask = static_cast<std::uint8_t>(mask | (1u << (t - flvColCheckSumMD5)));
   }
@@ -150,11 +150,12 @@ std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
 TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
                                          std::function<std::int64_t()> clockMs)
     : list_(list),
-      readers_(list.Readers ? list.Readers : &DefaultReaders()),
-      threads_(std::make_unique<TFileListReaderThreads>(list, *readers_, std::move(wake), std::move(clockMs))) {
+      readers_(list.Readers() ? list.Readers() : &DefaultReaders()),
+      threads_(std::make_unique<TFileListReaderThreads>(list, *readers_, std::move(wake),
+                                                        std::move(clockMs))) {
   threads_->OnDelivered = [this](TFileListViewReaderCategory) {
     ReportReadingOutStatus();
-    if (list_.Sink) list_.Sink->invalidate();
+    if (list_.Sink()) list_.Sink()->invalidate();
   };
   threads_->OnFinished = [this](TFileListViewReaderCategory c) { PassFinished(c); };
   list_.SetReadingPort(this);
@@ -210,28 +211,28 @@ void TFileListReadingOut::ReadingAfterDeletion() {
   const bool empty = list_.Items().empty();
   if (empty) list_.EmptyList();
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
-    auto& state = list_.ReaderStates[static_cast<std::size_t>(c)];
+    auto& state = list_.MutableReaderState(c);
     if (!state.ReaderRunning) continue;
     // Stopped at once rather than at the next hand-over: the same values
     // arrive, only sooner. ReaderRunning stays set until the pass's end.
     if (!empty) state.ReaderRestart = true;
     threads_->Cancel(static_cast<TFileListViewReaderCategory>(c));
   }
-  if (OnDeletionDone) OnDeletionDone(list_.RemovedPaths);
-  list_.RemovedPaths.clear();
+  if (OnDeletionDone) OnDeletionDone(list_.RemovedPaths());
+  list_.ClearRemovedPaths();
 }
 
 void TFileListReadingOut::CheckReadingOutDone() {
-  for (const TFileListViewReaderState& s : list_.ReaderStates)
+  for (const TFileListViewReaderState& s : list_.ReaderStates())
     if (s.ReaderRunning) return;
   if (AutoSort && NeedsSortAfterReading(list_.Options().AutoSortColumn)) AutoSort(list_);
   if (OnReadingOutDone) OnReadingOutDone();
-  if (list_.Sink) list_.Sink->invalidate();
+  if (list_.Sink()) list_.Sink()->invalidate();
 }
 
 void TFileListReadingOut::ReportReadingOutStatus() {
   if (!OnReadingOutStatus) return;
-  const TFileListViewStrRes& r = list_.StrRes;
+  const TFileListViewStrRes& r = list_.StrRes();
   const std::array<std::string, kFileListViewReaderCategoryCount> names = {
       r.StrAudioFiles, r.StrVideos,    r.StrTextFiles,  r.StrCheckSums,
       r.StrImages,     r.StrDocuments, r.StrAttributes, r.StrDataMedium};
@@ -241,7 +242,7 @@ void TFileListReadingOut::ReportReadingOutStatus() {
 }
 
 void TFileListReadingOut::PassFinished(TFileListViewReaderCategory category) {
-  auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  auto& state = list_.MutableReaderState(category);
   if (category == flvReaderCheckSums && checkSumMore_ && !state.ReaderRequested && !state.ReaderRestart) {
     CollectCheckSums(true, true);
     return;
@@ -259,7 +260,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     CollectCheckSums(fromStart);
     return;
   }
-  auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  auto& state = list_.MutableReaderState(category);
   auto nothingToRead = [&] {
     state.ReaderRequested = false;
     DoneOrDefer();
@@ -312,7 +313,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
 }
 
 void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
-  auto& state = list_.ReaderStates[flvReaderCheckSums];
+  auto& state = list_.MutableReaderState(flvReaderCheckSums);
   auto nothingToRead = [&] {
     state.ReaderRequested = false;
     checkSumMore_ = false;
@@ -465,7 +466,7 @@ void TFileListReadingOut::StartPass(TReaderPass pass) {
 
 void TFileListReadingOut::ReadFolderInfo() {
   TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list_.FileSystem ? *list_.FileSystem : defaultFs;
+  TFileListViewFileSystem& fs = list_.FileSystem() ? *list_.FileSystem() : defaultFs;
   for (std::int32_t i = 0; i < list_.GetItemCount(); ++i) {
     const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(i)];
     if (item.Category != fcFolder || item.FolderInfoIndex() != -2) continue;
@@ -484,9 +485,10 @@ void TFileListReadingOut::ReadFolderInfo() {
 
 void TFileListReadingOut::UpdateReadOutFromColumns() {
   std::uint32_t want = ReadOutRemembered;
-  for (std::int32_t info : list_.VisibleColumns) {
-    if (info < 0 || static_cast<std::size_t>(info) >= list_.ColumnInfos.size()) continue;
-    want |= ColumnCatalogueRow(list_.ColumnInfos[static_cast<std::size_t>(info)].ColumnType).Needs;
+  for (std::int32_t info : list_.VisibleColumns()) {
+    if (info < 0 || static_cast<std::size_t>(info) >= list_.ColumnInfos().size()) continue;
+    want |=
+        ColumnCatalogueRow(list_.ColumnInfos()[static_cast<std::size_t>(info)].ColumnType).Needs;
   }
   for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
                                    flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,

@@ -8,8 +8,8 @@ namespace {
 
 void DeletionDone(TFileListModel& list) {
   if (TFileListReadingPort* reading = list.ReadingPort()) reading->ReadingAfterDeletion();
-  if (list.OnDeletionDone) list.OnDeletionDone();
-  list.RemovedPaths.clear();
+  if (list.OnDeletionDone()) list.OnDeletionDone()();
+  list.ClearRemovedPaths();
 }
 
 // The row each entry shows, -1 for none.
@@ -41,11 +41,11 @@ void RemoveWhere(TFileListModel& list,
     list.Entries().RemoveIf([&](std::int32_t index, const TFileListViewItem& item) {
       const auto i = static_cast<std::size_t>(index);
       bool del = remove(index, rows[i]);
-      if (del && list.OnDeleteItem) list.OnDeleteItem(rows[i], index, item.ID, del);
-      if (del && list.Options().CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
+      if (del && list.OnDeleteItem()) list.OnDeleteItem()(rows[i], index, item.ID, del);
+      if (del && list.Options().CollectFilesRemoved) list.AddRemovedPath(item.FullPath);
       return del;
     });
-    if (clearSelection && list.Sink) list.Sink->clearSelection();
+    if (clearSelection && list.Sink()) list.Sink()->clearSelection();
   });
   DeletionDone(list);
 }
@@ -59,7 +59,7 @@ void RemoveSelectedOrNotSelected(TFileListModel& list, const std::vector<bool>& 
                                  bool notSelected) {
   if (list.CommandsRefused()) return;
   const std::int32_t rows = list.AnnouncedRowCount();
-  if (!list.OnDeleteItem) {
+  if (!list.OnDeleteItem()) {
     std::int64_t selected = 0;
     for (std::int32_t r = 0; r < rows; ++r) selected += RowSelected(selectedRows, r) ? 1 : 0;
     // The short cuts hold only while every entry has its own row.
@@ -93,7 +93,7 @@ void RemoveAll(TFileListModel& list) {
   if (list.CommandsRefused()) return;
   list.ResetRows([&] {
     if (list.Options().CollectFilesRemoved)
-      for (const TFileListViewItem& item : list.Items()) list.RemovedPaths.push_back(item.FullPath);
+      for (const TFileListViewItem& item : list.Items()) list.AddRemovedPath(item.FullPath);
     list.Entries().Clear();
   });
   DeletionDone(list);
@@ -116,7 +116,7 @@ void RemoveNotMatchingFilter(TFileListModel& list,
 
 void RemoveNonexistent(TFileListModel& list) {
   TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : defaultFs;
+  TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : defaultFs;
   RemoveWhere(
       list,
       [&](std::int32_t i, std::int32_t) {

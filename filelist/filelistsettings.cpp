@@ -56,7 +56,7 @@ TStrArray SplitPieces(const std::string& text) {
 }
 
 bool FolderExists(TFileListModel& list, const std::string& path) {
-  if (list.FileSystem) return list.FileSystem->Exists(path, true);
+  if (list.FileSystem()) return list.FileSystem()->Exists(path, true);
   TFileListViewFileSystem fs;
   return fs.Exists(path, true);
 }
@@ -113,7 +113,7 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
   flag(kHiddenFiles, list.Options().AddHiddenFiles, list.Options().AddHiddenFiles);
   flag(kFilterSingleFiles, list.Options().ApplyFilterForSingleFiles,
        list.Options().ApplyFilterForSingleFiles);
-  text(kInitialDir, list.LastFolder, !list.LastFolder.empty());
+  text(kInitialDir, list.LastFolder(), !list.LastFolder().empty());
   if (list.Options().ShowFilterOptOnlyTextFiles)
     flag(kOnlyTextFiles, list.Options().AddOnlyTextFiles,
          list.Options().AddOnlyTextFiles != list.Options().AddOnlyTextFilesDefault);
@@ -121,9 +121,9 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
   if (list.Options().AllowColumnCustomization) {
     list.MarkVisibleColumns();
     TStrArray pieces;
-    for (std::int32_t i : list.ColumnOrder) {
-      if (i < 0 || static_cast<std::size_t>(i) >= list.ColumnInfos.size()) continue;
-      const TFileListViewColumnInfo& info = list.ColumnInfos[static_cast<std::size_t>(i)];
+    for (std::int32_t i : list.ColumnOrder()) {
+      if (i < 0 || static_cast<std::size_t>(i) >= list.ColumnInfos().size()) continue;
+      const TFileListViewColumnInfo& info = list.ColumnInfos()[static_cast<std::size_t>(i)];
       pieces.push_back(ColumnTypeToColumnID(info.ColumnType, info.CustomIndex) +
                        (info.Visible ? "=1" : "=0"));
     }
@@ -132,10 +132,10 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
 
   if (withColumnWidths) {
     std::vector<std::int32_t> headerWidths;
-    for (const TFileListViewHeaderColumn& c : list.HeaderColumns) headerWidths.push_back(c.Width);
+    for (const TFileListViewHeaderColumn& c : list.HeaderColumns()) headerWidths.push_back(c.Width);
     list.StoreColumnWidths(headerWidths);
     TStrArray pieces;
-    for (const TFileListViewColumnInfo& info : list.ColumnInfos)
+    for (const TFileListViewColumnInfo& info : list.ColumnInfos())
       if (info.Width != info.DefaultWidth)
         pieces.push_back(ColumnTypeToColumnID(info.ColumnType, info.CustomIndex) + "=" +
                          std::to_string(info.Width));
@@ -169,9 +169,9 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
 
   std::string folder;
   if (ini.TryReadString(section, kInitialDir, folder)) {
-    if (!folder.empty() && FolderExists(list, folder)) list.LastFolder = folder;
+    if (!folder.empty() && FolderExists(list, folder)) list.SetLastFolder(folder);
   } else if (useDefaults) {
-    list.LastFolder.clear();
+    list.SetLastFolder(std::string());
   }
 
   if (list.Options().ShowFilterOptOnlyTextFiles)
@@ -183,20 +183,20 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
   if (list.Options().AllowColumnCustomization && ini.TryReadString(section, kColumns, columns) &&
       !columns.empty()) {
     TFileListViewColumnVisInfoArray layout;
-    std::vector<bool> taken(list.ColumnInfos.size(), false);
+    std::vector<bool> taken(list.ColumnInfos().size(), false);
     for (const std::string& piece : SplitPieces(columns)) {
       std::int32_t info = -1, value = 0;
       if (!ParsePiece(list, piece, info, value)) continue;
-      if (!list.ColumnInfos[static_cast<std::size_t>(info)].Selectable) continue;
+      if (!list.ColumnInfos()[static_cast<std::size_t>(info)].Selectable) continue;
       // A hand-edited value naming a column twice would show it twice.
       if (taken[static_cast<std::size_t>(info)]) continue;
       taken[static_cast<std::size_t>(info)] = true;
       layout.push_back({info, value == 1});
     }
     columnsTaken = !layout.empty();
-    for (std::size_t i = 0; i < list.ColumnInfos.size(); ++i)
-      if (list.ColumnInfos[i].Selectable && !taken[i])
-        layout.push_back({static_cast<std::int32_t>(i), list.ColumnInfos[i].Visible});
+    for (std::size_t i = 0; i < list.ColumnInfos().size(); ++i)
+      if (list.ColumnInfos()[i].Selectable && !taken[i])
+        layout.push_back({static_cast<std::int32_t>(i), list.ColumnInfos()[i].Visible});
     list.ApplyColumnLayout(false, true, layout);
   }
 
@@ -206,8 +206,9 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
     for (const std::string& piece : SplitPieces(widths)) {
       std::int32_t info = -1, value = 0;
       if (!ParsePiece(list, piece, info, value)) continue;
-      list.ColumnInfos[static_cast<std::size_t>(info)].Width =
-          std::clamp(value, limits::kMinColumnWidth, limits::kMaxColumnWidth);
+      list.ChangeColumnInfo(info, [value](TFileListViewColumnInfo& column) {
+        column.Width = std::clamp(value, limits::kMinColumnWidth, limits::kMaxColumnWidth);
+      });
       widthSet = true;
     }
   }
@@ -222,16 +223,12 @@ void ResetListSettings(TFileListModel& list) {
   list.MutableOptions().ApplyFilterForSingleFiles = false;
   list.MutableOptions().AddOnlyTextFiles = list.MutableOptions().AddOnlyTextFilesDefault;
   list.MutableOptions().SaveBaseDir = false;
-  list.SearchBaseDir.clear();
+  list.ClearSearchBaseDir();
   list.MutableOptions().FileExtensionFilter.Reset();
   TFileNameFilterObj& name = list.MutableOptions().FileNameFilter;
   name.SetFilter(name.InitialPattern, name.InitialUseRegex, true);
 
-  bool widthChanged = false;
-  for (TFileListViewColumnInfo& info : list.ColumnInfos) {
-    if (info.Width != info.DefaultWidth) widthChanged = true;
-    info.Width = info.DefaultWidth;
-  }
+  const bool widthChanged = list.ResetColumnWidths();
   if (list.Options().AllowColumnCustomization) {
     list.ApplyColumnLayout(true, true, list.GetDefaultColumnLayout());
   } else if (widthChanged) {

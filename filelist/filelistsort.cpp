@@ -39,9 +39,9 @@ bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
                      std::int32_t customIndex, const TFetchDynamicColumnContent& fetchDynamic,
                      TFileListSortKeys& keys, const TFileListSortProgress& progress) {
   if (column <= flvColNone || column >= flvColMax) return false;
-  if (column == flvColCustomStr && (customIndex < 0 || customIndex >= list.CustomStrColumnCount))
+  if (column == flvColCustomStr && (customIndex < 0 || customIndex >= list.CustomStrColumnCount()))
     return false;
-  if (column == flvColCustomInt && (customIndex < 0 || customIndex >= list.CustomIntColumnCount))
+  if (column == flvColCustomInt && (customIndex < 0 || customIndex >= list.CustomIntColumnCount()))
     return false;
   const std::size_t n = list.Items().size();
   keys = TFileListSortKeys();
@@ -169,7 +169,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   if (!sameRows) {
     list.ResetRows(permute);
   } else {
-    if (list.Sink) list.Sink->rowsAboutToReorder();
+    if (list.Sink()) list.Sink()->rowsAboutToReorder();
     permute();
     // A refused order moved nothing.
     if (newPosition.size() != order.size()) {
@@ -189,9 +189,9 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
       for (std::int32_t r = 0; r < rows; ++r)
         oldRowToNewRow[static_cast<std::size_t>(r)] = newPosition[static_cast<std::size_t>(r)];
     }
-    if (list.Sink) list.Sink->rowsReordered(oldRowToNewRow);
+    if (list.Sink()) list.Sink()->rowsReordered(oldRowToNewRow);
   }
-  if (list.OnSortingDone) list.OnSortingDone();
+  if (list.OnSortingDone()) list.OnSortingDone()();
 }
 
 }  // namespace
@@ -199,11 +199,11 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
 void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
           bool descending, const TFetchDynamicColumnContent& fetchDynamic) {
   if (list.Items().size() < 2 || list.CommandsRefused()) return;
-  if (!list.RunLongWork) {
+  if (!list.RunLongWork()) {
     SortWith(list, column, customIndex, descending, fetchDynamic, {});
     return;
   }
-  list.RunLongWork([&](const TFileListSortProgress& progress) {
+  list.RunLongWork()([&](const TFileListSortProgress& progress) {
     SortWith(list, column, customIndex, descending, fetchDynamic, progress);
   });
 }

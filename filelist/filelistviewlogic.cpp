@@ -28,11 +28,12 @@ bool ValidItem(const TFileListModel& list, std::int32_t index) {
 
 const TFileListViewColumnInfo* VisibleColumnInfo(const TFileListModel& list, std::int32_t position,
                                                  std::int32_t* infoIndex = nullptr) {
-  if (position < 0 || static_cast<std::size_t>(position) >= list.VisibleColumns.size()) return nullptr;
-  const std::int32_t ci = list.VisibleColumns[static_cast<std::size_t>(position)];
-  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos.size()) return nullptr;
+  if (position < 0 || static_cast<std::size_t>(position) >= list.VisibleColumns().size())
+    return nullptr;
+  const std::int32_t ci = list.VisibleColumns()[static_cast<std::size_t>(position)];
+  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos().size()) return nullptr;
   if (infoIndex) *infoIndex = ci;
-  return &list.ColumnInfos[static_cast<std::size_t>(ci)];
+  return &list.ColumnInfos()[static_cast<std::size_t>(ci)];
 }
 
 }  // namespace
@@ -56,9 +57,8 @@ std::string SystemListDateFormat() {
 void ClearAll(TFileListModel& list) {
   list.ResetRows([&list] {
     list.EmptyList();
-    list.VisibleColumns.clear();
-    list.ColumnOrder.clear();
-    list.RecentlyAdded.clear();
+    list.ClearVisibleColumns();
+    list.ClearRecentlyAdded();
   });
   list.RebuildHeader(true, true, true);
 }
@@ -146,7 +146,7 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
     if (list.Options().FilterOn)
       list.Entries().SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
   });
-  if (list.Sink) list.Sink->clearSelection();
+  if (list.Sink()) list.Sink()->clearSelection();
   return true;
 }
 
@@ -255,7 +255,7 @@ std::vector<bool> PopUpVisibility(const TFileListModel& list, const std::vector<
 }
 
 std::vector<bool> StatusesPresent(const TFileListModel& list) {
-  std::vector<bool> present(list.StatusTexts.size(), false);
+  std::vector<bool> present(list.StatusTexts().size(), false);
   for (const auto& item : list.Items())
     if (item.Status >= 0 && static_cast<std::size_t>(item.Status) < present.size())
       present[static_cast<std::size_t>(item.Status)] = true;
@@ -287,7 +287,7 @@ bool ItemMatchesFilter(TFileListModel& list, std::int32_t index) {
   // A folder is no text file, and reading it as one would fail: folders pass.
   if (list.Options().AddOnlyTextFiles && !item.IsFolder) {
     TFileListViewFileSystem fallback;
-    TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : fallback;
+    TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : fallback;
     return !fs.IsBinaryFile(item.FullPath);
   }
   return true;
@@ -346,19 +346,19 @@ TFileListViewCellInfo CellLeft(const TFileListModel& list, const TFileListViewCe
 
 TFileListViewCellInfo CellRight(const TFileListModel& list, const TFileListViewCellInfo& cell) {
   if (!cell.Exists() || cell.ColumnPosition < 0 ||
-      static_cast<std::size_t>(cell.ColumnPosition + 1) >= list.VisibleColumns.size())
+      static_cast<std::size_t>(cell.ColumnPosition + 1) >= list.VisibleColumns().size())
     return {};
   return MakeCellInfo(list, cell.ItemIndex, cell.ColumnPosition + 1);
 }
 
 TFileListViewCellInfo FirstCellOfRow(const TFileListModel& list, std::int32_t row) {
-  if (list.VisibleColumns.empty()) return {};
+  if (list.VisibleColumns().empty()) return {};
   return MakeCellInfo(list, row, 0);
 }
 
 TFileListViewCellInfo LastCellOfRow(const TFileListModel& list, std::int32_t row) {
-  if (list.VisibleColumns.empty()) return {};
-  return MakeCellInfo(list, row, static_cast<std::int32_t>(list.VisibleColumns.size()) - 1);
+  if (list.VisibleColumns().empty()) return {};
+  return MakeCellInfo(list, row, static_cast<std::int32_t>(list.VisibleColumns().size()) - 1);
 }
 
 TFileListViewCellInfo NextEditableCell(const TFileListModel& list, const TFileListViewCellInfo& cell,
@@ -400,12 +400,14 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
   const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
   const std::int32_t k = info->CustomIndex;
   if (info->ColumnType == flvColCustomStr) {
-    if (k < 0 || k >= list.CustomStrColumnCount || static_cast<std::size_t>(k) >= item.CustomStrings.size())
+    if (k < 0 || k >= list.CustomStrColumnCount() ||
+        static_cast<std::size_t>(k) >= item.CustomStrings.size())
       return false;
     return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomStrings[static_cast<std::size_t>(k)] = value; });
   }
   if (info->ColumnType == flvColCustomInt) {
-    if (k < 0 || k >= list.CustomIntColumnCount || static_cast<std::size_t>(k) >= item.CustomInts.size())
+    if (k < 0 || k >= list.CustomIntColumnCount() ||
+        static_cast<std::size_t>(k) >= item.CustomInts.size())
       return false;
     const std::string t = Trim(value);
     std::int32_t n = 0;
@@ -420,16 +422,16 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
 }
 
 std::string GetOptionText(const TFileListModel& list, std::int32_t n, std::int32_t ci) {
-  if (ci >= 0 && static_cast<std::size_t>(ci) < list.ColumnInfos.size()) {
-    const TStrArray& items = list.ColumnInfos[static_cast<std::size_t>(ci)].DropDownItems;
+  if (ci >= 0 && static_cast<std::size_t>(ci) < list.ColumnInfos().size()) {
+    const TStrArray& items = list.ColumnInfos()[static_cast<std::size_t>(ci)].DropDownItems;
     if (n >= 0 && static_cast<std::size_t>(n) < items.size()) return items[static_cast<std::size_t>(n)];
   }
   return std::to_string(n);
 }
 
 std::int32_t FindOptionIndex(const TFileListModel& list, const std::string& text, std::int32_t ci) {
-  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos.size()) return -1;
-  const TStrArray& items = list.ColumnInfos[static_cast<std::size_t>(ci)].DropDownItems;
+  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos().size()) return -1;
+  const TStrArray& items = list.ColumnInfos()[static_cast<std::size_t>(ci)].DropDownItems;
   const auto it = std::find(items.begin(), items.end(), text);
   return it == items.end() ? -1 : static_cast<std::int32_t>(it - items.begin());
 }

@@ -531,7 +531,7 @@ std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnF
 }
 
 std::string FileListTitle(const TFileListModel& list) {
-  return list.StrRes.StrFileList.empty() ? std::string("File List") : list.StrRes.StrFileList;
+  return list.StrRes().StrFileList.empty() ? std::string("File List") : list.StrRes().StrFileList;
 }
 
 std::unique_ptr<TExportSink> MakeTxtSink(const TFileListModel& list, TExportTextOut& out,

@@ -100,7 +100,7 @@ void AddFileList(Gallery& g) {
     // The menu lives in its own window; the list stays with it.
     static std::vector<std::unique_ptr<TFileListView>> kept;
     auto view = MakeList();
-    PopUpTexts(view->List().StrRes);
+    PopUpTexts(view->List().MutableStrRes());
     view->List().SetVisibleColumnsByTypes({flvColName, flvColStatus});
     view->SetShowStandardPopUpMenu(true);
     view->selectionModel()->select(view->model()->index(1, 0),
@@ -115,7 +115,7 @@ void AddFileList(Gallery& g) {
   g.Add("filelist-editor", {640, 300}, [](int) -> std::unique_ptr<QWidget> {
     auto view = MakeList();
     TFileListModel& list = view->List();
-    list.CustomStrColumnCount = 1;
+    list.SetCustomColumnCounts(1, list.CustomIntColumnCount());
     list.Entries().ChangeEach([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},
                        true, true);

@@ -181,7 +181,7 @@ int TFileFilterOptionsDialog::Execute() {
 }
 
 void SetFilterDialogTexts(const TFileListModel& list, TFileFilterOptionsDialog& d) {
-  const TFileListViewStrRes& t = list.StrRes;
+  const TFileListViewStrRes& t = list.StrRes();
   d.StrTitle = t.StrFilter;
   d.StrOK = t.StrOK;
   d.StrCancel = t.StrCancel;

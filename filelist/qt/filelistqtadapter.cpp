@@ -21,15 +21,15 @@ TFileListQtAdapter::TFileListQtAdapter(TFileListModel& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), cells_(list) {
   rows_ = end_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
-  list_.Sink = this;
+  list_.SetSink(this);
 }
 
 TFileListQtAdapter::~TFileListQtAdapter() {
-  if (list_.Sink == this) list_.Sink = nullptr;
+  if (list_.Sink() == this) list_.SetSink(nullptr);
 }
 
 int TFileListQtAdapter::CountColumns() const {
-  return static_cast<int>(list_.VisibleColumns.size());
+  return static_cast<int>(list_.VisibleColumns().size());
 }
 
 // Qt's tree view keeps a record per row and makes them all again at each
@@ -74,8 +74,8 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
       return it.Checked ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
       const auto pos = static_cast<std::size_t>(index.column());
-      if (pos >= list_.HeaderColumns.size()) return {};
-      return QVariant::fromValue(ToQt(list_.HeaderColumns[pos].Alignment));
+      if (pos >= list_.HeaderColumns().size()) return {};
+      return QVariant::fromValue(ToQt(list_.HeaderColumns()[pos].Alignment));
     }
     default:
       return {};
@@ -107,10 +107,10 @@ Qt::ItemFlags TFileListQtAdapter::flags(const QModelIndex& index) const {
 QVariant TFileListQtAdapter::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
   const auto pos = static_cast<std::size_t>(section);
-  if (pos >= list_.HeaderColumns.size()) return {};
-  if (role == Qt::DisplayRole) return QString::fromStdString(list_.HeaderColumns[pos].Caption);
+  if (pos >= list_.HeaderColumns().size()) return {};
+  if (role == Qt::DisplayRole) return QString::fromStdString(list_.HeaderColumns()[pos].Caption);
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(ToQt(list_.HeaderColumns[pos].Alignment));
+    return QVariant::fromValue(ToQt(list_.HeaderColumns()[pos].Alignment));
   return {};
 }
 

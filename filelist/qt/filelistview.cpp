@@ -153,11 +153,11 @@ const char* TFileListView::RowsMimeType() { return "application/x-quillbox-filel
 TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_ = std::make_unique<TFileListModel>(SystemListDateFormat(), GetMonospaceFontName("monospace"));
   // The dialogs start in the user's home folder.
-  list_->LastFolder = QDir::homePath().toStdString();
+  list_->SetLastFolder(QDir::homePath().toStdString());
   sysIcons_ = std::make_unique<TSysIconsImageList>();
   iconSource_ = std::make_unique<TFileListViewSysIcons>(*sysIcons_);
-  list_->IconSource = iconSource_.get();
-  list_->CreateSearchProgress = [] { return std::make_unique<TFileListViewProgressWindow>(); };
+  list_->SetIconSource(iconSource_.get());
+  list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });
 
   adapter_ = new TFileListQtAdapter(*list_, this);
   // One QIcon per index: a fresh one per cell would scale its pixmap again
@@ -244,13 +244,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     if (syncingHeader_) return;
     CloseCellEditor();
     if (resettingRows_ || section < 0 || size <= 0) return;
-    TFileListModel& l = *list_;
-    const auto p = static_cast<std::size_t>(section);
-    if (p >= l.VisibleColumns.size() || p >= l.HeaderColumns.size()) return;
-    const std::int32_t info = l.VisibleColumns[p];
-    if (info >= 0 && static_cast<std::size_t>(info) < l.ColumnInfos.size())
-      l.ColumnInfos[static_cast<std::size_t>(info)].Width = size;
-    l.HeaderColumns[p].Width = size;
+    list_->HeaderColumnResized(section, size);
   });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
@@ -278,7 +272,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   });
   connect(adapter_, &QAbstractItemModel::columnsInserted, this, [this] { SelectNewColumns(); });
 
-  list_->ControlWidth = viewport()->width();
+  list_->SetControlWidth(viewport()->width());
   list_->RebuildHeader(true, true, true);
   SyncHeader();
 }
@@ -296,7 +290,7 @@ TFileListView::~TFileListView() {
 
 void TFileListView::SyncHeader() {
   syncingHeader_ = true;
-  const auto& cols = list_->HeaderColumns;
+  const auto& cols = list_->HeaderColumns();
   for (int i = 0; i < static_cast<int>(cols.size()) && i < header()->count(); ++i)
     if (cols[static_cast<std::size_t>(i)].Width > 0)
       header()->resizeSection(i, cols[static_cast<std::size_t>(i)].Width);
@@ -346,7 +340,7 @@ void TFileListView::SetCheckboxes(bool value) {
 }
 
 void TFileListView::SetColumnAutoSize(bool value) {
-  list_->ControlWidth = viewport()->width();
+  list_->SetControlWidth(viewport()->width());
   list_->SetColumnAutoSize(value);
 }
 
@@ -613,7 +607,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TFileListView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
-  list_->ControlWidth = viewport()->width();
+  list_->SetControlWidth(viewport()->width());
   if (list_->ColumnAutoSize()) list_->RebuildHeader(false, true, false);
 }
 
@@ -686,11 +680,11 @@ void TFileListView::OpenEntry(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
   TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
+  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
   if (!fs.Exists(it.FullPath, it.IsFolder)) return;
   // A desktop entry or a program would run, not open: ask first.
   if (!it.IsFolder && IsRunnable(it.FullPath) &&
-      !Shell().ConfirmRun(it.FullPath, list_->StrRes.StrOpen, it.FullPath))
+      !Shell().ConfirmRun(it.FullPath, list_->StrRes().StrOpen, it.FullPath))
     return;
   Shell().Open(it.FullPath);
 }
@@ -704,7 +698,7 @@ void TFileListView::OpenContainingFolders() {
   if (list_->CommandsRefused()) return;
   std::vector<std::string> opened;
   TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
+  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
   for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) {
     const std::string folder = GetContainingFolder(*list_, i);
     if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
@@ -721,7 +715,7 @@ void TFileListView::ShowEntryProperties(std::int32_t index) {
   std::string text = it.FullPath + "\n";
   if (!it.IsFolder) text += adapter_->CellTexts().SizeText(it.Size) + "\n";
   text += FormatDateTime("c", it.Date);
-  Shell().Inform(list_->StrRes.StrProperties, text);
+  Shell().Inform(list_->StrRes().StrProperties, text);
 }
 
 void TFileListView::ShowSelectedProperties() {
@@ -769,12 +763,13 @@ void TFileListView::RemoveByStatus(std::int32_t status, bool sameStatus) {
 
 void TFileListView::ShowAddFilesDialog() {
   if (list_->CommandsRefused()) return;
-  const QString start = list_->LastFolder.empty() ? QDir::currentPath() : ToQString(list_->LastFolder);
+  const QString start =
+      list_->LastFolder().empty() ? QDir::currentPath() : ToQString(list_->LastFolder());
   const QStringList files = QFileDialog::getOpenFileNames(
-      this, ToQString(list_->StrRes.StrAddFilesTitle), start,
+      this, ToQString(list_->StrRes().StrAddFilesTitle), start,
       QtDialogFilter(list_->Options().FileExtensionFilter.GetDialogFilter()));
   if (files.isEmpty()) return;
-  list_->LastFolder = QFileInfo(files.first()).absolutePath().toStdString();
+  list_->SetLastFolder(QFileInfo(files.first()).absolutePath().toStdString());
   TStrArray paths;
   for (const QString& f : files) paths.push_back(f.toStdString());
   list_->AddStrings(paths, true);
@@ -789,7 +784,7 @@ void TFileListView::ShowSearchFolderDialog() {
     ok = SearchFolderDialogHook(*this, folders);
   } else {
     TDirSelectDialogSpr dlg(true);
-    const TFileListViewStrRes& t = l.StrRes;
+    const TFileListViewStrRes& t = l.StrRes();
     dlg.StrOk = t.StrOK;
     dlg.StrCancel = t.StrCancel;
     dlg.StrName = t.StrName;
@@ -805,7 +800,7 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.StrOnlyTextFiles = t.StrOnlyTextFiles;
     dlg.StrCaption = l.Options().AddFiles && !l.Options().AddFolders ? t.StrAddFilesFromFolder
                                                                      : t.StrSearchFolder;
-    dlg.SetInitialDir(l.LastFolder);
+    dlg.SetInitialDir(l.LastFolder());
     dlg.SearchSubDirs = l.Options().SearchSubDirectories;
     dlg.AddHiddenFiles = l.Options().AddHiddenFiles;
     dlg.AddOnlyTextFiles = l.Options().AddOnlyTextFiles;
@@ -822,12 +817,12 @@ void TFileListView::ShowSearchFolderDialog() {
       if (dlg.SelectedDir().empty() || IsFolder(dlg.SelectedDirs().empty() ? dlg.SelectedDir()
                                                                            : dlg.SelectedDirs().front()))
         return true;
-      Shell().Error(l.StrRes.StrError, l.StrRes.StrDirectoryNotFound);
+      Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
       return false;
     };
     ok = dlg.Execute() && !dlg.SelectedDir().empty();
     if (ok) {
-      l.LastFolder = dlg.SelectedDir();
+      l.SetLastFolder(dlg.SelectedDir());
       l.MutableOptions().SearchSubDirectories = dlg.SearchSubDirs;
       l.MutableOptions().AddHiddenFiles = dlg.AddHiddenFiles;
       l.MutableOptions().AddOnlyTextFiles = dlg.AddOnlyTextFiles;
@@ -840,7 +835,7 @@ void TFileListView::ShowSearchFolderDialog() {
   }
   if (!ok || folders.empty()) return;
   if (!IsFolder(folders.front())) {
-    Shell().Error(l.StrRes.StrError, l.StrRes.StrDirectoryNotFound);
+    Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
     return;
   }
   l.BeginAdding();
@@ -857,21 +852,22 @@ void TFileListView::ShowSearchFolderDialog() {
 
 void TFileListView::ShowExportFileListDialog() {
   if (list_->CommandsRefused() || !ExportFileListHook) return;
-  const TFileListViewStrRes& t = list_->StrRes;
+  const TFileListViewStrRes& t = list_->StrRes();
   const QString filter = ToQString(t.StrFileList + " (*." + list_->Options().FileListExportExt +
                                    ");;" + t.StrTextFile + " (*.txt)");
-  const QString path = QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
-                                                    ToQString(list_->LastFolder + "/" + t.StrFileList), filter);
+  const QString path =
+      QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
+                                   ToQString(list_->LastFolder() + "/" + t.StrFileList), filter);
   if (!path.isEmpty()) ExportFileListHook(*this, path.toStdString());
 }
 
 void TFileListView::ShowImportFileListDialog() {
   if (list_->CommandsRefused() || !ImportFileListsHook) return;
-  const TFileListViewStrRes& t = list_->StrRes;
+  const TFileListViewStrRes& t = list_->StrRes();
   const QString filter = ToQString(t.StrFileLists + " (*." + list_->Options().FileListExportExt +
                                    ");;" + t.StrTextFiles + " (*.txt);;" + t.StrAllFiles + " (*)");
-  const QStringList files =
-      QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList), ToQString(list_->LastFolder), filter);
+  const QStringList files = QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList),
+                                                          ToQString(list_->LastFolder()), filter);
   TStrArray paths;
   for (const QString& f : files)
     if (QFileInfo::exists(f)) paths.push_back(f.toStdString());
@@ -902,7 +898,7 @@ void TFileListView::ApplyFilterChange() {
 
 void TFileListView::AskRemoveNotMatching() {
   if (!AnyItemNotMatching(*list_)) return;
-  const TFileListViewStrRes& t = list_->StrRes;
+  const TFileListViewStrRes& t = list_->StrRes();
   if (ShowYesNoDialog(t.StrNote, t.StrFilterChangeInfo + "\r\n\r\n" + t.StrFilterChangeQuestion, t.StrYes, t.StrNo)) {
     CloseCellEditor();
     RemoveNotMatchingFilter(*list_, [this](std::int32_t i) { return ItemMatchesFilter(*list_, i); });
@@ -947,7 +943,7 @@ void TFileListView::BuildPopUpMenu() {
       const int k = tag == flpRemoveWithStatus ? 0 : 1;
       QMenu* sub = popup_->addMenu(QString());
       statusMenus_[k] = sub;
-      for (std::size_t s = 0; s < list_->StatusTexts.size(); ++s) {
+      for (std::size_t s = 0; s < list_->StatusTexts().size(); ++s) {
         QAction* sa = sub->addAction(QString());
         sa->setData(static_cast<int>(s));
         connect(sa, &QAction::triggered, this, [this, s, k] {
@@ -975,13 +971,14 @@ void TFileListView::SetPopUpMenuCaptions() {
       if (k < PopUpCustomItems.size()) a->setText(ToQString(PopUpCustomItems[k].Caption));
       continue;
     }
-    a->setText(ToQString(PopUpMenuCaption(list_->StrRes, tag)));
+    a->setText(ToQString(PopUpMenuCaption(list_->StrRes(), tag)));
   }
   for (QMenu* sub : statusMenus_) {
     if (!sub) continue;
     const auto actions = sub->actions();
-    if (static_cast<std::size_t>(actions.size()) != list_->StatusTexts.size()) continue;
-    for (int j = 0; j < actions.size(); ++j) actions[j]->setText(ToQString(list_->StatusTexts[static_cast<std::size_t>(j)]));
+    if (static_cast<std::size_t>(actions.size()) != list_->StatusTexts().size()) continue;
+    for (int j = 0; j < actions.size(); ++j)
+      actions[j]->setText(ToQString(list_->StatusTexts()[static_cast<std::size_t>(j)]));
   }
 }
 
@@ -1103,7 +1100,8 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& cell) {
   scrollTo(idx, QAbstractItemView::EnsureVisible);
   const QString start = ToQString(EditorStartText(*list_, cell, value));
   QWidget* editor = nullptr;
-  const TFileListViewColumnInfo& info = list_->ColumnInfos[static_cast<std::size_t>(cell.ColumnInfoIndex)];
+  const TFileListViewColumnInfo& info =
+      list_->ColumnInfos()[static_cast<std::size_t>(cell.ColumnInfoIndex)];
   if (cell.EditType == flvEditText) {
     auto* e = new QLineEdit(viewport());
     e->setText(start);

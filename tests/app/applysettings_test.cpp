@@ -392,7 +392,7 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   ASSERT_NE(w.list.ReadingPort(), &inner);
   ASSERT_NE(w.list.ReadingPort(), nullptr);
   int announced = 0;
-  w.list.OnAddingDone = [&](const TIntArray&) { ++announced; };
+  w.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   w.list.FinishAdding();
   w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
   w.list.MutableOptions().ReadOutCheckSums = true;
@@ -409,7 +409,7 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   Window bare;
   bare.apply->GuardReadOutHook();
   ASSERT_NE(bare.list.ReadingPort(), nullptr);
-  bare.list.OnAddingDone = [&](const TIntArray&) { ++announced; };
+  bare.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   bare.list.FinishAdding();
   EXPECT_EQ(announced, 1);
   bare.list.ApplyColumnLayout(false, true, bare.list.GetColumnLayout());

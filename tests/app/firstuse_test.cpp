@@ -149,11 +149,11 @@ TEST_F(FirstUse, ExitDuringASearchCancelsIt) {
       QTest::qSleep(2);
     }
   };
-  w->List().CreateSearchProgress = [] { return std::make_unique<SlowSearchWindow>(); };
+  w->List().SetCreateSearchProgress([] { return std::make_unique<SlowSearchWindow>(); });
   bool sent = false;
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (sent || !w->List().SearchingFolder || w->List().GetItemCount() == 0) return;
+    if (sent || !w->List().SearchingFolder() || w->List().GetItemCount() == 0) return;
     sent = true;
     w->m_exit->trigger();
   });
@@ -162,7 +162,7 @@ TEST_F(FirstUse, ExitDuringASearchCancelsIt) {
   driver.stop();
   ASSERT_TRUE(sent);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(w->List().SearchingFolder);
+  EXPECT_FALSE(w->List().SearchingFolder());
   EXPECT_GT(w->List().GetItemCount(), 0);
   EXPECT_LT(w->List().GetItemCount(), 400);
   w->activateWindow();

@@ -318,8 +318,8 @@ TEST_F(OutputTest, UnfinishedReadingAsksAndListsTheCategories) {
   TempDir dir, out;
   Recorder rec;
   auto w = FilledWindow(dir, rec);
-  auto& states = w->List().ReaderStates;
-  states[flvReaderCheckSums].ReaderRunning = true;
+  TFileListModel& list = w->List();
+  list.MutableReaderState(flvReaderCheckSums).ReaderRunning = true;
   Save(*w, rec, out.file("list.txt"));
   ASSERT_EQ(rec.Questions.size(), 1u);
   EXPECT_EQ(rec.Questions[0],
@@ -337,16 +337,16 @@ TEST_F(OutputTest, UnfinishedReadingAsksAndListsTheCategories) {
   EXPECT_EQ(test::ReadFile(out.file("list.txt")), txt);
 
   // Only attributes pending: the question still names what is missing.
-  states[flvReaderCheckSums].ReaderRunning = false;
-  states[flvReaderAttributes].ReaderRequested = true;
+  list.MutableReaderState(flvReaderCheckSums).ReaderRunning = false;
+  list.MutableReaderState(flvReaderAttributes).ReaderRequested = true;
   rec.Yes = false;
   QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
   ASSERT_EQ(rec.Questions.size(), 3u);
   EXPECT_NE(rec.Questions[2].find("\r\n- " + SprText(329) + "\r\n"), std::string::npos)
       << rec.Questions[2];
   // Several: in the fixed order.
-  states[flvReaderAudio].ReaderRunning = true;
-  states[flvReaderVolume].ReaderRunning = true;
+  list.MutableReaderState(flvReaderAudio).ReaderRunning = true;
+  list.MutableReaderState(flvReaderVolume).ReaderRunning = true;
   QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
   ASSERT_EQ(rec.Questions.size(), 4u);
   EXPECT_NE(rec.Questions[3].find(": \r\n- Audio Information\r\n- " + SprText(329) +

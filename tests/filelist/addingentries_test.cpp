@@ -59,7 +59,7 @@ class AddingTree : public ::testing::Test {
     test::WriteFile(r_ + "/sub/c.txt", "gamma\n");
     MakeDir(r_ + "/sub/deeper");
     test::WriteFile(r_ + "/sub/deeper/d.md", "delta\n");
-    list_.ImportFileList = ImportLines;
+    list_.SetImportFileList(ImportLines);
   }
   test::TempDir dir_;
   std::string r_;
@@ -99,10 +99,10 @@ TEST_F(AddingTree, AdmissionTable) {
 
   // The veto comes first and sees the expected index.
   std::vector<std::int32_t> expected;
-  list_.OnCanAdd = [&](const std::string&, std::int32_t index, bool, bool& canAdd) {
+  list_.SetOnCanAdd([&](const std::string&, std::int32_t index, bool, bool& canAdd) {
     expected.push_back(index);
     canAdd = false;
-  };
+  });
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
   EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
 }
@@ -172,7 +172,7 @@ TEST_F(AddingTree, EntryFields) {
   EXPECT_EQ(it.FolderInfoIndex(), -1);
   EXPECT_EQ(it.CheckSumInfoIndex(), -1);
   EXPECT_EQ(list_.GetBaseDir(it), "");  // not found by a search
-  EXPECT_EQ(list_.RecentlyAdded, (TIntArray{0}));
+  EXPECT_EQ(list_.RecentlyAdded(), (TIntArray{0}));
 
   list_.MutableOptions().ReadOutDates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);
@@ -210,9 +210,9 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   list_.EmptyList();
   list_.MutableOptions().AddFolders = true;
   list_.MutableOptions().SaveBaseDir = true;
-  list_.OnCanAdd = [&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
+  list_.SetOnCanAdd([&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
     if (p == r_ + "/sub") canAdd = false;
-  };
+  });
   EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
   got = Paths(list_);
   std::sort(got.begin(), got.end());
@@ -224,8 +224,8 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   struct NoStatsFs : TFileListViewFileSystem {
     bool GetDirStatistics(const std::string&, TFileListViewDirStatistics&) override { return false; }
   } noStats;
-  list_.FileSystem = &noStats;
-  list_.OnCanAdd = nullptr;
+  list_.SetFileSystem(&noStats);
+  list_.SetOnCanAdd(nullptr);
   list_.MutableOptions().AddFilesFromFolders = false;
   const std::int64_t index = list_.AddItem(r_ + "/sub/", false);
   ASSERT_GE(index, 0);
@@ -248,7 +248,7 @@ class StatsFs : public TFileListViewFileSystem {
 
 TEST_F(AddingTree, FolderStatistics) {
   StatsFs fs;
-  list_.FileSystem = &fs;
+  list_.SetFileSystem(&fs);
   list_.MutableOptions().AddFolders = true;
   list_.MutableOptions().AddFilesFromFolders = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), 0);
@@ -287,10 +287,10 @@ TEST_F(AddingTree, FileListImportsOnceAndThenItself) {
 
 TEST_F(AddingTree, MissingPathStillFinishes) {
   int done = 0;
-  list_.OnAddingDone = [&](const TIntArray& added) {
+  list_.SetOnAddingDone([&](const TIntArray& added) {
     ++done;
     EXPECT_TRUE(added.empty());
-  };
+  });
   EXPECT_EQ(list_.AddItem(r_ + "/nothing-here", true), -1);
   EXPECT_EQ(list_.AddItem("", true), -1);
   EXPECT_EQ(done, 2);
@@ -350,31 +350,31 @@ class FakeProgress : public TFileListViewSearchProgress {
 
 TEST_F(AddingTree, CancelKeepsWhatWasFound) {
   FakeProgress* progress = nullptr;
-  list_.CreateSearchProgress = [&] {
+  list_.SetCreateSearchProgress([&] {
     auto p = std::make_unique<FakeProgress>([](FakeProgress& self) {
       if (self.files.size() == 2) self.canceled = true;
     });
     progress = p.get();
     return p;
-  };
+  });
   int done = 0;
-  list_.OnAddingDone = [&](const TIntArray& added) { done += static_cast<int>(added.size()); };
+  list_.SetOnAddingDone([&](const TIntArray& added) { done += static_cast<int>(added.size()); });
   list_.AddFolder(r_);
   EXPECT_EQ(list_.GetItemCount(), 2);  // the second entry reported was the last
   EXPECT_EQ(done, 2);
-  EXPECT_FALSE(list_.SearchingFolder);
-  EXPECT_EQ(list_.SearchBaseDir, "");
-  EXPECT_EQ(list_.SearchProgress, nullptr);  // freed after the search
+  EXPECT_FALSE(list_.SearchingFolder());
+  EXPECT_EQ(list_.SearchBaseDir(), "");
+  EXPECT_EQ(list_.SearchProgress(), nullptr);  // freed after the search
   (void)progress;
 }
 
 TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
   FakeProgress* progress = nullptr;
-  list_.CreateSearchProgress = [&] {
+  list_.SetCreateSearchProgress([&] {
     auto p = std::make_unique<FakeProgress>();
     progress = p.get();
     return p;
-  };
+  });
   list_.MutableOptions().AllowDublicates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 0);
   list_.BeginAdding();  // keeps the window for inspection
@@ -397,7 +397,7 @@ TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
   EXPECT_EQ(list_.GetItemCount(), 8);
   EXPECT_EQ(progress->files.size(), 12u);  // the search went on
   list_.EndAdding();
-  EXPECT_EQ(list_.SearchProgress, nullptr);
+  EXPECT_EQ(list_.SearchProgress(), nullptr);
 
   // A cancelled window inside a bracket skips the bracket's further searches.
   list_.MutableOptions().FileLimit = 0;
@@ -424,7 +424,7 @@ TEST_F(AddingTree, FoundFileListAddsItsPathsAndItself) {
 TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
   list_.MutableOptions().SaveBaseDir = true;
   int attempts = 0;
-  list_.CreateSearchProgress = [&] {
+  list_.SetCreateSearchProgress([&] {
     return std::make_unique<FakeProgress>([&](FakeProgress&) {
       ++attempts;
       EXPECT_TRUE(list_.CommandsRefused());
@@ -434,10 +434,10 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
       list_.AddDroppedFiles({r_ + "/b.TXT"}, true);
       list_.AddFilesAndFolders({r_ + "/b.TXT"}, {r_ + "/sub"}, true);
       list_.AddStrings({r_ + "/b.TXT"}, true);
-      EXPECT_EQ(list_.SearchBaseDir, r_ + "/sub/deeper");
-      EXPECT_NE(list_.SearchProgress, nullptr);
+      EXPECT_EQ(list_.SearchBaseDir(), r_ + "/sub/deeper");
+      EXPECT_NE(list_.SearchProgress(), nullptr);
     });
-  };
+  });
   list_.AddFolder(r_ + "/sub/deeper");
   EXPECT_GT(attempts, 0);
   ASSERT_EQ(list_.GetItemCount(), 1);
@@ -567,7 +567,7 @@ class MemoryFs : public TFileListViewFileSystem {
 TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   TFileListModel list;
   MemoryFs fs;
-  list.FileSystem = &fs;
+  list.SetFileSystem(&fs);
   list.MutableOptions().AllowDublicates = false;
   std::mt19937 rng(2026);
   std::vector<std::string> added;

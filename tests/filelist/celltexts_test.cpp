@@ -182,14 +182,15 @@ TEST_F(CellTexts, AttributeChecksumAndStatus) {
     EXPECT_EQ(cells.CellText(0, type), "sum" + std::to_string(t - flvColCheckSumMD5));
     EXPECT_EQ(cells.CellText(1, type), " ");
   }
-  ASSERT_FALSE(list_.StatusTexts.empty());
+  ASSERT_FALSE(list_.StatusTexts().empty());
   struct Row {
     std::int32_t status;
     std::string want;
-  } rows[] = {{0, list_.StatusTexts[0]},
-              {static_cast<std::int32_t>(list_.StatusTexts.size()) - 1, list_.StatusTexts.back()},
-              {static_cast<std::int32_t>(list_.StatusTexts.size()), "?"},
-              {-1, "?"}};
+  } rows[] = {
+      {0, list_.StatusTexts()[0]},
+      {static_cast<std::int32_t>(list_.StatusTexts().size()) - 1, list_.StatusTexts().back()},
+      {static_cast<std::int32_t>(list_.StatusTexts().size()), "?"},
+      {-1, "?"}};
   for (const Row& r : rows) {
     list_.Entries().Change(1, [&](TFileListViewItem& it) { it.Status = r.status; });
     EXPECT_EQ(cells.CellText(1, flvColStatus), r.want) << r.status;

@@ -381,7 +381,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
   for (const auto& c : cases) {
     for (const bool descending : {false, true}) {
       TFileListModel list;
-      list.CustomStrColumnCount = list.CustomIntColumnCount = 1;
+      list.SetCustomColumnCounts(1, 1);
       const Value values[5] = {{false, 0, 0, ""}, c.b, c.b, c.d, c.e};
       for (int k = 0; k < 5; ++k) {
         TFileListEntries& entries = list.Entries();
@@ -473,13 +473,13 @@ TEST(ColumnValues, FilterMatchesTheListText) {
     }
   }
   EXPECT_EQ(filterable, 7);
-  list.FilterConditions = {{flvColAudioArtist, 0, "art", 0, 0, true, 0}};
+  list.SetFilterConditions({{flvColAudioArtist, 0, "art", 0, 0, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0}));
-  list.FilterConditions = {{flvColPath, 0, "/PICS/", 0, 1, true, 0}};
+  list.SetFilterConditions({{flvColPath, 0, "/PICS/", 0, 1, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0, 1, 2, 3}));
-  list.FilterConditions = {{flvColImageWidth, 0, "4", 0, 0, false, 0}};
+  list.SetFilterConditions({{flvColImageWidth, 0, "4", 0, 0, false, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_TRUE(list.FilteredIndexes().empty());
 }

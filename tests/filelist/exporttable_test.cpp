@@ -190,7 +190,7 @@ TEST(ExportCellText, LineBreaksStatusAndMultiByteCuts) {
   TFileListViewTextInfo& text = *entries.EditInfoAt<TFileListViewTextInfo>(entries.Items()[0].InfoIndex(fikText));
   text.LineBreak = 0;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineBreakType, false, En()), "UNKNOWN");
-  const auto statusCount = static_cast<std::int32_t>(f.list.StatusTexts.size());
+  const auto statusCount = static_cast<std::int32_t>(f.list.StatusTexts().size());
   entries.Change(0, [&](TFileListViewItem& it) { it.Status = statusCount; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
   entries.Change(0, [](TFileListViewItem& it) { it.Status = -1; });

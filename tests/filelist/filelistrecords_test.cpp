@@ -210,7 +210,7 @@ TEST(ListState, StatusTextsAndCategoryTexts) {
                         "Error - File not found", "Error - Invalid Filename",
                         "Error - File already exists", "Error - Loading Failed",
                         "Error - Processing Failed", "Error - Saving Failed"};
-  ASSERT_EQ(list.StatusTexts.size(), 11u);
+  ASSERT_EQ(list.StatusTexts().size(), 11u);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(list.GetStatusText(k), want[k]) << k;
   EXPECT_NE(list.GetStatusText(8), list.GetStatusText(10));
   EXPECT_EQ(list.GetStatusText(-1), "?");
@@ -240,7 +240,7 @@ TEST(ListState, FreshListDefaults) {
   const TFileListViewColumnTypeIndexRecArr exported = {
       {flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
   EXPECT_EQ(list.Options().ExportColumns, exported);
-  for (const TFileListViewReaderState& r : list.ReaderStates) {
+  for (const TFileListViewReaderState& r : list.ReaderStates()) {
     EXPECT_FALSE(r.ReaderRunning || r.ReaderRequested || r.ReaderRestart);
     EXPECT_EQ(r.ReaderDone + r.ReaderTotal, 0);
   }
@@ -359,7 +359,7 @@ TEST(InfoSlots, AudioGuessFromFileName) {
 TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   TFileListModel list;
   FakeReaders readers;
-  list.Readers = &readers;
+  list.SetReaders(&readers);
   list.MutableOptions().UseThreads = false;
   list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutAudioInfo =
       list.MutableOptions().ReadOutImageInfo = list.MutableOptions().ReadOutVideoInfo =
@@ -416,16 +416,16 @@ TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
   list.MakeTextInfo("/a", -1);
   list.AddFolderInfo(1, 2, 3, 4, 5);
   list.Entries().AddInfo<TFileListViewCheckSumInfo>();
-  list.ReaderStates[flvReaderText].ReaderRequested = true;
-  list.ReaderStates[flvReaderAudio].ReaderRestart = true;
+  list.MutableReaderState(flvReaderText).ReaderRequested = true;
+  list.MutableReaderState(flvReaderAudio).ReaderRestart = true;
   const std::uint64_t epoch = list.Entries().Epoch();
   list.EmptyList();
   EXPECT_EQ(list.Entries().Epoch(), epoch + 1);
   EXPECT_TRUE(list.Entries().Infos<TFileListViewTextInfo>().empty() &&
               list.Entries().Infos<TFileListViewFolderInfo>().empty() &&
               list.Entries().Infos<TFileListViewCheckSumInfo>().empty());
-  EXPECT_FALSE(list.ReaderStates[flvReaderText].ReaderRequested);
-  EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderText].ReaderRequested);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRestart);
 }
 
 // The custom columns' values take no storage in an entry without them and

@@ -67,19 +67,19 @@ TEST(FileListViewLogic, FreshListAndClearAll) {
   EXPECT_FALSE(list.Options().UseThreads);
 
   Fill(list, {"a", "b"});
-  list.ReaderStates[flvReaderAudio].ReaderRequested = true;
+  list.MutableReaderState(flvReaderAudio).ReaderRequested = true;
   list.Entries().AddInfo<TFileListViewAudioInfo>();
   list.Entries().AddInfo<TFileListViewAudioInfo>();
   const auto epoch = list.Entries().Epoch();
   ClearAll(list);
   EXPECT_EQ(list.GetItemCount(), 0);
   EXPECT_EQ(list.AnnouncedRowCount(), 0);
-  EXPECT_TRUE(list.VisibleColumns.empty());
-  EXPECT_TRUE(list.HeaderColumns.empty());
+  EXPECT_TRUE(list.VisibleColumns().empty());
+  EXPECT_TRUE(list.HeaderColumns().empty());
   // The same step as every other emptying: a pass of before delivers nothing.
   EXPECT_GT(list.Entries().Epoch(), epoch);
   EXPECT_TRUE(list.Entries().Infos<TFileListViewAudioInfo>().empty());
-  EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRequested);
   EXPECT_FALSE(list.IsDuplicate("/x/a"));
 }
 
@@ -89,10 +89,10 @@ TEST(FileListViewLogic, FileLimitCutIsARemoval) {
   list.MutableOptions().CollectFilesRemoved = true;
   TStrArray removed;
   int done = 0;
-  list.OnDeletionDone = [&] {
+  list.SetOnDeletionDone([&] {
     ++done;
-    removed = list.RemovedPaths;
-  };
+    removed = list.RemovedPaths();
+  });
   SetFileLimit(list, 0);
   EXPECT_EQ(list.GetItemCount(), 4);
   SetFileLimit(list, 2);
@@ -158,14 +158,14 @@ TEST(FileListViewLogic, RearrangeRowsMapsThroughTheFilterView) {
   cond.ColumnType = flvColPath;
   cond.Text = "/x/[bce]";
   cond.Mode = 3;
-  list.FilterConditions = {cond};
+  list.SetFilterConditions({cond});
   SetFilterOn(list, true);
   ASSERT_EQ(list.AnnouncedRowCount(), 3);
   // Row 2 (c) dropped on row 0 (e): the hidden a and d stay where they are.
   EXPECT_TRUE(RearrangeRows(list, {false, false, true}, 0));
   EXPECT_EQ(Names(list), (Strs{"a", "d", "c", "e", "b"}));
 
-  list.SearchingFolder = true;
+  list.SetSearchingFolder(true);
   EXPECT_FALSE(RearrangeRows(list, {true}, -1));
 }
 
@@ -206,8 +206,8 @@ TEST(FileListViewLogic, PopUpVisibilityAndSeparators) {
   EXPECT_EQ(ctags.front(), flpCustomBase + 1);
   EXPECT_EQ(ctags.back(), flpCustomBase + 0);
   EXPECT_EQ(ctags[ctags.size() - 2], flpSeparator);
-  EXPECT_EQ(PopUpMenuCaption(list.StrRes, flpOpen), "Open...");
-  EXPECT_EQ(PopUpMenuCaption(list.StrRes, flpCopyToClipboard), "Copy to Clipboard");
+  EXPECT_EQ(PopUpMenuCaption(list.StrRes(), flpOpen), "Open...");
+  EXPECT_EQ(PopUpMenuCaption(list.StrRes(), flpCopyToClipboard), "Copy to Clipboard");
 }
 
 class StubFs : public TFileListViewFileSystem {
@@ -222,7 +222,7 @@ class StubFs : public TFileListViewFileSystem {
 TEST(FileListViewLogic, ItemMatchesFilter) {
   TFileListModel list;
   StubFs fs;
-  list.FileSystem = &fs;
+  list.SetFileSystem(&fs);
   list.Entries().Append(Entry("/x/a.txt"));
   list.Entries().Append(Entry("/x/b.bin"));
   list.Entries().Append(FolderEntry("/x/sub/"));
@@ -252,8 +252,7 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.CustomStrColumnCount = 1;
-    list_.CustomIntColumnCount = 1;
+    list_.SetCustomColumnCounts(1, 1);
     for (const char* n : {"a", "b"}) {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {"s"};
@@ -290,10 +289,10 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   }
   EXPECT_FALSE(StoreCellValue(list_, 0, 0, "x"));  // built-in column
   // A column beyond the custom counts is refused, not written past the array.
-  list_.ColumnInfos[static_cast<std::size_t>(str_)].CustomIndex = 3;
+  list_.ChangeColumnInfo(str_, [](TFileListViewColumnInfo& info) { info.CustomIndex = 3; });
   EXPECT_FALSE(StoreCellValue(list_, 0, 1, "x"));
   EXPECT_EQ(GetCellEditText(list_, 0, 1), "");
-  list_.ColumnInfos[static_cast<std::size_t>(str_)].CustomIndex = 0;
+  list_.ChangeColumnInfo(str_, [](TFileListViewColumnInfo& info) { info.CustomIndex = 0; });
 
   EXPECT_EQ(GetOptionText(list_, 1, int_), "mid");
   EXPECT_EQ(GetOptionText(list_, 7, int_), "7");

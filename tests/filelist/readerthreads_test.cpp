@@ -224,7 +224,8 @@ TEST(ReaderThreadsTest, ThreadedThrowingReaderLeavesDefaultsAndPassGoesOn) {
   list.Entries().Change(1, [](TFileListViewItem& it) { it.FullPath = "throw"; });
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderDocument)));
-  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates[flvReaderDocument].ReaderRunning; }));
+  ASSERT_TRUE(pump.PumpUntil(
+      threads, [&] { return !list.ReaderStates()[flvReaderDocument].ReaderRunning; }));
   const auto& documents = list.Entries().Infos<TFileListViewDocumentInfo>();
   EXPECT_EQ(documents[0].Author, "by f0");
   EXPECT_EQ(documents[1].Author, "");
@@ -264,11 +265,11 @@ TEST(ReaderThreadsTest, ThreadedRemoveAllThenReAddDropsStaleResults) {
   threads.OnFinished = [&](TFileListViewReaderCategory) { finished = true; };
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderAudio)));
   list.EmptyList();
-  EXPECT_TRUE(list.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_TRUE(list.ReaderStates()[flvReaderAudio].ReaderRunning);
   Fill(list, 3, "new");
   readers.gateOpen = true;
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return finished; }));
-  EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRunning);
   for (const auto& s : list.Entries().Infos<TFileListViewAudioInfo>()) {
     EXPECT_FALSE(s.Done);
     EXPECT_EQ(s.Album, "");
@@ -288,7 +289,7 @@ TEST(ReaderThreadsTest, ThreadedRestartAndSlotsPastTheArray) {
     if (i < 10) list.Entries().SetInfo(e, TFileListViewVolumeInfo());
   }
   auto pass = PassOver(list, flvReaderVolume);
-  list.ReaderStates[flvReaderVolume].ReaderRestart = true;
+  list.MutableReaderState(flvReaderVolume).ReaderRestart = true;
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); }, SteppingClock());
   bool finished = false;
   threads.OnFinished = [&](TFileListViewReaderCategory) { finished = true; };

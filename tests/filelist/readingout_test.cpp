@@ -99,11 +99,11 @@ class Snapshots : public TFileListViewSink {
 class Reading : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.Readers = &readers_;
-    list_.FileSystem = &fs_;
-    list_.Sink = &sink_;
+    list_.SetReaders(&readers_);
+    list_.SetFileSystem(&fs_);
+    list_.SetSink(&sink_);
     list_.MutableOptions().AddFolders = true;
-    list_.OnAddingDone = [this](const TIntArray& added) { addingDone_.push_back(added); };
+    list_.SetOnAddingDone([this](const TIntArray& added) { addingDone_.push_back(added); });
     control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
     control_->OnReadingOutDone = [this] { ++readingDone_; };
   }
@@ -159,7 +159,8 @@ class Reading : public ::testing::Test {
     return status_;
   }
   void RemoveFrom(std::size_t first) {
-    for (std::size_t i = first; i < list_.Items().size(); ++i) list_.RemovedPaths.push_back(list_.Items()[i].FullPath);
+    for (std::size_t i = first; i < list_.Items().size(); ++i)
+      list_.AddRemovedPath(list_.Items()[i].FullPath);
     list_.Entries().RemoveIf(
         [first](std::int32_t i, const TFileListViewItem&) { return static_cast<std::size_t>(i) >= first; });
     list_.RefreshItemCount();
@@ -183,9 +184,9 @@ TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
   list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3"});
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   Add({"/m/c.mp3", "/m/d.mp3"});
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRequested);
   EXPECT_EQ(readingDone_, 0);
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
@@ -195,7 +196,7 @@ TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
   EXPECT_EQ(readingDone_, 1);
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRequested);
   EXPECT_EQ(addingDone_, (std::vector<TIntArray>{{0, 1}, {2, 3}}));
 }
 
@@ -207,13 +208,13 @@ TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
   control_->OnDeletionDone = [&](const TStrArray& removed) { deleted = removed; };
   RemoveFrom(0);
   EXPECT_TRUE(list_.Entries().Infos<TFileListViewAudioInfo>().empty());
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   EXPECT_EQ(deleted.size(), 3u);
-  EXPECT_TRUE(list_.RemovedPaths.empty());
+  EXPECT_TRUE(list_.RemovedPaths().empty());
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_TRUE(list_.Entries().Infos<TFileListViewAudioInfo>().empty());
   EXPECT_EQ(readingDone_, 1);
 }
@@ -245,10 +246,10 @@ TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
   RemoveFrom(2);
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(AudioOf(i).Done) << i;
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
@@ -263,16 +264,16 @@ TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
   // Entries of no category to read: nothing starts, reading still ends.
   list_.MutableOptions().ReadOutAudioInfo = true;
   Add({"/m/readme.txt"});
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(readingDone_, 3);
   EXPECT_EQ(list_.Items()[0].AudioInfoIndex(), -1);  // never collected
 }
 
 TEST_F(Reading, StatusOfTwoRunningCategories) {
-  list_.StrRes.StrAudioFiles = "Audio Files";
-  list_.StrRes.StrCheckSums = "Check Sums";
-  auto& audio = list_.ReaderStates[flvReaderAudio];
-  auto& sums = list_.ReaderStates[flvReaderCheckSums];
+  list_.MutableStrRes().StrAudioFiles = "Audio Files";
+  list_.MutableStrRes().StrCheckSums = "Check Sums";
+  auto& audio = list_.MutableReaderState(flvReaderAudio);
+  auto& sums = list_.MutableReaderState(flvReaderCheckSums);
   audio.ReaderRunning = sums.ReaderRunning = true;
   audio.ReaderDone = 4;
   audio.ReaderTotal = 10;
@@ -299,7 +300,7 @@ TEST_F(Reading, StatusOfTwoRunningCategories) {
 // A pass whose first file takes long (a large hash) still shows its
 // status from the start, not only at its first hand-over.
 TEST_F(Reading, ThreadedStatusIsReportedWhenAPassStarts) {
-  list_.StrRes.StrAudioFiles = "Audio Files";
+  list_.MutableStrRes().StrAudioFiles = "Audio Files";
   std::vector<std::pair<std::int32_t, std::int32_t>> reports;
   control_->OnReadingOutStatus = [&](std::int32_t c, std::int32_t n, const auto& s) {
     reports.emplace_back(c, n);
@@ -309,7 +310,7 @@ TEST_F(Reading, ThreadedStatusIsReportedWhenAPassStarts) {
   list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
-  ASSERT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  ASSERT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}}));
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
@@ -349,7 +350,7 @@ TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
   Add({"/m/a.mp3", "/m/b.mp3"});
   ASSERT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
-  EXPECT_TRUE(list_.RecentlyAdded.empty());
+  EXPECT_TRUE(list_.RecentlyAdded().empty());
   EXPECT_EQ(readers_.reads, 0);
   EXPECT_EQ(readingDone_, 0);
 }
@@ -521,7 +522,7 @@ class ChecksumFreshRun : public Reading {
     readers_.open = false;
     for (const auto& f : files) list_.AddItem(f, false);
     list_.FinishAdding();
-    ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+    ASSERT_TRUE(list_.ReaderStates()[flvReaderCheckSums].ReaderRunning);
     if (showColumn)
       list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32});
     else
@@ -666,7 +667,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   ASSERT_EQ(::truncate(sparse.c_str(), std::int64_t(2) << 30), 0);
   list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
-  list_.FileSystem = nullptr;  // the real size
+  list_.SetFileSystem(nullptr);  // the real size
   // The bytes this process has read (rchar counts sparse holes too): the
   // destroy ends the hash long before its 2 GiB, whatever the machine's pace.
   const auto bytesRead = [] {
@@ -680,7 +681,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   const std::int64_t before = bytesRead();
   QB_REQUIRE_CAPABILITY(before >= 0, "/proc/self/io");
   Add({sparse});
-  ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+  ASSERT_TRUE(list_.ReaderStates()[flvReaderCheckSums].ReaderRunning);
   ASSERT_TRUE(test::WaitUntil([&] { return bytesRead() - before > (std::int64_t(1) << 20); }, 60))
       << "the hash did not start";
   control_.reset();

@@ -32,10 +32,10 @@ class Removal : public ::testing::Test {
     for (const char* n : {"a", "b", "c", "d", "e"}) list_.Entries().Append(Entry(std::string("/x/") + n));
     list_.RefreshItemCount();
     list_.MutableOptions().CollectFilesRemoved = true;
-    list_.OnDeletionDone = [this] {
+    list_.SetOnDeletionDone([this] {
       ++done_;
-      seen_ = list_.RemovedPaths;
-    };
+      seen_ = list_.RemovedPaths();
+    });
   }
   TFileListModel list_;
   test::CountingReadingPort reading_{list_};
@@ -48,7 +48,7 @@ TEST_F(Removal, SelectedAndNotSelected) {
   RemoveSelected(list_, sel);
   EXPECT_EQ(Names(list_), (Strs{"a", "c", "e"}));
   EXPECT_EQ(seen_, (TStrArray{"/x/b", "/x/d"}));
-  EXPECT_TRUE(list_.RemovedPaths.empty());
+  EXPECT_TRUE(list_.RemovedPaths().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveNotSelected(list_, {true});
   EXPECT_EQ(Names(list_), (Strs{"a"}));
@@ -71,10 +71,10 @@ TEST_F(Removal, ShortCuts) {
 
 TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
   std::vector<std::int32_t> asked;
-  list_.OnDeleteItem = [&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
+  list_.SetOnDeleteItem([&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
     asked.push_back(row * 10 + index);
     can = false;
-  };
+  });
   RemoveSelected(list_, {true, false, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 22}));
@@ -131,7 +131,7 @@ TEST_F(Removal, RowsDifferFromEntries) {
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
-  list_.FilterConditions = {{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}});
   SetFilterOn(list_, true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
@@ -158,7 +158,7 @@ class Filter : public ::testing::Test {
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
-    list_.FilterConditions = {{col, 0, text, 0, mode, ignoreCase, 0}};
+    list_.SetFilterConditions({{col, 0, text, 0, mode, ignoreCase, 0}});
     ComputeFilteredIndexes(list_);
     return list_.FilteredIndexes();
   }
@@ -193,19 +193,19 @@ TEST_F(Filter, ConditionTable) {
 }
 
 TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
-  list_.FilterConditions = {{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
-                            {flvColSize, 0, "x", 0, 1, false, 0},
-                            {flvColPath, 0, "abc", 0, 1, false, 0},
-                            {flvColPath, 0, "musical", 0, 1, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
+                             {flvColSize, 0, "x", 0, 1, false, 0},
+                             {flvColPath, 0, "abc", 0, 1, false, 0},
+                             {flvColPath, 0, "musical", 0, 1, false, 0}});
   ComputeFilteredIndexes(list_);
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{2, 3, 4}));
-  list_.FilterConditions.clear();
+  list_.SetFilterConditions({});
   ComputeFilteredIndexes(list_);
   EXPECT_TRUE(list_.FilteredIndexes().empty());
 }
 
 TEST_F(Filter, OnOffAndRebuildAfterChanges) {
-  list_.FilterConditions = {{flvColPath, 0, "docs", 0, 1, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "docs", 0, 1, false, 0}});
   SetFilterOn(list_, true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
   list_.Entries().Append(Entry("/docs/new"));
@@ -220,7 +220,7 @@ TEST_F(Filter, OnOffAndRebuildAfterChanges) {
   list_.RefreshItemCount();
   SetFilterOn(list_, false);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
-  EXPECT_EQ(list_.FilterConditions.size(), 1u);
+  EXPECT_EQ(list_.FilterConditions().size(), 1u);
 }
 
 }  // namespace

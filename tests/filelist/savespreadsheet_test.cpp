@@ -32,7 +32,7 @@ struct Saved {
 TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
   QB_REQUIRE_TOOL("unzip");
   Saved s;
-  s.list.StrRes.StrFileList = "Dateiliste";
+  s.list.MutableStrRes().StrFileList = "Dateiliste";
   s.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
   s.list.MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
   TExportSaveResult r;

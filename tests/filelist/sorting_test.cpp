@@ -153,12 +153,12 @@ TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomStrings = {"zz"}; });
   list_.Entries().Change(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
   int done = 0;
-  list_.OnSortingDone = [&] { ++done; };
+  list_.SetOnSortingDone([&] { ++done; });
   list_.MutableOptions().AutoSortColumn = flvColCustomStr;
   AutoSort(list_);  // no custom text column: refused
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(done, 0);
-  list_.CustomStrColumnCount = 1;
+  list_.SetCustomColumnCounts(1, list_.CustomIntColumnCount());
   AutoSort(list_);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(done, 1);
@@ -188,7 +188,7 @@ TEST_F(Sorting, DynamicColumnAsksOncePerEntry) {
 
 TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
   int done = 0;
-  list_.OnSortingDone = [&] { ++done; };
+  list_.SetOnSortingDone([&] { ++done; });
   Add("/x/b");
   Sort(list_, flvColName, 0, false);
   Add("/x/a");
@@ -200,7 +200,7 @@ TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
 
 TEST_F(Sorting, ViewRowsFollowTheEntries) {
   RecordingSink sink;
-  list_.Sink = &sink;
+  list_.SetSink(&sink);
   for (const char* n : {"d", "b", "a", "c"}) Add(std::string("/x/") + n);
   list_.RefreshItemCount();
   Sort(list_, flvColName, 0, false);
@@ -209,14 +209,14 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
 
   // Under the filter view the hidden entries are sorted too and the rows
   // follow: rows showed b, d; after a descending sort d, b.
-  list_.FilterConditions = {{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}});
   SetFilterOn(list_, true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{0, 2}));
   EXPECT_EQ(sink.lastMap, (std::vector<std::int32_t>{1, 0}));
-  list_.Sink = nullptr;
+  list_.SetSink(nullptr);
 }
 
 // The sort as first designed: a Hoare quicksort over whole records, then
@@ -340,16 +340,16 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
     TFileListModel list;
     for (const auto& it : list_.Items()) list.Entries().Append(it);
     int done = 0;
-    list.OnSortingDone = [&] { ++done; };
+    list.SetOnSortingDone([&] { ++done; });
     std::vector<std::int64_t> told;
-    list.RunLongWork = [&](const auto& work) {
+    list.SetRunLongWork([&](const auto& work) {
       work([&](std::int64_t d, std::int64_t total) {
         EXPECT_EQ(total, 2 * std::int64_t{n});
         EXPECT_TRUE(told.empty() || d >= told.back());
         told.push_back(d);
         return c.step(list, d);
       });
-    };
+    });
     SortDescending(list, flvColName, 0);
     EXPECT_GE(told.size(), c.sorted ? 5u : 2u);
     EXPECT_EQ(done, c.sorted ? 1 : 0);
@@ -379,15 +379,15 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
   for (const auto& it : list.Items()) plain.Entries().Append(it);
   SortDescending(plain, flvColName, 0);
   int done = 0, movingSteps = 0;
-  list.OnSortingDone = [&] { ++done; };
-  list.RunLongWork = [&](const auto& work) {
+  list.SetOnSortingDone([&] { ++done; });
+  list.SetRunLongWork([&](const auto& work) {
     work([&](std::int64_t d, std::int64_t) {
       if (!list.Entries().Moving()) return true;
       ++movingSteps;
       EXPECT_GT(d, n);
       return false;
     });
-  };
+  });
   SortDescending(list, flvColName, 0);
   EXPECT_GT(movingSteps, 0);
   EXPECT_FALSE(list.Entries().Moving());

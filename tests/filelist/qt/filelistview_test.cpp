@@ -84,7 +84,7 @@ class FileListViewTest : public ::testing::Test {
     cond.ColumnType = flvColPath;
     cond.Text = regex;
     cond.Mode = 3;
-    List().FilterConditions = {cond};
+    List().SetFilterConditions({cond});
     view_->SetFilterOn(true);
   }
   Strs Names() {
@@ -115,7 +115,7 @@ TEST_F(FileListViewTest, FreshView) {
   EXPECT_FALSE(List().Options().UseThreads);
   EXPECT_FALSE(List().Options().DateFormat.empty());
   // The dialogs start at home, not in the program's folder.
-  EXPECT_EQ(List().LastFolder, QDir::homePath().toStdString());
+  EXPECT_EQ(List().LastFolder(), QDir::homePath().toStdString());
   // Rows appear only when announced.
   List().Entries().Append(Entry("/x/a"));
   EXPECT_EQ(view_->model()->rowCount(), 0);
@@ -340,10 +340,10 @@ TEST_F(FileListViewTest, SelectAllKeys) {
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(view_->SelectedRowCount(), 3);
   // No commands while a folder search runs.
-  List().SearchingFolder = true;
+  List().SetSearchingFolder(true);
   QTest::keyClick(view_.get(), Qt::Key_Delete);
   EXPECT_EQ(List().GetItemCount(), 3);
-  List().SearchingFolder = false;
+  List().SetSearchingFolder(false);
 }
 
 TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
@@ -352,7 +352,7 @@ TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
   List().Entries().Change(1, [](TFileListViewItem& it) { it.Size = 10; });
   List().Entries().Change(2, [](TFileListViewItem& it) { it.Size = 20; });
   int sorted = 0;
-  List().OnSortingDone = [&] { ++sorted; };
+  List().SetOnSortingDone([&] { ++sorted; });
   QHeaderView* h = view_->header();
   auto clickHeader = [&](int section) {
     const int x = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
@@ -574,8 +574,7 @@ class EditorTest : public FileListViewTest {
  protected:
   void SetUp() override {
     FileListViewTest::SetUp();
-    List().CustomStrColumnCount = 1;
-    List().CustomIntColumnCount = 1;
+    List().SetCustomColumnCounts(1, 1);
     List().AddColumnInfo(flvColCustomStr, 0, "Note", 100, 11, taLeftJustify, flvEditText, flvFormatDefault,
                          {}, true, true);
     List().AddColumnInfo(flvColCustomInt, 0, "Level", 100, 12, taLeftJustify, flvEditDropDownList,
@@ -740,10 +739,10 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   EXPECT_TRUE(shell_.opened.empty());
 
   // Refused during a folder search.
-  List().SearchingFolder = true;
+  List().SetSearchingFolder(true);
   view_->OpenSelected();
   EXPECT_EQ(shell_.asked.size(), 1u);
-  List().SearchingFolder = false;
+  List().SetSearchingFolder(false);
 }
 
 TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
@@ -758,7 +757,7 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
   };
   List().MutableOptions().ShowFileSearchProgressDialog = false;
   std::vector<TIntArray> addingDone;  // the window counts and previews on it
-  List().OnAddingDone = [&](const TIntArray& added) { addingDone.push_back(added); };
+  List().SetOnAddingDone([&](const TIntArray& added) { addingDone.push_back(added); });
   view_->ShowSearchFolderDialog();
   EXPECT_EQ(view_->model()->rowCount(), 2);
   ASSERT_EQ(addingDone.size(), 1u);

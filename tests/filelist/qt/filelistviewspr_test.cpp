@@ -45,7 +45,7 @@ TEST_F(ViewSpr, LanguageSwitchReachesHeaderPopupAndCategories) {
   view.SetLanguage();
   EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString().toStdString(), SprText(235));
   EXPECT_EQ(view.List().GetColumnCategoryCaption(flvColCombinedWidth), SprText(234));
-  EXPECT_EQ(view.List().StrRes.StrRemoveAll, SprText(54));
+  EXPECT_EQ(view.List().StrRes().StrRemoveAll, SprText(54));
   ASSERT_NE(view.StandardPopUpMenu(), nullptr);
   bool found = false;
   for (QAction* a : view.StandardPopUpMenu()->actions())

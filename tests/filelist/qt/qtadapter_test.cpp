@@ -149,7 +149,7 @@ TEST_F(QtAdapter, CellsAreEmptyWhileASortMovesTheRecords) {
   for (int i = 0; i < n; ++i) Add("f" + std::to_string((i * 7919) % n));
   list_.RefreshItemCount();
   int asked = 0;
-  list_.RunLongWork = [&](const auto& work) {
+  list_.SetRunLongWork([&](const auto& work) {
     work([&](std::int64_t, std::int64_t) {
       if (list_.Entries().Moving()) {
         ++asked;
@@ -158,7 +158,7 @@ TEST_F(QtAdapter, CellsAreEmptyWhileASortMovesTheRecords) {
       }
       return true;
     });
-  };
+  });
   Sort(list_, flvColName, 0, false);
   EXPECT_GT(asked, 0);
   EXPECT_EQ(Cell(0, 0), "f0");
@@ -203,7 +203,7 @@ TEST_F(QtAdapter, ColumnsOnAndOffKeepTheRowsAndTheirIndexes) {
 TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
-  list_.FilterConditions = {{flvColPath, 0, "/D/A", 0, 2, true, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/D/A", 0, 2, true, 0}});
   SetFilterOn(list_, true);
   EXPECT_EQ(model_->rowCount(), 3);
   EXPECT_EQ(Cell(2, 0), "a3");
