@@ -63,7 +63,7 @@ void ComputeFilteredIndexes(TFileListModel& list) {
       }
     }
   }
-  list.Entries().SetFilteredIndexes(std::move(shown));
+  list.SetFilteredIndexes(std::move(shown));
 }
 
 void SetFilterOn(TFileListModel& list, bool on) {

@@ -173,11 +173,56 @@ class TFileListModel {
   // ---- Entries and their information ----------------------------------------
   // The entry store keeps its parts in step (filelist/filelistentries.h).
   const TFileListEntries& Entries() const { return entries_; }
-  TFileListEntries& Entries() { return entries_; }
   const TFileListViewItems& Items() const { return entries_.Items(); }
   // The filter view: entry indexes that pass the column conditions, in
   // row order; rows map through it while FilterOn.
   const TIntArray& FilteredIndexes() const { return entries_.FilteredIndexes(); }
+  // Changes of the entries go through these, each to the entry store's
+  // member of the same meaning, so the store keeps its parts in step.
+  std::int32_t AppendEntry(TFileListViewItem item) { return entries_.Append(std::move(item)); }
+  // The new entry lasts until entries are reordered or removed.
+  TFileListViewItem& AppendEntryPath(std::string path) {
+    return entries_.AppendPath(std::move(path));
+  }
+  void ReserveEntries(std::size_t count) { entries_.Reserve(count); }
+  bool ChangeEntry(std::int32_t index, const std::function<void(TFileListViewItem&)>& change) {
+    return entries_.Change(index, change);
+  }
+  void ChangeEachEntry(const std::function<void(TFileListViewItem&)>& change) {
+    entries_.ChangeEach(change);
+  }
+  bool ReorderEntries(const std::vector<std::int32_t>& order,
+                      const std::function<void(std::size_t moved)>& step = nullptr,
+                      std::vector<std::int32_t>* newPosition = nullptr) {
+    return entries_.Reorder(order, step, newPosition);
+  }
+  void RemoveEntriesIf(
+      const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
+    entries_.RemoveIf(remove);
+  }
+  // The entries only; EmptyList also resets the reading state.
+  void RemoveAllEntries() { entries_.Clear(); }
+  void SetFilteredIndexes(TIntArray rows) { entries_.SetFilteredIndexes(std::move(rows)); }
+  template <class Info>
+  std::int32_t AddInfo(Info info = Info()) {
+    return entries_.AddInfo<Info>(std::move(info));
+  }
+  template <class Info>
+  void ReserveInfos(std::size_t extra) {
+    entries_.ReserveInfos<Info>(extra);
+  }
+  // A reader's result for the record at slot; null when the record is gone.
+  template <class Info>
+  Info* EditInfoAt(std::int32_t slot) {
+    return entries_.EditInfoAt<Info>(slot);
+  }
+  bool SetInfoIndex(std::int32_t entry, TFileListViewInfoKind kind, std::int32_t slot) {
+    return entries_.SetInfoIndex(entry, kind, slot);
+  }
+  template <class Info>
+  std::int32_t SetInfo(std::int32_t entry, Info info) {
+    return entries_.SetInfo<Info>(entry, std::move(info));
+  }
   // The indexes added since the last OnAddingDone.
   const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
   // The paths of the last removal (with CollectFilesRemoved), for

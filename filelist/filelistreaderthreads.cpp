@@ -291,10 +291,10 @@ void TFileListReaderThreads::Drain() {
 
 namespace {
 template <typename Slot>
-void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, TFileListEntries& entries) {
+void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, TFileListModel& list) {
   for (auto& [slot, values] : results) {
     // A slot past the records was removed with its entries; drop the value.
-    Slot* own = entries.EditInfoAt<Slot>(slot);
+    Slot* own = list.EditInfoAt<Slot>(slot);
     if (!own) continue;
     values.Done = true;
     *own = std::move(values);
@@ -313,15 +313,15 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
     Cancel(b.Category);
     return;
   }
-  CopyInto(b.Texts, list_.Entries());
-  CopyInto(b.Audios, list_.Entries());
-  CopyInto(b.Images, list_.Entries());
-  CopyInto(b.Videos, list_.Entries());
-  CopyInto(b.Documents, list_.Entries());
-  CopyInto(b.Attributes, list_.Entries());
-  CopyInto(b.Volumes, list_.Entries());
+  CopyInto(b.Texts, list_);
+  CopyInto(b.Audios, list_);
+  CopyInto(b.Images, list_);
+  CopyInto(b.Videos, list_);
+  CopyInto(b.Documents, list_);
+  CopyInto(b.Attributes, list_);
+  CopyInto(b.Volumes, list_);
   for (auto& [slot, sums] : b.CheckSums)
-    if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
+    if (auto* own = list_.EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
   if (state.ReaderRestart) Cancel(b.Category);
   state.ReaderDone = w.CountBase + b.Current;
   state.ReaderTotal = w.CountTotal > 0 ? w.CountTotal : b.Total;

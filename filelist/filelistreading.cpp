@@ -296,7 +296,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     if (k == a.Marker) {
       // The maker reads at once without threads.
       k = (list_.*a.Make)(path, -1);
-      list_.Entries().SetInfoIndex(static_cast<std::int32_t>(i), a.Kind, k);
+      list_.SetInfoIndex(static_cast<std::int32_t>(i), a.Kind, k);
     } else if (k >= 0 && !SlotDone(list_, category, k)) {
       if (!list_.Options().UseThreads) (list_.*a.Make)(path, k);
     } else {
@@ -368,8 +368,9 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
       bool anyKnown = false;
       const std::uint8_t need = CheckSumNeed(list_, item, requested, anyKnown);
       const std::int32_t slot =
-          HasCheckSumSlot(list_, item) ? item.CheckSumInfoIndex()
-                                       : list_.Entries().SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
+          HasCheckSumSlot(list_, item)
+              ? item.CheckSumInfoIndex()
+              : list_.SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
       // The whole slot is carried: the hand-over replaces it, and the texts
       // of hidden columns must survive that.
       pass.WorkList.push_back(
@@ -389,7 +390,8 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
     TFileListReaderThreads::RunPass(
         pass, *readers_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
           for (auto& [slot, sums] : b.CheckSums)
-            if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
+            if (auto* own = list_.EditInfoAt<TFileListViewCheckSumInfo>(slot))
+              *own = std::move(sums);
         });
     return nothingToRead();
   }
@@ -454,7 +456,7 @@ TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickCheckSumEntries(std
   }
   checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
   // The blocks for the slots of the run's entries at once.
-  list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
+  list_.ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
   return picked;
 }
 
@@ -476,7 +478,7 @@ void TFileListReadingOut::ReadFolderInfo() {
     const std::int32_t slot =
         list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect, stats.FolderCountAll,
                             stats.FolderCountDirect, stats.Deepness);
-    list_.Entries().Change(i, [&](TFileListViewItem& it) {
+    list_.ChangeEntry(i, [&](TFileListViewItem& it) {
       it.SetFolderInfoIndex(slot);
       it.Size = stats.TotalSize;
     });

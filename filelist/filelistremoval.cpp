@@ -38,7 +38,7 @@ void RemoveWhere(TFileListModel& list,
   if (list.CommandsRefused()) return;
   const std::vector<std::int32_t> rows = RowsOfEntries(list);
   list.ResetRows([&] {
-    list.Entries().RemoveIf([&](std::int32_t index, const TFileListViewItem& item) {
+    list.RemoveEntriesIf([&](std::int32_t index, const TFileListViewItem& item) {
       const auto i = static_cast<std::size_t>(index);
       bool del = remove(index, rows[i]);
       if (del && list.OnDeleteItem()) list.OnDeleteItem()(rows[i], index, item.ID, del);
@@ -94,7 +94,7 @@ void RemoveAll(TFileListModel& list) {
   list.ResetRows([&] {
     if (list.Options().CollectFilesRemoved)
       for (const TFileListViewItem& item : list.Items()) list.AddRemovedPath(item.FullPath);
-    list.Entries().Clear();
+    list.RemoveAllEntries();
   });
   DeletionDone(list);
 }

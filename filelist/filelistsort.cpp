@@ -152,7 +152,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     std::function<void(std::size_t)> step;
     if (progress)
       step = [&](std::size_t moved) { progress(static_cast<std::int64_t>(count + moved), 2 * static_cast<std::int64_t>(count)); };
-    list.Entries().Reorder(order, step, &newPosition);
+    list.ReorderEntries(order, step, &newPosition);
   };
 
   // The rows are the same set after the sort only when every row the view
@@ -164,7 +164,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     ComputeFilteredIndexes(list);
     sameRows = list.FilteredIndexes() == oldFiltered &&
                static_cast<std::int32_t>(oldFiltered.size()) == rows;
-    list.Entries().SetFilteredIndexes(oldFiltered);  // the view still shows the old rows
+    list.SetFilteredIndexes(oldFiltered);  // the view still shows the old rows
   }
   if (!sameRows) {
     list.ResetRows(permute);

@@ -141,10 +141,10 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
     std::iota(whole.begin(), whole.end(), 0);
     for (std::size_t k = 0; k < positions.size(); ++k)
       whole[static_cast<std::size_t>(positions[k])] = entries[static_cast<std::size_t>(order[k])];
-    list.Entries().Reorder(whole);
+    list.ReorderEntries(whole);
     // The filter view shows the same entries at their new places.
     if (list.Options().FilterOn)
-      list.Entries().SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
+      list.SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
   });
   if (list.Sink()) list.Sink()->clearSelection();
   return true;
@@ -403,7 +403,9 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
     if (k < 0 || k >= list.CustomStrColumnCount() ||
         static_cast<std::size_t>(k) >= item.CustomStrings.size())
       return false;
-    return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomStrings[static_cast<std::size_t>(k)] = value; });
+    return list.ChangeEntry(index, [&](TFileListViewItem& it) {
+      it.CustomStrings[static_cast<std::size_t>(k)] = value;
+    });
   }
   if (info->ColumnType == flvColCustomInt) {
     if (k < 0 || k >= list.CustomIntColumnCount() ||
@@ -416,7 +418,8 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
     if (!t.empty() && *first == '+') ++first;
     const auto [ptr, ec] = std::from_chars(first, last, n);
     if (t.empty() || ec != std::errc() || ptr != last) return false;
-    return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomInts[static_cast<std::size_t>(k)] = n; });
+    return list.ChangeEntry(
+        index, [&](TFileListViewItem& it) { it.CustomInts[static_cast<std::size_t>(k)] = n; });
   }
   return false;
 }

@@ -38,7 +38,7 @@ std::unique_ptr<TFileListView> MakeList() {
     it.Category = folder ? 0 : 1 + i % 12;
     it.IconIndex = folder ? view->SystemIcons().GetFolderIconIndex(QDir::tempPath().toStdString())
                           : view->SystemIcons().GetFileIconIndex(it.FullPath);
-    list.Entries().Append(it);
+    list.AppendEntry(it);
   }
   list.RefreshItemCount();
   return view;
@@ -116,7 +116,7 @@ void AddFileList(Gallery& g) {
     auto view = MakeList();
     TFileListModel& list = view->List();
     list.SetCustomColumnCounts(1, list.CustomIntColumnCount());
-    list.Entries().ChangeEach([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
+    list.ChangeEachEntry([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},
                        true, true);
     list.SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColSize, 0}});

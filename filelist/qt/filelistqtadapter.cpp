@@ -89,7 +89,7 @@ bool TFileListQtAdapter::setData(const QModelIndex& index, const QVariant& value
   const std::int32_t item = RowToItemIndex(list_, index.row());
   if (item < 0) return false;
   const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
-  list_.Entries().Change(item, [checked](TFileListViewItem& it) { it.Checked = checked; });
+  list_.ChangeEntry(item, [checked](TFileListViewItem& it) { it.Checked = checked; });
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }

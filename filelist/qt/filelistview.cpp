@@ -178,7 +178,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     // Painted once per cell: the entry is changed only when the handler
     // gave it another number.
     const TFileListViewItem* now = list_->Entries().Find(item);
-    if (now && now->ID != id) list_->Entries().Change(item, [id](TFileListViewItem& e) { e.ID = id; });
+    if (now && now->ID != id) list_->ChangeEntry(item, [id](TFileListViewItem& e) { e.ID = id; });
     return text;
   };
 
@@ -553,7 +553,7 @@ void TFileListView::mousePressEvent(QMouseEvent* event) {
   if (!idx.isValid() || !CheckRect(idx.row()).contains(pos)) return;
   const std::int32_t item = RowToItemIndex(*list_, idx.row());
   if (item < 0) return;
-  list_->Entries().Change(item, [](TFileListViewItem& e) { e.Checked = !e.Checked; });
+  list_->ChangeEntry(item, [](TFileListViewItem& e) { e.Checked = !e.Checked; });
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
   if (OnCheckItem) OnCheckItem(idx.row(), it.Checked, item, it.ID, it.FullPath);
   viewport()->update();

@@ -647,7 +647,7 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   TFileListModel& list = w.List();
   const int rows = kPreviewImageRowCap * 3;
   for (int i = 0; i < rows; ++i) {
-    list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
+    list.AppendEntry(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
   }
   list.RefreshItemCount();
   for (std::int32_t format : {sfPNG, sfPrint}) {
@@ -688,9 +688,9 @@ TEST_F(OutputTest, TextPreviewShowsEveryLineAndCopiesTheSavedText) {
   TFileListModel& list = w.List();
   const int rows = 10003;
   for (int i = 0; i < rows; ++i)
-    list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
+    list.AppendEntry(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
   const std::string widest = std::string(80, 'w') + ".txt";
-  list.Entries().Change(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
+  list.ChangeEntry(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
   list.RefreshItemCount();
   for (std::int32_t format : {sfCSV, sfHTML, sfDIF, sfTXT}) {
     SCOPED_TRACE(StorageFormatInfo(format).StrId);

@@ -603,15 +603,16 @@ TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   const std::int32_t count = list.GetItemCount();
   std::vector<std::int32_t> reversed(static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) reversed[static_cast<std::size_t>(k)] = count - 1 - k;
-  ASSERT_TRUE(list.Entries().Reorder(reversed));
-  list.Entries().RemoveIf([half = count / 2](std::int32_t i, const TFileListViewItem&) { return i >= half; });
+  ASSERT_TRUE(list.ReorderEntries(reversed));
+  list.RemoveEntriesIf(
+      [half = count / 2](std::int32_t i, const TFileListViewItem&) { return i >= half; });
   std::size_t wrong = 0;
   for (std::size_t k = 0; k < added.size(); ++k)
     if (list.IsDuplicate(added[k]) != (k >= added.size() - list.Items().size())) ++wrong;
   EXPECT_EQ(wrong, 0u);
   // Emptied with the list: every path can be added again.
   list.RefreshItemCount();
-  list.Entries().RemoveIf([](std::int32_t, const TFileListViewItem&) { return true; });
+  list.RemoveEntriesIf([](std::int32_t, const TFileListViewItem&) { return true; });
   list.RefreshItemCount();
   EXPECT_FALSE(list.IsDuplicate(added[0]));
   EXPECT_EQ(list.AddItem(added[0], false), 0);

@@ -24,18 +24,19 @@ namespace {
 
 // One entry holding a record of every category.
 void FillOneEntry(TFileListModel& list) {
-  TFileListEntries& entries = list.Entries();
-  const auto it = entries.Append(test::Entry("/pics/a.tif"));
-  entries.SetInfo(it, TFileListViewTextInfo{true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
-  entries.SetInfo(it, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
-  entries.SetInfo(it, TFileListViewAudioInfo{true, "Art", "Song", "Album", "07/12", "1", "1999", "Pop", "c", 2,
-                                             44100, 192, 65.4});
-  entries.SetInfo(it, TFileListViewVideoInfo{true, 1920, 1080, 3725.25, 16.0 / 9, 29.97, 5000});
-  entries.SetInfo(it, TFileListViewDocumentInfo{true, 12, "Ann", "Report"});
-  entries.SetInfo(it, TFileListViewAttributeInfo{true, "/target", 4, -1});
-  entries.SetInfo(it, TFileListViewVolumeInfo{true, "DATA"});
-  entries.SetInfo(it, TFileListViewFolderInfo{5, 2, 3, 1, 2});
-  entries.SetInfo(it, TFileListViewCheckSumInfo{"md5", "crc", "crcb", "sha1", "224", "256", "384", "512"});
+  const auto it = list.AppendEntry(test::Entry("/pics/a.tif"));
+  list.SetInfo(
+      it, TFileListViewTextInfo{true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
+  list.SetInfo(it, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
+  list.SetInfo(it, TFileListViewAudioInfo{true, "Art", "Song", "Album", "07/12", "1", "1999", "Pop",
+                                          "c", 2, 44100, 192, 65.4});
+  list.SetInfo(it, TFileListViewVideoInfo{true, 1920, 1080, 3725.25, 16.0 / 9, 29.97, 5000});
+  list.SetInfo(it, TFileListViewDocumentInfo{true, 12, "Ann", "Report"});
+  list.SetInfo(it, TFileListViewAttributeInfo{true, "/target", 4, -1});
+  list.SetInfo(it, TFileListViewVolumeInfo{true, "DATA"});
+  list.SetInfo(it, TFileListViewFolderInfo{5, 2, 3, 1, 2});
+  list.SetInfo(it,
+               TFileListViewCheckSumInfo{"md5", "crc", "crcb", "sha1", "224", "256", "384", "512"});
 }
 
 // Columns whose text the export options decide in the list as in the
@@ -61,7 +62,7 @@ TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
   TFileListModel list;
   FillOneEntry(list);
   auto& e = list.MutableOptions().ExportFormatInfo;
-  auto& image = *list.Entries().EditInfoAt<TFileListViewImageInfo>(0);
+  auto& image = *list.EditInfoAt<TFileListViewImageInfo>(0);
   int combinations = 0;
   auto compare = [&](const std::string& what) {
     for (const auto& fs : {test::En(), test::De()}) {
@@ -117,7 +118,7 @@ TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
 TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
   TFileListModel list;
   FillOneEntry(list);
-  list.Entries().SetInfo(0, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0});
+  list.SetInfo(0, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0});
   list.MutableOptions().ExportColumns = {{flvColImageColorDepth, 0}};
   const struct {
     int format;
@@ -173,7 +174,7 @@ using K = TColumnValueKind;
 // applies (-1) and missing times; entry 3 a text record whose read failed.
 void FillValueEntries(TFileListModel& list) {
   FillOneEntry(list);
-  list.Entries().Change(0, [](TFileListViewItem& a) {
+  list.ChangeEntry(0, [](TFileListViewItem& a) {
     a.Size = std::numeric_limits<std::int64_t>::max();
     a.Date = 25569.0;  // the epoch, local time in UTC
     a.ModifiedUnix = 0;
@@ -188,13 +189,13 @@ void FillValueEntries(TFileListModel& list) {
   TFileListViewItem b = test::Entry("/pics/unread.jpg", -1);
   for (TFileListViewInfoKind k : {fikText, fikImage, fikAudio, fikVideo, fikDocument, fikAttribute, fikVolume, fikFolder})
     b.SetInfoIndex(k, -2);
-  list.Entries().Append(b);
+  list.AppendEntry(b);
   TFileListViewItem c = test::FolderEntry("/pics/sub/");
   c.MissingTimes = kMissingDate | kMissingModified | kMissingAccessed | kMissingCreated;
   c.Date = 40000;
-  list.Entries().Append(c);
-  const auto d = list.Entries().Append(test::Entry("/pics/broken.txt", 10));
-  list.Entries().SetInfo(d, TFileListViewTextInfo{true, 65001, 1, 9, 9, 9, false, "never read", true});
+  list.AppendEntry(c);
+  const auto d = list.AppendEntry(test::Entry("/pics/broken.txt", 10));
+  list.SetInfo(d, TFileListViewTextInfo{true, 65001, 1, 9, 9, 9, false, "never read", true});
 }
 
 TEST(ColumnValues, EachColumnGivesItsTypedValue) {
@@ -384,15 +385,15 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
       list.SetCustomColumnCounts(1, 1);
       const Value values[5] = {{false, 0, 0, ""}, c.b, c.b, c.d, c.e};
       for (int k = 0; k < 5; ++k) {
-        TFileListEntries& entries = list.Entries();
-        const auto entry = entries.Append(test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
+        const auto entry =
+            list.AppendEntry(test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
         const Value& v = values[k];
         if (v.present) {
           switch (c.column) {
             case flvColTextLineCount: {
               TFileListViewTextInfo t;
               t.Lines = static_cast<std::int32_t>(v.n);
-              entries.SetInfo(entry, t);
+              list.SetInfo(entry, t);
               break;
             }
             case flvColImageWidth:
@@ -400,32 +401,36 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
               TFileListViewImageInfo i;
               i.Width = static_cast<std::int32_t>(v.n);
               i.AspectRatio = v.r;
-              entries.SetInfo(entry, i);
+              list.SetInfo(entry, i);
               break;
             }
             case flvColVideoBitrate: {
               TFileListViewVideoInfo vi;
               vi.BitRate = static_cast<std::int32_t>(v.n);
-              entries.SetInfo(entry, vi);
+              list.SetInfo(entry, vi);
               break;
             }
             case flvColFileCountAll: {
               TFileListViewFolderInfo f;
               f.FileCountAll = static_cast<std::int32_t>(v.n);
-              entries.SetInfo(entry, f);
+              list.SetInfo(entry, f);
               break;
             }
             case flvColDocumentTitle: {
               TFileListViewDocumentInfo doc;
               doc.Title = v.s;
-              entries.SetInfo(entry, doc);
+              list.SetInfo(entry, doc);
               break;
             }
             case flvColCustomStr:
-              entries.Change(entry, [&](TFileListViewItem& it) { it.CustomStrings = std::vector<std::string>{v.s}; });
+              list.ChangeEntry(entry, [&](TFileListViewItem& it) {
+                it.CustomStrings = std::vector<std::string>{v.s};
+              });
               break;
             case flvColCustomInt:
-              entries.Change(entry, [&](TFileListViewItem& it) { it.CustomInts = std::vector<std::int64_t>{v.n}; });
+              list.ChangeEntry(entry, [&](TFileListViewItem& it) {
+                it.CustomInts = std::vector<std::int64_t>{v.n};
+              });
               break;
             default: {
               TFileListViewAudioInfo a;
@@ -433,7 +438,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
               a.SampleRate = static_cast<std::int32_t>(v.n);
               a.DurationExact = v.r;
               a.Artist = a.Track = v.s;
-              entries.SetInfo(entry, a);
+              list.SetInfo(entry, a);
             }
           }
         }

@@ -65,19 +65,19 @@ void FillGoldenList(TFileListModel& list) {
       default: item.MissingTimes |= kMissingModified; break;
     }
     item.Hidden = r.size % 2 == 1;
-    const auto entry = list.Entries().Append(item);
+    const auto entry = list.AppendEntry(item);
     if (!r.title.empty()) {
       TFileListViewAudioInfo a;
       a.Done = true;
       a.Title = r.title;
-      list.Entries().SetInfo(entry, a);
+      list.SetInfo(entry, a);
     }
     if (r.lines >= 0) {
       TFileListViewTextInfo t;
       t.Done = true;
       t.Lines = r.lines;
       t.Chars = r.lines * 10;
-      list.Entries().SetInfo(entry, t);
+      list.SetInfo(entry, t);
     }
   }
   list.MutableOptions().ExportColumns = {
@@ -336,7 +336,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
   for (int i = 0; list.Items().size() < 12000; ++i) {
     auto item = seed[static_cast<std::size_t>(i) % seed.size()];
     item.FullPath += std::to_string(i);
-    list.Entries().Append(item);
+    list.AppendEntry(item);
   }
   struct Mode {
     std::int32_t mode;
@@ -372,7 +372,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
 TEST(ExportGolden, CancelledStreamedSaveKeepsTheOldFile) {
   TFileListModel list("dd.mm.yyyy");
   FillGoldenList(list);
-  while (list.Items().size() < 5000) list.Entries().Append(list.Items()[list.Items().size() % 8]);
+  while (list.Items().size() < 5000) list.AppendEntry(list.Items()[list.Items().size() % 8]);
   test::TempDir dir;
   const std::string path = dir.file("list.txt");
   std::ofstream(path) << "old";

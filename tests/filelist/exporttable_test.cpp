@@ -29,10 +29,10 @@ struct Fixture {
     auto file = test::Entry("/home/u/report.final.txt", 1536, 1);
     file.Hidden = true;
     file.Status = 1;
-    const auto f = list.Entries().Append(file);
+    const auto f = list.AppendEntry(file);
     auto dir = test::FolderEntry("/home/u/sub/");
     dir.ReadOnly = true;
-    const auto d = list.Entries().Append(dir);
+    const auto d = list.AppendEntry(dir);
 
     TFileListViewTextInfo t;
     t.Done = true;
@@ -43,13 +43,13 @@ struct Fixture {
     t.Chars = 40;
     t.Words = 7;
     t.FirstChars = "\t hello \r\n  world  ";
-    list.Entries().SetInfo(f, t);
-    list.Entries().SetInfo(f, TFileListViewAttributeInfo{true, "/target", 4, -1});
+    list.SetInfo(f, t);
+    list.SetInfo(f, TFileListViewAttributeInfo{true, "/target", 4, -1});
     TFileListViewCheckSumInfo sums;
     for (std::size_t k = 0; k < 8; ++k) sums[k] = "sum" + std::to_string(k);
-    list.Entries().SetInfo(f, sums);
-    list.Entries().SetInfo(f, TFileListViewVolumeInfo{true, "DATA"});
-    list.Entries().SetInfo(d, TFileListViewFolderInfo{10, 2, 5, 1, 3});
+    list.SetInfo(f, sums);
+    list.SetInfo(f, TFileListViewVolumeInfo{true, "DATA"});
+    list.SetInfo(d, TFileListViewFolderInfo{10, 2, 5, 1, 3});
   }
 };
 
@@ -160,7 +160,7 @@ TEST(ExportCellText, SizeRulesAndSeparators) {
   };
   for (const auto& c : cases) {
     Fixture f;
-    f.list.Entries().Change(0, [&](TFileListViewItem& it) { it.Size = c.size; });
+    f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it.Size = c.size; });
     f.list.MutableOptions().ExportFormatInfo.SizeDecimalPlaces = c.decimals;
     f.list.MutableOptions().ExportFormatInfo.SizeThousandSeparator = c.separators;
     EXPECT_EQ(GetExportCellText(f.list, 0, flvColSize, false, *c.fs), c.want) << c.size;
@@ -170,12 +170,12 @@ TEST(ExportCellText, SizeRulesAndSeparators) {
 TEST(ExportCellText, PathEdgeCases) {
   Fixture f;
   auto& e = f.list.MutableOptions().ExportFormatInfo;
-  f.list.Entries().Change(0, [](TFileListViewItem& it) { it = test::Entry("/x.txt", 0, 1); });
+  f.list.ChangeEntry(0, [](TFileListViewItem& it) { it = test::Entry("/x.txt", 0, 1); });
   e.PathWithName = false;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColPath, false, En()), "/");
   // Maximum length 0 means 65 characters.
   std::string longPath = "/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/f.txt";
-  f.list.Entries().Change(0, [&](TFileListViewItem& it) { it = test::Entry(longPath, 0, 1); });
+  f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it = test::Entry(longPath, 0, 1); });
   e = TFileListViewExportFormatInfo("dd.mm.yyyy");
   e.PathFormat = 4;
   e.PathMaxLength = 0;
@@ -186,21 +186,21 @@ TEST(ExportCellText, PathEdgeCases) {
 
 TEST(ExportCellText, LineBreaksStatusAndMultiByteCuts) {
   Fixture f;
-  TFileListEntries& entries = f.list.Entries();
-  TFileListViewTextInfo& text = *entries.EditInfoAt<TFileListViewTextInfo>(entries.Items()[0].InfoIndex(fikText));
+  TFileListViewTextInfo& text =
+      *f.list.EditInfoAt<TFileListViewTextInfo>(f.list.Items()[0].InfoIndex(fikText));
   text.LineBreak = 0;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineBreakType, false, En()), "UNKNOWN");
   const auto statusCount = static_cast<std::int32_t>(f.list.StatusTexts().size());
-  entries.Change(0, [&](TFileListViewItem& it) { it.Status = statusCount; });
+  f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it.Status = statusCount; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
-  entries.Change(0, [](TFileListViewItem& it) { it.Status = -1; });
+  f.list.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = -1; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
   text.FirstChars = "ä日x";
   f.list.MutableOptions().ExportFormatInfo.FirstCharsCount = 2;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextFirstChars, false, En()), "ä日");
   // An index past the records is no record: the store keeps none.
-  entries.Change(0, [](TFileListViewItem& it) { it.SetTextInfoIndex(5); });
-  EXPECT_EQ(entries.Items()[0].InfoIndex(fikText), -1);
+  f.list.ChangeEntry(0, [](TFileListViewItem& it) { it.SetTextInfoIndex(5); });
+  EXPECT_EQ(f.list.Items()[0].InfoIndex(fikText), -1);
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineCount, false, En()), "");
 }
 
@@ -218,7 +218,7 @@ TEST(ExportCellText, HostileNamesPassAsStoredBytes) {
       "l\nf.txt", std::string("c\x01.txt"), "Ünïcödé.txt", std::string("bad\xff.txt")};
   for (const auto& n : names) {
     Fixture f;
-    f.list.Entries().Change(0, [&](TFileListViewItem& it) { it = test::Entry("/d/" + n, 0, 1); });
+    f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it = test::Entry("/d/" + n, 0, 1); });
     f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
     f.list.MutableOptions().ExportColumns = {{flvColName, 0}};
     TStrArray2D table, links;
@@ -238,7 +238,7 @@ TEST(ExportCellText, MediaColumnsAsTable) {
   };
   // Item 0 has image, audio and video information; item 1 (a folder) none.
   auto img = [](TFileListModel& l) -> TFileListViewImageInfo& {
-    return *l.Entries().EditInfoAt<TFileListViewImageInfo>(l.Items()[0].InfoIndex(fikImage));
+    return *l.EditInfoAt<TFileListViewImageInfo>(l.Items()[0].InfoIndex(fikImage));
   };
   auto opt = [](TFileListModel& l) -> TFileListViewExportFormatInfo& {
     return l.MutableOptions().ExportFormatInfo;
@@ -311,21 +311,23 @@ TEST(ExportCellText, MediaColumnsAsTable) {
       {"video fps", flvColVideoFPS, keep, "29.97"},
       {"video fps whole", flvColVideoFPS,
        [](TFileListModel& l) {
-         l.Entries().EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond = 25;
+         l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
+             25;
        },
        "25"},
       {"video fps zero", flvColVideoFPS,
        [](TFileListModel& l) {
-         l.Entries().EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond = 0;
+         l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
+             0;
        },
        "0"},
       {"combined width prefers image", flvColCombinedWidth, keep, "600"},
       {"combined width from video", flvColCombinedWidth,
-       [](TFileListModel& l) { ASSERT_TRUE(l.Entries().SetInfoIndex(0, fikImage, -1)); }, "1920"},
+       [](TFileListModel& l) { ASSERT_TRUE(l.SetInfoIndex(0, fikImage, -1)); }, "1920"},
       {"combined duration prefers audio", flvColCombinedDuration, keep,
        FormatSecondsDuration(false, ":", 61.5)},
       {"combined duration from video", flvColCombinedDuration,
-       [](TFileListModel& l) { ASSERT_TRUE(l.Entries().SetInfoIndex(0, fikAudio, -2)); },
+       [](TFileListModel& l) { ASSERT_TRUE(l.SetInfoIndex(0, fikAudio, -2)); },
        FormatSecondsDuration(false, ":", 3600)},
       {"document pages", flvColDocumentPageCount, keep, "12"},
   };
@@ -333,20 +335,20 @@ TEST(ExportCellText, MediaColumnsAsTable) {
     TFileListViewImageInfo i;
     i.Width = 600;
     i.Height = 300;
-    l.Entries().SetInfo(0, i);
+    l.SetInfo(0, i);
     TFileListViewAudioInfo a;
     a.Artist = "A&B";
     a.Track = "Track 3";
     a.SampleRate = 44100;
     a.DurationExact = 61.5;
-    l.Entries().SetInfo(0, a);
+    l.SetInfo(0, a);
     TFileListViewVideoInfo v;
     v.Width = 1920;
     v.Height = 1080;
     v.FramesPerSecond = 29.97;
     v.DurationExact = 3600;
-    l.Entries().SetInfo(0, v);
-    l.Entries().SetInfo(0, TFileListViewDocumentInfo{true, 12, "me", "t"});
+    l.SetInfo(0, v);
+    l.SetInfo(0, TFileListViewDocumentInfo{true, 12, "me", "t"});
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -367,7 +369,7 @@ TEST(ExportTable, CallerMatrix) {
     TStrArray2D want;
   };
   auto empty = [](TFileListModel& l) {
-    l.Entries().RemoveIf([](std::int32_t, const TFileListViewItem&) { return true; });
+    l.RemoveEntriesIf([](std::int32_t, const TFileListViewItem&) { return true; });
   };
   auto cols = [](TFileListModel& l) {
     l.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
@@ -476,23 +478,23 @@ TEST(ExportTable, InfoLineParts) {
   TFileListModel list("dd.mm.yyyy");
   auto& e = list.MutableOptions().ExportFormatInfo;
   EXPECT_EQ(GetInfoLine(list, En()), "0 Files - 0 Byte");
-  const auto item = list.Entries().Append(test::Entry("/a.txt", 10, 1));
-  const auto text = list.Entries().SetInfo(item, TFileListViewTextInfo());  // a text file without lines
+  const auto item = list.AppendEntry(test::Entry("/a.txt", 10, 1));
+  const auto text = list.SetInfo(item, TFileListViewTextInfo());  // a text file without lines
   EXPECT_EQ(GetInfoLine(list, En()), "1 File - 10 Byte");
   // Audio and video of one item both count.
   TFileListViewAudioInfo audio;
   audio.DurationExact = 61.5;
-  list.Entries().SetInfo(item, audio);
+  list.SetInfo(item, audio);
   TFileListViewVideoInfo video;
   video.DurationExact = 60.25;
-  list.Entries().SetInfo(item, video);
+  list.SetInfo(item, video);
   e.InfoNumber = e.InfoSize = false;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(false, ":", 121.75));
   e.VideoDurationMilliseconds = true;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(true, ":", 121.75));
   e.InfoDuration = false;
-  list.Entries().EditInfoAt<TFileListViewTextInfo>(text)->Lines = 1;
-  list.Entries().EditInfoAt<TFileListViewTextInfo>(text)->Words = 2;
+  list.EditInfoAt<TFileListViewTextInfo>(text)->Lines = 1;
+  list.EditInfoAt<TFileListViewTextInfo>(text)->Words = 2;
   e.InfoWordCount = true;
   EXPECT_EQ(GetInfoLine(list, En()), "1 Line - 2 Words");
   EXPECT_TRUE(HasInfoLines(list));
@@ -502,7 +504,7 @@ TEST(ExportTable, InfoLineParts) {
 
 TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 10000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D table, links;
   std::int64_t lastDone = 0;
@@ -549,7 +551,7 @@ TFileListModel& GroupList(TFileListModel& list, const std::vector<std::string>& 
     auto item = test::Entry(p, 1, 1);
     item.Category = p.back() == '/' ? 0 : 1;
     item.IsFolder = p.back() == '/';
-    list.Entries().Append(item);
+    list.AppendEntry(item);
   }
   list.MutableOptions().ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
   list.MutableOptions().GroupingOn = true;
@@ -658,7 +660,7 @@ TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
 // cannot reach a head of ten.
 TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 5000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 5000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D head;
   std::int64_t total = 0, furthest = 0;
@@ -676,7 +678,7 @@ TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
 
 TEST(ExportGroups, CancelledGroupingGivesNothing) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 10000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   list.MutableOptions().GroupingOn = true;
   TStrArray2D table{{"old"}};

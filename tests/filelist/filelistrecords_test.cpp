@@ -293,9 +293,9 @@ TEST(InfoSlots, MakerReusesInRangeAndAppendsOtherwise) {
   TFileListModel list;
   TFileListViewTextInfo old;
   old.FirstChars = "old";
-  list.Entries().AddInfo<TFileListViewTextInfo>();
-  list.Entries().AddInfo(old);
-  list.Entries().AddInfo<TFileListViewTextInfo>();
+  list.AddInfo<TFileListViewTextInfo>();
+  list.AddInfo(old);
+  list.AddInfo<TFileListViewTextInfo>();
   struct Row {
     std::int32_t index;
     std::int32_t want;
@@ -313,8 +313,8 @@ TEST(InfoSlots, MakerReusesInRangeAndAppendsOtherwise) {
 
 TEST(InfoSlots, DeferredResetValues) {
   TFileListModel list;  // UseThreads on: every maker defers
-  list.Entries().AddInfo(TFileListViewImageInfo{true, 5, 5, 1, 8, 9, 1, 1, 1});
-  list.Entries().AddInfo(TFileListViewAudioInfo{true, "x", "y", "z", "1", "1", "1", "1", "1", 1, 1, 1, 1});
+  list.AddInfo(TFileListViewImageInfo{true, 5, 5, 1, 8, 9, 1, 1, 1});
+  list.AddInfo(TFileListViewAudioInfo{true, "x", "y", "z", "1", "1", "1", "1", "1", 1, 1, 1, 1});
   EXPECT_EQ(list.MakeImageInfo("/p/a.png", 0), 0);
   EXPECT_EQ(list.MakeAudioInfo("/p/Band - Song.mp3", 0), 0);
   const TFileListViewImageInfo& img = list.Entries().Infos<TFileListViewImageInfo>()[0];
@@ -415,7 +415,7 @@ TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
   TFileListModel list;
   list.MakeTextInfo("/a", -1);
   list.AddFolderInfo(1, 2, 3, 4, 5);
-  list.Entries().AddInfo<TFileListViewCheckSumInfo>();
+  list.AddInfo<TFileListViewCheckSumInfo>();
   list.MutableReaderState(flvReaderText).ReaderRequested = true;
   list.MutableReaderState(flvReaderAudio).ReaderRestart = true;
   const std::uint64_t epoch = list.Entries().Epoch();

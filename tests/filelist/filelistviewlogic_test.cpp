@@ -27,7 +27,7 @@ std::vector<std::string> Names(const TFileListModel& list) {
 using Strs = std::vector<std::string>;
 
 void Fill(TFileListModel& list, std::initializer_list<const char*> names) {
-  for (const char* n : names) list.Entries().Append(Entry(std::string("/x/") + n));
+  for (const char* n : names) list.AppendEntry(Entry(std::string("/x/") + n));
   list.RefreshItemCount();
 }
 
@@ -68,8 +68,8 @@ TEST(FileListViewLogic, FreshListAndClearAll) {
 
   Fill(list, {"a", "b"});
   list.MutableReaderState(flvReaderAudio).ReaderRequested = true;
-  list.Entries().AddInfo<TFileListViewAudioInfo>();
-  list.Entries().AddInfo<TFileListViewAudioInfo>();
+  list.AddInfo<TFileListViewAudioInfo>();
+  list.AddInfo<TFileListViewAudioInfo>();
   const auto epoch = list.Entries().Epoch();
   ClearAll(list);
   EXPECT_EQ(list.GetItemCount(), 0);
@@ -223,12 +223,12 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
   TFileListModel list;
   StubFs fs;
   list.SetFileSystem(&fs);
-  list.Entries().Append(Entry("/x/a.txt"));
-  list.Entries().Append(Entry("/x/b.bin"));
-  list.Entries().Append(FolderEntry("/x/sub/"));
+  list.AppendEntry(Entry("/x/a.txt"));
+  list.AppendEntry(Entry("/x/b.bin"));
+  list.AppendEntry(FolderEntry("/x/sub/"));
   auto hidden = Entry("/x/.hidden");
   hidden.Hidden = true;
-  list.Entries().Append(hidden);
+  list.AppendEntry(hidden);
   list.RefreshItemCount();
   EXPECT_FALSE(ItemMatchesFilter(list, 2));  // AddFolders off
   list.MutableOptions().AddFolders = true;
@@ -257,7 +257,7 @@ class Editor : public ::testing::Test {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {"s"};
       e.CustomInts = {7};
-      list_.Entries().Append(e);
+      list_.AppendEntry(e);
     }
     list_.RefreshItemCount();
     str_ = list_.AddColumnInfo(flvColCustomStr, 0, "Note", 80, 11, taLeftJustify, flvEditText,
@@ -299,7 +299,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   EXPECT_EQ(FindOptionIndex(list_, "high", int_), 2);
   EXPECT_EQ(FindOptionIndex(list_, "High", int_), -1);
   const auto cell = MakeCellInfo(list_, 0, 2);
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomInts[0] = 1; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.CustomInts[0] = 1; });
   EXPECT_EQ(EditorStartText(list_, cell, "1"), "mid");
   EXPECT_EQ(EditorCommitValue(list_, cell, "high"), "2");
   EXPECT_EQ(EditorCommitValue(list_, cell, "none"), "?");

@@ -103,8 +103,8 @@ TEST(HtmlExport, StyleValueChecks) {
 
 TEST(HtmlExport, EscapingAndLinks) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.Entries().Append(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
-  list.Entries().Append(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
+  list.AppendEntry(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
+  list.AppendEntry(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   auto& e = list.MutableOptions().ExportFormatInfo;
   e.ColumnHeaders = false;
@@ -134,7 +134,7 @@ TEST(HtmlExport, EscapingAndLinks) {
 
 TEST(HtmlExport, GroupedCaptionShares) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.Entries().Append(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
+  list.AppendEntry(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
   list.MutableOptions().GroupingOn = true;
   auto& e = list.MutableOptions().ExportFormatInfo;
@@ -148,7 +148,7 @@ TEST(HtmlExport, GroupedCaptionShares) {
       << t;
   // Widths count characters: a name of six CJK characters (22 bytes) and
   // its path take 10 and 13 of 23 characters.
-  list.Entries().Change(0, [](TFileListViewItem& it) {
+  list.ChangeEntry(0, [](TFileListViewItem& it) {
     it = test::ExportItem("/d/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt");
   });
   t = Html(list, De());

@@ -27,7 +27,8 @@ std::string NameOf(int i) {
 
 void Fill(TFileListModel& list) {
   for (int i = 0; i < kRows; ++i)
-    list.Entries().Append(test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
+    list.AppendEntry(
+        test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColFolder, 0}};
   auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;

@@ -100,17 +100,16 @@ struct GuiPump {
 
 // A list of n entries with a slot in every category; entry i has slot i.
 void Fill(TFileListModel& list, int n, const std::string& prefix) {
-  TFileListEntries& entries = list.Entries();
   for (int i = 0; i < n; ++i) {
-    const std::int32_t e = entries.Append(test::Entry(prefix + std::to_string(i)));
-    entries.SetInfo(e, TFileListViewTextInfo());
-    entries.SetInfo(e, TFileListViewAudioInfo());
-    entries.SetInfo(e, TFileListViewImageInfo());
-    entries.SetInfo(e, TFileListViewVideoInfo());
-    entries.SetInfo(e, TFileListViewDocumentInfo());
-    entries.SetInfo(e, TFileListViewAttributeInfo());
-    entries.SetInfo(e, TFileListViewVolumeInfo());
-    entries.SetInfo(e, TFileListViewCheckSumInfo());
+    const std::int32_t e = list.AppendEntry(test::Entry(prefix + std::to_string(i)));
+    list.SetInfo(e, TFileListViewTextInfo());
+    list.SetInfo(e, TFileListViewAudioInfo());
+    list.SetInfo(e, TFileListViewImageInfo());
+    list.SetInfo(e, TFileListViewVideoInfo());
+    list.SetInfo(e, TFileListViewDocumentInfo());
+    list.SetInfo(e, TFileListViewAttributeInfo());
+    list.SetInfo(e, TFileListViewVolumeInfo());
+    list.SetInfo(e, TFileListViewCheckSumInfo());
   }
 }
 
@@ -221,7 +220,7 @@ TEST(ReaderThreadsTest, ThreadedThrowingReaderLeavesDefaultsAndPassGoesOn) {
   FakeReaders readers;
   GuiPump pump;
   Fill(list, 4, "f");
-  list.Entries().Change(1, [](TFileListViewItem& it) { it.FullPath = "throw"; });
+  list.ChangeEntry(1, [](TFileListViewItem& it) { it.FullPath = "throw"; });
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderDocument)));
   ASSERT_TRUE(pump.PumpUntil(
@@ -285,8 +284,8 @@ TEST(ReaderThreadsTest, ThreadedRestartAndSlotsPastTheArray) {
   // The pass covers 400 slots, but only the first ten entries have a
   // volume record, as if the others' had been cut off.
   for (int i = 0; i < 400; ++i) {
-    const std::int32_t e = list.Entries().Append(test::Entry("slow" + std::to_string(i)));
-    if (i < 10) list.Entries().SetInfo(e, TFileListViewVolumeInfo());
+    const std::int32_t e = list.AppendEntry(test::Entry("slow" + std::to_string(i)));
+    if (i < 10) list.SetInfo(e, TFileListViewVolumeInfo());
   }
   auto pass = PassOver(list, flvReaderVolume);
   list.MutableReaderState(flvReaderVolume).ReaderRestart = true;
@@ -331,7 +330,7 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
   TFileListModel list;
   Fill(list, 200, endless + "#");
-  list.Entries().ChangeEach([&](TFileListViewItem& item) { item.FullPath = endless; });
+  list.ChangeEachEntry([&](TFileListViewItem& item) { item.FullPath = endless; });
   TFileListViewReaders readers;
   const auto start = std::chrono::steady_clock::now();
   auto closed = start;

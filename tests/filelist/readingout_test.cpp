@@ -161,8 +161,9 @@ class Reading : public ::testing::Test {
   void RemoveFrom(std::size_t first) {
     for (std::size_t i = first; i < list_.Items().size(); ++i)
       list_.AddRemovedPath(list_.Items()[i].FullPath);
-    list_.Entries().RemoveIf(
-        [first](std::int32_t i, const TFileListViewItem&) { return static_cast<std::size_t>(i) >= first; });
+    list_.RemoveEntriesIf([first](std::int32_t i, const TFileListViewItem&) {
+      return static_cast<std::size_t>(i) >= first;
+    });
     list_.RefreshItemCount();
     control_->ReadingAfterDeletion();
   }
@@ -404,7 +405,7 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
 
   // A new column: only the empty texts are computed, the known ones carried.
   TFileListViewCheckSumInfo* known =
-      list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(list_.Items()[1].CheckSumInfoIndex());
+      list_.EditInfoAt<TFileListViewCheckSumInfo>(list_.Items()[1].CheckSumInfoIndex());
   ASSERT_NE(known, nullptr);
   (*known)[0] = "KNOWN";
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
@@ -497,7 +498,7 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
     if (turned || read == 0) return;
     std::vector<std::int32_t> order(list_.Items().size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
-    ASSERT_TRUE(list_.Entries().Reorder(order));
+    ASSERT_TRUE(list_.ReorderEntries(order));
     turned = true;
   }));
   EXPECT_TRUE(turned);
@@ -571,8 +572,8 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
     for (int i = 12; i < 19; ++i) list_.AddItem(make(i), false);
     // Two waiting entries get their sums elsewhere.
     for (std::int32_t i : {10, 11}) {
-      const std::int32_t slot = list_.Entries().SetInfo(i, TFileListViewCheckSumInfo());
-      list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)->at(0) = "given";
+      const std::int32_t slot = list_.SetInfo(i, TFileListViewCheckSumInfo());
+      list_.EditInfoAt<TFileListViewCheckSumInfo>(slot)->at(0) = "given";
     }
   }));
   ASSERT_TRUE(appended);
@@ -603,7 +604,7 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
   int steps = 0;
   std::size_t doneDuringMove = 0;
-  ASSERT_TRUE(list_.Entries().Reorder(order, [&](std::size_t) {
+  ASSERT_TRUE(list_.ReorderEntries(order, [&](std::size_t) {
     ++steps;
     EXPECT_TRUE(list_.Entries().Moving());
     control_->Drain();

@@ -29,7 +29,8 @@ using Strs = std::vector<std::string>;
 class Removal : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* n : {"a", "b", "c", "d", "e"}) list_.Entries().Append(Entry(std::string("/x/") + n));
+    for (const char* n : {"a", "b", "c", "d", "e"})
+      list_.AppendEntry(Entry(std::string("/x/") + n));
     list_.RefreshItemCount();
     list_.MutableOptions().CollectFilesRemoved = true;
     list_.SetOnDeletionDone([this] {
@@ -88,10 +89,10 @@ TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
 }
 
 TEST_F(Removal, KindStatusAndTail) {
-  list_.Entries().Change(1, [](TFileListViewItem& it) { it.IsFolder = true; });
-  list_.Entries().Change(3, [](TFileListViewItem& it) { it.IsFolder = true; });
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Status = 2; });
-  list_.Entries().Change(3, [](TFileListViewItem& it) { it.Status = 2; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(3, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = 2; });
+  list_.ChangeEntry(3, [](TFileListViewItem& it) { it.Status = 2; });
   RemoveItemsByKind(list_, false, false);
   EXPECT_EQ(list_.GetItemCount(), 5);
   EXPECT_EQ(done_, 1);
@@ -99,8 +100,8 @@ TEST_F(Removal, KindStatusAndTail) {
   EXPECT_EQ(Names(list_), (Strs{"a", "d"}));
   RemoveItemsByKind(list_, false, true);
   EXPECT_EQ(Names(list_), (Strs{"a"}));
-  list_.Entries().Append(Entry("/x/f"));
-  list_.Entries().Append(Entry("/x/g"));
+  list_.AppendEntry(Entry("/x/f"));
+  list_.AppendEntry(Entry("/x/g"));
   list_.RefreshItemCount();
   RemoveFrom(list_, 1);  // the file limit's cut
   EXPECT_EQ(Names(list_), (Strs{"a"}));
@@ -112,11 +113,11 @@ TEST_F(Removal, KindStatusAndTail) {
 TEST_F(Removal, NonexistentThroughTheFileSystem) {
   test::TempDir dir;
   std::ofstream(dir.file("here")) << "x";
-  list_.Entries().Clear();
-  list_.Entries().Append(Entry(dir.file("here")));
-  list_.Entries().Append(Entry(dir.file("gone")));
-  list_.Entries().Append(test::FolderEntry(dir.path() + "/"));
-  list_.Entries().Append(test::FolderEntry(dir.file("here")));  // a file where a folder was
+  list_.RemoveAllEntries();
+  list_.AppendEntry(Entry(dir.file("here")));
+  list_.AppendEntry(Entry(dir.file("gone")));
+  list_.AppendEntry(test::FolderEntry(dir.path() + "/"));
+  list_.AppendEntry(test::FolderEntry(dir.file("here")));  // a file where a folder was
   list_.RefreshItemCount();
   RemoveNonexistent(list_);
   ASSERT_EQ(list_.GetItemCount(), 2);
@@ -126,7 +127,7 @@ TEST_F(Removal, NonexistentThroughTheFileSystem) {
 
 TEST_F(Removal, RowsDifferFromEntries) {
   // Entries not yet announced are never lost to a row-based removal.
-  list_.Entries().Append(Entry("/x/f"));
+  list_.AppendEntry(Entry("/x/f"));
   RemoveNotSelected(list_, {true, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
@@ -149,12 +150,12 @@ class Filter : public ::testing::Test {
   void SetUp() override {
     for (const char* p : {"/home/u/Music/a.mp3", "/home/u/music/b.ogg", "/home/u/musical/c",
                           "/home/u/docs/abc", "/home/u/docs/xabc", "/home/u/Doc1"})
-      list_.Entries().Append(Entry(p));
+      list_.AppendEntry(Entry(p));
     TFileListViewAudioInfo abba, tribute;
     abba.Artist = "Abba";
     tribute.Artist = "ABBA Tribute";
-    list_.Entries().SetInfo(0, abba);
-    list_.Entries().SetInfo(1, tribute);
+    list_.SetInfo(0, abba);
+    list_.SetInfo(1, tribute);
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
@@ -208,15 +209,15 @@ TEST_F(Filter, OnOffAndRebuildAfterChanges) {
   list_.SetFilterConditions({{flvColPath, 0, "docs", 0, 1, false, 0}});
   SetFilterOn(list_, true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
-  list_.Entries().Append(Entry("/docs/new"));
+  list_.AppendEntry(Entry("/docs/new"));
   list_.RefreshItemCount();
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 4, 6}));
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveByStatus(list_, 0, true);
   EXPECT_TRUE(list_.FilteredIndexes().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 0);
-  list_.Entries().Append(Entry("/docs/x"));
-  list_.Entries().Append(Entry("/y"));
+  list_.AppendEntry(Entry("/docs/x"));
+  list_.AppendEntry(Entry("/y"));
   list_.RefreshItemCount();
   SetFilterOn(list_, false);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);

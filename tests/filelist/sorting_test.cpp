@@ -42,7 +42,7 @@ struct RecordingSink : TFileListViewSink {
 class Sorting : public ::testing::Test {
  protected:
   std::int32_t Add(const std::string& path, std::int64_t size = 0) {
-    return list_.Entries().Append(Entry(path, size));
+    return list_.AppendEntry(Entry(path, size));
   }
   TFileListModel list_;
 };
@@ -74,7 +74,7 @@ TEST_F(Sorting, EdgeTable) {
   };
   for (const Case& c : cases) {
     TFileListModel list;
-    for (const auto& [p, s] : c.entries) list.Entries().Append(Entry(p, s));
+    for (const auto& [p, s] : c.entries) list.AppendEntry(Entry(p, s));
     Sort(list, c.column, 0, c.descending);
     EXPECT_EQ(Names(list), c.expected) << c.what;
   }
@@ -84,9 +84,9 @@ TEST_F(Sorting, FoldersMixByNameAndComeFirstByType) {
   Add("/x/b.txt");
   Add("/x/a/");
   Add("/x/c/");
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Category = 3; });
-  list_.Entries().Change(1, [](TFileListViewItem& it) { it.IsFolder = true; });
-  list_.Entries().Change(2, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Category = 3; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(2, [](TFileListViewItem& it) { it.IsFolder = true; });
   Sort(list_, flvColName, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b.txt", "c"}));
   Sort(list_, flvColType, 0, false);
@@ -100,14 +100,14 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   Add("/x/song10");
   TFileListViewImageInfo image;
   image.Width = 10;
-  list_.Entries().SetInfo(0, image);
+  list_.SetInfo(0, image);
   TFileListViewAudioInfo song2, song10;
   song2.Track = "2";
   song2.SampleRate = 44100;
   song10.Track = "10";
   song10.SampleRate = 8000;
-  list_.Entries().SetInfo(2, song2);
-  list_.Entries().SetInfo(3, song10);
+  list_.SetInfo(2, song2);
+  list_.SetInfo(3, song10);
   Sort(list_, flvColImageWidth, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
   Sort(list_, flvColAudioSampleRate, 0, false);
@@ -124,8 +124,8 @@ TEST_F(Sorting, TrackSortsOnTheStoredTextWhenOnlyItsNumberShows) {
   TFileListViewAudioInfo twelve, nine;
   twelve.Track = "07/12";
   nine.Track = "07/09";
-  list_.Entries().SetInfo(0, twelve);
-  list_.Entries().SetInfo(1, nine);
+  list_.SetInfo(0, twelve);
+  list_.SetInfo(1, nine);
   list_.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true;
   Sort(list_, flvColAudioTrack, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"nine", "twelve"}));
@@ -138,7 +138,7 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
   for (std::size_t i = 0; i < std::size(durations); ++i) {
     TFileListViewAudioInfo audio;
     audio.DurationExact = durations[i];
-    list_.Entries().SetInfo(Add("/x/" + std::to_string(i)), audio);
+    list_.SetInfo(Add("/x/" + std::to_string(i)), audio);
   }
   // NaN counts as the missing value 0 and keeps its place among the zeros.
   Sort(list_, flvColAudioDuration, 0, false);
@@ -150,8 +150,8 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
 TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   Add("/x/a");
   Add("/x/b");
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomStrings = {"zz"}; });
-  list_.Entries().Change(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.CustomStrings = {"zz"}; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
   int done = 0;
   list_.SetOnSortingDone([&] { ++done; });
   list_.MutableOptions().AutoSortColumn = flvColCustomStr;
@@ -312,7 +312,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   std::mt19937 rng(7);
   for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
   TFileListModel plain;
-  for (const auto& it : list_.Items()) plain.Entries().Append(it);
+  for (const auto& it : list_.Items()) plain.AppendEntry(it);
   const std::vector<std::string> before = Names(list_);
   SortDescending(plain, flvColName, 0);
 
@@ -329,7 +329,8 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
        [](TFileListModel& l, std::int64_t done) {
          if (done == 4096) {
            const std::int32_t last = l.GetItemCount() - 1;
-           l.Entries().RemoveIf([last](std::int32_t i, const TFileListViewItem&) { return i == last; });
+           l.RemoveEntriesIf(
+               [last](std::int32_t i, const TFileListViewItem&) { return i == last; });
          }
          return true;
        },
@@ -338,7 +339,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TFileListModel list;
-    for (const auto& it : list_.Items()) list.Entries().Append(it);
+    for (const auto& it : list_.Items()) list.AppendEntry(it);
     int done = 0;
     list.SetOnSortingDone([&] { ++done; });
     std::vector<std::int64_t> told;
@@ -374,9 +375,10 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
   TFileListModel list;
   std::mt19937 rng(11);
   for (int i = 0; i < n; ++i)
-    list.Entries().Append(test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
+    list.AppendEntry(
+        test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
   TFileListModel plain;
-  for (const auto& it : list.Items()) plain.Entries().Append(it);
+  for (const auto& it : list.Items()) plain.AppendEntry(it);
   SortDescending(plain, flvColName, 0);
   int done = 0, movingSteps = 0;
   list.SetOnSortingDone([&] { ++done; });

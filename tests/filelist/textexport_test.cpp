@@ -202,8 +202,9 @@ TEST(TextExport, GroupTextIsAQuotedField) {
   SmallList s;
   s.list.MutableOptions().GroupingOn = true;
   s.list.MutableOptions().GroupingColumns = {flvColName};
-  s.list.Entries().RemoveIf([](std::int32_t index, const TFileListViewItem&) { return index > 0; });
-  s.list.Entries().Change(0, [](TFileListViewItem& it) { it = test::ExportItem("/d/Artist; \"X\".txt"); });
+  s.list.RemoveEntriesIf([](std::int32_t index, const TFileListViewItem&) { return index > 0; });
+  s.list.ChangeEntry(0,
+                     [](TFileListViewItem& it) { it = test::ExportItem("/d/Artist; \"X\".txt"); });
   s.list.MutableOptions().ExportFormatInfo.ColumnHeaders = false;
   EXPECT_EQ(s.Export(kExportModeCSV),
             "\r\n\"Artist; \"\"X\"\"\"\r\n"
@@ -220,7 +221,7 @@ TEST(TextExport, TxtInACodePageAlignsTheColumnsItStores) {
   TFileListModel list{"dd.mm.yyyy"};
   for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "e\xCC\x81" "cole.txt", "plain.txt",
                            "emoji \xF0\x9F\x98\x80.txt"})
-    list.Entries().Append(test::ExportItem(std::string("/data/") + name, 5));
+    list.AppendEntry(test::ExportItem(std::string("/data/") + name, 5));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
   list.MutableOptions().GroupingColumns = {flvColFolder};
   test::TempDir dir;
@@ -273,7 +274,7 @@ TEST(TextExport, EmptyListOtherModesAndCancel) {
   for (std::int32_t mode : {2, 5, -1}) EXPECT_EQ(s.Export(mode), "") << mode;
 
   TFileListModel big{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) big.Entries().Append(test::ExportItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 2500; ++i) big.AppendEntry(test::ExportItem("/d/f" + std::to_string(i)));
   big.MutableOptions().ExportColumns = {{flvColName, 0}};
   for (bool grouped : {false, true}) {
     big.MutableOptions().GroupingOn = grouped;

@@ -36,10 +36,12 @@ std::vector<std::string> ViewLines(const std::string& text) {
 // UTF-8), a right-to-left name, and plain ones in three folders; size
 // first, right-aligned, so a grouped TXT starts with blanks it loses.
 void Fill(TFileListModel& list, int plain, bool rtl) {
-  for (const auto& name : test::HostileFileNames()) list.Entries().Append(test::ExportItem("/data/h/" + name, 7));
-  if (rtl) list.Entries().Append(test::ExportItem("/data/r/\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt", 3));
+  for (const auto& name : test::HostileFileNames())
+    list.AppendEntry(test::ExportItem("/data/h/" + name, 7));
+  if (rtl) list.AppendEntry(test::ExportItem("/data/r/\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt", 3));
   for (int i = 0; i < plain; ++i)
-    list.Entries().Append(test::ExportItem("/data/f" + std::to_string(i % 3) + "/n" + std::to_string(i) + ".txt", i));
+    list.AppendEntry(
+        test::ExportItem("/data/f" + std::to_string(i % 3) + "/n" + std::to_string(i) + ".txt", i));
   list.MutableOptions().ExportColumns = {{flvColSize, 0}, {flvColName, 0}, {flvColFolder, 0}};
   list.MutableOptions().GroupingColumns = {flvColFolder};
 }

@@ -30,7 +30,7 @@ class ViewSpr : public test::GuiTest {
   void TearDown() override { LoadLanguage(kLangEN); }
   static void Fill(TFileListViewSpr& view, int n) {
     for (int i = 0; i < n; ++i) {
-      view.List().Entries().Append(test::Entry("/x/f" + std::to_string(i)));
+      view.List().AppendEntry(test::Entry("/x/f" + std::to_string(i)));
     }
     view.List().RefreshItemCount();
   }

@@ -29,7 +29,7 @@ namespace {
 
 void Fill(TFileListModel& list, int rows) {
   for (int i = 0; i < rows; ++i)
-    list.Entries().Append(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
+    list.AppendEntry(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
   list.RefreshItemCount();
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
   list.MutableOptions().ExportFormatInfo.Columns[flvColName].Caption = "Name";
@@ -129,7 +129,7 @@ TEST_F(ImagePrint, TableStyleParts) {
     SCOPED_TRACE(c.name);
     TFileListModel l;
     Fill(l, 3);
-    l.Entries().Change(2, [](TFileListViewItem& it) { it.FullPath = "/data/other.log"; });
+    l.ChangeEntry(2, [](TFileListViewItem& it) { it.FullPath = "/data/other.log"; });
     l.MutableOptions().ExportFormatInfo.OverallHeading = true;
     l.MutableOptions().ExportFormatInfo.OverallHeadingText = "My Heading";
     l.MutableOptions().GroupingOn = c.grouped;
@@ -176,7 +176,9 @@ TEST_F(ImagePrint, StreamedDrawingEqualsTheTableDrawing) {
       TFileListModel l;
       Fill(l, 40);
       for (int i = 0; i < 40; i += 3)
-        l.Entries().Change(i, [i](TFileListViewItem& it) { it.FullPath = "/data/other" + std::to_string(i) + ".log"; });
+        l.ChangeEntry(i, [i](TFileListViewItem& it) {
+          it.FullPath = "/data/other" + std::to_string(i) + ".log";
+        });
       l.MutableOptions().ExportColumns.push_back({flvColExt, 0});
       l.MutableOptions().GroupingOn = c.grouped;
       l.MutableOptions().GroupingColumns = {flvColExt};

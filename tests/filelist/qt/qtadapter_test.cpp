@@ -33,7 +33,7 @@ class QtAdapter : public ::testing::Test {
         model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
   void Add(const std::string& name, std::int64_t size = 0) {
-    list_.Entries().Append(Entry("/d/" + name, size));
+    list_.AppendEntry(Entry("/d/" + name, size));
   }
   QString Cell(int row, int column) { return model_->index(row, column).data().toString(); }
 
@@ -214,7 +214,7 @@ TEST_F(QtAdapter, FilterAndRemovals) {
   EXPECT_EQ(list_.GetItemCount(), 4);
   SetFilterOn(list_, false);
   EXPECT_EQ(model_->rowCount(), 4);
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Status = 1; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = 1; });
   RemoveByStatus(list_, 1, true);
   RemoveItemsByKind(list_, true, false);
   EXPECT_EQ(model_->rowCount(), 0);
@@ -232,7 +232,7 @@ TEST_F(QtAdapter, FilterAndRemovals) {
 
 TEST_F(QtAdapter, CheckMarksAndIcons) {
   Add("a");
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.IconIndex = 3; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.IconIndex = 3; });
   list_.RefreshItemCount();
   std::int32_t asked = -1;
   model_->IconProvider = [&](std::int32_t i) {
