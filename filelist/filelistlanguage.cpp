@@ -59,7 +59,7 @@ void ApplyListLanguage(TFileListModel& list) {
     list.SetColumnCaption(type, caption);
   }
 
-  TFileExtensionFilterObj& ext = list.MutableOptions().FileExtensionFilter;
+  TFileExtensionFilterObj& ext = list.MutableFileExtensionFilter();
   ext.AllFilesCaption = SprText(577);
   ext.FontsCaption = SprText(581);
   ext.ImagesCaption = SprText(576);

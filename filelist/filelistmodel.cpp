@@ -481,7 +481,7 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
   if (options_.FileLimit > 0 && GetItemCount() >= options_.FileLimit) return false;
   if (!options_.AllowDublicates && IsDuplicate(path)) return false;
   if (options_.ApplyFilterForSingleFiles) {
-    if (!options_.FileNameFilter.Matches(path)) return false;
+    if (!fileNameFilter_.Matches(path)) return false;
     if (hidden && !options_.AddHiddenFiles) return false;
     if (options_.AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath &&
         !searchingFolder_ && Fs().IsBinaryFile(path))
@@ -490,8 +490,7 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
   if (!isFolder) {
     const std::string ext =
         utf8::UpperCase(GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path))));
-    if (!options_.FileExtensionFilter.Matches(ext, !options_.ApplyFilterForSingleFiles))
-      return false;
+    if (!fileExtensionFilter_.Matches(ext, !options_.ApplyFilterForSingleFiles)) return false;
   }
   return true;
 }
@@ -648,8 +647,8 @@ void TFileListModel::SearchFolder(const std::string& folder, bool recursive, boo
     finder.IncludeFolders = options_.AddFolders;
     finder.IncludeHidden = options_.AddHiddenFiles;
     finder.OnlyTextFiles = options_.AddOnlyTextFiles;
-    finder.ExtensionFilter.Assign(options_.FileExtensionFilter);
-    finder.NameFilter.Assign(options_.FileNameFilter);
+    finder.ExtensionFilter.Assign(fileExtensionFilter_);
+    finder.NameFilter.Assign(fileNameFilter_);
     finder.OnFoundWithSearchRec = [this](TFileFinderObj& sender, const std::string& path,
                                          const TFileSearchRec& rec, std::int64_t, std::int64_t,
                                          std::int64_t filesSeen, std::int64_t,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,8 +20,8 @@
 #include "core/filefinder.h"
 #include "core/numbers.h"
 #include "filelist/exportformatinfo.h"
-#include "filelist/filelistentries.h"
 #include "filelist/filelistcolumns.h"
+#include "filelist/filelistentries.h"
 #include "filelist/filelistitems.h"
 #include "filelist/filelistports.h"
 #include "filelist/filelisttexts.h"
@@ -92,8 +93,10 @@ using TDeleteItemEvent =
     std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>;
 
 // The list's settings: what the user and the settings file choose. A plain
-// record, so a caller can copy it, change the copy and compare. The column
-// auto size is not here: changing it rebuilds the header (SetColumnAutoSize).
+// record, so a caller can copy it, change the copy and compare. Not here:
+// the column auto size (changing it rebuilds the header, SetColumnAutoSize)
+// and the extension and name filters (objects that keep their parsed and
+// compiled state, changed through their own members).
 struct TFileListOptions {
   bool AllowDublicates = true;
   bool AllowItemRearranging = true;
@@ -143,8 +146,6 @@ struct TFileListOptions {
   std::string DateFormat;      // the model's constructor sets it
   std::string FileListExportExt = "filelist";
   TFileListViewColumnTypeIndexRecArr ExportColumns;
-  TFileExtensionFilterObj FileExtensionFilter;
-  TFileNameFilterObj FileNameFilter;
 
   // What the main window sets for export and grouping.
   TFileListViewExportFormatInfo ExportFormatInfo;
@@ -152,6 +153,7 @@ struct TFileListOptions {
   TFileListViewColumnTypeArr GroupingColumns{flvColType};
   std::int32_t GroupOrder = 0;  // 0, 1 sorted ascending, descending; 2 first appearance
 };
+static_assert(std::is_aggregate_v<TFileListOptions> && std::is_copy_assignable_v<TFileListOptions>);
 
 class TFileListModel {
  public:
@@ -169,6 +171,10 @@ class TFileListModel {
   const TFileListOptions& Options() const { return options_; }
   TFileListOptions& MutableOptions() { return options_; }
   bool ColumnAutoSize() const { return columnAutoSize_; }
+  const TFileExtensionFilterObj& FileExtensionFilter() const { return fileExtensionFilter_; }
+  TFileExtensionFilterObj& MutableFileExtensionFilter() { return fileExtensionFilter_; }
+  const TFileNameFilterObj& FileNameFilter() const { return fileNameFilter_; }
+  TFileNameFilterObj& MutableFileNameFilter() { return fileNameFilter_; }
 
   // ---- Entries and their information ----------------------------------------
   // The entry store keeps its parts in step (filelist/filelistentries.h).
@@ -223,6 +229,10 @@ class TFileListModel {
   std::int32_t SetInfo(std::int32_t entry, Info info) {
     return entries_.SetInfo<Info>(entry, std::move(info));
   }
+
+  // ---- Adding, removal, filter and reading state ----------------------------
+  // Kept by the list's own steps; the setters serve the steps that live
+  // outside the class (removal, the filter, the reading controller).
   // The indexes added since the last OnAddingDone.
   const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
   // The paths of the last removal (with CollectFilesRemoved), for
@@ -489,6 +499,8 @@ class TFileListModel {
 
   TFileListOptions options_;
   bool columnAutoSize_ = false;
+  TFileExtensionFilterObj fileExtensionFilter_;
+  TFileNameFilterObj fileNameFilter_;
   TIntArray recentlyAdded_;
   TStrArray removedPaths_;
   TFileListViewFilterArray filterConditions_;

@@ -509,28 +509,17 @@ void TFileListReadingOut::SetReadOut(TFileListViewReadOut category, bool on) {
     if (on) Collect(flvReaderVolume, true);
     return;
   }
+  TFileListOptions& o = list_.MutableOptions();
   bool* flag = nullptr;
   TFileListViewReaderCategory reader = flvReaderText;
   switch (category) {
-    case flvReadText: flag = &list_.MutableOptions().ReadOutTextInfo, reader = flvReaderText; break;
-    case flvReadImage:
-      flag = &list_.MutableOptions().ReadOutImageInfo, reader = flvReaderImage;
-      break;
-    case flvReadAudio:
-      flag = &list_.MutableOptions().ReadOutAudioInfo, reader = flvReaderAudio;
-      break;
-    case flvReadVideo:
-      flag = &list_.MutableOptions().ReadOutVideoInfo, reader = flvReaderVideo;
-      break;
-    case flvReadDocument:
-      flag = &list_.MutableOptions().ReadOutDocumentInfo, reader = flvReaderDocument;
-      break;
-    case flvReadCheckSums:
-      flag = &list_.MutableOptions().ReadOutCheckSums, reader = flvReaderCheckSums;
-      break;
-    case flvReadAttributes:
-      flag = &list_.MutableOptions().ReadOutAttributes, reader = flvReaderAttributes;
-      break;
+    case flvReadText: flag = &o.ReadOutTextInfo, reader = flvReaderText; break;
+    case flvReadImage: flag = &o.ReadOutImageInfo, reader = flvReaderImage; break;
+    case flvReadAudio: flag = &o.ReadOutAudioInfo, reader = flvReaderAudio; break;
+    case flvReadVideo: flag = &o.ReadOutVideoInfo, reader = flvReaderVideo; break;
+    case flvReadDocument: flag = &o.ReadOutDocumentInfo, reader = flvReaderDocument; break;
+    case flvReadCheckSums: flag = &o.ReadOutCheckSums, reader = flvReaderCheckSums; break;
+    case flvReadAttributes: flag = &o.ReadOutAttributes, reader = flvReaderAttributes; break;
     default: return;
   }
   if (*flag == on) return;

@@ -97,8 +97,8 @@ bool ColumnIDToColumnType(const std::string& id, TFileListViewColumnType& column
 
 void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& section,
                       bool withColumnWidths, bool onlyChanged) {
-  const TFileNameFilterObj& name = list.Options().FileNameFilter;
-  const std::string extensions = list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(",");
+  const TFileNameFilterObj& name = list.FileNameFilter();
+  const std::string extensions = list.FileExtensionFilter().GetCurrentExtensionsAsStr(",");
   auto text = [&](const char* key, const std::string& value, bool changed) {
     if (!onlyChanged || changed) ini.WriteString(section, key, value);
   };
@@ -151,14 +151,14 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
   auto readText = [&](const char* key, const std::string& current) {
     return ini.ReadString(section, key, useDefaults ? std::string() : current);
   };
-  TFileNameFilterObj& name = list.MutableOptions().FileNameFilter;
+  TFileNameFilterObj& name = list.MutableFileNameFilter();
   const std::string extensions =
-      readText(kFilterExtension, list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","));
+      readText(kFilterExtension, list.FileExtensionFilter().GetCurrentExtensionsAsStr(","));
   const std::string pattern = readText(kFilterName, name.Pattern);
   const bool regex = readBool(kFilterRegex, name.UseRegex, false);
   const bool matchCase = readBool(kFilterMatchCase, name.MatchCase, true);
   name.SetFilter(pattern, regex, matchCase);
-  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions(extensions);
+  list.MutableFileExtensionFilter().SetCurrentExtensions(extensions);
 
   list.MutableOptions().SearchSubDirectories =
       readBool(kSubDirectories, list.MutableOptions().SearchSubDirectories, true);
@@ -224,8 +224,8 @@ void ResetListSettings(TFileListModel& list) {
   list.MutableOptions().AddOnlyTextFiles = list.MutableOptions().AddOnlyTextFilesDefault;
   list.MutableOptions().SaveBaseDir = false;
   list.ClearSearchBaseDir();
-  list.MutableOptions().FileExtensionFilter.Reset();
-  TFileNameFilterObj& name = list.MutableOptions().FileNameFilter;
+  list.MutableFileExtensionFilter().Reset();
+  TFileNameFilterObj& name = list.MutableFileNameFilter();
   name.SetFilter(name.InitialPattern, name.InitialUseRegex, true);
 
   const bool widthChanged = list.ResetColumnWidths();

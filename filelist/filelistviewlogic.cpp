@@ -277,11 +277,11 @@ bool ItemMatchesFilter(TFileListModel& list, std::int32_t index) {
   if (!ValidItem(list, index)) return false;
   const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
   if (item.IsFolder ? !list.Options().AddFolders : !list.Options().AddFiles) return false;
-  if (!list.MutableOptions().FileNameFilter.AllowAllNames &&
-      !list.MutableOptions().FileNameFilter.Matches(item.FullPath))
+  if (!list.MutableFileNameFilter().AllowAllNames &&
+      !list.MutableFileNameFilter().Matches(item.FullPath))
     return false;
-  if (!item.IsFolder && !list.Options().FileExtensionFilter.AllowAllExtensions &&
-      !list.Options().FileExtensionFilter.Matches(item.Ext(), false))
+  if (!item.IsFolder && !list.FileExtensionFilter().AllowAllExtensions &&
+      !list.FileExtensionFilter().Matches(item.Ext(), false))
     return false;
   if (!list.Options().AddHiddenFiles && item.Hidden) return false;
   // A folder is no text file, and reading it as one would fail: folders pass.

@@ -216,11 +216,11 @@ bool ShowFilterOptionsDialog(TFileListModel& list, QWidget* parent, bool rightTo
   d.IncludeHidden = list.Options().AddHiddenFiles;
   d.OnlyTextFiles = list.Options().AddOnlyTextFiles;
   d.ShowOnlyTextFilesOption = list.Options().ShowFilterOptOnlyTextFiles;
-  d.Extensions = list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(",");
-  d.AllowedExtensions = list.Options().FileExtensionFilter.GetGeneralExtensionsAsStr(",");
-  d.NamePattern = list.Options().FileNameFilter.Pattern;
-  d.NameRegEx = list.Options().FileNameFilter.UseRegex;
-  d.NameMatchCase = list.Options().FileNameFilter.MatchCase;
+  d.Extensions = list.FileExtensionFilter().GetCurrentExtensionsAsStr(",");
+  d.AllowedExtensions = list.FileExtensionFilter().GetGeneralExtensionsAsStr(",");
+  d.NamePattern = list.FileNameFilter().Pattern;
+  d.NameRegEx = list.FileNameFilter().UseRegex;
+  d.NameMatchCase = list.FileNameFilter().MatchCase;
   d.UpdateAfterChange = list.Options().UpdateFileListAfterFilterChange;
   if (d.Execute() != 1) return false;
   list.MutableOptions().SearchSubDirectories = d.SearchSubfolders;
@@ -229,8 +229,8 @@ bool ShowFilterOptionsDialog(TFileListModel& list, QWidget* parent, bool rightTo
   list.MutableOptions().AddOnlyTextFiles = d.OnlyTextFiles;
   list.MutableOptions().UpdateFileListAfterFilterChange =
       static_cast<TAlwaysNeverAskOption>(d.UpdateAfterChange);
-  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions(d.Extensions);
-  list.MutableOptions().FileNameFilter.SetFilter(d.NamePattern, d.NameRegEx, d.NameMatchCase);
+  list.MutableFileExtensionFilter().SetCurrentExtensions(d.Extensions);
+  list.MutableFileNameFilter().SetFilter(d.NamePattern, d.NameRegEx, d.NameMatchCase);
   return true;
 }
 

@@ -765,9 +765,9 @@ void TFileListView::ShowAddFilesDialog() {
   if (list_->CommandsRefused()) return;
   const QString start =
       list_->LastFolder().empty() ? QDir::currentPath() : ToQString(list_->LastFolder());
-  const QStringList files = QFileDialog::getOpenFileNames(
-      this, ToQString(list_->StrRes().StrAddFilesTitle), start,
-      QtDialogFilter(list_->Options().FileExtensionFilter.GetDialogFilter()));
+  const QStringList files =
+      QFileDialog::getOpenFileNames(this, ToQString(list_->StrRes().StrAddFilesTitle), start,
+                                    QtDialogFilter(list_->FileExtensionFilter().GetDialogFilter()));
   if (files.isEmpty()) return;
   list_->SetLastFolder(QFileInfo(files.first()).absolutePath().toStdString());
   TStrArray paths;
@@ -805,11 +805,11 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.AddHiddenFiles = l.Options().AddHiddenFiles;
     dlg.AddOnlyTextFiles = l.Options().AddOnlyTextFiles;
     dlg.ShowOptionOnlyTextFiles = l.Options().ShowFilterOptOnlyTextFiles;
-    dlg.FilterExtensionCurrent = l.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(", ");
-    dlg.FilterExtensionGeneral = l.Options().FileExtensionFilter.GetGeneralExtensionsAsStr(", ");
-    dlg.FilterNameStr = l.Options().FileNameFilter.Pattern;
-    dlg.FilterNameIsRegEx = l.Options().FileNameFilter.UseRegex;
-    dlg.FilterNameMatchCase = l.Options().FileNameFilter.MatchCase;
+    dlg.FilterExtensionCurrent = l.FileExtensionFilter().GetCurrentExtensionsAsStr(", ");
+    dlg.FilterExtensionGeneral = l.FileExtensionFilter().GetGeneralExtensionsAsStr(", ");
+    dlg.FilterNameStr = l.FileNameFilter().Pattern;
+    dlg.FilterNameIsRegEx = l.FileNameFilter().UseRegex;
+    dlg.FilterNameMatchCase = l.FileNameFilter().MatchCase;
     dlg.MultiSelect = true;
     dlg.BiDiMode = layoutDirection();
     // A mistyped path is said at once and the dialog stays, path and all.
@@ -826,9 +826,9 @@ void TFileListView::ShowSearchFolderDialog() {
       l.MutableOptions().SearchSubDirectories = dlg.SearchSubDirs;
       l.MutableOptions().AddHiddenFiles = dlg.AddHiddenFiles;
       l.MutableOptions().AddOnlyTextFiles = dlg.AddOnlyTextFiles;
-      l.MutableOptions().FileExtensionFilter.SetCurrentExtensions(dlg.FilterExtensionCurrent);
-      l.MutableOptions().FileNameFilter.SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx,
-                                                  dlg.FilterNameMatchCase);
+      l.MutableFileExtensionFilter().SetCurrentExtensions(dlg.FilterExtensionCurrent);
+      l.MutableFileNameFilter().SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx,
+                                          dlg.FilterNameMatchCase);
       folders = dlg.SelectedDirs();
       if (folders.empty()) folders.push_back(dlg.SelectedDir());
     }

@@ -91,7 +91,7 @@ TEST_F(AddingTree, AdmissionTable) {
 
   // The extension filter: the user's list with single-file filters, the
   // general list otherwise.
-  list_.MutableOptions().FileExtensionFilter.SetExtensions("md", "md,txt");
+  list_.MutableFileExtensionFilter().SetExtensions("md", "md,txt");
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
   list_.MutableOptions().ApplyFilterForSingleFiles = false;
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), 4);
@@ -142,12 +142,12 @@ TEST_F(AddingTree, SingleFileNameAndTextFilters) {
   for (const Row& r : rows) {
     list_.MutableOptions().ApplyFilterForSingleFiles = r.single;
     list_.MutableOptions().AddOnlyTextFiles = r.onlyText;
-    list_.MutableOptions().FileNameFilter.SetFilter(r.pattern, false, true);
+    list_.MutableFileNameFilter().SetFilter(r.pattern, false, true);
     EXPECT_EQ(list_.AddItem(r_ + r.file, false) >= 0, r.added) << r.file << " " << r.pattern;
   }
   // In a search the finder itself leaves binary files out.
   list_.EmptyList();
-  list_.MutableOptions().FileNameFilter.SetFilter("", false, true);
+  list_.MutableFileNameFilter().SetFilter("", false, true);
   list_.MutableOptions().AddOnlyTextFiles = true;
   list_.AddFolder(r_);
   for (const auto& item : list_.Items()) EXPECT_NE(item.Name(), "bin.dat");

@@ -87,7 +87,7 @@ TEST(ListLanguage, EveryLanguageAgainstItsTable) {
     EXPECT_EQ(list.StrRes().StrDataMedium, "Data Medium");
     EXPECT_EQ(list.StrRes().StrFileIs, "File is ");
     EXPECT_EQ(list.StrRes().CategoryNamesPlural[3], GetFileCategoryNamePluralSpr(3));
-    EXPECT_EQ(list.Options().FileExtensionFilter.ImagesCaption, SprText(576));
+    EXPECT_EQ(list.FileExtensionFilter().ImagesCaption, SprText(576));
     // Categories.
     EXPECT_EQ(ColumnCategoryCaption(flvColCombinedDuration), SprText(234));
     EXPECT_EQ(ColumnCategoryCaption(flvColNone), SprText(234));

@@ -119,8 +119,8 @@ TEST_F(ListFixture, OnlyChangedAtDefaultsWritesOnlyColumns) {
 }
 
 TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
-  list.MutableOptions().FileNameFilter.SetFilter("rep.*", true, false);
-  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions("txt,log");
+  list.MutableFileNameFilter().SetFilter("rep.*", true, false);
+  list.MutableFileExtensionFilter().SetCurrentExtensions("txt,log");
   list.MutableOptions().SearchSubDirectories = false;
   list.MutableOptions().AddHiddenFiles = true;
   list.MutableOptions().ApplyFilterForSingleFiles = true;
@@ -145,10 +145,10 @@ TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
   other.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   Offer(other);
   LoadListSettings(other, ini, "filelist", true);
-  EXPECT_EQ(other.Options().FileNameFilter.Pattern, "rep.*");
-  EXPECT_TRUE(other.Options().FileNameFilter.UseRegex);
-  EXPECT_FALSE(other.Options().FileNameFilter.MatchCase);
-  EXPECT_EQ(other.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","), "txt,log");
+  EXPECT_EQ(other.FileNameFilter().Pattern, "rep.*");
+  EXPECT_TRUE(other.FileNameFilter().UseRegex);
+  EXPECT_FALSE(other.FileNameFilter().MatchCase);
+  EXPECT_EQ(other.FileExtensionFilter().GetCurrentExtensionsAsStr(","), "txt,log");
   EXPECT_FALSE(other.Options().SearchSubDirectories);
   EXPECT_TRUE(other.Options().AddHiddenFiles);
   EXPECT_TRUE(other.Options().ApplyFilterForSingleFiles);
@@ -157,10 +157,10 @@ TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
 
   // Reset brings the options back; the initial folder stays.
   ResetListSettings(other);
-  EXPECT_EQ(other.Options().FileNameFilter.Pattern, "");
-  EXPECT_FALSE(other.Options().FileNameFilter.UseRegex);
-  EXPECT_TRUE(other.Options().FileNameFilter.MatchCase);
-  EXPECT_EQ(other.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","), "");
+  EXPECT_EQ(other.FileNameFilter().Pattern, "");
+  EXPECT_FALSE(other.FileNameFilter().UseRegex);
+  EXPECT_TRUE(other.FileNameFilter().MatchCase);
+  EXPECT_EQ(other.FileExtensionFilter().GetCurrentExtensionsAsStr(","), "");
   EXPECT_TRUE(other.Options().SearchSubDirectories);
   EXPECT_FALSE(other.Options().AddHiddenFiles);
   EXPECT_EQ(other.LastFolder(), dir.path());
@@ -295,9 +295,9 @@ TEST_F(ListFixture, CatastrophicPatternFromSettingsEndsQuickly) {
   ini.WriteString("filelist", "filter_name", "(a+)+$");
   ini.WriteString("filelist", "filter_name_regex", "1");
   LoadListSettings(list, ini, "filelist", false);
-  ASSERT_TRUE(list.Options().FileNameFilter.UseRegex);
+  ASSERT_TRUE(list.FileNameFilter().UseRegex);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(list.MutableOptions().FileNameFilter.Matches(std::string(30, 'a') + "b.txt"));
+  EXPECT_FALSE(list.MutableFileNameFilter().Matches(std::string(30, 'a') + "b.txt"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

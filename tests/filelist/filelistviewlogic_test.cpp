@@ -240,7 +240,7 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
   fs.asked = 0;
   EXPECT_TRUE(ItemMatchesFilter(list, 2));  // folders are never read as files
   EXPECT_EQ(fs.asked, 0);
-  list.MutableOptions().FileExtensionFilter.SetCurrentExtensions("txt");
+  list.MutableFileExtensionFilter().SetCurrentExtensions("txt");
   EXPECT_FALSE(ItemMatchesFilter(list, 1));
   EXPECT_TRUE(AnyItemNotMatching(list));
   EXPECT_FALSE(ItemMatchesFilter(list, 99));

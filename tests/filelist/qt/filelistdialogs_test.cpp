@@ -112,7 +112,7 @@ TEST_F(FilterDialog, ListRoundTripAndCancel) {
   });
   EXPECT_FALSE(ShowFilterOptionsDialog(list, nullptr, false));
   EXPECT_TRUE(list.Options().SearchSubDirectories);
-  EXPECT_EQ(list.Options().FileNameFilter.Pattern, "");
+  EXPECT_EQ(list.FileNameFilter().Pattern, "");
 
   WhenShown([](QDialog& f) {
     SetText(f.findChildren<QLineEdit*>()[0], "a.*");
@@ -128,13 +128,13 @@ TEST_F(FilterDialog, ListRoundTripAndCancel) {
     Click(f, "ok");
   });
   EXPECT_TRUE(ShowFilterOptionsDialog(list, nullptr, false));
-  EXPECT_EQ(list.Options().FileNameFilter.Pattern, "a.*");
-  EXPECT_TRUE(list.Options().FileNameFilter.UseRegex);
+  EXPECT_EQ(list.FileNameFilter().Pattern, "a.*");
+  EXPECT_TRUE(list.FileNameFilter().UseRegex);
   EXPECT_FALSE(list.Options().SearchSubDirectories);
   EXPECT_TRUE(list.Options().AddOnlyTextFiles);
   EXPECT_TRUE(list.Options().ApplyFilterForSingleFiles);
   EXPECT_EQ(list.Options().UpdateFileListAfterFilterChange, anaOptNever);
-  EXPECT_EQ(list.Options().FileExtensionFilter.GetCurrentExtensionsAsStr(","), "md,txt");
+  EXPECT_EQ(list.FileExtensionFilter().GetCurrentExtensionsAsStr(","), "md,txt");
 }
 
 struct ColumnsDialog : test::GuiTest {
