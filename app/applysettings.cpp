@@ -284,15 +284,15 @@ bool InRange(TFileListViewColumnType t, TFileListViewColumnType first, TFileList
 
 bool* ReadOutFlag(TFileListModel& list, TFileListViewReadOut category) {
   switch (category) {
-    case flvReadAudio: return &list.ReadOutAudioInfo;
-    case flvReadVideo: return &list.ReadOutVideoInfo;
-    case flvReadImage: return &list.ReadOutImageInfo;
-    case flvReadText: return &list.ReadOutTextInfo;
-    case flvReadDocument: return &list.ReadOutDocumentInfo;
-    case flvReadAttributes: return &list.ReadOutAttributes;
-    case flvReadCheckSums: return &list.ReadOutCheckSums;
-    case flvReadVolume: return &list.ReadOutVolumeInfo;
-    case flvReadFolder: return &list.ReadOutFolderInfo;
+    case flvReadAudio: return &list.MutableOptions().ReadOutAudioInfo;
+    case flvReadVideo: return &list.MutableOptions().ReadOutVideoInfo;
+    case flvReadImage: return &list.MutableOptions().ReadOutImageInfo;
+    case flvReadText: return &list.MutableOptions().ReadOutTextInfo;
+    case flvReadDocument: return &list.MutableOptions().ReadOutDocumentInfo;
+    case flvReadAttributes: return &list.MutableOptions().ReadOutAttributes;
+    case flvReadCheckSums: return &list.MutableOptions().ReadOutCheckSums;
+    case flvReadVolume: return &list.MutableOptions().ReadOutVolumeInfo;
+    case flvReadFolder: return &list.MutableOptions().ReadOutFolderInfo;
   }
   return nullptr;
 }
@@ -406,7 +406,7 @@ std::int32_t TApplySettings::SCInt(std::int32_t id) const {
 // Copies one option of SC that has a plain target (the table, the column
 // headers and alignments, the folder level); false for any other ID.
 bool TApplySettings::StoreSCOption(std::int32_t id) {
-  E& e = list_.ExportFormatInfo;
+  E& e = list_.MutableOptions().ExportFormatInfo;
   if (const TSCTarget* t = FindSCTarget(id)) {
     static const E kDefaults;
     switch (t->Conv) {
@@ -461,11 +461,12 @@ void TApplySettings::ApplySettings() {
     StoreSCOption(decls[i].HeaderID);
     StoreSCOption(decls[i].AlignID);
   }
-  for (const TFSTarget& t : kFSTargets) StoreFormatValue(so_, t, list_.ExportFormatInfo);
+  for (const TFSTarget& t : kFSTargets)
+    StoreFormatValue(so_, t, list_.MutableOptions().ExportFormatInfo);
   ApplySortingSettings();
-  list_.GroupingOn = sc_.GetSettingBool(kGroupingID, false);
+  list_.MutableOptions().GroupingOn = sc_.GetSettingBool(kGroupingID, false);
   ApplyGroupingSettings();
-  list_.GroupOrder = IntToGroupOrder(sc_.GetSettingInt(kGroupOrderID, 0));
+  list_.MutableOptions().GroupOrder = IntToGroupOrder(sc_.GetSettingInt(kGroupOrderID, 0));
   // A load or reset may have set the include boxes without their change
   // event: the list's flags never depend on whether it fired.
   ApplyIncludeFlags(true);
@@ -486,12 +487,12 @@ void TApplySettings::SCCustomTabValueChange(std::int32_t controlID, const std::s
   } else if (controlID == kColumnOrderListID) {
     RefreshColumns(true, false);
   } else if (controlID == kGroupingID) {
-    list_.GroupingOn = sc_.GetSettingBool(kGroupingID, false);
+    list_.MutableOptions().GroupingOn = sc_.GetSettingBool(kGroupingID, false);
     RefreshColumns(false, true);
   } else if (controlID >= kGroupingCol1ID && controlID <= kGroupingCol3ID) {
     ApplyGroupingSettings();
   } else if (controlID == kGroupOrderID) {
-    list_.GroupOrder = IntToGroupOrder(sc_.GetSettingInt(kGroupOrderID, 0));
+    list_.MutableOptions().GroupOrder = IntToGroupOrder(sc_.GetSettingInt(kGroupOrderID, 0));
   } else {
     StoreSCOption(controlID);
   }
@@ -505,7 +506,7 @@ void TApplySettings::SCCustomTabValueChange(std::int32_t controlID, const std::s
 void TApplySettings::SPSettingsCustomInputChange(std::int32_t controlID, const std::string&,
                                                  std::int32_t) {
   if (const TFSTarget* t = FindFSTarget(controlID))
-    StoreFormatValue(so_, *t, list_.ExportFormatInfo);
+    StoreFormatValue(so_, *t, list_.MutableOptions().ExportFormatInfo);
   if (IsPreviewFontControl(controlID) && Hooks.SetPreviewFont) {
     const std::int32_t format = Hooks.StorageFormat ? Hooks.StorageFormat() : 0;
     if (PreviewFontControlMatches(controlID, format)) {
@@ -537,13 +538,14 @@ void TApplySettings::RefreshColumns(bool updateColumns, bool preview) {
     want |= t->Reading;
   }
   if (sc_.GetSettingBool(kGroupingID, false))
-    for (TFileListViewColumnType g : list_.GroupingColumns) want |= GroupingColumnReading(g);
+    for (TFileListViewColumnType g : list_.Options().GroupingColumns)
+      want |= GroupingColumnReading(g);
   wantedReading_ = want;
   if (updateColumns) {
     // Setting the columns may recompute the reading from the visible
     // columns only; the flags are set after it so grouping needs survive.
     list_.SetVisibleColumns(building_);
-    list_.ExportColumns = building_;
+    list_.MutableOptions().ExportColumns = building_;
     if (Hooks.ColumnsChanged) Hooks.ColumnsChanged();
   }
   for (TFileListViewReadOut c : kColumnReadingCategories) SetReading(c, (want & c) != 0);
@@ -565,8 +567,9 @@ void TApplySettings::ApplySortingSettings() {
   std::int32_t custom = 0;
   if (sc_.GetSettingBool(kAutoSortID, false) &&
       ColumnIDToColumnType(sc_.GetSettingStr(kAutoSortColumnID, "none"), column, custom)) {
-    list_.AutoSortColumn = column;
-    list_.AutoSortOrder = IntToSortingOrderType(sc_.GetSettingInt(kAutoSortOrderID, 0));
+    list_.MutableOptions().AutoSortColumn = column;
+    list_.MutableOptions().AutoSortOrder =
+        IntToSortingOrderType(sc_.GetSettingInt(kAutoSortOrderID, 0));
     if (list_.GetItemCount() > 0) {
       if (Hooks.AutoSort)
         Hooks.AutoSort();
@@ -574,17 +577,17 @@ void TApplySettings::ApplySortingSettings() {
         AutoSort(list_);
     }
   } else {
-    list_.AutoSortColumn = flvColNone;
+    list_.MutableOptions().AutoSortColumn = flvColNone;
   }
 }
 
 void TApplySettings::ApplyIncludeFlags(bool removeUnticked) {
-  const bool files = Hooks.IncludeFiles ? Hooks.IncludeFiles() : list_.AddFiles;
-  const bool folders = Hooks.IncludeFolders ? Hooks.IncludeFolders() : list_.AddFolders;
+  const bool files = Hooks.IncludeFiles ? Hooks.IncludeFiles() : list_.Options().AddFiles;
+  const bool folders = Hooks.IncludeFolders ? Hooks.IncludeFolders() : list_.Options().AddFolders;
   if (removeUnticked && (!files || !folders) && list_.GetItemCount() > 0)
     RemoveItemsByKind(list_, !files, !folders);
-  list_.AddFiles = files;
-  list_.AddFolders = folders;
+  list_.MutableOptions().AddFiles = files;
+  list_.MutableOptions().AddFolders = folders;
 }
 
 void TApplySettings::RefreshFileFolderOption() {

@@ -468,15 +468,15 @@ void Tprog::FormCreate() {
   StorageFormat = 0;
   InitialDirSave.clear();
   // The list's design settings for this window.
-  list_->AllowDublicates = false;
-  list_->OpenFileOnDoubleClick = false;
+  list_->MutableOptions().AllowDublicates = false;
+  list_->MutableOptions().OpenFileOnDoubleClick = false;
   lv_files->SetShowFileIcons(true);
   lv_files->SetShowStandardPopUpMenu(true);
-  list_->ShowFilterOptOnlyTextFiles = true;
-  list_->DateFormat = "dd.mm.yyyy hh:nn:ss";
-  list_->CollectFilesRemoved = true;
-  list_->FileListExportExt = "filelist";
-  list_->ReadOutDates = true;
+  list_->MutableOptions().ShowFilterOptOnlyTextFiles = true;
+  list_->MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";
+  list_->MutableOptions().CollectFilesRemoved = true;
+  list_->MutableOptions().FileListExportExt = "filelist";
+  list_->MutableOptions().ReadOutDates = true;
   ConnectListEvents();
   lv_files->finishSetup();
   {
@@ -601,7 +601,7 @@ void Tprog::SPSettingsCustomInputChange(std::int32_t controlID, const std::strin
 // the user gave stay through every later change of the column set, of the
 // settings and of the language.
 void Tprog::SetColumnWidths() {
-  const auto& columns = list_->ExportColumns;
+  const auto& columns = list_->Options().ExportColumns;
   for (int i = 0; i < lv_files->model()->columnCount() && i < static_cast<int>(columns.size()); ++i) {
     const auto key = std::make_pair(static_cast<int>(columns[i].ColumnType), columns[i].CustomIndex);
     if (!sizedColumns_.insert(key).second) continue;
@@ -652,7 +652,7 @@ void Tprog::SetCaptions(int language) {
   cb_storageformat->UpdateLanguage();
   SC->UpdateLanguage(language);
   lv_files->SetLanguage();
-  auto& e = list_->ExportFormatInfo;
+  auto& e = list_->MutableOptions().ExportFormatInfo;
   e.HiddenYesText = e.ReadOnlyYesText = SprText(1049);
   e.HiddenNoText = e.ReadOnlyNoText = SprText(1050);
   if (FormReady) RequestPreview();
@@ -695,8 +695,8 @@ void Tprog::RefreshFileFolderOption() {
     apply_->RefreshFileFolderOption();
     return;
   }
-  list_->AddFiles = cb_files->isChecked();
-  list_->AddFolders = cb_folders->isChecked();
+  list_->MutableOptions().AddFiles = cb_files->isChecked();
+  list_->MutableOptions().AddFolders = cb_folders->isChecked();
   RefreshFileCount();
 }
 

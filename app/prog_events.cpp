@@ -43,9 +43,9 @@ constexpr std::size_t kLongWorkEntries = 50000;
 }  // namespace
 
 void Tprog::ConnectListEvents() {
-  list_->OnAddingDone = [this](const TIntArray&) { lv_filesAddingDone(); };
-  list_->OnDeletionDone = [this] { lv_filesDeletionDone(); };
-  list_->OnSortingDone = [this] { lv_filesSortingDone(); };
+  list_->SetOnAddingDone([this](const TIntArray&) { lv_filesAddingDone(); });
+  list_->SetOnDeletionDone([this] { lv_filesDeletionDone(); });
+  list_->SetOnSortingDone([this] { lv_filesSortingDone(); });
   lv_files->OnRearrangingDone = [this] { lv_filesRearrangingDone(); };
   lv_files->OnReadingOutDone = [this] { lv_filesReadingOutDone(); };
   lv_files->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
@@ -55,7 +55,7 @@ void Tprog::ConnectListEvents() {
   // A sort of a long list keeps the window drawn, with the progress window
   // and Cancel once it takes long; inside other long work, whose loop turns
   // already, and for short lists it runs at once.
-  list_->RunLongWork = [this](const std::function<void(const TExportProgress&)>& work) {
+  list_->SetRunLongWork([this](const std::function<void(const TExportProgress&)>& work) {
     if (work_ || list_->Items().size() < kLongWorkEntries) {
       work({});
       return;
@@ -63,7 +63,7 @@ void Tprog::ConnectListEvents() {
     TLongWork sorting(SprText(652), SprText(196));
     TWorkScope scope(*this, sorting, false);
     work(sorting.Progress());
-  };
+  });
   if (!previewTimer_) {
     previewTimer_ = new QTimer(this);
     previewTimer_->setSingleShot(true);
@@ -169,14 +169,15 @@ void Tprog::StopReading() {
   previewAwaitsRows_ = false;
   lv_files->OnReadingOutDone = nullptr;
   lv_files->OnReadingOutStatus = nullptr;
-  list_->OnAddingDone = nullptr;
-  list_->OnDeletionDone = nullptr;
-  list_->OnSortingDone = nullptr;
+  list_->SetOnAddingDone(nullptr);
+  list_->SetOnDeletionDone(nullptr);
+  list_->SetOnSortingDone(nullptr);
   for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
                                    flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
                                    flvReadVolume})
     lv_files->SetReadOut(bit, false);
-  for (auto& state : list_->ReaderStates) state.ReaderRequested = false;
+  for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c)
+    list_->MutableReaderState(c).ReaderRequested = false;
   for (int c = 0; c < kFileListViewReaderCategoryCount; ++c)
     lv_files->ReadingOut().Threads().Cancel(static_cast<TFileListViewReaderCategory>(c));
 }

@@ -355,7 +355,7 @@ bool Tprog::CheckBeforeOutput() {
     Dialogs.ShowError(SprText(959) + "\r\n\r\n" + SprText(960));
     return false;
   }
-  if (list_->ExportColumns.empty()) {
+  if (list_->Options().ExportColumns.empty()) {
     Dialogs.ShowError(SprText(959) + "\r\n\r\n" + SprText(961));
     return false;
   }
@@ -367,7 +367,7 @@ bool Tprog::CheckBeforeOutput() {
       {flvReaderText, 557},      {flvReaderDocument, 570},  {flvReaderCheckSums, 346},
       {flvReaderAttributes, 329}, {flvReaderVolume, 925}};
   for (const auto& [category, id] : names) {
-    const auto& state = list_->ReaderStates[category];
+    const auto& state = list_->ReaderStates()[category];
     if (state.ReaderRunning || state.ReaderRequested) q += "- " + SprText(id) + "\r\n";
   }
   q += "\r\n" + SprText(966);

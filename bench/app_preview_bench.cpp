@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
   w.resize(1079, 791);
   qb::TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    qb::TFileListViewItem& item = list.Entries().AppendPath(
-        "/home/user/Documents/projects/report " + std::to_string(i % 977) + "/file " + std::to_string(i) + ".txt");
+    qb::TFileListViewItem& item =
+        list.AppendEntryPath("/home/user/Documents/projects/report " + std::to_string(i % 977) +
+                             "/file " + std::to_string(i) + ".txt");
     item.Size = 1000 + 37LL * i;
     item.Category = 1;
   }
@@ -84,12 +85,12 @@ int main(int argc, char** argv) {
     txtRebuild.push_back(Ms([&] { w.CreatePreview(); }));
     txtOption.push_back(Ms([&] {
       headers = !headers;
-      list.ExportFormatInfo.ColumnHeaders = headers;
+      list.MutableOptions().ExportFormatInfo.ColumnHeaders = headers;
       w.CreatePreview();
     }));
     w.cb_storageformatSelectionChange(QString(), qb::sfCSV);
     csvOption.push_back(Ms([&] {
-      list.ExportFormatInfo.CSVFieldSeparator = round % 2 ? ";" : ",";
+      list.MutableOptions().ExportFormatInfo.CSVFieldSeparator = round % 2 ? ";" : ",";
       w.CreatePreview();
     }));
   }

@@ -59,9 +59,9 @@ qb::TFileListView& OurView() {
     App();
     auto v = std::make_unique<qb::TFileListView>();
     qb::TFileListModel& list = v->List();
-    list.Entries().Reserve(kEntries);
+    list.ReserveEntries(kEntries);
     for (int i = 0; i < kEntries; ++i) {
-      qb::TFileListViewItem& it = list.Entries().AppendPath(PathOf(i));
+      qb::TFileListViewItem& it = list.AppendEntryPath(PathOf(i));
       it.Size = 1000 + i;
       it.Date = 45000 + i / 1000.0;
     }

@@ -37,10 +37,10 @@ long StatusKiB(const char* key) {
 
 void FillList(qb::TFileListModel& list, const char* path) {
   qb::TStrArray2D records = qb::bench::ReadTsvTable(path);
-  list.Entries().Reserve(records.size());
-  list.Entries().ReserveInfos<qb::TFileListViewAudioInfo>(records.size());
+  list.ReserveEntries(records.size());
+  list.ReserveInfos<qb::TFileListViewAudioInfo>(records.size());
   for (const auto& r : records) {
-    qb::TFileListViewItem& item = list.Entries().AppendPath(r[0]);
+    qb::TFileListViewItem& item = list.AppendEntryPath(r[0]);
     item.Category = 1;
     qb::TFileListViewAudioInfo a;
     a.Done = true;
@@ -51,15 +51,15 @@ void FillList(qb::TFileListModel& list, const char* path) {
     a.Year = r[5];
     a.Genre = r[6];
     a.Comment = r[7];
-    list.Entries().SetInfo(list.Entries().Count() - 1, std::move(a));
+    list.SetInfo(list.Entries().Count() - 1, std::move(a));
   }
   using namespace qb;
-  list.ExportColumns.clear();
+  list.MutableOptions().ExportColumns.clear();
   for (auto c : {flvColName, flvColExt, flvColPath, flvColAudioArtist, flvColAudioTitle,
                  flvColAudioAlbum, flvColAudioDiscNumber, flvColAudioYear, flvColAudioGenre,
                  flvColAudioComment})
-    list.ExportColumns.push_back({c, 0});
-  auto& e = list.ExportFormatInfo;
+    list.MutableOptions().ExportColumns.push_back({c, 0});
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.ColumnHeaders = false;
   e.CSVFieldSeparator = ",";
   e.CSVQuoteChar = "\"";

@@ -22,7 +22,7 @@ namespace {
 // Returns the new entry's index.
 std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int64_t size,
                      std::int64_t unixTime) {
-  qb::TFileListViewItem& item = list.Entries().AppendPath(path);
+  qb::TFileListViewItem& item = list.AppendEntryPath(path);
   item.Size = size;
   item.ModifiedUnix = unixTime;
   item.Date = qb::UnixTimeToDateTime(unixTime);
@@ -33,7 +33,7 @@ std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int
 // Fields: path, size, Unix time, kind (t text, i image, a audio), then
 // lines chars words / width height depth / artist title duration.
 void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
-  list.Entries().Reserve(rows.size());
+  list.ReserveEntries(rows.size());
   for (const auto& r : rows) {
     const std::int32_t entry = AddItem(list, r[0], std::stoll(r[1]), std::stoll(r[2]));
     if (r[3] == "t") {
@@ -42,21 +42,21 @@ void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
       t.Lines = std::stoi(r[4]);
       t.Chars = std::stoi(r[5]);
       t.Words = std::stoi(r[6]);
-      list.Entries().SetInfo(entry, std::move(t));
+      list.SetInfo(entry, std::move(t));
     } else if (r[3] == "i") {
       qb::TFileListViewImageInfo img;
       img.Done = true;
       img.Width = std::stoi(r[4]);
       img.Height = std::stoi(r[5]);
       img.ColorDepth = std::stoi(r[6]);
-      list.Entries().SetInfo(entry, img);
+      list.SetInfo(entry, img);
     } else {
       qb::TFileListViewAudioInfo a;
       a.Done = true;
       a.Artist = r[4];
       a.Title = r[5];
       a.DurationExact = std::stod(r[6]);
-      list.Entries().SetInfo(entry, std::move(a));
+      list.SetInfo(entry, std::move(a));
     }
   }
   using namespace qb;
@@ -66,8 +66,8 @@ void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
       flvColPathLength,     flvColFolderLevel,   flvColTextLineCount, flvColTextCharCount,
       flvColTextWordCount,  flvColImageWidth,    flvColImageHeight,   flvColImageColorDepth,
       flvColAudioArtist,    flvColAudioTitle,    flvColAudioDuration, flvColAttributeHidden};
-  list.ExportColumns.clear();
-  for (auto c : columns) list.ExportColumns.push_back({c, 0});
+  list.MutableOptions().ExportColumns.clear();
+  for (auto c : columns) list.MutableOptions().ExportColumns.push_back({c, 0});
 }
 
 }  // namespace
@@ -86,10 +86,10 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[2], std::ios::binary);
     std::string line;
     while (std::getline(in, line)) AddItem(list, line, 1000, 1700000000);
-    list.ExportColumns = {{qb::flvColName, 0}};
-    list.GroupingOn = true;
-    list.GroupingColumns = {qb::flvColExt};
-    list.GroupOrder = 0;
+    list.MutableOptions().ExportColumns = {{qb::flvColName, 0}};
+    list.MutableOptions().GroupingOn = true;
+    list.MutableOptions().GroupingColumns = {qb::flvColExt};
+    list.MutableOptions().GroupOrder = 0;
   }
 
   const auto start = std::chrono::steady_clock::now();

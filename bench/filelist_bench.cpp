@@ -65,9 +65,9 @@ class FakeStatus : public qb::TFileListViewFileSystem {
 };
 
 void ConfigureInMemory(qb::TFileListModel& list, FakeStatus& fs) {
-  list.FileSystem = &fs;
-  list.AllowDublicates = false;
-  list.AllowFileListImport = false;
+  list.SetFileSystem(&fs);
+  list.MutableOptions().AllowDublicates = false;
+  list.MutableOptions().AllowFileListImport = false;
 }
 
 constexpr std::size_t kAdmissions = 1000000;
@@ -216,7 +216,7 @@ void BM_FileListFolderAdd(benchmark::State& state) {
   std::int64_t files = 0;
   for (auto _ : state) {
     qb::TFileListModel list;
-    list.ReadOutDates = true;
+    list.MutableOptions().ReadOutDates = true;
     list.AddFolder(tree);
     files = list.GetItemCount();
     state.PauseTiming();
@@ -252,7 +252,7 @@ int BuildForMemory(const std::string& mode) {
   }
   if (mode == "folder") {
     qb::TFileListModel list;
-    list.ReadOutDates = true;
+    list.MutableOptions().ReadOutDates = true;
     list.AddFolder(Tree());
     std::printf("%d\n", list.GetItemCount());
     return 0;

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qb::TFileListModel list;
-  list.ReadOutDates = true;
+  list.MutableOptions().ReadOutDates = true;
   list.AddFolder(argv[1]);
   const std::int32_t n = list.GetItemCount();
   qb::TFileListCellTexts texts(list);

@@ -53,9 +53,9 @@ const std::vector<Row>& Rows() {
 }
 
 void Fill(qb::TFileListModel& list) {
-  list.Entries().Clear();
-  list.Entries().Reserve(kEntries);
-  for (const Row& r : Rows()) list.Entries().AppendPath(r.path).Size = r.size;
+  list.RemoveAllEntries();
+  list.ReserveEntries(kEntries);
+  for (const Row& r : Rows()) list.AppendEntryPath(r.path).Size = r.size;
   list.RefreshItemCount();
 }
 
@@ -108,7 +108,7 @@ void BM_ReorderShuffled(benchmark::State& state) {
     state.PauseTiming();
     Fill(list);
     state.ResumeTiming();
-    if (!list.Entries().Reorder(order)) state.SkipWithError("refused");
+    if (!list.ReorderEntries(order)) state.SkipWithError("refused");
   }
   if (list.Items()[0].FullPath != Rows()[static_cast<std::size_t>(order[0])].path) state.SkipWithError("order");
 }
@@ -130,8 +130,8 @@ void BM_QtSortBySize(benchmark::State& state) { BM_QtSort(state, true); }
 void BM_Filter(benchmark::State& state, int mode) {
   qb::TFileListModel list;
   Fill(list);
-  list.FilterConditions = {{qb::flvColPath, 0, mode == 1 ? "/music/" : ".*/MUSIC/.*\\.MP3", 0,
-                            mode, true, 0}};
+  list.SetFilterConditions(
+      {{qb::flvColPath, 0, mode == 1 ? "/music/" : ".*/MUSIC/.*\\.MP3", 0, mode, true, 0}});
   for (auto _ : state) {
     qb::ComputeFilteredIndexes(list);
     benchmark::DoNotOptimize(list.FilteredIndexes().size());

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qb::TFileListModel list;
-  list.UseThreads = false;
+  list.MutableOptions().UseThreads = false;
   const auto start = std::chrono::steady_clock::now();
   const bool ok = qb::ImportFileList(list, argv[1], true);
   const double ms =

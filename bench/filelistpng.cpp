@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
   const std::string mode = argv[3];
 
   qb::TFileListModel list;
-  list.UseThreads = false;
+  list.MutableOptions().UseThreads = false;
   for (int i = 0; i < rows; ++i) {
-    qb::TFileListViewItem& it = list.Entries().AppendPath("/data/music/album " + std::to_string(i / 12) +
-                                                          "/track " + std::to_string(i) + ".mp3");
+    qb::TFileListViewItem& it = list.AppendEntryPath("/data/music/album " + std::to_string(i / 12) +
+                                                     "/track " + std::to_string(i) + ".mp3");
     it.Size = 1000 + 37 * i;
     it.Date = 45000 + i / 1000.0;
   }
   list.RefreshItemCount();
-  auto& o = list.ExportFormatInfo;
+  auto& o = list.MutableOptions().ExportFormatInfo;
   o.ImageTextStyle = mode == "text";
   o.TextStyleFontName = "DejaVu Sans Mono";
   o.ImageFontName = "DejaVu Sans";

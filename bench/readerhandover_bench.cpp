@@ -30,15 +30,15 @@ void BM_HandOverApply(benchmark::State& state) {
   qb::TFileListModel list;
   InstantReaders readers;
   for (int i = 0; i < kCount; ++i) {
-    list.Entries().AppendPath("/music/album/track " + std::to_string(i) + ".mp3");
-    list.Entries().SetInfo(i, qb::TFileListViewAudioInfo());
+    list.AppendEntryPath("/music/album/track " + std::to_string(i) + ".mp3");
+    list.SetInfo(i, qb::TFileListViewAudioInfo());
   }
   std::atomic<int> wakes{0};
   // A clock that never advances: one batch at the end of the pass.
   qb::TFileListReaderThreads threads(list, readers, [&] { ++wakes; }, [] { return std::int64_t(0); });
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < kCount; ++i) list.Entries().SetInfo(i, qb::TFileListViewAudioInfo());
+    for (int i = 0; i < kCount; ++i) list.SetInfo(i, qb::TFileListViewAudioInfo());
     qb::TReaderPass pass;
     pass.Category = qb::flvReaderAudio;
     pass.Epoch = list.Entries().Epoch();

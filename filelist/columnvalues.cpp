@@ -276,19 +276,19 @@ TColumnTextOptions ListTextOptions(const TFileListModel& list, const FormatSetti
   o.List = &list;
   o.Fs = &fs;
   o.ListNoneTexts = true;
-  o.SizeType = list.FileSizeType;
-  o.SizeDecimals = list.FileSizeDecimalPlaces;
-  o.SizeUnit = list.FileSizeIncludeUnit;
+  o.SizeType = list.Options().FileSizeType;
+  o.SizeDecimals = list.Options().FileSizeDecimalPlaces;
+  o.SizeUnit = list.Options().FileSizeIncludeUnit;
   o.SizeThousands = true;
-  o.DateFormats.fill(&list.DateFormat);
-  o.HiddenYes = o.ReadOnlyYes = o.BOMYes = &list.StrRes.StrYes;
-  o.HiddenNo = o.ReadOnlyNo = o.BOMNo = &list.StrRes.StrNo;
+  o.DateFormats.fill(&list.Options().DateFormat);
+  o.HiddenYes = o.ReadOnlyYes = o.BOMYes = &list.StrRes().StrYes;
+  o.HiddenNo = o.ReadOnlyNo = o.BOMNo = &list.StrRes().StrNo;
   return o;
 }
 
 TColumnTextOptions ExportTextOptions(const TFileListModel& list, const FormatSettings& fs,
                                      bool groupText) {
-  const TFileListViewExportFormatInfo& e = list.ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = list.Options().ExportFormatInfo;
   TColumnTextOptions o;
   o.List = &list;
   o.Fs = &fs;
@@ -428,7 +428,7 @@ std::string_view WithoutTrailingDelimiter(std::string_view path, bool isFolder) 
 
 std::string NameText(std::string_view fullPath, std::string_view name, std::size_t nameStart,
                      const TColumnTextOptions& o) {
-  const TFileListViewExportFormatInfo& e = o.List->ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = o.List->Options().ExportFormatInfo;
   if (o.GroupText) return std::string(WithoutLastExtension(name));
   if (!o.NameAndPathForms || e.NameWithExtension)
     return std::string(o.NameAndPathForms && e.NameWithPath ? fullPath : name);
@@ -523,7 +523,7 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
                              const TColumnTextOptions& o,
                              const TFileListViewColumnInfo* columnInfo) {
   const TFileListModel& list = *o.List;
-  const TFileListViewExportFormatInfo& e = list.ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = list.Options().ExportFormatInfo;
   const FormatSettings& fs = *o.Fs;
   const std::int64_t n = v.Integer;
   const auto date = [&](std::size_t k) {
@@ -576,7 +576,7 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
     case flvColImageColorDepth:
       if (n <= 0) return std::string();
       return ColorDepthText(static_cast<std::int32_t>(n), e.ImageColorDepthFormat,
-                            e.ImageColorDepthUnit, list.StrRes.StrColors);
+                            e.ImageColorDepthUnit, list.StrRes().StrColors);
     case flvColImageResHoriz:
       return ResolutionText(static_cast<std::int32_t>(n), v.Aux0, v.Aux1, e.ImageResXFormat,
                             e.ImageResXUnit, fs);

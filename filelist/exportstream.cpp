@@ -30,9 +30,9 @@ TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
   for (std::size_t i = 0; i < items; ++i)
     itemTexts.push_back(GetGroupText(list, static_cast<std::int32_t>(i), fs));
   TStrArray order = itemTexts;
-  if (list.GroupOrder == 0)
+  if (list.Options().GroupOrder == 0)
     SortStrArray(order);
-  else if (list.GroupOrder == 1)
+  else if (list.Options().GroupOrder == 1)
     SortStrArrayDescending(order);
   TStrIntHashTable index(GroupBuckets(items));
   for (auto& t : order) {
@@ -72,9 +72,9 @@ TExportBegin MakeExportBegin(const TFileListModel& list,
 
 bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportProgress& progress,
                   const FormatSettings& fs) {
-  const std::size_t n = list.ExportColumns.size();
+  const std::size_t n = list.Options().ExportColumns.size();
   const std::size_t items = list.Items().size();
-  const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
+  const bool grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
   TFileListViewExportGroupArray groups;
   if (grouped) groups = PlanExportGroups(list, fs);
   const int passes = sink.Passes() == 2 ? 2 : 1;
@@ -132,11 +132,11 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
 
 TExportTableLayout::TExportTableLayout(const TFileListModel& list, bool withCaptions,
                                        bool withGroupCaptions, bool withLinks)
-    : captions_(withCaptions && list.ExportFormatInfo.ColumnHeaders),
-      groupCaptions_(withGroupCaptions && list.ExportFormatInfo.GroupColumnHeaders),
-      groupHeaders_(list.ExportFormatInfo.GroupHeaders),
+    : captions_(withCaptions && list.Options().ExportFormatInfo.ColumnHeaders),
+      groupCaptions_(withGroupCaptions && list.Options().ExportFormatInfo.GroupColumnHeaders),
+      groupHeaders_(list.Options().ExportFormatInfo.GroupHeaders),
       withLinks_(withLinks),
-      columns_(list.ExportColumns.size()),
+      columns_(list.Options().ExportColumns.size()),
       captionRow_(columns_),
       scratch_(columns_),
       noLinks_(columns_) {

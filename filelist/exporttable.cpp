@@ -41,11 +41,11 @@ std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
 
 TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileListModel& list) {
   TFileListViewExportColumnFormatInfoArray infos;
-  infos.reserve(list.ExportColumns.size());
-  for (const auto& c : list.ExportColumns) {
+  infos.reserve(list.Options().ExportColumns.size());
+  for (const auto& c : list.Options().ExportColumns) {
     const auto t = static_cast<std::int32_t>(c.ColumnType);
     if (t >= 0 && t < kFileListViewColumnTypeCount)
-      infos.push_back(list.ExportFormatInfo.Columns[static_cast<std::size_t>(t)]);
+      infos.push_back(list.Options().ExportFormatInfo.Columns[static_cast<std::size_t>(t)]);
     else
       infos.emplace_back();
   }
@@ -90,7 +90,7 @@ TListTotals SumTotals(const TFileListModel& list, unsigned what) {
 }  // namespace
 
 bool HasInfoLines(const TFileListModel& list) {
-  const auto& e = list.ExportFormatInfo;
+  const auto& e = list.Options().ExportFormatInfo;
   return e.InfoNumber || e.InfoSize || e.InfoDuration || e.InfoLineCount || e.InfoCharCount ||
          e.InfoWordCount;
 }
@@ -99,8 +99,8 @@ namespace {
 std::string InfoLineOf(const TFileListModel& list, std::int64_t count, std::int64_t size,
                        std::int64_t lines, std::int64_t chars, std::int64_t words,
                        double duration, const FormatSettings& fs) {
-  const auto& e = list.ExportFormatInfo;
-  const auto& s = list.StrRes;
+  const auto& e = list.Options().ExportFormatInfo;
+  const auto& s = list.StrRes();
   TStrArray parts;
   if (e.InfoNumber) parts.push_back(CountText(s.StrFile, s.StrFiles, "File", "Files", count));
   if (e.InfoSize) parts.push_back(FormatSizeAuto(size, fs));
@@ -145,7 +145,7 @@ bool IsGroupColumn(TFileListViewColumnType t) {
 
 std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
   // Only the totals the line shows.
-  const auto& e = list.ExportFormatInfo;
+  const auto& e = list.Options().ExportFormatInfo;
   const unsigned what = (e.InfoSize ? kTotalSize : 0u) |
                         (e.InfoLineCount || e.InfoCharCount || e.InfoWordCount ? kTotalText : 0u) |
                         (e.InfoDuration ? kTotalDuration : 0u);
@@ -162,7 +162,7 @@ std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExpo
 std::string GetGroupText(const TFileListModel& list, std::int32_t index,
                          const FormatSettings& fs) {
   std::string text;
-  for (const auto column : list.GroupingColumns) {
+  for (const auto column : list.Options().GroupingColumns) {
     // Only the text so far is trimmed, never the last part: an empty last
     // part leaves a trailing " > " and A, "", B gives "A > > B".
     text = Trim(text);
@@ -175,9 +175,9 @@ std::string GetGroupText(const TFileListModel& list, std::int32_t index,
 
 void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
                    const FormatSettings& fs) {
-  const std::size_t n = list.ExportColumns.size();
+  const std::size_t n = list.Options().ExportColumns.size();
   for (std::size_t c = 0; c < n; ++c) {
-    const auto type = list.ExportColumns[c].ColumnType;
+    const auto type = list.Options().ExportColumns[c].ColumnType;
     if (type < flvColName || type > flvColStatus) {
       row[c].clear();
       if (links) (*links)[c].clear();
@@ -198,9 +198,9 @@ bool GetExportGroups(const TFileListModel& list, std::int32_t target,
                      const TExportProgress& progress, const FormatSettings& fs) {
   groups = PlanExportGroups(list, fs);
   if (links) links->clear();
-  const std::size_t n = list.ExportColumns.size();
-  const bool withLinks =
-      links && target == kExportTargetSpreadsheet && list.ExportFormatInfo.NameLinkSpreadsheet;
+  const std::size_t n = list.Options().ExportColumns.size();
+  const bool withLinks = links && target == kExportTargetSpreadsheet &&
+                         list.Options().ExportFormatInfo.NameLinkSpreadsheet;
   if (links) links->resize(groups.size());
   const auto total = static_cast<std::int64_t>(list.Items().size());
   std::int64_t done = 0;
@@ -231,8 +231,8 @@ void GroupsToExportTable(const TFileListModel& list, bool withGroupCaptions, TSt
                          const std::vector<TStrArray2D>* groupLinks, TStrArray2D* links) {
   table.clear();
   if (links) links->clear();
-  const auto& e = list.ExportFormatInfo;
-  const std::size_t n = list.ExportColumns.size();
+  const auto& e = list.Options().ExportFormatInfo;
+  const std::size_t n = list.Options().ExportColumns.size();
   const bool captions = e.GroupColumnHeaders && withGroupCaptions;
   TStrArray captionRow(n);
   if (captions) {
@@ -284,11 +284,11 @@ bool PlainTable(const TFileListModel& list, bool withCaptions, bool withInfo, st
                 const FormatSettings& fs, std::size_t itemLimit) {
   table.clear();
   if (links) links->clear();
-  const auto& e = list.ExportFormatInfo;
+  const auto& e = list.Options().ExportFormatInfo;
   const std::string info = withInfo ? GetInfoLine(list, fs) : std::string();
   const bool captionRow = withCaptions && e.ColumnHeaders;
   const bool infoRow = withInfo && !info.empty();
-  const std::size_t n = list.ExportColumns.size();
+  const std::size_t n = list.Options().ExportColumns.size();
   const std::size_t items = std::min(list.Items().size(), itemLimit);
   const std::size_t first = captionRow ? 1 : 0;
   const std::size_t rows = items + first + (infoRow ? 1 : 0);
@@ -310,7 +310,7 @@ bool PlainTable(const TFileListModel& list, bool withCaptions, bool withInfo, st
     }
     auto& row = table[first + i];
     for (std::size_t c = 0; c < n; ++c) {
-      const auto type = list.ExportColumns[c].ColumnType;
+      const auto type = list.Options().ExportColumns[c].ColumnType;
       if (type < flvColName || type > flvColStatus) continue;
       row[c] = GetExportCellText(list, static_cast<std::int32_t>(i), type, false, fs);
       if (withLinks && type == flvColName) (*links)[first + i][c] = list.Items()[i].FullPath;
@@ -339,7 +339,7 @@ bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo
                     bool withGroupCaptions, std::int32_t target, TStrArray2D& table,
                     TStrArray2D* links, const TExportProgress& progress,
                     const FormatSettings& fs) {
-  if (list.GroupingOn && !list.GroupingColumns.empty())
+  if (list.Options().GroupingOn && !list.Options().GroupingColumns.empty())
     return GetExportTableGrouped(list, withGroupCaptions, target, table, links, progress, fs);
   return GetExportTablePlain(list, withCaptions, withInfo, target, table, links, progress, fs);
 }
@@ -348,7 +348,7 @@ bool GetExportTableHead(const TFileListModel& list, std::size_t maxRows, TStrArr
                         std::int64_t& totalRows, const TExportProgress& progress,
                         const FormatSettings& fs) {
   totalRows = 0;
-  if (list.GroupingOn && !list.GroupingColumns.empty()) {
+  if (list.Options().GroupingOn && !list.Options().GroupingColumns.empty()) {
     if (!GetExportTableGrouped(list, true, kExportTargetOther, table, nullptr, progress, fs))
       return false;
     totalRows = static_cast<std::int64_t>(table.size());

@@ -7,7 +7,7 @@ namespace qb {
 std::int32_t RowToItemIndex(const TFileListModel& list, std::int32_t row) {
   if (row < 0) return -1;
   std::int64_t index = row;
-  if (list.FilterOn) {
+  if (list.Options().FilterOn) {
     if (static_cast<std::size_t>(row) >= list.FilteredIndexes().size()) return -1;
     index = list.FilteredIndexes()[static_cast<std::size_t>(row)];
   }
@@ -25,10 +25,10 @@ std::string TFileListCellTexts::SizeText(std::int64_t bytes) const {
 std::string TFileListCellTexts::RowCellText(std::int32_t row, std::int32_t position) const {
   const std::int32_t item = RowToItemIndex(list_, row);
   if (item < 0 || position < 0 ||
-      static_cast<std::size_t>(position) >= list_.VisibleColumns.size())
+      static_cast<std::size_t>(position) >= list_.VisibleColumns().size())
     return std::string();
   const TFileListViewColumnInfo* column =
-      ElementAt(list_.ColumnInfos, list_.VisibleColumns[static_cast<std::size_t>(position)]);
+      ElementAt(list_.ColumnInfos(), list_.VisibleColumns()[static_cast<std::size_t>(position)]);
   if (!column) return std::string();
   return CellText(item, column->ColumnType, column->CustomIndex, column);
 }

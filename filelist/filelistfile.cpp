@@ -63,7 +63,7 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
   ExplodeLines(lines, text);
   text.clear();
   TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : defaultFs;
+  TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : defaultFs;
   TFileSearchRec rec;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
@@ -129,9 +129,8 @@ bool ImportFileLists(TFileListModel& list, const TStrArray& fileNames, bool fini
 
 void InstallFileListImport(TFileListModel& list) {
   // The list runs the hook inside its import guard already.
-  list.ImportFileList = [](TFileListModel& l, const std::string& path) {
-    ReadFileList(l, path, false, nullptr);
-  };
+  list.SetImportFileList(
+      [](TFileListModel& l, const std::string& path) { ReadFileList(l, path, false, nullptr); });
 }
 
 }  // namespace qb

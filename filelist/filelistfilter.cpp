@@ -39,7 +39,7 @@ bool ConditionMatches(PreparedCondition& c, std::string_view subject) {
 
 void ComputeFilteredIndexes(TFileListModel& list) {
   std::vector<PreparedCondition> conditions;
-  for (const TFileListViewFilterRec& rec : list.FilterConditions) {
+  for (const TFileListViewFilterRec& rec : list.FilterConditions()) {
     if (rec.Disabled != 0) continue;
     PreparedCondition c{&rec, rec.IgnoreCase && rec.Mode != 3 ? utf8::UpperCase(rec.Text) : rec.Text,
                         std::nullopt};
@@ -63,12 +63,12 @@ void ComputeFilteredIndexes(TFileListModel& list) {
       }
     }
   }
-  list.Entries().SetFilteredIndexes(std::move(shown));
+  list.SetFilteredIndexes(std::move(shown));
 }
 
 void SetFilterOn(TFileListModel& list, bool on) {
-  if (list.FilterOn == on) return;
-  list.ResetRows([&] { list.FilterOn = on; });
+  if (list.Options().FilterOn == on) return;
+  list.ResetRows([&] { list.MutableOptions().FilterOn = on; });
 }
 
 }  // namespace qb

@@ -40,8 +40,8 @@ std::string ColumnCaptionSpr(TFileListViewColumnType columnType) {
 
 void ApplyListLanguage(TFileListModel& list) {
   if (SprTexts.empty()) return;
-  const bool locked = list.HeaderLocked;
-  list.HeaderLocked = true;  // one rebuild at the end, not one per caption
+  const bool locked = list.HeaderLocked();
+  list.SetHeaderLocked(true);  // one rebuild at the end, not one per caption
 
   // An export caption the user gave (the window's header options) is kept;
   // one that still is a default (the English one or the previous
@@ -52,13 +52,14 @@ void ApplyListLanguage(TFileListModel& list) {
     const auto at = static_cast<std::size_t>(t);
     const std::string caption = ColumnCaptionSpr(type);
     const std::int32_t info = list.FindColumnInfo(type, 0, false);
-    const std::string previous = info >= 0 ? list.ColumnInfos[static_cast<std::size_t>(info)].Caption : std::string();
-    std::string& exported = list.ExportFormatInfo.Columns[at].Caption;
+    const std::string previous =
+        info >= 0 ? list.ColumnInfos()[static_cast<std::size_t>(info)].Caption : std::string();
+    std::string& exported = list.MutableOptions().ExportFormatInfo.Columns[at].Caption;
     if (exported.empty() || exported == previous || exported == defaults.Columns[at].Caption) exported = caption;
     list.SetColumnCaption(type, caption);
   }
 
-  TFileExtensionFilterObj& ext = list.FileExtensionFilter;
+  TFileExtensionFilterObj& ext = list.MutableFileExtensionFilter();
   ext.AllFilesCaption = SprText(577);
   ext.FontsCaption = SprText(581);
   ext.ImagesCaption = SprText(576);
@@ -66,27 +67,30 @@ void ApplyListLanguage(TFileListModel& list) {
   ext.DocumentsCaption = SprText(570);
   ext.FilesCaption = SprText(10);
 
+  TFileListViewStrRes& texts = list.MutableStrRes();
   for (const TFileListViewStrResEntry& entry : kFileListViewStrResEntries) {
     if (entry.TextId == kStrResNotSet) continue;
-    list.StrRes.*entry.Member = entry.TextId == kStrResEmptied ? std::string() : SprText(entry.TextId);
+    texts.*entry.Member = entry.TextId == kStrResEmptied ? std::string() : SprText(entry.TextId);
   }
   for (std::int32_t c = 0; c < 13; ++c) {
-    list.StrRes.CategoryNames[static_cast<std::size_t>(c)] = GetFileCategoryNameSpr(c);
-    list.StrRes.CategoryNamesPlural[static_cast<std::size_t>(c)] = GetFileCategoryNamePluralSpr(c);
+    texts.CategoryNames[static_cast<std::size_t>(c)] = GetFileCategoryNameSpr(c);
+    texts.CategoryNamesPlural[static_cast<std::size_t>(c)] = GetFileCategoryNamePluralSpr(c);
   }
 
-  list.StatusTexts.resize(kFileListViewStatusCount);
-  for (std::size_t i = 0; i < 5; ++i) list.StatusTexts[i] = SprText(kStatusTextIds[i]);
+  TStrArray status = list.StatusTexts();
+  status.resize(kFileListViewStatusCount);
+  for (std::size_t i = 0; i < 5; ++i) status[i] = SprText(kStatusTextIds[i]);
   for (std::size_t i = 0; i < 6; ++i) {
     std::string detail = SprText(kStatusDetailIds[i]);
     if (i == 0) {  // "File not found." loses its first full stop
       const std::size_t dot = detail.find('.');
       if (dot != std::string::npos) detail.erase(dot, 1);
     }
-    list.StatusTexts[5 + i] = SprText(kTextError) + " - " + detail;
+    status[5 + i] = SprText(kTextError) + " - " + detail;
   }
+  list.SetStatusTexts(std::move(status));
 
-  list.HeaderLocked = locked;
+  list.SetHeaderLocked(locked);
   list.RebuildHeader(true, false, false);
 }
 

@@ -67,31 +67,35 @@ bool IsListVideoExtension(std::string_view upperExt) {
          std::end(kVideoExtensions);
 }
 
-TFileListModel::TFileListModel(const std::string& dateFormat, const std::string& monospaceFontName)
-    : DateFormat(dateFormat), ExportFormatInfo(dateFormat, monospaceFontName) {
-  ColumnCategoryCaptionFunc = DefaultColumnCategoryCaption;
-  StatusTexts = DefaultStatusTexts();
+TFileListModel::TFileListModel(const std::string& dateFormat,
+                               const std::string& monospaceFontName) {
+  options_.DateFormat = dateFormat;
+  options_.ExportFormatInfo = TFileListViewExportFormatInfo(dateFormat, monospaceFontName);
+  columnCategoryCaptionFunc_ = DefaultColumnCategoryCaption;
+  statusTexts_ = DefaultStatusTexts();
   RegisterCatalogue();
   SetVisibleColumnsByTypes({flvColName, flvColDate, flvColSize, flvColPath});
-  ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
+  options_.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
 }
 
 TFileListModel::~TFileListModel() = default;
 
-TFileListViewFileSystem& TFileListModel::Fs() { return FileSystem ? *FileSystem : defaultFs_; }
-TFileListViewReaders& TFileListModel::Rd() { return Readers ? *Readers : defaultReaders_; }
-TFileListViewIconSource& TFileListModel::Icons() { return IconSource ? *IconSource : defaultIcons_; }
+TFileListViewFileSystem& TFileListModel::Fs() { return fileSystem_ ? *fileSystem_ : defaultFs_; }
+TFileListViewReaders& TFileListModel::Rd() { return readers_ ? *readers_ : defaultReaders_; }
+TFileListViewIconSource& TFileListModel::Icons() {
+  return iconSource_ ? *iconSource_ : defaultIcons_;
+}
 
 // ---- State queries ---------------------------------------------------------------------
 
 std::string TFileListModel::GetStatusText(std::int32_t status) const {
-  if (status < 0 || static_cast<std::size_t>(status) >= StatusTexts.size()) return "?";
-  return StatusTexts[static_cast<std::size_t>(status)];
+  if (status < 0 || static_cast<std::size_t>(status) >= statusTexts_.size()) return "?";
+  return statusTexts_[static_cast<std::size_t>(status)];
 }
 
 std::string TFileListModel::GetCategoryText(std::int32_t category, bool plural) const {
   if (category < 0 || category >= 13) return std::string();
-  const auto& names = plural ? StrRes.CategoryNamesPlural : StrRes.CategoryNames;
+  const auto& names = plural ? strRes_.CategoryNamesPlural : strRes_.CategoryNames;
   return names[static_cast<std::size_t>(category)];
 }
 
@@ -103,44 +107,44 @@ const std::string& TFileListModel::GetBaseDir(const TFileListViewItem& item) con
 
 std::int32_t TFileListModel::MakeTextInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewTextInfo>(
-      entries_, index, ReadOutTextInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadText(path, s); });
+      entries_, index, options_.ReadOutTextInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadText(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAudioInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewAudioInfo>(
-      entries_, index, ReadOutAudioInfo && !UseThreads, [&](auto& s) { ResetSlot(s, path); },
-      [&](auto& s) { Rd().ReadAudio(path, s); });
+      entries_, index, options_.ReadOutAudioInfo && !options_.UseThreads,
+      [&](auto& s) { ResetSlot(s, path); }, [&](auto& s) { Rd().ReadAudio(path, s); });
 }
 
 std::int32_t TFileListModel::MakeImageInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewImageInfo>(
-      entries_, index, ReadOutImageInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadImage(path, s); });
+      entries_, index, options_.ReadOutImageInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadImage(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVideoInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewVideoInfo>(
-      entries_, index, ReadOutVideoInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadVideo(path, s); });
+      entries_, index, options_.ReadOutVideoInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadVideo(path, s); });
 }
 
 std::int32_t TFileListModel::MakeDocumentInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewDocumentInfo>(
-      entries_, index, ReadOutDocumentInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadDocument(path, s); });
+      entries_, index, options_.ReadOutDocumentInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadDocument(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAttributeInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewAttributeInfo>(
-      entries_, index, ReadOutAttributes && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadAttributes(path, s); });
+      entries_, index, options_.ReadOutAttributes && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadAttributes(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVolumeInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewVolumeInfo>(
-      entries_, index, ReadOutVolumeInfo && !UseThreads, [](auto& s) { ResetSlot(s); },
-      [&](auto& s) { Rd().ReadVolume(path, s); });
+      entries_, index, options_.ReadOutVolumeInfo && !options_.UseThreads,
+      [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadVolume(path, s); });
 }
 
 std::int32_t TFileListModel::AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect,
@@ -168,7 +172,7 @@ std::int32_t TFileListModel::AddColumnInfo(TFileListViewColumnType columnType,
                                            const TStrArray& dropDownItems, bool selectable,
                                            bool visible) {
   const std::int32_t index = FindColumnInfo(columnType, customIndex, true);
-  TFileListViewColumnInfo& info = ColumnInfos[static_cast<std::size_t>(index)];
+  TFileListViewColumnInfo& info = columnInfos_[static_cast<std::size_t>(index)];
   info.ColumnType = columnType;
   info.CustomIndex = customIndex;
   SetColumnInfo(index, caption, width, id, alignment, editType, formatType, dropDownItems,
@@ -181,8 +185,8 @@ bool TFileListModel::SetColumnInfo(std::int32_t index, const std::string& captio
                                    TFileListViewEditType editType,
                                    TFileListViewFormatType formatType,
                                    const TStrArray& dropDownItems, bool selectable, bool visible) {
-  if (index < 0 || static_cast<std::size_t>(index) >= ColumnInfos.size()) return false;
-  TFileListViewColumnInfo& info = ColumnInfos[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= columnInfos_.size()) return false;
+  TFileListViewColumnInfo& info = columnInfos_[static_cast<std::size_t>(index)];
   info.Alignment = alignment;
   info.Caption = caption;
   info.DefaultWidth = width;
@@ -199,15 +203,15 @@ bool TFileListModel::SetColumnInfo(std::int32_t index, const std::string& captio
 
 std::int32_t TFileListModel::FindColumnInfo(TFileListViewColumnType columnType,
                                             std::int32_t customIndex, bool addIfMissing) {
-  for (std::size_t i = 0; i < ColumnInfos.size(); ++i)
-    if (ColumnInfos[i].ColumnType == columnType && ColumnInfos[i].CustomIndex == customIndex)
+  for (std::size_t i = 0; i < columnInfos_.size(); ++i)
+    if (columnInfos_[i].ColumnType == columnType && columnInfos_[i].CustomIndex == customIndex)
       return static_cast<std::int32_t>(i);
   if (!addIfMissing) return -1;
   TFileListViewColumnInfo info;
   info.ColumnType = columnType;
   info.CustomIndex = customIndex;
-  ColumnInfos.push_back(std::move(info));
-  return static_cast<std::int32_t>(ColumnInfos.size() - 1);
+  columnInfos_.push_back(std::move(info));
+  return static_cast<std::int32_t>(columnInfos_.size() - 1);
 }
 
 bool TFileListModel::GetVisibleColumnType(std::int32_t position,
@@ -215,26 +219,26 @@ bool TFileListModel::GetVisibleColumnType(std::int32_t position,
                                           std::int32_t& customIndex) const {
   columnType = flvColNone;
   customIndex = 0;
-  if (position < 0 || static_cast<std::size_t>(position) >= VisibleColumns.size()) return false;
-  const std::int32_t info = VisibleColumns[static_cast<std::size_t>(position)];
-  if (info < 0 || static_cast<std::size_t>(info) >= ColumnInfos.size()) return false;
-  columnType = ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
-  customIndex = ColumnInfos[static_cast<std::size_t>(info)].CustomIndex;
+  if (position < 0 || static_cast<std::size_t>(position) >= visibleColumns_.size()) return false;
+  const std::int32_t info = visibleColumns_[static_cast<std::size_t>(position)];
+  if (info < 0 || static_cast<std::size_t>(info) >= columnInfos_.size()) return false;
+  columnType = columnInfos_[static_cast<std::size_t>(info)].ColumnType;
+  customIndex = columnInfos_[static_cast<std::size_t>(info)].CustomIndex;
   return true;
 }
 
 bool TFileListModel::IsColumnVisible(TFileListViewColumnType columnType) const {
-  for (std::int32_t info : VisibleColumns)
-    if (info >= 0 && static_cast<std::size_t>(info) < ColumnInfos.size() &&
-        ColumnInfos[static_cast<std::size_t>(info)].ColumnType == columnType)
+  for (std::int32_t info : visibleColumns_)
+    if (info >= 0 && static_cast<std::size_t>(info) < columnInfos_.size() &&
+        columnInfos_[static_cast<std::size_t>(info)].ColumnType == columnType)
       return true;
   return false;
 }
 
 void TFileListModel::SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr& columns) {
-  VisibleColumns.clear();
+  visibleColumns_.clear();
   for (const TFileListViewColumnTypeIndexRec& c : columns)
-    VisibleColumns.push_back(FindColumnInfo(c.ColumnType, c.CustomIndex, true));
+    visibleColumns_.push_back(FindColumnInfo(c.ColumnType, c.CustomIndex, true));
   RebuildHeader(true, true, true);
 }
 
@@ -262,35 +266,35 @@ void TFileListModel::SetCustomColumnCaption(TFileListViewColumnType columnType,
                                             std::int32_t customIndex, const std::string& caption) {
   const std::int32_t index = FindColumnInfo(columnType, customIndex, false);
   if (index < 0) return;
-  ColumnInfos[static_cast<std::size_t>(index)].Caption = caption;
+  columnInfos_[static_cast<std::size_t>(index)].Caption = caption;
   RebuildHeader(true, false, false);
 }
 
 std::uint32_t TFileListModel::VisibleCheckSumColumns() const {
   std::uint32_t mask = 0;
-  for (std::int32_t info : VisibleColumns) {
-    if (info < 0 || static_cast<std::size_t>(info) >= ColumnInfos.size()) continue;
-    const TFileListViewColumnType t = ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
+  for (std::int32_t info : visibleColumns_) {
+    if (info < 0 || static_cast<std::size_t>(info) >= columnInfos_.size()) continue;
+    const TFileListViewColumnType t = columnInfos_[static_cast<std::size_t>(info)].ColumnType;
     if (t >= flvColCheckSumMD5 && t <= flvColCheckSumSHA2_512) mask |= 1u << (t - flvColCheckSumMD5);
   }
   return mask;
 }
 
 void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setColumns) {
-  if (HeaderLocked) return;
+  if (headerLocked_) return;
   auto infoAt = [&](std::size_t position) -> const TFileListViewColumnInfo* {
-    const std::int32_t i = VisibleColumns[position];
-    if (i < 0 || static_cast<std::size_t>(i) >= ColumnInfos.size()) return nullptr;
-    return &ColumnInfos[static_cast<std::size_t>(i)];
+    const std::int32_t i = visibleColumns_[position];
+    if (i < 0 || static_cast<std::size_t>(i) >= columnInfos_.size()) return nullptr;
+    return &columnInfos_[static_cast<std::size_t>(i)];
   };
-  if (setColumns && VisibleColumns.size() != HeaderColumns.size()) {
-    const std::size_t old = HeaderColumns.size();
-    HeaderColumns.resize(VisibleColumns.size());
-    for (std::size_t p = old; p < HeaderColumns.size(); ++p)
+  if (setColumns && visibleColumns_.size() != headerColumns_.size()) {
+    const std::size_t old = headerColumns_.size();
+    headerColumns_.resize(visibleColumns_.size());
+    for (std::size_t p = old; p < headerColumns_.size(); ++p)
       if (const TFileListViewColumnInfo* info = infoAt(p))
-        HeaderColumns[p] = {info->Caption, info->Width, info->Alignment};
+        headerColumns_[p] = {info->Caption, info->Width, info->Alignment};
   }
-  const std::size_t count = std::min(HeaderColumns.size(), VisibleColumns.size());
+  const std::size_t count = std::min(headerColumns_.size(), visibleColumns_.size());
   std::vector<std::int32_t> stored;
   for (std::size_t p = 0; p < count; ++p) {
     const TFileListViewColumnInfo* info = infoAt(p);
@@ -298,92 +302,128 @@ void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setCol
       stored.push_back(0);
       continue;
     }
-    if (setCaptions) HeaderColumns[p].Caption = info->Caption;
-    if (setColumns) HeaderColumns[p].Alignment = info->Alignment;
-    if (setWidths && !ColumnAutoSize) HeaderColumns[p].Width = info->Width;
+    if (setCaptions) headerColumns_[p].Caption = info->Caption;
+    if (setColumns) headerColumns_[p].Alignment = info->Alignment;
+    if (setWidths && !columnAutoSize_) headerColumns_[p].Width = info->Width;
     stored.push_back(info->Width);
   }
-  if (setWidths && ColumnAutoSize) {
-    const std::vector<std::int32_t> widths = AutoSizeColumnWidths(stored, ControlWidth);
-    for (std::size_t p = 0; p < count; ++p) HeaderColumns[p].Width = widths[p];
+  if (setWidths && columnAutoSize_) {
+    const std::vector<std::int32_t> widths = AutoSizeColumnWidths(stored, controlWidth_);
+    for (std::size_t p = 0; p < count; ++p) headerColumns_[p].Width = widths[p];
   }
-  if (Sink)
-    Sink->headerChanged((setCaptions ? flvHeaderCaptions : 0u) | (setWidths ? flvHeaderWidths : 0u) |
-                        (setColumns ? flvHeaderColumns : 0u));
+  if (sink_)
+    sink_->headerChanged((setCaptions ? flvHeaderCaptions : 0u) |
+                         (setWidths ? flvHeaderWidths : 0u) | (setColumns ? flvHeaderColumns : 0u));
   // Only visible checksum columns are computed, so a pass is needed when
   // their set changed; a width-only rebuild on every resize starts none.
   const std::uint32_t sums = VisibleCheckSumColumns();
   const bool changed = sums != checkSumColumns_;
   checkSumColumns_ = sums;
-  if (changed && ReadOutCheckSums && readingPort_) readingPort_->StartCheckSumReading();
+  if (changed && options_.ReadOutCheckSums && readingPort_) readingPort_->StartCheckSumReading();
+}
+
+bool TFileListModel::ChangeColumnInfo(std::int32_t index,
+                                      const std::function<void(TFileListViewColumnInfo&)>& change) {
+  if (index < 0 || static_cast<std::size_t>(index) >= columnInfos_.size()) return false;
+  change(columnInfos_[static_cast<std::size_t>(index)]);
+  return true;
+}
+
+bool TFileListModel::ResetColumnWidths() {
+  bool changed = false;
+  for (TFileListViewColumnInfo& info : columnInfos_) {
+    if (info.Width != info.DefaultWidth) changed = true;
+    info.Width = info.DefaultWidth;
+  }
+  return changed;
+}
+
+void TFileListModel::HeaderColumnResized(std::int32_t position, std::int32_t width) {
+  if (position < 0) return;
+  const auto p = static_cast<std::size_t>(position);
+  if (p >= visibleColumns_.size() || p >= headerColumns_.size()) return;
+  const std::int32_t info = visibleColumns_[p];
+  if (info >= 0 && static_cast<std::size_t>(info) < columnInfos_.size())
+    columnInfos_[static_cast<std::size_t>(info)].Width = width;
+  headerColumns_[p].Width = width;
+}
+
+void TFileListModel::SetHeaderWidths(const std::vector<std::int32_t>& widths) {
+  for (std::size_t i = 0; i < widths.size() && i < headerColumns_.size(); ++i)
+    headerColumns_[i].Width = widths[i];
+}
+
+void TFileListModel::ClearVisibleColumns() {
+  visibleColumns_.clear();
+  columnOrder_.clear();
 }
 
 void TFileListModel::SetColumnAutoSize(bool value) {
-  if (value == ColumnAutoSize) return;
-  ColumnAutoSize = value;
+  if (value == columnAutoSize_) return;
+  columnAutoSize_ = value;
   RebuildHeader(false, true, false);
 }
 
 std::string TFileListModel::GetColumnCategoryCaption(TFileListViewColumnType columnType) const {
-  return ColumnCategoryCaptionFunc ? ColumnCategoryCaptionFunc(columnType) : std::string();
+  return columnCategoryCaptionFunc_ ? columnCategoryCaptionFunc_(columnType) : std::string();
 }
 
 void TFileListModel::MarkVisibleColumns() {
-  for (TFileListViewColumnInfo& info : ColumnInfos) info.Visible = false;
-  for (std::int32_t i : VisibleColumns)
-    if (i >= 0 && static_cast<std::size_t>(i) < ColumnInfos.size())
-      ColumnInfos[static_cast<std::size_t>(i)].Visible = true;
+  for (TFileListViewColumnInfo& info : columnInfos_) info.Visible = false;
+  for (std::int32_t i : visibleColumns_)
+    if (i >= 0 && static_cast<std::size_t>(i) < columnInfos_.size())
+      columnInfos_[static_cast<std::size_t>(i)].Visible = true;
 }
 
 void TFileListModel::StoreColumnWidths(const std::vector<std::int32_t>& headerWidths) {
-  const std::size_t count = std::min(headerWidths.size(), VisibleColumns.size());
+  const std::size_t count = std::min(headerWidths.size(), visibleColumns_.size());
   for (std::size_t p = 0; p < count; ++p) {
-    const std::int32_t i = VisibleColumns[p];
-    if (i >= 0 && static_cast<std::size_t>(i) < ColumnInfos.size())
-      ColumnInfos[static_cast<std::size_t>(i)].Width = headerWidths[p];
+    const std::int32_t i = visibleColumns_[p];
+    if (i >= 0 && static_cast<std::size_t>(i) < columnInfos_.size())
+      columnInfos_[static_cast<std::size_t>(i)].Width = headerWidths[p];
   }
 }
 
 TFileListViewColumnVisInfoArray TFileListModel::GetColumnLayout() const {
-  std::vector<std::int32_t> slots(ColumnInfos.size(), -1);
-  for (std::size_t i = 0; i < ColumnInfos.size(); ++i) {
-    const TFileListViewColumnInfo& info = ColumnInfos[i];
+  std::vector<std::int32_t> slots(columnInfos_.size(), -1);
+  for (std::size_t i = 0; i < columnInfos_.size(); ++i) {
+    const TFileListViewColumnInfo& info = columnInfos_[i];
     if (info.Selectable && info.Position >= 0 && static_cast<std::size_t>(info.Position) < slots.size())
       slots[static_cast<std::size_t>(info.Position)] = static_cast<std::int32_t>(i);
   }
   TFileListViewColumnVisInfoArray out;
   for (std::int32_t i : slots)
-    if (i >= 0) out.push_back({i, ColumnInfos[static_cast<std::size_t>(i)].Visible});
+    if (i >= 0) out.push_back({i, columnInfos_[static_cast<std::size_t>(i)].Visible});
   return out;
 }
 
 TFileListViewColumnVisInfoArray TFileListModel::GetDefaultColumnLayout() const {
-  std::vector<std::int32_t> slots(ColumnInfos.size(), -1);
-  for (std::size_t i = 0; i < ColumnInfos.size(); ++i) {
-    const TFileListViewColumnInfo& info = ColumnInfos[i];
+  std::vector<std::int32_t> slots(columnInfos_.size(), -1);
+  for (std::size_t i = 0; i < columnInfos_.size(); ++i) {
+    const TFileListViewColumnInfo& info = columnInfos_[i];
     if (info.Selectable && info.DefaultPosition >= 0 &&
         static_cast<std::size_t>(info.DefaultPosition) < slots.size())
       slots[static_cast<std::size_t>(info.DefaultPosition)] = static_cast<std::int32_t>(i);
   }
   TFileListViewColumnVisInfoArray out;
   for (std::int32_t i : slots)
-    if (i >= 0) out.push_back({i, ColumnInfos[static_cast<std::size_t>(i)].DefaultVisible});
+    if (i >= 0) out.push_back({i, columnInfos_[static_cast<std::size_t>(i)].DefaultVisible});
   return out;
 }
 
 void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
                                        const TFileListViewColumnVisInfoArray& layout) {
-  ColumnOrder.clear();
-  VisibleColumns.clear();
+  columnOrder_.clear();
+  visibleColumns_.clear();
   for (const TFileListViewColumnVisInfoRec& entry : layout) {
     // A layout from a settings file may name infos that do not exist.
-    if (entry.InfoIndex < 0 || static_cast<std::size_t>(entry.InfoIndex) >= ColumnInfos.size())
+    if (entry.InfoIndex < 0 || static_cast<std::size_t>(entry.InfoIndex) >= columnInfos_.size())
       continue;
-    TFileListViewColumnInfo& info = ColumnInfos[static_cast<std::size_t>(entry.InfoIndex)];
+    TFileListViewColumnInfo& info = columnInfos_[static_cast<std::size_t>(entry.InfoIndex)];
     info.Visible = entry.Visible;
-    info.Position = static_cast<std::int32_t>(ColumnOrder.size());
-    ColumnOrder.push_back(entry.InfoIndex);
-    if (entry.Visible) VisibleColumns.push_back(entry.InfoIndex);
+    info.Position = static_cast<std::int32_t>(columnOrder_.size());
+    columnOrder_.push_back(entry.InfoIndex);
+    if (entry.Visible) visibleColumns_.push_back(entry.InfoIndex);
   }
   if (rebuild) RebuildHeader(true, true, true);
   if (updateReading && readingPort_) readingPort_->UpdateReadOutFromColumns();
@@ -414,43 +454,43 @@ bool TFileListModel::ImportOnce(const std::string& path, const std::function<voi
 }
 
 void TFileListModel::RunImport(const std::string& path) {
-  if (!ImportFileList) return;
+  if (!importFileList_) return;
   ImportOnce(path, [&] {
     ++importDepth_;
     struct Leave {
       std::int32_t& depth;
       ~Leave() { --depth; }
     } leave{importDepth_};
-    ImportFileList(*this, path);
+    importFileList_(*this, path);
   });
 }
 
 bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source) {
-  if (OnCanAdd) {
+  if (onCanAdd_) {
     bool canAdd = true;
-    OnCanAdd(path, GetItemCount(), isFolder, canAdd);
+    onCanAdd_(path, GetItemCount(), isFolder, canAdd);
     if (!canAdd) return false;
   }
   // A folder cannot be read as a list, whatever its name.
-  if (AllowFileListImport && !isFolder) {
-    std::string wanted = FileListExportExt;
+  if (options_.AllowFileListImport && !isFolder) {
+    std::string wanted = options_.FileListExportExt;
     wanted.erase(std::remove(wanted.begin(), wanted.end(), '.'), wanted.end());
     const std::string ext = GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path)));
     if (!wanted.empty() && utf8::LowerCase(ext) == utf8::LowerCase(wanted)) RunImport(path);
   }
-  if (FileLimit > 0 && GetItemCount() >= FileLimit) return false;
-  if (!AllowDublicates && IsDuplicate(path)) return false;
-  if (ApplyFilterForSingleFiles) {
-    if (!FileNameFilter.Matches(path)) return false;
-    if (hidden && !AddHiddenFiles) return false;
-    if (AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath && !SearchingFolder &&
-        Fs().IsBinaryFile(path))
+  if (options_.FileLimit > 0 && GetItemCount() >= options_.FileLimit) return false;
+  if (!options_.AllowDublicates && IsDuplicate(path)) return false;
+  if (options_.ApplyFilterForSingleFiles) {
+    if (!fileNameFilter_.Matches(path)) return false;
+    if (hidden && !options_.AddHiddenFiles) return false;
+    if (options_.AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath &&
+        !searchingFolder_ && Fs().IsBinaryFile(path))
       return false;
   }
   if (!isFolder) {
     const std::string ext =
         utf8::UpperCase(GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path))));
-    if (!FileExtensionFilter.Matches(ext, !ApplyFilterForSingleFiles)) return false;
+    if (!fileExtensionFilter_.Matches(ext, !options_.ApplyFilterForSingleFiles)) return false;
   }
   return true;
 }
@@ -468,7 +508,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     item->Category = fcFolder;
     item->SetFolderInfoIndex(-2);
     TFileListViewDirStatistics stats;
-    if (ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
+    if (options_.ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
       item->SetFolderInfoIndex(AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
                                              stats.FolderCountAll, stats.FolderCountDirect,
                                              stats.Deepness));
@@ -483,7 +523,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   item->Date = rec.Modified;
   item->Hidden = rec.IsHidden;
   item->ReadOnly = rec.IsReadOnly;
-  if (ReadOutDates) {
+  if (options_.ReadOutDates) {
     item->Accessed = rec.Accessed;
     item->Created = rec.Created;
   }
@@ -493,21 +533,22 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   item->AccessedNsec = rec.AccessedNsec;
   item->CreatedUnix = rec.CreatedUnix;
   item->CreatedNsec = rec.CreatedNsec;
-  item->MissingTimes = static_cast<std::uint8_t>(
-      (rec.HasModified ? 0 : kMissingDate) |
-      (ReadOutDates && rec.HasModified ? 0 : kMissingModified) |
-      (ReadOutDates && rec.HasAccessed ? 0 : kMissingAccessed) |
-      (ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
-  if (SaveBaseDir && !SearchBaseDir.empty()) item->BaseDirIndex = entries_.InternBaseDir(SearchBaseDir);
-  item->CustomStrings.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
-  item->CustomInts.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
-  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+  item->MissingTimes =
+      static_cast<std::uint8_t>((rec.HasModified ? 0 : kMissingDate) |
+                                (options_.ReadOutDates && rec.HasModified ? 0 : kMissingModified) |
+                                (options_.ReadOutDates && rec.HasAccessed ? 0 : kMissingAccessed) |
+                                (options_.ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
+  if (options_.SaveBaseDir && !searchBaseDir_.empty())
+    item->BaseDirIndex = entries_.InternBaseDir(searchBaseDir_);
+  item->CustomStrings.resize(static_cast<std::size_t>(std::max(customStrColumnCount_, 0)));
+  item->CustomInts.resize(static_cast<std::size_t>(std::max(customIntColumnCount_, 0)));
+  if ((customStrColumnCount_ > 0 || customIntColumnCount_ > 0) && onFetchCustomColumnContent_) {
     // The handler gets copies: whatever it does to the list cannot leave
     // it holding a dangling reference.
     std::int32_t id = item->ID;
     TStrArray strings = item->CustomStrings;
     TInt64Array ints = item->CustomInts;
-    OnFetchCustomColumnContent(index, path, id, strings, ints);
+    onFetchCustomColumnContent_(index, path, id, strings, ints);
     const TFileListViewItem* again = entries_.Find(index);
     if (!again || again->FullPath != path) return -1;  // the handler emptied the list
     entries_.Change(index, [&](TFileListViewItem& it) {
@@ -521,25 +562,30 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   const std::string ext =
       c == fcAudio || c == fcVideo ? entries_.Items()[static_cast<std::size_t>(index)].Ext() : std::string();
   entries_.SetInfoIndex(index, fikAudio,
-                        c != fcAudio                ? -1
-                        : !ReadOutAudioInfo         ? -2
-                        : IsListAudioExtension(ext) ? MakeAudioInfo(path, -1)
-                                                    : -1);
+                        c != fcAudio                 ? -1
+                        : !options_.ReadOutAudioInfo ? -2
+                        : IsListAudioExtension(ext)  ? MakeAudioInfo(path, -1)
+                                                     : -1);
   entries_.SetInfoIndex(index, fikVideo,
-                        c != fcVideo                ? -1
-                        : !ReadOutVideoInfo         ? -2
-                        : IsListVideoExtension(ext) ? MakeVideoInfo(path, -1)
-                                                    : -1);
-  entries_.SetInfoIndex(index, fikImage, c != fcImage ? -1 : !ReadOutImageInfo ? -2 : MakeImageInfo(path, -1));
+                        c != fcVideo                 ? -1
+                        : !options_.ReadOutVideoInfo ? -2
+                        : IsListVideoExtension(ext)  ? MakeVideoInfo(path, -1)
+                                                     : -1);
+  entries_.SetInfoIndex(index, fikImage,
+                        c != fcImage                 ? -1
+                        : !options_.ReadOutImageInfo ? -2
+                                                     : MakeImageInfo(path, -1));
   entries_.SetInfoIndex(index, fikDocument,
                         (c != fcDocument && c != fcWebsite) ? -1
-                        : !ReadOutDocumentInfo              ? -2
+                        : !options_.ReadOutDocumentInfo     ? -2
                                                             : MakeDocumentInfo(path, -1));
-  entries_.SetInfoIndex(index, fikText, ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
-  entries_.SetInfoIndex(index, fikAttribute, ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
-  entries_.SetInfoIndex(index, fikVolume, ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikText, options_.ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikAttribute,
+                        options_.ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikVolume,
+                        options_.ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
 
-  RecentlyAdded.push_back(index);
+  recentlyAdded_.push_back(index);
   return index;
 }
 
@@ -547,7 +593,7 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
   // A command arriving while a folder search runs (through the progress
   // window's event processing) is refused; a file-list import inside that
   // search hands its paths over here and is let through.
-  if (SearchingFolder && importDepth_ == 0) return -1;
+  if (searchingFolder_ && importDepth_ == 0) return -1;
   TFileSearchRec rec;
   if (path.empty() || !Fs().FindFirst(path, rec)) {
     if (finish) FinishAdding();
@@ -558,14 +604,14 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
 
 std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchRec& rec,
                                      bool finish) {
-  if (SearchingFolder && importDepth_ == 0) return -1;
+  if (searchingFolder_ && importDepth_ == 0) return -1;
   std::int64_t result = -1;
   if (!path.empty()) {
     if (rec.IsFolder) {
-      if (AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
+      if (options_.AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
         result = CreateEntry(path, rec, true);
-      if (AddFilesFromFolders) SearchFolder(path, SearchSubDirectories, false);
-    } else if (AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
+      if (options_.AddFilesFromFolders) SearchFolder(path, options_.SearchSubDirectories, false);
+    } else if (options_.AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
       result = CreateEntry(path, rec, false);
     }
   }
@@ -574,42 +620,42 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
 }
 
 void TFileListModel::SearchFolder(const std::string& folder, bool recursive, bool finish) {
-  if (!AddFiles && !AddFolders) return;
-  if (SearchingFolder) return;  // never a search inside a search
-  if (ShowFileSearchProgressDialog && CreateSearchProgress) {
-    if (!SearchProgress) SearchProgress = CreateSearchProgress();
-    if (SearchProgress) {
-      if (SearchProgress->Canceled()) return;
+  if (!options_.AddFiles && !options_.AddFolders) return;
+  if (searchingFolder_) return;  // never a search inside a search
+  if (options_.ShowFileSearchProgressDialog && createSearchProgress_) {
+    if (!searchProgress_) searchProgress_ = createSearchProgress_();
+    if (searchProgress_) {
+      if (searchProgress_->Canceled()) return;
       TFileListViewSearchProgressTexts texts;
-      texts.Caption = AddFolders ? StrRes.StrSearchFolder : StrRes.StrAddFiles;
-      texts.Status = StrRes.StrFound + ":";
-      texts.CurrentFile = StrRes.StrLastFound + ":";
-      texts.CurrentFolder = StrRes.StrCurrentFolder + ":";
-      texts.SearchedFiles = StrRes.StrSearchedFiles + ":";
-      texts.SearchedFolders = StrRes.StrSearchedFolders + ":";
-      texts.Cancel = StrRes.StrCancel;
-      SearchProgress->Show(texts);
+      texts.Caption = options_.AddFolders ? strRes_.StrSearchFolder : strRes_.StrAddFiles;
+      texts.Status = strRes_.StrFound + ":";
+      texts.CurrentFile = strRes_.StrLastFound + ":";
+      texts.CurrentFolder = strRes_.StrCurrentFolder + ":";
+      texts.SearchedFiles = strRes_.StrSearchedFiles + ":";
+      texts.SearchedFolders = strRes_.StrSearchedFolders + ":";
+      texts.Cancel = strRes_.StrCancel;
+      searchProgress_->Show(texts);
     }
   }
   {
-    FlagScope searching(SearchingFolder, true);
-    SearchBaseDir = folder;
+    FlagScope searching(searchingFolder_, true);
+    searchBaseDir_ = folder;
     TFileFinderObj finder(folder, recursive);
     finder.FillLists = false;
     finder.FillDetails = false;
-    finder.IncludeFiles = AddFiles;
-    finder.IncludeFolders = AddFolders;
-    finder.IncludeHidden = AddHiddenFiles;
-    finder.OnlyTextFiles = AddOnlyTextFiles;
-    finder.ExtensionFilter.Assign(FileExtensionFilter);
-    finder.NameFilter.Assign(FileNameFilter);
+    finder.IncludeFiles = options_.AddFiles;
+    finder.IncludeFolders = options_.AddFolders;
+    finder.IncludeHidden = options_.AddHiddenFiles;
+    finder.OnlyTextFiles = options_.AddOnlyTextFiles;
+    finder.ExtensionFilter.Assign(fileExtensionFilter_);
+    finder.NameFilter.Assign(fileNameFilter_);
     finder.OnFoundWithSearchRec = [this](TFileFinderObj& sender, const std::string& path,
                                          const TFileSearchRec& rec, std::int64_t, std::int64_t,
                                          std::int64_t filesSeen, std::int64_t,
                                          std::int64_t foldersSeen, bool isFolder) {
       FolderSearchEntryFound(sender, path, rec, filesSeen, foldersSeen, isFolder);
     };
-    if (SearchProgress)
+    if (searchProgress_)
       finder.OnEnterFolder = [this](TFileFinderObj& sender, const std::string& path, std::int64_t,
                                     std::int64_t filesSeen, std::int64_t,
                                     std::int64_t foldersSeen) {
@@ -618,12 +664,12 @@ void TFileListModel::SearchFolder(const std::string& folder, bool recursive, boo
     try {
       finder.Execute();
     } catch (...) {
-      SearchBaseDir.clear();
+      searchBaseDir_.clear();
       throw;
     }
-    SearchBaseDir.clear();
+    searchBaseDir_.clear();
   }
-  if (SearchProgress && !AddingBracketOpen) SearchProgress.reset();
+  if (searchProgress_ && !addingBracketOpen_) searchProgress_.reset();
   if (finish) FinishAdding();
 }
 
@@ -633,36 +679,36 @@ void TFileListModel::FolderSearchEntryFound(TFileFinderObj& sender, const std::s
                                             bool isFolder) {
   if (Admit(path, isFolder, searchRec.IsHidden, AdmitSource::kFolderSearch))
     CreateEntry(path, searchRec, isFolder);
-  if (!SearchProgress) return;
-  SearchProgress->SetCurrentFile(path);
-  SearchProgress->SetCounts(filesSeen, foldersSeen);
-  SearchProgress->RefreshGUI();
-  if (SearchProgress->Canceled()) sender.Abort = true;
+  if (!searchProgress_) return;
+  searchProgress_->SetCurrentFile(path);
+  searchProgress_->SetCounts(filesSeen, foldersSeen);
+  searchProgress_->RefreshGUI();
+  if (searchProgress_->Canceled()) sender.Abort = true;
 }
 
 void TFileListModel::FolderSearchFolderEntered(TFileFinderObj& sender, const std::string& folder,
                                                std::int64_t filesSeen, std::int64_t foldersSeen) {
-  if (!SearchProgress) return;
-  SearchProgress->SetCurrentFolder(folder);
-  SearchProgress->SetCounts(filesSeen, foldersSeen);
-  SearchProgress->RefreshGUI();
-  if (SearchProgress->Canceled()) sender.Abort = true;
+  if (!searchProgress_) return;
+  searchProgress_->SetCurrentFolder(folder);
+  searchProgress_->SetCounts(filesSeen, foldersSeen);
+  searchProgress_->RefreshGUI();
+  if (searchProgress_->Canceled()) sender.Abort = true;
 }
 
 void TFileListModel::AddFolder(const std::string& folder) {
-  SearchFolder(folder, SearchSubDirectories, true);
+  SearchFolder(folder, options_.SearchSubDirectories, true);
 }
 
 void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
   if (files.empty() && folders.empty()) return;
-  if (SearchingFolder) return;
+  if (searchingFolder_) return;
   for (const std::string& f : folders) AddItem(f, false);
   for (const std::string& f : files) AddItem(f, false);
   if (finish) FinishAdding();
 }
 
 void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
-  if (paths.empty() || SearchingFolder) return;
+  if (paths.empty() || searchingFolder_) return;
   BeginAdding();
   try {
     for (const std::string& p : paths) AddItem(p, false);
@@ -675,21 +721,21 @@ void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
 }
 
 void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
-  if (strings.empty() || SearchingFolder) return;
+  if (strings.empty() || searchingFolder_) return;
   for (const std::string& s : strings) AddItem(s, false);
   if (finish) FinishAdding();
 }
 
-void TFileListModel::BeginAdding() { AddingBracketOpen = true; }
+void TFileListModel::BeginAdding() { addingBracketOpen_ = true; }
 
 void TFileListModel::EndAdding() {
-  AddingBracketOpen = false;
-  SearchProgress.reset();
+  addingBracketOpen_ = false;
+  searchProgress_.reset();
 }
 
 void TFileListModel::FinishAdding() {
   RefreshItemCount();
-  if (AddingBracketOpen) return;
+  if (addingBracketOpen_) return;
   if (readingPort_)
     readingPort_->AfterAdding();
   else
@@ -698,21 +744,22 @@ void TFileListModel::FinishAdding() {
 
 void TFileListModel::AnnounceAddingDone() {
   TIntArray added;
-  added.swap(RecentlyAdded);
-  if (OnAddingDone) OnAddingDone(added);
+  added.swap(recentlyAdded_);
+  if (onAddingDone_) onAddingDone_(added);
 }
 
 void TFileListModel::RefreshItemCount() {
   // Rebuilt every time so that no row maps to a removed or moved entry.
-  if (FilterOn) ComputeFilteredIndexes(*this);
-  const auto count =
-      FilterOn ? static_cast<std::int32_t>(entries_.FilteredIndexes().size()) : entries_.Count();
+  if (options_.FilterOn) ComputeFilteredIndexes(*this);
+  const auto count = options_.FilterOn
+                         ? static_cast<std::int32_t>(entries_.FilteredIndexes().size())
+                         : entries_.Count();
   if (entries_.Empty()) {
     const bool announced = announcedRows_ != 0 && resetDepth_ == 0;
-    if (announced && Sink) Sink->rowsAboutToReset();
+    if (announced && sink_) sink_->rowsAboutToReset();
     EmptyList();
     announcedRows_ = 0;
-    if (announced && Sink) Sink->rowsReset();
+    if (announced && sink_) sink_->rowsReset();
     return;
   }
   if (resetDepth_ > 0) {
@@ -722,24 +769,24 @@ void TFileListModel::RefreshItemCount() {
   if (count > announcedRows_) {
     const std::int32_t first = announcedRows_;
     announcedRows_ = count;
-    if (Sink) Sink->rowsAppended(first, count - 1);
+    if (sink_) sink_->rowsAppended(first, count - 1);
   } else if (count < announcedRows_) {
-    if (Sink) Sink->rowsAboutToReset();
+    if (sink_) sink_->rowsAboutToReset();
     announcedRows_ = count;
-    if (Sink) Sink->rowsReset();
-  } else if (Sink) {
-    Sink->invalidate();
+    if (sink_) sink_->rowsReset();
+  } else if (sink_) {
+    sink_->invalidate();
   }
 }
 
 void TFileListModel::ResetRows(const std::function<void()>& change) {
-  if (resetDepth_ == 0 && Sink) Sink->rowsAboutToReset();
+  if (resetDepth_ == 0 && sink_) sink_->rowsAboutToReset();
   ++resetDepth_;
   struct Leave {
     TFileListModel& m;
     ~Leave() {
       --m.resetDepth_;
-      if (m.resetDepth_ == 0 && m.Sink) m.Sink->rowsReset();
+      if (m.resetDepth_ == 0 && m.Sink()) m.Sink()->rowsReset();
     }
   } leave{*this};
   change();
@@ -748,11 +795,11 @@ void TFileListModel::ResetRows(const std::function<void()>& change) {
 
 void TFileListModel::EmptyList() {
   entries_.Clear();
-  for (TFileListViewReaderState& r : ReaderStates) {
+  for (TFileListViewReaderState& r : readerStates_) {
     r.ReaderRequested = false;
     r.ReaderRestart = false;
   }
-  RecentlyAdded.clear();
+  recentlyAdded_.clear();
 }
 
 }  // namespace qb

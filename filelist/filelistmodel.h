@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,8 +20,8 @@
 #include "core/filefinder.h"
 #include "core/numbers.h"
 #include "filelist/exportformatinfo.h"
-#include "filelist/filelistentries.h"
 #include "filelist/filelistcolumns.h"
+#include "filelist/filelistentries.h"
 #include "filelist/filelistitems.h"
 #include "filelist/filelistports.h"
 #include "filelist/filelisttexts.h"
@@ -72,18 +73,31 @@ struct TFileListViewFilterRec {
 };
 using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
 
-class TFileListModel {
- public:
-  // dateFormat becomes DateFormat and the date formats of the export
-  // options (the view derives it from the locale); monospaceFontName the
-  // text style's font.
-  explicit TFileListModel(const std::string& dateFormat = "dd.mm.yyyy hh:nn:ss",
-                          const std::string& monospaceFontName = std::string());
-  TFileListModel(const TFileListModel&) = delete;
-  TFileListModel& operator=(const TFileListModel&) = delete;
-  ~TFileListModel();
+using TFileListViewReaderStates =
+    std::array<TFileListViewReaderState, kFileListViewReaderCategoryCount>;
 
-  // ---- Published properties (declared defaults) ----------------------------
+class TFileListModel;
+using TCreateSearchProgress = std::function<std::unique_ptr<TFileListViewSearchProgress>()>;
+using TSteadyClockMs = std::function<std::int64_t()>;
+using TImportFileList = std::function<void(TFileListModel& list, const std::string& path)>;
+// Reports progress of long work; false when the user cancelled.
+using TLongWorkProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+using TRunLongWork = std::function<void(const std::function<void(const TLongWorkProgress&)>& work)>;
+using TCanAddEvent = std::function<void(const std::string& path, std::int32_t expectedIndex,
+                                        bool isFolder, bool& canAdd)>;
+using TFetchCustomColumnContentEvent =
+    std::function<void(std::int32_t index, const std::string& path, std::int32_t& id,
+                       TStrArray& customStrings, TInt64Array& customInts)>;
+using TAddingDoneEvent = std::function<void(const TIntArray& recentlyAdded)>;
+using TDeleteItemEvent =
+    std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>;
+
+// The list's settings: what the user and the settings file choose. A plain
+// record, so a caller can copy it, change the copy and compare. Not here:
+// the column auto size (changing it rebuilds the header, SetColumnAutoSize)
+// and the extension and name filters (objects that keep their parsed and
+// compiled state, changed through their own members).
+struct TFileListOptions {
   bool AllowDublicates = true;
   bool AllowItemRearranging = true;
   bool AllowSortingColumnHeaders = true;
@@ -121,7 +135,6 @@ class TFileListModel {
   bool ReadOutCheckSums = false;
   bool ReadOutAttributes = false;
   bool ReadOutDates = false;
-  bool ColumnAutoSize = false;  // change through SetColumnAutoSize
   bool Checkboxes = false;
   bool ShowFileIcons = true;
   TFileListViewColumnType AutoSortColumn = flvColNone;
@@ -130,74 +143,206 @@ class TFileListModel {
   TSizeType FileSizeType = sizeTypeBestUnit;
   std::int32_t FileSizeDecimalPlaces = 3;
   std::int32_t FileLimit = 0;  // 0: no limit
-  std::string DateFormat;
+  std::string DateFormat;      // the model's constructor sets it
   std::string FileListExportExt = "filelist";
   TFileListViewColumnTypeIndexRecArr ExportColumns;
-  TFileExtensionFilterObj FileExtensionFilter;
-  TFileNameFilterObj FileNameFilter;
 
-  // ---- Public fields the main window writes --------------------------------
+  // What the main window sets for export and grouping.
   TFileListViewExportFormatInfo ExportFormatInfo;
   bool GroupingOn = false;
   TFileListViewColumnTypeArr GroupingColumns{flvColType};
   std::int32_t GroupOrder = 0;  // 0, 1 sorted ascending, descending; 2 first appearance
+};
+static_assert(std::is_aggregate_v<TFileListOptions> && std::is_copy_assignable_v<TFileListOptions>);
+
+class TFileListModel {
+ public:
+  // dateFormat becomes DateFormat and the date formats of the export
+  // options (the view derives it from the locale); monospaceFontName the
+  // text style's font.
+  explicit TFileListModel(const std::string& dateFormat = "dd.mm.yyyy hh:nn:ss",
+                          const std::string& monospaceFontName = std::string());
+  TFileListModel(const TFileListModel&) = delete;
+  TFileListModel& operator=(const TFileListModel&) = delete;
+  ~TFileListModel();
+
+  // ---- Options -------------------------------------------------------------
+  // Written freely: the list reads them when it next needs them.
+  const TFileListOptions& Options() const { return options_; }
+  TFileListOptions& MutableOptions() { return options_; }
+  bool ColumnAutoSize() const { return columnAutoSize_; }
+  const TFileExtensionFilterObj& FileExtensionFilter() const { return fileExtensionFilter_; }
+  TFileExtensionFilterObj& MutableFileExtensionFilter() { return fileExtensionFilter_; }
+  const TFileNameFilterObj& FileNameFilter() const { return fileNameFilter_; }
+  TFileNameFilterObj& MutableFileNameFilter() { return fileNameFilter_; }
 
   // ---- Entries and their information ----------------------------------------
   // The entry store keeps its parts in step (filelist/filelistentries.h).
   const TFileListEntries& Entries() const { return entries_; }
-  TFileListEntries& Entries() { return entries_; }
   const TFileListViewItems& Items() const { return entries_.Items(); }
   // The filter view: entry indexes that pass the column conditions, in
   // row order; rows map through it while FilterOn.
   const TIntArray& FilteredIndexes() const { return entries_.FilteredIndexes(); }
-  TIntArray RecentlyAdded;  // indexes added since the last OnAddingDone
-  TStrArray RemovedPaths;
+  // Changes of the entries go through these, each to the entry store's
+  // member of the same meaning, so the store keeps its parts in step.
+  std::int32_t AppendEntry(TFileListViewItem item) { return entries_.Append(std::move(item)); }
+  // The new entry lasts until entries are reordered or removed.
+  TFileListViewItem& AppendEntryPath(std::string path) {
+    return entries_.AppendPath(std::move(path));
+  }
+  void ReserveEntries(std::size_t count) { entries_.Reserve(count); }
+  bool ChangeEntry(std::int32_t index, const std::function<void(TFileListViewItem&)>& change) {
+    return entries_.Change(index, change);
+  }
+  void ChangeEachEntry(const std::function<void(TFileListViewItem&)>& change) {
+    entries_.ChangeEach(change);
+  }
+  bool ReorderEntries(const std::vector<std::int32_t>& order,
+                      const std::function<void(std::size_t moved)>& step = nullptr,
+                      std::vector<std::int32_t>* newPosition = nullptr) {
+    return entries_.Reorder(order, step, newPosition);
+  }
+  void RemoveEntriesIf(
+      const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
+    entries_.RemoveIf(remove);
+  }
+  // The entries only; EmptyList also resets the reading state.
+  void RemoveAllEntries() { entries_.Clear(); }
+  void SetFilteredIndexes(TIntArray rows) { entries_.SetFilteredIndexes(std::move(rows)); }
+  template <class Info>
+  std::int32_t AddInfo(Info info = Info()) {
+    return entries_.AddInfo<Info>(std::move(info));
+  }
+  template <class Info>
+  void ReserveInfos(std::size_t extra) {
+    entries_.ReserveInfos<Info>(extra);
+  }
+  // A reader's result for the record at slot; null when the record is gone.
+  template <class Info>
+  Info* EditInfoAt(std::int32_t slot) {
+    return entries_.EditInfoAt<Info>(slot);
+  }
+  bool SetInfoIndex(std::int32_t entry, TFileListViewInfoKind kind, std::int32_t slot) {
+    return entries_.SetInfoIndex(entry, kind, slot);
+  }
+  template <class Info>
+  std::int32_t SetInfo(std::int32_t entry, Info info) {
+    return entries_.SetInfo<Info>(entry, std::move(info));
+  }
+
+  // ---- Adding, removal, filter and reading state ----------------------------
+  // Kept by the list's own steps; the setters serve the steps that live
+  // outside the class (removal, the filter, the reading controller).
+  // The indexes added since the last OnAddingDone.
+  const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
+  // The paths of the last removal (with CollectFilesRemoved), for
+  // OnDeletionDone.
+  const TStrArray& RemovedPaths() const { return removedPaths_; }
   // Set through SetFilterOn (filelist/filelistfilter.h), which rebuilds.
-  TFileListViewFilterArray FilterConditions;
-  std::int32_t CustomStrColumnCount = 0;
-  std::int32_t CustomIntColumnCount = 0;
-  std::array<TFileListViewReaderState, kFileListViewReaderCategoryCount> ReaderStates;
+  const TFileListViewFilterArray& FilterConditions() const { return filterConditions_; }
+  std::int32_t CustomStrColumnCount() const { return customStrColumnCount_; }
+  std::int32_t CustomIntColumnCount() const { return customIntColumnCount_; }
+  const TFileListViewReaderStates& ReaderStates() const { return readerStates_; }
+  void ClearRecentlyAdded() { recentlyAdded_.clear(); }
+  void ClearRemovedPaths() { removedPaths_.clear(); }
+  void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }
+  // Rebuilds nothing; SetFilterOn does.
+  void SetFilterConditions(TFileListViewFilterArray conditions) {
+    filterConditions_ = std::move(conditions);
+  }
+  // The owner's custom columns (OnFetchCustomColumnContent fills them).
+  void SetCustomColumnCounts(std::int32_t strCount, std::int32_t intCount) {
+    customStrColumnCount_ = strCount;
+    customIntColumnCount_ = intCount;
+  }
+  // The reading controller and its threads keep the pass states.
+  TFileListViewReaderState& MutableReaderState(std::int32_t category) {
+    return readerStates_[static_cast<std::size_t>(category)];
+  }
 
   // ---- Texts ---------------------------------------------------------------
-  TFileListViewStrRes StrRes;
-  TStrArray StatusTexts;
-  std::string LastFolder;  // first folder of the add-files and folder dialogs
+  const TFileListViewStrRes& StrRes() const { return strRes_; }
+  const TStrArray& StatusTexts() const { return statusTexts_; }
+  // The first folder of the add-files and folder dialogs.
+  const std::string& LastFolder() const { return lastFolder_; }
+  // The language's texts, written freely: the next rebuild or repaint
+  // shows them.
+  TFileListViewStrRes& MutableStrRes() { return strRes_; }
+  void SetStatusTexts(TStrArray texts) { statusTexts_ = std::move(texts); }
+  void SetLastFolder(std::string folder) { lastFolder_ = std::move(folder); }
 
   // ---- Columns -------------------------------------------------------------
-  TFileListViewColumnInfos ColumnInfos;
-  TIntArray VisibleColumns;  // column-info indexes in header order
-  TIntArray ColumnOrder;     // column-info indexes of the last applied layout
-  bool HeaderLocked = false;
-  std::function<std::string(TFileListViewColumnType)> ColumnCategoryCaptionFunc;
+  const TFileListViewColumnInfos& ColumnInfos() const { return columnInfos_; }
+  // Column-info indexes in header order.
+  const TIntArray& VisibleColumns() const { return visibleColumns_; }
+  // Column-info indexes of the last applied layout.
+  const TIntArray& ColumnOrder() const { return columnOrder_; }
+  bool HeaderLocked() const { return headerLocked_; }
   // The header as RebuildHeader left it; the view mirrors it.
-  std::vector<TFileListViewHeaderColumn> HeaderColumns;
-  std::int32_t ControlWidth = 0;  // pixels; the view keeps it current for auto size
+  const std::vector<TFileListViewHeaderColumn>& HeaderColumns() const { return headerColumns_; }
+  // Pixels; the view keeps it current for auto size.
+  std::int32_t ControlWidth() const { return controlWidth_; }
+  void SetControlWidth(std::int32_t width) { controlWidth_ = width; }
+  // While locked, RebuildHeader does nothing (a run of caption changes
+  // rebuilds once at its end).
+  void SetHeaderLocked(bool locked) { headerLocked_ = locked; }
+  void SetColumnCategoryCaptionFunc(std::function<std::string(TFileListViewColumnType)> func) {
+    columnCategoryCaptionFunc_ = std::move(func);
+  }
+  // Changes fields of one column info; false outside. The header follows
+  // at the next rebuild.
+  bool ChangeColumnInfo(std::int32_t index,
+                        const std::function<void(TFileListViewColumnInfo&)>& change);
+  // Every column back to its default width; true when one changed.
+  bool ResetColumnWidths();
+  // The user resized the header section at position: the column keeps the
+  // width from then on.
+  void HeaderColumnResized(std::int32_t position, std::int32_t width);
+  // The header's widths as the view shows them, by position.
+  void SetHeaderWidths(const std::vector<std::int32_t>& widths);
+  // The header shows no column until the next layout.
+  void ClearVisibleColumns();
+  // Column-info indexes in header order, as given; RebuildHeader shows them.
+  void SetVisibleColumnIndexes(TIntArray infoIndexes) { visibleColumns_ = std::move(infoIndexes); }
 
   // ---- Folder search -------------------------------------------------------
-  std::unique_ptr<TFileListViewSearchProgress> SearchProgress;
-  bool AddingBracketOpen = false;
-  std::string SearchBaseDir;
-  bool SearchingFolder = false;
+  // The progress window of the search under way, or of the open adding
+  // bracket; null when none.
+  TFileListViewSearchProgress* SearchProgress() const { return searchProgress_.get(); }
+  bool AddingBracketOpen() const { return addingBracketOpen_; }
+  const std::string& SearchBaseDir() const { return searchBaseDir_; }
+  bool SearchingFolder() const { return searchingFolder_; }
+  void ClearSearchBaseDir() { searchBaseDir_.clear(); }
+  // Tests stand in for a search under way.
+  void SetSearchingFolder(bool searching) { searchingFolder_ = searching; }
 
-  // ---- Ports (not owned; null: the defaults) -------------------------------
-  TFileListViewFileSystem* FileSystem = nullptr;
-  TFileListViewIconSource* IconSource = nullptr;
-  TFileListViewReaders* Readers = nullptr;
-  TFileListViewSink* Sink = nullptr;
-  std::function<std::unique_ptr<TFileListViewSearchProgress>()> CreateSearchProgress;
-  std::function<std::int64_t()> SteadyClockMs;
+  // ---- Ports (not owned; null or empty: the defaults) ----------------------
+  TFileListViewFileSystem* FileSystem() const { return fileSystem_; }
+  TFileListViewIconSource* IconSource() const { return iconSource_; }
+  TFileListViewReaders* Readers() const { return readers_; }
+  TFileListViewSink* Sink() const { return sink_; }
+  const TCreateSearchProgress& CreateSearchProgress() const { return createSearchProgress_; }
+  const TSteadyClockMs& SteadyClockMs() const { return steadyClockMs_; }
+  void SetFileSystem(TFileListViewFileSystem* fileSystem) { fileSystem_ = fileSystem; }
+  void SetIconSource(TFileListViewIconSource* iconSource) { iconSource_ = iconSource; }
+  void SetReaders(TFileListViewReaders* readers) { readers_ = readers; }
+  void SetSink(TFileListViewSink* sink) { sink_ = sink; }
+  void SetCreateSearchProgress(TCreateSearchProgress create) {
+    createSearchProgress_ = std::move(create);
+  }
+  void SetSteadyClockMs(TSteadyClockMs clock) { steadyClockMs_ = std::move(clock); }
   // Imports a file-list file: calls AddItem for each listed path. The list
   // runs it inside ImportOnce for that path, so it reads the file itself
   // (the guarded ImportFileList of filelist/filelistfile.h would find the
   // file under way).
-  std::function<void(TFileListModel& list, const std::string& path)> ImportFileList;
+  const TImportFileList& ImportFileList() const { return importFileList_; }
+  void SetImportFileList(TImportFileList import) { importFileList_ = std::move(import); }
   // Runs long work of the list (the sort of a long list) so that the window
   // stays responsive: calls work with a progress callback that turns the
   // event loop now and then and answers false when the user cancelled.
   // Empty: the work runs at once without progress.
-  std::function<void(const std::function<void(const std::function<bool(std::int64_t done,
-                                                                        std::int64_t total)>&)>& work)>
-      RunLongWork;
+  const TRunLongWork& RunLongWork() const { return runLongWork_; }
+  void SetRunLongWork(TRunLongWork run) { runLongWork_ = std::move(run); }
   // The reading controller (not owned). It installs itself and clears it
   // again when it goes. Null: the end of adding only announces the new
   // entries (AnnounceAddingDone); column changes and removals start nothing.
@@ -205,21 +350,26 @@ class TFileListModel {
   void SetReadingPort(TFileListReadingPort* port) { readingPort_ = port; }
 
   // ---- Events --------------------------------------------------------------
-  std::function<void(const std::string& path, std::int32_t expectedIndex, bool isFolder,
-                     bool& canAdd)>
-      OnCanAdd;
-  std::function<void(std::int32_t index, const std::string& path, std::int32_t& id,
-                     TStrArray& customStrings, TInt64Array& customInts)>
-      OnFetchCustomColumnContent;
-  std::function<void(const TIntArray& recentlyAdded)> OnAddingDone;
-  std::function<void()> OnSortingDone;
+  const TCanAddEvent& OnCanAdd() const { return onCanAdd_; }
+  const TFetchCustomColumnContentEvent& OnFetchCustomColumnContent() const {
+    return onFetchCustomColumnContent_;
+  }
+  const TAddingDoneEvent& OnAddingDone() const { return onAddingDone_; }
+  const std::function<void()>& OnSortingDone() const { return onSortingDone_; }
   // After every removal; RemovedPaths holds the removed paths (with
   // CollectFilesRemoved) until the handler returns.
-  std::function<void()> OnDeletionDone;
+  const std::function<void()>& OnDeletionDone() const { return onDeletionDone_; }
   // Asked once per entry about to be removed (not by RemoveAll); row is -1
   // for an entry no row shows. Clearing canDelete keeps the entry.
-  std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>
-      OnDeleteItem;
+  const TDeleteItemEvent& OnDeleteItem() const { return onDeleteItem_; }
+  void SetOnCanAdd(TCanAddEvent handler) { onCanAdd_ = std::move(handler); }
+  void SetOnFetchCustomColumnContent(TFetchCustomColumnContentEvent handler) {
+    onFetchCustomColumnContent_ = std::move(handler);
+  }
+  void SetOnAddingDone(TAddingDoneEvent handler) { onAddingDone_ = std::move(handler); }
+  void SetOnSortingDone(std::function<void()> handler) { onSortingDone_ = std::move(handler); }
+  void SetOnDeletionDone(std::function<void()> handler) { onDeletionDone_ = std::move(handler); }
+  void SetOnDeleteItem(TDeleteItemEvent handler) { onDeleteItem_ = std::move(handler); }
 
   // ---- State queries -------------------------------------------------------
   std::int32_t GetItemCount() const { return entries_.Count(); }
@@ -230,7 +380,7 @@ class TFileListModel {
   const std::string& GetBaseDir(const TFileListViewItem& item) const;
   // While a folder search runs the list refuses every command (adding,
   // removing, sorting, drops, a second search); the view disables them.
-  bool CommandsRefused() const { return SearchingFolder; }
+  bool CommandsRefused() const { return searchingFolder_; }
 
   // ---- Info slots ----------------------------------------------------------
   // index in range: that slot is used again; otherwise one is appended.
@@ -347,6 +497,44 @@ class TFileListModel {
   TFileListViewReaders& Rd();
   TFileListViewIconSource& Icons();
 
+  TFileListOptions options_;
+  bool columnAutoSize_ = false;
+  TFileExtensionFilterObj fileExtensionFilter_;
+  TFileNameFilterObj fileNameFilter_;
+  TIntArray recentlyAdded_;
+  TStrArray removedPaths_;
+  TFileListViewFilterArray filterConditions_;
+  std::int32_t customStrColumnCount_ = 0;
+  std::int32_t customIntColumnCount_ = 0;
+  TFileListViewReaderStates readerStates_;
+  TFileListViewStrRes strRes_;
+  TStrArray statusTexts_;
+  std::string lastFolder_;
+  TFileListViewColumnInfos columnInfos_;
+  TIntArray visibleColumns_;
+  TIntArray columnOrder_;
+  bool headerLocked_ = false;
+  std::function<std::string(TFileListViewColumnType)> columnCategoryCaptionFunc_;
+  std::vector<TFileListViewHeaderColumn> headerColumns_;
+  std::int32_t controlWidth_ = 0;
+  std::unique_ptr<TFileListViewSearchProgress> searchProgress_;
+  bool addingBracketOpen_ = false;
+  std::string searchBaseDir_;
+  bool searchingFolder_ = false;
+  TFileListViewFileSystem* fileSystem_ = nullptr;
+  TFileListViewIconSource* iconSource_ = nullptr;
+  TFileListViewReaders* readers_ = nullptr;
+  TFileListViewSink* sink_ = nullptr;
+  TCreateSearchProgress createSearchProgress_;
+  TSteadyClockMs steadyClockMs_;
+  TImportFileList importFileList_;
+  TRunLongWork runLongWork_;
+  TCanAddEvent onCanAdd_;
+  TFetchCustomColumnContentEvent onFetchCustomColumnContent_;
+  TAddingDoneEvent onAddingDone_;
+  std::function<void()> onSortingDone_;
+  std::function<void()> onDeletionDone_;
+  TDeleteItemEvent onDeleteItem_;
   TFileListViewFileSystem defaultFs_;
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;

@@ -214,7 +214,7 @@ bool TFileListReaderThreads::WaitForAbandoned(std::int64_t timeoutMs) {
 bool TFileListReaderThreads::Start(TReaderPass pass) {
   auto& w = workers_[static_cast<std::size_t>(pass.Category)];
   if (w.Thread.joinable()) return false;
-  auto& state = list_.ReaderStates[static_cast<std::size_t>(pass.Category)];
+  auto& state = list_.MutableReaderState(pass.Category);
   if (pass.PassId == 0) pass.PassId = NextPassId();
   w.PassId = pass.PassId;
   w.CountBase = pass.CountBase;
@@ -291,10 +291,10 @@ void TFileListReaderThreads::Drain() {
 
 namespace {
 template <typename Slot>
-void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, TFileListEntries& entries) {
+void CopyInto(std::vector<std::pair<std::int32_t, Slot>>& results, TFileListModel& list) {
   for (auto& [slot, values] : results) {
     // A slot past the records was removed with its entries; drop the value.
-    Slot* own = entries.EditInfoAt<Slot>(slot);
+    Slot* own = list.EditInfoAt<Slot>(slot);
     if (!own) continue;
     values.Done = true;
     *own = std::move(values);
@@ -306,22 +306,22 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
   const auto c = static_cast<std::size_t>(b.Category);
   auto& w = workers_[c];
   if (b.PassId != w.PassId) return;
-  auto& state = list_.ReaderStates[c];
+  auto& state = list_.MutableReaderState(c);
   if (b.Epoch != list_.Entries().Epoch() || list_.Items().empty()) {
     // The list was emptied (and perhaps refilled) since the pass began:
     // its values belong to entries that are gone.
     Cancel(b.Category);
     return;
   }
-  CopyInto(b.Texts, list_.Entries());
-  CopyInto(b.Audios, list_.Entries());
-  CopyInto(b.Images, list_.Entries());
-  CopyInto(b.Videos, list_.Entries());
-  CopyInto(b.Documents, list_.Entries());
-  CopyInto(b.Attributes, list_.Entries());
-  CopyInto(b.Volumes, list_.Entries());
+  CopyInto(b.Texts, list_);
+  CopyInto(b.Audios, list_);
+  CopyInto(b.Images, list_);
+  CopyInto(b.Videos, list_);
+  CopyInto(b.Documents, list_);
+  CopyInto(b.Attributes, list_);
+  CopyInto(b.Volumes, list_);
   for (auto& [slot, sums] : b.CheckSums)
-    if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
+    if (auto* own = list_.EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
   if (state.ReaderRestart) Cancel(b.Category);
   state.ReaderDone = w.CountBase + b.Current;
   state.ReaderTotal = w.CountTotal > 0 ? w.CountTotal : b.Total;
@@ -336,7 +336,7 @@ void TFileListReaderThreads::Finish(const TReaderBatch& b) {
   w.Control.reset();
   w.Ended.reset();
   w.PassId = 0;
-  list_.ReaderStates[c].ReaderRunning = false;
+  list_.MutableReaderState(c).ReaderRunning = false;
   if (OnFinished) OnFinished(b.Category);
 }
 

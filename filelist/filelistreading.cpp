@@ -9,7 +9,7 @@
 namespace qb {
 
 bool IsReadingOutDone(const TFileListModel& list) {
-  for (const TFileListViewReaderState& s : list.ReaderStates)
+  for (const TFileListViewReaderState& s : list.ReaderStates())
     if (s.ReaderRunning || s.ReaderRequested) return false;
   return true;
 }
@@ -22,7 +22,7 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
       flvReaderAudio,    flvReaderVideo,      flvReaderImage,  flvReaderText,
       flvReaderDocument, flvReaderAttributes, flvReaderVolume, flvReaderCheckSums};
   for (std::size_t c : kReportingOrder) {
-    const TFileListViewReaderState& s = list.ReaderStates[c];
+    const TFileListViewReaderState& s = list.ReaderStates()[c];
     if (!s.ReaderRunning) continue;
     TFileListViewReadingOutStatusInfoRec rec;
     rec.CategoryName = categoryNames[c];
@@ -136,9 +136,9 @@ std::uint8_t CheckSumNeed(const TFileListModel& list, const TFileListViewItem& i
 // The checksum positions (0..7) of the visible checksum columns.
 std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
   std::uint8_t mask = 0;
-  for (std::int32_t info : list.VisibleColumns) {
-    if (info < 0 || static_cast<std::size_t>(info) >= list.ColumnInfos.size()) continue;
-    const TFileListViewColumnType t = list.ColumnInfos[static_cast<std::size_t>(info)].ColumnType;
+  for (std::int32_t info : list.VisibleColumns()) {
+    if (info < 0 || static_cast<std::size_t>(info) >= list.ColumnInfos().size()) continue;
+    const TFileListViewColumnType t = list.ColumnInfos()[static_cast<std::size_t>(info)].ColumnType;
     if (t >= flvColCheckSumMD5 && t <= flvColCheckSumSHA2_512)
       mask = static_cast<std::uint8_t>(mask | (1u << (t - flvColCheckSumMD5)));
   }
@@ -150,11 +150,12 @@ std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
 TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
                                          std::function<std::int64_t()> clockMs)
     : list_(list),
-      readers_(list.Readers ? list.Readers : &DefaultReaders()),
-      threads_(std::make_unique<TFileListReaderThreads>(list, *readers_, std::move(wake), std::move(clockMs))) {
+      readers_(list.Readers() ? list.Readers() : &DefaultReaders()),
+      threads_(std::make_unique<TFileListReaderThreads>(list, *readers_, std::move(wake),
+                                                        std::move(clockMs))) {
   threads_->OnDelivered = [this](TFileListViewReaderCategory) {
     ReportReadingOutStatus();
-    if (list_.Sink) list_.Sink->invalidate();
+    if (list_.Sink()) list_.Sink()->invalidate();
   };
   threads_->OnFinished = [this](TFileListViewReaderCategory c) { PassFinished(c); };
   list_.SetReadingPort(this);
@@ -172,7 +173,7 @@ TFileListReadingOut::~TFileListReadingOut() {
 
 void TFileListReadingOut::StartReadingAfterAdding() {
   bool sorted = false;
-  if (list_.AutoSortColumn != flvColNone && AutoSort) {
+  if (list_.Options().AutoSortColumn != flvColNone && AutoSort) {
     AutoSort(list_);
     sorted = true;
   }
@@ -182,10 +183,14 @@ void TFileListReadingOut::StartReadingAfterAdding() {
   // the entries already, the checksums are computed here, and reading ends
   // through CheckReadingOutDone as with threads.
   const std::pair<TFileListViewReaderCategory, bool> order[] = {
-      {flvReaderAudio, list_.ReadOutAudioInfo},     {flvReaderVideo, list_.ReadOutVideoInfo},
-      {flvReaderText, list_.ReadOutTextInfo},       {flvReaderCheckSums, list_.ReadOutCheckSums},
-      {flvReaderImage, list_.ReadOutImageInfo},     {flvReaderDocument, list_.ReadOutDocumentInfo},
-      {flvReaderAttributes, list_.ReadOutAttributes}, {flvReaderVolume, list_.ReadOutVolumeInfo}};
+      {flvReaderAudio, list_.Options().ReadOutAudioInfo},
+      {flvReaderVideo, list_.Options().ReadOutVideoInfo},
+      {flvReaderText, list_.Options().ReadOutTextInfo},
+      {flvReaderCheckSums, list_.Options().ReadOutCheckSums},
+      {flvReaderImage, list_.Options().ReadOutImageInfo},
+      {flvReaderDocument, list_.Options().ReadOutDocumentInfo},
+      {flvReaderAttributes, list_.Options().ReadOutAttributes},
+      {flvReaderVolume, list_.Options().ReadOutVolumeInfo}};
   ++deferDone_;
   for (const auto& [category, on] : order)
     if (on) Collect(category, sorted);
@@ -206,28 +211,28 @@ void TFileListReadingOut::ReadingAfterDeletion() {
   const bool empty = list_.Items().empty();
   if (empty) list_.EmptyList();
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
-    auto& state = list_.ReaderStates[static_cast<std::size_t>(c)];
+    auto& state = list_.MutableReaderState(c);
     if (!state.ReaderRunning) continue;
     // Stopped at once rather than at the next hand-over: the same values
     // arrive, only sooner. ReaderRunning stays set until the pass's end.
     if (!empty) state.ReaderRestart = true;
     threads_->Cancel(static_cast<TFileListViewReaderCategory>(c));
   }
-  if (OnDeletionDone) OnDeletionDone(list_.RemovedPaths);
-  list_.RemovedPaths.clear();
+  if (OnDeletionDone) OnDeletionDone(list_.RemovedPaths());
+  list_.ClearRemovedPaths();
 }
 
 void TFileListReadingOut::CheckReadingOutDone() {
-  for (const TFileListViewReaderState& s : list_.ReaderStates)
+  for (const TFileListViewReaderState& s : list_.ReaderStates())
     if (s.ReaderRunning) return;
-  if (AutoSort && NeedsSortAfterReading(list_.AutoSortColumn)) AutoSort(list_);
+  if (AutoSort && NeedsSortAfterReading(list_.Options().AutoSortColumn)) AutoSort(list_);
   if (OnReadingOutDone) OnReadingOutDone();
-  if (list_.Sink) list_.Sink->invalidate();
+  if (list_.Sink()) list_.Sink()->invalidate();
 }
 
 void TFileListReadingOut::ReportReadingOutStatus() {
   if (!OnReadingOutStatus) return;
-  const TFileListViewStrRes& r = list_.StrRes;
+  const TFileListViewStrRes& r = list_.StrRes();
   const std::array<std::string, kFileListViewReaderCategoryCount> names = {
       r.StrAudioFiles, r.StrVideos,    r.StrTextFiles,  r.StrCheckSums,
       r.StrImages,     r.StrDocuments, r.StrAttributes, r.StrDataMedium};
@@ -237,7 +242,7 @@ void TFileListReadingOut::ReportReadingOutStatus() {
 }
 
 void TFileListReadingOut::PassFinished(TFileListViewReaderCategory category) {
-  auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  auto& state = list_.MutableReaderState(category);
   if (category == flvReaderCheckSums && checkSumMore_ && !state.ReaderRequested && !state.ReaderRestart) {
     CollectCheckSums(true, true);
     return;
@@ -255,7 +260,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     CollectCheckSums(fromStart);
     return;
   }
-  auto& state = list_.ReaderStates[static_cast<std::size_t>(category)];
+  auto& state = list_.MutableReaderState(category);
   auto nothingToRead = [&] {
     state.ReaderRequested = false;
     DoneOrDefer();
@@ -291,13 +296,13 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     if (k == a.Marker) {
       // The maker reads at once without threads.
       k = (list_.*a.Make)(path, -1);
-      list_.Entries().SetInfoIndex(static_cast<std::int32_t>(i), a.Kind, k);
+      list_.SetInfoIndex(static_cast<std::int32_t>(i), a.Kind, k);
     } else if (k >= 0 && !SlotDone(list_, category, k)) {
-      if (!list_.UseThreads) (list_.*a.Make)(path, k);
+      if (!list_.Options().UseThreads) (list_.*a.Make)(path, k);
     } else {
       continue;
     }
-    if (list_.UseThreads) pass.WorkList.push_back({path, k, 0, {}});
+    if (list_.Options().UseThreads) pass.WorkList.push_back({path, k, 0, {}});
   }
   if (pass.WorkList.empty()) return nothingToRead();
   // A pass that starts answers every request made so far; keeping the flag
@@ -308,7 +313,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
 }
 
 void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
-  auto& state = list_.ReaderStates[flvReaderCheckSums];
+  auto& state = list_.MutableReaderState(flvReaderCheckSums);
   auto nothingToRead = [&] {
     state.ReaderRequested = false;
     checkSumMore_ = false;
@@ -344,7 +349,8 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   if (requested == 0) return nothingToRead();
 
   // Without threads everything is read here at once.
-  const std::size_t limit = list_.UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
+  const std::size_t limit =
+      list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
   std::size_t waiting = 0;
   const TCheckSumPicks picked = PickCheckSumEntries(start, continueRun, requested, limit, waiting);
   TReaderPass pass;
@@ -362,8 +368,9 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
       bool anyKnown = false;
       const std::uint8_t need = CheckSumNeed(list_, item, requested, anyKnown);
       const std::int32_t slot =
-          HasCheckSumSlot(list_, item) ? item.CheckSumInfoIndex()
-                                       : list_.Entries().SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
+          HasCheckSumSlot(list_, item)
+              ? item.CheckSumInfoIndex()
+              : list_.SetInfo(static_cast<std::int32_t>(i), TFileListViewCheckSumInfo());
       // The whole slot is carried: the hand-over replaces it, and the texts
       // of hidden columns must survive that.
       pass.WorkList.push_back(
@@ -377,13 +384,14 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   // Cut short: the run goes on after this pass's entries when it ends.
   checkSumMore_ = pass.WorkList.size() < waiting;
   checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
-  if (!list_.UseThreads) {
+  if (!list_.Options().UseThreads) {
     // Computed here, one read per file, like the pass would.
     TReaderControl control;
     TFileListReaderThreads::RunPass(
         pass, *readers_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
           for (auto& [slot, sums] : b.CheckSums)
-            if (auto* own = list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)) *own = std::move(sums);
+            if (auto* own = list_.EditInfoAt<TFileListViewCheckSumInfo>(slot))
+              *own = std::move(sums);
         });
     return nothingToRead();
   }
@@ -448,7 +456,7 @@ TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickCheckSumEntries(std
   }
   checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
   // The blocks for the slots of the run's entries at once.
-  list_.Entries().ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
+  list_.ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
   return picked;
 }
 
@@ -460,7 +468,7 @@ void TFileListReadingOut::StartPass(TReaderPass pass) {
 
 void TFileListReadingOut::ReadFolderInfo() {
   TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list_.FileSystem ? *list_.FileSystem : defaultFs;
+  TFileListViewFileSystem& fs = list_.FileSystem() ? *list_.FileSystem() : defaultFs;
   for (std::int32_t i = 0; i < list_.GetItemCount(); ++i) {
     const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(i)];
     if (item.Category != fcFolder || item.FolderInfoIndex() != -2) continue;
@@ -470,7 +478,7 @@ void TFileListReadingOut::ReadFolderInfo() {
     const std::int32_t slot =
         list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect, stats.FolderCountAll,
                             stats.FolderCountDirect, stats.Deepness);
-    list_.Entries().Change(i, [&](TFileListViewItem& it) {
+    list_.ChangeEntry(i, [&](TFileListViewItem& it) {
       it.SetFolderInfoIndex(slot);
       it.Size = stats.TotalSize;
     });
@@ -479,9 +487,10 @@ void TFileListReadingOut::ReadFolderInfo() {
 
 void TFileListReadingOut::UpdateReadOutFromColumns() {
   std::uint32_t want = ReadOutRemembered;
-  for (std::int32_t info : list_.VisibleColumns) {
-    if (info < 0 || static_cast<std::size_t>(info) >= list_.ColumnInfos.size()) continue;
-    want |= ColumnCatalogueRow(list_.ColumnInfos[static_cast<std::size_t>(info)].ColumnType).Needs;
+  for (std::int32_t info : list_.VisibleColumns()) {
+    if (info < 0 || static_cast<std::size_t>(info) >= list_.ColumnInfos().size()) continue;
+    want |=
+        ColumnCatalogueRow(list_.ColumnInfos()[static_cast<std::size_t>(info)].ColumnType).Needs;
   }
   for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
                                    flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
@@ -491,25 +500,26 @@ void TFileListReadingOut::UpdateReadOutFromColumns() {
 
 void TFileListReadingOut::SetReadOut(TFileListViewReadOut category, bool on) {
   if (category == flvReadFolder) {
-    list_.ReadOutFolderInfo = on;
+    list_.MutableOptions().ReadOutFolderInfo = on;
     if (on) ReadFolderInfo();
     return;
   }
   if (category == flvReadVolume) {
-    list_.ReadOutVolumeInfo = on;
+    list_.MutableOptions().ReadOutVolumeInfo = on;
     if (on) Collect(flvReaderVolume, true);
     return;
   }
+  TFileListOptions& o = list_.MutableOptions();
   bool* flag = nullptr;
   TFileListViewReaderCategory reader = flvReaderText;
   switch (category) {
-    case flvReadText: flag = &list_.ReadOutTextInfo, reader = flvReaderText; break;
-    case flvReadImage: flag = &list_.ReadOutImageInfo, reader = flvReaderImage; break;
-    case flvReadAudio: flag = &list_.ReadOutAudioInfo, reader = flvReaderAudio; break;
-    case flvReadVideo: flag = &list_.ReadOutVideoInfo, reader = flvReaderVideo; break;
-    case flvReadDocument: flag = &list_.ReadOutDocumentInfo, reader = flvReaderDocument; break;
-    case flvReadCheckSums: flag = &list_.ReadOutCheckSums, reader = flvReaderCheckSums; break;
-    case flvReadAttributes: flag = &list_.ReadOutAttributes, reader = flvReaderAttributes; break;
+    case flvReadText: flag = &o.ReadOutTextInfo, reader = flvReaderText; break;
+    case flvReadImage: flag = &o.ReadOutImageInfo, reader = flvReaderImage; break;
+    case flvReadAudio: flag = &o.ReadOutAudioInfo, reader = flvReaderAudio; break;
+    case flvReadVideo: flag = &o.ReadOutVideoInfo, reader = flvReaderVideo; break;
+    case flvReadDocument: flag = &o.ReadOutDocumentInfo, reader = flvReaderDocument; break;
+    case flvReadCheckSums: flag = &o.ReadOutCheckSums, reader = flvReaderCheckSums; break;
+    case flvReadAttributes: flag = &o.ReadOutAttributes, reader = flvReaderAttributes; break;
     default: return;
   }
   if (*flag == on) return;

@@ -11,15 +11,15 @@ namespace {
 void DeletionDone(TFileListModel& list, bool removedAny = true) {
   if (TFileListReadingPort* reading = list.ReadingPort(); reading && removedAny)
     reading->ReadingAfterDeletion();
-  if (list.OnDeletionDone) list.OnDeletionDone();
-  list.RemovedPaths.clear();
+  if (list.OnDeletionDone()) list.OnDeletionDone()();
+  list.ClearRemovedPaths();
 }
 
 // The row each entry shows, -1 for none.
 std::vector<std::int32_t> RowsOfEntries(const TFileListModel& list) {
   std::vector<std::int32_t> rows(list.Items().size(), -1);
   const std::int32_t announced = list.AnnouncedRowCount();
-  if (list.FilterOn) {
+  if (list.Options().FilterOn) {
     const auto shown =
         std::min<std::size_t>(list.FilteredIndexes().size(), static_cast<std::size_t>(announced));
     for (std::size_t r = 0; r < shown; ++r) {
@@ -42,14 +42,14 @@ void RemoveWhere(TFileListModel& list,
   const std::vector<std::int32_t> rows = RowsOfEntries(list);
   const std::int32_t before = list.GetItemCount();
   list.ResetRows([&] {
-    list.Entries().RemoveIf([&](std::int32_t index, const TFileListViewItem& item) {
+    list.RemoveEntriesIf([&](std::int32_t index, const TFileListViewItem& item) {
       const auto i = static_cast<std::size_t>(index);
       bool del = remove(index, rows[i]);
-      if (del && list.OnDeleteItem) list.OnDeleteItem(rows[i], index, item.ID, del);
-      if (del && list.CollectFilesRemoved) list.RemovedPaths.push_back(item.FullPath);
+      if (del && list.OnDeleteItem()) list.OnDeleteItem()(rows[i], index, item.ID, del);
+      if (del && list.Options().CollectFilesRemoved) list.AddRemovedPath(item.FullPath);
       return del;
     });
-    if (clearSelection && list.Sink) list.Sink->clearSelection();
+    if (clearSelection && list.Sink()) list.Sink()->clearSelection();
   });
   DeletionDone(list, list.GetItemCount() != before);
 }
@@ -63,11 +63,11 @@ void RemoveSelectedOrNotSelected(TFileListModel& list, const std::vector<bool>& 
                                  bool notSelected) {
   if (list.CommandsRefused()) return;
   const std::int32_t rows = list.AnnouncedRowCount();
-  if (!list.OnDeleteItem) {
+  if (!list.OnDeleteItem()) {
     std::int64_t selected = 0;
     for (std::int32_t r = 0; r < rows; ++r) selected += RowSelected(selectedRows, r) ? 1 : 0;
     // The short cuts hold only while every entry has its own row.
-    const bool allShown = !list.FilterOn && rows == list.GetItemCount();
+    const bool allShown = !list.Options().FilterOn && rows == list.GetItemCount();
     if (selected == 0 && !notSelected) return;
     if (selected == 0 && allShown) return RemoveAll(list);
     if (allShown && selected == list.GetItemCount()) {
@@ -96,9 +96,9 @@ void RemoveNotSelected(TFileListModel& list, const std::vector<bool>& selectedRo
 void RemoveAll(TFileListModel& list) {
   if (list.CommandsRefused()) return;
   list.ResetRows([&] {
-    if (list.CollectFilesRemoved)
-      for (const TFileListViewItem& item : list.Items()) list.RemovedPaths.push_back(item.FullPath);
-    list.Entries().Clear();
+    if (list.Options().CollectFilesRemoved)
+      for (const TFileListViewItem& item : list.Items()) list.AddRemovedPath(item.FullPath);
+    list.RemoveAllEntries();
   });
   DeletionDone(list);
 }
@@ -120,7 +120,7 @@ void RemoveNotMatchingFilter(TFileListModel& list,
 
 void RemoveNonexistent(TFileListModel& list) {
   TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : defaultFs;
+  TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : defaultFs;
   RemoveWhere(
       list,
       [&](std::int32_t i, std::int32_t) {

@@ -56,7 +56,7 @@ TStrArray SplitPieces(const std::string& text) {
 }
 
 bool FolderExists(TFileListModel& list, const std::string& path) {
-  if (list.FileSystem) return list.FileSystem->Exists(path, true);
+  if (list.FileSystem()) return list.FileSystem()->Exists(path, true);
   TFileListViewFileSystem fs;
   return fs.Exists(path, true);
 }
@@ -97,8 +97,8 @@ bool ColumnIDToColumnType(const std::string& id, TFileListViewColumnType& column
 
 void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& section,
                       bool withColumnWidths, bool onlyChanged) {
-  const TFileNameFilterObj& name = list.FileNameFilter;
-  const std::string extensions = list.FileExtensionFilter.GetCurrentExtensionsAsStr(",");
+  const TFileNameFilterObj& name = list.FileNameFilter();
+  const std::string extensions = list.FileExtensionFilter().GetCurrentExtensionsAsStr(",");
   auto text = [&](const char* key, const std::string& value, bool changed) {
     if (!onlyChanged || changed) ini.WriteString(section, key, value);
   };
@@ -109,20 +109,21 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
   flag(kFilterMatchCase, name.MatchCase, !name.MatchCase);
   flag(kFilterRegex, name.UseRegex, name.UseRegex);
   text(kFilterExtension, extensions, !extensions.empty());
-  flag(kSubDirectories, list.SearchSubDirectories, !list.SearchSubDirectories);
-  flag(kHiddenFiles, list.AddHiddenFiles, list.AddHiddenFiles);
-  flag(kFilterSingleFiles, list.ApplyFilterForSingleFiles, list.ApplyFilterForSingleFiles);
-  text(kInitialDir, list.LastFolder, !list.LastFolder.empty());
-  if (list.ShowFilterOptOnlyTextFiles)
-    flag(kOnlyTextFiles, list.AddOnlyTextFiles,
-         list.AddOnlyTextFiles != list.AddOnlyTextFilesDefault);
+  flag(kSubDirectories, list.Options().SearchSubDirectories, !list.Options().SearchSubDirectories);
+  flag(kHiddenFiles, list.Options().AddHiddenFiles, list.Options().AddHiddenFiles);
+  flag(kFilterSingleFiles, list.Options().ApplyFilterForSingleFiles,
+       list.Options().ApplyFilterForSingleFiles);
+  text(kInitialDir, list.LastFolder(), !list.LastFolder().empty());
+  if (list.Options().ShowFilterOptOnlyTextFiles)
+    flag(kOnlyTextFiles, list.Options().AddOnlyTextFiles,
+         list.Options().AddOnlyTextFiles != list.Options().AddOnlyTextFilesDefault);
 
-  if (list.AllowColumnCustomization) {
+  if (list.Options().AllowColumnCustomization) {
     list.MarkVisibleColumns();
     TStrArray pieces;
-    for (std::int32_t i : list.ColumnOrder) {
-      if (i < 0 || static_cast<std::size_t>(i) >= list.ColumnInfos.size()) continue;
-      const TFileListViewColumnInfo& info = list.ColumnInfos[static_cast<std::size_t>(i)];
+    for (std::int32_t i : list.ColumnOrder()) {
+      if (i < 0 || static_cast<std::size_t>(i) >= list.ColumnInfos().size()) continue;
+      const TFileListViewColumnInfo& info = list.ColumnInfos()[static_cast<std::size_t>(i)];
       pieces.push_back(ColumnTypeToColumnID(info.ColumnType, info.CustomIndex) +
                        (info.Visible ? "=1" : "=0"));
     }
@@ -131,10 +132,10 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
 
   if (withColumnWidths) {
     std::vector<std::int32_t> headerWidths;
-    for (const TFileListViewHeaderColumn& c : list.HeaderColumns) headerWidths.push_back(c.Width);
+    for (const TFileListViewHeaderColumn& c : list.HeaderColumns()) headerWidths.push_back(c.Width);
     list.StoreColumnWidths(headerWidths);
     TStrArray pieces;
-    for (const TFileListViewColumnInfo& info : list.ColumnInfos)
+    for (const TFileListViewColumnInfo& info : list.ColumnInfos())
       if (info.Width != info.DefaultWidth)
         pieces.push_back(ColumnTypeToColumnID(info.ColumnType, info.CustomIndex) + "=" +
                          std::to_string(info.Width));
@@ -150,50 +151,52 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
   auto readText = [&](const char* key, const std::string& current) {
     return ini.ReadString(section, key, useDefaults ? std::string() : current);
   };
-  TFileNameFilterObj& name = list.FileNameFilter;
+  TFileNameFilterObj& name = list.MutableFileNameFilter();
   const std::string extensions =
-      readText(kFilterExtension, list.FileExtensionFilter.GetCurrentExtensionsAsStr(","));
+      readText(kFilterExtension, list.FileExtensionFilter().GetCurrentExtensionsAsStr(","));
   const std::string pattern = readText(kFilterName, name.Pattern);
   const bool regex = readBool(kFilterRegex, name.UseRegex, false);
   const bool matchCase = readBool(kFilterMatchCase, name.MatchCase, true);
   name.SetFilter(pattern, regex, matchCase);
-  list.FileExtensionFilter.SetCurrentExtensions(extensions);
+  list.MutableFileExtensionFilter().SetCurrentExtensions(extensions);
 
-  list.SearchSubDirectories = readBool(kSubDirectories, list.SearchSubDirectories, true);
-  list.AddHiddenFiles = readBool(kHiddenFiles, list.AddHiddenFiles, false);
-  list.ApplyFilterForSingleFiles =
-      readBool(kFilterSingleFiles, list.ApplyFilterForSingleFiles, false);
+  list.MutableOptions().SearchSubDirectories =
+      readBool(kSubDirectories, list.MutableOptions().SearchSubDirectories, true);
+  list.MutableOptions().AddHiddenFiles =
+      readBool(kHiddenFiles, list.MutableOptions().AddHiddenFiles, false);
+  list.MutableOptions().ApplyFilterForSingleFiles =
+      readBool(kFilterSingleFiles, list.Options().ApplyFilterForSingleFiles, false);
 
   std::string folder;
   if (ini.TryReadString(section, kInitialDir, folder)) {
-    if (!folder.empty() && FolderExists(list, folder)) list.LastFolder = folder;
+    if (!folder.empty() && FolderExists(list, folder)) list.SetLastFolder(folder);
   } else if (useDefaults) {
-    list.LastFolder.clear();
+    list.SetLastFolder(std::string());
   }
 
-  if (list.ShowFilterOptOnlyTextFiles)
-    list.AddOnlyTextFiles =
-        readBool(kOnlyTextFiles, list.AddOnlyTextFiles, list.AddOnlyTextFilesDefault);
+  if (list.Options().ShowFilterOptOnlyTextFiles)
+    list.MutableOptions().AddOnlyTextFiles = readBool(
+        kOnlyTextFiles, list.Options().AddOnlyTextFiles, list.Options().AddOnlyTextFilesDefault);
 
   bool columnsTaken = false;
   std::string columns;
-  if (list.AllowColumnCustomization && ini.TryReadString(section, kColumns, columns) &&
+  if (list.Options().AllowColumnCustomization && ini.TryReadString(section, kColumns, columns) &&
       !columns.empty()) {
     TFileListViewColumnVisInfoArray layout;
-    std::vector<bool> taken(list.ColumnInfos.size(), false);
+    std::vector<bool> taken(list.ColumnInfos().size(), false);
     for (const std::string& piece : SplitPieces(columns)) {
       std::int32_t info = -1, value = 0;
       if (!ParsePiece(list, piece, info, value)) continue;
-      if (!list.ColumnInfos[static_cast<std::size_t>(info)].Selectable) continue;
+      if (!list.ColumnInfos()[static_cast<std::size_t>(info)].Selectable) continue;
       // A hand-edited value naming a column twice would show it twice.
       if (taken[static_cast<std::size_t>(info)]) continue;
       taken[static_cast<std::size_t>(info)] = true;
       layout.push_back({info, value == 1});
     }
     columnsTaken = !layout.empty();
-    for (std::size_t i = 0; i < list.ColumnInfos.size(); ++i)
-      if (list.ColumnInfos[i].Selectable && !taken[i])
-        layout.push_back({static_cast<std::int32_t>(i), list.ColumnInfos[i].Visible});
+    for (std::size_t i = 0; i < list.ColumnInfos().size(); ++i)
+      if (list.ColumnInfos()[i].Selectable && !taken[i])
+        layout.push_back({static_cast<std::int32_t>(i), list.ColumnInfos()[i].Visible});
     list.ApplyColumnLayout(false, true, layout);
   }
 
@@ -203,8 +206,9 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
     for (const std::string& piece : SplitPieces(widths)) {
       std::int32_t info = -1, value = 0;
       if (!ParsePiece(list, piece, info, value)) continue;
-      list.ColumnInfos[static_cast<std::size_t>(info)].Width =
-          std::clamp(value, limits::kMinColumnWidth, limits::kMaxColumnWidth);
+      list.ChangeColumnInfo(info, [value](TFileListViewColumnInfo& column) {
+        column.Width = std::clamp(value, limits::kMinColumnWidth, limits::kMaxColumnWidth);
+      });
       widthSet = true;
     }
   }
@@ -214,22 +218,18 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
 }
 
 void ResetListSettings(TFileListModel& list) {
-  list.SearchSubDirectories = true;
-  list.AddHiddenFiles = false;
-  list.ApplyFilterForSingleFiles = false;
-  list.AddOnlyTextFiles = list.AddOnlyTextFilesDefault;
-  list.SaveBaseDir = false;
-  list.SearchBaseDir.clear();
-  list.FileExtensionFilter.Reset();
-  TFileNameFilterObj& name = list.FileNameFilter;
+  list.MutableOptions().SearchSubDirectories = true;
+  list.MutableOptions().AddHiddenFiles = false;
+  list.MutableOptions().ApplyFilterForSingleFiles = false;
+  list.MutableOptions().AddOnlyTextFiles = list.MutableOptions().AddOnlyTextFilesDefault;
+  list.MutableOptions().SaveBaseDir = false;
+  list.ClearSearchBaseDir();
+  list.MutableFileExtensionFilter().Reset();
+  TFileNameFilterObj& name = list.MutableFileNameFilter();
   name.SetFilter(name.InitialPattern, name.InitialUseRegex, true);
 
-  bool widthChanged = false;
-  for (TFileListViewColumnInfo& info : list.ColumnInfos) {
-    if (info.Width != info.DefaultWidth) widthChanged = true;
-    info.Width = info.DefaultWidth;
-  }
-  if (list.AllowColumnCustomization) {
+  const bool widthChanged = list.ResetColumnWidths();
+  if (list.Options().AllowColumnCustomization) {
     list.ApplyColumnLayout(true, true, list.GetDefaultColumnLayout());
   } else if (widthChanged) {
     list.RebuildHeader(false, true, false);
@@ -238,14 +238,15 @@ void ResetListSettings(TFileListModel& list) {
 
 std::int32_t SetGroupingColumns(TFileListModel& list, const std::string& id1,
                                 const std::string& id2, const std::string& id3) {
-  list.GroupingColumns.clear();
+  list.MutableOptions().GroupingColumns.clear();
   for (const std::string* id : {&id1, &id2, &id3}) {
     if (id->size() == 1 && (*id)[0] == '\0') continue;
     TFileListViewColumnType type = flvColNone;
     std::int32_t number = 0;
-    if (ColumnIDToColumnType(*id, type, number)) AppendColumnType(list.GroupingColumns, type);
+    if (ColumnIDToColumnType(*id, type, number))
+      AppendColumnType(list.MutableOptions().GroupingColumns, type);
   }
-  return static_cast<std::int32_t>(list.GroupingColumns.size()) - 1;
+  return static_cast<std::int32_t>(list.Options().GroupingColumns.size()) - 1;
 }
 
 std::int32_t IntToGroupOrder(std::int64_t number) {

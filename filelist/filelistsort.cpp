@@ -39,9 +39,9 @@ bool ComputeSortKeys(const TFileListModel& list, TFileListViewColumnType column,
                      std::int32_t customIndex, const TFetchDynamicColumnContent& fetchDynamic,
                      TFileListSortKeys& keys, const TFileListSortProgress& progress) {
   if (column <= flvColNone || column >= flvColMax) return false;
-  if (column == flvColCustomStr && (customIndex < 0 || customIndex >= list.CustomStrColumnCount))
+  if (column == flvColCustomStr && (customIndex < 0 || customIndex >= list.CustomStrColumnCount()))
     return false;
-  if (column == flvColCustomInt && (customIndex < 0 || customIndex >= list.CustomIntColumnCount))
+  if (column == flvColCustomInt && (customIndex < 0 || customIndex >= list.CustomIntColumnCount()))
     return false;
   const std::size_t n = list.Items().size();
   keys = TFileListSortKeys();
@@ -152,7 +152,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     std::function<void(std::size_t)> step;
     if (progress)
       step = [&](std::size_t moved) { progress(static_cast<std::int64_t>(count + moved), 2 * static_cast<std::int64_t>(count)); };
-    list.Entries().Reorder(order, step, &newPosition);
+    list.ReorderEntries(order, step, &newPosition);
   };
 
   // The rows are the same set after the sort only when every row the view
@@ -160,16 +160,16 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   const std::int32_t rows = list.AnnouncedRowCount();
   const TIntArray oldFiltered = list.FilteredIndexes();
   bool sameRows = rows == n;
-  if (list.FilterOn) {
+  if (list.Options().FilterOn) {
     ComputeFilteredIndexes(list);
     sameRows = list.FilteredIndexes() == oldFiltered &&
                static_cast<std::int32_t>(oldFiltered.size()) == rows;
-    list.Entries().SetFilteredIndexes(oldFiltered);  // the view still shows the old rows
+    list.SetFilteredIndexes(oldFiltered);  // the view still shows the old rows
   }
   if (!sameRows) {
     list.ResetRows(permute);
   } else {
-    if (list.Sink) list.Sink->rowsAboutToReorder();
+    if (list.Sink()) list.Sink()->rowsAboutToReorder();
     permute();
     // A refused order moved nothing.
     if (newPosition.size() != order.size()) {
@@ -177,7 +177,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
       std::iota(newPosition.begin(), newPosition.end(), 0);
     }
     std::vector<std::int32_t> oldRowToNewRow(static_cast<std::size_t>(rows), -1);
-    if (list.FilterOn) {
+    if (list.Options().FilterOn) {
       ComputeFilteredIndexes(list);
       std::vector<std::int32_t> rowOfEntry(static_cast<std::size_t>(n), -1);
       for (std::size_t r = 0; r < list.FilteredIndexes().size(); ++r)
@@ -189,9 +189,9 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
       for (std::int32_t r = 0; r < rows; ++r)
         oldRowToNewRow[static_cast<std::size_t>(r)] = newPosition[static_cast<std::size_t>(r)];
     }
-    if (list.Sink) list.Sink->rowsReordered(oldRowToNewRow);
+    if (list.Sink()) list.Sink()->rowsReordered(oldRowToNewRow);
   }
-  if (list.OnSortingDone) list.OnSortingDone();
+  if (list.OnSortingDone()) list.OnSortingDone()();
 }
 
 }  // namespace
@@ -199,18 +199,19 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
 void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
           bool descending, const TFetchDynamicColumnContent& fetchDynamic) {
   if (list.Items().size() < 2 || list.CommandsRefused()) return;
-  if (!list.RunLongWork) {
+  if (!list.RunLongWork()) {
     SortWith(list, column, customIndex, descending, fetchDynamic, {});
     return;
   }
-  list.RunLongWork([&](const TFileListSortProgress& progress) {
+  list.RunLongWork()([&](const TFileListSortProgress& progress) {
     SortWith(list, column, customIndex, descending, fetchDynamic, progress);
   });
 }
 
 void AutoSort(TFileListModel& list, const TFetchDynamicColumnContent& fetchDynamic) {
-  if (list.AutoSortColumn == flvColNone) return;
-  Sort(list, list.AutoSortColumn, 0, list.AutoSortOrder == soDescending, fetchDynamic);
+  if (list.Options().AutoSortColumn == flvColNone) return;
+  Sort(list, list.Options().AutoSortColumn, 0, list.Options().AutoSortOrder == soDescending,
+       fetchDynamic);
 }
 
 }  // namespace qb

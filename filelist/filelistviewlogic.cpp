@@ -28,11 +28,12 @@ bool ValidItem(const TFileListModel& list, std::int32_t index) {
 
 const TFileListViewColumnInfo* VisibleColumnInfo(const TFileListModel& list, std::int32_t position,
                                                  std::int32_t* infoIndex = nullptr) {
-  if (position < 0 || static_cast<std::size_t>(position) >= list.VisibleColumns.size()) return nullptr;
-  const std::int32_t ci = list.VisibleColumns[static_cast<std::size_t>(position)];
-  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos.size()) return nullptr;
+  if (position < 0 || static_cast<std::size_t>(position) >= list.VisibleColumns().size())
+    return nullptr;
+  const std::int32_t ci = list.VisibleColumns()[static_cast<std::size_t>(position)];
+  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos().size()) return nullptr;
   if (infoIndex) *infoIndex = ci;
-  return &list.ColumnInfos[static_cast<std::size_t>(ci)];
+  return &list.ColumnInfos()[static_cast<std::size_t>(ci)];
 }
 
 }  // namespace
@@ -56,16 +57,15 @@ std::string SystemListDateFormat() {
 void ClearAll(TFileListModel& list) {
   list.ResetRows([&list] {
     list.EmptyList();
-    list.VisibleColumns.clear();
-    list.ColumnOrder.clear();
-    list.RecentlyAdded.clear();
+    list.ClearVisibleColumns();
+    list.ClearRecentlyAdded();
   });
   list.RebuildHeader(true, true, true);
 }
 
 void SetFileLimit(TFileListModel& list, std::int32_t limit) {
-  if (limit == list.FileLimit) return;
-  list.FileLimit = limit;
+  if (limit == list.Options().FileLimit) return;
+  list.MutableOptions().FileLimit = limit;
   if (limit > 0 && list.GetItemCount() > limit) RemoveFrom(list, limit);
 }
 
@@ -141,11 +141,12 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
     std::iota(whole.begin(), whole.end(), 0);
     for (std::size_t k = 0; k < positions.size(); ++k)
       whole[static_cast<std::size_t>(positions[k])] = entries[static_cast<std::size_t>(order[k])];
-    list.Entries().Reorder(whole);
+    list.ReorderEntries(whole);
     // The filter view shows the same entries at their new places.
-    if (list.FilterOn) list.Entries().SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
+    if (list.Options().FilterOn)
+      list.SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
   });
-  if (list.Sink) list.Sink->clearSelection();
+  if (list.Sink()) list.Sink()->clearSelection();
   return true;
 }
 
@@ -200,7 +201,7 @@ bool PopUpEntryVisible(const TFileListModel& list, std::int32_t tag, const TFile
   const bool hasEntries = s.Entries > 0;
   const bool hasSelection = s.SelectedRows > 0;
   switch (tag) {
-    case flpOpen: return list.ShowPopUpMenuOpenFile && hasSelection;
+    case flpOpen: return list.Options().ShowPopUpMenuOpenFile && hasSelection;
     case flpOpenContainingFolder:
     case flpCopyToClipboard:
     case flpProperties: return hasSelection;
@@ -212,10 +213,10 @@ bool PopUpEntryVisible(const TFileListModel& list, std::int32_t tag, const TFile
     case flpRemoveWithOtherStatus: return hasEntries && s.StatusShown;
     case flpAddFiles:
     case flpSearchFolder:
-    case flpFilter: return list.ShowPopUpMenuFileAddingOptions;
-    case flpExportFileList: return list.AllowFileListExport && hasEntries;
-    case flpImportFileList: return list.AllowFileListImport;
-    case flpColumns: return list.AllowColumnCustomization;
+    case flpFilter: return list.Options().ShowPopUpMenuFileAddingOptions;
+    case flpExportFileList: return list.Options().AllowFileListExport && hasEntries;
+    case flpImportFileList: return list.Options().AllowFileListImport;
+    case flpColumns: return list.Options().AllowColumnCustomization;
     default: break;
   }
   if (tag >= flpCustomBase && static_cast<std::size_t>(tag - flpCustomBase) < custom.size()) {
@@ -254,7 +255,7 @@ std::vector<bool> PopUpVisibility(const TFileListModel& list, const std::vector<
 }
 
 std::vector<bool> StatusesPresent(const TFileListModel& list) {
-  std::vector<bool> present(list.StatusTexts.size(), false);
+  std::vector<bool> present(list.StatusTexts().size(), false);
   for (const auto& item : list.Items())
     if (item.Status >= 0 && static_cast<std::size_t>(item.Status) < present.size())
       present[static_cast<std::size_t>(item.Status)] = true;
@@ -275,16 +276,18 @@ std::string GetContainingFolder(const TFileListModel& list, std::int32_t index) 
 bool ItemMatchesFilter(TFileListModel& list, std::int32_t index) {
   if (!ValidItem(list, index)) return false;
   const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
-  if (item.IsFolder ? !list.AddFolders : !list.AddFiles) return false;
-  if (!list.FileNameFilter.AllowAllNames && !list.FileNameFilter.Matches(item.FullPath)) return false;
-  if (!item.IsFolder && !list.FileExtensionFilter.AllowAllExtensions &&
-      !list.FileExtensionFilter.Matches(item.Ext(), false))
+  if (item.IsFolder ? !list.Options().AddFolders : !list.Options().AddFiles) return false;
+  if (!list.MutableFileNameFilter().AllowAllNames &&
+      !list.MutableFileNameFilter().Matches(item.FullPath))
     return false;
-  if (!list.AddHiddenFiles && item.Hidden) return false;
+  if (!item.IsFolder && !list.FileExtensionFilter().AllowAllExtensions &&
+      !list.FileExtensionFilter().Matches(item.Ext(), false))
+    return false;
+  if (!list.Options().AddHiddenFiles && item.Hidden) return false;
   // A folder is no text file, and reading it as one would fail: folders pass.
-  if (list.AddOnlyTextFiles && !item.IsFolder) {
+  if (list.Options().AddOnlyTextFiles && !item.IsFolder) {
     TFileListViewFileSystem fallback;
-    TFileListViewFileSystem& fs = list.FileSystem ? *list.FileSystem : fallback;
+    TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : fallback;
     return !fs.IsBinaryFile(item.FullPath);
   }
   return true;
@@ -343,19 +346,19 @@ TFileListViewCellInfo CellLeft(const TFileListModel& list, const TFileListViewCe
 
 TFileListViewCellInfo CellRight(const TFileListModel& list, const TFileListViewCellInfo& cell) {
   if (!cell.Exists() || cell.ColumnPosition < 0 ||
-      static_cast<std::size_t>(cell.ColumnPosition + 1) >= list.VisibleColumns.size())
+      static_cast<std::size_t>(cell.ColumnPosition + 1) >= list.VisibleColumns().size())
     return {};
   return MakeCellInfo(list, cell.ItemIndex, cell.ColumnPosition + 1);
 }
 
 TFileListViewCellInfo FirstCellOfRow(const TFileListModel& list, std::int32_t row) {
-  if (list.VisibleColumns.empty()) return {};
+  if (list.VisibleColumns().empty()) return {};
   return MakeCellInfo(list, row, 0);
 }
 
 TFileListViewCellInfo LastCellOfRow(const TFileListModel& list, std::int32_t row) {
-  if (list.VisibleColumns.empty()) return {};
-  return MakeCellInfo(list, row, static_cast<std::int32_t>(list.VisibleColumns.size()) - 1);
+  if (list.VisibleColumns().empty()) return {};
+  return MakeCellInfo(list, row, static_cast<std::int32_t>(list.VisibleColumns().size()) - 1);
 }
 
 TFileListViewCellInfo NextEditableCell(const TFileListModel& list, const TFileListViewCellInfo& cell,
@@ -397,12 +400,16 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
   const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(index)];
   const std::int32_t k = info->CustomIndex;
   if (info->ColumnType == flvColCustomStr) {
-    if (k < 0 || k >= list.CustomStrColumnCount || static_cast<std::size_t>(k) >= item.CustomStrings.size())
+    if (k < 0 || k >= list.CustomStrColumnCount() ||
+        static_cast<std::size_t>(k) >= item.CustomStrings.size())
       return false;
-    return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomStrings[static_cast<std::size_t>(k)] = value; });
+    return list.ChangeEntry(index, [&](TFileListViewItem& it) {
+      it.CustomStrings[static_cast<std::size_t>(k)] = value;
+    });
   }
   if (info->ColumnType == flvColCustomInt) {
-    if (k < 0 || k >= list.CustomIntColumnCount || static_cast<std::size_t>(k) >= item.CustomInts.size())
+    if (k < 0 || k >= list.CustomIntColumnCount() ||
+        static_cast<std::size_t>(k) >= item.CustomInts.size())
       return false;
     const std::string t = Trim(value);
     std::int32_t n = 0;
@@ -411,22 +418,23 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
     if (!t.empty() && *first == '+') ++first;
     const auto [ptr, ec] = std::from_chars(first, last, n);
     if (t.empty() || ec != std::errc() || ptr != last) return false;
-    return list.Entries().Change(index, [&](TFileListViewItem& it) { it.CustomInts[static_cast<std::size_t>(k)] = n; });
+    return list.ChangeEntry(
+        index, [&](TFileListViewItem& it) { it.CustomInts[static_cast<std::size_t>(k)] = n; });
   }
   return false;
 }
 
 std::string GetOptionText(const TFileListModel& list, std::int32_t n, std::int32_t ci) {
-  if (ci >= 0 && static_cast<std::size_t>(ci) < list.ColumnInfos.size()) {
-    const TStrArray& items = list.ColumnInfos[static_cast<std::size_t>(ci)].DropDownItems;
+  if (ci >= 0 && static_cast<std::size_t>(ci) < list.ColumnInfos().size()) {
+    const TStrArray& items = list.ColumnInfos()[static_cast<std::size_t>(ci)].DropDownItems;
     if (n >= 0 && static_cast<std::size_t>(n) < items.size()) return items[static_cast<std::size_t>(n)];
   }
   return std::to_string(n);
 }
 
 std::int32_t FindOptionIndex(const TFileListModel& list, const std::string& text, std::int32_t ci) {
-  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos.size()) return -1;
-  const TStrArray& items = list.ColumnInfos[static_cast<std::size_t>(ci)].DropDownItems;
+  if (ci < 0 || static_cast<std::size_t>(ci) >= list.ColumnInfos().size()) return -1;
+  const TStrArray& items = list.ColumnInfos()[static_cast<std::size_t>(ci)].DropDownItems;
   const auto it = std::find(items.begin(), items.end(), text);
   return it == items.end() ? -1 : static_cast<std::int32_t>(it - items.begin());
 }

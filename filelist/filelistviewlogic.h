@@ -26,7 +26,7 @@ std::string SystemListDateFormat();
 // and header.
 void ClearAll(TFileListModel& list);
 // Batch mode: everything is read while adding.
-inline void DisableThreads(TFileListModel& list) { list.UseThreads = false; }
+inline void DisableThreads(TFileListModel& list) { list.MutableOptions().UseThreads = false; }
 
 // The file limit: nothing when unchanged; a positive limit below the
 // entry count removes the tail with the events of every removal.

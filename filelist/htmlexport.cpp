@@ -223,13 +223,16 @@ namespace {
 class THtmlSink : public TExportSink {
  public:
   THtmlSink(const TFileListModel& list, TExportTextOut& out, const FormatSettings& fs)
-      : list_(list), e_(list.ExportFormatInfo), out_(out), fs_(fs),
+      : list_(list),
+        e_(list.Options().ExportFormatInfo),
+        out_(out),
+        fs_(fs),
         infos_(GetExportColumnFormatInfos(list)),
         w_(e_, infos_, FileListTitle(list), out.Text),
-        grouped_(list.GroupingOn && !list.GroupingColumns.empty()) {
+        grouped_(list.Options().GroupingOn && !list.Options().GroupingColumns.empty()) {
     if (e_.NameLinkHTML)
-      for (std::size_t c = 0; c < list.ExportColumns.size() && c < infos_.size(); ++c)
-        w_.nameColumn[c] = list.ExportColumns[c].ColumnType == flvColName;
+      for (std::size_t c = 0; c < list.Options().ExportColumns.size() && c < infos_.size(); ++c)
+        w_.nameColumn[c] = list.Options().ExportColumns[c].ColumnType == flvColName;
     widths_.assign(infos_.size(), 0);
     if (e_.ColumnHeaders)
       for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = utf8::CountChars(infos_[c].Caption);

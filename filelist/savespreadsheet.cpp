@@ -32,7 +32,7 @@ template <typename Writer>
 bool SaveWorkbook(const TFileListModel& list, const std::string& fileName,
                   const TExportProgress& progress, TExportSaveResult* result,
                   const FormatSettings& fs) {
-  const auto& e = list.ExportFormatInfo;
+  const auto& e = list.Options().ExportFormatInfo;
   Writer w;
   w.DynamicCellFormat = false;
   w.DynamicColumnWidth = true;

@@ -372,7 +372,10 @@ class TTxtSink : public TExportSink {
 class TCsvSink : public TExportSink {
  public:
   TCsvSink(const TFileListModel& list, TExportTextOut& out, TCsvFormat format, bool isolate)
-      : e_(list.ExportFormatInfo), out_(out), format_(std::move(format)), isolate_(isolate) {}
+      : e_(list.Options().ExportFormatInfo),
+        out_(out),
+        format_(std::move(format)),
+        isolate_(isolate) {}
   std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Begin(const TExportBegin& b) override {
     out_.ExpectRows(b.ItemCount);
@@ -437,7 +440,7 @@ class TDifTextSink : public TExportTableLayout {
 };
 
 TCsvFormat ListCsvFormat(const TFileListModel& list, std::int32_t mode) {
-  const auto& e = list.ExportFormatInfo;
+  const auto& e = list.Options().ExportFormatInfo;
   if (mode == kExportModeTSV) return MakeCsvFormat("\t", e.CSVQuoteChar, true);
   return MakeCsvFormat(e.CSVFieldSeparator, e.CSVQuoteChar, e.CSVQuoteOnlyIfNecessary);
 }
@@ -528,15 +531,15 @@ std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnF
 }
 
 std::string FileListTitle(const TFileListModel& list) {
-  return list.StrRes.StrFileList.empty() ? std::string("File List") : list.StrRes.StrFileList;
+  return list.StrRes().StrFileList.empty() ? std::string("File List") : list.StrRes().StrFileList;
 }
 
 std::unique_ptr<TExportSink> MakeTxtSink(const TFileListModel& list, TExportTextOut& out,
                                          const FormatSettings& fs, bool isolate, bool trimWhole,
                                          std::int32_t codePage) {
   auto sink = std::make_unique<TTxtSink>(
-      list.ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate, HasInfoLines(list),
-      [&list, &fs] { return GetInfoLine(list, fs); },
+      list.Options().ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate,
+      HasInfoLines(list), [&list, &fs] { return GetInfoLine(list, fs); },
       [&list, &fs](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); },
       codePage);
   sink->TrimWhole = trimWhole;
@@ -553,7 +556,8 @@ std::unique_ptr<TExportSink> MakeDifTextSink(const TFileListModel& list, TExport
 }
 
 bool ExportTextTrimsBlanks(const TFileListModel& list, std::int32_t mode) {
-  return mode == kExportModeTXT && list.GroupingOn && !list.GroupingColumns.empty();
+  return mode == kExportModeTXT && list.Options().GroupingOn &&
+         !list.Options().GroupingColumns.empty();
 }
 
 }  // namespace qb

@@ -101,10 +101,10 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
   sink_ = MakeExportTextSink(list, mode_, *out_, isolate, false, fs_, codePage_);
   if (!sink_) return true;
   trim_ = ExportTextTrimsBlanks(list, mode_);
-  const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
+  const bool grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
   groups_ = grouped ? PlanExportGroups(list, fs_) : TFileListViewExportGroupArray();
   items_ = list.Items().size();
-  columns_ = list.ExportColumns.size();
+  columns_ = list.Options().ExportColumns.size();
   const TFileListViewExportGroupArray* groups = grouped ? &groups_ : nullptr;
   const bool links = sink_->WantsNameLinks();
   cells_.assign(columns_, std::string());
@@ -273,7 +273,7 @@ std::string_view TExportTextLines::Line(std::int64_t i) {
   if (i < 0 || i >= lineCount_ || !list_ || !sink_ || blocks_.empty()) return line_;
   // Until the next build a changed list is read with the old layout (rows
   // gone are left out); changed columns would not fit it.
-  if (list_->ExportColumns.size() != columns_) return line_;
+  if (list_->Options().ExportColumns.size() != columns_) return line_;
   // The block holding the break before line i (line 0: the first block).
   std::size_t b = 0;
   std::int64_t pass = 0;

@@ -14,13 +14,15 @@
 namespace {
 
 void Offer(qb::TFileListModel& list) {
-  list.AllowColumnCustomization = true;
-  list.ShowFilterOptOnlyTextFiles = true;
+  list.MutableOptions().AllowColumnCustomization = true;
+  list.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   std::int32_t position = 0;
-  for (qb::TFileListViewColumnInfo& info : list.ColumnInfos) {
-    info.Selectable = true;
-    info.DefaultVisible = position % 3 == 0;
-    info.DefaultPosition = position++;
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(list.ColumnInfos().size()); ++i) {
+    list.ChangeColumnInfo(i, [&](qb::TFileListViewColumnInfo& info) {
+      info.Selectable = true;
+      info.DefaultVisible = position % 3 == 0;
+      info.DefaultPosition = position++;
+    });
   }
   qb::ResetListSettings(list);
 }
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qb::TFileListModel list;
   Offer(list);
   qb::LoadListSettings(list, ini, "list", size % 2 == 0);
-  for (const qb::TFileListViewColumnInfo& info : list.ColumnInfos)
+  for (const qb::TFileListViewColumnInfo& info : list.ColumnInfos())
     if (info.Width != info.DefaultWidth &&
         (info.Width < qb::limits::kMinColumnWidth || info.Width > qb::limits::kMaxColumnWidth))
       std::abort();

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = qb::fuzz::WriteInputFile(data, size, "qbl");
   FakeFileSystem fs;
   qb::TFileListModel list;
-  list.FileSystem = &fs;
-  list.AddHiddenFiles = size % 2 == 0;
+  list.SetFileSystem(&fs);
+  list.MutableOptions().AddHiddenFiles = size % 2 == 0;
   qb::TFileListFileReport report;
   qb::ImportFileList(list, path, true, &report);
   return 0;

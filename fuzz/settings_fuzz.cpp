@@ -26,12 +26,14 @@ namespace {
 class ListSettings : public qb::TSettingsFileList {
  public:
   ListSettings() {
-    list.AllowColumnCustomization = true;
+    list.MutableOptions().AllowColumnCustomization = true;
     std::int32_t position = 0;
-    for (qb::TFileListViewColumnInfo& info : list.ColumnInfos) {
-      info.Selectable = true;
-      info.DefaultVisible = position % 4 == 0;
-      info.DefaultPosition = position++;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(list.ColumnInfos().size()); ++i) {
+      list.ChangeColumnInfo(i, [&](qb::TFileListViewColumnInfo& info) {
+        info.Selectable = true;
+        info.DefaultVisible = position % 4 == 0;
+        info.DefaultPosition = position++;
+      });
     }
     qb::ResetListSettings(list);
   }

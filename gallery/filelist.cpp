@@ -24,7 +24,7 @@ const char* const kNames[] = {"Letter to Anna.odt", "Holiday 2024.jpg", "Budget.
 std::unique_ptr<TFileListView> MakeList() {
   auto view = std::make_unique<TFileListView>();
   TFileListModel& list = view->List();
-  list.DateFormat = "dd.mm.yyyy hh:nn:ss";  // as the main window sets it
+  list.MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";  // as the main window sets it
   for (int i = 0; i < 20; ++i) {
     const std::string name = kNames[i];
     const bool folder = name.find('.') == std::string::npos;
@@ -38,7 +38,7 @@ std::unique_ptr<TFileListView> MakeList() {
     it.Category = folder ? 0 : 1 + i % 12;
     it.IconIndex = folder ? view->SystemIcons().GetFolderIconIndex(QDir::tempPath().toStdString())
                           : view->SystemIcons().GetFileIconIndex(it.FullPath);
-    list.Entries().Append(it);
+    list.AppendEntry(it);
   }
   list.RefreshItemCount();
   return view;
@@ -100,7 +100,7 @@ void AddFileList(Gallery& g) {
     // The menu lives in its own window; the list stays with it.
     static std::vector<std::unique_ptr<TFileListView>> kept;
     auto view = MakeList();
-    PopUpTexts(view->List().StrRes);
+    PopUpTexts(view->List().MutableStrRes());
     view->List().SetVisibleColumnsByTypes({flvColName, flvColStatus});
     view->SetShowStandardPopUpMenu(true);
     view->selectionModel()->select(view->model()->index(1, 0),
@@ -115,8 +115,8 @@ void AddFileList(Gallery& g) {
   g.Add("filelist-editor", {640, 300}, [](int) -> std::unique_ptr<QWidget> {
     auto view = MakeList();
     TFileListModel& list = view->List();
-    list.CustomStrColumnCount = 1;
-    list.Entries().ChangeEach([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
+    list.SetCustomColumnCounts(1, list.CustomIntColumnCount());
+    list.ChangeEachEntry([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},
                        true, true);
     list.SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColSize, 0}});

@@ -58,9 +58,9 @@ void AddFileListDialogs(Gallery& g) {
   g.Add("filterdialog-settings", {450, 400}, [](int) { return FilterShot(1, false); });
   g.Add("columnsdialog", {480, 430}, [](int) -> std::unique_ptr<QWidget> {
     auto list = TranslatedList();
-    list->ColumnCategoryCaptionFunc = ColumnCategoryCaption;
+    list->SetColumnCategoryCaptionFunc(ColumnCategoryCaption);
     auto d = std::make_unique<TFileListViewColumnsDialog>(*list);
-    const TFileListViewStrRes& t = list->StrRes;
+    const TFileListViewStrRes& t = list->StrRes();
     d->StrOk = t.StrOK;
     d->StrCancel = t.StrCancel;
     d->StrColumns = t.StrColumns;

@@ -41,7 +41,7 @@ std::unique_ptr<QWidget> MainWindow(int language, std::int32_t format) {
     for (const char* path :
          {"/home/user/Documents/report 2024.odt", "/home/user/Music/Tom & Jerry.mp3",
           "/home/user/Pictures/\xC3\x84rger.png", "/home/user/Downloads/setup-notes.txt"}) {
-      TFileListViewItem& item = list.Entries().AppendPath(path);
+      TFileListViewItem& item = list.AppendEntryPath(path);
       item.Size = 123456;
       item.Category = 1;
     }

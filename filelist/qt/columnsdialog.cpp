@@ -19,8 +19,10 @@ TFileListViewColumnsDialog::~TFileListViewColumnsDialog() = default;
 void TFileListViewColumnsDialog::SetRows(const TFileListViewColumnVisInfoArray& rows) {
   rows_.clear();
   for (const TFileListViewColumnVisInfoRec& r : rows) {
-    if (r.InfoIndex < 0 || static_cast<std::size_t>(r.InfoIndex) >= list_.ColumnInfos.size()) continue;
-    const TFileListViewColumnInfo& info = list_.ColumnInfos[static_cast<std::size_t>(r.InfoIndex)];
+    if (r.InfoIndex < 0 || static_cast<std::size_t>(r.InfoIndex) >= list_.ColumnInfos().size())
+      continue;
+    const TFileListViewColumnInfo& info =
+        list_.ColumnInfos()[static_cast<std::size_t>(r.InfoIndex)];
     rows_.push_back({r.InfoIndex, info.ColumnType, info.Caption,
                      list_.GetColumnCategoryCaption(info.ColumnType), r.Visible});
   }
@@ -107,7 +109,7 @@ int TFileListViewColumnsDialog::Execute() {
 bool ShowColumnsDialog(TFileListModel& list, QWidget* parent, bool rightToLeft,
                        const std::vector<std::int32_t>& headerWidths) {
   TFileListViewColumnsDialog d(list, parent);
-  const TFileListViewStrRes& t = list.StrRes;
+  const TFileListViewStrRes& t = list.StrRes();
   d.StrOk = t.StrOK;
   d.StrCancel = t.StrCancel;
   d.StrColumns = t.StrColumns;
@@ -118,9 +120,9 @@ bool ShowColumnsDialog(TFileListModel& list, QWidget* parent, bool rightToLeft,
   d.RightToLeft = rightToLeft;
   list.MarkVisibleColumns();
   TFileListViewColumnVisInfoArray rows;
-  for (std::int32_t i : list.ColumnOrder)
-    if (i >= 0 && static_cast<std::size_t>(i) < list.ColumnInfos.size())
-      rows.push_back({i, list.ColumnInfos[static_cast<std::size_t>(i)].Visible});
+  for (std::int32_t i : list.ColumnOrder())
+    if (i >= 0 && static_cast<std::size_t>(i) < list.ColumnInfos().size())
+      rows.push_back({i, list.ColumnInfos()[static_cast<std::size_t>(i)].Visible});
   d.SetRows(rows);
   if (d.Execute() != 1) return false;
   list.StoreColumnWidths(headerWidths);

@@ -181,7 +181,7 @@ int TFileFilterOptionsDialog::Execute() {
 }
 
 void SetFilterDialogTexts(const TFileListModel& list, TFileFilterOptionsDialog& d) {
-  const TFileListViewStrRes& t = list.StrRes;
+  const TFileListViewStrRes& t = list.StrRes();
   d.StrTitle = t.StrFilter;
   d.StrOK = t.StrOK;
   d.StrCancel = t.StrCancel;
@@ -211,25 +211,26 @@ bool ShowFilterOptionsDialog(TFileListModel& list, QWidget* parent, bool rightTo
   TFileFilterOptionsDialog d(parent);
   SetFilterDialogTexts(list, d);
   d.RightToLeft = rightToLeft;
-  d.SearchSubfolders = list.SearchSubDirectories;
-  d.FilterSingleFiles = list.ApplyFilterForSingleFiles;
-  d.IncludeHidden = list.AddHiddenFiles;
-  d.OnlyTextFiles = list.AddOnlyTextFiles;
-  d.ShowOnlyTextFilesOption = list.ShowFilterOptOnlyTextFiles;
-  d.Extensions = list.FileExtensionFilter.GetCurrentExtensionsAsStr(",");
-  d.AllowedExtensions = list.FileExtensionFilter.GetGeneralExtensionsAsStr(",");
-  d.NamePattern = list.FileNameFilter.Pattern;
-  d.NameRegEx = list.FileNameFilter.UseRegex;
-  d.NameMatchCase = list.FileNameFilter.MatchCase;
-  d.UpdateAfterChange = list.UpdateFileListAfterFilterChange;
+  d.SearchSubfolders = list.Options().SearchSubDirectories;
+  d.FilterSingleFiles = list.Options().ApplyFilterForSingleFiles;
+  d.IncludeHidden = list.Options().AddHiddenFiles;
+  d.OnlyTextFiles = list.Options().AddOnlyTextFiles;
+  d.ShowOnlyTextFilesOption = list.Options().ShowFilterOptOnlyTextFiles;
+  d.Extensions = list.FileExtensionFilter().GetCurrentExtensionsAsStr(",");
+  d.AllowedExtensions = list.FileExtensionFilter().GetGeneralExtensionsAsStr(",");
+  d.NamePattern = list.FileNameFilter().Pattern;
+  d.NameRegEx = list.FileNameFilter().UseRegex;
+  d.NameMatchCase = list.FileNameFilter().MatchCase;
+  d.UpdateAfterChange = list.Options().UpdateFileListAfterFilterChange;
   if (d.Execute() != 1) return false;
-  list.SearchSubDirectories = d.SearchSubfolders;
-  list.ApplyFilterForSingleFiles = d.FilterSingleFiles;
-  list.AddHiddenFiles = d.IncludeHidden;
-  list.AddOnlyTextFiles = d.OnlyTextFiles;
-  list.UpdateFileListAfterFilterChange = static_cast<TAlwaysNeverAskOption>(d.UpdateAfterChange);
-  list.FileExtensionFilter.SetCurrentExtensions(d.Extensions);
-  list.FileNameFilter.SetFilter(d.NamePattern, d.NameRegEx, d.NameMatchCase);
+  list.MutableOptions().SearchSubDirectories = d.SearchSubfolders;
+  list.MutableOptions().ApplyFilterForSingleFiles = d.FilterSingleFiles;
+  list.MutableOptions().AddHiddenFiles = d.IncludeHidden;
+  list.MutableOptions().AddOnlyTextFiles = d.OnlyTextFiles;
+  list.MutableOptions().UpdateFileListAfterFilterChange =
+      static_cast<TAlwaysNeverAskOption>(d.UpdateAfterChange);
+  list.MutableFileExtensionFilter().SetCurrentExtensions(d.Extensions);
+  list.MutableFileNameFilter().SetFilter(d.NamePattern, d.NameRegEx, d.NameMatchCase);
   return true;
 }
 

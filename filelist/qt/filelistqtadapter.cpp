@@ -21,15 +21,15 @@ TFileListQtAdapter::TFileListQtAdapter(TFileListModel& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), cells_(list) {
   rows_ = end_ = list_.AnnouncedRowCount();
   columns_ = CountColumns();
-  list_.Sink = this;
+  list_.SetSink(this);
 }
 
 TFileListQtAdapter::~TFileListQtAdapter() {
-  if (list_.Sink == this) list_.Sink = nullptr;
+  if (list_.Sink() == this) list_.SetSink(nullptr);
 }
 
 int TFileListQtAdapter::CountColumns() const {
-  return static_cast<int>(list_.VisibleColumns.size());
+  return static_cast<int>(list_.VisibleColumns().size());
 }
 
 // Qt's tree view keeps a record per row and makes them all again at each
@@ -65,15 +65,17 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return QString::fromStdString(cells_.RowCellText(index.row(), index.column()));
     case Qt::DecorationRole:
-      if (index.column() != 0 || !list_.ShowFileIcons || !IconProvider || it.IconIndex < 0) return {};
+      if (index.column() != 0 || !list_.Options().ShowFileIcons || !IconProvider ||
+          it.IconIndex < 0)
+        return {};
       return IconProvider(it.IconIndex);
     case Qt::CheckStateRole:
-      if (index.column() != 0 || !list_.Checkboxes) return {};
+      if (index.column() != 0 || !list_.Options().Checkboxes) return {};
       return it.Checked ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
       const auto pos = static_cast<std::size_t>(index.column());
-      if (pos >= list_.HeaderColumns.size()) return {};
-      return QVariant::fromValue(ToQt(list_.HeaderColumns[pos].Alignment));
+      if (pos >= list_.HeaderColumns().size()) return {};
+      return QVariant::fromValue(ToQt(list_.HeaderColumns()[pos].Alignment));
     }
     default:
       return {};
@@ -81,13 +83,13 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
 }
 
 bool TFileListQtAdapter::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || !list_.Checkboxes || !index.isValid() ||
+  if (role != Qt::CheckStateRole || !list_.Options().Checkboxes || !index.isValid() ||
       index.column() != 0 || index.row() >= rows_)
     return false;
   const std::int32_t item = RowToItemIndex(list_, index.row());
   if (item < 0) return false;
   const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
-  list_.Entries().Change(item, [checked](TFileListViewItem& it) { it.Checked = checked; });
+  list_.ChangeEntry(item, [checked](TFileListViewItem& it) { it.Checked = checked; });
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }
@@ -96,19 +98,19 @@ Qt::ItemFlags TFileListQtAdapter::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this || index.row() >= rows_ || index.column() >= columns_)
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-  if (index.column() == 0 && list_.Checkboxes) f |= Qt::ItemIsUserCheckable;
+  if (index.column() == 0 && list_.Options().Checkboxes) f |= Qt::ItemIsUserCheckable;
   // Without it a press and move on selected rows selects instead of dragging.
-  if (list_.AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
+  if (list_.Options().AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
   return f;
 }
 
 QVariant TFileListQtAdapter::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
   const auto pos = static_cast<std::size_t>(section);
-  if (pos >= list_.HeaderColumns.size()) return {};
-  if (role == Qt::DisplayRole) return QString::fromStdString(list_.HeaderColumns[pos].Caption);
+  if (pos >= list_.HeaderColumns().size()) return {};
+  if (role == Qt::DisplayRole) return QString::fromStdString(list_.HeaderColumns()[pos].Caption);
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(ToQt(list_.HeaderColumns[pos].Alignment));
+    return QVariant::fromValue(ToQt(list_.HeaderColumns()[pos].Alignment));
   return {};
 }
 

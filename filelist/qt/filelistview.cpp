@@ -64,14 +64,14 @@ class TFileListDelegate : public QStyledItemDelegate {
     const QVariant alignment = model->headerData(index.column(), Qt::Horizontal, Qt::TextAlignmentRole);
     if (alignment.isValid()) option->displayAlignment = alignment.value<Qt::Alignment>();
     const TFileListModel& list = view_->List();
-    if (index.column() == 0 && list.Checkboxes) {
+    if (index.column() == 0 && list.Options().Checkboxes) {
       const QVariant check = index.data(Qt::CheckStateRole);
       if (check.isValid()) {
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
         option->checkState = check.value<Qt::CheckState>();
       }
     }
-    if (index.column() == 0 && list.ShowFileIcons) {
+    if (index.column() == 0 && list.Options().ShowFileIcons) {
       const QVariant decoration = index.data(Qt::DecorationRole);
       if (decoration.userType() == QMetaType::QIcon) {
         option->icon = decoration.value<QIcon>();
@@ -153,11 +153,11 @@ const char* TFileListView::RowsMimeType() { return "application/x-quillbox-filel
 TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_ = std::make_unique<TFileListModel>(SystemListDateFormat(), GetMonospaceFontName("monospace"));
   // The dialogs start in the user's home folder.
-  list_->LastFolder = QDir::homePath().toStdString();
+  list_->SetLastFolder(QDir::homePath().toStdString());
   sysIcons_ = std::make_unique<TSysIconsImageList>();
   iconSource_ = std::make_unique<TFileListViewSysIcons>(*sysIcons_);
-  list_->IconSource = iconSource_.get();
-  list_->CreateSearchProgress = [] { return std::make_unique<TFileListViewProgressWindow>(); };
+  list_->SetIconSource(iconSource_.get());
+  list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });
 
   adapter_ = new TFileListQtAdapter(*list_, this);
   // One QIcon per index: a fresh one per cell would scale its pixmap again
@@ -178,7 +178,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     // Painted once per cell: the entry is changed only when the handler
     // gave it another number.
     const TFileListViewItem* now = list_->Entries().Find(item);
-    if (now && now->ID != id) list_->Entries().Change(item, [id](TFileListViewItem& e) { e.ID = id; });
+    if (now && now->ID != id) list_->ChangeEntry(item, [id](TFileListViewItem& e) { e.ID = id; });
     return text;
   };
 
@@ -193,12 +193,13 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   // is not shown.
   reading_->AutoSort = [this](TFileListModel& l) {
     AutoSort(l, adapter_->CellTexts().OnFetchDynamicColumnContent);
-    if (l.AutoSortColumn != flvColNone) header()->setSortIndicatorShown(false);
+    if (l.Options().AutoSortColumn != flvColNone) header()->setSortIndicatorShown(false);
     TFileListViewColumnType type = flvColNone;
     std::int32_t custom = 0;
-    for (int i = 0; l.AutoSortColumn != flvColNone && i < header()->count(); ++i)
-      if (l.GetVisibleColumnType(i, type, custom) && type == l.AutoSortColumn && custom == 0)
-        ShowSortIndicator(i, l.AutoSortOrder == soDescending);
+    for (int i = 0; l.Options().AutoSortColumn != flvColNone && i < header()->count(); ++i)
+      if (l.GetVisibleColumnType(i, type, custom) && type == l.Options().AutoSortColumn &&
+          custom == 0)
+        ShowSortIndicator(i, l.Options().AutoSortOrder == soDescending);
   };
   reading_->OnReadingOutDone = [this] {
     if (OnReadingOutDone) OnReadingOutDone();
@@ -243,13 +244,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     if (syncingHeader_) return;
     CloseCellEditor();
     if (resettingRows_ || section < 0 || size <= 0) return;
-    TFileListModel& l = *list_;
-    const auto p = static_cast<std::size_t>(section);
-    if (p >= l.VisibleColumns.size() || p >= l.HeaderColumns.size()) return;
-    const std::int32_t info = l.VisibleColumns[p];
-    if (info >= 0 && static_cast<std::size_t>(info) < l.ColumnInfos.size())
-      l.ColumnInfos[static_cast<std::size_t>(info)].Width = size;
-    l.HeaderColumns[p].Width = size;
+    list_->HeaderColumnResized(section, size);
   });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
@@ -277,7 +272,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   });
   connect(adapter_, &QAbstractItemModel::columnsInserted, this, [this] { SelectNewColumns(); });
 
-  list_->ControlWidth = viewport()->width();
+  list_->SetControlWidth(viewport()->width());
   list_->RebuildHeader(true, true, true);
   SyncHeader();
 }
@@ -295,7 +290,7 @@ TFileListView::~TFileListView() {
 
 void TFileListView::SyncHeader() {
   syncingHeader_ = true;
-  const auto& cols = list_->HeaderColumns;
+  const auto& cols = list_->HeaderColumns();
   for (int i = 0; i < static_cast<int>(cols.size()) && i < header()->count(); ++i)
     if (cols[static_cast<std::size_t>(i)].Width > 0)
       header()->resizeSection(i, cols[static_cast<std::size_t>(i)].Width);
@@ -305,15 +300,15 @@ void TFileListView::SyncHeader() {
 void TFileListView::finishSetup() {
   std::uint32_t bits = 0;
   const TFileListModel& l = *list_;
-  if (l.ReadOutTextInfo) bits |= flvReadText;
-  if (l.ReadOutImageInfo) bits |= flvReadImage;
-  if (l.ReadOutAudioInfo) bits |= flvReadAudio;
-  if (l.ReadOutVideoInfo) bits |= flvReadVideo;
-  if (l.ReadOutDocumentInfo) bits |= flvReadDocument;
-  if (l.ReadOutFolderInfo) bits |= flvReadFolder;
-  if (l.ReadOutCheckSums) bits |= flvReadCheckSums;
-  if (l.ReadOutAttributes) bits |= flvReadAttributes;
-  if (l.ReadOutVolumeInfo) bits |= flvReadVolume;
+  if (l.Options().ReadOutTextInfo) bits |= flvReadText;
+  if (l.Options().ReadOutImageInfo) bits |= flvReadImage;
+  if (l.Options().ReadOutAudioInfo) bits |= flvReadAudio;
+  if (l.Options().ReadOutVideoInfo) bits |= flvReadVideo;
+  if (l.Options().ReadOutDocumentInfo) bits |= flvReadDocument;
+  if (l.Options().ReadOutFolderInfo) bits |= flvReadFolder;
+  if (l.Options().ReadOutCheckSums) bits |= flvReadCheckSums;
+  if (l.Options().ReadOutAttributes) bits |= flvReadAttributes;
+  if (l.Options().ReadOutVolumeInfo) bits |= flvReadVolume;
   reading_->ReadOutRemembered = bits;
   reading_->UpdateReadOutFromColumns();
 }
@@ -326,7 +321,7 @@ void TFileListView::ClearAll() {
 // ---- Setters -------------------------------------------------------------------
 
 void TFileListView::SetShowFileIcons(bool value) {
-  list_->ShowFileIcons = value;
+  list_->MutableOptions().ShowFileIcons = value;
   adapter_->invalidate();
 }
 
@@ -336,8 +331,8 @@ void TFileListView::SetFileLimit(std::int32_t value) {
 }
 
 void TFileListView::SetCheckboxes(bool value) {
-  if (value == list_->Checkboxes) return;
-  list_->Checkboxes = value;
+  if (value == list_->Options().Checkboxes) return;
+  list_->MutableOptions().Checkboxes = value;
   checkBoxImages_.Clear();
   if (value) AddCheckBoxImages(checkBoxImages_, style());
   adapter_->invalidate();
@@ -345,13 +340,13 @@ void TFileListView::SetCheckboxes(bool value) {
 }
 
 void TFileListView::SetColumnAutoSize(bool value) {
-  list_->ControlWidth = viewport()->width();
+  list_->SetControlWidth(viewport()->width());
   list_->SetColumnAutoSize(value);
 }
 
 void TFileListView::SetShowStandardPopUpMenu(bool value) {
-  if (value == list_->ShowStandardPopUpMenu) return;
-  list_->ShowStandardPopUpMenu = value;
+  if (value == list_->Options().ShowStandardPopUpMenu) return;
+  list_->MutableOptions().ShowStandardPopUpMenu = value;
   if (value) {
     BuildPopUpMenu();
   } else {
@@ -363,7 +358,7 @@ void TFileListView::SetShowStandardPopUpMenu(bool value) {
 }
 
 void TFileListView::SetAllowItemRearranging(bool value) {
-  list_->AllowItemRearranging = value;
+  list_->MutableOptions().AllowItemRearranging = value;
   setDragEnabled(value);
   setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
   // Drops stay accepted at the widget; dropEvent refuses what is not ours.
@@ -403,7 +398,7 @@ void TFileListView::ColumnClicked(int position) {
   TFileListViewColumnType type = flvColNone;
   std::int32_t custom = 0;
   if (!list_->GetVisibleColumnType(position, type, custom) || type == flvColNone ||
-      !list_->AllowSortingColumnHeaders)
+      !list_->Options().AllowSortingColumnHeaders)
     return;
   const bool descending = !NextHeaderSortAscending;
   NextHeaderSortAscending = !NextHeaderSortAscending;
@@ -458,7 +453,7 @@ void TFileListView::SelectNewColumns() {
 
 bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
   CloseCellEditor();
-  if (!list_->AllowItemRearranging || list_->CommandsRefused()) return false;
+  if (!list_->Options().AllowItemRearranging || list_->CommandsRefused()) return false;
   if (!RearrangeRows(*list_, SelectedRows(), row)) return false;
   header()->setSortIndicatorShown(false);  // the order is the user's now
   clearSelection();
@@ -513,7 +508,7 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
   int key = 0;
   if (event->key() == Qt::Key_A) key = 'A';
   if (event->key() == Qt::Key_Delete) key = kFileListKeyDelete;
-  switch (FileListKeyCommand(key, mods, list_->AllowDelKey)) {
+  switch (FileListKeyCommand(key, mods, list_->Options().AllowDelKey)) {
     case TFileListKeyCommand::kSelectAll:
       if (selectionMode() == QAbstractItemView::ExtendedSelection ||
           selectionMode() == QAbstractItemView::MultiSelection) {
@@ -552,13 +547,13 @@ QRect TFileListView::CheckRect(int row) const {
 void TFileListView::mousePressEvent(QMouseEvent* event) {
   CloseCellEditor();
   QTreeView::mousePressEvent(event);
-  if (!list_->Checkboxes) return;
+  if (!list_->Options().Checkboxes) return;
   const QPoint pos = event->position().toPoint();
   const QModelIndex idx = indexAt(pos);
   if (!idx.isValid() || !CheckRect(idx.row()).contains(pos)) return;
   const std::int32_t item = RowToItemIndex(*list_, idx.row());
   if (item < 0) return;
-  list_->Entries().Change(item, [](TFileListViewItem& e) { e.Checked = !e.Checked; });
+  list_->ChangeEntry(item, [](TFileListViewItem& e) { e.Checked = !e.Checked; });
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
   if (OnCheckItem) OnCheckItem(idx.row(), it.Checked, item, it.ID, it.FullPath);
   viewport()->update();
@@ -602,7 +597,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
                                ? current.row()
                                : -1;
   const std::int32_t item = row >= 0 ? RowToItemIndex(*list_, row) : -1;
-  if (!editor && list_->OpenFileOnDoubleClick && item >= 0) OpenEntry(item);
+  if (!editor && list_->Options().OpenFileOnDoubleClick && item >= 0) OpenEntry(item);
   if (OnDblClickItem && item >= 0) {
     const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
     OnDblClickItem(row, item, it.ID, it.FullPath);
@@ -612,8 +607,8 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TFileListView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
-  list_->ControlWidth = viewport()->width();
-  if (list_->ColumnAutoSize) list_->RebuildHeader(false, true, false);
+  list_->SetControlWidth(viewport()->width());
+  if (list_->ColumnAutoSize()) list_->RebuildHeader(false, true, false);
 }
 
 // ---- Drag and drop -----------------------------------------------------------------
@@ -638,7 +633,8 @@ QByteArray TFileListView::DragToken() const {
 }
 
 bool TFileListView::AcceptsDrag(const QDropEvent* event) const {
-  if (!list_->AllowItemRearranging || list_->CommandsRefused() || !event->mimeData()) return false;
+  if (!list_->Options().AllowItemRearranging || list_->CommandsRefused() || !event->mimeData())
+    return false;
   // Only this list's own rows: the source where Qt knows it, and always
   // the token the drag carries (another list has another one).
   if (event->source() && event->source() != this) return false;
@@ -684,11 +680,11 @@ void TFileListView::OpenEntry(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
   TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
+  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
   if (!fs.Exists(it.FullPath, it.IsFolder)) return;
   // A desktop entry or a program would run, not open: ask first.
   if (!it.IsFolder && IsRunnable(it.FullPath) &&
-      !Shell().ConfirmRun(it.FullPath, list_->StrRes.StrOpen, it.FullPath))
+      !Shell().ConfirmRun(it.FullPath, list_->StrRes().StrOpen, it.FullPath))
     return;
   Shell().Open(it.FullPath);
 }
@@ -702,7 +698,7 @@ void TFileListView::OpenContainingFolders() {
   if (list_->CommandsRefused()) return;
   std::vector<std::string> opened;
   TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem ? *list_->FileSystem : fallback;
+  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
   for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) {
     const std::string folder = GetContainingFolder(*list_, i);
     if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
@@ -719,7 +715,7 @@ void TFileListView::ShowEntryProperties(std::int32_t index) {
   std::string text = it.FullPath + "\n";
   if (!it.IsFolder) text += adapter_->CellTexts().SizeText(it.Size) + "\n";
   text += FormatDateTime("c", it.Date);
-  Shell().Inform(list_->StrRes.StrProperties, text);
+  Shell().Inform(list_->StrRes().StrProperties, text);
 }
 
 void TFileListView::ShowSelectedProperties() {
@@ -767,12 +763,13 @@ void TFileListView::RemoveByStatus(std::int32_t status, bool sameStatus) {
 
 void TFileListView::ShowAddFilesDialog() {
   if (list_->CommandsRefused()) return;
-  const QString start = list_->LastFolder.empty() ? QDir::currentPath() : ToQString(list_->LastFolder);
-  const QStringList files = QFileDialog::getOpenFileNames(
-      this, ToQString(list_->StrRes.StrAddFilesTitle), start,
-      QtDialogFilter(list_->FileExtensionFilter.GetDialogFilter()));
+  const QString start =
+      list_->LastFolder().empty() ? QDir::currentPath() : ToQString(list_->LastFolder());
+  const QStringList files =
+      QFileDialog::getOpenFileNames(this, ToQString(list_->StrRes().StrAddFilesTitle), start,
+                                    QtDialogFilter(list_->FileExtensionFilter().GetDialogFilter()));
   if (files.isEmpty()) return;
-  list_->LastFolder = QFileInfo(files.first()).absolutePath().toStdString();
+  list_->SetLastFolder(QFileInfo(files.first()).absolutePath().toStdString());
   TStrArray paths;
   for (const QString& f : files) paths.push_back(f.toStdString());
   list_->AddStrings(paths, true);
@@ -787,7 +784,7 @@ void TFileListView::ShowSearchFolderDialog() {
     ok = SearchFolderDialogHook(*this, folders);
   } else {
     TDirSelectDialogSpr dlg(true);
-    const TFileListViewStrRes& t = l.StrRes;
+    const TFileListViewStrRes& t = l.StrRes();
     dlg.StrOk = t.StrOK;
     dlg.StrCancel = t.StrCancel;
     dlg.StrName = t.StrName;
@@ -801,17 +798,18 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.StrMatchCase = t.StrMatchCase;
     dlg.StrFilter = t.StrFilter;
     dlg.StrOnlyTextFiles = t.StrOnlyTextFiles;
-    dlg.StrCaption = l.AddFiles && !l.AddFolders ? t.StrAddFilesFromFolder : t.StrSearchFolder;
-    dlg.SetInitialDir(l.LastFolder);
-    dlg.SearchSubDirs = l.SearchSubDirectories;
-    dlg.AddHiddenFiles = l.AddHiddenFiles;
-    dlg.AddOnlyTextFiles = l.AddOnlyTextFiles;
-    dlg.ShowOptionOnlyTextFiles = l.ShowFilterOptOnlyTextFiles;
-    dlg.FilterExtensionCurrent = l.FileExtensionFilter.GetCurrentExtensionsAsStr(", ");
-    dlg.FilterExtensionGeneral = l.FileExtensionFilter.GetGeneralExtensionsAsStr(", ");
-    dlg.FilterNameStr = l.FileNameFilter.Pattern;
-    dlg.FilterNameIsRegEx = l.FileNameFilter.UseRegex;
-    dlg.FilterNameMatchCase = l.FileNameFilter.MatchCase;
+    dlg.StrCaption = l.Options().AddFiles && !l.Options().AddFolders ? t.StrAddFilesFromFolder
+                                                                     : t.StrSearchFolder;
+    dlg.SetInitialDir(l.LastFolder());
+    dlg.SearchSubDirs = l.Options().SearchSubDirectories;
+    dlg.AddHiddenFiles = l.Options().AddHiddenFiles;
+    dlg.AddOnlyTextFiles = l.Options().AddOnlyTextFiles;
+    dlg.ShowOptionOnlyTextFiles = l.Options().ShowFilterOptOnlyTextFiles;
+    dlg.FilterExtensionCurrent = l.FileExtensionFilter().GetCurrentExtensionsAsStr(", ");
+    dlg.FilterExtensionGeneral = l.FileExtensionFilter().GetGeneralExtensionsAsStr(", ");
+    dlg.FilterNameStr = l.FileNameFilter().Pattern;
+    dlg.FilterNameIsRegEx = l.FileNameFilter().UseRegex;
+    dlg.FilterNameMatchCase = l.FileNameFilter().MatchCase;
     dlg.MultiSelect = true;
     dlg.BiDiMode = layoutDirection();
     // A mistyped path is said at once and the dialog stays, path and all.
@@ -819,24 +817,25 @@ void TFileListView::ShowSearchFolderDialog() {
       if (dlg.SelectedDir().empty() || IsFolder(dlg.SelectedDirs().empty() ? dlg.SelectedDir()
                                                                            : dlg.SelectedDirs().front()))
         return true;
-      Shell().Error(l.StrRes.StrError, l.StrRes.StrDirectoryNotFound);
+      Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
       return false;
     };
     ok = dlg.Execute() && !dlg.SelectedDir().empty();
     if (ok) {
-      l.LastFolder = dlg.SelectedDir();
-      l.SearchSubDirectories = dlg.SearchSubDirs;
-      l.AddHiddenFiles = dlg.AddHiddenFiles;
-      l.AddOnlyTextFiles = dlg.AddOnlyTextFiles;
-      l.FileExtensionFilter.SetCurrentExtensions(dlg.FilterExtensionCurrent);
-      l.FileNameFilter.SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx, dlg.FilterNameMatchCase);
+      l.SetLastFolder(dlg.SelectedDir());
+      l.MutableOptions().SearchSubDirectories = dlg.SearchSubDirs;
+      l.MutableOptions().AddHiddenFiles = dlg.AddHiddenFiles;
+      l.MutableOptions().AddOnlyTextFiles = dlg.AddOnlyTextFiles;
+      l.MutableFileExtensionFilter().SetCurrentExtensions(dlg.FilterExtensionCurrent);
+      l.MutableFileNameFilter().SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx,
+                                          dlg.FilterNameMatchCase);
       folders = dlg.SelectedDirs();
       if (folders.empty()) folders.push_back(dlg.SelectedDir());
     }
   }
   if (!ok || folders.empty()) return;
   if (!IsFolder(folders.front())) {
-    Shell().Error(l.StrRes.StrError, l.StrRes.StrDirectoryNotFound);
+    Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
     return;
   }
   l.BeginAdding();
@@ -853,20 +852,22 @@ void TFileListView::ShowSearchFolderDialog() {
 
 void TFileListView::ShowExportFileListDialog() {
   if (list_->CommandsRefused() || !ExportFileListHook) return;
-  const TFileListViewStrRes& t = list_->StrRes;
-  const QString filter = ToQString(t.StrFileList + " (*." + list_->FileListExportExt + ");;" + t.StrTextFile + " (*.txt)");
-  const QString path = QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
-                                                    ToQString(list_->LastFolder + "/" + t.StrFileList), filter);
+  const TFileListViewStrRes& t = list_->StrRes();
+  const QString filter = ToQString(t.StrFileList + " (*." + list_->Options().FileListExportExt +
+                                   ");;" + t.StrTextFile + " (*.txt)");
+  const QString path =
+      QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
+                                   ToQString(list_->LastFolder() + "/" + t.StrFileList), filter);
   if (!path.isEmpty()) ExportFileListHook(*this, path.toStdString());
 }
 
 void TFileListView::ShowImportFileListDialog() {
   if (list_->CommandsRefused() || !ImportFileListsHook) return;
-  const TFileListViewStrRes& t = list_->StrRes;
-  const QString filter = ToQString(t.StrFileLists + " (*." + list_->FileListExportExt + ");;" + t.StrTextFiles +
-                           " (*.txt);;" + t.StrAllFiles + " (*)");
-  const QStringList files =
-      QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList), ToQString(list_->LastFolder), filter);
+  const TFileListViewStrRes& t = list_->StrRes();
+  const QString filter = ToQString(t.StrFileLists + " (*." + list_->Options().FileListExportExt +
+                                   ");;" + t.StrTextFiles + " (*.txt);;" + t.StrAllFiles + " (*)");
+  const QStringList files = QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList),
+                                                          ToQString(list_->LastFolder()), filter);
   TStrArray paths;
   for (const QString& f : files)
     if (QFileInfo::exists(f)) paths.push_back(f.toStdString());
@@ -885,7 +886,7 @@ void TFileListView::ShowColumnsDialog() {
 }
 
 void TFileListView::ApplyFilterChange() {
-  switch (list_->UpdateFileListAfterFilterChange) {
+  switch (list_->Options().UpdateFileListAfterFilterChange) {
     case anaOptAlways:
       if (AnyItemNotMatching(*list_))
         RemoveNotMatchingFilter(*list_, [this](std::int32_t i) { return ItemMatchesFilter(*list_, i); });
@@ -897,7 +898,7 @@ void TFileListView::ApplyFilterChange() {
 
 void TFileListView::AskRemoveNotMatching() {
   if (!AnyItemNotMatching(*list_)) return;
-  const TFileListViewStrRes& t = list_->StrRes;
+  const TFileListViewStrRes& t = list_->StrRes();
   if (ShowYesNoDialog(t.StrNote, t.StrFilterChangeInfo + "\r\n\r\n" + t.StrFilterChangeQuestion, t.StrYes, t.StrNo)) {
     CloseCellEditor();
     RemoveNotMatchingFilter(*list_, [this](std::int32_t i) { return ItemMatchesFilter(*list_, i); });
@@ -942,7 +943,7 @@ void TFileListView::BuildPopUpMenu() {
       const int k = tag == flpRemoveWithStatus ? 0 : 1;
       QMenu* sub = popup_->addMenu(QString());
       statusMenus_[k] = sub;
-      for (std::size_t s = 0; s < list_->StatusTexts.size(); ++s) {
+      for (std::size_t s = 0; s < list_->StatusTexts().size(); ++s) {
         QAction* sa = sub->addAction(QString());
         sa->setData(static_cast<int>(s));
         connect(sa, &QAction::triggered, this, [this, s, k] {
@@ -970,13 +971,14 @@ void TFileListView::SetPopUpMenuCaptions() {
       if (k < PopUpCustomItems.size()) a->setText(ToQString(PopUpCustomItems[k].Caption));
       continue;
     }
-    a->setText(ToQString(PopUpMenuCaption(list_->StrRes, tag)));
+    a->setText(ToQString(PopUpMenuCaption(list_->StrRes(), tag)));
   }
   for (QMenu* sub : statusMenus_) {
     if (!sub) continue;
     const auto actions = sub->actions();
-    if (static_cast<std::size_t>(actions.size()) != list_->StatusTexts.size()) continue;
-    for (int j = 0; j < actions.size(); ++j) actions[j]->setText(ToQString(list_->StatusTexts[static_cast<std::size_t>(j)]));
+    if (static_cast<std::size_t>(actions.size()) != list_->StatusTexts().size()) continue;
+    for (int j = 0; j < actions.size(); ++j)
+      actions[j]->setText(ToQString(list_->StatusTexts()[static_cast<std::size_t>(j)]));
   }
 }
 
@@ -1098,7 +1100,8 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& cell) {
   scrollTo(idx, QAbstractItemView::EnsureVisible);
   const QString start = ToQString(EditorStartText(*list_, cell, value));
   QWidget* editor = nullptr;
-  const TFileListViewColumnInfo& info = list_->ColumnInfos[static_cast<std::size_t>(cell.ColumnInfoIndex)];
+  const TFileListViewColumnInfo& info =
+      list_->ColumnInfos()[static_cast<std::size_t>(cell.ColumnInfoIndex)];
   if (cell.EditType == flvEditText) {
     auto* e = new QLineEdit(viewport());
     e->setText(start);

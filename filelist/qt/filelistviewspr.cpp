@@ -17,12 +17,12 @@ constexpr int kTextFileNotCreated = 154;  // "File could not be created."
 
 TFileListViewSpr::TFileListViewSpr(QWidget* parent) : TFileListView(parent) {
   TFileListModel& list = List();
-  list.ColumnCategoryCaptionFunc = ColumnCategoryCaption;
+  list.SetColumnCategoryCaptionFunc(ColumnCategoryCaption);
   InstallFileListImport(list);
   ExportFileListHook = [this](TFileListView& view, const std::string& path) {
     TFileListFileReport report;
     const bool ok = ExportFileList(view.List(), path, &report);
-    const std::string title = view.List().StrRes.StrExportFileList;
+    const std::string title = view.List().StrRes().StrExportFileList;
     if (!ok) {
       Message(title, SprText(kTextFileNotCreated) + "\n\n" + path + "\n" + report.Error);
     } else if (report.LeftOut > 0) {
@@ -54,8 +54,7 @@ void TFileListViewSpr::SaveSettings(TDocINI& ini, const std::string& section, bo
                                     bool onlyChanged) {
   TFileListModel& list = List();
   const std::vector<std::int32_t> widths = HeaderWidths();
-  for (std::size_t i = 0; i < widths.size() && i < list.HeaderColumns.size(); ++i)
-    list.HeaderColumns[i].Width = widths[i];
+  list.SetHeaderWidths(widths);
   SaveListSettings(list, ini, section, withColumnWidths, onlyChanged);
 }
 
@@ -76,7 +75,8 @@ void TFileListViewSpr::SetLanguage() {
 
 void TFileListViewSpr::Message(const std::string& title, const std::string& text) {
   if (OnMessage) OnMessage(title, text);
-  else ShowMessageForm(title, text, List().StrRes.StrOK);
+  else
+    ShowMessageForm(title, text, List().StrRes().StrOK);
 }
 
 void TFileListViewSpr::Bind(QPointer<QAction>& slot, QAction* item, Command command) {

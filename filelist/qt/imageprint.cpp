@@ -29,8 +29,8 @@ std::unique_ptr<TImageAndPrintObj> CreateRenderer(const TFileListModel& list, in
                                                   const std::string& title = std::string(),
                                                   const std::string& printerName = std::string()) {
   if (mode == kRenderBitmap)
-    return TImageAndPrintObj::CreateImage(10, 10, list.ExportFormatInfo.ImageBackgroundColor,
-                                          std::move(canvas));
+    return TImageAndPrintObj::CreateImage(
+        10, 10, list.Options().ExportFormatInfo.ImageBackgroundColor, std::move(canvas));
   return TImageAndPrintObj::CreatePrinter(mode == kRenderMeasured, title, printerName,
                                           std::move(canvas));
 }
@@ -68,7 +68,7 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
                             TImageAndPrintObj& r, const TExportProgress& progress,
                             std::int32_t maxRows, std::int32_t* shownRows,
                             std::int32_t* totalRows) {
-  const TFileListViewExportFormatInfo& o = list.ExportFormatInfo;
+  const TFileListViewExportFormatInfo& o = list.Options().ExportFormatInfo;
   // The renderer outlives the work whose progress it is told.
   struct ProgressScope {
     TImageAndPrintObj& r;
@@ -128,7 +128,7 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
     return !r.Stopped();
   }
 
-  const bool grouped = list.GroupingOn && !list.GroupingColumns.empty();
+  const bool grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
   const bool captionRow = o.ColumnHeaders && !(grouped && o.GroupColumnHeaders);
   TIPOColumnInfoRecArr columns;
   for (const TFileListViewExportColumnFormatInfo& c : GetExportColumnFormatInfos(list))
@@ -182,7 +182,7 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
       return !progress || step % 16 != 0 ||
              progress(static_cast<std::int64_t>(step), 2 * static_cast<std::int64_t>(table.size()));
     };
-    r.MeasureTable(captionRow, columns, list.ExportColumns.size());
+    r.MeasureTable(captionRow, columns, list.Options().ExportColumns.size());
     for (std::size_t k = 0; k < table.size(); ++k) {
       if (!turn(k)) return false;
       r.MeasureTableRow(table[k]);
@@ -201,7 +201,7 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
   // drawn in the second, no table held.
   TExportTableLayout layout(list, false, true, false);
   layout.Step = 256;  // drawing is slower a row than writing text
-  r.MeasureTable(captionRow, columns, list.ExportColumns.size());
+  r.MeasureTable(captionRow, columns, list.Options().ExportColumns.size());
   layout.OnMeasure = [&](const TStrArray& cells) { r.MeasureTableRow(cells); };
   layout.OnBegin = [&](std::int64_t rows, std::size_t) {
     start();

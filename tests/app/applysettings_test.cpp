@@ -41,7 +41,7 @@ bool Write(const std::string& path, std::string_view bytes) { return SafeWriteFi
 // Everything of the list that the options decide, as text, so that a
 // difference names its field.
 std::string Dump(const TFileListModel& l) {
-  const TFileListViewExportFormatInfo& e = l.ExportFormatInfo;
+  const TFileListViewExportFormatInfo& e = l.Options().ExportFormatInfo;
   std::ostringstream o;
 #define F(x) o << #x "=" << e.x << "\n"
   F(NameWithPath); F(NameWithExtension); F(NameLinkHTML); F(NameLinkSpreadsheet);
@@ -70,14 +70,15 @@ std::string Dump(const TFileListModel& l) {
   for (std::size_t t = 0; t < e.Columns.size(); ++t)
     o << "Columns[" << t << "]=" << e.Columns[t].Caption << "|" << e.Columns[t].Alignment << "\n";
   o << "ExportColumns=";
-  for (const auto& c : l.ExportColumns) o << c.ColumnType << ",";
-  o << "\nGroupingOn=" << l.GroupingOn << "\nGroupingColumns=";
-  for (auto c : l.GroupingColumns) o << c << ",";
-  o << "\nGroupOrder=" << l.GroupOrder << "\nAutoSort=" << l.AutoSortColumn << "/"
-    << l.AutoSortOrder << "\nReadOut=" << l.ReadOutAudioInfo << l.ReadOutVideoInfo
-    << l.ReadOutImageInfo << l.ReadOutTextInfo << l.ReadOutDocumentInfo << l.ReadOutAttributes
-    << l.ReadOutCheckSums << l.ReadOutVolumeInfo << "\nAdd=" << l.AddFiles << l.AddFolders
-    << "\n";
+  for (const auto& c : l.Options().ExportColumns) o << c.ColumnType << ",";
+  o << "\nGroupingOn=" << l.Options().GroupingOn << "\nGroupingColumns=";
+  for (auto c : l.Options().GroupingColumns) o << c << ",";
+  o << "\nGroupOrder=" << l.Options().GroupOrder << "\nAutoSort=" << l.Options().AutoSortColumn
+    << "/" << l.Options().AutoSortOrder << "\nReadOut=" << l.Options().ReadOutAudioInfo
+    << l.Options().ReadOutVideoInfo << l.Options().ReadOutImageInfo << l.Options().ReadOutTextInfo
+    << l.Options().ReadOutDocumentInfo << l.Options().ReadOutAttributes
+    << l.Options().ReadOutCheckSums << l.Options().ReadOutVolumeInfo
+    << "\nAdd=" << l.Options().AddFiles << l.Options().AddFolders << "\n";
   return o.str();
 }
 
@@ -105,7 +106,7 @@ struct Window {
   std::unique_ptr<TApplySettings> apply;
 
   Window() {
-    list.UseThreads = false;
+    list.MutableOptions().UseThreads = false;
     DeclareSettingsTree(SC);
     SC.MarkControlsBuilt();
     SC.ResetToDefaults();
@@ -325,40 +326,40 @@ TEST_F(ApplySettingsTest, EveryOptionAgreesOnBothRoutes) {
 TEST_F(ApplySettingsTest, NonIntegerNumbersConvertAlikeOnBothRoutes) {
   Window a;
   a.CustomChange(fsImageFontSize, "12.5");
-  EXPECT_EQ(a.list.ExportFormatInfo.ImageFontSize, 12);
+  EXPECT_EQ(a.list.Options().ExportFormatInfo.ImageFontSize, 12);
   fs::create_directories(dir_.path());
   ASSERT_TRUE(Write(Path("p.qbs"), "[export_image]\r\nfontsize=12.5\r\n"));
   Window b;
   ASSERT_TRUE(b.so.LoadSettings(Path("p.qbs"), false));
   b.apply->ApplySettings();
-  EXPECT_EQ(b.list.ExportFormatInfo.ImageFontSize, 12);
+  EXPECT_EQ(b.list.Options().ExportFormatInfo.ImageFontSize, 12);
 }
 
 TEST_F(ApplySettingsTest, ActivatingArtistReadsAudioUntilTheLastAudioTabGoes) {
   Window w;
   const int before = w.previews;
-  EXPECT_FALSE(w.list.ReadOutAudioInfo);
+  EXPECT_FALSE(w.list.Options().ReadOutAudioInfo);
   w.SC.TabCheckBoxClick(23, true);
   const TFileListViewColumnTypeIndexRecArr expected = {
       {flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColAudioArtist, 0}, {flvColPath, 0}};
-  EXPECT_EQ(w.list.ExportColumns, expected);
+  EXPECT_EQ(w.list.Options().ExportColumns, expected);
   EXPECT_TRUE(w.list.IsColumnVisible(flvColAudioArtist));
-  EXPECT_TRUE(w.list.ReadOutAudioInfo);
+  EXPECT_TRUE(w.list.Options().ReadOutAudioInfo);
   EXPECT_GT(w.previews, before);
   w.SC.TabCheckBoxClick(24, true);
   w.SC.TabCheckBoxClick(23, false);
-  EXPECT_TRUE(w.list.ReadOutAudioInfo);
+  EXPECT_TRUE(w.list.Options().ReadOutAudioInfo);
   w.SC.TabCheckBoxClick(24, false);
-  EXPECT_FALSE(w.list.ReadOutAudioInfo);
+  EXPECT_FALSE(w.list.Options().ReadOutAudioInfo);
   // The combined duration needs audio and video.
   w.SC.TabCheckBoxClick(80, true);
-  EXPECT_TRUE(w.list.ReadOutAudioInfo);
-  EXPECT_TRUE(w.list.ReadOutVideoInfo);
+  EXPECT_TRUE(w.list.Options().ReadOutAudioInfo);
+  EXPECT_TRUE(w.list.Options().ReadOutVideoInfo);
   // A whole section at once.
   w.SC.TabCheckBoxClick(80, false);
   w.SC.SetSectionTabsActive(67, true);
-  EXPECT_TRUE(w.list.ReadOutCheckSums);
-  EXPECT_EQ(w.list.ExportColumns.size(), 12u);
+  EXPECT_TRUE(w.list.Options().ReadOutCheckSums);
+  EXPECT_EQ(w.list.Options().ExportColumns.size(), 12u);
 }
 
 TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) {
@@ -368,14 +369,14 @@ TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) 
   w.apply->GuardReadOutHook();
   w.SC.ControlChange(297, "image_width", 18);
   w.SC.ControlChange(296, "1");
-  EXPECT_EQ(w.list.GroupingColumns, (TFileListViewColumnTypeArr{flvColImageWidth}));
-  EXPECT_TRUE(w.list.ReadOutImageInfo);
+  EXPECT_EQ(w.list.Options().GroupingColumns, (TFileListViewColumnTypeArr{flvColImageWidth}));
+  EXPECT_TRUE(w.list.Options().ReadOutImageInfo);
   // The list recounts from its visible columns only (a columns dialog, a
   // layout load); the grouping column is none of them.
   w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
-  EXPECT_TRUE(w.list.ReadOutImageInfo);
+  EXPECT_TRUE(w.list.Options().ReadOutImageInfo);
   w.SC.ControlChange(296, "0");
-  EXPECT_FALSE(w.list.ReadOutImageInfo);
+  EXPECT_FALSE(w.list.Options().ReadOutImageInfo);
 }
 
 // The guard stands in front of the reading port: every step the list asks
@@ -391,10 +392,10 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   ASSERT_NE(w.list.ReadingPort(), &inner);
   ASSERT_NE(w.list.ReadingPort(), nullptr);
   int announced = 0;
-  w.list.OnAddingDone = [&](const TIntArray&) { ++announced; };
+  w.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   w.list.FinishAdding();
   w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
-  w.list.ReadOutCheckSums = true;
+  w.list.MutableOptions().ReadOutCheckSums = true;
   w.list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
   RemoveAll(w.list);
   EXPECT_EQ(inner.afterAdding, 1);
@@ -408,7 +409,7 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   Window bare;
   bare.apply->GuardReadOutHook();
   ASSERT_NE(bare.list.ReadingPort(), nullptr);
-  bare.list.OnAddingDone = [&](const TIntArray&) { ++announced; };
+  bare.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   bare.list.FinishAdding();
   EXPECT_EQ(announced, 1);
   bare.list.ApplyColumnLayout(false, true, bare.list.GetColumnLayout());
@@ -442,15 +443,16 @@ TEST_F(ApplySettingsTest, FolderColumnLevel) {
   Window w;
   w.SC.TabCheckBoxClick(13, true);
   w.SC.ControlChange(47, "", 4);
-  EXPECT_EQ(w.list.ExportFormatInfo.FolderLevel, -1) << "direct folder is the default";
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.FolderLevel, -1) << "direct folder is the default";
   w.SC.ControlChange(w.Button(44, 2), "1");
-  EXPECT_EQ(w.list.ExportFormatInfo.FolderLevel, 4);
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.FolderLevel, 4);
   w.SC.ControlChange(47, "", -2);
-  EXPECT_EQ(w.list.ExportFormatInfo.FolderLevel, -2);
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.FolderLevel, -2);
   w.SC.ControlChange(w.Button(44, 1), "1");
-  EXPECT_EQ(w.list.ExportFormatInfo.FolderLevel, -1);
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.FolderLevel, -1);
   w.SC.ControlChange(47, "", 3);
-  EXPECT_EQ(w.list.ExportFormatInfo.FolderLevel, -1) << "the level counts only with option 2";
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.FolderLevel, -1)
+      << "the level counts only with option 2";
 }
 
 TEST_F(ApplySettingsTest, PathMovedToTheTopIsExportedFirst) {
@@ -459,9 +461,9 @@ TEST_F(ApplySettingsTest, PathMovedToTheTopIsExportedFirst) {
   ASSERT_EQ(w.SC.Control(order.back()).ValueIndex, 5);
   std::rotate(order.begin(), order.end() - 1, order.end());
   w.SC.OrderRearranged(kColumnOrderListID, order);
-  ASSERT_FALSE(w.list.ExportColumns.empty());
-  EXPECT_EQ(w.list.ExportColumns.front().ColumnType, flvColPath);
-  EXPECT_EQ(w.list.ExportColumns.size(), 4u);
+  ASSERT_FALSE(w.list.Options().ExportColumns.empty());
+  EXPECT_EQ(w.list.Options().ExportColumns.front().ColumnType, flvColPath);
+  EXPECT_EQ(w.list.Options().ExportColumns.size(), 4u);
 }
 
 TEST_F(ApplySettingsTest, MarginsFromAFileEqualTypedMargins) {
@@ -472,7 +474,7 @@ TEST_F(ApplySettingsTest, MarginsFromAFileEqualTypedMargins) {
   Window loaded;
   ASSERT_TRUE(loaded.so.LoadSettings(Path("m.qbs"), false));
   loaded.apply->ApplySettings();
-  const auto& e = loaded.list.ExportFormatInfo;
+  const auto& e = loaded.list.Options().ExportFormatInfo;
   EXPECT_EQ(e.ImageMarginTop, 1);
   EXPECT_EQ(e.ImageMarginLeft, 2);
   EXPECT_EQ(e.ImageMarginBottom, 3);
@@ -506,7 +508,7 @@ TEST_F(ApplySettingsTest, NumbersReachingTheRendererAreClamped) {
                  {fsPrintMarginLeft, "1e30"},   {fsPrintLineSpacing, "-3"},
                  {fsHTMLFormattingLevel, "7"}};
   for (const auto& h : hostile) w.CustomChange(h.ID, h.Text);
-  const auto& e = w.list.ExportFormatInfo;
+  const auto& e = w.list.Options().ExportFormatInfo;
   EXPECT_EQ(e.ImageFontSize, kMaxFontSize);
   EXPECT_EQ(e.ImageMarginTop, 0);
   EXPECT_EQ(e.ImageLineSpacing, kMaxImageLineSpacing);
@@ -521,10 +523,10 @@ TEST_F(ApplySettingsTest, EditsOfAnInactiveTabTakeEffectOnActivation) {
   ASSERT_FALSE(w.SC.Tab(9).TabActive);
   w.SC.ControlChange(35, "yyyy");
   w.SC.ControlChange(36, "Geändert");
-  EXPECT_NE(w.list.ExportFormatInfo.DateModifiedFormat, "yyyy");
+  EXPECT_NE(w.list.Options().ExportFormatInfo.DateModifiedFormat, "yyyy");
   w.SC.TabCheckBoxClick(9, true);
-  EXPECT_EQ(w.list.ExportFormatInfo.DateModifiedFormat, "yyyy");
-  EXPECT_EQ(w.list.ExportFormatInfo.Columns[flvColDateModified].Caption, "Geändert");
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.DateModifiedFormat, "yyyy");
+  EXPECT_EQ(w.list.Options().ExportFormatInfo.Columns[flvColDateModified].Caption, "Geändert");
 }
 
 TEST_F(ApplySettingsTest, CustomMD5HeaderSurvivesARestart) {
@@ -540,7 +542,7 @@ TEST_F(ApplySettingsTest, CustomMD5HeaderSurvivesARestart) {
   Window b;
   ASSERT_TRUE(b.so.LoadSettings(file, false));
   b.apply->ApplySettings();
-  EXPECT_EQ(b.list.ExportFormatInfo.Columns[flvColCheckSumMD5].Caption, "Prüfsumme");
+  EXPECT_EQ(b.list.Options().ExportFormatInfo.Columns[flvColCheckSumMD5].Caption, "Prüfsumme");
   b.list.AddItem(dir_.path() + "/tree/a.txt", true);
   std::string text;
   ASSERT_TRUE(ExportTXT(b.list, text));
@@ -553,7 +555,7 @@ TEST_F(ApplySettingsTest, IncludeBoxesAlsoActOnLoads) {
   Window w;
   w.includeFolders = true;
   w.apply->RefreshFileFolderOption();
-  EXPECT_TRUE(w.list.AddFolders);
+  EXPECT_TRUE(w.list.Options().AddFolders);
   w.list.AddItem(dir_.path() + "/tree/a.txt", false);
   w.list.AddItem(dir_.path() + "/tree/sub", true);
   ASSERT_EQ(w.list.GetItemCount(), 2);
@@ -561,12 +563,12 @@ TEST_F(ApplySettingsTest, IncludeBoxesAlsoActOnLoads) {
   w.includeFolders = false;
   w.apply->ApplySettings();
   EXPECT_EQ(w.list.GetItemCount(), 1);
-  EXPECT_FALSE(w.list.AddFolders);
-  EXPECT_TRUE(w.list.AddFiles);
+  EXPECT_FALSE(w.list.Options().AddFolders);
+  EXPECT_TRUE(w.list.Options().AddFiles);
   w.includeFiles = false;
   w.apply->RefreshFileFolderOption();
   EXPECT_EQ(w.list.GetItemCount(), 0);
-  EXPECT_FALSE(w.list.AddFiles);
+  EXPECT_FALSE(w.list.Options().AddFiles);
 }
 
 // End to end through the text export: a small tree with known sizes.
@@ -659,7 +661,7 @@ TEST_F(ApplySettingsTxt, AutoSortDescendingBySize) {
   w.SC.ControlChange(211, "size", 3);
   w.SC.ControlChange(212, "down", 1);
   w.SC.ControlChange(210, "1");
-  EXPECT_EQ(w.list.AutoSortColumn, flvColSize);
+  EXPECT_EQ(w.list.Options().AutoSortColumn, flvColSize);
   EXPECT_EQ(Txt(w),
             "Name           Size\r\n"
             "-------------------\r\n"

@@ -149,11 +149,11 @@ TEST_F(FirstUse, ExitDuringASearchCancelsIt) {
       QTest::qSleep(2);
     }
   };
-  w->List().CreateSearchProgress = [] { return std::make_unique<SlowSearchWindow>(); };
+  w->List().SetCreateSearchProgress([] { return std::make_unique<SlowSearchWindow>(); });
   bool sent = false;
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (sent || !w->List().SearchingFolder || w->List().GetItemCount() == 0) return;
+    if (sent || !w->List().SearchingFolder() || w->List().GetItemCount() == 0) return;
     sent = true;
     w->m_exit->trigger();
   });
@@ -162,7 +162,7 @@ TEST_F(FirstUse, ExitDuringASearchCancelsIt) {
   driver.stop();
   ASSERT_TRUE(sent);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(w->List().SearchingFolder);
+  EXPECT_FALSE(w->List().SearchingFolder());
   EXPECT_GT(w->List().GetItemCount(), 0);
   EXPECT_LT(w->List().GetItemCount(), 400);
   w->activateWindow();
@@ -197,8 +197,8 @@ TEST_F(FirstUse, SortArrowFollowsTheOrderAfterAdding) {
   EXPECT_FALSE(h->isSortIndicatorShown());
 
   // Sorted automatically by size, descending.
-  w->List().AutoSortColumn = flvColSize;
-  w->List().AutoSortOrder = soDescending;
+  w->List().MutableOptions().AutoSortColumn = flvColSize;
+  w->List().MutableOptions().AutoSortOrder = soDescending;
   ClickHeader(*w, name);
   ASSERT_TRUE(h->isSortIndicatorShown());
   Drop(*w, {file("f.txt", 1000)});
@@ -209,8 +209,8 @@ TEST_F(FirstUse, SortArrowFollowsTheOrderAfterAdding) {
 
   // Sorted automatically by a column the list does not show.
   ASSERT_EQ(Section(*w, flvColPathLength), -1);
-  w->List().AutoSortColumn = flvColPathLength;
-  w->List().AutoSortOrder = soAscending;
+  w->List().MutableOptions().AutoSortColumn = flvColPathLength;
+  w->List().MutableOptions().AutoSortOrder = soAscending;
   ClickHeader(*w, name);
   ASSERT_TRUE(h->isSortIndicatorShown());
   Drop(*w, {file("gg.txt", 10)});
@@ -397,9 +397,9 @@ TEST_F(FirstUse, CaptionsFollowTheLanguageAfterAProfileWasLoaded) {
   QTest::keyClicks(edit, QStringLiteral("Mein Name"));
   const std::string typed = "Mein Name";
 
-  const char sep = w->List().ExportFormatInfo.CSVFieldSeparator.empty()
+  const char sep = w->List().Options().ExportFormatInfo.CSVFieldSeparator.empty()
                        ? ','
-                       : w->List().ExportFormatInfo.CSVFieldSeparator[0];
+                       : w->List().Options().ExportFormatInfo.CSVFieldSeparator[0];
   for (int language : {kLangEN, kLangDE, kLangAR, kLangEN}) {
     SCOPED_TRACE(language);
     w->SP->SOLanguageChange(language);

@@ -297,9 +297,9 @@ TEST_F(FormatSettingsTest, Windows1252TextEqualsTheUtf8ExportThroughIconv) {
   ASSERT_TRUE(SafeWriteFile(tree + "/Grüße für €uro.txt", "x", true));
   ASSERT_TRUE(SafeWriteFile(tree + "/naïve.txt", "xy", true));
   TFileListModel list;
-  list.UseThreads = false;
+  list.MutableOptions().UseThreads = false;
   list.SetVisibleColumnsByTypes({flvColName, flvColSize});
-  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
   list.AddItem(tree + "/Grüße für €uro.txt", false);
   list.AddItem(tree + "/naïve.txt", true);
   std::string text;
@@ -349,15 +349,15 @@ TEST_F(FormatSettingsTest, HostileHtmlStyleFromASettingsFileIsRefused) {
   TApplySettings apply(SC, p.so, list);
   ASSERT_TRUE(p.so.LoadSettings(file, false));
   apply.ApplySettings();
-  EXPECT_EQ(list.ExportFormatInfo.HTMLFontSize, "12px");
-  EXPECT_EQ(list.ExportFormatInfo.HTMLLineSpacing, "1.5");
-  EXPECT_EQ(list.ExportFormatInfo.HTMLFontName, "Arial");
+  EXPECT_EQ(list.Options().ExportFormatInfo.HTMLFontSize, "12px");
+  EXPECT_EQ(list.Options().ExportFormatInfo.HTMLLineSpacing, "1.5");
+  EXPECT_EQ(list.Options().ExportFormatInfo.HTMLFontName, "Arial");
   // Valid values pass unchanged.
   p.so.SetCustomValue(fsHTMLFontSize, "14pt");
   apply.SPSettingsCustomInputChange(fsHTMLFontSize, "14pt", 0);
-  EXPECT_EQ(list.ExportFormatInfo.HTMLFontSize, "14pt");
+  EXPECT_EQ(list.Options().ExportFormatInfo.HTMLFontSize, "14pt");
   std::string html;
-  list.ExportColumns = {{flvColName, 0}};
+  list.MutableOptions().ExportColumns = {{flvColName, 0}};
   ASSERT_TRUE(ExportHTML(list, html));
   EXPECT_EQ(html.find("<script"), std::string::npos);
 }
@@ -392,12 +392,12 @@ TEST_F(FormatPagesWindow, TypedValuesReachTheListAndColumnsStayOnThePage) {
   ASSERT_NE(size, nullptr);
   size->selectAll();
   QTest::keyClicks(size, "12.5");
-  EXPECT_EQ(list.ExportFormatInfo.ImageFontSize, 12);
+  EXPECT_EQ(list.Options().ExportFormatInfo.ImageFontSize, 12);
   auto* margin = window.findChild<QLineEdit*>(QStringLiteral("ed%1").arg(fsImageMarginLeft));
   ASSERT_NE(margin, nullptr);
   margin->selectAll();
   QTest::keyClicks(margin, "99999");
-  EXPECT_EQ(list.ExportFormatInfo.ImageMarginLeft, kMaxImageMargin);
+  EXPECT_EQ(list.Options().ExportFormatInfo.ImageMarginLeft, kMaxImageMargin);
 
   const char* shots = std::getenv("QB_APP_SCREENSHOTS");
   for (std::int32_t language : {kLangEN, kLangDE, kLangAR}) {

@@ -43,7 +43,7 @@ class LongWorkTest : public ::testing::Test {
 
   static void Fill(TFileListModel& list, int rows) {
     for (int i = 0; i < rows; ++i)
-      list.Entries().Append(test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
+      list.AppendEntry(test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
     list.RefreshItemCount();
   }
   // Acts on the progress window once it is up (polled from the loop).
@@ -186,7 +186,8 @@ TEST_F(LongWorkTest, APreviewBuildGivesWayToANewerRequest) {
   w.memo_preview->SetText("shown before");
   bool stopped = false;
   QTimer::singleShot(0, [&] {
-    w.List().Entries().Change(0, [](TFileListViewItem& it) { it.FullPath = "/data/folder/renamed.txt"; });
+    w.List().ChangeEntry(0,
+                         [](TFileListViewItem& it) { it.FullPath = "/data/folder/renamed.txt"; });
     w.RequestPreview();
     stopped = current && current->Aborted();
   });

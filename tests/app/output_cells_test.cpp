@@ -283,7 +283,7 @@ class OutputCellsTest : public ::testing::Test {
     w->SC->Model().TabCheckBoxClick(9, true);
     QTest::mouseClick(w->cb_openfileaftercreation, Qt::LeftButton, {},
                       QPoint(5, w->cb_openfileaftercreation->height() / 2));
-    TFileListViewExportFormatInfo& e = w->List().ExportFormatInfo;
+    TFileListViewExportFormatInfo& e = w->List().MutableOptions().ExportFormatInfo;
     e.TextPaddingChar = "~";
     e.TextVerticalSeparator = " | ";
     e.InfoNumber = e.InfoSize = e.InfoDuration = false;
@@ -381,7 +381,7 @@ TEST_F(OutputCellsTest, EveryCellOfEveryFormatAsItsClientReadsIt) {
     auto w = FilledWindow(dir, rec);
     const TFileListModel& list = w->List();
     ASSERT_EQ(list.GetItemCount(), static_cast<std::int32_t>(Files().size()));
-    ASSERT_EQ(list.ExportFormatInfo.DateModifiedFormat, "dd.mm.yyyy hh:nn:ss");
+    ASSERT_EQ(list.Options().ExportFormatInfo.DateModifiedFormat, "dd.mm.yyyy hh:nn:ss");
     test::WriteFile(out.file("read.py"), kReader);
     for (const SavedFormat& f : kFormats) {
       SCOPED_TRACE(f.Reader);
@@ -389,7 +389,8 @@ TEST_F(OutputCellsTest, EveryCellOfEveryFormatAsItsClientReadsIt) {
       Save(*w, rec, f.Format, path);
       ASSERT_TRUE(rec.Errors.empty()) << rec.Errors[0];
       std::string args = test::ShellQuote(f.Reader) + " " + test::ShellQuote(path);
-      if (f.Format == sfCSV) args += " " + test::ShellQuote(list.ExportFormatInfo.CSVFieldSeparator);
+      if (f.Format == sfCSV)
+        args += " " + test::ShellQuote(list.Options().ExportFormatInfo.CSVFieldSeparator);
       if (f.Format == sfTXT) args += " ' | ' '~'";
       std::string error;
       const std::string read = Shell(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + args);
@@ -551,7 +552,7 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
   // Grouped by folder, as the grouping tab's boxes set it.
   w.SC->Model().ControlChange(297, "folder", 4);
   w.SC->Model().ControlChange(296, "1");
-  ASSERT_TRUE(w.List().GroupingOn);
+  ASSERT_TRUE(w.List().Options().GroupingOn);
   Drop(w, {dir.file("alpha/one.txt"), dir.file("beta/two.txt")});
   test::WriteFile(out.file("read.py"), kReader);
   int cells = 0;
@@ -644,7 +645,7 @@ TEST_F(OutputCellsTest, PrintKeepsEveryColumnOnThePaper) {
     } else {
       for (std::int32_t tab : {2, 4, 5}) w.SC->Model().TabCheckBoxClick(tab, false);
     }
-    ASSERT_EQ(w.List().ExportColumns.size(), wide ? 10u : 1u);
+    ASSERT_EQ(w.List().Options().ExportColumns.size(), wide ? 10u : 1u);
     Drop(w, paths);
     (void)test::WaitForQt([&] { return IsReadingOutDone(w.List()); }, 60);
     ASSERT_TRUE(IsReadingOutDone(w.List()));
@@ -668,11 +669,12 @@ TEST_F(OutputCellsTest, PrintKeepsEveryColumnOnThePaper) {
         cells.push_back(sum);
       }
     }
-    for (const auto& column : w.List().ExportColumns)
-      cells.push_back(w.List().ExportFormatInfo.Columns[column.ColumnType].Caption);
+    for (const auto& column : w.List().Options().ExportColumns)
+      cells.push_back(w.List().Options().ExportFormatInfo.Columns[column.ColumnType].Caption);
     for (const std::string& cell : cells) EXPECT_NE(all.find(WithoutBlanks(cell)), std::string::npos) << cell;
     // Nothing beyond the right margin of A4 (595 pt wide).
-    const double rightLimit = 595.0 - w.List().ExportFormatInfo.PrintMarginRight / 2.54 * 72.0;
+    const double rightLimit =
+        595.0 - w.List().Options().ExportFormatInfo.PrintMarginRight / 2.54 * 72.0;
     double height = 0;
     for (const PdfWord& word : words) {
       EXPECT_LE(word.xMax, rightLimit + 1) << word.text;
@@ -681,7 +683,7 @@ TEST_F(OutputCellsTest, PrintKeepsEveryColumnOnThePaper) {
     if (!wide) {
       // A list that fits prints at its font size, as before.
       narrowHeight = height;
-      EXPECT_GT(height, w.List().ExportFormatInfo.PrintFontSize * 0.9);
+      EXPECT_GT(height, w.List().Options().ExportFormatInfo.PrintFontSize * 0.9);
     } else {
       EXPECT_LT(height, narrowHeight * 0.9);  // scaled to the printable width
     }
@@ -734,8 +736,8 @@ TEST_F(OutputCellsTest, ArabicTextPreviewKeepsEveryCellInItsColumn) {
                     QPoint(5, w.cb_openfileaftercreation->height() / 2));
   Drop(w, paths);
   w.SP->SOLanguageChange(kLangAR);
-  w.List().ExportFormatInfo.TextVerticalSeparator = " | ";
-  w.List().ExportFormatInfo.CSVFieldSeparator = ",";
+  w.List().MutableOptions().ExportFormatInfo.TextVerticalSeparator = " | ";
+  w.List().MutableOptions().ExportFormatInfo.CSVFieldSeparator = ",";
   const struct {
     std::int32_t format;
     QString separator;

@@ -51,8 +51,8 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   constexpr int kRows = 100000;
   TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    list.Entries().Append(
-        test::Entry("/home/user/Documents/projects/report " + std::to_string(i) + ".txt", 1000 + i, 1));
+    list.AppendEntry(test::Entry(
+        "/home/user/Documents/projects/report " + std::to_string(i) + ".txt", 1000 + i, 1));
   }
   list.RefreshItemCount();
   const std::int64_t before = PeakMiB();

@@ -297,7 +297,7 @@ TEST_F(OutputTest, EmptyListAndNoColumnStopEveryCommandWithTheirMessage) {
       if (withEntry) {
         w.AddPaths({dir.file("one.txt")});
         for (std::int32_t tab : {1, 2, 4, 5}) w.SC->Model().TabCheckBoxClick(tab, false);
-        ASSERT_TRUE(w.List().ExportColumns.empty());
+        ASSERT_TRUE(w.List().Options().ExportColumns.empty());
       }
       QGuiApplication::clipboard()->setText("untouched");
       command.Do(w);
@@ -318,8 +318,8 @@ TEST_F(OutputTest, UnfinishedReadingAsksAndListsTheCategories) {
   TempDir dir, out;
   Recorder rec;
   auto w = FilledWindow(dir, rec);
-  auto& states = w->List().ReaderStates;
-  states[flvReaderCheckSums].ReaderRunning = true;
+  TFileListModel& list = w->List();
+  list.MutableReaderState(flvReaderCheckSums).ReaderRunning = true;
   Save(*w, rec, out.file("list.txt"));
   ASSERT_EQ(rec.Questions.size(), 1u);
   EXPECT_EQ(rec.Questions[0],
@@ -337,16 +337,16 @@ TEST_F(OutputTest, UnfinishedReadingAsksAndListsTheCategories) {
   EXPECT_EQ(test::ReadFile(out.file("list.txt")), txt);
 
   // Only attributes pending: the question still names what is missing.
-  states[flvReaderCheckSums].ReaderRunning = false;
-  states[flvReaderAttributes].ReaderRequested = true;
+  list.MutableReaderState(flvReaderCheckSums).ReaderRunning = false;
+  list.MutableReaderState(flvReaderAttributes).ReaderRequested = true;
   rec.Yes = false;
   QTest::mouseClick(w->bt_clipbrd, Qt::LeftButton);
   ASSERT_EQ(rec.Questions.size(), 3u);
   EXPECT_NE(rec.Questions[2].find("\r\n- " + SprText(329) + "\r\n"), std::string::npos)
       << rec.Questions[2];
   // Several: in the fixed order.
-  states[flvReaderAudio].ReaderRunning = true;
-  states[flvReaderVolume].ReaderRunning = true;
+  list.MutableReaderState(flvReaderAudio).ReaderRunning = true;
+  list.MutableReaderState(flvReaderVolume).ReaderRunning = true;
   QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
   ASSERT_EQ(rec.Questions.size(), 4u);
   EXPECT_NE(rec.Questions[3].find(": \r\n- Audio Information\r\n- " + SprText(329) +
@@ -539,7 +539,8 @@ TEST_F(OutputTest, CsvReadByPythonAndHtmlByXmllint) {
   EXPECT_NE(html.find("Tom &amp; Jerry"), std::string::npos);
 
   QB_REQUIRE_TOOL("python3");
-  EXPECT_EQ(FirstCells(out, out.file("list.csv"), "utf-8", w->List().ExportFormatInfo.CSVFieldSeparator),
+  EXPECT_EQ(FirstCells(out, out.file("list.csv"), "utf-8",
+                       w->List().Options().ExportFormatInfo.CSVFieldSeparator),
             ExpectedNameColumn(*w));
   QB_REQUIRE_TOOL("xmllint");
   int status = -1;
@@ -552,7 +553,7 @@ TEST_F(OutputTest, XlsxReadByOpenpyxlWithTheFrozenHeader) {
   TempDir dir, out;
   Recorder rec;
   auto w = FilledWindow(dir, rec);
-  w->List().ExportFormatInfo.SpreadsheetFixedHeader = true;
+  w->List().MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
   ChooseFormat(*w, sfXLSX);
   Save(*w, rec, out.file("list.xlsx"));
   ASSERT_TRUE(rec.Errors.empty());
@@ -646,7 +647,7 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   TFileListModel& list = w.List();
   const int rows = kPreviewImageRowCap * 3;
   for (int i = 0; i < rows; ++i) {
-    list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
+    list.AppendEntry(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
   }
   list.RefreshItemCount();
   for (std::int32_t format : {sfPNG, sfPrint}) {
@@ -687,9 +688,9 @@ TEST_F(OutputTest, TextPreviewShowsEveryLineAndCopiesTheSavedText) {
   TFileListModel& list = w.List();
   const int rows = 10003;
   for (int i = 0; i < rows; ++i)
-    list.Entries().Append(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
+    list.AppendEntry(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
   const std::string widest = std::string(80, 'w') + ".txt";
-  list.Entries().Change(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
+  list.ChangeEntry(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
   list.RefreshItemCount();
   for (std::int32_t format : {sfCSV, sfHTML, sfDIF, sfTXT}) {
     SCOPED_TRACE(StorageFormatInfo(format).StrId);

@@ -291,7 +291,7 @@ TEST_F(ProgEvents, LanguageSwitchKeepsTheUsersOwnTexts) {
   auto& model = w.SC->Model();
   model.ControlChange(5, "My Names");  // the Name column's header
   model.ControlChange(169, "oui");     // the yes text of hidden files
-  const auto& info = w.List().ExportFormatInfo;
+  const auto& info = w.List().Options().ExportFormatInfo;
   ASSERT_EQ(info.Columns[flvColName].Caption, "My Names");
   w.SP->SOLanguageChange(kLangDE);
   EXPECT_EQ(info.Columns[flvColName].Caption, "My Names");
@@ -382,9 +382,9 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
   QTest::keySequence(&w, QKeySequence("Ctrl+D"));
   EXPECT_EQ(searched.size(), 1u);
-  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+O")), w.List().StrRes.StrAddFilesTitle);
-  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+I")), w.List().StrRes.StrImportFileList);
-  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+E")), w.List().StrRes.StrExportFileList);
+  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+O")), w.List().StrRes().StrAddFilesTitle);
+  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+I")), w.List().StrRes().StrImportFileList);
+  EXPECT_EQ(dialogTitle(QKeySequence("Ctrl+E")), w.List().StrRes().StrExportFileList);
 
   QTest::keySequence(&w, QKeySequence("Ctrl+Alt+F"));
   EXPECT_FALSE(w.sps_files->Open());
@@ -565,7 +565,7 @@ TEST_F(ProgEvents, StatusStripShowsFromTheStartOfAChecksumPass) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   w.SC->Model().TabCheckBoxClick(68, true);  // MD5
   w.AddPaths({big});
-  ASSERT_TRUE(w.List().ReaderStates[flvReaderCheckSums].ReaderRunning);
+  ASSERT_TRUE(w.List().ReaderStates()[flvReaderCheckSums].ReaderRunning);
   EXPECT_FALSE(w.pa_status->isHidden());
   EXPECT_EQ(S(w.la_status->text()).rfind(SprText(718) + ": ", 0), 0u) << S(w.la_status->text());
   EXPECT_TRUE(w.close());  // the end of a pass hiding the strip is tested above
@@ -602,7 +602,7 @@ TEST_F(ProgEvents, CloseWhileReadingStopsAndJoinsTheReaders) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), test::BudgetMs(10)));
   w->SC->Model().TabCheckBoxClick(68, true);  // MD5
   w->AddPaths({big});
-  ASSERT_TRUE(w->List().ReaderStates[flvReaderCheckSums].ReaderRunning);
+  ASSERT_TRUE(w->List().ReaderStates()[flvReaderCheckSums].ReaderRunning);
   EXPECT_GT(UnnamedThreads(), threadsBefore);
   QTest::qWait(50);
   EXPECT_TRUE(w->close());

@@ -294,7 +294,7 @@ std::string WrittenStartFile() {
 }
 
 bool HasColumn(Tprog& w, TFileListViewColumnType type) {
-  for (const auto& c : w.List().ExportColumns)
+  for (const auto& c : w.List().Options().ExportColumns)
     if (c.ColumnType == type) return true;
   return false;
 }

@@ -142,7 +142,7 @@ TEST_F(ProgTest, FreshStartShowsTxtMemoAndTheFourColumns) {
   EXPECT_TRUE(w.cb_openfileaftercreation->isChecked());
   const TFileListViewColumnTypeIndexRecArr expected = {
       {flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
-  EXPECT_EQ(w.List().ExportColumns, expected);
+  EXPECT_EQ(w.List().Options().ExportColumns, expected);
   EXPECT_EQ(S(w.la_files_caption->text()), "Files");
   EXPECT_EQ(S(w.bt_save->text()), "Save...");
   EXPECT_TRUE(w.FormReady);
@@ -197,13 +197,13 @@ TEST_F(ProgTest, ColumnTabsDecideTheExportedColumns) {
   w->FlushPreview();
   const TFileListViewColumnTypeIndexRecArr withType = {
       {flvColName, 0}, {flvColExt, 0}, {flvColType, 0}, {flvColSize, 0}, {flvColPath, 0}};
-  EXPECT_EQ(w->List().ExportColumns, withType);
+  EXPECT_EQ(w->List().Options().ExportColumns, withType);
   std::string txt;
   ExportTXT(w->List(), txt);
   EXPECT_EQ(w->memo_preview->Text(), Lines(txt));
   EXPECT_NE(txt.find("Type"), std::string::npos);
   for (std::int32_t tab : {1, 2, 3, 4, 5}) w->SC->Model().TabCheckBoxClick(tab, false);
-  EXPECT_TRUE(w->List().ExportColumns.empty());
+  EXPECT_TRUE(w->List().Options().ExportColumns.empty());
   QTest::mouseClick(w->bt_save, Qt::LeftButton);
   ASSERT_EQ(rec.Errors.size(), 1u);
   EXPECT_EQ(rec.Errors[0], SprText(959) + "\r\n\r\n" + SprText(961));
@@ -288,7 +288,7 @@ TEST_F(ProgTest, EmptyListAndNoColumnShowTheirMessages) {
   TempDir dir;
   test::WriteFile(dir.file("one.txt"), "1");
   w.AddPaths({dir.file("one.txt")});
-  w.List().ExportColumns.clear();
+  w.List().MutableOptions().ExportColumns.clear();
   QTest::mouseClick(w.bt_clipbrd, Qt::LeftButton);
   ASSERT_EQ(rec.Errors.size(), 2u);
   EXPECT_EQ(rec.Errors[1], SprText(959) + "\r\n\r\n" + SprText(961));

@@ -128,20 +128,20 @@ class SearchWindowX : public ::testing::Test {
   // key never ends the program, during the search or after it.
   void EscBeforeTheWindowMaps() {
     auto w = ActiveWindow();
-    w->List().CreateSearchProgress = [] { return std::make_unique<SlowProgress>(nullptr); };
+    w->List().SetCreateSearchProgress([] { return std::make_unique<SlowProgress>(nullptr); });
     ASSERT_TRUE(XKey("Escape"));
     test::Drop(*w, {dir_.path()});
     QTest::qWait(500);
     EXPECT_TRUE(w->isVisible()) << "Esc ended the program";
     EXPECT_GT(w->List().GetItemCount(), 0);
-    EXPECT_FALSE(w->List().SearchingFolder);
+    EXPECT_FALSE(w->List().SearchingFolder());
   }
 
   // Esc once the progress window is on screen: it holds the keyboard.
   void EscOnceTheWindowShows() {
     auto w = ActiveWindow();
     bool sent = false, active = false, cancelled = false;
-    w->List().CreateSearchProgress = [&] {
+    w->List().SetCreateSearchProgress([&] {
       return std::make_unique<SlowProgress>([&](SlowProgress& p) {
         if (sent || !p.Window() || !p.Window()->windowHandle() || !p.Window()->windowHandle()->isExposed())
           return;
@@ -154,7 +154,7 @@ class SearchWindowX : public ::testing::Test {
         // the machine: the entries left then show whether it stopped.
         cancelled = test::WaitForQt([&] { return p.Canceled(); });
       });
-    };
+    });
     test::Drop(*w, {dir_.path()});
     ASSERT_TRUE(sent);
     EXPECT_TRUE(active) << "the progress window did not take the keyboard";
@@ -170,7 +170,7 @@ class SearchWindowX : public ::testing::Test {
     QRect area;
     QImage shown;
     int entries = 0;
-    w->List().CreateSearchProgress = [&] {
+    w->List().SetCreateSearchProgress([&] {
       return std::make_unique<SlowProgress>([&](SlowProgress& p) {
         if (!p.Window() || ++entries < 100) return;
         if (entries == 100) {
@@ -183,13 +183,13 @@ class SearchWindowX : public ::testing::Test {
             QRect(w->lv_files->viewport()->mapToGlobal(QPoint(0, 0)), w->lv_files->viewport()->size()));
         shown = ScreenArea(area);
       });
-    };
+    });
     QImage after;
-    auto done = w->List().OnAddingDone;
-    w->List().OnAddingDone = [&](const TIntArray& added) {
+    auto done = w->List().OnAddingDone();
+    w->List().SetOnAddingDone([&](const TIntArray& added) {
       after = ScreenArea(area);
       if (done) done(added);
-    };
+    });
     test::Drop(*w, {dir_.path()});
     ASSERT_EQ(w->List().GetItemCount(), kFiles);
     ASSERT_GT(area.width() * area.height(), 20000) << "no room over the list";

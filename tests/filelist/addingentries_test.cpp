@@ -59,7 +59,7 @@ class AddingTree : public ::testing::Test {
     test::WriteFile(r_ + "/sub/c.txt", "gamma\n");
     MakeDir(r_ + "/sub/deeper");
     test::WriteFile(r_ + "/sub/deeper/d.md", "delta\n");
-    list_.ImportFileList = ImportLines;
+    list_.SetImportFileList(ImportLines);
   }
   test::TempDir dir_;
   std::string r_;
@@ -68,7 +68,7 @@ class AddingTree : public ::testing::Test {
 
 TEST_F(AddingTree, AdmissionTable) {
   // Same path twice, and its other letter case.
-  list_.AllowDublicates = false;
+  list_.MutableOptions().AllowDublicates = false;
   EXPECT_EQ(list_.AddItem(r_ + "/a.txt", false), 0);
   EXPECT_EQ(list_.AddItem(r_ + "/a.txt", false), -1);
   test::WriteFile(r_ + "/A.txt", "other\n");
@@ -77,32 +77,32 @@ TEST_F(AddingTree, AdmissionTable) {
   EXPECT_FALSE(list_.IsDuplicate(r_ + "/A.TXT"));
 
   // The limit.
-  list_.FileLimit = 2;
+  list_.MutableOptions().FileLimit = 2;
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
-  list_.FileLimit = 0;
+  list_.MutableOptions().FileLimit = 0;
 
   // Hidden files go only with the single-file filters on.
   EXPECT_EQ(list_.AddItem(r_ + "/.hidden.txt", false), 2);
-  list_.AllowDublicates = true;
-  list_.ApplyFilterForSingleFiles = true;
+  list_.MutableOptions().AllowDublicates = true;
+  list_.MutableOptions().ApplyFilterForSingleFiles = true;
   EXPECT_EQ(list_.AddItem(r_ + "/.hidden.txt", false), -1);
-  list_.AddHiddenFiles = true;
+  list_.MutableOptions().AddHiddenFiles = true;
   EXPECT_EQ(list_.AddItem(r_ + "/.hidden.txt", false), 3);
 
   // The extension filter: the user's list with single-file filters, the
   // general list otherwise.
-  list_.FileExtensionFilter.SetExtensions("md", "md,txt");
+  list_.MutableFileExtensionFilter().SetExtensions("md", "md,txt");
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
-  list_.ApplyFilterForSingleFiles = false;
+  list_.MutableOptions().ApplyFilterForSingleFiles = false;
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), 4);
   EXPECT_EQ(list_.AddItem(r_ + "/song.aac", false), -1);
 
   // The veto comes first and sees the expected index.
   std::vector<std::int32_t> expected;
-  list_.OnCanAdd = [&](const std::string&, std::int32_t index, bool, bool& canAdd) {
+  list_.SetOnCanAdd([&](const std::string&, std::int32_t index, bool, bool& canAdd) {
     expected.push_back(index);
     canAdd = false;
-  };
+  });
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
   EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
 }
@@ -140,22 +140,22 @@ TEST_F(AddingTree, SingleFileNameAndTextFilters) {
       {false, false, "Song", "/a.txt", true},
   };
   for (const Row& r : rows) {
-    list_.ApplyFilterForSingleFiles = r.single;
-    list_.AddOnlyTextFiles = r.onlyText;
-    list_.FileNameFilter.SetFilter(r.pattern, false, true);
+    list_.MutableOptions().ApplyFilterForSingleFiles = r.single;
+    list_.MutableOptions().AddOnlyTextFiles = r.onlyText;
+    list_.MutableFileNameFilter().SetFilter(r.pattern, false, true);
     EXPECT_EQ(list_.AddItem(r_ + r.file, false) >= 0, r.added) << r.file << " " << r.pattern;
   }
   // In a search the finder itself leaves binary files out.
   list_.EmptyList();
-  list_.FileNameFilter.SetFilter("", false, true);
-  list_.AddOnlyTextFiles = true;
+  list_.MutableFileNameFilter().SetFilter("", false, true);
+  list_.MutableOptions().AddOnlyTextFiles = true;
   list_.AddFolder(r_);
   for (const auto& item : list_.Items()) EXPECT_NE(item.Name(), "bin.dat");
 }
 
 TEST_F(AddingTree, EntryFields) {
-  list_.ReadOutDates = true;
-  list_.SaveBaseDir = true;
+  list_.MutableOptions().ReadOutDates = true;
+  list_.MutableOptions().SaveBaseDir = true;
   ASSERT_EQ(list_.AddItem(r_ + "/b.TXT", false), 0);
   const TFileListViewItem& it = list_.Items()[0];
   struct stat st {};
@@ -172,9 +172,9 @@ TEST_F(AddingTree, EntryFields) {
   EXPECT_EQ(it.FolderInfoIndex(), -1);
   EXPECT_EQ(it.CheckSumInfoIndex(), -1);
   EXPECT_EQ(list_.GetBaseDir(it), "");  // not found by a search
-  EXPECT_EQ(list_.RecentlyAdded, (TIntArray{0}));
+  EXPECT_EQ(list_.RecentlyAdded(), (TIntArray{0}));
 
-  list_.ReadOutDates = false;
+  list_.MutableOptions().ReadOutDates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);
   EXPECT_EQ(list_.Items()[1].Modified(), 0);
   EXPECT_GT(list_.Items()[1].Date, 0);
@@ -182,18 +182,18 @@ TEST_F(AddingTree, EntryFields) {
 }
 
 TEST_F(AddingTree, AudioSlotsByExtensionList) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 0);
   EXPECT_EQ(list_.Items()[0].Category, 3);
   EXPECT_EQ(list_.Items()[0].AudioInfoIndex(), -1);  // AAC is not in the list
   ASSERT_EQ(list_.AddItem(r_ + "/Band - Song.mp3", false), 1);
   EXPECT_EQ(list_.Items()[1].AudioInfoIndex(), 0);
   EXPECT_EQ(list_.Entries().Infos<TFileListViewAudioInfo>()[0].Artist, "Band");  // deferred: the name guess
-  list_.ReadOutAudioInfo = false;
+  list_.MutableOptions().ReadOutAudioInfo = false;
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 2);
   EXPECT_EQ(list_.Items()[2].AudioInfoIndex(), -2);
   EXPECT_EQ(list_.Items()[2].TextInfoIndex(), -1);
-  list_.ReadOutTextInfo = true;
+  list_.MutableOptions().ReadOutTextInfo = true;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), -1);  // folders: AddFolders off
 }
 
@@ -208,11 +208,11 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
 
   // A vetoed folder is still searched.
   list_.EmptyList();
-  list_.AddFolders = true;
-  list_.SaveBaseDir = true;
-  list_.OnCanAdd = [&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
+  list_.MutableOptions().AddFolders = true;
+  list_.MutableOptions().SaveBaseDir = true;
+  list_.SetOnCanAdd([&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
     if (p == r_ + "/sub") canAdd = false;
-  };
+  });
   EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
   got = Paths(list_);
   std::sort(got.begin(), got.end());
@@ -224,9 +224,9 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   struct NoStatsFs : TFileListViewFileSystem {
     bool GetDirStatistics(const std::string&, TFileListViewDirStatistics&) override { return false; }
   } noStats;
-  list_.FileSystem = &noStats;
-  list_.OnCanAdd = nullptr;
-  list_.AddFilesFromFolders = false;
+  list_.SetFileSystem(&noStats);
+  list_.SetOnCanAdd(nullptr);
+  list_.MutableOptions().AddFilesFromFolders = false;
   const std::int64_t index = list_.AddItem(r_ + "/sub/", false);
   ASSERT_GE(index, 0);
   const TFileListViewItem& folder = list_.Items()[static_cast<std::size_t>(index)];
@@ -248,14 +248,14 @@ class StatsFs : public TFileListViewFileSystem {
 
 TEST_F(AddingTree, FolderStatistics) {
   StatsFs fs;
-  list_.FileSystem = &fs;
-  list_.AddFolders = true;
-  list_.AddFilesFromFolders = false;
+  list_.SetFileSystem(&fs);
+  list_.MutableOptions().AddFolders = true;
+  list_.MutableOptions().AddFilesFromFolders = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), 0);
   EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items()[0].Size, 12345);
   EXPECT_EQ(list_.Entries().Infos<TFileListViewFolderInfo>()[0].FolderCountAll, 2);
-  list_.ReadOutFolderInfo = false;
+  list_.MutableOptions().ReadOutFolderInfo = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub/deeper", false), 1);
   EXPECT_EQ(list_.Items()[1].FolderInfoIndex(), -2);
   EXPECT_EQ(list_.Items()[1].Size, 0);  // the search record's
@@ -275,22 +275,22 @@ TEST_F(AddingTree, FileListImportsOnceAndThenItself) {
   EXPECT_EQ(Paths(list_), (std::vector<std::string>{r_ + "/a.txt", self, r_ + "/./self.filelist", self}));
 
   list_.EmptyList();
-  list_.AllowDublicates = false;
+  list_.MutableOptions().AllowDublicates = false;
   list_.AddItem(one, true);
   EXPECT_EQ(Paths(list_), (std::vector<std::string>{r_ + "/b.TXT", one, r_ + "/sub/c.txt", two}));
 
   list_.EmptyList();
-  list_.AllowFileListImport = false;
+  list_.MutableOptions().AllowFileListImport = false;
   EXPECT_EQ(list_.AddItem(one, false), 0);
   EXPECT_EQ(list_.GetItemCount(), 1);
 }
 
 TEST_F(AddingTree, MissingPathStillFinishes) {
   int done = 0;
-  list_.OnAddingDone = [&](const TIntArray& added) {
+  list_.SetOnAddingDone([&](const TIntArray& added) {
     ++done;
     EXPECT_TRUE(added.empty());
-  };
+  });
   EXPECT_EQ(list_.AddItem(r_ + "/nothing-here", true), -1);
   EXPECT_EQ(list_.AddItem("", true), -1);
   EXPECT_EQ(done, 2);
@@ -350,32 +350,32 @@ class FakeProgress : public TFileListViewSearchProgress {
 
 TEST_F(AddingTree, CancelKeepsWhatWasFound) {
   FakeProgress* progress = nullptr;
-  list_.CreateSearchProgress = [&] {
+  list_.SetCreateSearchProgress([&] {
     auto p = std::make_unique<FakeProgress>([](FakeProgress& self) {
       if (self.files.size() == 2) self.canceled = true;
     });
     progress = p.get();
     return p;
-  };
+  });
   int done = 0;
-  list_.OnAddingDone = [&](const TIntArray& added) { done += static_cast<int>(added.size()); };
+  list_.SetOnAddingDone([&](const TIntArray& added) { done += static_cast<int>(added.size()); });
   list_.AddFolder(r_);
   EXPECT_EQ(list_.GetItemCount(), 2);  // the second entry reported was the last
   EXPECT_EQ(done, 2);
-  EXPECT_FALSE(list_.SearchingFolder);
-  EXPECT_EQ(list_.SearchBaseDir, "");
-  EXPECT_EQ(list_.SearchProgress, nullptr);  // freed after the search
+  EXPECT_FALSE(list_.SearchingFolder());
+  EXPECT_EQ(list_.SearchBaseDir(), "");
+  EXPECT_EQ(list_.SearchProgress(), nullptr);  // freed after the search
   (void)progress;
 }
 
 TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
   FakeProgress* progress = nullptr;
-  list_.CreateSearchProgress = [&] {
+  list_.SetCreateSearchProgress([&] {
     auto p = std::make_unique<FakeProgress>();
     progress = p.get();
     return p;
-  };
-  list_.AllowDublicates = false;
+  });
+  list_.MutableOptions().AllowDublicates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 0);
   list_.BeginAdding();  // keeps the window for inspection
   list_.AddFolder(r_);
@@ -388,19 +388,19 @@ TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
   EXPECT_EQ(progress->searchedFiles, 6);
   EXPECT_FALSE(progress->folders.empty());
 
-  list_.FileLimit = 8;
+  list_.MutableOptions().FileLimit = 8;
   progress->files.clear();
   list_.EmptyList();
-  list_.AllowDublicates = true;
+  list_.MutableOptions().AllowDublicates = true;
   list_.AddFolder(r_);
   list_.AddFolder(r_);
   EXPECT_EQ(list_.GetItemCount(), 8);
   EXPECT_EQ(progress->files.size(), 12u);  // the search went on
   list_.EndAdding();
-  EXPECT_EQ(list_.SearchProgress, nullptr);
+  EXPECT_EQ(list_.SearchProgress(), nullptr);
 
   // A cancelled window inside a bracket skips the bracket's further searches.
-  list_.FileLimit = 0;
+  list_.MutableOptions().FileLimit = 0;
   list_.EmptyList();
   list_.BeginAdding();
   list_.AddFolder(r_ + "/sub");
@@ -422,9 +422,9 @@ TEST_F(AddingTree, FoundFileListAddsItsPathsAndItself) {
 // The progress window processes events: commands arriving during the
 // search are refused and leave the search intact.
 TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
-  list_.SaveBaseDir = true;
+  list_.MutableOptions().SaveBaseDir = true;
   int attempts = 0;
-  list_.CreateSearchProgress = [&] {
+  list_.SetCreateSearchProgress([&] {
     return std::make_unique<FakeProgress>([&](FakeProgress&) {
       ++attempts;
       EXPECT_TRUE(list_.CommandsRefused());
@@ -434,10 +434,10 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
       list_.AddDroppedFiles({r_ + "/b.TXT"}, true);
       list_.AddFilesAndFolders({r_ + "/b.TXT"}, {r_ + "/sub"}, true);
       list_.AddStrings({r_ + "/b.TXT"}, true);
-      EXPECT_EQ(list_.SearchBaseDir, r_ + "/sub/deeper");
-      EXPECT_NE(list_.SearchProgress, nullptr);
+      EXPECT_EQ(list_.SearchBaseDir(), r_ + "/sub/deeper");
+      EXPECT_NE(list_.SearchProgress(), nullptr);
     });
-  };
+  });
   list_.AddFolder(r_ + "/sub/deeper");
   EXPECT_GT(attempts, 0);
   ASSERT_EQ(list_.GetItemCount(), 1);
@@ -448,7 +448,7 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
 TEST_F(AddingTree, SymlinkLoopEnds) {
   ASSERT_EQ(symlink("..", (r_ + "/sub/loop").c_str()), 0);
   ASSERT_EQ(symlink(r_.c_str(), (r_ + "/sub/deeper/up").c_str()), 0);
-  list_.AddFolders = true;
+  list_.MutableOptions().AddFolders = true;
   list_.AddFolder(r_);
   EXPECT_EQ(list_.GetItemCount(), 8);  // 6 files, sub, sub/deeper; links to folders not entered
 }
@@ -464,7 +464,7 @@ TEST_F(AddingTree, FolderAddEqualsFind) {
       test::WriteFile(folder + "/f" + std::to_string(f) + (f % 3 ? ".txt" : ".bin"),
                       std::string(rng() % 5000, 'x'));
   }
-  list_.AddFolders = true;
+  list_.MutableOptions().AddFolders = true;
   list_.AddFolder(r_);
   std::set<std::string> ours;
   for (const auto& it : list_.Items()) {
@@ -515,7 +515,7 @@ TEST_F(AddingTree, SameDatesAloneAndFound) {
   ZoneScope zone("Europe/Berlin");
   const std::string f = r_ + "/sub/deeper/d.md";
   SetMtime(f, 1700000059, 999600000);  // …:59.9996
-  list_.ReadOutDates = true;
+  list_.MutableOptions().ReadOutDates = true;
   ASSERT_EQ(list_.AddItem(f, false), 0);
   list_.AddFolder(r_ + "/sub/deeper");
   ASSERT_EQ(list_.GetItemCount(), 2);
@@ -567,8 +567,8 @@ class MemoryFs : public TFileListViewFileSystem {
 TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   TFileListModel list;
   MemoryFs fs;
-  list.FileSystem = &fs;
-  list.AllowDublicates = false;
+  list.SetFileSystem(&fs);
+  list.MutableOptions().AllowDublicates = false;
   std::mt19937 rng(2026);
   std::vector<std::string> added;
   std::unordered_set<std::string> brute;
@@ -603,15 +603,16 @@ TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   const std::int32_t count = list.GetItemCount();
   std::vector<std::int32_t> reversed(static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) reversed[static_cast<std::size_t>(k)] = count - 1 - k;
-  ASSERT_TRUE(list.Entries().Reorder(reversed));
-  list.Entries().RemoveIf([half = count / 2](std::int32_t i, const TFileListViewItem&) { return i >= half; });
+  ASSERT_TRUE(list.ReorderEntries(reversed));
+  list.RemoveEntriesIf(
+      [half = count / 2](std::int32_t i, const TFileListViewItem&) { return i >= half; });
   std::size_t wrong = 0;
   for (std::size_t k = 0; k < added.size(); ++k)
     if (list.IsDuplicate(added[k]) != (k >= added.size() - list.Items().size())) ++wrong;
   EXPECT_EQ(wrong, 0u);
   // Emptied with the list: every path can be added again.
   list.RefreshItemCount();
-  list.Entries().RemoveIf([](std::int32_t, const TFileListViewItem&) { return true; });
+  list.RemoveEntriesIf([](std::int32_t, const TFileListViewItem&) { return true; });
   list.RefreshItemCount();
   EXPECT_FALSE(list.IsDuplicate(added[0]));
   EXPECT_EQ(list.AddItem(added[0], false), 0);

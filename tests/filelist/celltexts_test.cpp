@@ -47,12 +47,12 @@ TEST_F(CellTexts, SizeUnderEnglishAndGerman) {
       {sizeTypeBestUnit, 3, false, 1536, "1.500", "1,500"},
       {sizeTypeBestUnit, 2, true, 1099511627776LL * 3 / 2, "1.50 TB", "1,50 TB"},
   };
-  list_.Entries().Append(Entry("/a/b.txt"));
+  list_.AppendEntry(Entry("/a/b.txt"));
   for (const Row& r : rows) {
-    list_.FileSizeType = r.type;
-    list_.FileSizeDecimalPlaces = r.decimals;
-    list_.FileSizeIncludeUnit = r.unit;
-    list_.Entries().Change(0, [&](TFileListViewItem& it) { it.Size = r.bytes; });
+    list_.MutableOptions().FileSizeType = r.type;
+    list_.MutableOptions().FileSizeDecimalPlaces = r.decimals;
+    list_.MutableOptions().FileSizeIncludeUnit = r.unit;
+    list_.ChangeEntry(0, [&](TFileListViewItem& it) { it.Size = r.bytes; });
     EXPECT_EQ(TFileListCellTexts(list_, test::En()).CellText(0, flvColSize), r.en) << r.bytes;
     EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(0, flvColSize), r.de) << r.bytes;
   }
@@ -79,11 +79,11 @@ class ZoneScope {
 TEST_F(CellTexts, DatesAsTheDateTool) {
   QB_REQUIRE_TOOL("date");
   ZoneScope zone("Europe/Berlin");
-  list_.DateFormat = "dd.mm.yyyy hh:nn:ss";
-  list_.Entries().Append(Entry("/a/b.txt"));
+  list_.MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";
+  list_.AppendEntry(Entry("/a/b.txt"));
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
-    list_.Entries().Change(0, [&](TFileListViewItem& it) {
+    list_.ChangeEntry(0, [&](TFileListViewItem& it) {
       it.Date = it.Accessed = it.Created = UnixTimeToDateTime(t);
     });
     std::string want = test::RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) +
@@ -96,11 +96,11 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
 
 TEST_F(CellTexts, GeneralColumns) {
   // Path length 22 and level 3 come from the path itself.
-  list_.Entries().Append(Entry("/home/u/music/Song.Mp3", 10, 3));
-  const auto docs = list_.Entries().Append(test::FolderEntry("/home/u/docs/"));
+  list_.AppendEntry(Entry("/home/u/music/Song.Mp3", 10, 3));
+  const auto docs = list_.AppendEntry(test::FolderEntry("/home/u/docs/"));
   const auto folderSlot = list_.AddFolderInfo(7, 2, 4, 1, 3);
-  ASSERT_TRUE(list_.Entries().SetInfoIndex(docs, fikFolder, folderSlot));
-  list_.Entries().SetInfo(docs, TFileListViewVolumeInfo{true, "DATA"});
+  ASSERT_TRUE(list_.SetInfoIndex(docs, fikFolder, folderSlot));
+  list_.SetInfo(docs, TFileListViewVolumeInfo{true, "DATA"});
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int item;
@@ -126,7 +126,7 @@ TEST_F(CellTexts, GeneralColumns) {
 }
 
 TEST_F(CellTexts, FolderLevel) {
-  list_.Entries().Append(Entry("/home/u/music/a.mp3"));
+  list_.AppendEntry(Entry("/home/u/music/a.mp3"));
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int level;
@@ -134,20 +134,20 @@ TEST_F(CellTexts, FolderLevel) {
   } rows[] = {{0, "/"}, {1, "home"}, {3, "music"}, {4, ""},
               {-1, "music"}, {-2, "u"}, {-3, "home"}, {-4, ""}, {-99, ""}, {99, ""}};
   for (const Row& r : rows) {
-    list_.ExportFormatInfo.FolderLevel = r.level;
+    list_.MutableOptions().ExportFormatInfo.FolderLevel = r.level;
     EXPECT_EQ(cells.CellText(0, flvColFolder), r.want) << r.level;
   }
 }
 
 TEST_F(CellTexts, RowsMapThroughTheFilterView) {
-  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"}) list_.Entries().Append(Entry(p));
+  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"}) list_.AppendEntry(Entry(p));
   list_.SetVisibleColumnTypes({flvColName, flvColNumbering});
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.RowCellText(1, 0), "1");
   EXPECT_EQ(cells.RowCellText(1, 1), "2");
-  list_.FilterOn = true;
+  list_.MutableOptions().FilterOn = true;
   // Indexes naming no entry never become rows.
-  list_.Entries().SetFilteredIndexes({3, 1, 9, -1});
+  list_.SetFilteredIndexes({3, 1, 9, -1});
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 1}));
   EXPECT_EQ(RowToItemIndex(list_, 0), 3);
   EXPECT_EQ(cells.RowCellText(0, 1), "4");  // numbering shows the entry's place
@@ -163,12 +163,12 @@ TEST_F(CellTexts, RowsMapThroughTheFilterView) {
 TEST_F(CellTexts, AttributeChecksumAndStatus) {
   TFileListViewItem hidden = Entry("/a/x");
   hidden.Hidden = true;
-  const auto x = list_.Entries().Append(hidden);
-  list_.Entries().Append(Entry("/a/y"));
-  list_.Entries().SetInfo(x, TFileListViewAttributeInfo{true, "/target", 4, -1});
+  const auto x = list_.AppendEntry(hidden);
+  list_.AppendEntry(Entry("/a/y"));
+  list_.SetInfo(x, TFileListViewAttributeInfo{true, "/target", 4, -1});
   TFileListViewCheckSumInfo sums;
   for (int i = 0; i < 8; ++i) sums[static_cast<std::size_t>(i)] = "sum" + std::to_string(i);
-  list_.Entries().SetInfo(x, sums);
+  list_.SetInfo(x, sums);
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.CellText(0, flvColAttributeHidden), "Yes");
   EXPECT_EQ(cells.CellText(0, flvColAttributeReadOnly), "No");
@@ -182,16 +182,17 @@ TEST_F(CellTexts, AttributeChecksumAndStatus) {
     EXPECT_EQ(cells.CellText(0, type), "sum" + std::to_string(t - flvColCheckSumMD5));
     EXPECT_EQ(cells.CellText(1, type), " ");
   }
-  ASSERT_FALSE(list_.StatusTexts.empty());
+  ASSERT_FALSE(list_.StatusTexts().empty());
   struct Row {
     std::int32_t status;
     std::string want;
-  } rows[] = {{0, list_.StatusTexts[0]},
-              {static_cast<std::int32_t>(list_.StatusTexts.size()) - 1, list_.StatusTexts.back()},
-              {static_cast<std::int32_t>(list_.StatusTexts.size()), "?"},
-              {-1, "?"}};
+  } rows[] = {
+      {0, list_.StatusTexts()[0]},
+      {static_cast<std::int32_t>(list_.StatusTexts().size()) - 1, list_.StatusTexts().back()},
+      {static_cast<std::int32_t>(list_.StatusTexts().size()), "?"},
+      {-1, "?"}};
   for (const Row& r : rows) {
-    list_.Entries().Change(1, [&](TFileListViewItem& it) { it.Status = r.status; });
+    list_.ChangeEntry(1, [&](TFileListViewItem& it) { it.Status = r.status; });
     EXPECT_EQ(cells.CellText(1, flvColStatus), r.want) << r.status;
   }
 }
@@ -200,7 +201,7 @@ TEST_F(CellTexts, CustomColumns) {
   TFileListViewItem x = Entry("/a/x");
   x.CustomStrings = {"first", "second"};
   x.CustomInts = {0};
-  list_.Entries().Append(x);
+  list_.AppendEntry(x);
   TFileListViewColumnInfo col;
   col.ColumnType = flvColCustomInt;
   col.DropDownItems = {"low", "mid", "high"};
@@ -236,7 +237,7 @@ TEST_F(CellTexts, CustomColumns) {
   };
   for (const Row& r : rows) {
     col.FormatType = r.format;
-    list_.Entries().Change(0, [&](TFileListViewItem& it) { it.CustomInts[0] = r.value; });
+    list_.ChangeEntry(0, [&](TFileListViewItem& it) { it.CustomInts[0] = r.value; });
     EXPECT_EQ(cells.CellText(0, flvColCustomInt, 0, &col), r.want)
         << "format " << r.format << " value " << r.value;
   }
@@ -249,8 +250,8 @@ TEST_F(CellTexts, CustomColumns) {
 }
 
 TEST_F(CellTexts, DynamicColumn) {
-  list_.Entries().Append(Entry("/a/x"));
-  list_.Entries().Append(Entry("/a/y"));
+  list_.AppendEntry(Entry("/a/x"));
+  list_.AppendEntry(Entry("/a/y"));
   TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.CellText(0, flvColCustomDynamicContent, 0), "?");
   EXPECT_EQ(cells.CellText(1, flvColCustomDynamicContent, 3), "?");
@@ -261,12 +262,12 @@ TEST_F(CellTexts, DynamicColumn) {
 }
 
 TEST_F(CellTexts, TextColumns) {
-  list_.Entries().Append(Entry("/a/binary"));
-  list_.Entries().Append(Entry("/a/unread.txt"));
-  list_.Entries().Append(Entry("/a/utf8.txt"));
-  list_.Entries().SetInfo(1, TFileListViewTextInfo());
+  list_.AppendEntry(Entry("/a/binary"));
+  list_.AppendEntry(Entry("/a/unread.txt"));
+  list_.AppendEntry(Entry("/a/utf8.txt"));
+  list_.SetInfo(1, TFileListViewTextInfo());
   TFileListViewTextInfo& t =
-      *list_.Entries().EditInfoAt<TFileListViewTextInfo>(list_.Entries().SetInfo(2, TFileListViewTextInfo()));
+      *list_.EditInfoAt<TFileListViewTextInfo>(list_.SetInfo(2, TFileListViewTextInfo()));
   t.Encoding = 65001;
   t.BOM = true;
   t.LineBreak = 1310;
@@ -293,12 +294,12 @@ TEST_F(CellTexts, TextColumns) {
       {2, flvColTextFirstChars, "Hello, world"},
   };
   for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.item << " " << r.type;
-  list_.ExportFormatInfo.TextEncodingOption = true;
+  list_.MutableOptions().ExportFormatInfo.TextEncodingOption = true;
   EXPECT_EQ(cells.CellText(2, flvColTextEncoding), "UTF-8 BOM");
-  list_.ExportFormatInfo.FirstCharsCount = 5;
+  list_.MutableOptions().ExportFormatInfo.FirstCharsCount = 5;
   EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "Hello");
   t.FirstChars = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F";  // never cut inside a character
-  list_.ExportFormatInfo.FirstCharsCount = 3;
+  list_.MutableOptions().ExportFormatInfo.FirstCharsCount = 3;
   EXPECT_EQ(cells.CellText(2, flvColTextFirstChars), "\xC3\xA4\xC3\xB6\xC3\xBC");
 }
 
@@ -314,10 +315,10 @@ TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
   test::TempDir dir;
   const std::string mem = dir.file("mem.txt");
   ASSERT_EQ(::symlink("/proc/self/mem", mem.c_str()), 0);
-  list_.Entries().Append(Entry(mem));
+  list_.AppendEntry(Entry(mem));
   TFileListViewTextInfo text;
   TFileListViewReaders().ReadText(mem, text);
-  list_.Entries().SetInfo(0, text);
+  list_.SetInfo(0, text);
   const TFileListCellTexts cells(list_, test::En());
   for (TFileListViewColumnType type : {flvColTextEncoding, flvColTextBOM, flvColTextEncodingWithBOM,
                                        flvColTextLineBreakType, flvColTextLineCount, flvColTextCharCount,
@@ -327,16 +328,17 @@ TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
 
 TEST_F(CellTexts, MediaAndCombinedColumns) {
   for (const char* p : {"/m/img.png", "/m/song.mp3", "/m/clip.mkv", "/m/both", "/m/none"})
-    list_.Entries().Append(Entry(p));
-  TFileListEntries& entries = list_.Entries();
+    list_.AppendEntry(Entry(p));
   // The entry "both" shares the image and video records.
-  const auto image = entries.SetInfo(0, TFileListViewImageInfo{true, 1920, 1080, 0, 24, 1, 0, 0, 0});
-  const auto audio = entries.SetInfo(1, TFileListViewAudioInfo{true, "Art", "Tit", "Alb", "3/12", "1", "1999",
-                                                               "Rock", "c", 1, 44100, 320, 65.25});
-  const auto video = entries.SetInfo(2, TFileListViewVideoInfo{true, 1366, 768, 3725, 0, 23.976, 5000});
-  entries.SetInfo(2, TFileListViewDocumentInfo{true, 12, "Au", "Ti"});
-  ASSERT_TRUE(entries.SetInfoIndex(3, fikImage, image));
-  ASSERT_TRUE(entries.SetInfoIndex(3, fikVideo, video));
+  const auto image = list_.SetInfo(0, TFileListViewImageInfo{true, 1920, 1080, 0, 24, 1, 0, 0, 0});
+  const auto audio =
+      list_.SetInfo(1, TFileListViewAudioInfo{true, "Art", "Tit", "Alb", "3/12", "1", "1999",
+                                              "Rock", "c", 1, 44100, 320, 65.25});
+  const auto video =
+      list_.SetInfo(2, TFileListViewVideoInfo{true, 1366, 768, 3725, 0, 23.976, 5000});
+  list_.SetInfo(2, TFileListViewDocumentInfo{true, 12, "Au", "Ti"});
+  ASSERT_TRUE(list_.SetInfoIndex(3, fikImage, image));
+  ASSERT_TRUE(list_.SetInfoIndex(3, fikVideo, video));
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int item;
@@ -364,9 +366,9 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
       {4, flvColCombinedAspectRatio, " "},    {4, flvColAudioChannels, " "},
   };
   for (const Row& r : rows) EXPECT_EQ(cells.CellText(r.item, r.type), r.want) << r.item << " " << r.type;
-  list_.ExportFormatInfo.AudioTrackNumberOnly = true;
+  list_.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true;
   EXPECT_EQ(cells.CellText(1, flvColAudioTrack), "3");
-  list_.ExportFormatInfo.AudioDurationMilliseconds = true;
+  list_.MutableOptions().ExportFormatInfo.AudioDurationMilliseconds = true;
   EXPECT_EQ(cells.CellText(1, flvColAudioDuration), "01:05:250");
   struct Dur {
     double seconds;
@@ -375,8 +377,8 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   } durs[] = {{65, false, "01:05"},     {3725, false, "01:02:05"}, {65.25, true, "01:05:250"},
               {59.6, false, "01:00"},   {59.9996, true, "01:00:000"}};
   for (const Dur& d : durs) {
-    entries.EditInfoAt<TFileListViewAudioInfo>(audio)->DurationExact = d.seconds;
-    list_.ExportFormatInfo.AudioDurationMilliseconds = d.ms;
+    list_.EditInfoAt<TFileListViewAudioInfo>(audio)->DurationExact = d.seconds;
+    list_.MutableOptions().ExportFormatInfo.AudioDurationMilliseconds = d.ms;
     EXPECT_EQ(cells.CellText(1, flvColAudioDuration), d.want) << d.seconds;
   }
   struct Fps {
@@ -385,7 +387,7 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   } fpss[] = {{25, "25", "25"}, {29.97, "29.97", "29,97"}, {23.976, "23.98", "23,98"},
               {0, "0", "0"},    {30.1, "30.1", "30,1"}};
   for (const Fps& f : fpss) {
-    entries.EditInfoAt<TFileListViewVideoInfo>(video)->FramesPerSecond = f.fps;
+    list_.EditInfoAt<TFileListViewVideoInfo>(video)->FramesPerSecond = f.fps;
     EXPECT_EQ(cells.CellText(2, flvColVideoFPS), f.en);
     EXPECT_EQ(TFileListCellTexts(list_, test::De()).CellText(2, flvColVideoFPS), f.de);
   }
@@ -395,19 +397,19 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
   } aspects[] = {{1000, 1000, 0, "1:1"}, {1000, 1000, 2, "1:1"}, {1000, 1000, 1, "1.00"},
                  {1000, 0, 0, ""},       {1366, 768, 0, "1.78"}};
   for (const Aspect& a : aspects) {
-    entries.EditInfoAt<TFileListViewImageInfo>(image)->Width = a.w;
-    entries.EditInfoAt<TFileListViewImageInfo>(image)->Height = a.h;
-    list_.ExportFormatInfo.ImageAspectRatioFormat = a.format;
+    list_.EditInfoAt<TFileListViewImageInfo>(image)->Width = a.w;
+    list_.EditInfoAt<TFileListViewImageInfo>(image)->Height = a.h;
+    list_.MutableOptions().ExportFormatInfo.ImageAspectRatioFormat = a.format;
     EXPECT_EQ(cells.CellText(0, flvColImageAspectRatio), a.want) << a.w << "x" << a.h;
   }
 }
 
 TEST_F(CellTexts, ColourDepthAndResolution) {
-  list_.Entries().Append(Entry("/m/img.png"));
-  list_.Entries().Append(Entry("/m/other"));
-  TFileListViewImageInfo& img = *list_.Entries().EditInfoAt<TFileListViewImageInfo>(
-      list_.Entries().SetInfo(0, TFileListViewImageInfo{true, 3000, 2000, 0, 24, 1, 300, 300, 1}));
-  TFileListViewExportFormatInfo& o = list_.ExportFormatInfo;
+  list_.AppendEntry(Entry("/m/img.png"));
+  list_.AppendEntry(Entry("/m/other"));
+  TFileListViewImageInfo& img = *list_.EditInfoAt<TFileListViewImageInfo>(
+      list_.SetInfo(0, TFileListViewImageInfo{true, 3000, 2000, 0, 24, 1, 300, 300, 1}));
+  TFileListViewExportFormatInfo& o = list_.MutableOptions().ExportFormatInfo;
   const TFileListCellTexts cells(list_, test::En());
   struct Depth {
     int depth, format;

@@ -24,18 +24,19 @@ namespace {
 
 // One entry holding a record of every category.
 void FillOneEntry(TFileListModel& list) {
-  TFileListEntries& entries = list.Entries();
-  const auto it = entries.Append(test::Entry("/pics/a.tif"));
-  entries.SetInfo(it, TFileListViewTextInfo{true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
-  entries.SetInfo(it, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
-  entries.SetInfo(it, TFileListViewAudioInfo{true, "Art", "Song", "Album", "07/12", "1", "1999", "Pop", "c", 2,
-                                             44100, 192, 65.4});
-  entries.SetInfo(it, TFileListViewVideoInfo{true, 1920, 1080, 3725.25, 16.0 / 9, 29.97, 5000});
-  entries.SetInfo(it, TFileListViewDocumentInfo{true, 12, "Ann", "Report"});
-  entries.SetInfo(it, TFileListViewAttributeInfo{true, "/target", 4, -1});
-  entries.SetInfo(it, TFileListViewVolumeInfo{true, "DATA"});
-  entries.SetInfo(it, TFileListViewFolderInfo{5, 2, 3, 1, 2});
-  entries.SetInfo(it, TFileListViewCheckSumInfo{"md5", "crc", "crcb", "sha1", "224", "256", "384", "512"});
+  const auto it = list.AppendEntry(test::Entry("/pics/a.tif"));
+  list.SetInfo(
+      it, TFileListViewTextInfo{true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
+  list.SetInfo(it, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
+  list.SetInfo(it, TFileListViewAudioInfo{true, "Art", "Song", "Album", "07/12", "1", "1999", "Pop",
+                                          "c", 2, 44100, 192, 65.4});
+  list.SetInfo(it, TFileListViewVideoInfo{true, 1920, 1080, 3725.25, 16.0 / 9, 29.97, 5000});
+  list.SetInfo(it, TFileListViewDocumentInfo{true, 12, "Ann", "Report"});
+  list.SetInfo(it, TFileListViewAttributeInfo{true, "/target", 4, -1});
+  list.SetInfo(it, TFileListViewVolumeInfo{true, "DATA"});
+  list.SetInfo(it, TFileListViewFolderInfo{5, 2, 3, 1, 2});
+  list.SetInfo(it,
+               TFileListViewCheckSumInfo{"md5", "crc", "crcb", "sha1", "224", "256", "384", "512"});
 }
 
 // Columns whose text the export options decide in the list as in the
@@ -60,8 +61,8 @@ std::vector<TFileListViewColumnType> SharedColumns() {
 TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
   TFileListModel list;
   FillOneEntry(list);
-  auto& e = list.ExportFormatInfo;
-  auto& image = *list.Entries().EditInfoAt<TFileListViewImageInfo>(0);
+  auto& e = list.MutableOptions().ExportFormatInfo;
+  auto& image = *list.EditInfoAt<TFileListViewImageInfo>(0);
   int combinations = 0;
   auto compare = [&](const std::string& what) {
     for (const auto& fs : {test::En(), test::De()}) {
@@ -117,8 +118,8 @@ TEST(ColumnValues, ListTextEqualsExportTextForEveryColumnAndOptionSet) {
 TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
   TFileListModel list;
   FillOneEntry(list);
-  list.Entries().SetInfo(0, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0});
-  list.ExportColumns = {{flvColImageColorDepth, 0}};
+  list.SetInfo(0, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 200, 1, 0, 0, 0});
+  list.MutableOptions().ExportColumns = {{flvColImageColorDepth, 0}};
   const struct {
     int format;
     bool unit;
@@ -126,8 +127,8 @@ TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
   } cases[] = {{0, false, "200"}, {0, true, "200 bit"}, {1, false, ""}, {1, true, ""},
                {2, false, "200 bit"}};
   for (const auto& c : cases) {
-    list.ExportFormatInfo.ImageColorDepthFormat = c.format;
-    list.ExportFormatInfo.ImageColorDepthUnit = c.unit;
+    list.MutableOptions().ExportFormatInfo.ImageColorDepthFormat = c.format;
+    list.MutableOptions().ExportFormatInfo.ImageColorDepthUnit = c.unit;
     TStrArray2D table;
     ASSERT_TRUE(GetExportTable(list, false, false, false, kExportTargetOther, table));
     ASSERT_EQ(table.size(), 1u);
@@ -173,7 +174,7 @@ using K = TColumnValueKind;
 // applies (-1) and missing times; entry 3 a text record whose read failed.
 void FillValueEntries(TFileListModel& list) {
   FillOneEntry(list);
-  list.Entries().Change(0, [](TFileListViewItem& a) {
+  list.ChangeEntry(0, [](TFileListViewItem& a) {
     a.Size = std::numeric_limits<std::int64_t>::max();
     a.Date = 25569.0;  // the epoch, local time in UTC
     a.ModifiedUnix = 0;
@@ -188,13 +189,13 @@ void FillValueEntries(TFileListModel& list) {
   TFileListViewItem b = test::Entry("/pics/unread.jpg", -1);
   for (TFileListViewInfoKind k : {fikText, fikImage, fikAudio, fikVideo, fikDocument, fikAttribute, fikVolume, fikFolder})
     b.SetInfoIndex(k, -2);
-  list.Entries().Append(b);
+  list.AppendEntry(b);
   TFileListViewItem c = test::FolderEntry("/pics/sub/");
   c.MissingTimes = kMissingDate | kMissingModified | kMissingAccessed | kMissingCreated;
   c.Date = 40000;
-  list.Entries().Append(c);
-  const auto d = list.Entries().Append(test::Entry("/pics/broken.txt", 10));
-  list.Entries().SetInfo(d, TFileListViewTextInfo{true, 65001, 1, 9, 9, 9, false, "never read", true});
+  list.AppendEntry(c);
+  const auto d = list.AppendEntry(test::Entry("/pics/broken.txt", 10));
+  list.SetInfo(d, TFileListViewTextInfo{true, 65001, 1, 9, 9, 9, false, "never read", true});
 }
 
 TEST(ColumnValues, EachColumnGivesItsTypedValue) {
@@ -295,10 +296,10 @@ TEST(ColumnValues, EachColumnGivesItsTypedValue) {
 TEST(ColumnValues, TextsOfEdgeValuesInListAndExport) {
   TFileListModel list;
   FillValueEntries(list);
-  list.FileSizeType = sizeTypeByte;
-  list.FileSizeIncludeUnit = false;
-  list.DateFormat = "yyyy-mm-dd";
-  auto& e = list.ExportFormatInfo;
+  list.MutableOptions().FileSizeType = sizeTypeByte;
+  list.MutableOptions().FileSizeIncludeUnit = false;
+  list.MutableOptions().DateFormat = "yyyy-mm-dd";
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.SizeUnit = sizeTypeByte;
   e.SizeShowUnit = false;
   e.SizeThousandSeparator = true;
@@ -381,18 +382,18 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
   for (const auto& c : cases) {
     for (const bool descending : {false, true}) {
       TFileListModel list;
-      list.CustomStrColumnCount = list.CustomIntColumnCount = 1;
+      list.SetCustomColumnCounts(1, 1);
       const Value values[5] = {{false, 0, 0, ""}, c.b, c.b, c.d, c.e};
       for (int k = 0; k < 5; ++k) {
-        TFileListEntries& entries = list.Entries();
-        const auto entry = entries.Append(test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
+        const auto entry =
+            list.AppendEntry(test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
         const Value& v = values[k];
         if (v.present) {
           switch (c.column) {
             case flvColTextLineCount: {
               TFileListViewTextInfo t;
               t.Lines = static_cast<std::int32_t>(v.n);
-              entries.SetInfo(entry, t);
+              list.SetInfo(entry, t);
               break;
             }
             case flvColImageWidth:
@@ -400,32 +401,36 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
               TFileListViewImageInfo i;
               i.Width = static_cast<std::int32_t>(v.n);
               i.AspectRatio = v.r;
-              entries.SetInfo(entry, i);
+              list.SetInfo(entry, i);
               break;
             }
             case flvColVideoBitrate: {
               TFileListViewVideoInfo vi;
               vi.BitRate = static_cast<std::int32_t>(v.n);
-              entries.SetInfo(entry, vi);
+              list.SetInfo(entry, vi);
               break;
             }
             case flvColFileCountAll: {
               TFileListViewFolderInfo f;
               f.FileCountAll = static_cast<std::int32_t>(v.n);
-              entries.SetInfo(entry, f);
+              list.SetInfo(entry, f);
               break;
             }
             case flvColDocumentTitle: {
               TFileListViewDocumentInfo doc;
               doc.Title = v.s;
-              entries.SetInfo(entry, doc);
+              list.SetInfo(entry, doc);
               break;
             }
             case flvColCustomStr:
-              entries.Change(entry, [&](TFileListViewItem& it) { it.CustomStrings = std::vector<std::string>{v.s}; });
+              list.ChangeEntry(entry, [&](TFileListViewItem& it) {
+                it.CustomStrings = std::vector<std::string>{v.s};
+              });
               break;
             case flvColCustomInt:
-              entries.Change(entry, [&](TFileListViewItem& it) { it.CustomInts = std::vector<std::int64_t>{v.n}; });
+              list.ChangeEntry(entry, [&](TFileListViewItem& it) {
+                it.CustomInts = std::vector<std::int64_t>{v.n};
+              });
               break;
             default: {
               TFileListViewAudioInfo a;
@@ -433,7 +438,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
               a.SampleRate = static_cast<std::int32_t>(v.n);
               a.DurationExact = v.r;
               a.Artist = a.Track = v.s;
-              entries.SetInfo(entry, a);
+              list.SetInfo(entry, a);
             }
           }
         }
@@ -461,8 +466,9 @@ TEST(ColumnValues, FilterMatchesTheListText) {
     if (!ColumnProperties(column).Filterable) continue;
     ++filterable;
     for (const bool on : {false, true}) {
-      list.ExportFormatInfo.AudioTrackNumberOnly = list.ExportFormatInfo.PathWithName = !on;
-      list.ExportFormatInfo.PathFormat = on ? 4 : 0;
+      list.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly =
+          list.MutableOptions().ExportFormatInfo.PathWithName = !on;
+      list.MutableOptions().ExportFormatInfo.PathFormat = on ? 4 : 0;
       for (std::int32_t i = 0; i < list.GetItemCount(); ++i) {
         const TColumnValue v = ColumnValue(list, i, column);
         if (v.Kind == TColumnValueKind::kNone) continue;
@@ -472,13 +478,13 @@ TEST(ColumnValues, FilterMatchesTheListText) {
     }
   }
   EXPECT_EQ(filterable, 7);
-  list.FilterConditions = {{flvColAudioArtist, 0, "art", 0, 0, true, 0}};
+  list.SetFilterConditions({{flvColAudioArtist, 0, "art", 0, 0, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0}));
-  list.FilterConditions = {{flvColPath, 0, "/PICS/", 0, 1, true, 0}};
+  list.SetFilterConditions({{flvColPath, 0, "/PICS/", 0, 1, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0, 1, 2, 3}));
-  list.FilterConditions = {{flvColImageWidth, 0, "4", 0, 0, false, 0}};
+  list.SetFilterConditions({{flvColImageWidth, 0, "4", 0, 0, false, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_TRUE(list.FilteredIndexes().empty());
 }

@@ -67,7 +67,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
   const std::string want = h.Expected([](const std::string& s) { return utf8::MakeValid(s); });
   for (const char* sep : {";", "tab"})
     for (bool onlyIfNecessary : {true, false}) {
-      auto& e = h.list.ExportFormatInfo;
+      auto& e = h.list.MutableOptions().ExportFormatInfo;
       e.CSVFieldSeparator = std::string(sep) == "tab" ? "%tab%" : sep;
       e.CSVQuoteOnlyIfNecessary = onlyIfNecessary;
       std::string text;
@@ -86,7 +86,7 @@ class HtmlClients : public ::testing::Test {
  protected:
   // level 0/1/2 plain as l0.html ..., grouped (level 2) as g.html.
   void SetUp() override {
-    auto& e = h_.list.ExportFormatInfo;
+    auto& e = h_.list.MutableOptions().ExportFormatInfo;
     e.NameLinkHTML = true;
     e.OverallHeading = true;
     e.OverallHeadingText = test::HostileTagTexts()[0];
@@ -96,12 +96,12 @@ class HtmlClients : public ::testing::Test {
       ASSERT_TRUE(ExportHTML(h_.list, text));
       test::WriteFile(dir_.file("l" + std::to_string(level) + ".html"), text);
     }
-    h_.list.GroupingOn = true;
-    h_.list.GroupingColumns = {flvColAudioArtist};
+    h_.list.MutableOptions().GroupingOn = true;
+    h_.list.MutableOptions().GroupingColumns = {flvColAudioArtist};
     std::string text;
     ASSERT_TRUE(ExportHTML(h_.list, text));
     test::WriteFile(dir_.file("g.html"), text);
-    h_.list.GroupingOn = false;
+    h_.list.MutableOptions().GroupingOn = false;
   }
   std::vector<std::string> Pages() const {
     return {dir_.file("l0.html"), dir_.file("l1.html"), dir_.file("l2.html"), dir_.file("g.html")};

@@ -14,31 +14,31 @@ inline TFileListViewItem ExportItem(const std::string& path, std::int64_t size =
 
 // Three files in two folders, columns name, size (right) and path.
 inline void FillSmallList(TFileListModel& list) {
-  list.Entries().Append(ExportItem("/data/b/report.txt", 1536));
-  list.Entries().Append(ExportItem("/data/a/x.txt", 10));
-  list.Entries().Append(ExportItem("/data/b/longer name.txt", 2048000));
-  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
-  auto& e = list.ExportFormatInfo;
+  list.AppendEntry(ExportItem("/data/b/report.txt", 1536));
+  list.AppendEntry(ExportItem("/data/a/x.txt", 10));
+  list.AppendEntry(ExportItem("/data/b/longer name.txt", 2048000));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;
-  list.GroupingColumns = {flvColFolder};
+  list.MutableOptions().GroupingColumns = {flvColFolder};
 }
 
 // One file per hostile name under /data/, then two audio files whose title
 // and artist are the hostile tag texts. Columns name, title, artist, path.
 inline void FillHostileList(TFileListModel& list) {
-  for (const auto& name : HostileFileNames()) list.Entries().Append(ExportItem("/data/" + name, 7));
+  for (const auto& name : HostileFileNames()) list.AppendEntry(ExportItem("/data/" + name, 7));
   const auto tags = HostileTagTexts();
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    const auto entry = list.Entries().Append(ExportItem("/data/tag" + std::to_string(i) + ".mp3", 7));
+    const auto entry = list.AppendEntry(ExportItem("/data/tag" + std::to_string(i) + ".mp3", 7));
     TFileListViewAudioInfo a;
     a.Done = true;
     a.Title = tags[i];
     a.Artist = tags[1 - i];
-    list.Entries().SetInfo(entry, a);
+    list.SetInfo(entry, a);
   }
-  list.ExportColumns = {{flvColName, 0}, {flvColAudioTitle, 0}, {flvColAudioArtist, 0},
-                        {flvColPath, 0}};
-  auto& e = list.ExportFormatInfo;
+  list.MutableOptions().ExportColumns = {
+      {flvColName, 0}, {flvColAudioTitle, 0}, {flvColAudioArtist, 0}, {flvColPath, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoNumber = e.InfoSize = e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;
 }
 

@@ -65,31 +65,32 @@ void FillGoldenList(TFileListModel& list) {
       default: item.MissingTimes |= kMissingModified; break;
     }
     item.Hidden = r.size % 2 == 1;
-    const auto entry = list.Entries().Append(item);
+    const auto entry = list.AppendEntry(item);
     if (!r.title.empty()) {
       TFileListViewAudioInfo a;
       a.Done = true;
       a.Title = r.title;
-      list.Entries().SetInfo(entry, a);
+      list.SetInfo(entry, a);
     }
     if (r.lines >= 0) {
       TFileListViewTextInfo t;
       t.Done = true;
       t.Lines = r.lines;
       t.Chars = r.lines * 10;
-      list.Entries().SetInfo(entry, t);
+      list.SetInfo(entry, t);
     }
   }
-  list.ExportColumns = {{flvColNumbering, 0},  {flvColName, 0},         {flvColSize, 0},
-                        {flvColDateModified, 0}, {flvColAudioTitle, 0}, {flvColTextLineCount, 0},
-                        {flvColAttributeHidden, 0}, {flvColPath, 0},    {flvColCustomStr, 0}};
-  auto& e = list.ExportFormatInfo;
+  list.MutableOptions().ExportColumns = {
+      {flvColNumbering, 0},       {flvColName, 0},       {flvColSize, 0},
+      {flvColDateModified, 0},    {flvColAudioTitle, 0}, {flvColTextLineCount, 0},
+      {flvColAttributeHidden, 0}, {flvColPath, 0},       {flvColCustomStr, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.DateModifiedFormat = "yyyy-mm-dd hh:nn:ss";
   e.InfoNumber = e.InfoSize = e.InfoLineCount = e.InfoCharCount = true;
   e.InfoDuration = e.InfoWordCount = false;
   e.OverallHeading = true;
   e.OverallHeadingText = "Files \"all\" <here>";
-  list.GroupingColumns = {flvColExt};
+  list.MutableOptions().GroupingColumns = {flvColExt};
 }
 
 using TListSetup = std::function<void(TFileListModel&)>;
@@ -175,7 +176,7 @@ struct GoldenCase {
 };
 
 const TListSetup kPlain = [](TFileListModel&) {};
-const TListSetup kGrouped = [](TFileListModel& l) { l.GroupingOn = true; };
+const TListSetup kGrouped = [](TFileListModel& l) { l.MutableOptions().GroupingOn = true; };
 
 std::vector<GoldenCase> GoldenCases() {
   const TOutput txt = Text(kExportModeTXT), csv = Text(kExportModeCSV),
@@ -185,14 +186,14 @@ std::vector<GoldenCase> GoldenCases() {
       {"txt-aligned-grouped.txt", kGrouped, txt},
       {"txt-grouped-descending-no-group-captions.txt",
        [](TFileListModel& l) {
-         l.GroupingOn = true;
-         l.GroupOrder = 1;
-         l.ExportFormatInfo.GroupColumnHeaders = false;
+         l.MutableOptions().GroupingOn = true;
+         l.MutableOptions().GroupOrder = 1;
+         l.MutableOptions().ExportFormatInfo.GroupColumnHeaders = false;
        },
        txt},
       {"txt-unaligned.txt",
        [](TFileListModel& l) {
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.TextPaddingChar = "";
          e.TextHorizontalLines = false;
          e.TextVerticalSeparator = "|";
@@ -201,7 +202,7 @@ std::vector<GoldenCase> GoldenCases() {
        txt},
       {"txt-padding-dots-no-captions.txt",
        [](TFileListModel& l) {
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.TextPaddingChar = ".\xC2\xB7";
          e.TextHorizontalSeparator = "=-";
          e.ColumnHeaders = false;
@@ -213,14 +214,14 @@ std::vector<GoldenCase> GoldenCases() {
       {"csv-grouped.csv", kGrouped, csv},
       {"csv-comma-always-quoted.csv",
        [](TFileListModel& l) {
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.CSVFieldSeparator = ",";
          e.CSVQuoteOnlyIfNecessary = false;
        },
        csv},
       {"csv-tab-single-quote.csv",
        [](TFileListModel& l) {
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.CSVFieldSeparator = "%TAB%";
          e.CSVQuoteChar = "'";
          e.ColumnHeaders = false;
@@ -228,7 +229,7 @@ std::vector<GoldenCase> GoldenCases() {
        csv},
       {"csv-empty-separator-and-quote.csv",
        [](TFileListModel& l) {
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.CSVFieldSeparator = "";
          e.CSVQuoteChar = "";
          e.CSVQuoteOnlyIfNecessary = false;
@@ -236,17 +237,18 @@ std::vector<GoldenCase> GoldenCases() {
        csv},
       {"tsv.txt", kPlain, kTsv},
       {"tsv-grouped.txt", kGrouped, kTsv},
-      {"html-raw.html", [](TFileListModel& l) { l.ExportFormatInfo.HTMLFormattingLevel = 0; },
+      {"html-raw.html",
+       [](TFileListModel& l) { l.MutableOptions().ExportFormatInfo.HTMLFormattingLevel = 0; },
        html},
       {"html-minimal-links.html",
        [](TFileListModel& l) {
-         l.ExportFormatInfo.HTMLFormattingLevel = 1;
-         l.ExportFormatInfo.NameLinkHTML = true;
+         l.MutableOptions().ExportFormatInfo.HTMLFormattingLevel = 1;
+         l.MutableOptions().ExportFormatInfo.NameLinkHTML = true;
        },
        html},
       {"html-formatted.html",
        [](TFileListModel& l) {
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.HTMLFontName = "Noto \"Sans\"";
          e.HTMLFontSize = "11pt";
          e.HTMLFontColor = 0x123456;
@@ -255,16 +257,16 @@ std::vector<GoldenCase> GoldenCases() {
        html},
       {"html-formatted-grouped-links.html",
        [](TFileListModel& l) {
-         l.GroupingOn = true;
-         l.ExportFormatInfo.NameLinkHTML = true;
+         l.MutableOptions().GroupingOn = true;
+         l.MutableOptions().ExportFormatInfo.NameLinkHTML = true;
        },
        html},
       {"html-grouped-raw-no-infos.html",
        [](TFileListModel& l) {
-         l.GroupingOn = true;
-         l.ExportFormatInfo.HTMLFormattingLevel = 0;
-         l.ExportFormatInfo.GroupFileInfos = false;
-         l.ExportFormatInfo.GroupHeaders = false;
+         l.MutableOptions().GroupingOn = true;
+         l.MutableOptions().ExportFormatInfo.HTMLFormattingLevel = 0;
+         l.MutableOptions().ExportFormatInfo.GroupFileInfos = false;
+         l.MutableOptions().ExportFormatInfo.GroupHeaders = false;
        },
        html},
       {"dif-text.dif", kPlain, dif},
@@ -274,28 +276,28 @@ std::vector<GoldenCase> GoldenCases() {
       {"xlsx-plain.xlsx.txt", kPlain, Saved(SaveAsXLSX, true)},
       {"xlsx-links-frozen.xlsx.txt",
        [](TFileListModel& l) {
-         l.ExportFormatInfo.NameLinkSpreadsheet = true;
-         l.ExportFormatInfo.SpreadsheetFixedHeader = true;
+         l.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
+         l.MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
        },
        Saved(SaveAsXLSX, true)},
       {"xlsx-grouped-links.xlsx.txt",
        [](TFileListModel& l) {
-         l.GroupingOn = true;
-         l.ExportFormatInfo.NameLinkSpreadsheet = true;
+         l.MutableOptions().GroupingOn = true;
+         l.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
        },
        Saved(SaveAsXLSX, true)},
       {"ods-plain.ods.txt", kPlain, Saved(SaveAsODS, true)},
       {"ods-links-frozen.ods.txt",
        [](TFileListModel& l) {
-         l.ExportFormatInfo.NameLinkSpreadsheet = true;
-         l.ExportFormatInfo.SpreadsheetFixedHeader = true;
+         l.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
+         l.MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
        },
        Saved(SaveAsODS, true)},
       {"ods-grouped-no-captions.ods.txt",
        [](TFileListModel& l) {
-         l.GroupingOn = true;
-         l.ExportFormatInfo.ColumnHeaders = false;
-         l.ExportFormatInfo.GroupColumnHeaders = false;
+         l.MutableOptions().GroupingOn = true;
+         l.MutableOptions().ExportFormatInfo.ColumnHeaders = false;
+         l.MutableOptions().ExportFormatInfo.GroupColumnHeaders = false;
        },
        Saved(SaveAsODS, true)},
   };
@@ -334,7 +336,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
   for (int i = 0; list.Items().size() < 12000; ++i) {
     auto item = seed[static_cast<std::size_t>(i) % seed.size()];
     item.FullPath += std::to_string(i);
-    list.Entries().Append(item);
+    list.AppendEntry(item);
   }
   struct Mode {
     std::int32_t mode;
@@ -348,7 +350,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
   } pages[] = {{65001, false}, {65001, true}, {1252, false}, {1200, true}, {65000, false}};
   test::TempDir dir;
   for (const auto& m : modes) {
-    list.GroupingOn = m.grouped;
+    list.MutableOptions().GroupingOn = m.grouped;
     for (const auto& p : pages) {
       SCOPED_TRACE(std::to_string(m.mode) + (m.grouped ? " grouped" : "") + " in " +
                    std::to_string(p.cp));
@@ -370,7 +372,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
 TEST(ExportGolden, CancelledStreamedSaveKeepsTheOldFile) {
   TFileListModel list("dd.mm.yyyy");
   FillGoldenList(list);
-  while (list.Items().size() < 5000) list.Entries().Append(list.Items()[list.Items().size() % 8]);
+  while (list.Items().size() < 5000) list.AppendEntry(list.Items()[list.Items().size() % 8]);
   test::TempDir dir;
   const std::string path = dir.file("list.txt");
   std::ofstream(path) << "old";

@@ -29,10 +29,10 @@ struct Fixture {
     auto file = test::Entry("/home/u/report.final.txt", 1536, 1);
     file.Hidden = true;
     file.Status = 1;
-    const auto f = list.Entries().Append(file);
+    const auto f = list.AppendEntry(file);
     auto dir = test::FolderEntry("/home/u/sub/");
     dir.ReadOnly = true;
-    const auto d = list.Entries().Append(dir);
+    const auto d = list.AppendEntry(dir);
 
     TFileListViewTextInfo t;
     t.Done = true;
@@ -43,13 +43,13 @@ struct Fixture {
     t.Chars = 40;
     t.Words = 7;
     t.FirstChars = "\t hello \r\n  world  ";
-    list.Entries().SetInfo(f, t);
-    list.Entries().SetInfo(f, TFileListViewAttributeInfo{true, "/target", 4, -1});
+    list.SetInfo(f, t);
+    list.SetInfo(f, TFileListViewAttributeInfo{true, "/target", 4, -1});
     TFileListViewCheckSumInfo sums;
     for (std::size_t k = 0; k < 8; ++k) sums[k] = "sum" + std::to_string(k);
-    list.Entries().SetInfo(f, sums);
-    list.Entries().SetInfo(f, TFileListViewVolumeInfo{true, "DATA"});
-    list.Entries().SetInfo(d, TFileListViewFolderInfo{10, 2, 5, 1, 3});
+    list.SetInfo(f, sums);
+    list.SetInfo(f, TFileListViewVolumeInfo{true, "DATA"});
+    list.SetInfo(d, TFileListViewFolderInfo{10, 2, 5, 1, 3});
   }
 };
 
@@ -138,7 +138,7 @@ TEST(ExportCellText, EveryGeneralColumnAsTable) {
   };
   for (const auto& c : cases) {
     Fixture f;
-    c.set(f.list.ExportFormatInfo);
+    c.set(f.list.MutableOptions().ExportFormatInfo);
     EXPECT_EQ(GetExportCellText(f.list, c.item, c.column, false, En()), c.want) << c.what;
   }
 }
@@ -160,22 +160,22 @@ TEST(ExportCellText, SizeRulesAndSeparators) {
   };
   for (const auto& c : cases) {
     Fixture f;
-    f.list.Entries().Change(0, [&](TFileListViewItem& it) { it.Size = c.size; });
-    f.list.ExportFormatInfo.SizeDecimalPlaces = c.decimals;
-    f.list.ExportFormatInfo.SizeThousandSeparator = c.separators;
+    f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it.Size = c.size; });
+    f.list.MutableOptions().ExportFormatInfo.SizeDecimalPlaces = c.decimals;
+    f.list.MutableOptions().ExportFormatInfo.SizeThousandSeparator = c.separators;
     EXPECT_EQ(GetExportCellText(f.list, 0, flvColSize, false, *c.fs), c.want) << c.size;
   }
 }
 
 TEST(ExportCellText, PathEdgeCases) {
   Fixture f;
-  auto& e = f.list.ExportFormatInfo;
-  f.list.Entries().Change(0, [](TFileListViewItem& it) { it = test::Entry("/x.txt", 0, 1); });
+  auto& e = f.list.MutableOptions().ExportFormatInfo;
+  f.list.ChangeEntry(0, [](TFileListViewItem& it) { it = test::Entry("/x.txt", 0, 1); });
   e.PathWithName = false;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColPath, false, En()), "/");
   // Maximum length 0 means 65 characters.
   std::string longPath = "/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/f.txt";
-  f.list.Entries().Change(0, [&](TFileListViewItem& it) { it = test::Entry(longPath, 0, 1); });
+  f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it = test::Entry(longPath, 0, 1); });
   e = TFileListViewExportFormatInfo("dd.mm.yyyy");
   e.PathFormat = 4;
   e.PathMaxLength = 0;
@@ -186,27 +186,27 @@ TEST(ExportCellText, PathEdgeCases) {
 
 TEST(ExportCellText, LineBreaksStatusAndMultiByteCuts) {
   Fixture f;
-  TFileListEntries& entries = f.list.Entries();
-  TFileListViewTextInfo& text = *entries.EditInfoAt<TFileListViewTextInfo>(entries.Items()[0].InfoIndex(fikText));
+  TFileListViewTextInfo& text =
+      *f.list.EditInfoAt<TFileListViewTextInfo>(f.list.Items()[0].InfoIndex(fikText));
   text.LineBreak = 0;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineBreakType, false, En()), "UNKNOWN");
-  const auto statusCount = static_cast<std::int32_t>(f.list.StatusTexts.size());
-  entries.Change(0, [&](TFileListViewItem& it) { it.Status = statusCount; });
+  const auto statusCount = static_cast<std::int32_t>(f.list.StatusTexts().size());
+  f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it.Status = statusCount; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
-  entries.Change(0, [](TFileListViewItem& it) { it.Status = -1; });
+  f.list.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = -1; });
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColStatus, false, En()), "?");
   text.FirstChars = "ä日x";
-  f.list.ExportFormatInfo.FirstCharsCount = 2;
+  f.list.MutableOptions().ExportFormatInfo.FirstCharsCount = 2;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextFirstChars, false, En()), "ä日");
   // An index past the records is no record: the store keeps none.
-  entries.Change(0, [](TFileListViewItem& it) { it.SetTextInfoIndex(5); });
-  EXPECT_EQ(entries.Items()[0].InfoIndex(fikText), -1);
+  f.list.ChangeEntry(0, [](TFileListViewItem& it) { it.SetTextInfoIndex(5); });
+  EXPECT_EQ(f.list.Items()[0].InfoIndex(fikText), -1);
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColTextLineCount, false, En()), "");
 }
 
 TEST(ExportCellText, GroupTextForms) {
   Fixture f;
-  f.list.ExportFormatInfo.NameWithPath = true;
+  f.list.MutableOptions().ExportFormatInfo.NameWithPath = true;
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColName, true, En()), "report.final");
   EXPECT_EQ(GetExportCellText(f.list, 0, flvColType, true, En()), "Text Files");
   EXPECT_EQ(GetExportCellText(f.list, 1, flvColType, true, En()), "Folders");
@@ -218,9 +218,9 @@ TEST(ExportCellText, HostileNamesPassAsStoredBytes) {
       "l\nf.txt", std::string("c\x01.txt"), "Ünïcödé.txt", std::string("bad\xff.txt")};
   for (const auto& n : names) {
     Fixture f;
-    f.list.Entries().Change(0, [&](TFileListViewItem& it) { it = test::Entry("/d/" + n, 0, 1); });
-    f.list.ExportFormatInfo.NameLinkSpreadsheet = true;
-    f.list.ExportColumns = {{flvColName, 0}};
+    f.list.ChangeEntry(0, [&](TFileListViewItem& it) { it = test::Entry("/d/" + n, 0, 1); });
+    f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
+    f.list.MutableOptions().ExportColumns = {{flvColName, 0}};
     TStrArray2D table, links;
     ASSERT_TRUE(GetExportTablePlain(f.list, false, false, kExportTargetSpreadsheet, table, &links,
                                     {}, En()));
@@ -238,9 +238,11 @@ TEST(ExportCellText, MediaColumnsAsTable) {
   };
   // Item 0 has image, audio and video information; item 1 (a folder) none.
   auto img = [](TFileListModel& l) -> TFileListViewImageInfo& {
-    return *l.Entries().EditInfoAt<TFileListViewImageInfo>(l.Items()[0].InfoIndex(fikImage));
+    return *l.EditInfoAt<TFileListViewImageInfo>(l.Items()[0].InfoIndex(fikImage));
   };
-  auto opt = [](TFileListModel& l) -> TFileListViewExportFormatInfo& { return l.ExportFormatInfo; };
+  auto opt = [](TFileListModel& l) -> TFileListViewExportFormatInfo& {
+    return l.MutableOptions().ExportFormatInfo;
+  };
   auto depth = [&](int d, int format, bool unit) {
     return [=](TFileListModel& l) {
       img(l).ColorDepth = d;
@@ -287,38 +289,45 @@ TEST(ExportCellText, MediaColumnsAsTable) {
        [&](TFileListModel& l) {
          img(l).ResolutionY = 300;
          img(l).ResolutionUnit = 1;
-         l.ExportFormatInfo.ImageResYFormat = 3;
-       }, "1.00"},
+         l.MutableOptions().ExportFormatInfo.ImageResYFormat = 3;
+       },
+       "1.00"},
       {"vertical cm", flvColImageResVert,
        [&](TFileListModel& l) {
          img(l).ResolutionY = 300;
          img(l).ResolutionUnit = 1;
-         l.ExportFormatInfo.ImageResYFormat = 4;
-       }, "2.54"},
+         l.MutableOptions().ExportFormatInfo.ImageResYFormat = 4;
+       },
+       "2.54"},
       {"print size below 1 dpi", flvColImageResHoriz, res(-3, 1, 3, false), "0"},
       {"unknown resolution format", flvColImageResHoriz, res(300, 1, 9, true), ""},
       {"artist as stored", flvColAudioArtist, keep, "A&B"},
       {"track as stored", flvColAudioTrack, keep, "Track 3"},
       {"track number only", flvColAudioTrack,
-       [](TFileListModel& l) { l.ExportFormatInfo.AudioTrackNumberOnly = true; }, "3"},
+       [](TFileListModel& l) { l.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true; },
+       "3"},
       {"sample rate", flvColAudioSampleRate, keep, "44100 Hz"},
       {"audio duration", flvColAudioDuration, keep, FormatSecondsDuration(false, ":", 61.5)},
       {"video fps", flvColVideoFPS, keep, "29.97"},
       {"video fps whole", flvColVideoFPS,
        [](TFileListModel& l) {
-         l.Entries().EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond = 25;
-       }, "25"},
+         l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
+             25;
+       },
+       "25"},
       {"video fps zero", flvColVideoFPS,
        [](TFileListModel& l) {
-         l.Entries().EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond = 0;
-       }, "0"},
+         l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
+             0;
+       },
+       "0"},
       {"combined width prefers image", flvColCombinedWidth, keep, "600"},
       {"combined width from video", flvColCombinedWidth,
-       [](TFileListModel& l) { ASSERT_TRUE(l.Entries().SetInfoIndex(0, fikImage, -1)); }, "1920"},
+       [](TFileListModel& l) { ASSERT_TRUE(l.SetInfoIndex(0, fikImage, -1)); }, "1920"},
       {"combined duration prefers audio", flvColCombinedDuration, keep,
        FormatSecondsDuration(false, ":", 61.5)},
       {"combined duration from video", flvColCombinedDuration,
-       [](TFileListModel& l) { ASSERT_TRUE(l.Entries().SetInfoIndex(0, fikAudio, -2)); },
+       [](TFileListModel& l) { ASSERT_TRUE(l.SetInfoIndex(0, fikAudio, -2)); },
        FormatSecondsDuration(false, ":", 3600)},
       {"document pages", flvColDocumentPageCount, keep, "12"},
   };
@@ -326,20 +335,20 @@ TEST(ExportCellText, MediaColumnsAsTable) {
     TFileListViewImageInfo i;
     i.Width = 600;
     i.Height = 300;
-    l.Entries().SetInfo(0, i);
+    l.SetInfo(0, i);
     TFileListViewAudioInfo a;
     a.Artist = "A&B";
     a.Track = "Track 3";
     a.SampleRate = 44100;
     a.DurationExact = 61.5;
-    l.Entries().SetInfo(0, a);
+    l.SetInfo(0, a);
     TFileListViewVideoInfo v;
     v.Width = 1920;
     v.Height = 1080;
     v.FramesPerSecond = 29.97;
     v.DurationExact = 3600;
-    l.Entries().SetInfo(0, v);
-    l.Entries().SetInfo(0, TFileListViewDocumentInfo{true, 12, "me", "t"});
+    l.SetInfo(0, v);
+    l.SetInfo(0, TFileListViewDocumentInfo{true, 12, "me", "t"});
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -360,33 +369,82 @@ TEST(ExportTable, CallerMatrix) {
     TStrArray2D want;
   };
   auto empty = [](TFileListModel& l) {
-    l.Entries().RemoveIf([](std::int32_t, const TFileListViewItem&) { return true; });
+    l.RemoveEntriesIf([](std::int32_t, const TFileListViewItem&) { return true; });
   };
-  auto cols = [](TFileListModel& l) { l.ExportColumns = {{flvColName, 0}, {flvColSize, 0}}; };
+  auto cols = [](TFileListModel& l) {
+    l.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+  };
   const std::vector<Case> cases = {
-      {"empty list with captions", [&](auto& l) { empty(l); cols(l); }, true, false, 0,
+      {"empty list with captions",
+       [&](auto& l) {
+         empty(l);
+         cols(l);
+       },
+       true,
+       false,
+       0,
        {{"Name", "Size"}}},
-      {"empty list without captions", [&](auto& l) { empty(l); cols(l); }, false, false, 0, {}},
-      {"ColumnHeaders off", [&](auto& l) { cols(l); l.ExportFormatInfo.ColumnHeaders = false; },
-       true, false, 0, {{"report.final.txt", "1.500 KB"}, {"sub", "0 Byte"}}},
-      {"captions and info", cols, true, true, 0,
+      {"empty list without captions",
+       [&](auto& l) {
+         empty(l);
+         cols(l);
+       },
+       false,
+       false,
+       0,
+       {}},
+      {"ColumnHeaders off",
+       [&](auto& l) {
+         cols(l);
+         l.MutableOptions().ExportFormatInfo.ColumnHeaders = false;
+       },
+       true,
+       false,
+       0,
+       {{"report.final.txt", "1.500 KB"}, {"sub", "0 Byte"}}},
+      {"captions and info",
+       cols,
+       true,
+       true,
+       0,
        {{"Name", "Size"},
         {"report.final.txt", "1.500 KB"},
         {"sub", "0 Byte"},
         {"2 Files - 1.500 KB - 3 Lines - 40 Characters", ""}}},
-      {"no columns drops the info text", [](auto& l) { l.ExportColumns.clear(); }, true, true, 0,
+      {"no columns drops the info text",
+       [](auto& l) { l.MutableOptions().ExportColumns.clear(); },
+       true,
+       true,
+       0,
        {{}, {}, {}, {}}},
-      {"info on, every part off", [&](auto& l) {
+      {"info on, every part off",
+       [&](auto& l) {
          cols(l);
-         auto& e = l.ExportFormatInfo;
+         auto& e = l.MutableOptions().ExportFormatInfo;
          e.InfoNumber = e.InfoSize = e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;
-       }, false, true, 0, {{"report.final.txt", "1.500 KB"}, {"sub", "0 Byte"}}},
+       },
+       false,
+       true,
+       0,
+       {{"report.final.txt", "1.500 KB"}, {"sub", "0 Byte"}}},
       {"custom column stays empty",
-       [](auto& l) { l.ExportColumns = {{flvColCustomStr, 0}, {flvColExt, 0}}; }, false, false,
-       0, {{"", "TXT"}, {"", "DIR"}}},
+       [](auto& l) {
+         l.MutableOptions().ExportColumns = {{flvColCustomStr, 0}, {flvColExt, 0}};
+       },
+       false,
+       false,
+       0,
+       {{"", "TXT"}, {"", "DIR"}}},
       {"grouping on without grouping columns",
-       [&](auto& l) { cols(l); l.GroupingOn = true; l.GroupingColumns.clear(); }, false, false,
-       0, {{"report.final.txt", "1.500 KB"}, {"sub", "0 Byte"}}},
+       [&](auto& l) {
+         cols(l);
+         l.MutableOptions().GroupingOn = true;
+         l.MutableOptions().GroupingColumns.clear();
+       },
+       false,
+       false,
+       0,
+       {{"report.final.txt", "1.500 KB"}, {"sub", "0 Byte"}}},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -401,16 +459,16 @@ TEST(ExportTable, CallerMatrix) {
 
 TEST(ExportTable, LinkTableOnlyForSpreadsheetsWithTheOption) {
   Fixture f;
-  f.list.ExportColumns = {{flvColSize, 0}, {flvColName, 0}};
+  f.list.MutableOptions().ExportColumns = {{flvColSize, 0}, {flvColName, 0}};
   TStrArray2D table, links;
-  f.list.ExportFormatInfo.NameLinkSpreadsheet = true;
+  f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
   ASSERT_TRUE(GetExportTable(f.list, true, false, true, kExportTargetSpreadsheet, table, &links,
                              {}, En()));
   EXPECT_EQ(links, (TStrArray2D{{"", ""}, {"", "/home/u/report.final.txt"}, {"", "/home/u/sub/"}}));
   ASSERT_TRUE(GetExportTable(f.list, true, false, true, kExportTargetOther, table, &links, {},
                              En()));
   EXPECT_EQ(links, (TStrArray2D{{"", ""}, {"", ""}, {"", ""}}));
-  f.list.ExportFormatInfo.NameLinkSpreadsheet = false;
+  f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = false;
   ASSERT_TRUE(GetExportTable(f.list, true, false, true, kExportTargetSpreadsheet, table, &links,
                              {}, En()));
   EXPECT_EQ(links[1][1], "");
@@ -418,25 +476,25 @@ TEST(ExportTable, LinkTableOnlyForSpreadsheetsWithTheOption) {
 
 TEST(ExportTable, InfoLineParts) {
   TFileListModel list("dd.mm.yyyy");
-  auto& e = list.ExportFormatInfo;
+  auto& e = list.MutableOptions().ExportFormatInfo;
   EXPECT_EQ(GetInfoLine(list, En()), "0 Files - 0 Byte");
-  const auto item = list.Entries().Append(test::Entry("/a.txt", 10, 1));
-  const auto text = list.Entries().SetInfo(item, TFileListViewTextInfo());  // a text file without lines
+  const auto item = list.AppendEntry(test::Entry("/a.txt", 10, 1));
+  const auto text = list.SetInfo(item, TFileListViewTextInfo());  // a text file without lines
   EXPECT_EQ(GetInfoLine(list, En()), "1 File - 10 Byte");
   // Audio and video of one item both count.
   TFileListViewAudioInfo audio;
   audio.DurationExact = 61.5;
-  list.Entries().SetInfo(item, audio);
+  list.SetInfo(item, audio);
   TFileListViewVideoInfo video;
   video.DurationExact = 60.25;
-  list.Entries().SetInfo(item, video);
+  list.SetInfo(item, video);
   e.InfoNumber = e.InfoSize = false;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(false, ":", 121.75));
   e.VideoDurationMilliseconds = true;
   EXPECT_EQ(GetInfoLine(list, En()), FormatSecondsDuration(true, ":", 121.75));
   e.InfoDuration = false;
-  list.Entries().EditInfoAt<TFileListViewTextInfo>(text)->Lines = 1;
-  list.Entries().EditInfoAt<TFileListViewTextInfo>(text)->Words = 2;
+  list.EditInfoAt<TFileListViewTextInfo>(text)->Lines = 1;
+  list.EditInfoAt<TFileListViewTextInfo>(text)->Words = 2;
   e.InfoWordCount = true;
   EXPECT_EQ(GetInfoLine(list, En()), "1 Line - 2 Words");
   EXPECT_TRUE(HasInfoLines(list));
@@ -446,8 +504,8 @@ TEST(ExportTable, InfoLineParts) {
 
 TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
-  list.ExportColumns = {{flvColName, 0}};
+  for (int i = 0; i < 10000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D table, links;
   std::int64_t lastDone = 0;
   const bool done = GetExportTablePlain(
@@ -466,10 +524,11 @@ TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
 
 TEST(ExportColumns, HeaderInfosAndSpecification) {
   TFileListModel list("dd.mm.yyyy");
-  list.ExportColumns.clear();
+  list.MutableOptions().ExportColumns.clear();
   EXPECT_TRUE(GetExportColumnFormatInfos(list).empty());
   EXPECT_EQ(GetExportColumnSpecifications(list)->Count(), 0);
-  list.ExportColumns = {{flvColSize, 0}, {flvColSize, 0}, {flvColName, 0}, {flvColCustomInt, 1}};
+  list.MutableOptions().ExportColumns = {
+      {flvColSize, 0}, {flvColSize, 0}, {flvColName, 0}, {flvColCustomInt, 1}};
   const TFileListViewExportColumnFormatInfoArray infos = GetExportColumnFormatInfos(list);
   ASSERT_EQ(infos.size(), 4u);
   EXPECT_EQ(infos[0].Caption, infos[1].Caption);
@@ -492,10 +551,10 @@ TFileListModel& GroupList(TFileListModel& list, const std::vector<std::string>& 
     auto item = test::Entry(p, 1, 1);
     item.Category = p.back() == '/' ? 0 : 1;
     item.IsFolder = p.back() == '/';
-    list.Entries().Append(item);
+    list.AppendEntry(item);
   }
-  list.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
-  list.GroupingOn = true;
+  list.MutableOptions().ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
+  list.MutableOptions().GroupingOn = true;
   return list;
 }
 
@@ -526,8 +585,8 @@ TEST(ExportGroups, GroupTextsAndOrders) {
   for (const auto& c : cases) {
     TFileListModel list("dd.mm.yyyy");
     GroupList(list, c.paths);
-    list.GroupingColumns = c.columns;
-    list.GroupOrder = c.order;
+    list.MutableOptions().GroupingColumns = c.columns;
+    list.MutableOptions().GroupOrder = c.order;
     TFileListViewExportGroupArray groups;
     ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En())) << c.what;
     std::vector<std::string> got;
@@ -539,7 +598,7 @@ TEST(ExportGroups, GroupTextsAndOrders) {
 TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   TFileListModel list("dd.mm.yyyy");
   GroupList(list, {"/a.txt", "/d/", "/b.txt"});
-  list.ExportFormatInfo.NameLinkSpreadsheet = true;
+  list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
   TStrArray2D table, links;
   ASSERT_TRUE(GetExportTable(list, true, true, true, kExportTargetSpreadsheet, table, &links, {},
                              En()));
@@ -550,7 +609,7 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   const auto caption = GetExportColumnFormatInfos(list);
   TStrArray2D expect = want;
   expect[1] = expect[6] = {caption[0].Caption, caption[1].Caption};
-  list.GroupOrder = 2;
+  list.MutableOptions().GroupOrder = 2;
   ASSERT_TRUE(GetExportTable(list, true, true, true, kExportTargetSpreadsheet, table, &links, {},
                              En()));
   EXPECT_EQ(table, expect);
@@ -561,16 +620,16 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   EXPECT_EQ(links[0][0], "");
 
   // Header flags off: rows and separators only; one group: no separator.
-  list.ExportFormatInfo.GroupHeaders = false;
-  list.ExportFormatInfo.GroupColumnHeaders = false;
+  list.MutableOptions().ExportFormatInfo.GroupHeaders = false;
+  list.MutableOptions().ExportFormatInfo.GroupColumnHeaders = false;
   ASSERT_TRUE(GetExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
   EXPECT_EQ(table, (TStrArray2D{{"1", "a.txt"}, {"3", "b.txt"}, {"", ""}, {"2", "d"}}));
-  list.GroupingColumns = {flvColSize};
+  list.MutableOptions().GroupingColumns = {flvColSize};
   ASSERT_TRUE(GetExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
   EXPECT_EQ(table.size(), 3u);
 
   TFileListViewExportGroupArray groups;
-  list.GroupingColumns = {flvColType};
+  list.MutableOptions().GroupingColumns = {flvColType};
   ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En()));
   EXPECT_EQ(GetGroupInfoLine(list, groups[1], En()), "1 File - 1 Byte");
   EXPECT_EQ(groups[0].ItemIndexes, (TIntArray{0, 2}));
@@ -582,8 +641,8 @@ TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
   for (const bool grouped : {false, true}) {
     TFileListModel list("dd.mm.yyyy");
     GroupList(list, {"/a.txt", "/d/", "/b.txt", "/e/", "/c.txt"});
-    list.ExportColumns.push_back({flvColSize, 0});
-    list.GroupingOn = grouped;
+    list.MutableOptions().ExportColumns.push_back({flvColSize, 0});
+    list.MutableOptions().GroupingOn = grouped;
     TStrArray2D whole;
     ASSERT_TRUE(GetExportTable(list, false, false, true, kExportTargetOther, whole, nullptr, {}, En()));
     for (const std::size_t limit : {std::size_t(0), std::size_t(2), whole.size(), whole.size() + 3}) {
@@ -601,8 +660,8 @@ TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
 // cannot reach a head of ten.
 TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 5000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
-  list.ExportColumns = {{flvColName, 0}};
+  for (int i = 0; i < 5000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D head;
   std::int64_t total = 0, furthest = 0;
   ASSERT_TRUE(GetExportTableHead(list, 10, head, total,
@@ -619,9 +678,9 @@ TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
 
 TEST(ExportGroups, CancelledGroupingGivesNothing) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.Entries().Append(test::Entry("/d/f" + std::to_string(i), 0, 1));
-  list.ExportColumns = {{flvColName, 0}};
-  list.GroupingOn = true;
+  for (int i = 0; i < 10000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}};
+  list.MutableOptions().GroupingOn = true;
   TStrArray2D table{{"old"}};
   EXPECT_FALSE(GetExportTable(list, true, true, true, 0, table, nullptr,
                               [](std::int64_t d, std::int64_t) { return d < 500; }, En()));

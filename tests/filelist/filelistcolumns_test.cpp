@@ -84,9 +84,9 @@ TEST(ColumnCatalogue, CategoryTextsReadAsTheirColumns) {
 
 TEST(ColumnInfos, RegistrationOrderAndDefaults) {
   TFileListModel list;
-  ASSERT_EQ(list.ColumnInfos.size(), 72u);
+  ASSERT_EQ(list.ColumnInfos().size(), 72u);
   for (std::size_t k = 0; k < 72; ++k) {
-    const TFileListViewColumnInfo& info = list.ColumnInfos[k];
+    const TFileListViewColumnInfo& info = list.ColumnInfos()[k];
     EXPECT_EQ(info.ColumnType, kFileListViewColumnRegistrationOrder[k]) << k;
     EXPECT_EQ(info.Caption, ColumnCatalogueRow(info.ColumnType).Caption) << k;
     EXPECT_EQ(info.Width, ColumnCatalogueRow(info.ColumnType).Width) << k;
@@ -96,28 +96,28 @@ TEST(ColumnInfos, RegistrationOrderAndDefaults) {
   }
   const std::vector<int> firstTypes = {1, 4, 5, 2, 3, 6, 13, 17, 18, 19, 16, 14, 15, 11, 12, 9, 10, 7, 8, 72, 20, 22, 21};
   for (std::size_t k = 0; k < firstTypes.size(); ++k)
-    EXPECT_EQ(list.ColumnInfos[k].ColumnType, firstTypes[k]) << k;
-  EXPECT_EQ(list.ColumnInfos[71].ColumnType, flvColCheckSumSHA2_512);
+    EXPECT_EQ(list.ColumnInfos()[k].ColumnType, firstTypes[k]) << k;
+  EXPECT_EQ(list.ColumnInfos()[71].ColumnType, flvColCheckSumSHA2_512);
   // Every built-in type once.
   std::vector<int> seen(kFileListViewColumnTypeCount, 0);
-  for (const auto& info : list.ColumnInfos) ++seen[info.ColumnType];
+  for (const auto& info : list.ColumnInfos()) ++seen[info.ColumnType];
   for (int t = 1; t <= 72; ++t) EXPECT_EQ(seen[t], 1) << t;
 
   // Shown after creation: Name, Date, Size, Path.
   std::vector<TFileListViewColumnType> shown;
-  for (std::int32_t i : list.VisibleColumns) shown.push_back(list.ColumnInfos[i].ColumnType);
+  for (std::int32_t i : list.VisibleColumns()) shown.push_back(list.ColumnInfos()[i].ColumnType);
   EXPECT_EQ(shown, (std::vector<TFileListViewColumnType>{flvColName, flvColDate, flvColSize, flvColPath}));
-  ASSERT_EQ(list.HeaderColumns.size(), 4u);
-  EXPECT_EQ(list.HeaderColumns[2].Caption, "Size");
-  EXPECT_EQ(list.HeaderColumns[2].Alignment, taRightJustify);
-  EXPECT_EQ(list.HeaderColumns[3].Width, 300);
+  ASSERT_EQ(list.HeaderColumns().size(), 4u);
+  EXPECT_EQ(list.HeaderColumns()[2].Caption, "Size");
+  EXPECT_EQ(list.HeaderColumns()[2].Alignment, taRightJustify);
+  EXPECT_EQ(list.HeaderColumns()[3].Width, 300);
   EXPECT_EQ(list.GetColumnCategoryCaption(flvColName), "NOT IMPLEMENTED");
   EXPECT_EQ(list.GetColumnCategoryCaption(flvColMax), "NOT IMPLEMENTED");
 }
 
 std::vector<TFileListViewColumnType> Shown(const TFileListModel& list) {
   std::vector<TFileListViewColumnType> out;
-  for (std::size_t p = 0; p < list.VisibleColumns.size(); ++p) {
+  for (std::size_t p = 0; p < list.VisibleColumns().size(); ++p) {
     TFileListViewColumnType t;
     std::int32_t custom;
     EXPECT_TRUE(list.GetVisibleColumnType(static_cast<std::int32_t>(p), t, custom));
@@ -130,26 +130,26 @@ TEST(VisibleColumns, SettersCustomColumnsAndRepeats) {
   TFileListModel list;
   list.SetVisibleColumnsByTypes({flvColNone, flvColPath, flvColNone, flvColStatus});
   EXPECT_EQ(Shown(list), (std::vector<TFileListViewColumnType>{flvColPath, flvColStatus}));
-  EXPECT_EQ(list.HeaderColumns.size(), 2u);
+  EXPECT_EQ(list.HeaderColumns().size(), 2u);
 
   list.SetVisibleColumnsByTypes({flvColNone, flvColNone});
-  EXPECT_TRUE(list.VisibleColumns.empty());
-  EXPECT_TRUE(list.HeaderColumns.empty());
+  EXPECT_TRUE(list.VisibleColumns().empty());
+  EXPECT_TRUE(list.HeaderColumns().empty());
 
   // A custom column gets one info, reused on the next call.
   list.SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 2}});
-  ASSERT_EQ(list.ColumnInfos.size(), 73u);
-  EXPECT_EQ(list.ColumnInfos[72].ColumnType, flvColCustomStr);
-  EXPECT_EQ(list.ColumnInfos[72].CustomIndex, 2);
-  EXPECT_EQ(list.ColumnInfos[72].Width, 0);
+  ASSERT_EQ(list.ColumnInfos().size(), 73u);
+  EXPECT_EQ(list.ColumnInfos()[72].ColumnType, flvColCustomStr);
+  EXPECT_EQ(list.ColumnInfos()[72].CustomIndex, 2);
+  EXPECT_EQ(list.ColumnInfos()[72].Width, 0);
   list.SetVisibleColumns({{flvColCustomStr, 2}, {flvColCustomStr, 3}});
-  EXPECT_EQ(list.ColumnInfos.size(), 74u);
-  EXPECT_EQ(list.VisibleColumns, (TIntArray{72, 73}));
+  EXPECT_EQ(list.ColumnInfos().size(), 74u);
+  EXPECT_EQ(list.VisibleColumns(), (TIntArray{72, 73}));
 
   // One column twice in the header.
   list.SetVisibleColumnTypes({flvColSize, flvColSize});
   EXPECT_EQ(Shown(list), (std::vector<TFileListViewColumnType>{flvColSize, flvColSize}));
-  EXPECT_EQ(list.HeaderColumns.size(), 2u);
+  EXPECT_EQ(list.HeaderColumns().size(), 2u);
   EXPECT_TRUE(list.IsColumnVisible(flvColSize));
   EXPECT_FALSE(list.IsColumnVisible(flvColName));
 
@@ -170,21 +170,21 @@ class HeaderSpy : public TFileListViewSink {
 TEST(VisibleColumns, CaptionsOnlyForRegisteredColumns) {
   TFileListModel list;
   HeaderSpy spy;
-  list.Sink = &spy;
+  list.SetSink(&spy);
   list.SetColumnCaption(flvColCustomInt, "Nope");
   EXPECT_TRUE(spy.changes.empty());
   EXPECT_EQ(list.FindColumnInfo(flvColCustomInt, 0, false), -1);
   list.SetColumnCaption(flvColSize, "Größe");
   ASSERT_EQ(spy.changes.size(), 1u);
   EXPECT_EQ(spy.changes[0], flvHeaderCaptions);
-  EXPECT_EQ(list.HeaderColumns[2].Caption, "Größe");
+  EXPECT_EQ(list.HeaderColumns()[2].Caption, "Größe");
   // While the header is locked nothing is rebuilt.
-  list.HeaderLocked = true;
+  list.SetHeaderLocked(true);
   list.SetColumnCaption(flvColName, "N");
-  EXPECT_EQ(list.HeaderColumns[0].Caption, "Name");
-  list.HeaderLocked = false;
+  EXPECT_EQ(list.HeaderColumns()[0].Caption, "Name");
+  list.SetHeaderLocked(false);
   list.RebuildHeader(true, false, false);
-  EXPECT_EQ(list.HeaderColumns[0].Caption, "N");
+  EXPECT_EQ(list.HeaderColumns()[0].Caption, "N");
 }
 
 TEST(AutoSize, WidthsAndGuardRows) {
@@ -211,35 +211,39 @@ TEST(AutoSize, WidthsAndGuardRows) {
 
   TFileListModel list;
   list.SetVisibleColumnTypes({flvColName, flvColSize, flvColPath});
-  list.ControlWidth = 300;
+  list.SetControlWidth(300);
   list.SetColumnAutoSize(true);
-  EXPECT_EQ(list.HeaderColumns[0].Width, 75);
-  EXPECT_EQ(list.HeaderColumns[2].Width, 150);
-  EXPECT_EQ(list.ColumnInfos[list.VisibleColumns[0]].Width, 150);  // stored widths kept
-  list.ControlWidth = 10;
+  EXPECT_EQ(list.HeaderColumns()[0].Width, 75);
+  EXPECT_EQ(list.HeaderColumns()[2].Width, 150);
+  EXPECT_EQ(list.ColumnInfos()[list.VisibleColumns()[0]].Width, 150);  // stored widths kept
+  list.SetControlWidth(10);
   list.RebuildHeader(false, true, false);
-  EXPECT_EQ(list.HeaderColumns[0].Width, 150);
+  EXPECT_EQ(list.HeaderColumns()[0].Width, 150);
   list.SetColumnAutoSize(false);
-  EXPECT_EQ(list.HeaderColumns[1].Width, 100);
+  EXPECT_EQ(list.HeaderColumns()[1].Width, 100);
 }
 
 TEST(ColumnLayout, GetApplyAndEmpty) {
   TFileListModel list;
   EXPECT_TRUE(list.GetColumnLayout().empty());  // nothing selectable
   list.ApplyColumnLayout(true, false, {});
-  EXPECT_TRUE(list.VisibleColumns.empty());
-  EXPECT_TRUE(list.HeaderColumns.empty());
+  EXPECT_TRUE(list.VisibleColumns().empty());
+  EXPECT_TRUE(list.HeaderColumns().empty());
 
-  for (std::size_t i = 0; i < 4; ++i) {
-    list.ColumnInfos[i].Selectable = true;
-    list.ColumnInfos[i].Position = static_cast<std::int32_t>(3 - i);
-    list.ColumnInfos[i].DefaultPosition = static_cast<std::int32_t>(i);
-    list.ColumnInfos[i].DefaultVisible = i % 2 == 0;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    list.ChangeColumnInfo(i, [i](TFileListViewColumnInfo& info) {
+      info.Selectable = true;
+      info.Position = 3 - i;
+      info.DefaultPosition = i;
+      info.DefaultVisible = i % 2 == 0;
+    });
   }
-  list.ColumnInfos[5].Selectable = true;
-  list.ColumnInfos[5].Position = 1000;  // outside: left out
-  list.ColumnInfos[5].DefaultPosition = -1;
-  list.VisibleColumns = {2, 0};
+  list.ChangeColumnInfo(5, [](TFileListViewColumnInfo& info) {
+    info.Selectable = true;
+    info.Position = 1000;  // outside: left out
+    info.DefaultPosition = -1;
+  });
+  list.SetVisibleColumnIndexes({2, 0});
   list.MarkVisibleColumns();
   const TFileListViewColumnVisInfoArray layout = list.GetColumnLayout();
   const TFileListViewColumnVisInfoArray want = {{3, false}, {2, true}, {1, false}, {0, true}};
@@ -250,15 +254,15 @@ TEST(ColumnLayout, GetApplyAndEmpty) {
   test::CountingReadingPort reading(list);
   list.ApplyColumnLayout(true, true, {{1, true}, {99, true}, {3, true}, {0, false}});
   EXPECT_EQ(reading.columnUpdates, 1);
-  EXPECT_EQ(list.VisibleColumns, (TIntArray{1, 3}));
-  EXPECT_EQ(list.ColumnOrder, (TIntArray{1, 3, 0}));
-  EXPECT_EQ(list.ColumnInfos[3].Position, 1);
-  EXPECT_FALSE(list.ColumnInfos[0].Visible);
-  EXPECT_EQ(list.HeaderColumns.size(), 2u);
+  EXPECT_EQ(list.VisibleColumns(), (TIntArray{1, 3}));
+  EXPECT_EQ(list.ColumnOrder(), (TIntArray{1, 3, 0}));
+  EXPECT_EQ(list.ColumnInfos()[3].Position, 1);
+  EXPECT_FALSE(list.ColumnInfos()[0].Visible);
+  EXPECT_EQ(list.HeaderColumns().size(), 2u);
 
   list.StoreColumnWidths({11, 22, 33});
-  EXPECT_EQ(list.ColumnInfos[1].Width, 11);
-  EXPECT_EQ(list.ColumnInfos[3].Width, 22);
+  EXPECT_EQ(list.ColumnInfos()[1].Width, 11);
+  EXPECT_EQ(list.ColumnInfos()[3].Width, 22);
 }
 
 // A width-only rebuild (every resize with auto size) starts no checksum
@@ -267,12 +271,12 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   TFileListModel list;
   test::CountingReadingPort reading(list);
   const int& passes = reading.checkSumPasses;
-  list.ReadOutCheckSums = true;
+  list.MutableOptions().ReadOutCheckSums = true;
   list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
   EXPECT_EQ(passes, 1);
-  list.ColumnAutoSize = true;
+  list.SetColumnAutoSize(true);
   for (int w = 300; w < 400; w += 10) {
-    list.ControlWidth = w;
+    list.SetControlWidth(w);
     list.RebuildHeader(false, true, false);
   }
   list.SetColumnCaption(flvColName, "File");
@@ -280,7 +284,7 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   EXPECT_EQ(passes, 1);
   list.SetVisibleColumnTypes({flvColCheckSumMD5, flvColCheckSumSHA1});
   EXPECT_EQ(passes, 2);
-  list.ReadOutCheckSums = false;
+  list.MutableOptions().ReadOutCheckSums = false;
   list.SetVisibleColumnTypes({flvColName});
   EXPECT_EQ(passes, 2);
 }

@@ -39,8 +39,8 @@ TEST_F(FileListFile, ExactBytesAndTheFolderLineSkipped) {
   const std::string data = dir.file("Data");
   ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
   const std::string a = Make("Data/a.txt");
-  list.AddFolders = true;
-  list.AddFilesFromFolders = false;
+  list.MutableOptions().AddFolders = true;
+  list.MutableOptions().AddFilesFromFolders = false;
   ASSERT_GE(list.AddItem(data, false), 0);
   ASSERT_GE(list.AddItem(a, true), 0);
   const std::string out = dir.file("out.filelist");
@@ -51,7 +51,7 @@ TEST_F(FileListFile, ExactBytesAndTheFolderLineSkipped) {
 
   TFileListModel back;
   int done = 0;
-  back.OnAddingDone = [&](const TIntArray&) { ++done; };
+  back.SetOnAddingDone([&](const TIntArray&) { ++done; });
   EXPECT_TRUE(ImportFileList(back, out, true));
   EXPECT_EQ(Paths(back), std::vector<std::string>{a});
   EXPECT_EQ(done, 1);
@@ -161,7 +161,7 @@ TEST_F(FileListFile, SelfListingAndCyclesImportOnce) {
     TFileListModel l;
     InstallFileListImport(l);
     int done = 0;
-    l.OnAddingDone = [&](const TIntArray&) { ++done; };
+    l.SetOnAddingDone([&](const TIntArray&) { ++done; });
     if (c.byAddItem)
       EXPECT_GE(l.AddItem(c.start, true), 0);
     else
@@ -186,9 +186,9 @@ TEST_F(FileListFile, TwoListsImportTheSameFileAtOnce) {
   InstallFileListImport(second);
   int asked = 0;
   bool nestedRead = false;
-  first.OnCanAdd = [&](const std::string&, std::int32_t, bool, bool&) {
+  first.SetOnCanAdd([&](const std::string&, std::int32_t, bool, bool&) {
     if (asked++ == 0) nestedRead = ImportFileList(second, shared, true);
-  };
+  });
   EXPECT_TRUE(ImportFileList(first, shared, true));
   EXPECT_TRUE(nestedRead);
   EXPECT_EQ(Paths(first), (std::vector<std::string>{a, b}));
@@ -205,11 +205,11 @@ TEST_F(FileListFile, ImportEndedByAnExceptionCanRunAgain) {
   InstallFileListImport(list);
   for (const std::string& start : {inner, outer}) {
     SCOPED_TRACE(start);
-    list.OnCanAdd = [&](const std::string& path, std::int32_t, bool, bool&) {
+    list.SetOnCanAdd([&](const std::string& path, std::int32_t, bool, bool&) {
       if (path == a) throw std::runtime_error("handler failed");
-    };
+    });
     EXPECT_THROW(ImportFileList(list, start, false), std::runtime_error);
-    list.OnCanAdd = nullptr;
+    list.SetOnCanAdd(nullptr);
     list.EmptyList();
     EXPECT_TRUE(ImportFileList(list, start, true));
     const std::vector<std::string> want =
@@ -312,11 +312,11 @@ TEST_F(FileListFile, ImportTakesWhatAddItemTakes) {
     SCOPED_TRACE(c.name);
     TFileListModel imported, added;
     for (TFileListModel* l : {&imported, &added}) {
-      l->ApplyFilterForSingleFiles = c.singleFileFilters;
-      l->AddHiddenFiles = c.hiddenToo;
-      l->AllowDublicates = c.duplicates;
-      l->ReadOutDates = c.dates;
-      l->AddFolders = c.folders;
+      l->MutableOptions().ApplyFilterForSingleFiles = c.singleFileFilters;
+      l->MutableOptions().AddHiddenFiles = c.hiddenToo;
+      l->MutableOptions().AllowDublicates = c.duplicates;
+      l->MutableOptions().ReadOutDates = c.dates;
+      l->MutableOptions().AddFolders = c.folders;
     }
     ASSERT_TRUE(ImportFileList(imported, listFile, true));
     for (const std::string& line : lines) {
@@ -332,7 +332,7 @@ TEST_F(FileListFile, ImportTakesWhatAddItemTakes) {
 TEST_F(FileListFile, SeveralFilesFinishOnce) {
   const std::string a = Make("a.txt"), b = Make("b.txt"), c = Make("c.txt");
   int done = 0;
-  list.OnAddingDone = [&](const TIntArray&) { ++done; };
+  list.SetOnAddingDone([&](const TIntArray&) { ++done; });
   EXPECT_TRUE(ImportFileLists(list,
                               {Make("1.filelist", a), Make("2.filelist", b),
                                dir.file("missing.filelist"), Make("3.filelist", c)},

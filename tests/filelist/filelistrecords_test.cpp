@@ -210,7 +210,7 @@ TEST(ListState, StatusTextsAndCategoryTexts) {
                         "Error - File not found", "Error - Invalid Filename",
                         "Error - File already exists", "Error - Loading Failed",
                         "Error - Processing Failed", "Error - Saving Failed"};
-  ASSERT_EQ(list.StatusTexts.size(), 11u);
+  ASSERT_EQ(list.StatusTexts().size(), 11u);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(list.GetStatusText(k), want[k]) << k;
   EXPECT_NE(list.GetStatusText(8), list.GetStatusText(10));
   EXPECT_EQ(list.GetStatusText(-1), "?");
@@ -224,23 +224,23 @@ TEST(ListState, StatusTextsAndCategoryTexts) {
 TEST(ListState, FreshListDefaults) {
   TFileListModel list("d/m/yyyy hh:nn");
   EXPECT_EQ(list.GetItemCount(), 0);
-  EXPECT_EQ(list.ExportFormatInfo.DateModifiedFormat, list.DateFormat);
-  EXPECT_TRUE(list.UseThreads);
-  EXPECT_TRUE(list.ShowFileIcons);
-  EXPECT_TRUE(list.AllowDublicates);
-  EXPECT_FALSE(list.AddFolders);
-  EXPECT_TRUE(list.ReadOutFolderInfo);
-  EXPECT_EQ(list.FileListExportExt, "filelist");
-  EXPECT_EQ(list.AutoSortColumn, flvColNone);
-  EXPECT_EQ(list.FileSizeDecimalPlaces, 3);
-  EXPECT_EQ(list.UpdateFileListAfterFilterChange, anaOptAsk);
-  EXPECT_FALSE(list.GroupingOn);
-  EXPECT_EQ(list.GroupingColumns, TFileListViewColumnTypeArr{flvColType});
-  EXPECT_EQ(list.GroupOrder, 0);
+  EXPECT_EQ(list.Options().ExportFormatInfo.DateModifiedFormat, list.Options().DateFormat);
+  EXPECT_TRUE(list.Options().UseThreads);
+  EXPECT_TRUE(list.Options().ShowFileIcons);
+  EXPECT_TRUE(list.Options().AllowDublicates);
+  EXPECT_FALSE(list.Options().AddFolders);
+  EXPECT_TRUE(list.Options().ReadOutFolderInfo);
+  EXPECT_EQ(list.Options().FileListExportExt, "filelist");
+  EXPECT_EQ(list.Options().AutoSortColumn, flvColNone);
+  EXPECT_EQ(list.Options().FileSizeDecimalPlaces, 3);
+  EXPECT_EQ(list.Options().UpdateFileListAfterFilterChange, anaOptAsk);
+  EXPECT_FALSE(list.Options().GroupingOn);
+  EXPECT_EQ(list.Options().GroupingColumns, TFileListViewColumnTypeArr{flvColType});
+  EXPECT_EQ(list.Options().GroupOrder, 0);
   const TFileListViewColumnTypeIndexRecArr exported = {
       {flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
-  EXPECT_EQ(list.ExportColumns, exported);
-  for (const TFileListViewReaderState& r : list.ReaderStates) {
+  EXPECT_EQ(list.Options().ExportColumns, exported);
+  for (const TFileListViewReaderState& r : list.ReaderStates()) {
     EXPECT_FALSE(r.ReaderRunning || r.ReaderRequested || r.ReaderRestart);
     EXPECT_EQ(r.ReaderDone + r.ReaderTotal, 0);
   }
@@ -293,9 +293,9 @@ TEST(InfoSlots, MakerReusesInRangeAndAppendsOtherwise) {
   TFileListModel list;
   TFileListViewTextInfo old;
   old.FirstChars = "old";
-  list.Entries().AddInfo<TFileListViewTextInfo>();
-  list.Entries().AddInfo(old);
-  list.Entries().AddInfo<TFileListViewTextInfo>();
+  list.AddInfo<TFileListViewTextInfo>();
+  list.AddInfo(old);
+  list.AddInfo<TFileListViewTextInfo>();
   struct Row {
     std::int32_t index;
     std::int32_t want;
@@ -313,8 +313,8 @@ TEST(InfoSlots, MakerReusesInRangeAndAppendsOtherwise) {
 
 TEST(InfoSlots, DeferredResetValues) {
   TFileListModel list;  // UseThreads on: every maker defers
-  list.Entries().AddInfo(TFileListViewImageInfo{true, 5, 5, 1, 8, 9, 1, 1, 1});
-  list.Entries().AddInfo(TFileListViewAudioInfo{true, "x", "y", "z", "1", "1", "1", "1", "1", 1, 1, 1, 1});
+  list.AddInfo(TFileListViewImageInfo{true, 5, 5, 1, 8, 9, 1, 1, 1});
+  list.AddInfo(TFileListViewAudioInfo{true, "x", "y", "z", "1", "1", "1", "1", "1", 1, 1, 1, 1});
   EXPECT_EQ(list.MakeImageInfo("/p/a.png", 0), 0);
   EXPECT_EQ(list.MakeAudioInfo("/p/Band - Song.mp3", 0), 0);
   const TFileListViewImageInfo& img = list.Entries().Infos<TFileListViewImageInfo>()[0];
@@ -359,10 +359,12 @@ TEST(InfoSlots, AudioGuessFromFileName) {
 TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   TFileListModel list;
   FakeReaders readers;
-  list.Readers = &readers;
-  list.UseThreads = false;
-  list.ReadOutTextInfo = list.ReadOutAudioInfo = list.ReadOutImageInfo = list.ReadOutVideoInfo =
-      list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = true;
+  list.SetReaders(&readers);
+  list.MutableOptions().UseThreads = false;
+  list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutAudioInfo =
+      list.MutableOptions().ReadOutImageInfo = list.MutableOptions().ReadOutVideoInfo =
+          list.MutableOptions().ReadOutDocumentInfo = list.MutableOptions().ReadOutAttributes =
+              list.MutableOptions().ReadOutVolumeInfo = true;
   list.MakeTextInfo("/a", -1);
   list.MakeAudioInfo("/a", -1);
   list.MakeImageInfo("/a", -1);
@@ -403,7 +405,7 @@ TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   EXPECT_TRUE(entries.Infos<TFileListViewVolumeInfo>()[0].Done);
 
   // With threads the same makers defer and read nothing.
-  list.UseThreads = true;
+  list.MutableOptions().UseThreads = true;
   list.MakeTextInfo("/a", 0);
   EXPECT_EQ(readers.calls, 7);
   EXPECT_FALSE(entries.Infos<TFileListViewTextInfo>()[0].Done);
@@ -413,17 +415,17 @@ TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
   TFileListModel list;
   list.MakeTextInfo("/a", -1);
   list.AddFolderInfo(1, 2, 3, 4, 5);
-  list.Entries().AddInfo<TFileListViewCheckSumInfo>();
-  list.ReaderStates[flvReaderText].ReaderRequested = true;
-  list.ReaderStates[flvReaderAudio].ReaderRestart = true;
+  list.AddInfo<TFileListViewCheckSumInfo>();
+  list.MutableReaderState(flvReaderText).ReaderRequested = true;
+  list.MutableReaderState(flvReaderAudio).ReaderRestart = true;
   const std::uint64_t epoch = list.Entries().Epoch();
   list.EmptyList();
   EXPECT_EQ(list.Entries().Epoch(), epoch + 1);
   EXPECT_TRUE(list.Entries().Infos<TFileListViewTextInfo>().empty() &&
               list.Entries().Infos<TFileListViewFolderInfo>().empty() &&
               list.Entries().Infos<TFileListViewCheckSumInfo>().empty());
-  EXPECT_FALSE(list.ReaderStates[flvReaderText].ReaderRequested);
-  EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderText].ReaderRequested);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRestart);
 }
 
 // The custom columns' values take no storage in an entry without them and

@@ -79,28 +79,29 @@ struct ListFixture : ::testing::Test {
   void SetUp() override { Offer(list); }
   // The main window offers columns; name, date, size and path shown.
   static void Offer(TFileListModel& l) {
-    l.AllowColumnCustomization = true;
+    l.MutableOptions().AllowColumnCustomization = true;
     std::int32_t position = 0;
     for (TFileListViewColumnType t : {flvColName, flvColDate, flvColSize, flvColPath, flvColExt,
                                       flvColType, flvColStatus}) {
-      TFileListViewColumnInfo& info = l.ColumnInfos[l.FindColumnInfo(t, 0, false)];
-      info.Selectable = true;
-      info.DefaultVisible = position < 4;
-      info.DefaultPosition = position++;
+      l.ChangeColumnInfo(l.FindColumnInfo(t, 0, false), [&](TFileListViewColumnInfo& info) {
+        info.Selectable = true;
+        info.DefaultVisible = position < 4;
+        info.DefaultPosition = position++;
+      });
     }
     ResetListSettings(l);
   }
   std::string Get(const char* key) { return ini.ReadString("filelist", key, "<missing>"); }
   std::string Ids() {
     std::string out;
-    for (std::int32_t i : list.VisibleColumns)
-      out += (out.empty() ? "" : ",") +
-             ColumnTypeToColumnID(list.ColumnInfos[i].ColumnType, list.ColumnInfos[i].CustomIndex);
+    for (std::int32_t i : list.VisibleColumns())
+      out += (out.empty() ? "" : ",") + ColumnTypeToColumnID(list.ColumnInfos()[i].ColumnType,
+                                                             list.ColumnInfos()[i].CustomIndex);
     return out;
   }
   std::string HeaderCaptions() {
     std::string out;
-    for (const auto& c : list.HeaderColumns) out += (out.empty() ? "" : ",") + c.Caption;
+    for (const auto& c : list.HeaderColumns()) out += (out.empty() ? "" : ",") + c.Caption;
     return out;
   }
 };
@@ -111,22 +112,22 @@ TEST_F(ListFixture, OnlyChangedAtDefaultsWritesOnlyColumns) {
   EXPECT_EQ(ini.Sections[0].Items.size(), 1u);
   EXPECT_NE(Get("columns"), "<missing>");
   // A changed width is the second key.
-  list.HeaderColumns[0].Width += 7;
+  list.SetHeaderWidths({list.HeaderColumns()[0].Width + 7});
   SaveListSettings(list, ini, "filelist", true, true);
   EXPECT_EQ(ini.Sections[0].Items.size(), 2u);
   EXPECT_EQ(Get("columnwidths"), "name=157");
 }
 
 TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
-  list.FileNameFilter.SetFilter("rep.*", true, false);
-  list.FileExtensionFilter.SetCurrentExtensions("txt,log");
-  list.SearchSubDirectories = false;
-  list.AddHiddenFiles = true;
-  list.ApplyFilterForSingleFiles = true;
-  list.ShowFilterOptOnlyTextFiles = true;
-  list.AddOnlyTextFiles = true;
+  list.MutableFileNameFilter().SetFilter("rep.*", true, false);
+  list.MutableFileExtensionFilter().SetCurrentExtensions("txt,log");
+  list.MutableOptions().SearchSubDirectories = false;
+  list.MutableOptions().AddHiddenFiles = true;
+  list.MutableOptions().ApplyFilterForSingleFiles = true;
+  list.MutableOptions().ShowFilterOptOnlyTextFiles = true;
+  list.MutableOptions().AddOnlyTextFiles = true;
   test::TempDir dir;
-  list.LastFolder = dir.path();
+  list.SetLastFolder(dir.path());
   SaveListSettings(list, ini, "filelist", false, false);
   EXPECT_EQ(Get("filter_name"), "rep.*");
   EXPECT_EQ(Get("filter_name_matchcase"), "0");
@@ -141,50 +142,50 @@ TEST_F(ListFixture, EveryKeyWithoutOnlyChangedAndBack) {
   EXPECT_EQ(Get("columnwidths"), "<missing>");
 
   TFileListModel other;
-  other.ShowFilterOptOnlyTextFiles = true;
+  other.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   Offer(other);
   LoadListSettings(other, ini, "filelist", true);
-  EXPECT_EQ(other.FileNameFilter.Pattern, "rep.*");
-  EXPECT_TRUE(other.FileNameFilter.UseRegex);
-  EXPECT_FALSE(other.FileNameFilter.MatchCase);
-  EXPECT_EQ(other.FileExtensionFilter.GetCurrentExtensionsAsStr(","), "txt,log");
-  EXPECT_FALSE(other.SearchSubDirectories);
-  EXPECT_TRUE(other.AddHiddenFiles);
-  EXPECT_TRUE(other.ApplyFilterForSingleFiles);
-  EXPECT_TRUE(other.AddOnlyTextFiles);
-  EXPECT_EQ(other.LastFolder, dir.path());
+  EXPECT_EQ(other.FileNameFilter().Pattern, "rep.*");
+  EXPECT_TRUE(other.FileNameFilter().UseRegex);
+  EXPECT_FALSE(other.FileNameFilter().MatchCase);
+  EXPECT_EQ(other.FileExtensionFilter().GetCurrentExtensionsAsStr(","), "txt,log");
+  EXPECT_FALSE(other.Options().SearchSubDirectories);
+  EXPECT_TRUE(other.Options().AddHiddenFiles);
+  EXPECT_TRUE(other.Options().ApplyFilterForSingleFiles);
+  EXPECT_TRUE(other.Options().AddOnlyTextFiles);
+  EXPECT_EQ(other.LastFolder(), dir.path());
 
   // Reset brings the options back; the initial folder stays.
   ResetListSettings(other);
-  EXPECT_EQ(other.FileNameFilter.Pattern, "");
-  EXPECT_FALSE(other.FileNameFilter.UseRegex);
-  EXPECT_TRUE(other.FileNameFilter.MatchCase);
-  EXPECT_EQ(other.FileExtensionFilter.GetCurrentExtensionsAsStr(","), "");
-  EXPECT_TRUE(other.SearchSubDirectories);
-  EXPECT_FALSE(other.AddHiddenFiles);
-  EXPECT_EQ(other.LastFolder, dir.path());
+  EXPECT_EQ(other.FileNameFilter().Pattern, "");
+  EXPECT_FALSE(other.FileNameFilter().UseRegex);
+  EXPECT_TRUE(other.FileNameFilter().MatchCase);
+  EXPECT_EQ(other.FileExtensionFilter().GetCurrentExtensionsAsStr(","), "");
+  EXPECT_TRUE(other.Options().SearchSubDirectories);
+  EXPECT_FALSE(other.Options().AddHiddenFiles);
+  EXPECT_EQ(other.LastFolder(), dir.path());
 }
 
 TEST_F(ListFixture, MissingKeysDefaultsOrKeep) {
-  list.SearchSubDirectories = false;
-  list.AddHiddenFiles = true;
-  list.LastFolder = "/kept";
+  list.MutableOptions().SearchSubDirectories = false;
+  list.MutableOptions().AddHiddenFiles = true;
+  list.SetLastFolder("/kept");
   LoadListSettings(list, ini, "filelist", false);
-  EXPECT_FALSE(list.SearchSubDirectories);
-  EXPECT_TRUE(list.AddHiddenFiles);
-  EXPECT_EQ(list.LastFolder, "/kept");
+  EXPECT_FALSE(list.Options().SearchSubDirectories);
+  EXPECT_TRUE(list.Options().AddHiddenFiles);
+  EXPECT_EQ(list.LastFolder(), "/kept");
   LoadListSettings(list, ini, "filelist", true);
-  EXPECT_TRUE(list.SearchSubDirectories);
-  EXPECT_FALSE(list.AddHiddenFiles);
-  EXPECT_EQ(list.LastFolder, "");
+  EXPECT_TRUE(list.Options().SearchSubDirectories);
+  EXPECT_FALSE(list.Options().AddHiddenFiles);
+  EXPECT_EQ(list.LastFolder(), "");
 }
 
 TEST_F(ListFixture, DeletedInitialFolderKeepsTheCurrentOne) {
-  list.LastFolder = "/current";
+  list.SetLastFolder("/current");
   for (const char* stored : {"/no/such/folder/at/all", ""}) {
     ini.WriteString("filelist", "initialdir_search", stored);
     LoadListSettings(list, ini, "filelist", true);
-    EXPECT_EQ(list.LastFolder, "/current");
+    EXPECT_EQ(list.LastFolder(), "/current");
   }
 }
 
@@ -192,40 +193,41 @@ TEST_F(ListFixture, DeletedInitialFolderKeepsTheCurrentOne) {
 // columns; offered columns missing from the value follow with their
 // visibility.
 TEST_F(ListFixture, MalformedColumnPiecesAreDropped) {
-  const std::size_t infos = list.ColumnInfos.size();
+  const std::size_t infos = list.ColumnInfos().size();
   const std::int32_t typeInfo = list.FindColumnInfo(flvColType, 0, false);
   ASSERT_GE(typeInfo, 0);
-  list.ColumnInfos[typeInfo].Visible = true;  // missing from the value below: keeps this
+  // Missing from the value below: keeps this.
+  list.ChangeColumnInfo(typeInfo, [](TFileListViewColumnInfo& info) { info.Visible = true; });
   ini.WriteString("filelist", "columns",
                   "size=yes|path=1|int7=1|str99=1|bogus=1|ext|=1|name=0|status=1|path=1|size=1");
   test::CountingReadingPort reading(list);
   LoadListSettings(list, ini, "filelist", false);
-  EXPECT_EQ(list.ColumnInfos.size(), infos);
+  EXPECT_EQ(list.ColumnInfos().size(), infos);
   EXPECT_EQ(reading.columnUpdates, 1);
-  ASSERT_GE(list.ColumnOrder.size(), 4u);
-  EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[0]].ColumnType, flvColPath);
-  EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[1]].ColumnType, flvColName);
-  EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[2]].ColumnType, flvColStatus);
-  EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[3]].ColumnType, flvColSize);
+  ASSERT_GE(list.ColumnOrder().size(), 4u);
+  EXPECT_EQ(list.ColumnInfos()[list.ColumnOrder()[0]].ColumnType, flvColPath);
+  EXPECT_EQ(list.ColumnInfos()[list.ColumnOrder()[1]].ColumnType, flvColName);
+  EXPECT_EQ(list.ColumnInfos()[list.ColumnOrder()[2]].ColumnType, flvColStatus);
+  EXPECT_EQ(list.ColumnInfos()[list.ColumnOrder()[3]].ColumnType, flvColSize);
   EXPECT_EQ(Ids(), "path,status,size,date,type");  // date was shown
   EXPECT_EQ(HeaderCaptions(), "Path,Status,Size,Date,Type");
   // Every offered column once.
   std::vector<int> seen(infos, 0);
-  for (std::int32_t i : list.ColumnOrder) ++seen[i];
+  for (std::int32_t i : list.ColumnOrder()) ++seen[i];
   for (std::size_t i = 0; i < infos; ++i)
-    EXPECT_EQ(seen[i], list.ColumnInfos[i].Selectable ? 1 : 0) << i;
+    EXPECT_EQ(seen[i], list.ColumnInfos()[i].Selectable ? 1 : 0) << i;
 }
 
 TEST_F(ListFixture, ColumnWidthsAndResetRebuildTheHeader) {
   ini.WriteString("filelist", "columnwidths", "name=320|size=x|nothing=4|int3=9|path=90");
   LoadListSettings(list, ini, "filelist", false);
-  EXPECT_EQ(list.HeaderColumns[0].Width, 320);
-  EXPECT_EQ(list.ColumnInfos[list.FindColumnInfo(flvColPath, 0, false)].Width, 90);
+  EXPECT_EQ(list.HeaderColumns()[0].Width, 320);
+  EXPECT_EQ(list.ColumnInfos()[list.FindColumnInfo(flvColPath, 0, false)].Width, 90);
   TDocINI out;
   SaveListSettings(list, out, "s", true, true);
   EXPECT_EQ(out.ReadString("s", "columnwidths", ""), "name=320|path=90");
   ResetListSettings(list);
-  EXPECT_EQ(list.HeaderColumns[0].Width, 150);
+  EXPECT_EQ(list.HeaderColumns()[0].Width, 150);
 }
 
 // Widths from a hand-edited file are brought into range: a negative one
@@ -233,13 +235,15 @@ TEST_F(ListFixture, ColumnWidthsAndResetRebuildTheHeader) {
 TEST_F(ListFixture, LoadedColumnWidthsAreClamped) {
   ini.WriteString("filelist", "columnwidths", "name=-5|size=2000000000|path=0|date=4000|ext=4001");
   LoadListSettings(list, ini, "filelist", false);
-  auto width = [&](TFileListViewColumnType t) { return list.ColumnInfos[list.FindColumnInfo(t, 0, false)].Width; };
+  auto width = [&](TFileListViewColumnType t) {
+    return list.ColumnInfos()[list.FindColumnInfo(t, 0, false)].Width;
+  };
   EXPECT_EQ(width(flvColName), limits::kMinColumnWidth);
   EXPECT_EQ(width(flvColSize), limits::kMaxColumnWidth);
   EXPECT_EQ(width(flvColPath), limits::kMinColumnWidth);
   EXPECT_EQ(width(flvColDate), 4000);
   EXPECT_EQ(width(flvColExt), limits::kMaxColumnWidth);
-  EXPECT_EQ(list.HeaderColumns[0].Width, limits::kMinColumnWidth);
+  EXPECT_EQ(list.HeaderColumns()[0].Width, limits::kMinColumnWidth);
 }
 
 // An extension filter has one form from its first load on: the saved text
@@ -274,14 +278,16 @@ TEST_F(ListFixture, ExtensionFilterIsStableAfterTheFirstLoad) {
 }
 
 TEST_F(ListFixture, HiddenColumnRoundTrip) {
-  list.VisibleColumns.erase(list.VisibleColumns.begin() + 1);  // date hidden
+  TIntArray shown = list.VisibleColumns();
+  shown.erase(shown.begin() + 1);  // date hidden
+  list.SetVisibleColumnIndexes(shown);
   SaveListSettings(list, ini, "filelist", false, true);
   EXPECT_EQ(Get("columns"), "name=1|date=0|size=1|path=1|ext=0|type=0|status=0");
   TFileListModel other;
   Offer(other);
   LoadListSettings(other, ini, "filelist", true);
-  EXPECT_EQ(other.ColumnOrder, list.ColumnOrder);
-  EXPECT_EQ(other.VisibleColumns, list.VisibleColumns);
+  EXPECT_EQ(other.ColumnOrder(), list.ColumnOrder());
+  EXPECT_EQ(other.VisibleColumns(), list.VisibleColumns());
 }
 
 // A pattern from a shared settings file cannot hang the name filter.
@@ -289,20 +295,20 @@ TEST_F(ListFixture, CatastrophicPatternFromSettingsEndsQuickly) {
   ini.WriteString("filelist", "filter_name", "(a+)+$");
   ini.WriteString("filelist", "filter_name_regex", "1");
   LoadListSettings(list, ini, "filelist", false);
-  ASSERT_TRUE(list.FileNameFilter.UseRegex);
+  ASSERT_TRUE(list.FileNameFilter().UseRegex);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(list.FileNameFilter.Matches(std::string(30, 'a') + "b.txt"));
+  EXPECT_FALSE(list.MutableFileNameFilter().Matches(std::string(30, 'a') + "b.txt"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(GroupingColumns, IdsMarkersAndOrder) {
   TFileListModel list;
   EXPECT_EQ(SetGroupingColumns(list, "path", "none", std::string(1, '\0')), 1);
-  EXPECT_EQ(list.GroupingColumns, (TFileListViewColumnTypeArr{flvColPath, flvColNone}));
+  EXPECT_EQ(list.Options().GroupingColumns, (TFileListViewColumnTypeArr{flvColPath, flvColNone}));
   EXPECT_EQ(SetGroupingColumns(list, "bogus", "", "str4"), 0);
-  EXPECT_EQ(list.GroupingColumns, (TFileListViewColumnTypeArr{flvColCustomStr}));
+  EXPECT_EQ(list.Options().GroupingColumns, (TFileListViewColumnTypeArr{flvColCustomStr}));
   EXPECT_EQ(SetGroupingColumns(list, "x", "y", "z"), -1);
-  EXPECT_TRUE(list.GroupingColumns.empty());
+  EXPECT_TRUE(list.Options().GroupingColumns.empty());
   for (auto [in, out] : {std::pair<std::int64_t, int>{1, 1}, {2, 2}, {0, 0}, {3, 0}, {-1, 0},
                          {4294967297LL, 0}})
     EXPECT_EQ(IntToGroupOrder(in), out) << in;

@@ -27,7 +27,7 @@ std::vector<std::string> Names(const TFileListModel& list) {
 using Strs = std::vector<std::string>;
 
 void Fill(TFileListModel& list, std::initializer_list<const char*> names) {
-  for (const char* n : names) list.Entries().Append(Entry(std::string("/x/") + n));
+  for (const char* n : names) list.AppendEntry(Entry(std::string("/x/") + n));
   list.RefreshItemCount();
 }
 
@@ -54,45 +54,45 @@ TEST(FileListViewLogic, DateFormatDerivation) {
 TEST(FileListViewLogic, FreshListAndClearAll) {
   TFileListModel list;
   EXPECT_EQ(list.GetItemCount(), 0);
-  ASSERT_EQ(list.ExportColumns.size(), 4u);
-  EXPECT_EQ(list.ExportColumns[0].ColumnType, flvColName);
-  EXPECT_EQ(list.ExportColumns[1].ColumnType, flvColSize);
-  EXPECT_EQ(list.ExportColumns[2].ColumnType, flvColDate);
-  EXPECT_EQ(list.ExportColumns[3].ColumnType, flvColPath);
+  ASSERT_EQ(list.Options().ExportColumns.size(), 4u);
+  EXPECT_EQ(list.Options().ExportColumns[0].ColumnType, flvColName);
+  EXPECT_EQ(list.Options().ExportColumns[1].ColumnType, flvColSize);
+  EXPECT_EQ(list.Options().ExportColumns[2].ColumnType, flvColDate);
+  EXPECT_EQ(list.Options().ExportColumns[3].ColumnType, flvColPath);
   EXPECT_TRUE(list.IsColumnVisible(flvColName) && list.IsColumnVisible(flvColDate) &&
               list.IsColumnVisible(flvColSize) && list.IsColumnVisible(flvColPath));
-  EXPECT_TRUE(list.UseThreads);
-  EXPECT_TRUE(list.ShowFileIcons);
+  EXPECT_TRUE(list.Options().UseThreads);
+  EXPECT_TRUE(list.Options().ShowFileIcons);
   DisableThreads(list);
-  EXPECT_FALSE(list.UseThreads);
+  EXPECT_FALSE(list.Options().UseThreads);
 
   Fill(list, {"a", "b"});
-  list.ReaderStates[flvReaderAudio].ReaderRequested = true;
-  list.Entries().AddInfo<TFileListViewAudioInfo>();
-  list.Entries().AddInfo<TFileListViewAudioInfo>();
+  list.MutableReaderState(flvReaderAudio).ReaderRequested = true;
+  list.AddInfo<TFileListViewAudioInfo>();
+  list.AddInfo<TFileListViewAudioInfo>();
   const auto epoch = list.Entries().Epoch();
   ClearAll(list);
   EXPECT_EQ(list.GetItemCount(), 0);
   EXPECT_EQ(list.AnnouncedRowCount(), 0);
-  EXPECT_TRUE(list.VisibleColumns.empty());
-  EXPECT_TRUE(list.HeaderColumns.empty());
+  EXPECT_TRUE(list.VisibleColumns().empty());
+  EXPECT_TRUE(list.HeaderColumns().empty());
   // The same step as every other emptying: a pass of before delivers nothing.
   EXPECT_GT(list.Entries().Epoch(), epoch);
   EXPECT_TRUE(list.Entries().Infos<TFileListViewAudioInfo>().empty());
-  EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRequested);
   EXPECT_FALSE(list.IsDuplicate("/x/a"));
 }
 
 TEST(FileListViewLogic, FileLimitCutIsARemoval) {
   TFileListModel list;
   Fill(list, {"a", "b", "c", "d"});
-  list.CollectFilesRemoved = true;
+  list.MutableOptions().CollectFilesRemoved = true;
   TStrArray removed;
   int done = 0;
-  list.OnDeletionDone = [&] {
+  list.SetOnDeletionDone([&] {
     ++done;
-    removed = list.RemovedPaths;
-  };
+    removed = list.RemovedPaths();
+  });
   SetFileLimit(list, 0);
   EXPECT_EQ(list.GetItemCount(), 4);
   SetFileLimit(list, 2);
@@ -158,14 +158,14 @@ TEST(FileListViewLogic, RearrangeRowsMapsThroughTheFilterView) {
   cond.ColumnType = flvColPath;
   cond.Text = "/x/[bce]";
   cond.Mode = 3;
-  list.FilterConditions = {cond};
+  list.SetFilterConditions({cond});
   SetFilterOn(list, true);
   ASSERT_EQ(list.AnnouncedRowCount(), 3);
   // Row 2 (c) dropped on row 0 (e): the hidden a and d stay where they are.
   EXPECT_TRUE(RearrangeRows(list, {false, false, true}, 0));
   EXPECT_EQ(Names(list), (Strs{"a", "d", "c", "e", "b"}));
 
-  list.SearchingFolder = true;
+  list.SetSearchingFolder(true);
   EXPECT_FALSE(RearrangeRows(list, {true}, -1));
 }
 
@@ -183,7 +183,7 @@ TEST(FileListViewLogic, PopUpVisibilityAndSeparators) {
   // Empty list: add, search; import; filter; separators only between.
   EXPECT_EQ(shownTags({0, 0, false}),
             (V{flpAddFiles, flpSearchFolder, flpSeparator, flpImportFileList, flpSeparator, flpFilter}));
-  list.AllowColumnCustomization = true;
+  list.MutableOptions().AllowColumnCustomization = true;
   EXPECT_EQ(shownTags({0, 0, false}).back(), flpColumns);
   // Every row selected: no remove-selected or remove-others, remove all shown.
   const V all = shownTags({3, 3, false});
@@ -193,9 +193,9 @@ TEST(FileListViewLogic, PopUpVisibilityAndSeparators) {
   EXPECT_EQ(std::count(some.begin(), some.end(), flpRemoveWithStatus), 1);
   EXPECT_EQ(some.front(), flpOpen);
   // Nothing shown at all: no separator either.
-  list.ShowPopUpMenuFileAddingOptions = false;
-  list.AllowFileListImport = false;
-  list.AllowColumnCustomization = false;
+  list.MutableOptions().ShowPopUpMenuFileAddingOptions = false;
+  list.MutableOptions().AllowFileListImport = false;
+  list.MutableOptions().AllowColumnCustomization = false;
   EXPECT_TRUE(shownTags({0, 0, false}).empty());
 
   std::vector<TFileListViewPopUpCustomItemRec> custom(2);
@@ -206,8 +206,8 @@ TEST(FileListViewLogic, PopUpVisibilityAndSeparators) {
   EXPECT_EQ(ctags.front(), flpCustomBase + 1);
   EXPECT_EQ(ctags.back(), flpCustomBase + 0);
   EXPECT_EQ(ctags[ctags.size() - 2], flpSeparator);
-  EXPECT_EQ(PopUpMenuCaption(list.StrRes, flpOpen), "Open...");
-  EXPECT_EQ(PopUpMenuCaption(list.StrRes, flpCopyToClipboard), "Copy to Clipboard");
+  EXPECT_EQ(PopUpMenuCaption(list.StrRes(), flpOpen), "Open...");
+  EXPECT_EQ(PopUpMenuCaption(list.StrRes(), flpCopyToClipboard), "Copy to Clipboard");
 }
 
 class StubFs : public TFileListViewFileSystem {
@@ -222,25 +222,25 @@ class StubFs : public TFileListViewFileSystem {
 TEST(FileListViewLogic, ItemMatchesFilter) {
   TFileListModel list;
   StubFs fs;
-  list.FileSystem = &fs;
-  list.Entries().Append(Entry("/x/a.txt"));
-  list.Entries().Append(Entry("/x/b.bin"));
-  list.Entries().Append(FolderEntry("/x/sub/"));
+  list.SetFileSystem(&fs);
+  list.AppendEntry(Entry("/x/a.txt"));
+  list.AppendEntry(Entry("/x/b.bin"));
+  list.AppendEntry(FolderEntry("/x/sub/"));
   auto hidden = Entry("/x/.hidden");
   hidden.Hidden = true;
-  list.Entries().Append(hidden);
+  list.AppendEntry(hidden);
   list.RefreshItemCount();
   EXPECT_FALSE(ItemMatchesFilter(list, 2));  // AddFolders off
-  list.AddFolders = true;
+  list.MutableOptions().AddFolders = true;
   EXPECT_TRUE(ItemMatchesFilter(list, 2));
   EXPECT_FALSE(ItemMatchesFilter(list, 3));
-  list.AddOnlyTextFiles = true;
+  list.MutableOptions().AddOnlyTextFiles = true;
   EXPECT_TRUE(ItemMatchesFilter(list, 0));
   EXPECT_FALSE(ItemMatchesFilter(list, 1));
   fs.asked = 0;
   EXPECT_TRUE(ItemMatchesFilter(list, 2));  // folders are never read as files
   EXPECT_EQ(fs.asked, 0);
-  list.FileExtensionFilter.SetCurrentExtensions("txt");
+  list.MutableFileExtensionFilter().SetCurrentExtensions("txt");
   EXPECT_FALSE(ItemMatchesFilter(list, 1));
   EXPECT_TRUE(AnyItemNotMatching(list));
   EXPECT_FALSE(ItemMatchesFilter(list, 99));
@@ -252,13 +252,12 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.CustomStrColumnCount = 1;
-    list_.CustomIntColumnCount = 1;
+    list_.SetCustomColumnCounts(1, 1);
     for (const char* n : {"a", "b"}) {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {"s"};
       e.CustomInts = {7};
-      list_.Entries().Append(e);
+      list_.AppendEntry(e);
     }
     list_.RefreshItemCount();
     str_ = list_.AddColumnInfo(flvColCustomStr, 0, "Note", 80, 11, taLeftJustify, flvEditText,
@@ -290,17 +289,17 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   }
   EXPECT_FALSE(StoreCellValue(list_, 0, 0, "x"));  // built-in column
   // A column beyond the custom counts is refused, not written past the array.
-  list_.ColumnInfos[static_cast<std::size_t>(str_)].CustomIndex = 3;
+  list_.ChangeColumnInfo(str_, [](TFileListViewColumnInfo& info) { info.CustomIndex = 3; });
   EXPECT_FALSE(StoreCellValue(list_, 0, 1, "x"));
   EXPECT_EQ(GetCellEditText(list_, 0, 1), "");
-  list_.ColumnInfos[static_cast<std::size_t>(str_)].CustomIndex = 0;
+  list_.ChangeColumnInfo(str_, [](TFileListViewColumnInfo& info) { info.CustomIndex = 0; });
 
   EXPECT_EQ(GetOptionText(list_, 1, int_), "mid");
   EXPECT_EQ(GetOptionText(list_, 7, int_), "7");
   EXPECT_EQ(FindOptionIndex(list_, "high", int_), 2);
   EXPECT_EQ(FindOptionIndex(list_, "High", int_), -1);
   const auto cell = MakeCellInfo(list_, 0, 2);
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomInts[0] = 1; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.CustomInts[0] = 1; });
   EXPECT_EQ(EditorStartText(list_, cell, "1"), "mid");
   EXPECT_EQ(EditorCommitValue(list_, cell, "high"), "2");
   EXPECT_EQ(EditorCommitValue(list_, cell, "none"), "?");

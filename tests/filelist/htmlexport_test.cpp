@@ -28,9 +28,9 @@ std::string Html(const TFileListModel& list, const FormatSettings& fs = En()) {
 TEST(HtmlExport, LevelZeroDocument) {
   TFileListModel list{"dd.mm.yyyy"};
   test::FillSmallList(list);
-  list.ExportFormatInfo.HTMLFormattingLevel = 0;
-  list.ExportFormatInfo.OverallHeading = true;
-  list.ExportFormatInfo.OverallHeadingText = "Tom & Jerry <list>";
+  list.MutableOptions().ExportFormatInfo.HTMLFormattingLevel = 0;
+  list.MutableOptions().ExportFormatInfo.OverallHeading = true;
+  list.MutableOptions().ExportFormatInfo.OverallHeadingText = "Tom & Jerry <list>";
   EXPECT_EQ(Html(list),
             "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
             "</head><body>\r\n"
@@ -48,7 +48,7 @@ TEST(HtmlExport, LevelZeroDocument) {
 TEST(HtmlExport, LevelsOneAndTwoStyles) {
   TFileListModel list{"dd.mm.yyyy"};
   test::FillSmallList(list);
-  auto& e = list.ExportFormatInfo;
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.HTMLFormattingLevel = 1;
   std::string t = Html(list);
   EXPECT_EQ(t.find("<style"), std::string::npos);
@@ -103,10 +103,10 @@ TEST(HtmlExport, StyleValueChecks) {
 
 TEST(HtmlExport, EscapingAndLinks) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.Entries().Append(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
-  list.Entries().Append(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
-  list.ExportColumns = {{flvColName, 0}};
-  auto& e = list.ExportFormatInfo;
+  list.AppendEntry(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
+  list.AppendEntry(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.ColumnHeaders = false;
   e.InfoNumber = e.InfoSize = false;
   e.HTMLFormattingLevel = 0;
@@ -122,8 +122,8 @@ TEST(HtmlExport, EscapingAndLinks) {
                    "<tr><td><a href=\"file:///d/caf%E9%20%01%0D.txt\">"),
             std::string::npos)
       << t;
-  list.GroupingOn = true;
-  list.GroupingColumns = {flvColName};
+  list.MutableOptions().GroupingOn = true;
+  list.MutableOptions().GroupingColumns = {flvColName};
   t = Html(list);
   // Group rows link to the item named by the group's index, not the row's.
   EXPECT_NE(t.find("<h2>Tom &amp; Jerry &lt;b&gt;</h2>\r\n<table>\r\n<tr><td>Name</td></tr>\r\n"
@@ -134,10 +134,10 @@ TEST(HtmlExport, EscapingAndLinks) {
 
 TEST(HtmlExport, GroupedCaptionShares) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.Entries().Append(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
-  list.ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
-  list.GroupingOn = true;
-  auto& e = list.ExportFormatInfo;
+  list.AppendEntry(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
+  list.MutableOptions().GroupingOn = true;
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.ColumnHeaders = false;  // widths from the cells: 10 and 30
   e.TextVerticalSeparator = "";
   e.HTMLFormattingLevel = 1;
@@ -148,7 +148,7 @@ TEST(HtmlExport, GroupedCaptionShares) {
       << t;
   // Widths count characters: a name of six CJK characters (22 bytes) and
   // its path take 10 and 13 of 23 characters.
-  list.Entries().Change(0, [](TFileListViewItem& it) {
+  list.ChangeEntry(0, [](TFileListViewItem& it) {
     it = test::ExportItem("/d/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt");
   });
   t = Html(list, De());
@@ -157,7 +157,7 @@ TEST(HtmlExport, GroupedCaptionShares) {
             std::string::npos)
       << t;
   // A table of width 0 gives no share at all.
-  list.ExportColumns = {{flvColCustomStr, 0}};
+  list.MutableOptions().ExportColumns = {{flvColCustomStr, 0}};
   e.Columns[flvColCustomStr].Caption = "";
   t = Html(list, De());
   EXPECT_NE(t.find("<tr><td style=\"font-weight:bold\"></td></tr>"), std::string::npos) << t;

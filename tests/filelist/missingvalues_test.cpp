@@ -27,9 +27,9 @@ struct Row {
 // The cells of one file read at once (no reader threads).
 Row CellsOf(const std::string& path, const TFileListViewColumnType (&types)[5]) {
   TFileListModel list;
-  list.UseThreads = false;
-  list.ShowFileSearchProgressDialog = false;
-  list.ReadOutImageInfo = list.ReadOutVideoInfo = true;
+  list.MutableOptions().UseThreads = false;
+  list.MutableOptions().ShowFileSearchProgressDialog = false;
+  list.MutableOptions().ReadOutImageInfo = list.MutableOptions().ReadOutVideoInfo = true;
   list.AddItem(path, true);
   Row row;
   if (list.GetItemCount() != 1) return row;

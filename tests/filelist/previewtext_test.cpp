@@ -27,11 +27,12 @@ std::string NameOf(int i) {
 
 void Fill(TFileListModel& list) {
   for (int i = 0; i < kRows; ++i)
-    list.Entries().Append(test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
-  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColFolder, 0}};
-  auto& e = list.ExportFormatInfo;
+    list.AppendEntry(
+        test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColFolder, 0}};
+  auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;
-  list.GroupingColumns = {flvColFolder};
+  list.MutableOptions().GroupingColumns = {flvColFolder};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -70,7 +71,7 @@ TEST(PreviewText, RowsAfterTheCapAreLeftOutAndTheRestIsAsInTheWholeText) {
       SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
       TFileListModel list{"dd.mm.yyyy"};
       Fill(list);
-      list.GroupingOn = c.grouped;
+      list.MutableOptions().GroupingOn = c.grouped;
       std::string whole, preview;
       ASSERT_TRUE(ExportText(list, c.mode, whole, {}, En()));
       ASSERT_TRUE(ExportPreviewText(list, c.mode, limit, preview, {}, En()));
@@ -123,7 +124,7 @@ TEST(PreviewText, TheStreamMeasuresEveryRowAndWritesUpToTheLimit) {
     SCOPED_TRACE(std::to_string(c.grouped) + " " + std::to_string(c.limit));
     TFileListModel list{"dd.mm.yyyy"};
     Fill(list);
-    list.GroupingOn = c.grouped;
+    list.MutableOptions().GroupingOn = c.grouped;
     Counter sink;
     sink.limit = c.limit;
     ASSERT_TRUE(StreamExport(list, sink, {}, En()));

@@ -100,17 +100,16 @@ struct GuiPump {
 
 // A list of n entries with a slot in every category; entry i has slot i.
 void Fill(TFileListModel& list, int n, const std::string& prefix) {
-  TFileListEntries& entries = list.Entries();
   for (int i = 0; i < n; ++i) {
-    const std::int32_t e = entries.Append(test::Entry(prefix + std::to_string(i)));
-    entries.SetInfo(e, TFileListViewTextInfo());
-    entries.SetInfo(e, TFileListViewAudioInfo());
-    entries.SetInfo(e, TFileListViewImageInfo());
-    entries.SetInfo(e, TFileListViewVideoInfo());
-    entries.SetInfo(e, TFileListViewDocumentInfo());
-    entries.SetInfo(e, TFileListViewAttributeInfo());
-    entries.SetInfo(e, TFileListViewVolumeInfo());
-    entries.SetInfo(e, TFileListViewCheckSumInfo());
+    const std::int32_t e = list.AppendEntry(test::Entry(prefix + std::to_string(i)));
+    list.SetInfo(e, TFileListViewTextInfo());
+    list.SetInfo(e, TFileListViewAudioInfo());
+    list.SetInfo(e, TFileListViewImageInfo());
+    list.SetInfo(e, TFileListViewVideoInfo());
+    list.SetInfo(e, TFileListViewDocumentInfo());
+    list.SetInfo(e, TFileListViewAttributeInfo());
+    list.SetInfo(e, TFileListViewVolumeInfo());
+    list.SetInfo(e, TFileListViewCheckSumInfo());
   }
 }
 
@@ -221,10 +220,11 @@ TEST(ReaderThreadsTest, ThreadedThrowingReaderLeavesDefaultsAndPassGoesOn) {
   FakeReaders readers;
   GuiPump pump;
   Fill(list, 4, "f");
-  list.Entries().Change(1, [](TFileListViewItem& it) { it.FullPath = "throw"; });
+  list.ChangeEntry(1, [](TFileListViewItem& it) { it.FullPath = "throw"; });
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderDocument)));
-  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates[flvReaderDocument].ReaderRunning; }));
+  ASSERT_TRUE(pump.PumpUntil(
+      threads, [&] { return !list.ReaderStates()[flvReaderDocument].ReaderRunning; }));
   const auto& documents = list.Entries().Infos<TFileListViewDocumentInfo>();
   EXPECT_EQ(documents[0].Author, "by f0");
   EXPECT_EQ(documents[1].Author, "");
@@ -264,11 +264,11 @@ TEST(ReaderThreadsTest, ThreadedRemoveAllThenReAddDropsStaleResults) {
   threads.OnFinished = [&](TFileListViewReaderCategory) { finished = true; };
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderAudio)));
   list.EmptyList();
-  EXPECT_TRUE(list.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_TRUE(list.ReaderStates()[flvReaderAudio].ReaderRunning);
   Fill(list, 3, "new");
   readers.gateOpen = true;
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return finished; }));
-  EXPECT_FALSE(list.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRunning);
   for (const auto& s : list.Entries().Infos<TFileListViewAudioInfo>()) {
     EXPECT_FALSE(s.Done);
     EXPECT_EQ(s.Album, "");
@@ -284,11 +284,11 @@ TEST(ReaderThreadsTest, ThreadedRestartAndSlotsPastTheArray) {
   // The pass covers 400 slots, but only the first ten entries have a
   // volume record, as if the others' had been cut off.
   for (int i = 0; i < 400; ++i) {
-    const std::int32_t e = list.Entries().Append(test::Entry("slow" + std::to_string(i)));
-    if (i < 10) list.Entries().SetInfo(e, TFileListViewVolumeInfo());
+    const std::int32_t e = list.AppendEntry(test::Entry("slow" + std::to_string(i)));
+    if (i < 10) list.SetInfo(e, TFileListViewVolumeInfo());
   }
   auto pass = PassOver(list, flvReaderVolume);
-  list.ReaderStates[flvReaderVolume].ReaderRestart = true;
+  list.MutableReaderState(flvReaderVolume).ReaderRestart = true;
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); }, SteppingClock());
   bool finished = false;
   threads.OnFinished = [&](TFileListViewReaderCategory) { finished = true; };
@@ -330,7 +330,7 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
   TFileListModel list;
   Fill(list, 200, endless + "#");
-  list.Entries().ChangeEach([&](TFileListViewItem& item) { item.FullPath = endless; });
+  list.ChangeEachEntry([&](TFileListViewItem& item) { item.FullPath = endless; });
   TFileListViewReaders readers;
   const auto start = std::chrono::steady_clock::now();
   auto closed = start;

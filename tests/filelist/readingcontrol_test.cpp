@@ -17,8 +17,8 @@ TEST(ReadingControlTest, StatusOfRunningCategories) {
   EXPECT_TRUE(idle.Categories.empty());
   EXPECT_EQ(idle.FileCount, 0);
   // Checksums at 0 of 3 and audio at 4 of 10: audio first.
-  list.ReaderStates[flvReaderCheckSums] = {true, false, false, 0, 3};
-  list.ReaderStates[flvReaderAudio] = {true, false, false, 4, 10};
+  list.MutableReaderState(flvReaderCheckSums) = {true, false, false, 0, 3};
+  list.MutableReaderState(flvReaderAudio) = {true, false, false, 4, 10};
   auto s = GetReadingOutStatus(list, kNames);
   ASSERT_EQ(s.Categories.size(), 2u);
   EXPECT_EQ(s.Categories[0].CategoryName, "Audio");
@@ -28,9 +28,9 @@ TEST(ReadingControlTest, StatusOfRunningCategories) {
   EXPECT_EQ(s.FileCurrent, 6);
   EXPECT_EQ(s.FileCount, 13);
   EXPECT_FALSE(IsReadingOutDone(list));
-  list.ReaderStates[flvReaderCheckSums].ReaderRunning = false;
-  list.ReaderStates[flvReaderAudio].ReaderRunning = false;
-  list.ReaderStates[flvReaderVideo].ReaderRequested = true;  // waiting for another pass
+  list.MutableReaderState(flvReaderCheckSums).ReaderRunning = false;
+  list.MutableReaderState(flvReaderAudio).ReaderRunning = false;
+  list.MutableReaderState(flvReaderVideo).ReaderRequested = true;  // waiting for another pass
   EXPECT_FALSE(IsReadingOutDone(list));
 }
 

@@ -100,11 +100,11 @@ class Snapshots : public TFileListViewSink {
 class Reading : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.Readers = &readers_;
-    list_.FileSystem = &fs_;
-    list_.Sink = &sink_;
-    list_.AddFolders = true;
-    list_.OnAddingDone = [this](const TIntArray& added) { addingDone_.push_back(added); };
+    list_.SetReaders(&readers_);
+    list_.SetFileSystem(&fs_);
+    list_.SetSink(&sink_);
+    list_.MutableOptions().AddFolders = true;
+    list_.SetOnAddingDone([this](const TIntArray& added) { addingDone_.push_back(added); });
     control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
     control_->OnReadingOutDone = [this] { ++readingDone_; };
   }
@@ -151,7 +151,7 @@ class Reading : public ::testing::Test {
   // reports (current, count) are kept.
   std::vector<std::pair<std::int32_t, std::int32_t>>& ReadMd5InPassesOf(std::size_t passEntries) {
     control_->CheckSumPassEntries = passEntries;
-    list_.ReadOutCheckSums = true;
+    list_.MutableOptions().ReadOutCheckSums = true;
     list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
     control_->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
                                           const TFileListViewReadingOutStatusInfoArray&) {
@@ -160,9 +160,11 @@ class Reading : public ::testing::Test {
     return status_;
   }
   void RemoveFrom(std::size_t first) {
-    for (std::size_t i = first; i < list_.Items().size(); ++i) list_.RemovedPaths.push_back(list_.Items()[i].FullPath);
-    list_.Entries().RemoveIf(
-        [first](std::int32_t i, const TFileListViewItem&) { return static_cast<std::size_t>(i) >= first; });
+    for (std::size_t i = first; i < list_.Items().size(); ++i)
+      list_.AddRemovedPath(list_.Items()[i].FullPath);
+    list_.RemoveEntriesIf([first](std::int32_t i, const TFileListViewItem&) {
+      return static_cast<std::size_t>(i) >= first;
+    });
     list_.RefreshItemCount();
     control_->ReadingAfterDeletion();
   }
@@ -181,12 +183,12 @@ class Reading : public ::testing::Test {
 };
 
 TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3"});
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   Add({"/m/c.mp3", "/m/d.mp3"});
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRequested);
   EXPECT_EQ(readingDone_, 0);
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
@@ -196,32 +198,32 @@ TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
   EXPECT_EQ(readingDone_, 1);
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRequested);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRequested);
   EXPECT_EQ(addingDone_, (std::vector<TIntArray>{{0, 1}, {2, 3}}));
 }
 
 TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   std::vector<std::string> deleted;
   control_->OnDeletionDone = [&](const TStrArray& removed) { deleted = removed; };
   RemoveFrom(0);
   EXPECT_TRUE(list_.Entries().Infos<TFileListViewAudioInfo>().empty());
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   EXPECT_EQ(deleted.size(), 3u);
-  EXPECT_TRUE(list_.RemovedPaths.empty());
+  EXPECT_TRUE(list_.RemovedPaths().empty());
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_TRUE(list_.Entries().Infos<TFileListViewAudioInfo>().empty());
   EXPECT_EQ(readingDone_, 1);
 }
 
 TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
-  list_.ReadOutAudioInfo = true;
-  list_.ReadOutTextInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutTextInfo = true;
   readers_.open = false;
   Add({"/old/a-gate.mp3", "/old/b.mp3"});
   RemoveFrom(0);
@@ -242,14 +244,14 @@ TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
 }
 
 TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
   RemoveFrom(2);
-  EXPECT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(AudioOf(i).Done) << i;
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
@@ -260,11 +262,11 @@ TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
 // A removal that removes nothing (a filter every entry passes, applied at
 // start) leaves the running pass alone: nothing is read twice.
 TEST_F(Reading, ThreadedRemovalOfNothingLeavesThePassRunning) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   RemoveNotMatchingFilter(list_, [](std::int32_t) { return true; });
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRestart);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRestart);
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
   EXPECT_EQ(readers_.reads.load(), 3);
@@ -277,18 +279,18 @@ TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
   control_->Collect(flvReaderCheckSums, true);
   EXPECT_EQ(readingDone_, 2);
   // Entries of no category to read: nothing starts, reading still ends.
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   Add({"/m/readme.txt"});
-  EXPECT_FALSE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(readingDone_, 3);
   EXPECT_EQ(list_.Items()[0].AudioInfoIndex(), -1);  // never collected
 }
 
 TEST_F(Reading, StatusOfTwoRunningCategories) {
-  list_.StrRes.StrAudioFiles = "Audio Files";
-  list_.StrRes.StrCheckSums = "Check Sums";
-  auto& audio = list_.ReaderStates[flvReaderAudio];
-  auto& sums = list_.ReaderStates[flvReaderCheckSums];
+  list_.MutableStrRes().StrAudioFiles = "Audio Files";
+  list_.MutableStrRes().StrCheckSums = "Check Sums";
+  auto& audio = list_.MutableReaderState(flvReaderAudio);
+  auto& sums = list_.MutableReaderState(flvReaderCheckSums);
   audio.ReaderRunning = sums.ReaderRunning = true;
   audio.ReaderDone = 4;
   audio.ReaderTotal = 10;
@@ -315,17 +317,17 @@ TEST_F(Reading, StatusOfTwoRunningCategories) {
 // A pass whose first file takes long (a large hash) still shows its
 // status from the start, not only at its first hand-over.
 TEST_F(Reading, ThreadedStatusIsReportedWhenAPassStarts) {
-  list_.StrRes.StrAudioFiles = "Audio Files";
+  list_.MutableStrRes().StrAudioFiles = "Audio Files";
   std::vector<std::pair<std::int32_t, std::int32_t>> reports;
   control_->OnReadingOutStatus = [&](std::int32_t c, std::int32_t n, const auto& s) {
     reports.emplace_back(c, n);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].CategoryName, "Audio Files");
   };
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
-  ASSERT_TRUE(list_.ReaderStates[flvReaderAudio].ReaderRunning);
+  ASSERT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}}));
   readers_.open = true;
   ASSERT_TRUE(PumpUntilDone());
@@ -337,9 +339,10 @@ TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   const std::string a = dir.file("s3.mp3"), t = dir.file("s5.txt");
   test::WriteFile(a, "abc");
   test::WriteFile(t, "hello");
-  list_.UseThreads = false;
+  list_.MutableOptions().UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
-  list_.ReadOutAudioInfo = list_.ReadOutCheckSums = list_.ReadOutVolumeInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = list_.MutableOptions().ReadOutCheckSums =
+      list_.MutableOptions().ReadOutVolumeInfo = true;
   Add({a, t});
   for (auto c = 0; c < kFileListViewReaderCategoryCount; ++c)
     EXPECT_FALSE(control_->Threads().Running(static_cast<TFileListViewReaderCategory>(c)));
@@ -360,11 +363,11 @@ TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
   EXPECT_EQ(list_.ReadingPort(), control_.get());
   control_.reset();
   EXPECT_EQ(list_.ReadingPort(), nullptr);
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   Add({"/m/a.mp3", "/m/b.mp3"});
   ASSERT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
-  EXPECT_TRUE(list_.RecentlyAdded.empty());
+  EXPECT_TRUE(list_.RecentlyAdded().empty());
   EXPECT_EQ(readers_.reads, 0);
   EXPECT_EQ(readingDone_, 0);
 }
@@ -375,12 +378,12 @@ TEST_F(Reading, SortAgainAfterReadingOnlyForColumnsReadByThreads) {
     int sorts;  // at adding, and again at the end of reading
   } cases[] = {{flvColNone, 0}, {flvColSize, 1}, {flvColName, 1}, {flvColDateModified, 1},
                {flvColAudioArtist, 2}, {flvColVolumeName, 2}};
-  list_.UseThreads = false;
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().UseThreads = false;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   for (const Case& c : cases) {
     int sorts = 0;
     control_->AutoSort = [&](TFileListModel&) { ++sorts; };
-    list_.AutoSortColumn = c.column;
+    list_.MutableOptions().AutoSortColumn = c.column;
     Add({"/m/s1.mp3"});
     EXPECT_EQ(sorts, c.sorts) << c.column;
     RemoveFrom(0);
@@ -392,7 +395,7 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
   const std::string big = dir.file("s2000000"), small = dir.file("s50000");
   test::WriteFile(big, std::string(2000000, 'b'));
   test::WriteFile(small, std::string(50000, 's'));
-  list_.ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   // Hand-overs after every entry (the clock jumps), so the first one shows
   // which file came first.
@@ -418,7 +421,7 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
 
   // A new column: only the empty texts are computed, the known ones carried.
   TFileListViewCheckSumInfo* known =
-      list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(list_.Items()[1].CheckSumInfoIndex());
+      list_.EditInfoAt<TFileListViewCheckSumInfo>(list_.Items()[1].CheckSumInfoIndex());
   ASSERT_NE(known, nullptr);
   (*known)[0] = "KNOWN";
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
@@ -484,7 +487,7 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
     test::WriteFile(files.back(), std::string(i % 3 ? 10 + i : 100000 + i, char('a' + i)));
   }
   control_->CheckSumPassEntries = 4;
-  list_.ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   for (const auto& f : files) list_.AddItem(f, false);
   list_.FinishAdding();
@@ -511,7 +514,7 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
     if (turned || read == 0) return;
     std::vector<std::int32_t> order(list_.Items().size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
-    ASSERT_TRUE(list_.Entries().Reorder(order));
+    ASSERT_TRUE(list_.ReorderEntries(order));
     turned = true;
   }));
   EXPECT_TRUE(turned);
@@ -536,7 +539,7 @@ class ChecksumFreshRun : public Reading {
     readers_.open = false;
     for (const auto& f : files) list_.AddItem(f, false);
     list_.FinishAdding();
-    ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+    ASSERT_TRUE(list_.ReaderStates()[flvReaderCheckSums].ReaderRunning);
     if (showColumn)
       list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32});
     else
@@ -585,8 +588,8 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
     for (int i = 12; i < 19; ++i) list_.AddItem(make(i), false);
     // Two waiting entries get their sums elsewhere.
     for (std::int32_t i : {10, 11}) {
-      const std::int32_t slot = list_.Entries().SetInfo(i, TFileListViewCheckSumInfo());
-      list_.Entries().EditInfoAt<TFileListViewCheckSumInfo>(slot)->at(0) = "given";
+      const std::int32_t slot = list_.SetInfo(i, TFileListViewCheckSumInfo());
+      list_.EditInfoAt<TFileListViewCheckSumInfo>(slot)->at(0) = "given";
     }
   }));
   ASSERT_TRUE(appended);
@@ -601,7 +604,7 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
 // A sort lets the loop turn while its records move: a hand-over that
 // arrives then waits until they are in place, and is not lost.
 TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
-  list_.ReadOutAudioInfo = true;
+  list_.MutableOptions().ReadOutAudioInfo = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColAudioAlbum});
   std::vector<std::string> paths;
   for (int i = 0; i < 70000; ++i) paths.push_back("/m/" + std::to_string(i) + ".mp3");
@@ -617,7 +620,7 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
   int steps = 0;
   std::size_t doneDuringMove = 0;
-  ASSERT_TRUE(list_.Entries().Reorder(order, [&](std::size_t) {
+  ASSERT_TRUE(list_.ReorderEntries(order, [&](std::size_t) {
     ++steps;
     EXPECT_TRUE(list_.Entries().Moving());
     control_->Drain();
@@ -637,8 +640,8 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
   // A folder and a missing file never get checksums; a request during the
   // pass must still lead to an end, not to one pass after another.
-  list_.ReadOutCheckSums = true;
-  list_.ReadOutTextInfo = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutTextInfo = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   readers_.open = false;
   Add({"/nowhere/", "/nowhere/missing-gate.bin"});
@@ -649,7 +652,7 @@ TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
 }
 
 TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
-  list_.ReadOutFolderInfo = false;
+  list_.MutableOptions().ReadOutFolderInfo = false;
   fs_.statsFail = true;
   Add({"/f/"});
   EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), -2);
@@ -660,18 +663,18 @@ TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
   ASSERT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items()[0].Size, 777);
 
-  list_.UseThreads = false;
+  list_.MutableOptions().UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCombinedDuration});
   control_->UpdateReadOutFromColumns();
-  EXPECT_TRUE(list_.ReadOutAudioInfo);
-  EXPECT_TRUE(list_.ReadOutVideoInfo);
-  EXPECT_FALSE(list_.ReadOutImageInfo);
-  EXPECT_FALSE(list_.ReadOutFolderInfo);
+  EXPECT_TRUE(list_.Options().ReadOutAudioInfo);
+  EXPECT_TRUE(list_.Options().ReadOutVideoInfo);
+  EXPECT_FALSE(list_.Options().ReadOutImageInfo);
+  EXPECT_FALSE(list_.Options().ReadOutFolderInfo);
   control_->ReadOutRemembered = flvReadImage;
   list_.SetVisibleColumnsByTypes({flvColName});
   control_->UpdateReadOutFromColumns();
-  EXPECT_TRUE(list_.ReadOutImageInfo);
-  EXPECT_FALSE(list_.ReadOutAudioInfo);
+  EXPECT_TRUE(list_.Options().ReadOutImageInfo);
+  EXPECT_FALSE(list_.Options().ReadOutAudioInfo);
 }
 
 TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
@@ -679,9 +682,9 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   const std::string sparse = dir.file("sparse");
   test::WriteFile(sparse, "x");
   ASSERT_EQ(::truncate(sparse.c_str(), std::int64_t(2) << 30), 0);
-  list_.ReadOutCheckSums = true;
+  list_.MutableOptions().ReadOutCheckSums = true;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
-  list_.FileSystem = nullptr;  // the real size
+  list_.SetFileSystem(nullptr);  // the real size
   // The bytes this process has read (rchar counts sparse holes too): the
   // destroy ends the hash long before its 2 GiB, whatever the machine's pace.
   const auto bytesRead = [] {
@@ -695,7 +698,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   const std::int64_t before = bytesRead();
   QB_REQUIRE_CAPABILITY(before >= 0, "/proc/self/io");
   Add({sparse});
-  ASSERT_TRUE(list_.ReaderStates[flvReaderCheckSums].ReaderRunning);
+  ASSERT_TRUE(list_.ReaderStates()[flvReaderCheckSums].ReaderRunning);
   ASSERT_TRUE(test::WaitUntil([&] { return bytesRead() - before > (std::int64_t(1) << 20); }, 60))
       << "the hash did not start";
   control_.reset();
@@ -722,8 +725,8 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
 
   auto readAll = [&](bool threads) {
     TFileListModel list;
-    list.UseThreads = threads;
-    list.ShowFileSearchProgressDialog = false;
+    list.MutableOptions().UseThreads = threads;
+    list.MutableOptions().ShowFileSearchProgressDialog = false;
     std::mutex m;
     std::condition_variable cv;
     bool woken = false;
@@ -734,8 +737,10 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
     });
     list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B,
                                    flvColCheckSumSHA1, flvColCheckSumSHA2_256, flvColCheckSumSHA2_512});
-    list.ReadOutTextInfo = list.ReadOutImageInfo = list.ReadOutAudioInfo = list.ReadOutVideoInfo = true;
-    list.ReadOutDocumentInfo = list.ReadOutAttributes = list.ReadOutVolumeInfo = list.ReadOutCheckSums = true;
+    list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutImageInfo =
+        list.MutableOptions().ReadOutAudioInfo = list.MutableOptions().ReadOutVideoInfo = true;
+    list.MutableOptions().ReadOutDocumentInfo = list.MutableOptions().ReadOutAttributes =
+        list.MutableOptions().ReadOutVolumeInfo = list.MutableOptions().ReadOutCheckSums = true;
     list.AddItem(tree, true);
     const auto deadline = std::chrono::steady_clock::now() + test::Budget(120);
     while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {

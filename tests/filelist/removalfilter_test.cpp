@@ -29,13 +29,14 @@ using Strs = std::vector<std::string>;
 class Removal : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* n : {"a", "b", "c", "d", "e"}) list_.Entries().Append(Entry(std::string("/x/") + n));
+    for (const char* n : {"a", "b", "c", "d", "e"})
+      list_.AppendEntry(Entry(std::string("/x/") + n));
     list_.RefreshItemCount();
-    list_.CollectFilesRemoved = true;
-    list_.OnDeletionDone = [this] {
+    list_.MutableOptions().CollectFilesRemoved = true;
+    list_.SetOnDeletionDone([this] {
       ++done_;
-      seen_ = list_.RemovedPaths;
-    };
+      seen_ = list_.RemovedPaths();
+    });
   }
   TFileListModel list_;
   test::CountingReadingPort reading_{list_};
@@ -48,7 +49,7 @@ TEST_F(Removal, SelectedAndNotSelected) {
   RemoveSelected(list_, sel);
   EXPECT_EQ(Names(list_), (Strs{"a", "c", "e"}));
   EXPECT_EQ(seen_, (TStrArray{"/x/b", "/x/d"}));
-  EXPECT_TRUE(list_.RemovedPaths.empty());
+  EXPECT_TRUE(list_.RemovedPaths().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveNotSelected(list_, {true});
   EXPECT_EQ(Names(list_), (Strs{"a"}));
@@ -71,10 +72,10 @@ TEST_F(Removal, ShortCuts) {
 
 TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
   std::vector<std::int32_t> asked;
-  list_.OnDeleteItem = [&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
+  list_.SetOnDeleteItem([&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
     asked.push_back(row * 10 + index);
     can = false;
-  };
+  });
   RemoveSelected(list_, {true, false, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 22}));
@@ -88,10 +89,10 @@ TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
 }
 
 TEST_F(Removal, KindStatusAndTail) {
-  list_.Entries().Change(1, [](TFileListViewItem& it) { it.IsFolder = true; });
-  list_.Entries().Change(3, [](TFileListViewItem& it) { it.IsFolder = true; });
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Status = 2; });
-  list_.Entries().Change(3, [](TFileListViewItem& it) { it.Status = 2; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(3, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = 2; });
+  list_.ChangeEntry(3, [](TFileListViewItem& it) { it.Status = 2; });
   RemoveItemsByKind(list_, false, false);
   EXPECT_EQ(list_.GetItemCount(), 5);
   EXPECT_EQ(done_, 1);
@@ -99,8 +100,8 @@ TEST_F(Removal, KindStatusAndTail) {
   EXPECT_EQ(Names(list_), (Strs{"a", "d"}));
   RemoveItemsByKind(list_, false, true);
   EXPECT_EQ(Names(list_), (Strs{"a"}));
-  list_.Entries().Append(Entry("/x/f"));
-  list_.Entries().Append(Entry("/x/g"));
+  list_.AppendEntry(Entry("/x/f"));
+  list_.AppendEntry(Entry("/x/g"));
   list_.RefreshItemCount();
   RemoveFrom(list_, 1);  // the file limit's cut
   EXPECT_EQ(Names(list_), (Strs{"a"}));
@@ -112,11 +113,11 @@ TEST_F(Removal, KindStatusAndTail) {
 TEST_F(Removal, NonexistentThroughTheFileSystem) {
   test::TempDir dir;
   std::ofstream(dir.file("here")) << "x";
-  list_.Entries().Clear();
-  list_.Entries().Append(Entry(dir.file("here")));
-  list_.Entries().Append(Entry(dir.file("gone")));
-  list_.Entries().Append(test::FolderEntry(dir.path() + "/"));
-  list_.Entries().Append(test::FolderEntry(dir.file("here")));  // a file where a folder was
+  list_.RemoveAllEntries();
+  list_.AppendEntry(Entry(dir.file("here")));
+  list_.AppendEntry(Entry(dir.file("gone")));
+  list_.AppendEntry(test::FolderEntry(dir.path() + "/"));
+  list_.AppendEntry(test::FolderEntry(dir.file("here")));  // a file where a folder was
   list_.RefreshItemCount();
   RemoveNonexistent(list_);
   ASSERT_EQ(list_.GetItemCount(), 2);
@@ -126,12 +127,12 @@ TEST_F(Removal, NonexistentThroughTheFileSystem) {
 
 TEST_F(Removal, RowsDifferFromEntries) {
   // Entries not yet announced are never lost to a row-based removal.
-  list_.Entries().Append(Entry("/x/f"));
+  list_.AppendEntry(Entry("/x/f"));
   RemoveNotSelected(list_, {true, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
-  list_.FilterConditions = {{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}});
   SetFilterOn(list_, true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
@@ -149,16 +150,16 @@ class Filter : public ::testing::Test {
   void SetUp() override {
     for (const char* p : {"/home/u/Music/a.mp3", "/home/u/music/b.ogg", "/home/u/musical/c",
                           "/home/u/docs/abc", "/home/u/docs/xabc", "/home/u/Doc1"})
-      list_.Entries().Append(Entry(p));
+      list_.AppendEntry(Entry(p));
     TFileListViewAudioInfo abba, tribute;
     abba.Artist = "Abba";
     tribute.Artist = "ABBA Tribute";
-    list_.Entries().SetInfo(0, abba);
-    list_.Entries().SetInfo(1, tribute);
+    list_.SetInfo(0, abba);
+    list_.SetInfo(1, tribute);
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
-    list_.FilterConditions = {{col, 0, text, 0, mode, ignoreCase, 0}};
+    list_.SetFilterConditions({{col, 0, text, 0, mode, ignoreCase, 0}});
     ComputeFilteredIndexes(list_);
     return list_.FilteredIndexes();
   }
@@ -193,34 +194,34 @@ TEST_F(Filter, ConditionTable) {
 }
 
 TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
-  list_.FilterConditions = {{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
-                            {flvColSize, 0, "x", 0, 1, false, 0},
-                            {flvColPath, 0, "abc", 0, 1, false, 0},
-                            {flvColPath, 0, "musical", 0, 1, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
+                             {flvColSize, 0, "x", 0, 1, false, 0},
+                             {flvColPath, 0, "abc", 0, 1, false, 0},
+                             {flvColPath, 0, "musical", 0, 1, false, 0}});
   ComputeFilteredIndexes(list_);
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{2, 3, 4}));
-  list_.FilterConditions.clear();
+  list_.SetFilterConditions({});
   ComputeFilteredIndexes(list_);
   EXPECT_TRUE(list_.FilteredIndexes().empty());
 }
 
 TEST_F(Filter, OnOffAndRebuildAfterChanges) {
-  list_.FilterConditions = {{flvColPath, 0, "docs", 0, 1, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "docs", 0, 1, false, 0}});
   SetFilterOn(list_, true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
-  list_.Entries().Append(Entry("/docs/new"));
+  list_.AppendEntry(Entry("/docs/new"));
   list_.RefreshItemCount();
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 4, 6}));
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveByStatus(list_, 0, true);
   EXPECT_TRUE(list_.FilteredIndexes().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 0);
-  list_.Entries().Append(Entry("/docs/x"));
-  list_.Entries().Append(Entry("/y"));
+  list_.AppendEntry(Entry("/docs/x"));
+  list_.AppendEntry(Entry("/y"));
   list_.RefreshItemCount();
   SetFilterOn(list_, false);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
-  EXPECT_EQ(list_.FilterConditions.size(), 1u);
+  EXPECT_EQ(list_.FilterConditions().size(), 1u);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ struct Saved {
 TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
   QB_REQUIRE_TOOL("unzip");
   Saved s;
-  s.list.StrRes.StrFileList = "Dateiliste";
-  s.list.ExportFormatInfo.NameLinkSpreadsheet = true;
-  s.list.ExportFormatInfo.SpreadsheetFixedHeader = true;
+  s.list.MutableStrRes().StrFileList = "Dateiliste";
+  s.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
+  s.list.MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
   TExportSaveResult r;
   ASSERT_TRUE(SaveAsXLSX(s.list, s.dir.file("a.xlsx"), {}, &r)) << r.LastError;
   ASSERT_TRUE(SaveAsODS(s.list, s.dir.file("a.ods"), {}, &r)) << r.LastError;
@@ -60,8 +60,8 @@ TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
   EXPECT_NE(test::ReadFile(s.dir.file("a.dif")).find("TUPLES\r\n0,4\r\n"), std::string::npos);
 
   // No captions: no frozen row, whatever the fixed-header option says.
-  s.list.ExportFormatInfo.ColumnHeaders = false;
-  s.list.ExportFormatInfo.NameLinkSpreadsheet = false;
+  s.list.MutableOptions().ExportFormatInfo.ColumnHeaders = false;
+  s.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = false;
   ASSERT_TRUE(SaveAsXLSX(s.list, s.dir.file("a.xlsx")));  // over the old file
   const std::string plain = s.Part("a.xlsx", "xl/worksheets/sheet1.xml");
   EXPECT_EQ(plain.find("<pane"), std::string::npos) << plain;
@@ -69,8 +69,8 @@ TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
   EXPECT_EQ(plain.find("<row r=\"4\""), std::string::npos);
 
   // Grouped: the grouped layout (group rows, captions per group, a gap).
-  s.list.ExportFormatInfo.ColumnHeaders = true;
-  s.list.GroupingOn = true;
+  s.list.MutableOptions().ExportFormatInfo.ColumnHeaders = true;
+  s.list.MutableOptions().GroupingOn = true;
   ASSERT_TRUE(SaveAsDIF(s.list, s.dir.file("a.dif")));
   EXPECT_NE(test::ReadFile(s.dir.file("a.dif")).find("TUPLES\r\n0,8\r\n"), std::string::npos);
 }
@@ -82,8 +82,8 @@ TEST(SaveSpreadsheet, XlsxColumnWidthCountsCharacters) {
   Saved s;
   std::string hebrew;
   for (int i = 0; i < 20; ++i) hebrew += "\xD7\x90";  // alef
-  s.list.Entries().Append(test::ExportItem("/d/" + hebrew + ".txt"));
-  s.list.ExportColumns = {{flvColName, 0}};
+  s.list.AppendEntry(test::ExportItem("/d/" + hebrew + ".txt"));
+  s.list.MutableOptions().ExportColumns = {{flvColName, 0}};
   ASSERT_TRUE(SaveAsXLSX(s.list, s.dir.file("a.xlsx")));
   const std::string sheet = s.Part("a.xlsx", "xl/worksheets/sheet1.xml");
   EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"26\" customWidth=\"1\"/>"), std::string::npos)
@@ -93,8 +93,8 @@ TEST(SaveSpreadsheet, XlsxColumnWidthCountsCharacters) {
 TEST(SaveSpreadsheet, ProgressCancelAndFailureKeepTheOldFile) {
   test::TempDir dir;
   TFileListModel list{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) list.Entries().Append(test::ExportItem("/d/f" + std::to_string(i)));
-  list.ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
+  for (int i = 0; i < 2500; ++i) list.AppendEntry(test::ExportItem("/d/f" + std::to_string(i)));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
   using Save = bool (*)(const TFileListModel&, const std::string&, const TExportProgress&,
                         TExportSaveResult*, const FormatSettings&);
   const std::vector<std::pair<std::string, Save>> savers = {

@@ -42,7 +42,7 @@ struct RecordingSink : TFileListViewSink {
 class Sorting : public ::testing::Test {
  protected:
   std::int32_t Add(const std::string& path, std::int64_t size = 0) {
-    return list_.Entries().Append(Entry(path, size));
+    return list_.AppendEntry(Entry(path, size));
   }
   TFileListModel list_;
 };
@@ -74,7 +74,7 @@ TEST_F(Sorting, EdgeTable) {
   };
   for (const Case& c : cases) {
     TFileListModel list;
-    for (const auto& [p, s] : c.entries) list.Entries().Append(Entry(p, s));
+    for (const auto& [p, s] : c.entries) list.AppendEntry(Entry(p, s));
     Sort(list, c.column, 0, c.descending);
     EXPECT_EQ(Names(list), c.expected) << c.what;
   }
@@ -84,9 +84,9 @@ TEST_F(Sorting, FoldersMixByNameAndComeFirstByType) {
   Add("/x/b.txt");
   Add("/x/a/");
   Add("/x/c/");
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Category = 3; });
-  list_.Entries().Change(1, [](TFileListViewItem& it) { it.IsFolder = true; });
-  list_.Entries().Change(2, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Category = 3; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.IsFolder = true; });
+  list_.ChangeEntry(2, [](TFileListViewItem& it) { it.IsFolder = true; });
   Sort(list_, flvColName, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b.txt", "c"}));
   Sort(list_, flvColType, 0, false);
@@ -100,14 +100,14 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   Add("/x/song10");
   TFileListViewImageInfo image;
   image.Width = 10;
-  list_.Entries().SetInfo(0, image);
+  list_.SetInfo(0, image);
   TFileListViewAudioInfo song2, song10;
   song2.Track = "2";
   song2.SampleRate = 44100;
   song10.Track = "10";
   song10.SampleRate = 8000;
-  list_.Entries().SetInfo(2, song2);
-  list_.Entries().SetInfo(3, song10);
+  list_.SetInfo(2, song2);
+  list_.SetInfo(3, song10);
   Sort(list_, flvColImageWidth, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
   Sort(list_, flvColAudioSampleRate, 0, false);
@@ -124,9 +124,9 @@ TEST_F(Sorting, TrackSortsOnTheStoredTextWhenOnlyItsNumberShows) {
   TFileListViewAudioInfo twelve, nine;
   twelve.Track = "07/12";
   nine.Track = "07/09";
-  list_.Entries().SetInfo(0, twelve);
-  list_.Entries().SetInfo(1, nine);
-  list_.ExportFormatInfo.AudioTrackNumberOnly = true;
+  list_.SetInfo(0, twelve);
+  list_.SetInfo(1, nine);
+  list_.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true;
   Sort(list_, flvColAudioTrack, 0, false);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"nine", "twelve"}));
 }
@@ -138,7 +138,7 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
   for (std::size_t i = 0; i < std::size(durations); ++i) {
     TFileListViewAudioInfo audio;
     audio.DurationExact = durations[i];
-    list_.Entries().SetInfo(Add("/x/" + std::to_string(i)), audio);
+    list_.SetInfo(Add("/x/" + std::to_string(i)), audio);
   }
   // NaN counts as the missing value 0 and keeps its place among the zeros.
   Sort(list_, flvColAudioDuration, 0, false);
@@ -150,15 +150,15 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
 TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   Add("/x/a");
   Add("/x/b");
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.CustomStrings = {"zz"}; });
-  list_.Entries().Change(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.CustomStrings = {"zz"}; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.CustomStrings = {"aa"}; });
   int done = 0;
-  list_.OnSortingDone = [&] { ++done; };
-  list_.AutoSortColumn = flvColCustomStr;
+  list_.SetOnSortingDone([&] { ++done; });
+  list_.MutableOptions().AutoSortColumn = flvColCustomStr;
   AutoSort(list_);  // no custom text column: refused
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(done, 0);
-  list_.CustomStrColumnCount = 1;
+  list_.SetCustomColumnCounts(1, list_.CustomIntColumnCount());
   AutoSort(list_);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(done, 1);
@@ -188,7 +188,7 @@ TEST_F(Sorting, DynamicColumnAsksOncePerEntry) {
 
 TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
   int done = 0;
-  list_.OnSortingDone = [&] { ++done; };
+  list_.SetOnSortingDone([&] { ++done; });
   Add("/x/b");
   Sort(list_, flvColName, 0, false);
   Add("/x/a");
@@ -200,7 +200,7 @@ TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
 
 TEST_F(Sorting, ViewRowsFollowTheEntries) {
   RecordingSink sink;
-  list_.Sink = &sink;
+  list_.SetSink(&sink);
   for (const char* n : {"d", "b", "a", "c"}) Add(std::string("/x/") + n);
   list_.RefreshItemCount();
   Sort(list_, flvColName, 0, false);
@@ -209,14 +209,14 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
 
   // Under the filter view the hidden entries are sorted too and the rows
   // follow: rows showed b, d; after a descending sort d, b.
-  list_.FilterConditions = {{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}});
   SetFilterOn(list_, true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{0, 2}));
   EXPECT_EQ(sink.lastMap, (std::vector<std::int32_t>{1, 0}));
-  list_.Sink = nullptr;
+  list_.SetSink(nullptr);
 }
 
 // The sort as first designed: a Hoare quicksort over whole records, then
@@ -312,7 +312,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   std::mt19937 rng(7);
   for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
   TFileListModel plain;
-  for (const auto& it : list_.Items()) plain.Entries().Append(it);
+  for (const auto& it : list_.Items()) plain.AppendEntry(it);
   const std::vector<std::string> before = Names(list_);
   SortDescending(plain, flvColName, 0);
 
@@ -329,7 +329,8 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
        [](TFileListModel& l, std::int64_t done) {
          if (done == 4096) {
            const std::int32_t last = l.GetItemCount() - 1;
-           l.Entries().RemoveIf([last](std::int32_t i, const TFileListViewItem&) { return i == last; });
+           l.RemoveEntriesIf(
+               [last](std::int32_t i, const TFileListViewItem&) { return i == last; });
          }
          return true;
        },
@@ -338,18 +339,18 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TFileListModel list;
-    for (const auto& it : list_.Items()) list.Entries().Append(it);
+    for (const auto& it : list_.Items()) list.AppendEntry(it);
     int done = 0;
-    list.OnSortingDone = [&] { ++done; };
+    list.SetOnSortingDone([&] { ++done; });
     std::vector<std::int64_t> told;
-    list.RunLongWork = [&](const auto& work) {
+    list.SetRunLongWork([&](const auto& work) {
       work([&](std::int64_t d, std::int64_t total) {
         EXPECT_EQ(total, 2 * std::int64_t{n});
         EXPECT_TRUE(told.empty() || d >= told.back());
         told.push_back(d);
         return c.step(list, d);
       });
-    };
+    });
     SortDescending(list, flvColName, 0);
     EXPECT_GE(told.size(), c.sorted ? 5u : 2u);
     EXPECT_EQ(done, c.sorted ? 1 : 0);
@@ -374,20 +375,21 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
   TFileListModel list;
   std::mt19937 rng(11);
   for (int i = 0; i < n; ++i)
-    list.Entries().Append(test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
+    list.AppendEntry(
+        test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
   TFileListModel plain;
-  for (const auto& it : list.Items()) plain.Entries().Append(it);
+  for (const auto& it : list.Items()) plain.AppendEntry(it);
   SortDescending(plain, flvColName, 0);
   int done = 0, movingSteps = 0;
-  list.OnSortingDone = [&] { ++done; };
-  list.RunLongWork = [&](const auto& work) {
+  list.SetOnSortingDone([&] { ++done; });
+  list.SetRunLongWork([&](const auto& work) {
     work([&](std::int64_t d, std::int64_t) {
       if (!list.Entries().Moving()) return true;
       ++movingSteps;
       EXPECT_GT(d, n);
       return false;
     });
-  };
+  });
   SortDescending(list, flvColName, 0);
   EXPECT_GT(movingSteps, 0);
   EXPECT_FALSE(list.Entries().Moving());

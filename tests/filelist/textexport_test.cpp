@@ -103,7 +103,7 @@ TEST(TextExport, PlainTxtGolden) {
 
 TEST(TextExport, PlainTxtOptions) {
   SmallList s;
-  auto& e = s.list.ExportFormatInfo;
+  auto& e = s.list.MutableOptions().ExportFormatInfo;
   e.OverallHeading = true;
   e.OverallHeadingText = "My List";
   e.ColumnHeaders = false;
@@ -120,9 +120,9 @@ TEST(TextExport, PlainTxtOptions) {
 
 TEST(TextExport, GroupedTxtGolden) {
   SmallList s;
-  s.list.GroupingOn = true;
+  s.list.MutableOptions().GroupingOn = true;
   // The right-aligned size caption leads when it comes first: trimmed.
-  s.list.ExportColumns = {{flvColSize, 0}, {flvColName, 0}};
+  s.list.MutableOptions().ExportColumns = {{flvColSize, 0}, {flvColName, 0}};
   EXPECT_EQ(s.Export(kExportModeTXT),
             "a\r\n"
             "-------------------------\r\n"
@@ -143,9 +143,9 @@ TEST(TextExport, GroupedTxtGolden) {
             "\r\n"
             "-------------------------\r\n"
             "3 Files - 1.955 MB");
-  s.list.ExportFormatInfo.GroupHeaders = false;
-  s.list.ExportFormatInfo.GroupColumnHeaders = false;
-  s.list.ExportFormatInfo.GroupFileInfos = false;
+  s.list.MutableOptions().ExportFormatInfo.GroupHeaders = false;
+  s.list.MutableOptions().ExportFormatInfo.GroupColumnHeaders = false;
+  s.list.MutableOptions().ExportFormatInfo.GroupFileInfos = false;
   EXPECT_EQ(s.Export(kExportModeTXT),
             "Size  Name           \r\n"  // the leading padding trimmed
             "-------------------------\r\n"
@@ -165,7 +165,7 @@ TEST(TextExport, CsvTabAndDifGolden) {
             "report.txt;1.500 KB;/data/b/report.txt\r\n"
             "x.txt;10 Byte;/data/a/x.txt\r\n"
             "longer name.txt;1.953 MB;/data/b/longer name.txt\r\n");
-  s.list.ExportFormatInfo.CSVQuoteOnlyIfNecessary = false;
+  s.list.MutableOptions().ExportFormatInfo.CSVQuoteOnlyIfNecessary = false;
   std::string tab;
   ASSERT_TRUE(ExportTabSeparated(s.list, tab, {}, En()));
   EXPECT_EQ(tab,
@@ -173,12 +173,12 @@ TEST(TextExport, CsvTabAndDifGolden) {
             "report.txt\t1.500 KB\t/data/b/report.txt\r\n"
             "x.txt\t10 Byte\t/data/a/x.txt\r\n"
             "longer name.txt\t1.953 MB\t/data/b/longer name.txt\r\n");
-  EXPECT_EQ(s.list.ExportFormatInfo.CSVFieldSeparator, ";");
-  EXPECT_FALSE(s.list.ExportFormatInfo.CSVQuoteOnlyIfNecessary);
+  EXPECT_EQ(s.list.Options().ExportFormatInfo.CSVFieldSeparator, ";");
+  EXPECT_FALSE(s.list.Options().ExportFormatInfo.CSVQuoteOnlyIfNecessary);
 
-  s.list.GroupingOn = true;
-  s.list.ExportFormatInfo.CSVFieldSeparator = " ";  // the group texts hold none
-  s.list.ExportFormatInfo.GroupHeaders = false;    // does not matter for CSV
+  s.list.MutableOptions().GroupingOn = true;
+  s.list.MutableOptions().ExportFormatInfo.CSVFieldSeparator = " ";  // the group texts hold none
+  s.list.MutableOptions().ExportFormatInfo.GroupHeaders = false;     // does not matter for CSV
   EXPECT_EQ(s.Export(kExportModeCSV),
             "\"Name\" \"Size\" \"Path\"\r\n"
             "\r\n\"a\"\r\n"
@@ -187,12 +187,12 @@ TEST(TextExport, CsvTabAndDifGolden) {
             "\"report.txt\" \"1.500 KB\" \"/data/b/report.txt\"\r\n"
             "\"longer name.txt\" \"1.953 MB\" \"/data/b/longer name.txt\"\r\n");
 
-  s.list.GroupingOn = false;
+  s.list.MutableOptions().GroupingOn = false;
   // No caption row in the plain DIF, whatever ColumnHeaders says.
   const std::string dif = s.Export(kExportModeDIF);
   EXPECT_EQ(dif.substr(0, 60), "TABLE\r\n0,1\r\n\"File List\"\r\nVECTORS\r\n0,3\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\n");
   EXPECT_EQ(dif.find("Name"), std::string::npos);
-  s.list.GroupingOn = true;
+  s.list.MutableOptions().GroupingOn = true;
   const std::string grouped = s.Export(kExportModeDIF);
   // Two caption rows, three rows, one gap (GroupHeaders is off).
   EXPECT_NE(grouped.find("TUPLES\r\n0,6\r\n"), std::string::npos) << grouped;
@@ -200,11 +200,12 @@ TEST(TextExport, CsvTabAndDifGolden) {
 
 TEST(TextExport, GroupTextIsAQuotedField) {
   SmallList s;
-  s.list.GroupingOn = true;
-  s.list.GroupingColumns = {flvColName};
-  s.list.Entries().RemoveIf([](std::int32_t index, const TFileListViewItem&) { return index > 0; });
-  s.list.Entries().Change(0, [](TFileListViewItem& it) { it = test::ExportItem("/d/Artist; \"X\".txt"); });
-  s.list.ExportFormatInfo.ColumnHeaders = false;
+  s.list.MutableOptions().GroupingOn = true;
+  s.list.MutableOptions().GroupingColumns = {flvColName};
+  s.list.RemoveEntriesIf([](std::int32_t index, const TFileListViewItem&) { return index > 0; });
+  s.list.ChangeEntry(0,
+                     [](TFileListViewItem& it) { it = test::ExportItem("/d/Artist; \"X\".txt"); });
+  s.list.MutableOptions().ExportFormatInfo.ColumnHeaders = false;
   EXPECT_EQ(s.Export(kExportModeCSV),
             "\r\n\"Artist; \"\"X\"\"\"\r\n"
             "\"Artist; \"\"X\"\".txt\";0 Byte;\"/d/Artist; \"\"X\"\".txt\"\r\n");
@@ -220,16 +221,16 @@ TEST(TextExport, TxtInACodePageAlignsTheColumnsItStores) {
   TFileListModel list{"dd.mm.yyyy"};
   for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "e\xCC\x81" "cole.txt", "plain.txt",
                            "emoji \xF0\x9F\x98\x80.txt"})
-    list.Entries().Append(test::ExportItem(std::string("/data/") + name, 5));
-  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
-  list.GroupingColumns = {flvColFolder};
+    list.AppendEntry(test::ExportItem(std::string("/data/") + name, 5));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  list.MutableOptions().GroupingColumns = {flvColFolder};
   test::TempDir dir;
   const struct {
     std::int32_t cp;
     std::int64_t lost;  // -1: not checked
   } pages[] = {{cpWindows1252, 10}, {cpLatin2, 10}, {cpASCII, -1}, {cpUTF7, 2}, {cpUTF8, 0}};
   for (const bool grouped : {false, true}) {
-    list.GroupingOn = grouped;
+    list.MutableOptions().GroupingOn = grouped;
     for (const auto& p : pages) {
       SCOPED_TRACE(std::to_string(p.cp) + (grouped ? " grouped" : ""));
       const std::string path = dir.file("list.txt");
@@ -273,10 +274,10 @@ TEST(TextExport, EmptyListOtherModesAndCancel) {
   for (std::int32_t mode : {2, 5, -1}) EXPECT_EQ(s.Export(mode), "") << mode;
 
   TFileListModel big{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) big.Entries().Append(test::ExportItem("/d/f" + std::to_string(i)));
-  big.ExportColumns = {{flvColName, 0}};
+  for (int i = 0; i < 2500; ++i) big.AppendEntry(test::ExportItem("/d/f" + std::to_string(i)));
+  big.MutableOptions().ExportColumns = {{flvColName, 0}};
   for (bool grouped : {false, true}) {
-    big.GroupingOn = grouped;
+    big.MutableOptions().GroupingOn = grouped;
     for (std::int32_t mode : {0, 1, 3, 4}) {
       std::string text = "stale";
       std::int64_t last = 0;
@@ -291,8 +292,8 @@ TEST(TextExport, EmptyListOtherModesAndCancel) {
     EXPECT_FALSE(ExportTabSeparated(big, text, [](std::int64_t d, std::int64_t) { return d < 500; }));
     EXPECT_EQ(text, "");
   }
-  EXPECT_EQ(big.ExportFormatInfo.CSVFieldSeparator, ";");
-  EXPECT_TRUE(big.ExportFormatInfo.CSVQuoteOnlyIfNecessary);
+  EXPECT_EQ(big.Options().ExportFormatInfo.CSVFieldSeparator, ";");
+  EXPECT_TRUE(big.Options().ExportFormatInfo.CSVQuoteOnlyIfNecessary);
 }
 
 }  // namespace

@@ -36,12 +36,14 @@ std::vector<std::string> ViewLines(const std::string& text) {
 // UTF-8), a right-to-left name, and plain ones in three folders; size
 // first, right-aligned, so a grouped TXT starts with blanks it loses.
 void Fill(TFileListModel& list, int plain, bool rtl) {
-  for (const auto& name : test::HostileFileNames()) list.Entries().Append(test::ExportItem("/data/h/" + name, 7));
-  if (rtl) list.Entries().Append(test::ExportItem("/data/r/\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt", 3));
+  for (const auto& name : test::HostileFileNames())
+    list.AppendEntry(test::ExportItem("/data/h/" + name, 7));
+  if (rtl) list.AppendEntry(test::ExportItem("/data/r/\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt", 3));
   for (int i = 0; i < plain; ++i)
-    list.Entries().Append(test::ExportItem("/data/f" + std::to_string(i % 3) + "/n" + std::to_string(i) + ".txt", i));
-  list.ExportColumns = {{flvColSize, 0}, {flvColName, 0}, {flvColFolder, 0}};
-  list.GroupingColumns = {flvColFolder};
+    list.AppendEntry(
+        test::ExportItem("/data/f" + std::to_string(i % 3) + "/n" + std::to_string(i) + ".txt", i));
+  list.MutableOptions().ExportColumns = {{flvColSize, 0}, {flvColName, 0}, {flvColFolder, 0}};
+  list.MutableOptions().GroupingColumns = {flvColFolder};
 }
 
 // exactLongest false: a grouped TXT, whose last line may be named the
@@ -88,8 +90,8 @@ TEST(ExportTextLines, EveryLineIsTheWholeTextsLine) {
           for (const int plain : {0, 5, 70}) {
             TFileListModel list{"dd.mm.yyyy"};
             Fill(list, plain, rtl);
-            list.GroupingOn = grouped;
-            auto& e = list.ExportFormatInfo;
+            list.MutableOptions().GroupingOn = grouped;
+            auto& e = list.MutableOptions().ExportFormatInfo;
             e.OverallHeading = o.heading;
             e.OverallHeadingText = " Heading ";
             e.ColumnHeaders = o.headers;
@@ -160,7 +162,7 @@ TEST(ExportTextLines, AListChangedSinceTheBuildIsNotReadBeyond) {
   for (const bool grouped : {false, true}) {
     TFileListModel list{"dd.mm.yyyy"};
     Fill(list, 300, false);
-    list.GroupingOn = grouped;
+    list.MutableOptions().GroupingOn = grouped;
     TExportTextLines lines;
     lines.BlockRows = 8;
     ASSERT_TRUE(lines.Build(list, kExportModeCSV, true, {}, En()));
@@ -168,7 +170,7 @@ TEST(ExportTextLines, AListChangedSinceTheBuildIsNotReadBeyond) {
     RemoveAll(list);
     for (std::int64_t i = 0; i < count; ++i) lines.Line(i);
     Fill(list, 300, false);
-    list.ExportColumns.pop_back();
+    list.MutableOptions().ExportColumns.pop_back();
     for (std::int64_t i = 0; i < count; ++i) ASSERT_EQ(lines.Line(i), "") << i;
   }
 }

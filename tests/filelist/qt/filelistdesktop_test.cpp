@@ -44,13 +44,14 @@ class Desktop : public ::testing::Test {
     QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, removeAll->mapTo(&main, removeAll->rect().center()));
   }
   void UseProgressWindow(std::function<void(TFileListViewProgressWindow&)> onCreate) {
-    list.CreateSearchProgress = [this, onCreate]() -> std::unique_ptr<TFileListViewSearchProgress> {
-      auto p = std::make_unique<TFileListViewProgressWindow>();
-      p->Object().RefreshGUIInterval = 0;
-      progress = p.get();
-      if (onCreate) onCreate(*p);
-      return p;
-    };
+    list.SetCreateSearchProgress(
+        [this, onCreate]() -> std::unique_ptr<TFileListViewSearchProgress> {
+          auto p = std::make_unique<TFileListViewProgressWindow>();
+          p->Object().RefreshGUIInterval = 0;
+          progress = p.get();
+          if (onCreate) onCreate(*p);
+          return p;
+        });
   }
   test::TempDir dir;
   std::string root;
@@ -90,11 +91,11 @@ TEST_F(Desktop, MainWindowGetsNoInputDuringASearchCancelStopsIt) {
   EXPECT_EQ(removeClicks, 0);
   EXPECT_GT(list.GetItemCount(), 0);
   EXPECT_LT(list.GetItemCount(), 1000);  // canceled before the end
-  EXPECT_FALSE(list.SearchingFolder);
+  EXPECT_FALSE(list.SearchingFolder());
 }
 
 TEST_F(Desktop, TheListsTextsCaptionTheWindow) {
-  list.StrRes.StrSearchFolder = "Ordner durchsuchen";
+  list.MutableStrRes().StrSearchFolder = "Ordner durchsuchen";
   UseProgressWindow([](TFileListViewProgressWindow&) {});
   QString title;
   QTimer driver;
@@ -105,16 +106,17 @@ TEST_F(Desktop, TheListsTextsCaptionTheWindow) {
     }
   });
   driver.start(0);
-  list.AddFolders = true;
+  list.MutableOptions().AddFolders = true;
   list.AddFolder(root);
-  EXPECT_EQ(title.toStdString(), list.AddFolders ? list.StrRes.StrSearchFolder : list.StrRes.StrAddFiles);
+  EXPECT_EQ(title.toStdString(),
+            list.Options().AddFolders ? list.StrRes().StrSearchFolder : list.StrRes().StrAddFiles);
 }
 
 TEST_F(Desktop, IconsAndFolderStatisticsReachTheList) {
   TSysIconsImageList icons;
   TFileListViewSysIcons source(icons);
-  list.IconSource = &source;
-  list.ShowFileSearchProgressDialog = false;
+  list.SetIconSource(&source);
+  list.MutableOptions().ShowFileSearchProgressDialog = false;
   list.AddFolder(root + "/d0");
   ASSERT_EQ(list.GetItemCount(), 50);
   EXPECT_GE(list.Items()[0].IconIndex, 0);

@@ -101,7 +101,7 @@ TEST_F(FilterDialog, ExtensionEditTrimmedAtTheEndsOnly) {
 
 TEST_F(FilterDialog, ListRoundTripAndCancel) {
   TFileListModel list;
-  list.ShowFilterOptOnlyTextFiles = true;
+  list.MutableOptions().ShowFilterOptOnlyTextFiles = true;
   LoadLanguage(kLangEN);
   ApplyListLanguage(list);  // the base list's English texts are partly empty
   // Cancel after edits: the list keeps its values.
@@ -111,8 +111,8 @@ TEST_F(FilterDialog, ListRoundTripAndCancel) {
     Click(f, "cancel");
   });
   EXPECT_FALSE(ShowFilterOptionsDialog(list, nullptr, false));
-  EXPECT_TRUE(list.SearchSubDirectories);
-  EXPECT_EQ(list.FileNameFilter.Pattern, "");
+  EXPECT_TRUE(list.Options().SearchSubDirectories);
+  EXPECT_EQ(list.FileNameFilter().Pattern, "");
 
   WhenShown([](QDialog& f) {
     SetText(f.findChildren<QLineEdit*>()[0], "a.*");
@@ -128,13 +128,13 @@ TEST_F(FilterDialog, ListRoundTripAndCancel) {
     Click(f, "ok");
   });
   EXPECT_TRUE(ShowFilterOptionsDialog(list, nullptr, false));
-  EXPECT_EQ(list.FileNameFilter.Pattern, "a.*");
-  EXPECT_TRUE(list.FileNameFilter.UseRegex);
-  EXPECT_FALSE(list.SearchSubDirectories);
-  EXPECT_TRUE(list.AddOnlyTextFiles);
-  EXPECT_TRUE(list.ApplyFilterForSingleFiles);
-  EXPECT_EQ(list.UpdateFileListAfterFilterChange, anaOptNever);
-  EXPECT_EQ(list.FileExtensionFilter.GetCurrentExtensionsAsStr(","), "md,txt");
+  EXPECT_EQ(list.FileNameFilter().Pattern, "a.*");
+  EXPECT_TRUE(list.FileNameFilter().UseRegex);
+  EXPECT_FALSE(list.Options().SearchSubDirectories);
+  EXPECT_TRUE(list.Options().AddOnlyTextFiles);
+  EXPECT_TRUE(list.Options().ApplyFilterForSingleFiles);
+  EXPECT_EQ(list.Options().UpdateFileListAfterFilterChange, anaOptNever);
+  EXPECT_EQ(list.FileExtensionFilter().GetCurrentExtensionsAsStr(","), "md,txt");
 }
 
 struct ColumnsDialog : test::GuiTest {
@@ -142,10 +142,11 @@ struct ColumnsDialog : test::GuiTest {
   void SetUp() override {
     std::int32_t position = 0;
     for (TFileListViewColumnType t : {flvColName, flvColDate, flvColSize, flvColPath, flvColExt}) {
-      TFileListViewColumnInfo& info = list.ColumnInfos[list.FindColumnInfo(t, 0, false)];
-      info.Selectable = true;
-      info.DefaultVisible = position < 3;
-      info.DefaultPosition = position++;
+      list.ChangeColumnInfo(list.FindColumnInfo(t, 0, false), [&](TFileListViewColumnInfo& info) {
+        info.Selectable = true;
+        info.DefaultVisible = position < 3;
+        info.DefaultPosition = position++;
+      });
     }
     // The user's layout: path first, name hidden.
     TFileListViewColumnVisInfoArray layout = list.GetDefaultColumnLayout();
@@ -156,7 +157,7 @@ struct ColumnsDialog : test::GuiTest {
   }
   std::string Captions() {
     std::string out;
-    for (const auto& c : list.HeaderColumns) out += (out.empty() ? "" : ",") + c.Caption;
+    for (const auto& c : list.HeaderColumns()) out += (out.empty() ? "" : ",") + c.Caption;
     return out;
   }
   static void ToggleRow(TVirtualListView* view, int row) {
@@ -166,14 +167,14 @@ struct ColumnsDialog : test::GuiTest {
 };
 
 TEST_F(ColumnsDialog, ResetThenCancelChangesNothing) {
-  const TIntArray order = list.ColumnOrder;
+  const TIntArray order = list.ColumnOrder();
   const std::string before = Captions();
   WhenShown([](QDialog& f) {
     Click(f, "reset");
     Click(f, "cancel");
   });
   EXPECT_FALSE(ShowColumnsDialog(list, nullptr, false, {}));
-  EXPECT_EQ(list.ColumnOrder, order);
+  EXPECT_EQ(list.ColumnOrder(), order);
   EXPECT_EQ(Captions(), before);
   EXPECT_EQ(before, "Path,Date,Size");
 }
@@ -199,14 +200,14 @@ TEST_F(ColumnsDialog, ClearedBoxKeepsItsPlaceAndHides) {
   });
   EXPECT_TRUE(ShowColumnsDialog(list, nullptr, false, {}));
   EXPECT_EQ(Captions(), "Path,Size,Name");
-  EXPECT_EQ(list.ColumnInfos[list.ColumnOrder[1]].ColumnType, flvColDate);
+  EXPECT_EQ(list.ColumnInfos()[list.ColumnOrder()[1]].ColumnType, flvColDate);
   EXPECT_EQ(reading.columnUpdates, 1);
 }
 
 TEST_F(ColumnsDialog, RowsShowCaptionAndCategory) {
-  list.ColumnCategoryCaptionFunc = [](TFileListViewColumnType t) {
+  list.SetColumnCategoryCaptionFunc([](TFileListViewColumnType t) {
     return t == flvColPath ? std::string("File Name") : std::string("Other");
-  };
+  });
   TFileListViewColumnsDialog d(list);
   d.SetRows({{list.FindColumnInfo(flvColPath, 0, false), true}});
   d.Prepare();
@@ -243,7 +244,7 @@ TEST_F(ColumnsDialog, XServerRowDraggedUpChangesOrderAndSettings) {
   ASSERT_TRUE(dragged);
   EXPECT_EQ(Captions(), "Size,Path,Date");
   TDocINI ini;
-  list.AllowColumnCustomization = true;
+  list.MutableOptions().AllowColumnCustomization = true;
   SaveListSettings(list, ini, "s", false, false);
   EXPECT_EQ(ini.ReadString("s", "columns", "").substr(0, 22), "size=1|path=1|date=1|n");
 }

@@ -74,7 +74,7 @@ class FileListViewTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get(), test::BudgetMs(10)));
   }
   void Fill(std::initializer_list<const char*> names, const std::string& folder = "/x/") {
-    for (const char* n : names) List().Entries().Append(Entry(folder + n));
+    for (const char* n : names) List().AppendEntry(Entry(folder + n));
     List().RefreshItemCount();
   }
   TFileListModel& List() { return view_->List(); }
@@ -84,7 +84,7 @@ class FileListViewTest : public ::testing::Test {
     cond.ColumnType = flvColPath;
     cond.Text = regex;
     cond.Mode = 3;
-    List().FilterConditions = {cond};
+    List().SetFilterConditions({cond});
     view_->SetFilterOn(true);
   }
   Strs Names() {
@@ -109,15 +109,15 @@ TEST_F(FileListViewTest, FreshView) {
   EXPECT_EQ(view_->model()->rowCount(), 0);
   EXPECT_EQ(view_->header()->count(), 4);
   EXPECT_EQ(view_->model()->headerData(0, Qt::Horizontal).toString(), "Name");
-  EXPECT_TRUE(List().UseThreads);
-  EXPECT_TRUE(List().ShowFileIcons);
+  EXPECT_TRUE(List().Options().UseThreads);
+  EXPECT_TRUE(List().Options().ShowFileIcons);
   view_->DisableThreads();
-  EXPECT_FALSE(List().UseThreads);
-  EXPECT_FALSE(List().DateFormat.empty());
+  EXPECT_FALSE(List().Options().UseThreads);
+  EXPECT_FALSE(List().Options().DateFormat.empty());
   // The dialogs start at home, not in the program's folder.
-  EXPECT_EQ(List().LastFolder, QDir::homePath().toStdString());
+  EXPECT_EQ(List().LastFolder(), QDir::homePath().toStdString());
   // Rows appear only when announced.
-  List().Entries().Append(Entry("/x/a"));
+  List().AppendEntry(Entry("/x/a"));
   EXPECT_EQ(view_->model()->rowCount(), 0);
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), 1);
@@ -158,7 +158,7 @@ bool NarrowWordFirst(const QString& text, Qt::LayoutDirection direction) {
 TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
   TFileListViewItem it = Entry("/x/a.txt");
   it.Size = 26;
-  List().Entries().Append(it);
+  List().AppendEntry(it);
   List().RefreshItemCount();
   int sizeColumn = -1;
   for (int c = 0; c < view_->model()->columnCount(); ++c)
@@ -188,7 +188,7 @@ TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
 // A change of every cell of a long list (a reader's hand-over) repaints
 // the rows in view, wherever the view is scrolled.
 TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
-  for (int i = 0; i < 3000; ++i) List().Entries().Append(Entry("/x/old " + std::to_string(i)));
+  for (int i = 0; i < 3000; ++i) List().AppendEntry(Entry("/x/old " + std::to_string(i)));
   List().RefreshItemCount();
   struct Painted : QObject {
     QRegion region;
@@ -209,7 +209,7 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
     };
     ASSERT_TRUE(test::WaitForQt([&] { return drawn(top) && drawn(bottom); }));  // the scroll's own paint
     painted.region = QRegion();
-    List().Entries().ChangeEach([](TFileListViewItem& it) { it.FullPath += "x"; });
+    List().ChangeEachEntry([](TFileListViewItem& it) { it.FullPath += "x"; });
     view_->QtAdapter().invalidate();
     EXPECT_TRUE(test::WaitForQt([&] { return drawn(top); })) << top.row();
     EXPECT_TRUE(test::WaitForQt([&] { return drawn(bottom); })) << bottom.row();
@@ -221,7 +221,7 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
 // reach every entry: Ctrl+End goes to the last, Ctrl+A selects them all.
 TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
   const int n = TFileListQtAdapter::kRowsPerTurn + 4464;
-  for (int i = 0; i < n; ++i) List().Entries().Append(Entry("/x/f" + std::to_string(i)));
+  for (int i = 0; i < n; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), TFileListQtAdapter::kRowsPerTurn);
   ASSERT_TRUE(test::WaitForQt([&] { return !view_->QtAdapter().RowsPending(); }));
@@ -242,7 +242,7 @@ TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
 TEST_F(FileListViewTest, SelectAllRightAfterALongAddingTakesEveryEntry) {
   const int n = 2 * TFileListQtAdapter::kRowsPerTurn + 1000;
   auto add = [&](int from, int to) {
-    for (int i = from; i < to; ++i) List().Entries().Append(Entry("/x/f" + std::to_string(i)));
+    for (int i = from; i < to; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
     List().RefreshItemCount();
   };
   add(0, n);
@@ -262,7 +262,7 @@ TEST_F(FileListViewTest, SelectAllRightAfterALongAddingTakesEveryEntry) {
 TEST_F(FileListViewTest, ArrowAndSelectionFollowAColumnChange) {
   Fill({"b", "c", "a", "d"});
   for (int i = 0; i < 4; ++i)
-    List().Entries().Change(i, [i](TFileListViewItem& it) { it.Size = 40 - 10 * i; });
+    List().ChangeEntry(i, [i](TFileListViewItem& it) { it.Size = 40 - 10 * i; });
   QHeaderView* h = view_->header();
   ASSERT_EQ(h->count(), 4);  // Name, Date, Size, Path
   const int x = h->sectionViewportPosition(2) + h->sectionSize(2) / 2;
@@ -319,14 +319,14 @@ TEST_F(FileListViewTest, KeyTable) {
       {Qt::AltModifier, {"a", "c", "e"}},
   };
   for (const Case& c : cases) {
-    List().Entries().Clear();
+    List().RemoveAllEntries();
     List().RefreshItemCount();
     Fill({"a", "b", "c", "d", "e"});
     Select({1, 3});
     QTest::keyClick(view_.get(), Qt::Key_Delete, c.mods);
     EXPECT_EQ(Names(), c.expected) << c.mods;
   }
-  List().AllowDelKey = false;
+  List().MutableOptions().AllowDelKey = false;
   Fill({"f"});
   Select({0});
   QTest::keyClick(view_.get(), Qt::Key_Delete);
@@ -340,19 +340,19 @@ TEST_F(FileListViewTest, SelectAllKeys) {
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(view_->SelectedRowCount(), 3);
   // No commands while a folder search runs.
-  List().SearchingFolder = true;
+  List().SetSearchingFolder(true);
   QTest::keyClick(view_.get(), Qt::Key_Delete);
   EXPECT_EQ(List().GetItemCount(), 3);
-  List().SearchingFolder = false;
+  List().SetSearchingFolder(false);
 }
 
 TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
   Fill({"b", "c", "a"});
-  List().Entries().Change(0, [](TFileListViewItem& it) { it.Size = 30; });
-  List().Entries().Change(1, [](TFileListViewItem& it) { it.Size = 10; });
-  List().Entries().Change(2, [](TFileListViewItem& it) { it.Size = 20; });
+  List().ChangeEntry(0, [](TFileListViewItem& it) { it.Size = 30; });
+  List().ChangeEntry(1, [](TFileListViewItem& it) { it.Size = 10; });
+  List().ChangeEntry(2, [](TFileListViewItem& it) { it.Size = 20; });
   int sorted = 0;
-  List().OnSortingDone = [&] { ++sorted; };
+  List().SetOnSortingDone([&] { ++sorted; });
   QHeaderView* h = view_->header();
   auto clickHeader = [&](int section) {
     const int x = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
@@ -380,7 +380,7 @@ TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
   EXPECT_EQ(Names(), (Strs{"b", "a", "c"}));
   arrowIs(2, Qt::DescendingOrder);
   EXPECT_EQ(sorted, 4);
-  List().AllowSortingColumnHeaders = false;
+  List().MutableOptions().AllowSortingColumnHeaders = false;
   clickHeader(0);
   EXPECT_EQ(sorted, 4);
   arrowIs(2, Qt::DescendingOrder);
@@ -416,7 +416,7 @@ TEST_F(FileListViewTest, CheckZoneTogglesAndRelaysEntry) {
 TEST_F(FileListViewTest, CustomPopUpEntryReportsOneConsistentEntry) {
   Fill({"a", "b", "c", "d"});
   for (std::int32_t i = 0; i < List().Entries().Count(); ++i)
-    List().Entries().Change(i, [i](TFileListViewItem& it) { it.ID = 50 + i; });
+    List().ChangeEntry(i, [i](TFileListViewItem& it) { it.ID = 50 + i; });
   TFileListViewPopUpCustomItemRec custom;
   custom.ID = 77;
   custom.Caption = "Mine";
@@ -487,7 +487,7 @@ TEST_F(FileListViewTest, PopUpByRightClick) {
                                   // the filter's caption comes with the language
                                   "..."}));
   Fill({"a", "b", "c"});
-  List().Entries().Change(1, [](TFileListViewItem& it) { it.Status = 4; });
+  List().ChangeEntry(1, [](TFileListViewItem& it) { it.Status = 4; });
   List().SetVisibleColumnsByTypes({flvColName, flvColStatus});
   Select({0, 1, 2});
   rightClick(CellCenter(0, 0));
@@ -553,7 +553,7 @@ TEST_F(FileListViewTest, DropOfOwnRows) {
 
 TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
   Fill({"a", "b", "c"});
-  List().Entries().Change(2, [](TFileListViewItem& it) { it.ID = 77; });
+  List().ChangeEntry(2, [](TFileListViewItem& it) { it.ID = 77; });
   FilterPath("/x/c");
   std::vector<std::tuple<std::int32_t, bool, std::int32_t, std::int32_t, std::string>> seen;
   view_->OnSelectFileListItem = [&](std::int32_t row, bool sel, std::int32_t index, std::int32_t id,
@@ -563,7 +563,7 @@ TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
   EXPECT_EQ(seen[0], std::make_tuple(0, true, 2, 77, std::string("/x/c")));
   // Select all over many rows relays nothing rather than a flood.
   view_->SetFilterOn(false);
-  for (int i = 0; i < 2000; ++i) List().Entries().Append(Entry("/y/" + std::to_string(i)));
+  for (int i = 0; i < 2000; ++i) List().AppendEntry(Entry("/y/" + std::to_string(i)));
   List().RefreshItemCount();
   seen.clear();
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
@@ -574,8 +574,7 @@ class EditorTest : public FileListViewTest {
  protected:
   void SetUp() override {
     FileListViewTest::SetUp();
-    List().CustomStrColumnCount = 1;
-    List().CustomIntColumnCount = 1;
+    List().SetCustomColumnCounts(1, 1);
     List().AddColumnInfo(flvColCustomStr, 0, "Note", 100, 11, taLeftJustify, flvEditText, flvFormatDefault,
                          {}, true, true);
     List().AddColumnInfo(flvColCustomInt, 0, "Level", 100, 12, taLeftJustify, flvEditDropDownList,
@@ -584,7 +583,7 @@ class EditorTest : public FileListViewTest {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {std::string("note ") + n};
       e.CustomInts = {0};
-      List().Entries().Append(e);
+      List().AppendEntry(e);
     }
     List().SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColCustomInt, 0}});
     List().RefreshItemCount();
@@ -696,10 +695,10 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   const std::string b = dir.path() + "/two;\nthree.txt";
   test::WriteFile(a, "x");
   test::WriteFile(b, "y");
-  List().Entries().Append(Entry(a));
-  List().Entries().Append(Entry(b));
-  List().Entries().Append(Entry(dir.path() + "/gone.txt"));
-  List().Entries().Append(FolderEntry(dir.path() + "/"));
+  List().AppendEntry(Entry(a));
+  List().AppendEntry(Entry(b));
+  List().AppendEntry(Entry(dir.path() + "/gone.txt"));
+  List().AppendEntry(FolderEntry(dir.path() + "/"));
   List().RefreshItemCount();
   Select({0, 1, 2});
   view_->CopySelectedToClipboard();
@@ -731,7 +730,7 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   // A desktop entry is opened only after asking.
   const std::string desk = dir.path() + "/run.desktop";
   test::WriteFile(desk, "[Desktop Entry]\n");
-  List().Entries().Append(Entry(desk));
+  List().AppendEntry(Entry(desk));
   List().RefreshItemCount();
   Select({4});
   shell_.opened.clear();
@@ -740,10 +739,10 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   EXPECT_TRUE(shell_.opened.empty());
 
   // Refused during a folder search.
-  List().SearchingFolder = true;
+  List().SetSearchingFolder(true);
   view_->OpenSelected();
   EXPECT_EQ(shell_.asked.size(), 1u);
-  List().SearchingFolder = false;
+  List().SetSearchingFolder(false);
 }
 
 TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
@@ -756,9 +755,9 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
     folders = {chosen};
     return true;
   };
-  List().ShowFileSearchProgressDialog = false;
+  List().MutableOptions().ShowFileSearchProgressDialog = false;
   std::vector<TIntArray> addingDone;  // the window counts and previews on it
-  List().OnAddingDone = [&](const TIntArray& added) { addingDone.push_back(added); };
+  List().SetOnAddingDone([&](const TIntArray& added) { addingDone.push_back(added); });
   view_->ShowSearchFolderDialog();
   EXPECT_EQ(view_->model()->rowCount(), 2);
   ASSERT_EQ(addingDone.size(), 1u);
@@ -775,7 +774,7 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
   for (int i = 0; i < 200; ++i) test::WriteFile(dir.path() + "/f" + std::to_string(i) + ".txt", std::string(5000, 'a'));
   for (int round = 0; round < 3; ++round) {
     auto view = std::make_unique<TFileListView>();
-    view->List().ShowFileSearchProgressDialog = false;
+    view->List().MutableOptions().ShowFileSearchProgressDialog = false;
     view->SetReadOutCheckSums(true);
     view->SetReadOutTextInfo(true);
     view->List().SetVisibleColumnsByTypes({flvColName, flvColCheckSumSHA2_512, flvColTextLineCount});
@@ -822,8 +821,8 @@ TEST(FileListViewXServer, FileTypesShowIconsOfTheirOwn) {
   for (const char* f : {"a.png", "b.pdf", "c.png"}) std::ofstream(d.file(f)) << "x";
   ASSERT_EQ(mkdir(d.file("sub").c_str(), 0755), 0);
   TFileListView view;
-  view.List().AddFolders = true;
-  view.List().AddFilesFromFolders = false;
+  view.List().MutableOptions().AddFolders = true;
+  view.List().MutableOptions().AddFilesFromFolders = false;
   for (const char* f : {"a.png", "b.pdf", "sub", "c.png"}) view.List().AddItem(d.file(f), false);
   view.List().RefreshItemCount();
   ASSERT_EQ(view.model()->rowCount(), 4);
@@ -852,7 +851,8 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   FakeShell shell;
   view.SetShell(&shell);
   QAbstractItemModelTester tester(&view.QtAdapter(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  for (const char* n : {"c", "a", "f", "b", "e", "d"}) view.List().Entries().Append(Entry(std::string("/x/") + n));
+  for (const char* n : {"c", "a", "f", "b", "e", "d"})
+    view.List().AppendEntry(Entry(std::string("/x/") + n));
   view.List().RefreshItemCount();
   view.SetShowStandardPopUpMenu(true);
   int rearranged = 0;
@@ -1000,7 +1000,7 @@ TEST(FileListViewDesktop, XServerDefaultOpenPassesOneArgument) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(dir.path()) + ":" + oldPath);
   TFileListView view;
-  view.List().Entries().Append(Entry(name));
+  view.List().AppendEntry(Entry(name));
   view.List().RefreshItemCount();
   view.selectAll();
   view.OpenSelected();

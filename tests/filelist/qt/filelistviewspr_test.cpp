@@ -30,7 +30,7 @@ class ViewSpr : public test::GuiTest {
   void TearDown() override { LoadLanguage(kLangEN); }
   static void Fill(TFileListViewSpr& view, int n) {
     for (int i = 0; i < n; ++i) {
-      view.List().Entries().Append(test::Entry("/x/f" + std::to_string(i)));
+      view.List().AppendEntry(test::Entry("/x/f" + std::to_string(i)));
     }
     view.List().RefreshItemCount();
   }
@@ -45,7 +45,7 @@ TEST_F(ViewSpr, LanguageSwitchReachesHeaderPopupAndCategories) {
   view.SetLanguage();
   EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString().toStdString(), SprText(235));
   EXPECT_EQ(view.List().GetColumnCategoryCaption(flvColCombinedWidth), SprText(234));
-  EXPECT_EQ(view.List().StrRes.StrRemoveAll, SprText(54));
+  EXPECT_EQ(view.List().StrRes().StrRemoveAll, SprText(54));
   ASSERT_NE(view.StandardPopUpMenu(), nullptr);
   bool found = false;
   for (QAction* a : view.StandardPopUpMenu()->actions())
@@ -83,15 +83,15 @@ TEST_F(ViewSpr, CustomPopUpEntriesTakeTheirTexts) {
 
 TEST_F(ViewSpr, SettingsThroughTheInterface) {
   TFileListViewSpr view;
-  view.List().AddHiddenFiles = true;
+  view.List().MutableOptions().AddHiddenFiles = true;
   TSettingsFileList& settings = view;
   TDocINI ini;
   settings.SaveSettings(ini, "filelist", false, true);
   EXPECT_EQ(ini.ReadString("filelist", "hiddenfiles", ""), "1");
   settings.ResetSettings();
-  EXPECT_FALSE(view.List().AddHiddenFiles);
+  EXPECT_FALSE(view.List().Options().AddHiddenFiles);
   settings.LoadSettings(ini, "filelist", true);
-  EXPECT_TRUE(view.List().AddHiddenFiles);
+  EXPECT_TRUE(view.List().Options().AddHiddenFiles);
 }
 
 TEST_F(ViewSpr, ExportFailureIsToldWithText154) {
@@ -120,7 +120,7 @@ TEST_F(ViewSpr, FilterButtonRunsTheDialog) {
     QTest::mouseClick(d->findChild<QPushButton*>("cancel"), Qt::LeftButton);
   });
   QTest::mouseClick(&button, Qt::LeftButton);
-  EXPECT_TRUE(view.List().SearchSubDirectories);
+  EXPECT_TRUE(view.List().Options().SearchSubDirectories);
 }
 
 TEST_F(ViewSpr, BindingIsIdempotentAndSafe) {

@@ -29,11 +29,11 @@ namespace {
 
 void Fill(TFileListModel& list, int rows) {
   for (int i = 0; i < rows; ++i)
-    list.Entries().Append(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
+    list.AppendEntry(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
   list.RefreshItemCount();
-  list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
-  list.ExportFormatInfo.Columns[flvColName].Caption = "Name";
-  list.ExportFormatInfo.Columns[flvColSize].Caption = "Size";
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+  list.MutableOptions().ExportFormatInfo.Columns[flvColName].Caption = "Name";
+  list.MutableOptions().ExportFormatInfo.Columns[flvColSize].Caption = "Size";
 }
 
 std::vector<std::string> DrawnTexts(const test::CanvasLog& log) {
@@ -59,8 +59,8 @@ class ImagePrint : public test::GuiTest {
 };
 
 TEST_F(ImagePrint, TextStyleDrawsTheTxtExport) {
-  list.ExportFormatInfo.ImageTextStyle = true;
-  list.ExportFormatInfo.TextStyleFontName = "DejaVu Sans Mono";
+  list.MutableOptions().ExportFormatInfo.ImageTextStyle = true;
+  list.MutableOptions().ExportFormatInfo.TextStyleFontName = "DejaVu Sans Mono";
   auto log = std::make_shared<test::CanvasLog>();
   auto r = RenderToImageAndPrintObj(list, kRenderBitmap, {}, test::Recorder(log));
   ASSERT_TRUE(r);
@@ -85,7 +85,8 @@ TEST_F(ImagePrint, LongDrawingsTellTheirProgressAndStopOnCancel) {
   for (const bool textStyle : {false, true})
     for (const int mode : {kRenderBitmap, kRenderMeasured}) {
       SCOPED_TRACE(std::string(textStyle ? "text" : "table") + " style, mode " + std::to_string(mode));
-      longer.ExportFormatInfo.ImageTextStyle = longer.ExportFormatInfo.PrintTextStyle = textStyle;
+      longer.MutableOptions().ExportFormatInfo.ImageTextStyle =
+          longer.MutableOptions().ExportFormatInfo.PrintTextStyle = textStyle;
       std::size_t all = 0;  // the texts of the whole drawing
       for (const bool cancel : {false, true}) {
         auto log = std::make_shared<test::CanvasLog>();
@@ -128,13 +129,13 @@ TEST_F(ImagePrint, TableStyleParts) {
     SCOPED_TRACE(c.name);
     TFileListModel l;
     Fill(l, 3);
-    l.Entries().Change(2, [](TFileListViewItem& it) { it.FullPath = "/data/other.log"; });
-    l.ExportFormatInfo.OverallHeading = true;
-    l.ExportFormatInfo.OverallHeadingText = "My Heading";
-    l.GroupingOn = c.grouped;
-    l.GroupingColumns = {flvColExt};
-    l.ExportFormatInfo.GroupColumnHeaders = c.groupCaptions;
-    auto& o = l.ExportFormatInfo;
+    l.ChangeEntry(2, [](TFileListViewItem& it) { it.FullPath = "/data/other.log"; });
+    l.MutableOptions().ExportFormatInfo.OverallHeading = true;
+    l.MutableOptions().ExportFormatInfo.OverallHeadingText = "My Heading";
+    l.MutableOptions().GroupingOn = c.grouped;
+    l.MutableOptions().GroupingColumns = {flvColExt};
+    l.MutableOptions().ExportFormatInfo.GroupColumnHeaders = c.groupCaptions;
+    auto& o = l.MutableOptions().ExportFormatInfo;
     o.InfoNumber = o.InfoSize = o.InfoDuration = o.InfoLineCount = o.InfoCharCount =
         o.InfoWordCount = c.info;
     auto log = std::make_shared<test::CanvasLog>();
@@ -175,11 +176,13 @@ TEST_F(ImagePrint, StreamedDrawingEqualsTheTableDrawing) {
       TFileListModel l;
       Fill(l, 40);
       for (int i = 0; i < 40; i += 3)
-        l.Entries().Change(i, [i](TFileListViewItem& it) { it.FullPath = "/data/other" + std::to_string(i) + ".log"; });
-      l.ExportColumns.push_back({flvColExt, 0});
-      l.GroupingOn = c.grouped;
-      l.GroupingColumns = {flvColExt};
-      auto& o = l.ExportFormatInfo;
+        l.ChangeEntry(i, [i](TFileListViewItem& it) {
+          it.FullPath = "/data/other" + std::to_string(i) + ".log";
+        });
+      l.MutableOptions().ExportColumns.push_back({flvColExt, 0});
+      l.MutableOptions().GroupingOn = c.grouped;
+      l.MutableOptions().GroupingColumns = {flvColExt};
+      auto& o = l.MutableOptions().ExportFormatInfo;
       o.GroupColumnHeaders = c.groupCaptions;
       o.OverallHeading = c.heading;
       o.OverallHeadingText = "Heading";
@@ -222,14 +225,15 @@ TEST_F(ImagePrint, APreviewTellsProgressWhileDrawingAndStopsOnCancel) {
 }
 
 TEST_F(ImagePrint, ImageGrowsWithRowsAndKeepsMarginsAndBackground) {
-  list.ExportFormatInfo.ImageBackgroundColor = 0x00FFEE;  // TColor: red + green*256 + blue*65536
-  list.ExportFormatInfo.ImageMarginLeft = 30;
-  list.ExportFormatInfo.ImageMarginTop = 25;
+  list.MutableOptions().ExportFormatInfo.ImageBackgroundColor =
+      0x00FFEE;  // TColor: red + green*256 + blue*65536
+  list.MutableOptions().ExportFormatInfo.ImageMarginLeft = 30;
+  list.MutableOptions().ExportFormatInfo.ImageMarginTop = 25;
   const std::string small = dir.file("small.png"), big = dir.file("big.png");
   ASSERT_TRUE(SaveAsPNG(list, small));
   TFileListModel longer;
   Fill(longer, 60);
-  longer.ExportFormatInfo = list.ExportFormatInfo;
+  longer.MutableOptions().ExportFormatInfo = list.MutableOptions().ExportFormatInfo;
   ASSERT_TRUE(SaveAsPNG(longer, big));
   QImage a(QString::fromStdString(small)), b(QString::fromStdString(big));
   ASSERT_FALSE(a.isNull());
@@ -308,9 +312,9 @@ TEST_F(ImagePrint, PrintToPdf) {
   QB_REQUIRE_TOOL("pdftotext");
   TFileListModel l;
   Fill(l, 150);
-  l.ExportFormatInfo.OverallHeading = true;
-  l.ExportFormatInfo.OverallHeadingText = "Printed Heading";
-  l.ExportFormatInfo.PrintFontName = "DejaVu Sans";
+  l.MutableOptions().ExportFormatInfo.OverallHeading = true;
+  l.MutableOptions().ExportFormatInfo.OverallHeadingText = "Printed Heading";
+  l.MutableOptions().ExportFormatInfo.PrintFontName = "DejaVu Sans";
   const std::string pdf = dir.file("out.pdf");
   {
     PdfPrinter printer(pdf);

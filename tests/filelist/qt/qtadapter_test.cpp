@@ -33,7 +33,7 @@ class QtAdapter : public ::testing::Test {
         model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
   void Add(const std::string& name, std::int64_t size = 0) {
-    list_.Entries().Append(Entry("/d/" + name, size));
+    list_.AppendEntry(Entry("/d/" + name, size));
   }
   QString Cell(int row, int column) { return model_->index(row, column).data().toString(); }
 
@@ -149,7 +149,7 @@ TEST_F(QtAdapter, CellsAreEmptyWhileASortMovesTheRecords) {
   for (int i = 0; i < n; ++i) Add("f" + std::to_string((i * 7919) % n));
   list_.RefreshItemCount();
   int asked = 0;
-  list_.RunLongWork = [&](const auto& work) {
+  list_.SetRunLongWork([&](const auto& work) {
     work([&](std::int64_t, std::int64_t) {
       if (list_.Entries().Moving()) {
         ++asked;
@@ -158,7 +158,7 @@ TEST_F(QtAdapter, CellsAreEmptyWhileASortMovesTheRecords) {
       }
       return true;
     });
-  };
+  });
   Sort(list_, flvColName, 0, false);
   EXPECT_GT(asked, 0);
   EXPECT_EQ(Cell(0, 0), "f0");
@@ -203,7 +203,7 @@ TEST_F(QtAdapter, ColumnsOnAndOffKeepTheRowsAndTheirIndexes) {
 TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
-  list_.FilterConditions = {{flvColPath, 0, "/D/A", 0, 2, true, 0}};
+  list_.SetFilterConditions({{flvColPath, 0, "/D/A", 0, 2, true, 0}});
   SetFilterOn(list_, true);
   EXPECT_EQ(model_->rowCount(), 3);
   EXPECT_EQ(Cell(2, 0), "a3");
@@ -214,7 +214,7 @@ TEST_F(QtAdapter, FilterAndRemovals) {
   EXPECT_EQ(list_.GetItemCount(), 4);
   SetFilterOn(list_, false);
   EXPECT_EQ(model_->rowCount(), 4);
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.Status = 1; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = 1; });
   RemoveByStatus(list_, 1, true);
   RemoveItemsByKind(list_, true, false);
   EXPECT_EQ(model_->rowCount(), 0);
@@ -232,7 +232,7 @@ TEST_F(QtAdapter, FilterAndRemovals) {
 
 TEST_F(QtAdapter, CheckMarksAndIcons) {
   Add("a");
-  list_.Entries().Change(0, [](TFileListViewItem& it) { it.IconIndex = 3; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.IconIndex = 3; });
   list_.RefreshItemCount();
   std::int32_t asked = -1;
   model_->IconProvider = [&](std::int32_t i) {
@@ -243,7 +243,7 @@ TEST_F(QtAdapter, CheckMarksAndIcons) {
   };
   EXPECT_FALSE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(list_.Items()[0].Checked);
-  list_.Checkboxes = true;
+  list_.MutableOptions().Checkboxes = true;
   EXPECT_TRUE(model_->flags(model_->index(0, 0)) & Qt::ItemIsUserCheckable);
   EXPECT_TRUE(model_->setData(model_->index(0, 0), Qt::Checked, Qt::CheckStateRole));
   EXPECT_TRUE(list_.Items()[0].Checked);
