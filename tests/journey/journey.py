@@ -185,6 +185,15 @@ class Journey:
                 return hits
             time.sleep(0.2)
 
+    def wait_for(self, done, timeout=10):
+        """Polls done() until it holds or the budget is used up; its last answer."""
+        end = time.time() + budget(timeout)
+        while not done():
+            if time.time() > end:
+                return done()
+            time.sleep(0.2)
+        return True
+
     def xdo(self, *args):
         return run(["xdotool", *map(str, args)], env=self.env, check=False).stdout.strip()
 
@@ -1021,9 +1030,9 @@ class Journey:
         self.type(name)
         self.shot("profile-name")
         self.key("Return")
-        time.sleep(1)
-        self.close_strays()
         qbs = os.path.join(self.config, "Halvcrest", "Quillbox", name + ".qbs")
+        self.wait_for(lambda: os.path.isfile(qbs), timeout=15)
+        self.close_strays()
         if not os.path.isfile(qbs):
             found = [os.path.join(d, f) for d, _, fs in os.walk(self.home) for f in fs if f.endswith(".qbs")]
             raise StepFailed(f"no {qbs} (settings files: {found})")
@@ -1033,14 +1042,16 @@ class Journey:
         left = (x0, y0 + 30, x0 + (x1 - x0) * 3 // 5, y0 + (y1 - y0) // 2)
         if not self.find("Size", region=left):
             raise StepFailed("no Size column before the change")
-        box = self.find("Size", region=self.panel_region())
+        # The settings window has just closed: the panel is drawn again once
+        # the main window has its turn.
+        box = self.wait_find("Size", region=self.panel_region(), timeout=15)
+        if not box:
+            raise StepFailed("no Size box in the settings panel")
         self.click(*box[0])
-        time.sleep(1)
-        if self.find("Size", region=left):
+        if not self.wait_for(lambda: not self.find("Size", region=left), timeout=15):
             raise StepFailed("unticking Size left its column in the list")
         self.shot("size-unticked")
         said = self.open_settings_entry([name])
-        time.sleep(1.5)
         self.shot("profile-loaded")
         # The load says how it went in a message box, which OK closes.
         if not said:
@@ -1048,8 +1059,7 @@ class Journey:
         self.note(f"load message: {self.xdo('getwindowname', said)!r}")
         self.xdo("windowfocus", "--sync", said)
         self.key("Return")
-        time.sleep(0.5)
-        if said in self.windows():
+        if not self.wait_gone(said):
             raise StepFailed("the load message stayed open after Return")
         if not self.wait_find("Size", region=left, timeout=15):
             raise StepFailed("loading the profile did not bring the Size column back")
