@@ -295,7 +295,7 @@ class Tprog : public QMainWindow {
   std::set<std::pair<int, std::int32_t>> sizedColumns_;
   QTimer* previewTimer_ = nullptr;
   // A requested build waits while the list view is still told of a long
-  // appending's rows (see RequestPreview).
+  // appending's rows (see ConnectListEvents).
   bool previewAwaitsRows_ = false;
   TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;

@@ -176,10 +176,10 @@ void Tprog::StopReading() {
                                    flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
                                    flvReadVolume})
     lv_files->SetReadOut(bit, false);
-  for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c)
+  for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
     list_->MutableReaderState(c).ReaderRequested = false;
-  for (int c = 0; c < kFileListViewReaderCategoryCount; ++c)
     lv_files->ReadingOut().Threads().Cancel(static_cast<TFileListViewReaderCategory>(c));
+  }
 }
 
 void Tprog::FreeList() {
