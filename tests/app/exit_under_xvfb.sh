@@ -31,9 +31,11 @@ HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$di
   XDG_RUNTIME_DIR=$dir/runtime ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb \
   "$program" "$dir/prof.qbs" /proc/kmsg &
 pid=$!
+# Loop counts for a number of seconds, times QB_TEST_TIME_FACTOR: tries SECONDS STEP.
+tries() { awk -v s="$1" -v d="$2" -v f="${QB_TEST_TIME_FACTOR:-1}" 'BEGIN { n = int(s * f / d); print (n < 1 ? 1 : n) }'; }
 # The main window: titled Quillbox and wider than the splash screen.
 window=
-for _ in $(seq 1 240); do
+for _ in $(seq 1 "$(tries 60 0.25)"); do
   for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Quillbox$' 2>/dev/null || true); do
     width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
     [ -n "$width" ] && [ "$width" -gt 600 ] && window=$w
@@ -47,12 +49,12 @@ timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
 # Gone within 20 s of the key (the close waits at most 1.5 s for readers;
 # the rest is a busy machine's margin).
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$(tries 20 0.1)"); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "the program still runs 20 s after Esc closed its window"
+  echo "the program still runs 20 s (times QB_TEST_TIME_FACTOR) after Esc closed its window"
   exit 1
 fi
 code=0

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -81,24 +82,43 @@ class SearchWindowX : public ::testing::Test {
     for (int i = 0; i < kFiles; ++i) test::WriteFile(dir_.file("f" + std::to_string(i) + ".txt"), "x");
   }
   void TearDown() override {
-    if (wm_) {
-      wm_->terminate();
-      wm_->waitForFinished(5000);
-    }
+    EndOpenbox();
     test::AppEnv::ClearSettings();
   }
 
-  // Starts openbox and waits until it manages the screen.
+  // Starts openbox and waits until it manages the screen. One that does not
+  // come up is ended and started again, three starts at most.
   bool StartOpenbox() {
-    wm_ = std::make_unique<QProcess>();
-    wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!wm_->waitForStarted(5000)) return false;
-    return test::WaitForQt(
-        [] {
-          return test::RunTool("xprop -root _NET_SUPPORTING_WM_CHECK", 60).output.find("window id") !=
-                 std::string::npos;
-        },
-        30);
+    for (int start = 1; start <= 3; ++start) {
+      wm_ = std::make_unique<QProcess>();
+      wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+      if (wm_->waitForStarted(test::BudgetMs(5)) && test::WaitForQt(OpenboxManages, 10)) return true;
+      std::fprintf(stderr, "openbox did not manage the screen: retry %d\n", start);
+      EndOpenbox();
+    }
+    return false;
+  }
+
+  void EndOpenbox() {
+    if (!wm_) return;
+    wm_->terminate();
+    if (!wm_->waitForFinished(test::BudgetMs(5))) {
+      wm_->kill();
+      wm_->waitForFinished(test::BudgetMs(5));
+    }
+    wm_.reset();
+  }
+
+  // The root names the window manager's check window, and that window
+  // exists: a name left by a window manager that ended is not enough.
+  static bool OpenboxManages() {
+    const std::string root = test::RunTool("xprop -root _NET_SUPPORTING_WM_CHECK", 60).output;
+    const std::string mark = "window id # ";
+    const auto at = root.find(mark);
+    if (at == std::string::npos) return false;
+    const std::string id = root.substr(at + mark.size(), root.find_first_of(" ,\n", at + mark.size()) - at - mark.size());
+    return test::RunTool("xprop -id " + test::ShellQuote(id) + " _NET_WM_NAME", 60).output.find("Openbox") !=
+           std::string::npos;
   }
 
   std::unique_ptr<Tprog> ActiveWindow() {
