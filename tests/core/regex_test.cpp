@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/utf8.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -155,14 +156,11 @@ TEST(TRegexEngine, CatastrophicPatternHitsLimitQuickly) {
       found = re.Search(subject, 0);
       limit = re.LimitHit();
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(found);
     EXPECT_TRUE(limit);
-    // Generous against sanitizer builds and a loaded machine; without the
-    // limit this search runs for minutes.
-    EXPECT_LT(ms, 2000) << (wide ? "wide" : "bytes");
+    // Without the limit this search runs for minutes.
+    EXPECT_LT(took, test::Budget(2)) << (wide ? "wide" : "bytes");
   }
   EXPECT_FALSE(RegExprMatchesWhole(subject, "(a+)+$"));
   EXPECT_EQ(RegExprReplaceAll(subject, "(a+)+$", "x"), subject);

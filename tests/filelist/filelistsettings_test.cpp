@@ -298,7 +298,7 @@ TEST_F(ListFixture, CatastrophicPatternFromSettingsEndsQuickly) {
   ASSERT_TRUE(list.FileNameFilter().UseRegex);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(list.MutableFileNameFilter().Matches(std::string(30, 'a') + "b.txt"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(5));
 }
 
 TEST(GroupingColumns, IdsMarkersAndOrder) {

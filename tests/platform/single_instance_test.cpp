@@ -195,7 +195,7 @@ TEST_F(SingleInstance, StoppedOrKilledFirstInstanceNeverBlocksALaterStart) {
   Signal(first, SIGSTOP);
   auto [word, ms] = RunLater({"a"});
   EXPECT_EQ(word, "OWN");
-  EXPECT_LT(ms, 8000);
+  EXPECT_LT(ms, test::BudgetMs(8));
   Signal(first, SIGKILL);
   first->waitForFinished(5000);
   // The killed holder left its lock and socket: the next start is first.

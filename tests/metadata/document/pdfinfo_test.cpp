@@ -136,7 +136,7 @@ TEST(PdfInfo, PrevCycleFinishes) {
   updated.replace(slot + 6, 10, test::Pad(test::LastXRef(updated), 10));
   const auto t0 = std::chrono::steady_clock::now();
   const TDocumentInfoPDF p = Read(updated);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, test::Budget(5));
   EXPECT_EQ(p.PageCount(), 3);
   EXPECT_EQ(p.MetaTitle(), "Loop2");
 }
@@ -202,7 +202,7 @@ TEST(PdfInfo, InflateBombStopsAtTheCap) {
   b.objects[4] = test::Stream("/Type /Metadata /Subtype /XML /Filter /FlateDecode", bomb);
   const auto t0 = std::chrono::steady_clock::now();
   const TDocumentInfoPDF p = Read(b.Build());
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, test::Budget(20));
   EXPECT_EQ(p.MetaTitle(), "Bomb");  // the start of the packet is still read
   std::string out;
   bool capped = false;

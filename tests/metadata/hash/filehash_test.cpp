@@ -44,7 +44,7 @@ TEST(FileHash, NoFileGivesNothingAtOnce) {
   }
   // Not even a radix conversion of the empty text for a missing file.
   EXPECT_EQ(GetFileHash(dir.file("missing"), 5003, 10), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(5));
 }
 
 TEST(FileHash, UnreadableFileGivesNothing) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <random>
 #include <string>
 #include <thread>
@@ -91,10 +92,12 @@ TEST_F(FileHashesTest, StopGivesEmptyTextsNeverThoseOfAPart) {
     EXPECT_EQ(GetFileHashes(f, kColumnCodes, &stop), std::vector<std::string>(kColumnCodes.size())) << f;
 
   // Set from another thread while a large (sparse) file is being hashed:
-  // the call returns soon after, with nothing.
+  // the call returns soon after, with nothing. The file grows with the
+  // time bound, as the time of hashing all of it does.
   const std::string big = dir_.file("sparse");
   test::WriteFile(big, "x");
-  ASSERT_EQ(::truncate(big.c_str(), std::int64_t(2) << 30), 0);
+  const auto gib = static_cast<std::int64_t>(std::ceil(2 * test::TimeFactor()));
+  ASSERT_EQ(::truncate(big.c_str(), gib << 30), 0);
   std::atomic<bool> midway{false};
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -105,7 +108,7 @@ TEST_F(FileHashesTest, StopGivesEmptyTextsNeverThoseOfAPart) {
   const auto took = std::chrono::steady_clock::now() - start;
   stopper.join();
   EXPECT_EQ(got, std::vector<std::string>(2));
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, test::Budget(5));
 }
 
 }  // namespace
