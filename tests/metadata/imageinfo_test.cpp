@@ -197,8 +197,9 @@ TEST_F(ImageInfoCases, EveryFamilyByExtensionAndBySignature) {
 }
 
 // GIFs written by ImageMagick (tests/data/metadata/gif/make.sh), each
-// holding bytes 2C 00 00 where they are no image separator or image
-// separators at another left edge; the counts are those identify reports.
+// holding bytes 2C 00 00 where they are no image separator, image
+// separators at another left edge, or colour tables of block bytes; the
+// counts are those identify reports.
 TEST(ImageInfo, GifImageCountAsIdentifyCountsIt) {
   const struct {
     const char* name;
@@ -207,6 +208,7 @@ TEST(ImageInfo, GifImageCountAsIdentifyCountsIt) {
       {"optimized4.gif", 24, 16, 4},   // -layers Optimize: frames cut to their changes
       {"offset3.gif", 30, 20, 4},      // a canvas and three frames at left edge 5
       {"comment-sep.gif", 10, 10, 1},  // a comment holding ",\0\0,\0"
+      {"local-tables4.gif", 8, 8, 4},  // local colour tables of 2, 4, 8 and 16 colours
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
