@@ -445,11 +445,15 @@ TEST_F(ProgFrame, AutoSaveThatFailsIsSaidAtExit) {
 
 // ---- 3. Splash screen and header ------------------------------------------------------
 
-// A picture as committed under app/res/; the program reads the build's
-// packing of it.
-QPixmap CommittedPicture(const QString& name) {
-  return QPixmap(QStringLiteral(QB_SOURCE_DIR "/app/res/%1.png").arg(name));
+// A picture as committed under app/res/, read as the build's packer reads
+// it; the program reads the packing of it.
+QImage CommittedImage(const QString& name) {
+  return QImage(QStringLiteral(QB_SOURCE_DIR "/app/res/%1.png").arg(name));
 }
+
+// The same as a pixmap, whose storage is premultiplied: only to compare
+// with what the program shows through a pixmap too.
+QPixmap CommittedPicture(const QString& name) { return QPixmap::fromImage(CommittedImage(name)); }
 
 bool SamePicture(const QPixmap& a, const QPixmap& b) {
   return !a.isNull() && !b.isNull() &&
@@ -465,7 +469,7 @@ TEST_F(ProgFrame, PackedPicturesAreTheCommittedOnesReadInPlace) {
     const QString path = QStringLiteral(":/res/%1.argb").arg(QLatin1String(name));
     const QImage packed = ReadPackedPicture(path);
     ASSERT_FALSE(packed.isNull());
-    const QImage committed = CommittedPicture(QLatin1String(name)).toImage();
+    const QImage committed = CommittedImage(QLatin1String(name));
     EXPECT_EQ(packed.convertToFormat(QImage::Format_ARGB32), committed.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(packed.constBits(), QResource(path).data() + 8);
   }
