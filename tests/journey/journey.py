@@ -99,6 +99,12 @@ def norm(cell):
     return re.sub(r"\s+", " ", cell).strip()
 
 
+def shown_path(path):
+    """A path as the list shows it: bytes that are not UTF-8 come back in
+    their Latin-1 reading."""
+    return norm(re.sub("[\udc80-\udcff]", lambda m: chr(ord(m.group()) - 0xDC00), path))
+
+
 class Journey:
     def __init__(self, args):
         self.program = os.path.abspath(args.program)
@@ -309,7 +315,7 @@ class Journey:
             for w in strays:
                 self.xdo("windowfocus", "--sync", w)
                 self.xdo("key", "Escape")
-                time.sleep(0.4)
+                self.wait_gone(w, timeout=5)
 
     def main_region(self):
         x, y, w, h = self.geometry(self.main_wid)
@@ -343,10 +349,11 @@ class Journey:
         return wid
 
     def wait_reading_done(self, timeout=120):
-        time.sleep(1)
-        end = time.time() + budget(timeout)
-        while time.time() < end and self.find("File Information is being read out"):
-            time.sleep(0.5)
+        """Until the status strip of a reading that was just started has come
+        and gone; a reading so short that the strip is missed has ended."""
+        self.wait_find(READING_STRIP, timeout=5)
+        if not self.wait_for(lambda: not self.find(READING_STRIP), timeout=timeout):
+            raise StepFailed(f"the status strip stays up {budget(timeout):.0f} s")
 
     def wait_file(self, path, timeout=30, complete=None):
         """Waits for a file whose size has settled; with complete, also for
@@ -379,7 +386,6 @@ class Journey:
         if current == caption:
             return
         self.click(*hits[-1])
-        time.sleep(0.5)
         # The list may still move into place on a busy machine: the item is
         # clicked once two looks agree on where it is.
         items, end = [], time.time() + budget(20)
@@ -420,14 +426,13 @@ class Journey:
             time.sleep(0.3)
         if not self.main_wid:
             raise StepFailed("no window titled Quillbox")
-        time.sleep(1.5)
+        if not self.wait_find("Files (", bold=True, timeout=20):
+            raise StepFailed("the file caption shows no count after the start with a folder")
         # The window found first may have been the only one mapped yet.
         self.main_wid = self.find_main_window() or self.main_wid
         self.focus_main()
         x, y, w, h = self.geometry(self.main_wid)
         self.note(f"window {w}x{h} at {x},{y}; title {self.xdo('getwindowname', self.main_wid)!r}")
-        if not self.wait_find("Files (", bold=True, timeout=20):
-            raise StepFailed("the file caption shows no count after the start with a folder")
         self.shot("started")
 
     def wait_alone(self, timeout=60):
@@ -480,12 +485,24 @@ class Journey:
 
     def step_add_folder(self):
         self.add_folder_through_dialog(os.path.join(self.tree, "second"), shoot=True)
-        time.sleep(1.5)
+        # The caption counts every file of both trees once the adding is
+        # done; a wrong count is told by the export's comparison below.
+        x0, y0, x1, y1 = self.main_region()
+        self.wait_find(f"Files ({len(self.tree_files())})", bold=True, region=(x0, y0, x1, y0 + 80), timeout=30)
         self.shot("second-tree-added")
         rows = self.export_csv_rows("after-add")
         self.check_list_complete(rows)
         self.list_rows = rows
         self.check_count_caption(len(rows) - 1)
+
+    def tree_files(self):
+        """Every file of both trees that is not hidden, as the list shows its path."""
+        want = []
+        for tree in ("first", "second"):
+            for d, dirs, files in os.walk(os.path.join(self.tree, tree)):
+                dirs[:] = [x for x in dirs if not x.startswith(".")]
+                want += [shown_path(os.path.join(d, f)) for f in files if not f.startswith(".")]
+        return want
 
     def check_count_caption(self, count):
         x0, y0, x1, y1 = self.main_region()
@@ -495,16 +512,9 @@ class Journey:
 
     def check_list_complete(self, rows):
         """Every file of both trees is a row once; hidden ones are not."""
-        def shown(path):
-            # Bytes that are not UTF-8 come back in their Latin-1 reading.
-            return norm(re.sub("[\udc80-\udcff]", lambda m: chr(ord(m.group()) - 0xDC00), path))
-        want = []
-        for tree in ("first", "second"):
-            for d, dirs, files in os.walk(os.path.join(self.tree, tree)):
-                dirs[:] = [x for x in dirs if not x.startswith(".")]
-                want += [shown(os.path.join(d, f)) for f in files if not f.startswith(".")]
+        want = self.tree_files()
         ip, iname = rows[0].index("Path"), rows[0].index("Name")
-        got = [shown(file_of(r[ip], r[iname])) for r in rows[1:]]
+        got = [shown_path(file_of(r[ip], r[iname])) for r in rows[1:]]
         if sorted(got) != sorted(want):
             extra = sorted(set(got) - set(want))[:4]
             missing = sorted(set(want) - set(got))[:4]
@@ -546,8 +556,8 @@ class Journey:
         if not g:
             raise StepFailed(f"no column group {group!r} on the panel")
         self.click(*g[0])
-        time.sleep(0.5)
-        if bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region)) == want_open:
+        if self.wait_for(lambda: bool(self.find_in_panel(probe) if want_open else self.find(probe, region=region))
+                         == want_open, timeout=10):
             return
         raise StepFailed(f"a single click on the column group {group!r} does not "
                     f"{'open' if want_open else 'close'} it")
@@ -561,16 +571,15 @@ class Journey:
             self.click(*c[0])  # the caption belongs to the check box
             if column == "MD5":
                 # The status strip while the checksums run (a 512 MiB file keeps it up).
-                strip_seen = bool(self.wait_find("File Information is being read out", timeout=15))
+                strip_seen = bool(self.wait_find(READING_STRIP, timeout=15))
             self.shot(f"ticked-{column.lower()}")
             self.toggle_group(group, column, False)
         x0, y0, x1, y1 = self.main_region()
         heads = self.find("Artist", region=(x0, y0, x0 + (x1 - x0) * 3 // 5, y1))
         if not heads:
             raise StepFailed("the ticked Artist column is not in the list view")
-        end = time.time() + budget(120)
-        while time.time() < end and self.find("File Information is being read out"):
-            time.sleep(0.5)
+        if not self.wait_for(lambda: not self.find(READING_STRIP), timeout=120):
+            raise StepFailed(f"the status strip stays up {budget(120):.0f} s after the columns were ticked")
         if strip_seen:
             self.note("status strip appeared and went")
         else:
@@ -636,13 +645,14 @@ class Journey:
         heads = self.find("Size", region=left)
         if not heads:
             raise StepFailed("no Size column header on the list")
+        # The sort runs in the click's handler, and the program reads the
+        # click before the save's keys (one connection, in order); a sort
+        # long enough for a progress window is waited for by the save.
         self.click(*heads[0])
-        time.sleep(1)
         self.shot("sorted-by-size")
         rows = self.export_csv_rows("sorted")
         if [r for r in rows[1:]] == before[1:]:
             self.click(*heads[0])  # the first click may have sorted the same way
-            time.sleep(1)
             rows = self.export_csv_rows("sorted")
             if rows[1:] == before[1:]:
                 raise StepFailed("a click on a column header does not sort the list")
@@ -743,8 +753,9 @@ class Journey:
         self.check_count_caption(len(rows) - 1)
         # The entries added again are read like the first ones.
         imd5 = rows[0].index("MD5") if "MD5" in rows[0] else None
-        if imd5 is not None and any(not r[imd5] for r in rows[1:]):
-            time.sleep(5)
+        end = time.time() + budget(60)
+        while imd5 is not None and any(not r[imd5] for r in rows[1:]) and time.time() < end:
+            self.wait_reading_done()
             rows = self.export_csv_rows("after-filter-read")
             self.list_rows = rows
         unread = [r[0] for r in rows[1:] if imd5 is not None and not r[imd5]]
@@ -794,12 +805,19 @@ class Journey:
         self.choose_format(CSV)
         self.focus_main()
         self.key("shift+ctrl+c")
-        time.sleep(1)
-        text = run(["xclip", "-selection", "clipboard", "-o"], env=self.env, check=False).stdout
-        lines = [norm(l) for l in text.splitlines() if l.strip()]
         iname = want[0].index("Name") if "Name" in want[0] else 0
         plain = [r[iname] for r in want[1:] if re.fullmatch(r"[A-Za-z0-9 .&_-]+", r[iname])]
-        missing = [n for n in plain if not any(n in l for l in lines)]
+        lines, missing = [], plain
+
+        def pasted():
+            nonlocal lines, missing
+            text = run(["xclip", "-selection", "clipboard", "-o"], env=self.env, check=False).stdout
+            lines = [norm(l) for l in text.splitlines() if l.strip()]
+            missing = [n for n in plain if not any(n in l for l in lines)]
+            return not missing
+
+        # Until the program has taken the clipboard and holds every name.
+        self.wait_for(pasted, timeout=15)
         if missing:
             raise StepFailed(f"the clipboard ({len(lines)} lines) lacks {missing[:5]}")
         self.note(f"clipboard: {len(lines)} lines, every plain name pasted back by xclip")
@@ -940,7 +958,6 @@ class Journey:
         if not menu:
             raise StepFailed("no Settings menu in the menu bar")
         self.click(*menu[0])
-        time.sleep(0.4)
         item, end = None, time.time() + budget(15)
         while not item and time.time() < end:  # the menu paints a moment after the click
             for caption in entries:
@@ -991,9 +1008,15 @@ class Journey:
                     self.close_strays()
                     raise StepFailed(f"the language page lists no {lang!r}")
                 self.click(*hit[0])
-            time.sleep(1)
+            # The page's window goes once the choice is applied: the menu
+            # bar then speaks the language (Arabic: neither German nor English).
+            bar = self.menu_bar()
+            if menu_probe:
+                self.wait_for(lambda: self.find(menu_probe, region=bar), timeout=15)
+            else:
+                self.wait_for(lambda: not (self.find("Datei", region=bar) or self.find("File", region=bar)),
+                              timeout=15)
             self.close_strays()
-            time.sleep(0.5)
             self.shot("language-" + lang.lower())
             if menu_probe and not self.wait_find(menu_probe, region=self.menu_bar(), timeout=15):
                 raise StepFailed(f"after choosing {lang} the menu bar shows no {menu_probe!r}")
@@ -1073,7 +1096,7 @@ class Journey:
         target = self.window_state(self.main_wid)
         run([self.grab, "close", self.main_wid], env=self.env)
         try:
-            code = self.proc.wait(timeout=30)
+            code = self.proc.wait(timeout=budget(30))
         except subprocess.TimeoutExpired:
             code = None
         if code is None:
@@ -1141,6 +1164,7 @@ class Journey:
         return 1 if failed else 0
 
 
+READING_STRIP = "File Information is being read out"
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
 LANGUAGE_ENTRY = ["Language Settings", "Spracheinstellungen", "إعدادات اللغة"]
 SAVE_ENTRY = ["Save or Load Settings..."]
