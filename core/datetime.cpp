@@ -329,10 +329,21 @@ std::string TimeStr(std::int64_t seconds, std::string_view sep, bool dropZeroHou
     s = 0 - s;  // magnitude, INT64_MIN included
   }
   const std::uint64_t h = s / 3600, m = s / 60 % 60, sec = s % 60;
-  auto two = [](std::uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  // Appended in place: GCC 12 at -O3 warns falsely (restrict) on a literal
+  // plus a temporary string.
   std::string out = sign;
-  if (!(dropZeroHours && h == 0)) out += two(h) + std::string(sep);
-  return out + two(m) + std::string(sep) + two(sec);
+  auto two = [&out](std::uint64_t v) {
+    if (v < 10) out += '0';
+    out += std::to_string(v);
+  };
+  if (!(dropZeroHours && h == 0)) {
+    two(h);
+    out += sep;
+  }
+  two(m);
+  out += sep;
+  two(sec);
+  return out;
 }
 
 }  // namespace
