@@ -61,8 +61,8 @@ inline void RegisterActionFixture(TActionListRec& m, bool withComment) {
 
   if (withComment) {
     t = {};
-    t.Key = "#";
-  t.CaptionTextID = 714;
+    t.Key.push_back('#');  // not = "#": GCC 12 at -O3 (the fuzz replays) warns falsely on it
+    t.CaptionTextID = 714;
     t.ScopeKind = 5;
     t.Param1Kind = 1;
     m.RegisterType(t);
