@@ -331,10 +331,15 @@ bool Tprog::CreatePreviewImg(bool printLayout, const TExportProgress& progress) 
 
 bool Tprog::CreatePreviewSpreadSheet(const TExportProgress& progress) {
   TStrArray2D table;
-  // The table the spreadsheet writers save: grouped when grouping is on.
-  if (list_->GetItemCount() > 0 &&
-      !GetExportTable(*list_, true, false, true, kExportTargetOther, table, nullptr, progress))
-    return false;
+  // The rows the spreadsheet writers save, laid out by their layout.
+  if (list_->GetItemCount() > 0) {
+    TExportTableLayout layout(*list_, true, true, false);
+    layout.OnBegin = [&table](std::int64_t rows, std::size_t) {
+      table.reserve(static_cast<std::size_t>(rows));
+    };
+    layout.OnRow = [&table](const TStrArray& cells, const TStrArray*) { table.push_back(cells); };
+    if (!StreamExport(*list_, layout, progress)) return false;
+  }
   std::vector<Qt::Alignment> alignments;
   if (!table.empty())
     for (const auto& f : GetExportColumnFormatInfos(*list_))

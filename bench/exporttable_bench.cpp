@@ -4,9 +4,11 @@
 // size, Unix time, kind, then the text, image or audio fields) before the
 // clock starts, then times the plain table of 20 mixed columns.
 // exporttable_bench grouped PATHS.txt: fills a list with one file per path,
-// then times the table grouped by extension (both passes of the grouping
-// and the laying out of the groups), one name column.
-// Prints the seconds and the table's row count.
+// then times the table grouped by extension (the grouping and the laying
+// out of the groups), one name column.
+// The table is the export stream's table layout (what the sheets and the
+// sheet preview are made from), held whole. Prints the seconds and the
+// table's row count.
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -14,7 +16,7 @@
 
 #include "bench/tsv_table.h"
 #include "core/datetime.h"
-#include "filelist/exporttable.h"
+#include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
 
 namespace {
@@ -94,13 +96,9 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   qb::TStrArray2D table;
-  bool done;
-  if (mode == "plain")
-    done = qb::GetExportTablePlain(list, false, false, qb::kExportTargetOther, table, nullptr, {},
-                                   fs);
-  else
-    done = qb::GetExportTable(list, false, false, false, qb::kExportTargetOther, table, nullptr,
-                              {}, fs);
+  qb::TExportTableLayout layout(list, false, false, false);
+  layout.OnRow = [&table](const qb::TStrArray& cells, const qb::TStrArray*) { table.push_back(cells); };
+  const bool done = qb::StreamExport(list, layout, {}, fs);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!done) return 1;

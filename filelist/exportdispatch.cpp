@@ -1,13 +1,12 @@
 // The format dispatcher of the text exports (declared in
 // filelist/textexport.h): mode to its writer, TXT, CSV and DIF from
 // filelist/textexport.cpp, HTML from filelist/htmlexport.cpp; the save in
-// a code page and the preview texts.
+// a code page.
 #include <utility>
 
 #include "core/codepages.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
-#include "core/utf8.h"
 #include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/htmlexport.h"
@@ -18,23 +17,24 @@ namespace qb {
 namespace {
 
 bool WriteExportTextImpl(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
-                         const TExportProgress& progress, const FormatSettings& fs, bool isolate,
+                         const TExportProgress& progress, const FormatSettings& fs,
                          std::int32_t codePage = cpUTF8) {
   if (list.Items().empty()) return true;
-  const std::unique_ptr<TExportSink> sink =
-      MakeExportTextSink(list, mode, out, isolate, true, fs, codePage);
+  TExportTextForm form;
+  form.CodePage = codePage;
+  const std::unique_ptr<TExportSink> sink = MakeExportTextSink(list, mode, out, form, fs);
   return !sink || StreamExport(list, *sink, progress, fs);
 }
 
 }  // namespace
 
 std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
-                                                TExportTextOut& out, bool isolate, bool trimWhole,
-                                                const FormatSettings& fs, std::int32_t codePage) {
+                                                TExportTextOut& out, const TExportTextForm& form,
+                                                const FormatSettings& fs) {
   switch (mode) {
-    case kExportModeTXT: return MakeTxtSink(list, out, fs, isolate, trimWhole, codePage);
+    case kExportModeTXT: return MakeTxtSink(list, out, fs, form);
     case kExportModeCSV:
-    case kExportModeTSV: return MakeCsvSink(list, mode, out, isolate);
+    case kExportModeTSV: return MakeCsvSink(list, mode, out, form.Isolate);
     case kExportModeHTML: return MakeHtmlSink(list, out, fs);
     case kExportModeDIF: return MakeDifTextSink(list, out);
     default: return nullptr;
@@ -44,7 +44,7 @@ std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std:
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                      const TExportProgress& progress, const FormatSettings& fs,
                      std::int32_t codePage) {
-  return WriteExportTextImpl(list, mode, out, progress, fs, false, codePage);
+  return WriteExportTextImpl(list, mode, out, progress, fs, codePage);
 }
 
 bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::string& fileName,
@@ -94,7 +94,7 @@ bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::st
 bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text,
                 const TExportProgress& progress, const FormatSettings& fs) {
   TExportTextOut out;
-  const bool ok = WriteExportTextImpl(list, mode, out, progress, fs, false);
+  const bool ok = WriteExportTextImpl(list, mode, out, progress, fs);
   text = ok ? std::move(out.Text) : std::string();
   return ok;
 }
@@ -103,32 +103,6 @@ bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgr
                const FormatSettings& fs) {
   return ExportText(list, kExportModeTXT, text, progress, fs);
 }
-bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
-                       std::string& text, const TExportProgress& progress, const FormatSettings& fs,
-                       std::int32_t codePage) {
-  text.clear();
-  // A page that lacks characters: the text as the file will hold it, each
-  // lost character its "?", so the columns line up as in the file.
-  const auto asStored = [codePage](std::string& t) {
-    if (CountUnencodableChars(t, codePage) > 0) t = DecodeText(EncodeText(t, codePage, false), codePage);
-  };
-  TExportTextOut out;
-  out.RowLimit = rowLimit;
-  if (!WriteExportTextImpl(list, mode, out, progress, fs, false, codePage)) return false;
-  asStored(out.Text);
-  // Without a right-to-left character no line can be reordered.
-  const bool display = mode == kExportModeTXT || mode == kExportModeCSV;
-  if (display && utf8::HasRightToLeft(out.Text)) {
-    TExportTextOut isolated;
-    isolated.RowLimit = rowLimit;
-    if (!WriteExportTextImpl(list, mode, isolated, progress, fs, true, codePage)) return false;
-    asStored(isolated.Text);
-    out.Text = std::move(isolated.Text);
-  }
-  text = std::move(out.Text);
-  return true;
-}
-
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress,
                const FormatSettings& fs) {
   return ExportText(list, kExportModeCSV, text, progress, fs);

@@ -3,12 +3,31 @@
 #include <algorithm>
 
 #include "core/hashtable.h"
+#include "core/paths.h"
 #include "filelist/columnvalues.h"
 #include "filelist/filelistmodel.h"
 
 namespace qb {
 
 namespace {
+
+bool IsGroupColumn(TFileListViewColumnType t) {
+  switch (t) {
+    case flvColName: case flvColExt: case flvColType: case flvColPath: case flvColFolder:
+    case flvColPathLength: case flvColFolderLevel: case flvColVolumeName:
+    case flvColTextEncoding: case flvColTextBOM: case flvColTextEncodingWithBOM:
+    case flvColTextLineBreakType: case flvColImageWidth: case flvColImageHeight:
+    case flvColImageColorDepth: case flvColImageImgCount: case flvColAudioArtist:
+    case flvColAudioTitle: case flvColAudioAlbum: case flvColAudioYear: case flvColAudioGenre:
+    case flvColAudioSampleRate: case flvColAudioBitRate: case flvColAudioChannels:
+    case flvColVideoWidth: case flvColVideoHeight: case flvColVideoBitrate:
+    case flvColDocumentAuthor: case flvColDocumentTitle: case flvColAttributeHidden:
+    case flvColAttributeReadOnly: case flvColAttributeRating: case flvColCombinedWidth:
+    case flvColCombinedHeight: case flvColStatus:
+      return true;
+    default: return false;
+  }
+}
 
 // A bucket count near the item count keeps chains short when every item
 // forms its own group (grouping by name or path).
@@ -20,6 +39,48 @@ std::uint32_t GroupBuckets(std::size_t items) {
 }
 
 }  // namespace
+
+std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
+                              TFileListViewColumnType columnType, bool groupText,
+                              const FormatSettings& fs) {
+  if (columnType < flvColName || columnType > flvColStatus) return std::string();
+  return FormatColumnValue(columnType, ColumnValue(list, index, columnType),
+                           ExportTextOptions(list, fs, groupText));
+}
+
+std::string GetGroupText(const TFileListModel& list, std::int32_t index,
+                         const FormatSettings& fs) {
+  std::string text;
+  for (const auto column : list.Options().GroupingColumns) {
+    // Only the text so far is trimmed, never the last part: an empty last
+    // part leaves a trailing " > " and A, "", B gives "A > > B".
+    text = Trim(text);
+    const std::string part =
+        IsGroupColumn(column) ? GetExportCellText(list, index, column, true, fs) : std::string();
+    text = text.empty() ? part : text + " > " + part;
+  }
+  return text;
+}
+
+void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
+                   const FormatSettings& fs) {
+  const std::size_t n = list.Options().ExportColumns.size();
+  for (std::size_t c = 0; c < n; ++c) {
+    const auto type = list.Options().ExportColumns[c].ColumnType;
+    if (type < flvColName || type > flvColStatus) {
+      row[c].clear();
+      if (links) (*links)[c].clear();
+      continue;
+    }
+    row[c] = GetExportCellText(list, static_cast<std::int32_t>(item), type, false, fs);
+    if (links) {
+      if (type == flvColName)
+        (*links)[c] = list.Items()[item].FullPath;
+      else
+        (*links)[c].clear();
+    }
+  }
+}
 
 TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
                                                const FormatSettings& fs) {
@@ -70,26 +131,49 @@ TExportBegin MakeExportBegin(const TFileListModel& list,
   return b;
 }
 
+TExportPlan PlanExport(const TFileListModel& list, const FormatSettings& fs) {
+  TExportPlan plan;
+  plan.Grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
+  plan.Items = list.Items().size();
+  if (plan.Grouped) plan.Groups = PlanExportGroups(list, fs);
+  return plan;
+}
+
 bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportProgress& progress,
-                  const FormatSettings& fs) {
+                  const FormatSettings& fs, const TExportRange* range) {
+  TExportPlan planned;
+  const TExportPlan* plan = range ? range->Plan : nullptr;
+  if (!plan) {
+    planned = PlanExport(list, fs);
+    plan = &planned;
+  }
+  const bool again = range && range->Again;
+  const TExportPlace from = again ? range->From : TExportPlace{};
+  const std::optional<TExportPlace> to = again ? range->To : std::nullopt;
+  const auto& at = range && !again ? range->At : std::function<void(const TExportPlace&)>();
+  const bool grouped = plan->Grouped;
+  const std::size_t groupCount = grouped ? plan->Groups.size() : 1;
   const std::size_t n = list.Options().ExportColumns.size();
-  const std::size_t items = list.Items().size();
-  const bool grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
-  TFileListViewExportGroupArray groups;
-  if (grouped) groups = PlanExportGroups(list, fs);
-  const int passes = sink.Passes() == 2 ? 2 : 1;
+  const int passes = !again && sink.Passes() == 2 ? 2 : 1;
   const bool withLinks = sink.WantsNameLinks();
-  const auto total = static_cast<std::int64_t>(items) * passes;
+  const std::int64_t limit = again ? -1 : sink.RowLimit();
+  // A capped writing pass ends early, and so does its progress.
+  const auto items = static_cast<std::int64_t>(plan->Items);
+  const std::int64_t total = (passes == 2 ? items : 0) + (limit >= 0 ? std::min(limit, items) : items);
   const std::int64_t step = std::max<std::int64_t>(1, sink.ProgressStep());
+  const TExportProgress& report = again ? TExportProgress() : progress;
   std::int64_t done = 0;
   TStrArray cells(n), links(withLinks ? n : 0);
-  const std::int64_t limit = sink.RowLimit();
   std::int64_t written = 0;
   const auto full = [&](bool measure) { return !measure && limit >= 0 && written >= limit; };
-  // One pass over the rows in output order; measuring or writing.
-  const auto pass = [&](bool measure) {
+  const auto before = [&](std::size_t g, std::size_t r) {
+    return !to || g < static_cast<std::size_t>(to->Group) ||
+           (g == static_cast<std::size_t>(to->Group) && r < static_cast<std::size_t>(to->Row));
+  };
+  // One pass over the rows in output order, measuring or writing.
+  const auto pass = [&](bool measure, TExportPlace start) {
     const auto row = [&](std::size_t i) {
-      if (progress && done % step == 0 && done > 0 && !progress(done, total)) return false;
+      if (report && done % step == 0 && done > 0 && !report(done, total)) return false;
       ++done;
       // Progress lets the event loop turn: an entry gone meanwhile is
       // left out rather than read beyond the list.
@@ -104,29 +188,35 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
       }
       return true;
     };
-    if (!grouped) {
-      for (std::size_t i = 0; i < items && !full(measure); ++i)
-        if (!row(i)) return false;
-      return true;
-    }
-    for (const auto& g : groups) {
-      if (full(measure)) break;
-      if (measure)
-        sink.MeasureGroup(g);
-      else
-        sink.GroupStart(g);
-      for (const auto i : g.ItemIndexes) {
-        if (full(measure)) break;
-        if (!row(static_cast<std::size_t>(i))) return false;
+    auto r = static_cast<std::size_t>(start.Row);
+    for (auto g = static_cast<std::size_t>(start.Group); g < groupCount; ++g, r = 0) {
+      const TFileListViewExportGroup* group = grouped ? &plan->Groups[g] : nullptr;
+      const std::size_t rows = group ? group->ItemIndexes.size() : plan->Items;
+      bool capped = false;
+      for (; r < rows; ++r) {
+        if (!before(g, r) || (capped = full(measure))) break;
+        if (at && !measure) at(TExportPlace{static_cast<std::int32_t>(g), static_cast<std::int32_t>(r)});
+        if (group && r == 0) {
+          if (measure)
+            sink.MeasureGroup(*group);
+          else
+            sink.GroupStart(*group);
+        }
+        if (!row(group ? static_cast<std::size_t>(group->ItemIndexes[r]) : r)) return false;
       }
-      if (!measure) sink.GroupEnd(g);
+      // A range ending inside a group leaves it open for the next piece;
+      // a capped preview closes the groups it started.
+      const bool stopped = r < rows;
+      if (group && !measure && r > 0 && (!stopped || capped)) sink.GroupEnd(*group);
+      if (stopped) break;
     }
     return true;
   };
-  if (passes == 2 && !pass(true)) return false;
-  sink.Begin(MakeExportBegin(list, grouped ? &groups : nullptr));
-  if (!pass(false)) return false;
-  if (progress && !progress(total, total)) return false;
+  if (passes == 2 && !pass(true, TExportPlace{})) return false;
+  if (!again) sink.Begin(MakeExportBegin(list, grouped ? &plan->Groups : nullptr));
+  if (!pass(false, from)) return false;
+  if (again) return to || sink.Finish();
+  if (report && !report(total, total)) return false;
   return sink.Finish();
 }
 
@@ -167,20 +257,26 @@ void TExportTableLayout::Begin(const TExportBegin& b) {
     rows += b.GroupCount * perGroup + std::max<std::int64_t>(b.GroupCount - 1, 0);
   }
   if (OnBegin) OnBegin(rows, columns_);
-  if (!b.Grouped && captions_) OnRow(captionRow_, withLinks_ ? &noLinks_ : nullptr);
+  if (!b.Grouped && captions_) Hand(captionRow_, withLinks_ ? &noLinks_ : nullptr);
+}
+
+void TExportTableLayout::Hand(const TStrArray& cells, const TStrArray* links) {
+  if (Limit >= 0 && handed_ >= Limit) return;
+  ++handed_;
+  OnRow(cells, links);
 }
 
 void TExportTableLayout::GroupStart(const TFileListViewExportGroup& g) {
   const TStrArray* links = withLinks_ ? &noLinks_ : nullptr;
-  if (groups_++ > 0) OnRow(scratch_, links);
+  if (groups_++ > 0) Hand(scratch_, links);
   if (groupHeaders_) {
     if (columns_ > 0) scratch_[0] = g.Text;
-    OnRow(scratch_, links);
+    Hand(scratch_, links);
     if (columns_ > 0) scratch_[0].clear();
   }
-  if (groupCaptions_) OnRow(captionRow_, links);
+  if (groupCaptions_) Hand(captionRow_, links);
 }
 
-void TExportTableLayout::Row(const TExportRow& r) { OnRow(r.Cells, r.Links); }
+void TExportTableLayout::Row(const TExportRow& r) { Hand(r.Cells, r.Links); }
 
 }  // namespace qb

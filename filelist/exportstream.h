@@ -3,13 +3,16 @@
 // row only), then the end. No table of the whole list and no text of the
 // whole output is held by the stream; a sink holds what its format needs.
 // Sinks: TXT, CSV/TSV, DIF (filelist/textexport.cpp), HTML
-// (filelist/htmlexport.cpp), the table layout XLSX, ODS and DIF files are
-// written from (filelist/savespreadsheet.cpp), and the whole table the
-// image and print renderer takes (filelist/exporttable.cpp).
+// (filelist/htmlexport.cpp), and the table layout XLSX, ODS and DIF files,
+// the sheet preview, images, print and the picture preview are made from
+// (filelist/savespreadsheet.cpp, filelist/qt/imageprint.cpp). The text
+// previews write their lines a block of rows at a time through the same
+// stream (filelist/textlines.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,13 +81,18 @@ class TExportSink {
   virtual bool Finish() = 0;
 };
 
-// Feeds sink from list: the grouped form when grouping is on with a
-// grouping column. progress sees (rows done, rows of all passes) every
-// sink.ProgressStep() rows and at the end; false stops the stream: the sink then
-// gets no Finish and StreamExport returns false.
-bool StreamExport(const TFileListModel& list, TExportSink& sink,
-                  const TExportProgress& progress = {},
-                  const FormatSettings& fs = SystemFormatSettings());
+// The export text of item index for a column type: the column's value
+// (filelist/columnvalues.h) under ExportTextOptions. groupText: the form of
+// a group text (the name without its last extension, whatever the name
+// options say; the plural category name). Custom columns and items without
+// the column's information give "".
+std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
+                              TFileListViewColumnType columnType, bool groupText = false,
+                              const FormatSettings& fs = SystemFormatSettings());
+
+// The group text of an item: the grouping columns' parts joined with " > ".
+std::string GetGroupText(const TFileListModel& list, std::int32_t index,
+                         const FormatSettings& fs = SystemFormatSettings());
 
 // The export cells of item into row (sized to the export columns); with
 // links, the item's path in the name columns. What StreamExport hands a
@@ -92,16 +100,60 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink,
 void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
                    const FormatSettings& fs);
 
-// The groups in group order with their item indexes and totals, no rows.
+// The groups in GroupOrder (0 ascending, 1 descending, else first
+// occurrence; texts equal but for case stay apart, in the order of first
+// occurrence) with their item indexes and totals.
 TFileListViewExportGroupArray PlanExportGroups(const TFileListModel& list,
                                                const FormatSettings& fs = SystemFormatSettings());
 
-// Lays the stream out as the export table (GetExportTable's rows without
-// the information row) and hands each table row on: before the rows of an
-// ungrouped list the caption row (withCaptions and ColumnHeaders); per
-// group the empty row between groups, the group text row (GroupHeaders) and
-// the caption row (GroupColumnHeaders and withGroupCaptions). Links (when
-// withLinks) have the rows' shape: the item's path in its name cells.
+// The stream's rows in output order: the groups when grouping is on with a
+// grouping column, else the items in list order.
+struct TExportPlan {
+  bool Grouped = false;
+  std::size_t Items = 0;
+  TFileListViewExportGroupArray Groups;
+};
+TExportPlan PlanExport(const TFileListModel& list,
+                       const FormatSettings& fs = SystemFormatSettings());
+
+// A place among the stream's rows: before row Row of group Group (an
+// ungrouped list: before item Row, group 0).
+struct TExportPlace {
+  std::int32_t Group = 0;
+  std::int32_t Row = 0;
+};
+
+// The rows of a stream written in pieces (filelist/textlines.h), all
+// walked in the order of one plan, which the caller keeps.
+struct TExportRange {
+  const TExportPlan* Plan = nullptr;  // nullptr: planned by the stream
+  // False: the whole stream (both passes, Begin, Finish), At told of each
+  // row's place in the writing pass before its group starts or it is
+  // written. True: only the writing pass over From up to To (not included)
+  // again, into a sink that has seen the whole stream; no Begin, no
+  // progress, Finish when the range runs to the end.
+  bool Again = false;
+  TExportPlace From;
+  std::optional<TExportPlace> To;  // none: to the end
+  std::function<void(const TExportPlace&)> At;
+};
+
+// Feeds sink from list: the grouped form when grouping is on with a
+// grouping column. progress sees (rows done, rows of all passes) every
+// sink.ProgressStep() rows and at the end; false stops the stream: the sink then
+// gets no Finish and StreamExport returns false. range: a part of the
+// stream, or the whole told of its rows' places.
+bool StreamExport(const TFileListModel& list, TExportSink& sink,
+                  const TExportProgress& progress = {},
+                  const FormatSettings& fs = SystemFormatSettings(),
+                  const TExportRange* range = nullptr);
+
+// Lays the stream out as the export table and hands each table row on:
+// before the rows of an ungrouped list the caption row (withCaptions and
+// ColumnHeaders); per group the empty row between groups, the group text
+// row (GroupHeaders) and the caption row (GroupColumnHeaders and
+// withGroupCaptions); one row per item. Links (when withLinks) have the
+// rows' shape: the item's path in its name cells.
 class TExportTableLayout : public TExportSink {
  public:
   TExportTableLayout(const TFileListModel& list, bool withCaptions, bool withGroupCaptions,
@@ -115,7 +167,9 @@ class TExportTableLayout : public TExportSink {
 
   // Rows between two progress reports.
   std::int64_t Step = 1000;
-  std::int64_t Limit = -1;  // RowLimit
+  // Table rows handed to OnRow, -1 for all (OnBegin still counts them
+  // all); the stream stops after as many items.
+  std::int64_t Limit = -1;
 
   int Passes() const override { return OnMeasure ? 2 : 1; }
   bool WantsNameLinks() const override { return withLinks_; }
@@ -129,10 +183,12 @@ class TExportTableLayout : public TExportSink {
   bool Finish() override { return OnFinish ? OnFinish() : true; }
 
  private:
+  void Hand(const TStrArray& cells, const TStrArray* links);
+
   bool captions_, groupCaptions_, groupHeaders_, withLinks_;
   std::size_t columns_;
   TStrArray captionRow_, scratch_, noLinks_;
-  std::int64_t groups_ = 0;
+  std::int64_t groups_ = 0, handed_ = 0;
 };
 
 // Where a text export's bytes go: kept whole in Text, or handed to Consume
@@ -143,6 +199,9 @@ class TExportTextOut {
   std::function<void(std::string_view)> Consume;
   // The sinks' RowLimit (-1: every row).
   std::int64_t RowLimit = -1;
+  // The reader takes Text a few rows at a time (filelist/textlines.h): no
+  // room is made for the rest.
+  bool TakenInPieces = false;
 
   // The rows to come (set at the start). A text kept whole gets its room
   // once, from its first rows: grown by doubling, a long text would hold
@@ -158,7 +217,7 @@ class TExportTextOut {
       if (Text.size() >= kChunkBytes) Flush();
       return;
     }
-    if (++rowsDone_ != kSampleRows || expectedRows_ < 4 * kSampleRows) return;
+    if (TakenInPieces || ++rowsDone_ != kSampleRows || expectedRows_ < 4 * kSampleRows) return;
     const double perRow = static_cast<double>(Text.size() - rowsStartBytes_) / kSampleRows;
     const double rest = perRow * static_cast<double>(expectedRows_ - kSampleRows);
     Text.reserve(Text.size() + static_cast<std::size_t>(rest * 1.02) + 4096);

@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-#include "core/bignum.h"
-#include "core/codepages.h"
 #include "core/datetime.h"
-#include "core/paths.h"
-#include "core/rounding.h"
-#include "core/utf8.h"
-#include "filelist/columnvalues.h"
-#include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/spreadsheet/columnspec.h"
 #include "metadata/audio/audioinfo.h"
@@ -30,14 +23,6 @@ std::string CountText(const std::string& singular, const std::string& plural,
 }
 
 }  // namespace
-
-std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
-                              TFileListViewColumnType columnType, bool groupText,
-                              const FormatSettings& fs) {
-  if (columnType < flvColName || columnType > flvColStatus) return std::string();
-  return FormatColumnValue(columnType, ColumnValue(list, index, columnType),
-                           ExportTextOptions(list, fs, groupText));
-}
 
 TFileListViewExportColumnFormatInfoArray GetExportColumnFormatInfos(const TFileListModel& list) {
   TFileListViewExportColumnFormatInfoArray infos;
@@ -123,24 +108,6 @@ std::string InfoLineOf(const TFileListModel& list, std::int64_t count, std::int6
   return line;
 }
 
-bool IsGroupColumn(TFileListViewColumnType t) {
-  switch (t) {
-    case flvColName: case flvColExt: case flvColType: case flvColPath: case flvColFolder:
-    case flvColPathLength: case flvColFolderLevel: case flvColVolumeName:
-    case flvColTextEncoding: case flvColTextBOM: case flvColTextEncodingWithBOM:
-    case flvColTextLineBreakType: case flvColImageWidth: case flvColImageHeight:
-    case flvColImageColorDepth: case flvColImageImgCount: case flvColAudioArtist:
-    case flvColAudioTitle: case flvColAudioAlbum: case flvColAudioYear: case flvColAudioGenre:
-    case flvColAudioSampleRate: case flvColAudioBitRate: case flvColAudioChannels:
-    case flvColVideoWidth: case flvColVideoHeight: case flvColVideoBitrate:
-    case flvColDocumentAuthor: case flvColDocumentTitle: case flvColAttributeHidden:
-    case flvColAttributeReadOnly: case flvColAttributeRating: case flvColCombinedWidth:
-    case flvColCombinedHeight: case flvColStatus:
-      return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
@@ -157,208 +124,6 @@ std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExpo
                              const FormatSettings& fs) {
   return InfoLineOf(list, g.FileCount, g.TotalSize, g.TotalLines, g.TotalChars, g.TotalWords,
                     g.TotalDuration, fs);
-}
-
-std::string GetGroupText(const TFileListModel& list, std::int32_t index,
-                         const FormatSettings& fs) {
-  std::string text;
-  for (const auto column : list.Options().GroupingColumns) {
-    // Only the text so far is trimmed, never the last part: an empty last
-    // part leaves a trailing " > " and A, "", B gives "A > > B".
-    text = Trim(text);
-    const std::string part =
-        IsGroupColumn(column) ? GetExportCellText(list, index, column, true, fs) : std::string();
-    text = text.empty() ? part : text + " > " + part;
-  }
-  return text;
-}
-
-void FillExportRow(const TFileListModel& list, std::size_t item, TStrArray& row, TStrArray* links,
-                   const FormatSettings& fs) {
-  const std::size_t n = list.Options().ExportColumns.size();
-  for (std::size_t c = 0; c < n; ++c) {
-    const auto type = list.Options().ExportColumns[c].ColumnType;
-    if (type < flvColName || type > flvColStatus) {
-      row[c].clear();
-      if (links) (*links)[c].clear();
-      continue;
-    }
-    row[c] = GetExportCellText(list, static_cast<std::int32_t>(item), type, false, fs);
-    if (links) {
-      if (type == flvColName)
-        (*links)[c] = list.Items()[item].FullPath;
-      else
-        (*links)[c].clear();
-    }
-  }
-}
-
-bool GetExportGroups(const TFileListModel& list, std::int32_t target,
-                     TFileListViewExportGroupArray& groups, std::vector<TStrArray2D>* links,
-                     const TExportProgress& progress, const FormatSettings& fs) {
-  groups = PlanExportGroups(list, fs);
-  if (links) links->clear();
-  const std::size_t n = list.Options().ExportColumns.size();
-  const bool withLinks = links && target == kExportTargetSpreadsheet &&
-                         list.Options().ExportFormatInfo.NameLinkSpreadsheet;
-  if (links) links->resize(groups.size());
-  const auto total = static_cast<std::int64_t>(list.Items().size());
-  std::int64_t done = 0;
-  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-    auto& g = groups[gi];
-    for (const auto i : g.ItemIndexes) {
-      if (progress && done % 1000 == 0 && done > 0 && !progress(done, total)) {
-        groups.clear();
-        if (links) links->clear();
-        return false;
-      }
-      ++done;
-      auto& row = g.Rows.emplace_back(n);
-      TStrArray* linkRow = links ? &(*links)[gi].emplace_back(n) : nullptr;
-      FillExportRow(list, static_cast<std::size_t>(i), row, withLinks ? linkRow : nullptr, fs);
-    }
-  }
-  if (progress && !progress(total, total)) {
-    groups.clear();
-    if (links) links->clear();
-    return false;
-  }
-  return true;
-}
-
-void GroupsToExportTable(const TFileListModel& list, bool withGroupCaptions, TStrArray2D& table,
-                         const TFileListViewExportGroupArray& groups,
-                         const std::vector<TStrArray2D>* groupLinks, TStrArray2D* links) {
-  table.clear();
-  if (links) links->clear();
-  const auto& e = list.Options().ExportFormatInfo;
-  const std::size_t n = list.Options().ExportColumns.size();
-  const bool captions = e.GroupColumnHeaders && withGroupCaptions;
-  TStrArray captionRow(n);
-  if (captions) {
-    const auto infos = GetExportColumnFormatInfos(list);
-    for (std::size_t c = 0; c < n; ++c) captionRow[c] = infos[c].Caption;
-  }
-  auto add = [&](TStrArray row) {
-    table.push_back(std::move(row));
-    if (links) links->emplace_back(n);
-  };
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) add(TStrArray(n));
-    if (e.GroupHeaders) {
-      TStrArray row(n);
-      if (n > 0) row[0] = groups[g].Text;
-      add(std::move(row));
-    }
-    if (captions) add(captionRow);
-    for (std::size_t r = 0; r < groups[g].Rows.size(); ++r) {
-      table.push_back(groups[g].Rows[r]);
-      if (links) {
-        const bool have = groupLinks && g < groupLinks->size() && r < (*groupLinks)[g].size();
-        links->push_back(have ? (*groupLinks)[g][r] : TStrArray(n));
-      }
-    }
-  }
-}
-
-bool GetExportTableGrouped(const TFileListModel& list, bool withGroupCaptions,
-                           std::int32_t target, TStrArray2D& table, TStrArray2D* links,
-                           const TExportProgress& progress, const FormatSettings& fs) {
-  TFileListViewExportGroupArray groups;
-  std::vector<TStrArray2D> groupLinks;
-  if (!GetExportGroups(list, target, groups, links ? &groupLinks : nullptr, progress, fs)) {
-    table.clear();
-    if (links) links->clear();
-    return false;
-  }
-  GroupsToExportTable(list, withGroupCaptions, table, groups, links ? &groupLinks : nullptr,
-                      links);
-  return true;
-}
-
-namespace {
-
-// The plain table of the first itemLimit items.
-bool PlainTable(const TFileListModel& list, bool withCaptions, bool withInfo, std::int32_t target,
-                TStrArray2D& table, TStrArray2D* links, const TExportProgress& progress,
-                const FormatSettings& fs, std::size_t itemLimit) {
-  table.clear();
-  if (links) links->clear();
-  const auto& e = list.Options().ExportFormatInfo;
-  const std::string info = withInfo ? GetInfoLine(list, fs) : std::string();
-  const bool captionRow = withCaptions && e.ColumnHeaders;
-  const bool infoRow = withInfo && !info.empty();
-  const std::size_t n = list.Options().ExportColumns.size();
-  const std::size_t items = std::min(list.Items().size(), itemLimit);
-  const std::size_t first = captionRow ? 1 : 0;
-  const std::size_t rows = items + first + (infoRow ? 1 : 0);
-  table.assign(rows, TStrArray(n));
-  const bool withLinks =
-      links && target == kExportTargetSpreadsheet && e.NameLinkSpreadsheet;
-  if (links) links->assign(rows, TStrArray(n));
-
-  if (captionRow) {
-    const auto infos = GetExportColumnFormatInfos(list);
-    for (std::size_t c = 0; c < n; ++c) table[0][c] = infos[c].Caption;
-  }
-  const auto total = static_cast<std::int64_t>(items);
-  for (std::size_t i = 0; i < items; ++i) {
-    if (progress && i % 1000 == 0 && i > 0 && !progress(static_cast<std::int64_t>(i), total)) {
-      table.clear();
-      if (links) links->clear();
-      return false;
-    }
-    auto& row = table[first + i];
-    for (std::size_t c = 0; c < n; ++c) {
-      const auto type = list.Options().ExportColumns[c].ColumnType;
-      if (type < flvColName || type > flvColStatus) continue;
-      row[c] = GetExportCellText(list, static_cast<std::int32_t>(i), type, false, fs);
-      if (withLinks && type == flvColName) (*links)[first + i][c] = list.Items()[i].FullPath;
-    }
-  }
-  if (progress && !progress(total, total)) {
-    table.clear();
-    if (links) links->clear();
-    return false;
-  }
-  // With no columns the row exists but has no cell for the text.
-  if (infoRow && n > 0) table.back()[0] = info;
-  return true;
-}
-
-}  // namespace
-
-bool GetExportTablePlain(const TFileListModel& list, bool withCaptions, bool withInfo,
-                         std::int32_t target, TStrArray2D& table, TStrArray2D* links,
-                         const TExportProgress& progress, const FormatSettings& fs) {
-  return PlainTable(list, withCaptions, withInfo, target, table, links, progress, fs,
-                    list.Items().size());
-}
-
-bool GetExportTable(const TFileListModel& list, bool withCaptions, bool withInfo,
-                    bool withGroupCaptions, std::int32_t target, TStrArray2D& table,
-                    TStrArray2D* links, const TExportProgress& progress,
-                    const FormatSettings& fs) {
-  if (list.Options().GroupingOn && !list.Options().GroupingColumns.empty())
-    return GetExportTableGrouped(list, withGroupCaptions, target, table, links, progress, fs);
-  return GetExportTablePlain(list, withCaptions, withInfo, target, table, links, progress, fs);
-}
-
-bool GetExportTableHead(const TFileListModel& list, std::size_t maxRows, TStrArray2D& table,
-                        std::int64_t& totalRows, const TExportProgress& progress,
-                        const FormatSettings& fs) {
-  totalRows = 0;
-  if (list.Options().GroupingOn && !list.Options().GroupingColumns.empty()) {
-    if (!GetExportTableGrouped(list, true, kExportTargetOther, table, nullptr, progress, fs))
-      return false;
-    totalRows = static_cast<std::int64_t>(table.size());
-    if (table.size() > maxRows) table.resize(maxRows);
-    return true;
-  }
-  if (!PlainTable(list, false, false, kExportTargetOther, table, nullptr, progress, fs, maxRows))
-    return false;
-  totalRows = static_cast<std::int64_t>(list.Items().size());
-  return true;
 }
 
 }  // namespace qb

@@ -191,31 +191,6 @@ std::string CheckedCssLength(std::string_view value, std::string_view fallback) 
   return std::string(value);
 }
 
-std::string TableToHTML(const TStrArray2D& rows,
-                        const TFileListViewExportColumnFormatInfoArray& columns,
-                        const TFileListViewExportFormatInfo& options, const std::string& title,
-                        bool withInfo, const std::string& infoLine, const TStrArray* rowPaths,
-                        const std::vector<bool>& linkColumns) {
-  std::string out;
-  std::size_t bytes = 0;
-  for (const auto& r : rows)
-    for (const auto& c : r) bytes += c.size() + 16;
-  out.reserve(bytes + rows.size() * 8 + 512);
-  THtmlWriter w(options, columns, title, out);
-  if (rowPaths)
-    for (std::size_t c = 0; c < linkColumns.size() && c < columns.size(); ++c)
-      w.nameColumn[c] = linkColumns[c];
-  w.Head();
-  w.TableStart();
-  if (options.ColumnHeaders) w.PlainCaptions();
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    w.Row(rows[r], rowPaths && r < rowPaths->size() ? &(*rowPaths)[r] : nullptr);
-  w.TableEnd();
-  if (withInfo) w.Info(infoLine);
-  out += "</body></html>";
-  return out;
-}
-
 namespace {
 
 // The document from the row stream; a grouped document with styled group

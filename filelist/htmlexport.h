@@ -31,15 +31,6 @@ std::string CheckedCssFontName(std::string_view name, std::string_view fallback)
 // em or %; otherwise fallback.
 std::string CheckedCssLength(std::string_view value, std::string_view fallback);
 
-// The plain document of a table without caption row. rowPaths, when
-// given, makes the cells of linkColumns links to rowPaths[row].
-std::string TableToHTML(const TStrArray2D& rows,
-                        const TFileListViewExportColumnFormatInfoArray& columns,
-                        const TFileListViewExportFormatInfo& options, const std::string& title,
-                        bool withInfo, const std::string& infoLine,
-                        const TStrArray* rowPaths = nullptr,
-                        const std::vector<bool>& linkColumns = {});
-
 // The document of ExportText's mode 3 streamed into out (filelist/exportstream.h).
 class TExportTextOut;
 class TExportSink;

@@ -71,29 +71,6 @@ bool NeedsCellCleaning(std::string_view text) {
 constexpr std::string_view kIsolateStart = "\xE2\x81\xA8";  // U+2068
 constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";    // U+2069
 
-void AppendTxtCell(std::string& out, std::string_view text, bool isolate) {
-  if (isolate && !text.empty()) out += kIsolateStart;
-  if (NeedsCellCleaning(text))
-    out += utf8::ReplaceControls(text);
-  else
-    out += text;
-  if (isolate && !text.empty()) out += kIsolateEnd;
-}
-
-// An information line of the preview: each " - " part isolated.
-void AppendTxtInfoLine(std::string& out, std::string_view line, bool isolate) {
-  if (!isolate) {
-    AppendValid(out, line);
-    return;
-  }
-  for (std::size_t pos = 0;;) {
-    const std::size_t sep = line.find(" - ", pos);
-    AppendTxtCell(out, line.substr(pos, sep == std::string_view::npos ? sep : sep - pos), true);
-    if (sep == std::string_view::npos) break;
-    out += " - ";
-    pos = sep + 3;
-  }
-}
 
 // How a TXT column counts a cell: as the saved file shows it. A Unicode
 // page keeps every character, so the display width; a single-byte page
@@ -131,9 +108,55 @@ std::size_t TxtCellColumns(std::string_view text, TTxtColumns kind) {
   return utf8::DisplayWidth(text);
 }
 
+// How the TXT sink writes a piece of text: the file's form, or a
+// preview's (isolated cells; in a page that lacks characters, each as the
+// page stores it, so the preview reads as the saved file).
+struct TTxtForm {
+  bool isolate = false;
+  std::int32_t storedPage = cpUTF8;  // cpUTF8: written as it is
+  TTxtColumns kind = TTxtColumns::kDisplay;
+
+  // valid: UTF-8 already. The isolate marks never pass here: the page
+  // has none, the view needs them.
+  void Piece(std::string& out, std::string_view valid) const {
+    if (storedPage != cpUTF8 && CountUnencodableChars(valid, storedPage) > 0)
+      out += DecodeText(EncodeText(valid, storedPage, false), storedPage);
+    else
+      out += valid;
+  }
+  std::string Stored(std::string_view text) const {
+    std::string out;
+    Piece(out, utf8::MakeValid(text));
+    return out;
+  }
+  void Cell(std::string& out, std::string_view text) const {
+    if (isolate && !text.empty()) out += kIsolateStart;
+    if (NeedsCellCleaning(text))
+      Piece(out, utf8::ReplaceControls(text));
+    else
+      out += text;
+    if (isolate && !text.empty()) out += kIsolateEnd;
+  }
+  // An information line: each " - " part a cell of its own when isolated.
+  void InfoLine(std::string& out, std::string_view line) const {
+    if (!isolate) {
+      Piece(out, utf8::MakeValid(line));
+      return;
+    }
+    for (std::size_t pos = 0;;) {
+      const std::size_t sep = line.find(" - ", pos);
+      Cell(out, line.substr(pos, sep == std::string_view::npos ? sep : sep - pos));
+      if (sep == std::string_view::npos) break;
+      out += " - ";
+      pos = sep + 3;
+    }
+  }
+};
+
 // Padding by cycling through the pad text's characters.
 class TPadder {
  public:
+  TPadder() = default;
   explicit TPadder(std::string_view pad) {
     for (std::size_t i = 0; i < pad.size();) {
       const std::size_t len = utf8::DecodeAt(pad, i).len;
@@ -159,37 +182,37 @@ class TPadder {
 // columns: the display width of text; the padding fills the rest of the
 // column width, so wide characters (CJK, emoji) keep the columns aligned.
 void AppendPadded(std::string& out, std::string_view text, std::size_t columns, std::size_t width,
-                  TAlignment alignment, const TPadder& padder, bool isolate = false) {
+                  TAlignment alignment, const TPadder& padder, const TTxtForm& form = {}) {
   const std::size_t u = width > columns ? width - columns : 0;
   switch (alignment) {
     case taRightJustify:
       padder.Append(out, u);
-      AppendTxtCell(out, text, isolate);
+      form.Cell(out, text);
       break;
     case taCenter:
       padder.Append(out, u / 2);
-      AppendTxtCell(out, text, isolate);
+      form.Cell(out, text);
       padder.Append(out, u - u / 2);
       break;
     default:
-      AppendTxtCell(out, text, isolate);
+      form.Cell(out, text);
       padder.Append(out, u);
       break;
   }
 }
 
 // One TXT line of cells (a row or the captions), without CR LF.
+// separator: the vertical separator as written.
 template <typename CellAt>
 void AppendTxtLine(std::string& out, std::size_t columns, CellAt cellAt,
                    const std::vector<std::size_t>& widths,
                    const TFileListViewExportColumnFormatInfoArray& infos,
-                   const TFileListViewExportFormatInfo& e, const TPadder& padder, bool isolate,
-                   TTxtColumns kind) {
+                   std::string_view separator, const TPadder& padder, const TTxtForm& form) {
   for (std::size_t c = 0; c < columns; ++c) {
-    if (c > 0) AppendValid(out, e.TextVerticalSeparator);
+    if (c > 0) out += separator;
     const std::string_view text = cellAt(c);
-    AppendPadded(out, text, TxtCellColumns(text, kind), widths[c], infos[c].Alignment, padder,
-                 isolate);
+    AppendPadded(out, text, TxtCellColumns(text, form.kind), widths[c], infos[c].Alignment, padder,
+                 form);
   }
 }
 
@@ -208,40 +231,35 @@ bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 // back at each hand-over until a later character shows they are inner.
 class TTxtSink : public TExportSink {
  public:
-  // info: the information lines are written (the list's and, with
-  // GroupFileInfos, each group's). codePage: the page the text is saved
-  // in, which decides how a cell's columns are counted.
-  TTxtSink(const TFileListViewExportFormatInfo& options,
-           TFileListViewExportColumnFormatInfoArray columns, TExportTextOut& out, bool isolate,
-           bool info, std::function<std::string()> infoLine,
-           std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine = {},
-           std::int32_t codePage = cpUTF8)
-      : e_(options), out_(out), isolate_(isolate), info_(info), infoLine_(std::move(infoLine)),
-        groupInfoLine_(std::move(groupInfoLine)), infos_(std::move(columns)),
-        padder_(e_.TextPaddingChar), kind_(TxtColumnsOf(codePage)) {
+  TTxtSink(const TFileListModel& list, TExportTextOut& out, const FormatSettings& fs,
+           const TExportTextForm& form)
+      : list_(list), e_(list.Options().ExportFormatInfo), out_(out), fs_(fs),
+        info_(HasInfoLines(list)), infos_(GetExportColumnFormatInfos(list)),
+        trimWhole_(form.TrimWhole) {
+    form_.isolate = form.Isolate;
+    form_.kind = TxtColumnsOf(form.CodePage);
+    form_.storedPage = form.AsStored ? form.CodePage : cpUTF8;
+    padder_ = TPadder(form_.Stored(e_.TextPaddingChar));
+    separator_ = form_.Stored(e_.TextVerticalSeparator);
     widths_.assign(infos_.size(), 0);
     if (e_.ColumnHeaders)
-      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = TxtCellColumns(infos_[c].Caption, kind_);
+      for (std::size_t c = 0; c < infos_.size(); ++c) widths_[c] = TxtCellColumns(infos_[c].Caption, form_.kind);
   }
-  // False: the blanks at the start and end of a grouped text stay (a text
-  // written in pieces trims them itself).
-  bool TrimWhole = true;
-
   int Passes() const override { return 2; }
   std::int64_t RowLimit() const override { return out_.RowLimit; }
   void Measure(const TExportRow& r) override {
     for (std::size_t c = 0; c < r.Cells.size() && c < widths_.size(); ++c) {
       // No character takes more columns than bytes (ASCII's cleaning
       // excepted): measure only when the cell could be wider.
-      if (r.Cells[c].size() <= widths_[c] && kind_ != TTxtColumns::kBytes) continue;
-      widths_[c] = std::max(widths_[c], TxtCellColumns(r.Cells[c], kind_));
+      if (r.Cells[c].size() <= widths_[c] && form_.kind != TTxtColumns::kBytes) continue;
+      widths_[c] = std::max(widths_[c], TxtCellColumns(r.Cells[c], form_.kind));
     }
   }
   void Begin(const TExportBegin& b) override {
     grouped_ = b.Grouped;
     out_.ExpectRows(b.ItemCount);
-    hline_ = utf8::MakeValid(HorizontalLine(e_.TextHorizontalSeparator,
-                                            ExportTableWidth(widths_, e_.TextVerticalSeparator)));
+    hline_ = form_.Stored(HorizontalLine(e_.TextHorizontalSeparator,
+                                         ExportTableWidth(widths_, e_.TextVerticalSeparator)));
     hline_ += kCrLf;
     std::string& out = out_.Text;
     Heading(out);
@@ -264,7 +282,7 @@ class TTxtSink : public TExportSink {
     std::string& out = out_.Text;
     if (groups_++ > 0) out += kCrLf;
     if (e_.GroupHeaders) {
-      AppendTxtCell(out, g.Text, isolate_);
+      form_.Cell(out, g.Text);
       out += kCrLf;
       Line(out);
     }
@@ -281,7 +299,7 @@ class TTxtSink : public TExportSink {
     AppendTxtLine(
         out, infos_.size(),
         [&](std::size_t c) { return c < r.Cells.size() ? std::string_view(r.Cells[c]) : std::string_view(); },
-        widths_, infos_, e_, padder_, isolate_, kind_);
+        widths_, infos_, separator_, padder_, form_);
     if (grouped_) out += kCrLf;
     Check();
   }
@@ -289,9 +307,9 @@ class TTxtSink : public TExportSink {
     if (!(info_ && e_.GroupFileInfos)) return;
     std::string& out = out_.Text;
     Line(out);
-    const std::string groupInfo = groupInfoLine_ ? groupInfoLine_(g) : std::string();
+    const std::string groupInfo = GetGroupInfoLine(list_, g, fs_);
     if (!groupInfo.empty()) {
-      AppendTxtInfoLine(out, groupInfo, isolate_);
+      form_.InfoLine(out, groupInfo);
       out += kCrLf;
     }
   }
@@ -300,9 +318,9 @@ class TTxtSink : public TExportSink {
     if (info_) {
       out += kCrLf;
       Line(out);
-      AppendTxtInfoLine(out, infoLine_ ? infoLine_() : std::string(), isolate_);
+      form_.InfoLine(out, GetInfoLine(list_, fs_));
     }
-    if (grouped_ && TrimWhole) {
+    if (grouped_ && trimWhole_) {
       std::size_t end = out.size();
       while (end > 0 && IsBlankByte(out[end - 1])) --end;
       out.resize(end);
@@ -315,17 +333,17 @@ class TTxtSink : public TExportSink {
  private:
   void Heading(std::string& out) const {
     if (e_.OverallHeading && !e_.OverallHeadingText.empty()) {
-      if (isolate_)
-        AppendTxtCell(out, e_.OverallHeadingText, true);
+      if (form_.isolate)
+        form_.Cell(out, e_.OverallHeadingText);
       else
-        AppendValid(out, e_.OverallHeadingText);
+        form_.Piece(out, utf8::MakeValid(e_.OverallHeadingText));
       out += "\r\n\r\n";
     }
   }
   void Captions(std::string& out) const {
     AppendTxtLine(
         out, infos_.size(), [&](std::size_t c) { return std::string_view(infos_[c].Caption); },
-        widths_, infos_, e_, padder_, isolate_, kind_);
+        widths_, infos_, separator_, padder_, form_);
   }
   void Line(std::string& out) const {
     if (e_.TextHorizontalLines) out += hline_;
@@ -340,7 +358,7 @@ class TTxtSink : public TExportSink {
     started_ = !out.empty();
   }
   void Check() {
-    if (!out_.Consume || !grouped_ || !TrimWhole) {
+    if (!out_.Consume || !grouped_ || !trimWhole_) {
       out_.Check();
       return;
     }
@@ -355,14 +373,18 @@ class TTxtSink : public TExportSink {
     out.assign(tail);  // keeps the buffer's capacity for the next rows
   }
 
+  const TFileListModel& list_;
   const TFileListViewExportFormatInfo& e_;
   TExportTextOut& out_;
-  bool isolate_, info_;
-  std::function<std::string()> infoLine_;
-  std::function<std::string(const TFileListViewExportGroup&)> groupInfoLine_;
+  const FormatSettings& fs_;
+  bool info_;
   TFileListViewExportColumnFormatInfoArray infos_;
+  // False: the blanks at the start and end of a grouped text stay (a text
+  // written in pieces trims them itself).
+  bool trimWhole_;
+  TTxtForm form_;
   TPadder padder_;
-  TTxtColumns kind_;
+  std::string separator_;
   std::vector<std::size_t> widths_;
   std::string hline_;
   bool grouped_ = false, started_ = false;
@@ -503,47 +525,13 @@ std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
   return w;
 }
 
-std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
-                       const TFileListViewExportFormatInfo& options, bool withInfo,
-                       const std::string& infoLine, bool isolateCells) {
-  TExportTextOut out;
-  TTxtSink sink(options, columns, out, isolateCells, withInfo, [&] { return infoLine; });
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    sink.Measure({rows[r], nullptr, static_cast<std::int32_t>(r)});
-  TExportBegin begin;
-  begin.Columns = columns;
-  sink.Begin(begin);
-  for (std::size_t r = 0; r < rows.size(); ++r) sink.Row({rows[r], nullptr, static_cast<std::int32_t>(r)});
-  sink.Finish();
-  return std::move(out.Text);
-}
-
-std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
-                       const TFileListViewExportFormatInfo& options, const TCsvFormat& format) {
-  std::string out;
-  std::size_t bytes = 0;
-  for (const auto& r : rows)
-    for (const auto& c : r) bytes += c.size() + format.Separator.size();
-  out.reserve(bytes + rows.size() * 2);
-  if (options.ColumnHeaders) AppendCsvCaptions(out, columns, format);
-  for (const auto& row : rows) AppendCsvLine(out, row, format);
-  return out;
-}
-
 std::string FileListTitle(const TFileListModel& list) {
   return list.StrRes().StrFileList.empty() ? std::string("File List") : list.StrRes().StrFileList;
 }
 
 std::unique_ptr<TExportSink> MakeTxtSink(const TFileListModel& list, TExportTextOut& out,
-                                         const FormatSettings& fs, bool isolate, bool trimWhole,
-                                         std::int32_t codePage) {
-  auto sink = std::make_unique<TTxtSink>(
-      list.Options().ExportFormatInfo, GetExportColumnFormatInfos(list), out, isolate,
-      HasInfoLines(list), [&list, &fs] { return GetInfoLine(list, fs); },
-      [&list, &fs](const TFileListViewExportGroup& g) { return GetGroupInfoLine(list, g, fs); },
-      codePage);
-  sink->TrimWhole = trimWhole;
-  return sink;
+                                         const FormatSettings& fs, const TExportTextForm& form) {
+  return std::make_unique<TTxtSink>(list, out, fs, form);
 }
 
 std::unique_ptr<TExportSink> MakeCsvSink(const TFileListModel& list, std::int32_t mode,

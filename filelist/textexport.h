@@ -46,7 +46,7 @@ TCsvFormat MakeCsvFormat(std::string_view separator, std::string_view quote,
 // AlwaysQuote is set or it holds Quote, Separator, CR or LF (a lone one
 // too, or any reader splits the record); Quote inside is doubled.
 // isolate: each non-empty field, quotes included, in first-strong isolates
-// (the display form of ExportPreviewText).
+// (TExportTextForm::Isolate).
 void AppendCsvLine(std::string& out, const TStrArray& fields, const TCsvFormat& format,
                    bool isolate = false);
 
@@ -64,27 +64,33 @@ std::string HorizontalLine(std::string_view separator, std::size_t tableWidth);
 std::size_t ExportTableWidth(const std::vector<std::size_t>& widths,
                              std::string_view verticalSeparator);
 
-// The plain TXT of a table without caption row; infoLine is written when
-// withInfo (HasInfoLines). The form ExportTXT writes for an ungrouped list.
-// isolateCells: the display form of ExportPreviewText.
-std::string TableToTXT(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
-                       const TFileListViewExportFormatInfo& options, bool withInfo,
-                       const std::string& infoLine, bool isolateCells = false);
-// The plain CSV of a table without caption row.
-std::string TableToCSV(const TStrArray2D& rows, const TFileListViewExportColumnFormatInfoArray& columns,
-                       const TFileListViewExportFormatInfo& options, const TCsvFormat& format);
+// The form a text sink writes: the file's (the defaults) or a preview's.
+struct TExportTextForm {
+  // The display form of a left-to-right view: every TXT cell, caption,
+  // group text, heading and part of an information line, every CSV field,
+  // in first-strong isolates (U+2068 ... U+2069, no display width), so a
+  // right-to-left text keeps its column instead of reordering the line.
+  bool Isolate = false;
+  // False: a grouped TXT keeps the blanks at its start and end that
+  // ExportTextTrimsBlanks says the whole text loses (for a text made in
+  // pieces, filelist/textlines.h).
+  bool TrimWhole = true;
+  // The page the text is saved in: TXT counts its columns as that page
+  // stores them (every character one column in a single-byte page).
+  std::int32_t CodePage = cpUTF8;
+  // A TXT preview: every character as CodePage stores it (one it lacks as
+  // the file's "?"), the isolate marks kept, so the lines read as the
+  // saved file's.
+  bool AsStored = false;
+};
 
 // The sinks of the TXT, CSV (kExportModeCSV or kExportModeTSV) and DIF
 // texts, writing into out (filelist/exportstream.h); list, out and fs must
-// outlive them. isolate: the display form of ExportPreviewText; codePage
-// as in WriteExportText. trimWhole false: a grouped TXT keeps the blanks
-// at its start and end that ExportTextTrimsBlanks says the whole text
-// loses (for a text made in pieces, filelist/textlines.h).
+// outlive them. isolate: TExportTextForm::Isolate.
 class TExportTextOut;
 class TExportSink;
 std::unique_ptr<TExportSink> MakeTxtSink(const TFileListModel& list, TExportTextOut& out,
-                                         const FormatSettings& fs, bool isolate, bool trimWhole,
-                                         std::int32_t codePage);
+                                         const FormatSettings& fs, const TExportTextForm& form);
 std::unique_ptr<TExportSink> MakeCsvSink(const TFileListModel& list, std::int32_t mode,
                                          TExportTextOut& out, bool isolate);
 std::unique_ptr<TExportSink> MakeDifTextSink(const TFileListModel& list, TExportTextOut& out);
@@ -104,16 +110,15 @@ std::string FileListTitle(const TFileListModel& list);
 bool ExportText(const TFileListModel& list, std::int32_t mode, std::string& text,
                 const TExportProgress& progress = {},
                 const FormatSettings& fs = SystemFormatSettings());
+// The sink WriteExportText streams mode's text through in form (nullptr
+// for a mode without text); the other arguments as for the sinks above.
+std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
+                                                TExportTextOut& out, const TExportTextForm& form,
+                                                const FormatSettings& fs);
 // The same text streamed into out (filelist/exportstream.h): with
 // out.Consume set, no more than about a megabyte of it is held at once.
 // codePage: the page the text will be saved in; TXT counts its columns as
 // that page stores them (every character one column in a single-byte page).
-// The sink WriteExportText streams mode's text through (nullptr for a mode
-// without text), the other arguments as for the sinks above.
-std::unique_ptr<TExportSink> MakeExportTextSink(const TFileListModel& list, std::int32_t mode,
-                                                TExportTextOut& out, bool isolate, bool trimWhole,
-                                                const FormatSettings& fs,
-                                                std::int32_t codePage = cpUTF8);
 bool WriteExportText(const TFileListModel& list, std::int32_t mode, TExportTextOut& out,
                      const TExportProgress& progress = {},
                      const FormatSettings& fs = SystemFormatSettings(),
@@ -129,23 +134,6 @@ bool SaveExportText(const TFileListModel& list, std::int32_t mode, const std::st
                     const FormatSettings& fs = SystemFormatSettings());
 bool ExportTXT(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
-// What a preview shows of the text of mode: the text with the rows after
-// rowLimit left out (-1: every row), laid out as in the whole text (the
-// widths, headers and information lines of the whole list). TXT and CSV
-// come in their display forms, as a left-to-right view shows them: when
-// the text holds right-to-left text, every cell, caption, group text,
-// heading and part of an information line (every CSV field) is wrapped in
-// first-strong isolates (U+2068 ... U+2069, no display width), so a
-// right-to-left text keeps its column instead of reordering the line (a
-// separator between two right-to-left fields would otherwise take their
-// direction). With the code page the text is saved in, the text as that
-// page stores it (a character it lacks as "?", TXT columns counted as the
-// file counts them). Never written to a file. False when progress
-// cancelled, text then empty.
-bool ExportPreviewText(const TFileListModel& list, std::int32_t mode, std::int64_t rowLimit,
-                       std::string& text, const TExportProgress& progress = {},
-                       const FormatSettings& fs = SystemFormatSettings(),
-                       std::int32_t codePage = cpUTF8);
 bool ExportCSV(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},
                const FormatSettings& fs = SystemFormatSettings());
 bool ExportHTML(const TFileListModel& list, std::string& text, const TExportProgress& progress = {},

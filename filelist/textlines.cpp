@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/textfile.h"
 #include "core/utf8.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/textexport.h"
@@ -12,34 +11,8 @@ namespace qb {
 namespace {
 
 constexpr std::size_t kCachedBlocks = 4;
-constexpr std::int64_t kProgressStep = 1000;
 
 bool IsTrimmedBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-enum class TStep { kAt, kGroupStart, kRow, kGroupEnd };
-
-// The rows in output order from position (g, r) up to (g1, r1), not
-// included: visit(kAt, g, r) before each row (and before its group's
-// start), kGroupStart and kGroupEnd around a group's rows (grouped lists),
-// kRow with the item. Ungrouped, the items are the rows of group 0. False
-// when visit stopped it.
-template <typename Visit>
-bool WalkRows(const TFileListViewExportGroupArray* groups, std::size_t items, std::size_t g,
-              std::size_t r, std::size_t g1, std::size_t r1, Visit&& visit) {
-  const std::size_t count = groups ? groups->size() : 1;
-  for (; g < count && (g < g1 || (g == g1 && r < r1)); ++g, r = 0) {
-    const std::size_t n = groups ? (*groups)[g].ItemIndexes.size() : items;
-    for (; r < n && (g < g1 || r < r1); ++r) {
-      if (!visit(TStep::kAt, g, r)) return false;
-      if (r == 0 && groups && !visit(TStep::kGroupStart, g, 0)) return false;
-      const std::size_t item = groups ? static_cast<std::size_t>((*groups)[g].ItemIndexes[r]) : r;
-      if (!visit(TStep::kRow, g, item)) return false;
-    }
-    if (r < n) break;
-    if (groups && !visit(TStep::kGroupEnd, g, 0)) return false;
-  }
-  return true;
-}
 
 // Line breaks as the view counts them: LF, CR LF or a lone CR. A block
 // starts after a whole break (the writers put CR LF in one piece).
@@ -61,11 +34,10 @@ void TExportTextLines::Reset() {
   cache_.clear();
   sink_.reset();  // before the text it writes into
   out_.reset();
-  groups_.clear();
+  plan_ = TExportPlan();
   blocks_.clear();
   first_.clear();
-  begin_ = TExportBegin();
-  items_ = columns_ = endBlock_ = endBytes_ = 0;
+  columns_ = endBlock_ = endBytes_ = 0;
   lineCount_ = 1;
   longestLine_ = utf16Units_ = 0;
   isolate_ = trim_ = false;
@@ -95,54 +67,23 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
   cache_.clear();
   sink_.reset();
   out_ = std::make_unique<TExportTextOut>();
-  // The text is taken a block at a time: no room is kept for the rest.
-  out_->RowLimit = 0;
+  out_->TakenInPieces = true;
   const TFileListModel& list = *list_;
-  sink_ = MakeExportTextSink(list, mode_, *out_, isolate, false, fs_, codePage_);
+  TExportTextForm form;
+  form.Isolate = isolate;
+  form.TrimWhole = false;
+  form.CodePage = codePage_;
+  form.AsStored = true;
+  sink_ = MakeExportTextSink(list, mode_, *out_, form, fs_);
   if (!sink_) return true;
   trim_ = ExportTextTrimsBlanks(list, mode_);
-  const bool grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
-  groups_ = grouped ? PlanExportGroups(list, fs_) : TFileListViewExportGroupArray();
-  items_ = list.Items().size();
+  plan_ = PlanExport(list, fs_);
   columns_ = list.Options().ExportColumns.size();
-  const TFileListViewExportGroupArray* groups = grouped ? &groups_ : nullptr;
-  const bool links = sink_->WantsNameLinks();
-  cells_.assign(columns_, std::string());
-  links_.assign(links ? columns_ : 0, std::string());
-
-  const int passes = sink_->Passes() == 2 ? 2 : 1;
-  const auto total = static_cast<std::int64_t>(items_) * passes;
-  std::int64_t done = 0;
-  const auto step = [&] {
-    if (progress && done % kProgressStep == 0 && done > 0 && !progress(done, total)) return false;
-    ++done;
-    return true;
-  };
-  // Progress lets the event loop turn: an entry gone meanwhile is left
-  // out rather than read beyond the list.
-  const auto row = [&](std::size_t item) {
-    if (item >= list.Items().size()) return false;
-    FillExportRow(list, item, cells_, links ? &links_ : nullptr, fs_);
-    return true;
-  };
-  const auto rowOf = [&](std::size_t item) {
-    return TExportRow{cells_, links ? &links_ : nullptr, static_cast<std::int32_t>(item)};
-  };
-  const std::size_t all = groups ? groups_.size() : 1;
-  if (passes == 2 &&
-      !WalkRows(groups, items_, 0, 0, all, 0, [&](TStep s, std::size_t g, std::size_t i) {
-        if (s == TStep::kGroupStart) sink_->MeasureGroup(groups_[g]);
-        if (s != TStep::kRow) return true;
-        if (!step()) return false;
-        if (row(i)) sink_->Measure(rowOf(i));
-        return true;
-      }))
-    return false;
 
   // The writing pass: every block's text is counted and dropped, the
   // first kept.
   blocks_.clear();
-  blocks_.reserve(items_ / static_cast<std::size_t>(std::max<std::int64_t>(1, BlockRows)) + 1);
+  blocks_.reserve(plan_.Items / static_cast<std::size_t>(std::max<std::int64_t>(1, BlockRows)) + 1);
   blocks_.push_back(Block{});
   first_.clear();
   std::int64_t breaks = 0, lineBytes = 0, longestBytes = -1, units = 0, endBreaks = 0;
@@ -193,28 +134,15 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
     t.clear();
   };
   std::int64_t rows = 0;
-  sink_->Begin(begin_ = MakeExportBegin(list, groups));
-  if (!WalkRows(groups, items_, 0, 0, all, 0, [&](TStep s, std::size_t g, std::size_t i) {
-        switch (s) {
-          case TStep::kAt:
-            if (rows > 0 && rows % std::max<std::int64_t>(1, BlockRows) == 0) {
-              cut();
-              blocks_.push_back(Block{breaks, static_cast<std::int32_t>(g), static_cast<std::int32_t>(i), 0});
-            }
-            return true;
-          case TStep::kGroupStart: sink_->GroupStart(groups_[g]); return true;
-          case TStep::kGroupEnd: sink_->GroupEnd(groups_[g]); return true;
-          case TStep::kRow:
-            if (!step()) return false;
-            ++rows;
-            if (row(i)) sink_->Row(rowOf(i));
-            return true;
-        }
-        return true;
-      }))
-    return false;
-  if (progress && !progress(total, total)) return false;
-  sink_->Finish();
+  TExportRange whole;
+  whole.Plan = &plan_;
+  whole.At = [&](const TExportPlace& place) {
+    if (rows++ > 0 && (rows - 1) % std::max<std::int64_t>(1, BlockRows) == 0) {
+      cut();
+      blocks_.push_back(Block{breaks, place.Group, place.Row, 0});
+    }
+  };
+  if (!StreamExport(list, *sink_, progress, fs_, &whole)) return false;
   cut();
   if (lineBytes > longestBytes) longestLine_ = breaks;
   if (lookForRtl && sawRtl) {
@@ -228,26 +156,13 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
 }
 
 void TExportTextLines::Write(std::size_t b) {
-  const TFileListModel& list = *list_;
-  const bool grouped = begin_.Grouped;
-  const TFileListViewExportGroupArray* groups = grouped ? &groups_ : nullptr;
-  const Block& from = blocks_[b];
-  const bool last = b + 1 == blocks_.size();
-  const std::size_t g1 = last ? (grouped ? groups_.size() : 1) : static_cast<std::size_t>(blocks_[b + 1].Group);
-  const std::size_t r1 = last ? 0 : static_cast<std::size_t>(blocks_[b + 1].Row);
-  const bool links = !links_.empty();
+  TExportRange piece;
+  piece.Plan = &plan_;
+  piece.Again = true;
+  piece.From = TExportPlace{blocks_[b].Group, blocks_[b].Row};
+  if (b + 1 < blocks_.size()) piece.To = TExportPlace{blocks_[b + 1].Group, blocks_[b + 1].Row};
   out_->Text.clear();
-  WalkRows(groups, items_, static_cast<std::size_t>(from.Group), static_cast<std::size_t>(from.Row), g1, r1,
-           [&](TStep s, std::size_t g, std::size_t i) {
-             if (s == TStep::kGroupStart) sink_->GroupStart(groups_[g]);
-             if (s == TStep::kGroupEnd) sink_->GroupEnd(groups_[g]);
-             if (s == TStep::kRow && i < list.Items().size()) {
-               FillExportRow(list, i, cells_, links ? &links_ : nullptr, fs_);
-               sink_->Row(TExportRow{cells_, links ? &links_ : nullptr, static_cast<std::int32_t>(i)});
-             }
-             return true;
-           });
-  if (last) sink_->Finish();
+  StreamExport(*list_, *sink_, {}, fs_, &piece);
 }
 
 const TExportTextLines::Cached& TExportTextLines::BlockText(std::size_t b) {
@@ -296,10 +211,6 @@ std::string_view TExportTextLines::Line(std::int64_t i) {
     if (at > from) line_.append(c.Text, from, at - from);
     if (at < c.Text.size() || b == endBlock_) break;
   }
-  // A page that lacks some of the line's characters: the line as the file
-  // holds it, each lost character its "?", so the columns line up.
-  if (codePage_ != cpUTF8 && CountUnencodableChars(line_, codePage_) > 0)
-    line_ = DecodeText(EncodeText(line_, codePage_, false), codePage_);
   return line_;
 }
 

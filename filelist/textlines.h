@@ -31,8 +31,8 @@ class TExportTextLines {
   TExportTextLines& operator=(const TExportTextLines&) = delete;
 
   // Measures and counts the text of mode (kExportMode*) of list. display:
-  // TXT and CSV in the display form of ExportPreviewText (cells isolated
-  // when the text holds right-to-left text). False when progress
+  // TXT and CSV in their display form (cells isolated when the text holds
+  // right-to-left text, TExportTextForm::Isolate). False when progress
   // cancelled; the lines are then those of an empty text.
   // codePage: the page the text is saved in; a TXT line shows what that
   // page stores ("?" for a character it lacks), in the file's columns.
@@ -58,7 +58,8 @@ class TExportTextLines {
 
  private:
   // Where a block starts: before row Row of group Group (ungrouped: item
-  // Row of group 0), before that group's start when Row is 0.
+  // Row of group 0), before that group's start when Row is 0
+  // (TExportPlace).
   struct Block {
     std::int64_t Breaks = 0;  // line breaks of the text before the block
     std::int32_t Group = 0;
@@ -84,10 +85,8 @@ class TExportTextLines {
   FormatSettings fs_;
   std::unique_ptr<TExportTextOut> out_;
   std::unique_ptr<TExportSink> sink_;
-  TFileListViewExportGroupArray groups_;
-  TExportBegin begin_;
-  TStrArray cells_, links_;
-  std::size_t items_ = 0, columns_ = 0;
+  TExportPlan plan_;  // the rows' order every block is written in
+  std::size_t columns_ = 0;
   std::vector<Block> blocks_;
   std::string first_;         // block 0, as the build wrote it
   std::size_t endBlock_ = 0;  // the text ends in this block, after endBytes_

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/qtstrings.h"
+
 namespace qb {
 
 namespace {
@@ -63,7 +65,8 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
   const TFileListViewItem& it = list_.Items()[static_cast<std::size_t>(item)];
   switch (role) {
     case Qt::DisplayRole:
-      return QString::fromStdString(cells_.RowCellText(index.row(), index.column()));
+      // A name's bytes that are not UTF-8 read as the saved files write them.
+      return ToQStringAsSaved(cells_.RowCellText(index.row(), index.column()));
     case Qt::DecorationRole:
       if (index.column() != 0 || !list_.Options().ShowFileIcons || !IconProvider ||
           it.IconIndex < 0)

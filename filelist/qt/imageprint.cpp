@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "filelist/exportstream.h"
-#include "filelist/exporttable.h"
 #include "filelist/filelistmodel.h"
 #include "controls/limits.h"
 #include "filelist/textexport.h"
@@ -169,11 +168,15 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
   };
 
   if (maxRows > 0) {
-    // A preview formats only the rows it draws where the layout allows.
+    // A preview formats and measures only the rows it draws: the table's
+    // first maxRows rows, as the whole table lays them out.
     TStrArray2D table;
     std::int64_t total = 0;
-    if (!GetExportTableHead(list, static_cast<std::size_t>(maxRows), table, total, progress))
-      return false;
+    TExportTableLayout head(list, false, true, false);
+    head.Limit = maxRows;
+    head.OnBegin = [&](std::int64_t rows, std::size_t) { total = rows; };
+    head.OnRow = [&](const TStrArray& cells, const TStrArray*) { table.push_back(cells); };
+    if (!StreamExport(list, head, progress)) return false;
     if (totalRows) *totalRows = static_cast<std::int32_t>(total);
     if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
     // The same steps as the stream's below, over the rows held; text is

@@ -538,8 +538,10 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
   TempDir dir, out;
   std::filesystem::create_directory(dir.file("alpha"));
   std::filesystem::create_directory(dir.file("beta"));
-  test::WriteFile(dir.file("alpha/one.txt"), "1");
-  test::WriteFile(dir.file("beta/two.txt"), "22");
+  // A right-to-left name and one that is not UTF-8 beside plain ones.
+  const std::vector<std::string> names = {"alpha/one.txt", "alpha/\xD9\x85\xD9\x84\xD9\x81.txt",
+                                          "beta/two.txt", "beta/caf\xE9 na\xEFve.txt"};
+  for (const auto& name : names) test::WriteFile(dir.file(name), name);
   Recorder rec;
   Tprog w;
   rec.Install(w);
@@ -553,7 +555,11 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
   w.SC->Model().ControlChange(297, "folder", 4);
   w.SC->Model().ControlChange(296, "1");
   ASSERT_TRUE(w.List().Options().GroupingOn);
-  Drop(w, {dir.file("alpha/one.txt"), dir.file("beta/two.txt")});
+  // Added as the command line adds them: the bytes as they are.
+  std::vector<std::string> paths;
+  for (const auto& name : names) paths.push_back(dir.file(name));
+  w.SPOpenFiles(paths, {});
+  ASSERT_EQ(w.List().GetItemCount(), 4);
   test::WriteFile(out.file("read.py"), kReader);
   int cells = 0;
   for (const auto& [format, reader] : {std::pair<std::int32_t, std::string>{sfXLSX, "xlsx"}, {sfODS, "ods"}}) {
@@ -567,8 +573,8 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
         Shell(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + reader + " " + test::ShellQuote(path)),
         error);
     ASSERT_TRUE(error.empty()) << error;
-    // Two groups: each a heading row and its caption row above its file.
-    ASSERT_GT(saved.size(), 3u);
+    // Two groups: each a heading row and its caption row above its files.
+    ASSERT_GT(saved.size(), 5u);
     const QAbstractItemModel* m = w.grid_preview->model();
     ASSERT_EQ(m->rowCount(), static_cast<int>(saved.size()));
     for (int r = 0; r < m->rowCount(); ++r)

@@ -33,6 +33,7 @@
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
+#include "filelist/exportstream.h"
 #include "filelist/exporttable.h"
 #include "filelist/htmlexport.h"
 #include "filelist/qt/imageprint.h"

@@ -39,6 +39,7 @@
 #include "framework/orl_prog_obj.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -89,7 +90,7 @@ class ProgTest : public ::testing::Test {
   static void ExpectGridShowsTheExportTable(Tprog& w) {
     TStrArray2D table;
     if (w.List().GetItemCount() > 0)
-      GetExportTablePlain(w.List(), true, false, kExportTargetOther, table);
+      test::ExportTable(w.List(), true, false, true, test::kExportTargetOther, table);
     const QAbstractItemModel* m = w.grid_preview->model();
     ASSERT_EQ(m->rowCount(), static_cast<int>(table.size()));
     if (table.empty()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filelist/columnvalues.h"
+#include "filelist/exportstream.h"
 #include "filelist/exporttable.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistfilter.h"
@@ -17,6 +18,7 @@
 #include "filelist/filelistsort.h"
 #include "filelist/textexport.h"
 #include "tests/support/file_items.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -130,7 +132,7 @@ TEST(ColumnValues, ADepthOfTwoHundredBitsShowsTheSameInListAndExport) {
     list.MutableOptions().ExportFormatInfo.ImageColorDepthFormat = c.format;
     list.MutableOptions().ExportFormatInfo.ImageColorDepthUnit = c.unit;
     TStrArray2D table;
-    ASSERT_TRUE(GetExportTable(list, false, false, false, kExportTargetOther, table));
+    ASSERT_TRUE(test::ExportTable(list, false, false, false, test::kExportTargetOther, table));
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0][0], c.want) << c.format << " " << c.unit;
     EXPECT_EQ(TFileListCellTexts(list).CellText(0, flvColImageColorDepth), c.want)

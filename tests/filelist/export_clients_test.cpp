@@ -14,6 +14,7 @@
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/filelist/spreadsheet/text_checks.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
 
@@ -37,7 +38,7 @@ struct HostileList {
   TStrArray2D table;  // caption row and the rows, as the exports see them
   HostileList() {
     test::FillHostileList(list);
-    EXPECT_TRUE(GetExportTablePlain(list, true, false, kExportTargetOther, table));
+    EXPECT_TRUE(test::ExportTable(list, true, false, true, test::kExportTargetOther, table));
   }
   // "row " lines of hex cells; read(s) maps a cell to what the client sees.
   template <typename Read>

@@ -22,6 +22,7 @@
 #include "filelist/savespreadsheet.h"
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
@@ -153,7 +154,7 @@ const TOutput kTsv = [](const TFileListModel& list, const std::string&) {
 
 const TOutput kTxtDisplay = [](const TFileListModel& list, const std::string&) {
   std::string text;
-  EXPECT_TRUE(ExportPreviewText(list, kExportModeTXT, -1, text, {}, test::En()));
+  EXPECT_TRUE(test::ExportPreviewText(list, kExportModeTXT, -1, text, {}, test::En()));
   return text;
 };
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "filelist/exportstream.h"
 #include "filelist/exporttable.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/spreadsheet/columnspec.h"
 #include "tests/support/file_items.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -222,7 +224,7 @@ TEST(ExportCellText, HostileNamesPassAsStoredBytes) {
     f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
     f.list.MutableOptions().ExportColumns = {{flvColName, 0}};
     TStrArray2D table, links;
-    ASSERT_TRUE(GetExportTablePlain(f.list, false, false, kExportTargetSpreadsheet, table, &links,
+    ASSERT_TRUE(test::ExportTable(f.list, false, false, true, test::kExportTargetSpreadsheet, table, &links,
                                     {}, En()));
     EXPECT_EQ(table[0][0], n);
     EXPECT_EQ(links[0][0], "/d/" + n);
@@ -450,7 +452,7 @@ TEST(ExportTable, CallerMatrix) {
     Fixture f;
     c.set(f.list);
     TStrArray2D table{{"old"}};
-    ASSERT_TRUE(GetExportTable(f.list, c.captions, c.info, true, c.target, table, nullptr, {},
+    ASSERT_TRUE(test::ExportTable(f.list, c.captions, c.info, true, c.target, table, nullptr, {},
                                En()))
         << c.what;
     EXPECT_EQ(table, c.want) << c.what;
@@ -462,14 +464,14 @@ TEST(ExportTable, LinkTableOnlyForSpreadsheetsWithTheOption) {
   f.list.MutableOptions().ExportColumns = {{flvColSize, 0}, {flvColName, 0}};
   TStrArray2D table, links;
   f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
-  ASSERT_TRUE(GetExportTable(f.list, true, false, true, kExportTargetSpreadsheet, table, &links,
+  ASSERT_TRUE(test::ExportTable(f.list, true, false, true, test::kExportTargetSpreadsheet, table, &links,
                              {}, En()));
   EXPECT_EQ(links, (TStrArray2D{{"", ""}, {"", "/home/u/report.final.txt"}, {"", "/home/u/sub/"}}));
-  ASSERT_TRUE(GetExportTable(f.list, true, false, true, kExportTargetOther, table, &links, {},
+  ASSERT_TRUE(test::ExportTable(f.list, true, false, true, test::kExportTargetOther, table, &links, {},
                              En()));
   EXPECT_EQ(links, (TStrArray2D{{"", ""}, {"", ""}, {"", ""}}));
   f.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = false;
-  ASSERT_TRUE(GetExportTable(f.list, true, false, true, kExportTargetSpreadsheet, table, &links,
+  ASSERT_TRUE(test::ExportTable(f.list, true, false, true, test::kExportTargetSpreadsheet, table, &links,
                              {}, En()));
   EXPECT_EQ(links[1][1], "");
 }
@@ -508,8 +510,8 @@ TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D table, links;
   std::int64_t lastDone = 0;
-  const bool done = GetExportTablePlain(
-      list, true, true, kExportTargetSpreadsheet, table, &links,
+  const bool done = test::ExportTable(
+      list, true, true, true, test::kExportTargetSpreadsheet, table, &links,
       [&](std::int64_t d, std::int64_t total) {
         EXPECT_EQ(total, 10000);
         lastDone = d;
@@ -587,8 +589,7 @@ TEST(ExportGroups, GroupTextsAndOrders) {
     GroupList(list, c.paths);
     list.MutableOptions().GroupingColumns = c.columns;
     list.MutableOptions().GroupOrder = c.order;
-    TFileListViewExportGroupArray groups;
-    ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En())) << c.what;
+    const TFileListViewExportGroupArray groups = PlanExportGroups(list, En());
     std::vector<std::string> got;
     for (const auto& g : groups) got.push_back(g.Text);
     EXPECT_EQ(got, c.want) << c.what;
@@ -600,7 +601,7 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   GroupList(list, {"/a.txt", "/d/", "/b.txt"});
   list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
   TStrArray2D table, links;
-  ASSERT_TRUE(GetExportTable(list, true, true, true, kExportTargetSpreadsheet, table, &links, {},
+  ASSERT_TRUE(test::ExportTable(list, true, true, true, test::kExportTargetSpreadsheet, table, &links, {},
                              En()));
   const TStrArray2D want = {
       {"Text Files", ""}, {"No.", "Name"}, {"1", "a.txt"}, {"3", "b.txt"},
@@ -610,7 +611,7 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   TStrArray2D expect = want;
   expect[1] = expect[6] = {caption[0].Caption, caption[1].Caption};
   list.MutableOptions().GroupOrder = 2;
-  ASSERT_TRUE(GetExportTable(list, true, true, true, kExportTargetSpreadsheet, table, &links, {},
+  ASSERT_TRUE(test::ExportTable(list, true, true, true, test::kExportTargetSpreadsheet, table, &links, {},
                              En()));
   EXPECT_EQ(table, expect);
   ASSERT_EQ(links.size(), table.size());
@@ -622,21 +623,30 @@ TEST(ExportGroups, LayoutNumberingInfoAndLinks) {
   // Header flags off: rows and separators only; one group: no separator.
   list.MutableOptions().ExportFormatInfo.GroupHeaders = false;
   list.MutableOptions().ExportFormatInfo.GroupColumnHeaders = false;
-  ASSERT_TRUE(GetExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
+  ASSERT_TRUE(test::ExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
   EXPECT_EQ(table, (TStrArray2D{{"1", "a.txt"}, {"3", "b.txt"}, {"", ""}, {"2", "d"}}));
   list.MutableOptions().GroupingColumns = {flvColSize};
-  ASSERT_TRUE(GetExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
+  ASSERT_TRUE(test::ExportTable(list, true, true, true, 0, table, nullptr, {}, En()));
   EXPECT_EQ(table.size(), 3u);
 
-  TFileListViewExportGroupArray groups;
   list.MutableOptions().GroupingColumns = {flvColType};
-  ASSERT_TRUE(GetExportGroups(list, 0, groups, nullptr, {}, En()));
+  const TFileListViewExportGroupArray groups = PlanExportGroups(list, En());
   EXPECT_EQ(GetGroupInfoLine(list, groups[1], En()), "1 File - 1 Byte");
   EXPECT_EQ(groups[0].ItemIndexes, (TIntArray{0, 2}));
 }
 
-// The preview's head of the table: the whole table's first rows and its
-// row count, grouped or not, for limits below, at and above the length.
+// The table's first rows, as the picture preview takes them: the whole
+// table's first rows and its row count, grouped or not, for limits below,
+// at and above the length.
+bool TableHead(const TFileListModel& list, std::int64_t limit, TStrArray2D& head,
+               std::int64_t& total, const TExportProgress& progress = {}) {
+  TExportTableLayout layout(list, false, true, false);
+  layout.Limit = limit;
+  layout.OnBegin = [&](std::int64_t rows, std::size_t) { total = rows; };
+  layout.OnRow = [&](const TStrArray& cells, const TStrArray*) { head.push_back(cells); };
+  return StreamExport(list, layout, progress, En());
+}
+
 TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
   for (const bool grouped : {false, true}) {
     TFileListModel list("dd.mm.yyyy");
@@ -644,12 +654,12 @@ TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
     list.MutableOptions().ExportColumns.push_back({flvColSize, 0});
     list.MutableOptions().GroupingOn = grouped;
     TStrArray2D whole;
-    ASSERT_TRUE(GetExportTable(list, false, false, true, kExportTargetOther, whole, nullptr, {}, En()));
-    for (const std::size_t limit : {std::size_t(0), std::size_t(2), whole.size(), whole.size() + 3}) {
+    ASSERT_TRUE(test::ExportTable(list, false, false, true, test::kExportTargetOther, whole, nullptr, {}, En()));
+    for (const std::size_t limit : {std::size_t(0), std::size_t(2), std::size_t(4), whole.size(), whole.size() + 3}) {
       SCOPED_TRACE((grouped ? "grouped, limit " : "plain, limit ") + std::to_string(limit));
       TStrArray2D head;
       std::int64_t total = -1;
-      ASSERT_TRUE(GetExportTableHead(list, limit, head, total, {}, En()));
+      ASSERT_TRUE(TableHead(list, static_cast<std::int64_t>(limit), head, total));
       EXPECT_EQ(total, static_cast<std::int64_t>(whole.size()));
       EXPECT_EQ(head, TStrArray2D(whole.begin(), whole.begin() + std::min(limit, whole.size())));
     }
@@ -664,12 +674,10 @@ TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D head;
   std::int64_t total = 0, furthest = 0;
-  ASSERT_TRUE(GetExportTableHead(list, 10, head, total,
-                                 [&](std::int64_t done, std::int64_t) {
-                                   furthest = std::max(furthest, done);
-                                   return true;
-                                 },
-                                 En()));
+  ASSERT_TRUE(TableHead(list, 10, head, total, [&](std::int64_t done, std::int64_t) {
+    furthest = std::max(furthest, done);
+    return true;
+  }));
   EXPECT_EQ(total, 5000);
   ASSERT_EQ(head.size(), 10u);
   EXPECT_EQ(head[9][0], "f9");
@@ -682,7 +690,7 @@ TEST(ExportGroups, CancelledGroupingGivesNothing) {
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   list.MutableOptions().GroupingOn = true;
   TStrArray2D table{{"old"}};
-  EXPECT_FALSE(GetExportTable(list, true, true, true, 0, table, nullptr,
+  EXPECT_FALSE(test::ExportTable(list, true, true, true, 0, table, nullptr,
                               [](std::int64_t d, std::int64_t) { return d < 500; }, En()));
   EXPECT_TRUE(table.empty());
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "filelist/exportstream.h"
 #include "filelist/exporttable.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"

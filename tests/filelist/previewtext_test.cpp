@@ -10,6 +10,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -74,7 +75,7 @@ TEST(PreviewText, RowsAfterTheCapAreLeftOutAndTheRestIsAsInTheWholeText) {
       list.MutableOptions().GroupingOn = c.grouped;
       std::string whole, preview;
       ASSERT_TRUE(ExportText(list, c.mode, whole, {}, En()));
-      ASSERT_TRUE(ExportPreviewText(list, c.mode, limit, preview, {}, En()));
+      ASSERT_TRUE(test::ExportPreviewText(list, c.mode, limit, preview, {}, En()));
       if (limit >= kRows) {
         EXPECT_EQ(preview, whole);
         continue;

@@ -10,6 +10,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
@@ -257,7 +258,7 @@ TEST(TextExport, TxtInACodePageAlignsTheColumnsItStores) {
       }
       EXPECT_GE(rows, 5u);  // the captions and four files
       std::string preview;
-      ASSERT_TRUE(ExportPreviewText(list, kExportModeTXT, -1, preview, {}, En(), p.cp));
+      ASSERT_TRUE(test::ExportPreviewText(list, kExportModeTXT, -1, preview, {}, En(), p.cp));
       EXPECT_EQ(preview, stored);
     }
   }

@@ -11,6 +11,7 @@
 #include "filelist/textexport.h"
 #include "filelist/textlines.h"
 #include "tests/filelist/export_fixture.h"
+#include "tests/support/export_oracles.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -102,7 +103,7 @@ TEST(ExportTextLines, EveryLineIsTheWholeTextsLine) {
             e.InfoNumber = e.InfoSize = o.info;
             e.InfoDuration = e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
             std::string whole;
-            ASSERT_TRUE(ExportPreviewText(list, m.mode, -1, whole, {}, En()));
+            ASSERT_TRUE(test::ExportPreviewText(list, m.mode, -1, whole, {}, En()));
             const auto want = ViewLines(whole);
             for (const std::int64_t block : {1, 2, 3, 64}) {
               SCOPED_TRACE(std::string(m.name) + (grouped ? " grouped, " : ", ") + o.name +
