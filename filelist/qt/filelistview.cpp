@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "controls/controlhelpers.h"
 #include "controls/dialogs.h"
 #include "controls/dirselectdialog.h"
 #include "controls/textfit.h"
@@ -1173,6 +1174,10 @@ bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
   QWidget* editor = EditorWidget();
   const bool ours = editor && (watched == editor || (editorCombo_ && watched == editorCombo_->lineEdit()));
   if (!ours || !editorOpen_) return QTreeView::eventFilter(watched, event);
+  if (IsEscapeShortcutCheck(event)) {
+    event->accept();  // the key press below closes the editor, not a window's shortcut
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Escape) {

@@ -3,6 +3,7 @@
 // selection relay, the in-place editor, the clipboard and the shell
 // commands; destroyed while reader passes run.
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QPainter>
 #include <QTextOption>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -606,6 +608,14 @@ class EditorTest : public FileListViewTest {
 TEST_F(EditorTest, DoubleClickEnterEscTab) {
   int dbl = 0;
   view_->OnDblClickItem = [&](std::int32_t, std::int32_t, std::int32_t, const std::string&) { ++dbl; };
+  // The window's own Esc (the main window's Exit) is not what the key means
+  // while an edit is open.
+  QAction exit(view_.get());
+  exit.setShortcut(Qt::Key_Escape);
+  view_->addAction(&exit);
+  QSignalSpy exitSpy(&exit, &QAction::triggered);
+  view_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get(), test::BudgetMs(10)));
   OpenAt(0, 1);
   ASSERT_TRUE(view_->EditorOpen());
   ASSERT_NE(Edit(), nullptr);
@@ -620,6 +630,7 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   EXPECT_EQ(view_->EditCell().ItemIndex, 1);
   QTest::keyClicks(Edit(), "typed");
   QTest::keyClick(Edit(), Qt::Key_Escape);
+  EXPECT_EQ(exitSpy.count(), 0);
   EXPECT_FALSE(view_->EditorOpen());
   EXPECT_EQ(List().Items()[1].CustomStrings[0], "note b");  // Esc discards
   QApplication::processEvents();
