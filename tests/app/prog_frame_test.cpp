@@ -380,6 +380,12 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
       {"written by the program", WrittenStartFile(), true},
       {"hand-written", "# mine\n\n[main]\nstorage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
        false},
+      // Words, one character, a header with a note after it, "=x" and an
+      // indented line: comments to the INI form.
+      {"hand-written, with lines the INI form takes for comments",
+       "[settings]\nautosave=1\n[main]\nmy profile for work\nx\n[main] ; comment\n=x\n  indented\n"
+       "storage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,6 +396,18 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
     EXPECT_EQ(w.StorageFormat, sfCSV);
     EXPECT_EQ(HasColumn(w, flvColPath), c.path);
   }
+}
+
+// A value of the wrong form takes its default and is named under its own
+// reason; the rest of the file is in place.
+TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
+  WriteStartFile("[settings]\nautosave=1   \n[main]\nstorage_format=" +
+                 std::string(StorageFormatInfo(sfCSV).StrId) + "\n");
+  MessageWatch messages;
+  Tprog w;
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n[settings] autosave=1   ");
+  EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
 // The splash is gone before a start-up message shows: it stays on top and
