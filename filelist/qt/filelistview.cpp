@@ -27,6 +27,7 @@
 #include "core/datetime.h"
 #include "core/paths.h"
 #include "core/qt/clipboard.h"
+#include "filelist/filelistfile.h"
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/filelistsort.h"
@@ -159,6 +160,11 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   iconSource_ = std::make_unique<TFileListViewSysIcons>(*sysIcons_);
   list_->SetIconSource(iconSource_.get());
   list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });
+  // File-list files added, dropped or found bring the paths they name.
+  InstallFileListImport(*list_);
+  ImportFileListsHook = [](TFileListView& view, const TStrArray& paths) {
+    ImportFileLists(view.List(), paths, true);
+  };
 
   adapter_ = new TFileListQtAdapter(*list_, this);
   // One QIcon per index: a fresh one per cell would scale its pixmap again

@@ -779,6 +779,33 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
   EXPECT_EQ(List().GetItemCount(), 2);
 }
 
+// The plain list reads the file-list files it finds as the language-aware
+// one does: the paths they name join the list.
+TEST_F(FileListViewTest, FileListFilesFoundAreImported) {
+  test::TempDir dir, named;
+  test::WriteFile(named.file("x.txt"), "x");
+  test::WriteFile(named.file("y.txt"), "y");
+  test::WriteFile(dir.file("found.filelist"), named.file("x.txt") + "\r\n" + named.file("y.txt") + "\r\n");
+  view_->DisableThreads();
+  List().MutableOptions().ShowFileSearchProgressDialog = false;
+  view_->SearchFolderDialogHook = [&](TFileListView&, TStrArray& folders) {
+    folders = {dir.path()};
+    return true;
+  };
+  // The popup menu's Search Folder entry.
+  view_->SetShowStandardPopUpMenu(true);
+  ASSERT_NE(view_->StandardPopUpMenu(), nullptr);
+  QAction* search = nullptr;
+  for (QAction* a : view_->StandardPopUpMenu()->actions())
+    if (a->data().toInt() == flpSearchFolder) search = a;
+  ASSERT_NE(search, nullptr);
+  search->trigger();
+  Strs paths;
+  for (const auto& it : List().Items()) paths.push_back(it.FullPath);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (Strs{dir.file("found.filelist"), named.file("x.txt"), named.file("y.txt")}));
+}
+
 TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
   test::GuiApp();
   test::TempDir dir;
