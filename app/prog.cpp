@@ -100,7 +100,7 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
     dialog.setWindowTitle(ToQString(SprText(909)));
     return dialog.exec() == QDialog::Accepted;
   };
-  d.OpenDocument = [](const std::string& path) { OpenFileWithDefaultProgram(path); };
+  d.OpenDocument = [](const std::string& path) { return OpenFileWithDefaultProgram(path); };
   return d;
 }
 
@@ -679,10 +679,14 @@ std::string Tprog::HelpFilePath() {
 void Tprog::la_donateClick() {
   const std::string help = HelpFilePath();
   if (!help.empty()) {
-    Dialogs.OpenDocument(help);
+    OpenWithDefaultProgram(help);
   } else if (SP->InfoDialog()) {
     SP->InfoDialog()->ShowDialog(5000);
   }
+}
+
+void Tprog::OpenWithDefaultProgram(const std::string& path) {
+  if (!Dialogs.OpenDocument(path)) Dialogs.ShowError(SprText(kTextNoProgramOpens) + "\r\n\r\n" + path);
 }
 
 void Tprog::RefreshFileCount() {

@@ -131,7 +131,10 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
     SCOPED_TRACE(language);
     Tprog w;
     std::vector<std::string> opened, errors;
-    w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+    w.Dialogs.OpenDocument = [&](const std::string& p) {
+      opened.push_back(p);
+      return true;
+    };
     w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
     w.SP->SOLanguageChange(language);
     w.show();
@@ -647,7 +650,10 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
 TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
   Tprog w;
   std::vector<std::string> opened;
-  w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+  w.Dialogs.OpenDocument = [&](const std::string& p) {
+    opened.push_back(p);
+    return true;
+  };
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangDE, kLangEN}) {
@@ -663,6 +669,30 @@ TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string());
   EXPECT_EQ(test::ReadFile(opened[0]).rfind("# Quillbox", 0), 0u);
+}
+
+// Nothing opens the saved list or the help (the offscreen desktop opens
+// nothing): the window says so once each time, with the path.
+TEST_F(ProgFrame, NothingOpensTheFileIsSaidWithItsPath) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  Tprog w;
+  test::Recorder rec;
+  rec.Install(w);
+  rec.Yes = true;  // save while reading goes on
+  w.Dialogs.OpenDocument = StandardProgDialogs(&w).OpenDocument;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  test::Drop(w, {dir.file("a.txt")});
+  ASSERT_TRUE(w.cb_openfileaftercreation->isChecked());
+  rec.Answer = dir.file("list.txt");
+  QTest::mouseClick(w.bt_save, Qt::LeftButton);
+  ASSERT_TRUE(fs::exists(rec.Answer));
+  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + rec.Answer}));
+  rec.Errors.clear();
+  QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
+  const std::string readme = fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string();
+  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + readme}));
 }
 
 // ---- 7. Command-line paths ---------------------------------------------------------------
