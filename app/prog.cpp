@@ -41,6 +41,7 @@
 #include "controls/linesview.h"
 #include "controls/collapsiblepanel.h"
 #include "controls/collapsiblesplitterpanel.h"
+#include "controls/controlhelpers.h"
 #include "controls/splitterpanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
@@ -99,7 +100,7 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
     dialog.setWindowTitle(ToQString(SprText(909)));
     return dialog.exec() == QDialog::Accepted;
   };
-  d.OpenDocument = [](const std::string& path) { OpenFileWithDefaultProgram(path); };
+  d.OpenDocument = [](const std::string& path) { return OpenFileWithDefaultProgram(path); };
   return d;
 }
 
@@ -416,7 +417,10 @@ void Tprog::BuildMenu() {
   m_importfilelist = entry("m_importfilelist", QKeySequence("Ctrl+I"));
   m_exportfilelist = entry("m_exportfilelist", QKeySequence("Ctrl+E"));
   m_file->addSeparator();
-  // Esc closes the window, as the menu table has it.
+  // Esc closes the window, as the menu table has it, when nothing is open
+  // where the user is: a drop-down list, a menu, an Options panel or an
+  // edit takes the key first and closes.
+  KeepEscapeForPopups();
   m_exit = m_file->addAction(QString(), QKeySequence(Qt::Key_Escape), this, [this] { m_exitClick(); });
   m_exit->setObjectName("m_exit");
   lv_files->SetMenuItemRemoveAll(m_removeall);
@@ -675,10 +679,14 @@ std::string Tprog::HelpFilePath() {
 void Tprog::la_donateClick() {
   const std::string help = HelpFilePath();
   if (!help.empty()) {
-    Dialogs.OpenDocument(help);
+    OpenWithDefaultProgram(help);
   } else if (SP->InfoDialog()) {
     SP->InfoDialog()->ShowDialog(5000);
   }
+}
+
+void Tprog::OpenWithDefaultProgram(const std::string& path) {
+  if (!Dialogs.OpenDocument(path)) Dialogs.ShowError(SprText(kTextNoProgramOpens) + "\r\n\r\n" + path);
 }
 
 void Tprog::RefreshFileCount() {

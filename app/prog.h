@@ -65,7 +65,8 @@ struct TProgDialogs {
   std::function<bool(const std::string& text)> AskYesNo;
   // True when the user confirmed the print dialog for printer.
   std::function<bool(QPrinter& printer)> PrintSetup;
-  std::function<void(const std::string& path)> OpenDocument;
+  // False when nothing opens the file (the window then says so).
+  std::function<bool(const std::string& path)> OpenDocument;
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
 
@@ -160,6 +161,9 @@ class Tprog : public QMainWindow {
   void m_exitClick();
   // The bottom bar's link: the README with the desktop's default program.
   void la_donateClick();
+  // Opens path with its default program, or says once, with the path, that
+  // nothing opens it.
+  void OpenWithDefaultProgram(const std::string& path);
   // The README beside the installed program, or the source tree's; "" when
   // there is neither.
   static std::string HelpFilePath();

@@ -457,7 +457,7 @@ void Tprog::SaveFormat(std::int32_t format) {
                         "): " + std::to_string(lostChars) + "\r\n\r\n" + SprText(316));
   std::error_code ec;
   if (cb_openfileaftercreation->isChecked() && std::filesystem::exists(path, ec))
-    Dialogs.OpenDocument(path);
+    OpenWithDefaultProgram(path);
 }
 
 void Tprog::PrintList() {

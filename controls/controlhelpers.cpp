@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -34,7 +36,33 @@ std::string ShownCaption(const QWidget* control) {
   return shown.toStdString();
 }
 
+class TPopupEscapeFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!QApplication::activePopupWidget() || !IsEscapeShortcutCheck(event)) return false;
+    // Taken here, the key press reaches the popup, which closes itself.
+    event->accept();
+    return true;
+  }
+};
+
 }  // namespace
+
+void KeepEscapeForPopups() {
+  const QString name = QStringLiteral("qb_popup_escape");
+  if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+  auto* filter = new TPopupEscapeFilter(qApp);
+  filter->setObjectName(name);
+  qApp->installEventFilter(filter);
+}
+
+bool IsEscapeShortcutCheck(const QEvent* event) {
+  return event->type() == QEvent::ShortcutOverride &&
+         static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+}
 
 int FitControlWidthToText(QWidget* control, const TextMeasurer& m, int minWidth, int padding) {
   const int captionWidth = m.TextWidth(ShownCaption(control));

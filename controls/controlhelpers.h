@@ -1,5 +1,6 @@
 // Routines around pages built in code: measuring and aligning groups of
-// controls, menu separators, the monospace font, checking without events.
+// controls, menu separators, the monospace font, checking without events,
+// Esc for what is open.
 #pragma once
 
 #include <initializer_list>
@@ -8,6 +9,7 @@
 
 #include "controls/textmeasurer.h"
 
+class QEvent;
 class QMenu;
 class QWidget;
 
@@ -44,5 +46,15 @@ void ApplyMonospaceFont(const QWidget* reference, std::initializer_list<QWidget*
 // A check box or radio button checked with all its signals held back;
 // other controls unchanged.
 void SetCheckedWithoutEvents(QWidget* control, bool checked);
+
+// Esc while a drop-down list or a menu is open belongs to that popup, never
+// to a window's Esc shortcut: an application-wide filter, made once (later
+// calls change nothing), claims the key for the popup. Qt's combo box list
+// closes itself on the shortcut check without claiming the key, so the
+// window's shortcut would run as well.
+void KeepEscapeForPopups();
+// Whether event is the shortcut check of Esc: a control with something open
+// (an editor, a panel) accepts it and then closes that on the key press.
+bool IsEscapeShortcutCheck(const QEvent* event);
 
 }  // namespace qb

@@ -56,8 +56,13 @@ std::int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path) {
 }
 
 std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path) {
-  if (FolderIconIndex == -1) FolderIconIndex = AddShellIcon(path, kByPath);
-  return FolderIconIndex;
+  // A link to a folder carries the desktop's link emblem: it gets its own
+  // picture, and the first folder asked may well be one (/bin).
+  std::string own = path;
+  while (own.size() > 1 && own.back() == '/') own.pop_back();
+  std::int32_t& index = QFileInfo(QString::fromStdString(own)).isSymLink() ? folderLinkIconIndex_ : FolderIconIndex;
+  if (index == -1) index = AddShellIcon(own, kByPath);
+  return index;
 }
 
 std::int32_t TSysIconsImageList::GetPathIconIndex(const std::string& path) { return AddShellIcon(path, kByPath); }

@@ -43,7 +43,8 @@ class TSysIconsImageList : public TImageList {
   // every call (their own icon). -1 when no icon could be had (asked again
   // next time).
   std::int32_t GetFileIconIndex(const std::string& path);
-  // The icon of the first folder asked stands for every folder.
+  // The icon of the first folder asked stands for every folder, that of the
+  // first link to a folder for every such link.
   std::int32_t GetFolderIconIndex(const std::string& path);
   // This path's own icon, never cached.
   std::int32_t GetPathIconIndex(const std::string& path);
@@ -56,6 +57,7 @@ class TSysIconsImageList : public TImageList {
   std::int32_t AddShellIcon(const std::string& name, Kind kind);
   std::unique_ptr<IconSource> source_;
   TStrIntHashTable cache_{263};
+  std::int32_t folderLinkIconIndex_ = -1;
 };
 
 }  // namespace qb

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "controls/colors.h"
+#include "controls/controlhelpers.h"
 
 namespace qb {
 namespace {
@@ -727,6 +728,10 @@ bool TVirtualListView::eventFilter(QObject* watched, QEvent* event) {
     // The combo box's own list taking the focus is no leaving.
     if (fe->reason() != Qt::PopupFocusReason && !(combo_ && combo_->view()->isVisible())) EndCellEdit();
     return false;
+  }
+  if (IsEscapeShortcutCheck(event)) {
+    event->accept();  // the key press below cancels the edit, not a window's shortcut
+    return true;
   }
   if (event->type() != QEvent::KeyPress) return false;
   auto* ke = static_cast<QKeyEvent*>(event);

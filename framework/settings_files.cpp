@@ -77,23 +77,38 @@ bool IsKnownCodePage(std::string_view v) {
   return AsciiLowerCase(n) == "utf8";
 }
 
-// A line of a settings file as the INI form knows it: blank, a comment, a
-// section header or key=value, where a name holds no control character
-// (values may). Anything else is the mark of a damaged file (cut in the
-// middle, overwritten): its sections would load silently short.
-bool IsSettingsFileLine(std::string_view line, char commentChar) {
-  const auto isName = [](std::string_view name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
+// Damage, told apart from what a person writes by hand. The INI form takes
+// a line it does not know (words, "=x", "[main] ; note") for a comment, so
+// such lines load. But nobody types a control character outside a value:
+// random bytes, a run of zeros or UTF-16 hold them in header, key or comment
+// lines. And the program ends every line with a line break: a last line
+// without one that is neither blank, a comment, a header nor key=value is a
+// file cut short. Either way the sections that survived would load
+// silently short.
+bool IsDamagedSettingsText(std::string_view text, char commentChar) {
+  const auto hasControl = [](std::string_view part) {
+    return std::any_of(part.begin(), part.end(), [](char c) {
       const auto u = static_cast<unsigned char>(c);
       return (u < 0x20 && c != '\t') || u == 0x7F;
     });
   };
-  const std::string trimmed = Trim(line);
-  if (trimmed.empty() || trimmed.front() == commentChar || trimmed.front() == ';') return true;
-  if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1)
-    return isName(trimmed);
-  const std::size_t eq = line.find('=');
-  return eq != std::string_view::npos && eq > 0 && isName(line.substr(0, eq));
+  TStrArray lines;
+  ExplodeLines(lines, text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string trimmed = Trim(line);
+    const bool header =
+        trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1;
+    const std::size_t eq = line.find('=');
+    const bool keyLine = !header && eq != std::string::npos && eq > 0 && line.front() != commentChar;
+    // Values may hold control characters: the program writes them as typed.
+    if (hasControl(keyLine ? std::string_view(line).substr(0, eq) : std::string_view(line))) return true;
+    const bool last = i + 1 == lines.size();
+    if (last && !text.empty() && text.back() != '\n' && text.back() != '\r' && !trimmed.empty() &&
+        !header && !keyLine && trimmed.front() != commentChar && trimmed.front() != ';')
+      return true;
+  }
+  return false;
 }
 
 std::string RefusedLine(const std::string& section, const std::string& key,
@@ -389,14 +404,11 @@ bool TSettingsObj::ReadSettingsFile(const std::string& path, TConfigSaver& doc,
   // An empty file holds no settings: nothing to apply, nothing damaged.
   if (bytes.empty()) return false;
   const std::string text = DecodeText(bytes, cpUTF8);
-  TStrArray lines;
-  ExplodeLines(lines, std::string_view(text).starts_with("\xEF\xBB\xBF")
-                          ? std::string_view(text).substr(3)
-                          : std::string_view(text));
-  const bool wellFormed = std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return IsSettingsFileLine(line, doc.CommentChar);
-  });
-  if (!wellFormed || !doc.LoadFromText(text) || doc.Sections.empty()) {
+  const std::string_view body = std::string_view(text).starts_with("\xEF\xBB\xBF")
+                                    ? std::string_view(text).substr(3)
+                                    : std::string_view(text);
+  if (IsDamagedSettingsText(body, doc.CommentChar) || !doc.LoadFromText(text) ||
+      doc.Sections.empty()) {
     doc = TConfigSaver();
     failure = path;
     return false;
@@ -601,7 +613,8 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
       }
       lines += "\n" + refused_[i];
     }
-    ShowMessage(true, kTextLoadingFailed, lines);
+    // The file loaded; these values alone took their defaults.
+    ShowMessage(true, kTextValuesRefused, lines);
   } else if (showMessage) {
     ShowMessage(false, kTextLoaded);
   }

@@ -1,8 +1,8 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// framework's own messages, IDs 1085-1087, which the library range has no
-// room for.
+// messages added later, IDs 1085-1089, which the library range has no room
+// for.
 #pragma once
 
 #include "texts/text_tables.h"
@@ -14,9 +14,13 @@ constexpr int kProgramTextBase = 908;
 constexpr int kTextNameStartsWithDot = 1085;
 constexpr int kTextNameHasControlChar = 1086;
 constexpr int kTextNameHasSlash = 1087;
-constexpr int kTextCountWithProgram = 1088;  // IDs 0-1087
+// Values of a settings file refused for their form (the settings files).
+constexpr int kTextValuesRefused = 1088;
+// Nothing opens a file the program was asked to open (the main window).
+constexpr int kTextNoProgramOpens = 1089;
+constexpr int kTextCountWithProgram = 1090;  // IDs 0-1089
 
-// The hook: extends SprTexts to 1088 entries and fills 908-1087 for the
+// The hook: extends SprTexts to 1090 entries and fills 908-1089 for the
 // language (English for 0, 11 and unknown numbers), composing last.
 void LoadProgramTexts(int language);
 
@@ -26,7 +30,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1087
+void SetProgramTextsEN(int base);        // 908-976, 1082-1089
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

@@ -20,12 +20,14 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "controls/controlhelpers.h"
 #include "controls/dialogs.h"
 #include "controls/dirselectdialog.h"
 #include "controls/textfit.h"
 #include "core/datetime.h"
 #include "core/paths.h"
 #include "core/qt/clipboard.h"
+#include "filelist/filelistfile.h"
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/filelistsort.h"
@@ -158,6 +160,11 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   iconSource_ = std::make_unique<TFileListViewSysIcons>(*sysIcons_);
   list_->SetIconSource(iconSource_.get());
   list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });
+  // File-list files added, dropped or found bring the paths they name.
+  InstallFileListImport(*list_);
+  ImportFileListsHook = [](TFileListView& view, const TStrArray& paths) {
+    ImportFileLists(view.List(), paths, true);
+  };
 
   adapter_ = new TFileListQtAdapter(*list_, this);
   // One QIcon per index: a fresh one per cell would scale its pixmap again
@@ -1173,6 +1180,10 @@ bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
   QWidget* editor = EditorWidget();
   const bool ours = editor && (watched == editor || (editorCombo_ && watched == editorCombo_->lineEdit()));
   if (!ours || !editorOpen_) return QTreeView::eventFilter(watched, event);
+  if (IsEscapeShortcutCheck(event)) {
+    event->accept();  // the key press below closes the editor, not a window's shortcut
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Escape) {

@@ -135,6 +135,7 @@ class TFileListView : public QTreeView {
   // Dialogs and writers other code builds (the file-list file, the filter
   // options and columns dialogs); empty: the command does nothing.
   std::function<void(TFileListView& view, const std::string& path)> ExportFileListHook;
+  // Set to ImportFileLists by the constructor.
   std::function<void(TFileListView& view, const TStrArray& paths)> ImportFileListsHook;
   // Shows the filter options dialog; true when it ended with OK (the
   // options then hold the new values).

@@ -18,7 +18,6 @@ constexpr int kTextFileNotCreated = 154;  // "File could not be created."
 TFileListViewSpr::TFileListViewSpr(QWidget* parent) : TFileListView(parent) {
   TFileListModel& list = List();
   list.SetColumnCategoryCaptionFunc(ColumnCategoryCaption);
-  InstallFileListImport(list);
   ExportFileListHook = [this](TFileListView& view, const std::string& path) {
     TFileListFileReport report;
     const bool ok = ExportFileList(view.List(), path, &report);
@@ -31,9 +30,6 @@ TFileListViewSpr::TFileListViewSpr(QWidget* parent) : TFileListView(parent) {
       Message(title, std::to_string(report.LeftOut) +
                          " entries were left out: their names hold a line break.");
     }
-  };
-  ImportFileListsHook = [](TFileListView& view, const TStrArray& paths) {
-    ImportFileLists(view.List(), paths, true);
   };
   FilterOptionsDialogHook = [](TFileListView& view) {
     return ShowFilterOptionsDialog(view.List(), &view, view.isRightToLeft());

@@ -67,6 +67,7 @@ void TActionListEditor::Build() {
   saveNewAction_ = fileMenu_->addAction("", this, [this] { Command(cmdSaveAsNew); });
   saveNewAction_->setVisible(false);
   fileMenu_->addSeparator();
+  KeepEscapeForPopups();  // Esc in an open drop-down list closes the list only
   closeAction_ = fileMenu_->addAction("", QKeySequence(Qt::Key_Escape), this, [this] { Command(cmdClose); });
   viewMenu_ = bar->addMenu("");
   listAction_ = viewMenu_->addAction("", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), this,

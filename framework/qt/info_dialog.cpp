@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controls/htmlpanel.h"
+#include "texts/qt/flip_control.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -120,6 +121,9 @@ void TInfoDialogObj::Caption() {
       pc->setTabText(pc->indexOf(sheet), QString::fromStdString(SprText(InfoDialogTabCaptionID(id))));
     if (auto* hp = w->findChild<THTMLPanel*>("hp" + suffix)) hp->SetHTML(GetTabContent(id));
   }
+  // A window of its own: it takes the language's reading direction itself
+  // (tabs from the right, text against the right side in Arabic).
+  FlipControlForLanguage(w, content_.Language);
   if (auto* header = w->findChild<QLabel*>("headerimg")) {
     const QPixmap picture = OnFetchHeaderImage ? OnFetchHeaderImage(content_.Language) : QPixmap();
     if (!picture.isNull()) {

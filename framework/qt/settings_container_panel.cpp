@@ -2,11 +2,13 @@
 #include "core/qtstrings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +22,7 @@
 
 #include "controls/buttonsedits.h"
 #include "controls/colors.h"
+#include "controls/controlhelpers.h"
 #include "controls/imagecheckbox.h"
 #include "controls/rawpanel.h"
 #include "texts/qt/flip_control.h"
@@ -260,6 +263,35 @@ void TSettingsContainer::showEvent(QShowEvent* event) {
   // Word-wrapping labels and buttons lay out through posted requests; a
   // panel grabbed or clicked right after showing must not be squeezed.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+std::int32_t TSettingsContainer::OpenOptionsTabAt(const QWidget* w) const {
+  for (; w && w != this; w = w->parentWidget()) {
+    for (std::int32_t t = 0; t < static_cast<std::int32_t>(tabs_.size()); ++t) {
+      if (tabs_[t].outer != w) continue;
+      if (model_.Tab(t).TabOpen && qobject_cast<QPushButton*>(tabs_[t].button)) return t;
+      break;  // a closed tab or a section: look further out
+    }
+  }
+  return -1;
+}
+
+bool TSettingsContainer::event(QEvent* event) {
+  // Both arrive from the focused control inside, which leaves Esc alone.
+  if (IsEscapeShortcutCheck(event) && OpenOptionsTabAt(QApplication::focusWidget()) >= 0) {
+    event->accept();
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+    const std::int32_t tab = OpenOptionsTabAt(QApplication::focusWidget());
+    if (tab >= 0) {
+      model_.SetTabOpen(tab, false);
+      tabs_[tab].button->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event) {

@@ -122,6 +122,8 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
   void ShowSectionMenuTexts(const std::string& activateAll, const std::string& deactivateAll) override;
 
  protected:
+  // Esc with the focus in an open Options panel closes that panel.
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -147,6 +149,9 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
     QWidget* button = nullptr;   // QPushButton or TImageCheckBox
   };
   void BuildTab(std::int32_t tabID);
+  // The open tab with an Options button (not a section) holding w; -1 when
+  // none does.
+  std::int32_t OpenOptionsTabAt(const QWidget* w) const;
   // Every section above the tab is open.
   bool HeaderShown(std::int32_t tabID) const;
   // Makes the tabs whose headers are shown, if not made yet.

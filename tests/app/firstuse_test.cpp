@@ -1,5 +1,6 @@
 // What a new user meets first in the main window, driven with keys and the
-// mouse: the menus' texts and direction, Esc while a folder search runs, the
+// mouse: the menus' texts and direction, Esc while a folder search runs and
+// while a list or panel is open, the
 // header's sort arrow after adding, column widths through a language switch,
 // column captions through a language switch after a profile was loaded,
 // a mistyped folder in the search dialog and the messages of failed saves.
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +41,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
@@ -476,6 +479,66 @@ TEST_F(FirstUse, FailedOutputNamesTheFileAndTheReason) {
   ASSERT_EQ(rec.Errors.size(), 1u);
   EXPECT_NE(rec.Errors[0].find(rec.PdfPath), std::string::npos) << rec.Errors[0];
   EXPECT_NE(rec.Errors[0].find(std::strerror(ENOTDIR)), std::string::npos) << rec.Errors[0];
+}
+
+
+// Esc belongs to what is open where the user is: the format box's list and
+// a column's Options panel close and the window stays; with nothing open,
+// the window closes.
+TEST_F(FirstUse, EscapeClosesWhatIsOpenBeforeTheWindow) {
+  const TColumnTabDecl* name = FindColumnTab(1);
+  ASSERT_NE(name, nullptr);
+  struct Case {
+    const char* what;
+    // Opens it as a user does; returns the control that has the focus.
+    std::function<QWidget*(Tprog&)> open;
+    std::function<bool(Tprog&)> isOpen;
+  };
+  const Case cases[] = {
+      {"the format box's list",
+       [](Tprog& w) -> QWidget* {
+         w.cb_storageformat->setFocus();
+         QTest::keyClick(w.cb_storageformat, Qt::Key_F4);
+         QWidget* popup = QApplication::activePopupWidget();
+         return popup ? popup->focusWidget() : nullptr;
+       },
+       [](Tprog& w) { return w.cb_storageformat->view()->isVisible(); }},
+      {"a column's Options panel, the focus in its edit",
+       [name](Tprog& w) -> QWidget* {
+         auto* options = w.SC->findChild<QPushButton*>(QStringLiteral("bt_tab%1").arg(name->Tab));
+         if (!options) return nullptr;
+         QTest::mouseClick(options, Qt::LeftButton);
+         auto* edit = qobject_cast<QLineEdit*>(w.SC->Model().Control(name->HeaderID).Control);
+         if (!edit) return nullptr;
+         QTest::mouseClick(edit, Qt::LeftButton);
+         return edit->hasFocus() ? edit : nullptr;
+       },
+       [name](Tprog& w) { return w.SC->TabBody(name->Tab)->isVisible(); }},
+      {"a column's Options panel, the focus on its button",
+       [name](Tprog& w) -> QWidget* {
+         auto* options = w.SC->findChild<QPushButton*>(QStringLiteral("bt_tab%1").arg(name->Tab));
+         if (!options) return nullptr;
+         options->setFocus();
+         QTest::keyClick(options, Qt::Key_Space);
+         return options;
+       },
+       [name](Tprog& w) { return w.SC->TabBody(name->Tab)->isVisible(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = ShownWindow();
+    QWidget* focus = c.open(*w);
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(c.isOpen(*w));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(test::WaitForQt([&] { return !c.isOpen(*w); }));
+    EXPECT_TRUE(w->isVisible());
+    if (!w->isVisible()) continue;
+    // Nothing is open any more: the next Esc is the window's.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+  }
 }
 
 }  // namespace

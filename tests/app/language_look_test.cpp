@@ -1,7 +1,7 @@
 // The window in the user's language beyond the program's own texts: Qt's
-// dialogs speak it, and right-to-left menus draw their items from the
-// right. Set QB_LANGUAGE_SHOTS to a folder to keep the pictures the tests
-// look at (save dialog, menus) for a reader.
+// dialogs speak it, and right-to-left menus and the information dialog draw
+// from the right. Set QB_LANGUAGE_SHOTS to a folder to keep the pictures
+// the tests look at (save dialog, menus, information dialog) for a reader.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +32,9 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "controls/htmlpanel.h"
+#include "framework/qt/info_dialog.h"
+#include "framework/qt/prog_obj_mainwindow.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/program_style.h"
 #include "framework/qt/qt_translations.h"
@@ -300,6 +306,80 @@ TEST_F(LanguageLook, RightToLeftMenusDrawTheirItemsFromTheRight) {
       }
       if (language == kLangEN) leftToRight[p.name] = gaps;
     }
+  }
+}
+
+// For each row of rows, the gap from the reading side to the first pixel
+// that is not the background; rows without ink are left out.
+std::vector<int> ReadingSideGaps(const QImage& image, const QRect& rows, bool rightToLeft, QRgb background) {
+  std::vector<int> gaps;
+  for (int y = rows.top(); y <= rows.bottom(); ++y) {
+    for (int i = 0; i < rows.width(); ++i) {
+      const int x = rightToLeft ? rows.right() - i : rows.left() + i;
+      if (image.pixel(x, y) != background) {
+        gaps.push_back(i);
+        break;
+      }
+    }
+  }
+  return gaps;
+}
+
+int Median(std::vector<int> values) {
+  if (values.empty()) return -1;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The information dialog (F1) reads in the language's direction: in Arabic
+// its tabs start at the right and its text stands against the right side,
+// as far from it as the English from the left. Checked by the pixels of the
+// tab row and of the first page's text.
+TEST_F(LanguageLook, InformationDialogReadsInTheLanguagesDirection) {
+  Tprog w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  int englishTabs = -1, englishText = -1;
+  for (int language : {kLangEN, kLangAR}) {
+    SCOPED_TRACE(language);
+    w.SP->SOLanguageChange(language);
+    const bool rightToLeft = language == kLangAR;
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QDialog* info = w.SPWindow->InfoDialog().Window();
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(info, test::BudgetMs(10)));
+    auto* tabs = info->findChild<QTabWidget*>("pc");
+    ASSERT_NE(tabs, nullptr);
+    auto* text = qobject_cast<QWidget*>(tabs->currentWidget()->findChild<THTMLPanel*>());
+    ASSERT_NE(text, nullptr);
+    QCoreApplication::processEvents();
+    const QImage tabImage = tabs->grab().toImage();
+    const QImage textImage = text->grab().toImage();
+    KeepShot(info->grab().toImage(), QStringLiteral("infodialog-") + LanguageSuffix(language));
+    // The tab row, through the middle of the tabs: from the reading side
+    // to the first tab's edge.
+    const int middle = tabs->tabBar()->mapTo(tabs, tabs->tabBar()->tabRect(0).center()).y();
+    // The background: the top row's middle, above the tabs that are not
+    // chosen (the chosen first one stands taller).
+    const std::vector<int> tabGaps = ReadingSideGaps(tabImage, QRect(0, middle - 2, tabImage.width(), 5),
+                                                     rightToLeft, tabImage.pixel(tabImage.width() / 2, 0));
+    ASSERT_FALSE(tabGaps.empty());
+    const int tabGap = *std::min_element(tabGaps.begin(), tabGaps.end());
+    const int textGap = Median(ReadingSideGaps(textImage, textImage.rect(), rightToLeft, textImage.pixel(0, 0)));
+    ASSERT_GE(textGap, 0);
+    if (!rightToLeft) {
+      englishTabs = tabGap;
+      englishText = textGap;
+    } else {
+      EXPECT_LE(std::abs(tabGap - englishTabs), 3) << "Arabic " << tabGap << ", English " << englishTabs;
+      EXPECT_LE(std::abs(textGap - englishText), 3) << "Arabic " << textGap << ", English " << englishText;
+    }
+    const QPointer<QDialog> shown(info);
+    info->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown; }, test::BudgetMs(10)));  // closed and gone
   }
 }
 

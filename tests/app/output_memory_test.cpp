@@ -47,7 +47,7 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) {
     return answer;
   };
-  w.Dialogs.OpenDocument = [](const std::string&) {};
+  w.Dialogs.OpenDocument = [](const std::string&) { return true; };
   constexpr int kRows = 100000;
   TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {

@@ -131,7 +131,10 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
     SCOPED_TRACE(language);
     Tprog w;
     std::vector<std::string> opened, errors;
-    w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+    w.Dialogs.OpenDocument = [&](const std::string& p) {
+      opened.push_back(p);
+      return true;
+    };
     w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
     w.SP->SOLanguageChange(language);
     w.show();
@@ -380,6 +383,12 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
       {"written by the program", WrittenStartFile(), true},
       {"hand-written", "# mine\n\n[main]\nstorage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
        false},
+      // Words, one character, a header with a note after it, "=x" and an
+      // indented line: comments to the INI form.
+      {"hand-written, with lines the INI form takes for comments",
+       "[settings]\nautosave=1\n[main]\nmy profile for work\nx\n[main] ; comment\n=x\n  indented\n"
+       "storage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,6 +399,18 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
     EXPECT_EQ(w.StorageFormat, sfCSV);
     EXPECT_EQ(HasColumn(w, flvColPath), c.path);
   }
+}
+
+// A value of the wrong form takes its default and is named under its own
+// reason; the rest of the file is in place.
+TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
+  WriteStartFile("[settings]\nautosave=1   \n[main]\nstorage_format=" +
+                 std::string(StorageFormatInfo(sfCSV).StrId) + "\n");
+  MessageWatch messages;
+  Tprog w;
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n[settings] autosave=1   ");
+  EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
 // The splash is gone before a start-up message shows: it stays on top and
@@ -633,7 +654,10 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
 TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
   Tprog w;
   std::vector<std::string> opened;
-  w.Dialogs.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+  w.Dialogs.OpenDocument = [&](const std::string& p) {
+    opened.push_back(p);
+    return true;
+  };
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangDE, kLangEN}) {
@@ -649,6 +673,30 @@ TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string());
   EXPECT_EQ(test::ReadFile(opened[0]).rfind("# Quillbox", 0), 0u);
+}
+
+// Nothing opens the saved list or the help (the offscreen desktop opens
+// nothing): the window says so once each time, with the path.
+TEST_F(ProgFrame, NothingOpensTheFileIsSaidWithItsPath) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  Tprog w;
+  test::Recorder rec;
+  rec.Install(w);
+  rec.Yes = true;  // save while reading goes on
+  w.Dialogs.OpenDocument = StandardProgDialogs(&w).OpenDocument;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  test::Drop(w, {dir.file("a.txt")});
+  ASSERT_TRUE(w.cb_openfileaftercreation->isChecked());
+  rec.Answer = dir.file("list.txt");
+  QTest::mouseClick(w.bt_save, Qt::LeftButton);
+  ASSERT_TRUE(fs::exists(rec.Answer));
+  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + rec.Answer}));
+  rec.Errors.clear();
+  QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
+  const std::string readme = fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string();
+  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + readme}));
 }
 
 // ---- 7. Command-line paths ---------------------------------------------------------------

@@ -64,6 +64,7 @@ struct Recorder {
   std::string PdfPath;  // the print dialog prints to this PDF; "" cancels
   int PrintDialogs = 0;
   bool Yes = false;
+  bool Opens = true;  // whether a program opens what is asked
 
   void Install(Tprog& w) {
     w.Dialogs.SaveFile = [this](const std::string& p, const std::string& e, const std::string& d,
@@ -84,7 +85,10 @@ struct Recorder {
       printer.setOutputFileName(Q(PdfPath));
       return true;
     };
-    w.Dialogs.OpenDocument = [this](const std::string& p) { Opened.push_back(p); };
+    w.Dialogs.OpenDocument = [this](const std::string& p) {
+      Opened.push_back(p);
+      return Opens;
+    };
   }
 };
 

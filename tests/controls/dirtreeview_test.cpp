@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -78,6 +79,31 @@ TEST_F(DirTree, RootNodeExpandsByClickAndByRightKey) {
   QTreeWidgetItem* music = top->child(0)->child(0);
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(music).center());
   EXPECT_EQ(tree.Path(), d.file("Data/Music"));
+}
+
+// The desktop's pictures: a link to a folder shows the link emblem, a plain
+// folder the plain folder, whichever of them is shown first.
+TEST_F(DirTree, LinkedAndPlainFoldersKeepTheirOwnIcons) {
+  test::TempDir links;
+  for (const char* f : {"a-link", "c-link"})
+    ASSERT_EQ(symlink(d.file("Data").c_str(), links.file(f).c_str()), 0);
+  Mkdir(links.file("b-plain"));
+  Mkdir(links.file("d-plain"));
+  TDirTreeView desktop;
+  desktop.resize(300, 400);
+  desktop.show();
+  desktop.SetRoot(links.path());
+  QTreeWidgetItem* top = desktop.topLevelItem(0);
+  ASSERT_NE(top, nullptr);
+  desktop.setFocus();
+  desktop.setCurrentItem(top);
+  QTest::keyClick(desktop.viewport(), Qt::Key_Right);
+  ASSERT_EQ(top->childCount(), 4);
+  const auto picture = [&](int row) { return top->child(row)->icon(0).pixmap(16, 16).toImage(); };
+  EXPECT_NE(picture(0), picture(1));  // a-link, b-plain
+  EXPECT_EQ(picture(0), picture(2));  // the two links
+  EXPECT_EQ(picture(1), picture(3));  // the two plain folders
+  EXPECT_EQ(picture(1), top->icon(0).pixmap(16, 16).toImage());
 }
 
 TEST_F(DirTree, NodePathsTopEndsWithTheDelimiterDeeperNot) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -214,10 +215,18 @@ TEST_F(VirtualListViewTest, TabOnTheLastCellClosesAndEscapeCancelsSilently) {
   view->OnCellChange = [&](const TVirtualListViewCellInfo&, int, std::int32_t, const std::string&, const std::string&,
                            bool&) { ++changes; };
   QSignalSpy doneSpy(view.get(), &TVirtualListView::OnCellChangeDone);
+  // The window's own Esc (a dialog's Close) is not what the key means here.
+  QAction close(view.get());
+  close.setShortcut(Qt::Key_Escape);
+  view->addAction(&close);
+  QSignalSpy closeSpy(&close, &QAction::triggered);
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), test::BudgetMs(10)));
   DoubleClick(0, 0);
   ASSERT_NE(LineEditor(), nullptr);
   QTest::keyClicks(LineEditor(), "zzz");
   QTest::keyClick(LineEditor(), Qt::Key_Escape);
+  EXPECT_EQ(closeSpy.count(), 0);
   EXPECT_FALSE(view->Editing());
   EXPECT_EQ(view->GetCellText(0, 0), "n0");
   EXPECT_EQ(changes, 0);

@@ -512,8 +512,16 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
          WriteFile(path, golden.substr(0, golden.find("color=") + 3));
        },
        false},
-      {"words among the keys", [&] { WriteFile(path, "[page]\r\nedit=x\r\nsome words\r\n"); },
+      {"zeros over a key's name",
+       [&] {
+         std::string text = kGolden;
+         text.replace(text.find("color="), 3, std::string(3, '\0'));
+         WriteFile(path, text);
+       },
        false},
+      {"zeros over a comment", [&] { WriteFile(path, std::string("[page]\r\nedit=x\r\n# \0\0\r\n", 22)); },
+       false},
+      {"cut in a line of words", [&] { WriteFile(path, "[page]\r\nedit=x\r\nsome wor"); }, false},
   };
   for (const Case& c : cases) {
     fs::remove_all(path);
@@ -566,6 +574,14 @@ TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
       {"LF only, one section", "[page]\nedit=a = b\n", "a = b"},
       {"a value that is empty", "[main]\r\ncheck=1\r\n[page]\r\nedit=\r\n", ""},
       {"the program's own", kGolden, "hello"},
+      // Lines the INI form takes for comments: words, one character, a
+      // header with a note after it, "=x", an indented line without "=".
+      {"words among the keys", "[page]\r\nedit=x\r\nsome words\r\n", "x"},
+      {"lines the INI form takes for comments",
+       "[main]\nmy profile for work\nx\n[page] ; note\n=x\n\tindented words\n[page]\nedit=typed\n",
+       "typed"},
+      {"a last line without a line break", "[page]\nedit=last", "last"},
+      {"a last comment without a line break", "[page]\nedit=x\n# the end", "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -579,13 +595,14 @@ TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
 }
 
 TEST_F(SettingsFiles, HandEditedValuesAreRefusedAndNamed) {
+  OnLanguageLoadedScope texts;
   fs::create_directories(user_);
   WriteFile(user_ + "start.qbs",
             "[main]\r\ncheck=7\r\nsplit=99999\r\npanel=x\r\n"
             "[target]\r\noverwrite_file=2\r\n"
             "[page]\r\ncolor=#GG0000\r\nmode=nine\r\ncp=klingon\r\nbox=yes\r\nunknown=1\r\n"
             "[textfiles]\r\ncodepage=nowhere\r\nbom=2\r\n"
-            "[settings]\r\nautosave=on\r\n");
+            "[settings]\r\nautosave=on\r\nlocation=1   \r\n");
   bridge_.values[&check_] = "0";
   so_.SetCustomValue(box_, "1");
   EXPECT_TRUE(so_.LoadSettings("start.qbs", false));
@@ -600,11 +617,12 @@ TEST_F(SettingsFiles, HandEditedValuesAreRefusedAndNamed) {
   EXPECT_EQ(so_.CodePage, 65001);
   EXPECT_FALSE(so_.AutoSaveOnExit());
   ASSERT_EQ(messages_.size(), 1u);
-  const std::string expected = SprText(150) + "\n\n" + user_ + "start.qbs" +
+  // The file loaded: the values are named under their own reason.
+  const std::string expected = SprText(kTextValuesRefused) + "\n\n" + user_ + "start.qbs" +
                                "\n[main] check=7\n[target] overwrite_file=2\n[main] split=99999"
                                "\n[page] color=#GG0000\n[page] mode=nine\n[page] cp=klingon"
                                "\n[page] box=yes\n[textfiles] codepage=nowhere\n[textfiles] bom=2"
-                               "\n[settings] autosave=on\n[main] panel=x";
+                               "\n[settings] autosave=on\n[settings] location=1   \n[main] panel=x";
   EXPECT_EQ(messages_[0].Text, expected);
 }
 

@@ -69,6 +69,8 @@ const TextEntry kEntries[] = {
     {1085, "Navnet må ikke begynde med et punktum."},
     {1086, "Navnet må ikke indeholde kontroltegn som linjeskift eller tabulatorer."},
     {1087, "Navnet må ikke indeholde en skråstreg (/) eller en omvendt skråstreg (\\)."},
+    {1088, "Disse værdier er ugyldige; standardværdierne bruges i stedet:"},
+    {1089, "Der er ikke angivet noget program til at åbne denne fil:"},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

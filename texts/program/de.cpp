@@ -79,6 +79,8 @@ const TextEntry kEntries[] = {
     {1085, "Der Name darf nicht mit einem Punkt beginnen."},
     {1086, "Der Name darf keine Steuerzeichen wie Zeilenumbrüche oder Tabulatoren enthalten."},
     {1087, "Der Name darf keinen Schrägstrich (/) und keinen umgekehrten Schrägstrich (\\) enthalten."},
+    {1088, "Diese Werte sind ungültig; stattdessen werden die Standardwerte verwendet:"},
+    {1089, "Zum Öffnen dieser Datei ist kein Programm eingerichtet:"},
 };
 }  // namespace
 

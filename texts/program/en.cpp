@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1087): the complete table.
+// English program texts (IDs 908-976, 1082-1089): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -79,6 +79,8 @@ const TextEntry kEntries[] = {
     {1085, "The name may not begin with a dot."},
     {1086, "The name may not contain control characters such as line breaks or tabs."},
     {1087, "The name may not contain a slash (/) or a backslash (\\)."},
+    {1088, "These values are not valid; the defaults are used instead:"},
+    {1089, "No program is set up to open this file:"},
 };
 }  // namespace
 

@@ -101,6 +101,8 @@ const TextEntry kEntries[] = {
     {1085, "El nombre no puede empezar por un punto."},
     {1086, "El nombre no puede contener caracteres de control, como saltos de línea o tabulaciones."},
     {1087, "El nombre no puede contener una barra (/) ni una barra invertida (\\)."},
+    {1088, "Estos valores no son válidos; se usan los valores predeterminados en su lugar:"},
+    {1089, "No hay ningún programa configurado para abrir este archivo:"},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

@@ -106,6 +106,8 @@ const TextEntry kEntries[] = {
     {1085, "Le nom ne doit pas commencer par un point."},
     {1086, "Le nom ne doit pas contenir de caractères de contrôle, comme des sauts de ligne ou des tabulations."},
     {1087, "Le nom ne doit pas contenir de barre oblique (/) ni de barre oblique inverse (\\)."},
+    {1088, "Ces valeurs ne sont pas valides ; les valeurs par défaut sont utilisées à la place :"},
+    {1089, "Aucun programme n'est configuré pour ouvrir ce fichier :"},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

@@ -78,6 +78,8 @@ const TextEntry kEntries[] = {
     {1085, "Il nome non può iniziare con un punto."},
     {1086, "Il nome non può contenere caratteri di controllo, come interruzioni di riga o tabulazioni."},
     {1087, "Il nome non può contenere una barra (/) o una barra rovesciata (\\)."},
+    {1088, "Questi valori non sono validi; al loro posto vengono usati i valori predefiniti:"},
+    {1089, "Nessun programma è impostato per aprire questo file:"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

@@ -60,6 +60,8 @@ const TextEntry kEntries[] = {
     {1085, "De naam mag niet met een punt beginnen."},
     {1086, "De naam mag geen stuurtekens zoals regeleinden of tabs bevatten."},
     {1087, "De naam mag geen schuine streep (/) of backslash (\\) bevatten."},
+    {1088, "Deze waarden zijn ongeldig; in plaats daarvan worden de standaardwaarden gebruikt:"},
+    {1089, "Er is geen programma ingesteld om dit bestand te openen:"},
 };
 
 }  // namespace

@@ -60,6 +60,8 @@ const TextEntry kEntries[] = {
     {1085, "Nazwa nie może zaczynać się od kropki."},
     {1086, "Nazwa nie może zawierać znaków sterujących, takich jak podziały wiersza lub tabulatory."},
     {1087, "Nazwa nie może zawierać ukośnika (/) ani ukośnika wstecznego (\\)."},
+    {1088, "Te wartości są nieprawidłowe; zamiast nich używane są wartości domyślne:"},
+    {1089, "Nie skonfigurowano programu do otwierania tego pliku:"},
 };
 
 }  // namespace

@@ -81,6 +81,8 @@ const TextEntry kEntries[] = {
     {1085, "O nome não pode começar com um ponto."},
     {1086, "O nome não pode conter caracteres de controle, como quebras de linha ou tabulações."},
     {1087, "O nome não pode conter barra (/) nem barra invertida (\\)."},
+    {1088, "Estes valores não são válidos; os valores padrão são usados no lugar deles:"},
+    {1089, "Nenhum programa está configurado para abrir este arquivo:"},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

@@ -59,6 +59,8 @@ const TextEntry kEntries[] = {
     {1085, "名称不能以点（.）开头。"},
     {1086, "名称不能包含换行符或制表符等控制字符。"},
     {1087, "名称不能包含斜杠（/）或反斜杠（\\）。"},
+    {1088, "以下值无效，已改用默认值："},
+    {1089, "没有设置用于打开此文件的程序："},
 };
 }  // namespace
 const TextTable kProgramTextsZHSIMP{kEntries};

@@ -3,6 +3,7 @@
 // selection relay, the in-place editor, the clipboard and the shell
 // commands; destroyed while reader passes run.
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QPainter>
 #include <QTextOption>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -606,6 +608,14 @@ class EditorTest : public FileListViewTest {
 TEST_F(EditorTest, DoubleClickEnterEscTab) {
   int dbl = 0;
   view_->OnDblClickItem = [&](std::int32_t, std::int32_t, std::int32_t, const std::string&) { ++dbl; };
+  // The window's own Esc (the main window's Exit) is not what the key means
+  // while an edit is open.
+  QAction exit(view_.get());
+  exit.setShortcut(Qt::Key_Escape);
+  view_->addAction(&exit);
+  QSignalSpy exitSpy(&exit, &QAction::triggered);
+  view_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get(), test::BudgetMs(10)));
   OpenAt(0, 1);
   ASSERT_TRUE(view_->EditorOpen());
   ASSERT_NE(Edit(), nullptr);
@@ -620,6 +630,7 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   EXPECT_EQ(view_->EditCell().ItemIndex, 1);
   QTest::keyClicks(Edit(), "typed");
   QTest::keyClick(Edit(), Qt::Key_Escape);
+  EXPECT_EQ(exitSpy.count(), 0);
   EXPECT_FALSE(view_->EditorOpen());
   EXPECT_EQ(List().Items()[1].CustomStrings[0], "note b");  // Esc discards
   QApplication::processEvents();
@@ -766,6 +777,33 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
   view_->ShowSearchFolderDialog();
   EXPECT_EQ(shell_.errors, (Strs{"Directory not found."}));
   EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+// The plain list reads the file-list files it finds as the language-aware
+// one does: the paths they name join the list.
+TEST_F(FileListViewTest, FileListFilesFoundAreImported) {
+  test::TempDir dir, named;
+  test::WriteFile(named.file("x.txt"), "x");
+  test::WriteFile(named.file("y.txt"), "y");
+  test::WriteFile(dir.file("found.filelist"), named.file("x.txt") + "\r\n" + named.file("y.txt") + "\r\n");
+  view_->DisableThreads();
+  List().MutableOptions().ShowFileSearchProgressDialog = false;
+  view_->SearchFolderDialogHook = [&](TFileListView&, TStrArray& folders) {
+    folders = {dir.path()};
+    return true;
+  };
+  // The popup menu's Search Folder entry.
+  view_->SetShowStandardPopUpMenu(true);
+  ASSERT_NE(view_->StandardPopUpMenu(), nullptr);
+  QAction* search = nullptr;
+  for (QAction* a : view_->StandardPopUpMenu()->actions())
+    if (a->data().toInt() == flpSearchFolder) search = a;
+  ASSERT_NE(search, nullptr);
+  search->trigger();
+  Strs paths;
+  for (const auto& it : List().Items()) paths.push_back(it.FullPath);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (Strs{dir.file("found.filelist"), named.file("x.txt"), named.file("y.txt")}));
 }
 
 TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
