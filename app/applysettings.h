@@ -122,9 +122,6 @@ class TApplySettings {
   // AddFiles and AddFolders, then the file count and the preview.
   void RefreshFileFolderOption();
 
-  // The reading bits the last RefreshColumns asked for.
-  std::uint32_t WantedReading() const { return wantedReading_; }
-
  private:
   bool StoreSCOption(std::int32_t controlID);
   std::int32_t SCInt(std::int32_t controlID) const;
