@@ -282,21 +282,6 @@ bool InRange(TFileListViewColumnType t, TFileListViewColumnType first, TFileList
   return t >= first && t <= last;
 }
 
-bool* ReadOutFlag(TFileListModel& list, TFileListViewReadOut category) {
-  switch (category) {
-    case flvReadAudio: return &list.MutableOptions().ReadOutAudioInfo;
-    case flvReadVideo: return &list.MutableOptions().ReadOutVideoInfo;
-    case flvReadImage: return &list.MutableOptions().ReadOutImageInfo;
-    case flvReadText: return &list.MutableOptions().ReadOutTextInfo;
-    case flvReadDocument: return &list.MutableOptions().ReadOutDocumentInfo;
-    case flvReadAttributes: return &list.MutableOptions().ReadOutAttributes;
-    case flvReadCheckSums: return &list.MutableOptions().ReadOutCheckSums;
-    case flvReadVolume: return &list.MutableOptions().ReadOutVolumeInfo;
-    case flvReadFolder: return &list.MutableOptions().ReadOutFolderInfo;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const TColumnTabTarget* FindColumnTabTarget(std::int32_t tab) {
@@ -364,6 +349,10 @@ void TApplySettings::TReadingGuard::ReadingAfterDeletion() {
   if (Inner) Inner->ReadingAfterDeletion();
 }
 
+void TApplySettings::TReadingGuard::ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) {
+  if (Inner) Inner->ReadOutSwitchedOn(category, wasOn);
+}
+
 bool TApplySettings::Ready() const { return !Hooks.FormReady || Hooks.FormReady(); }
 
 void TApplySettings::Preview() {
@@ -379,13 +368,8 @@ void TApplySettings::Repaint() {
 }
 
 void TApplySettings::SetReading(TFileListViewReadOut category, bool on) {
-  bool* flag = ReadOutFlag(list_, category);
   // Each rebuild sets every category; only a change may start a pass.
-  if (!flag || *flag == on) return;
-  if (Hooks.SetReadOut)
-    Hooks.SetReadOut(category, on);
-  else
-    *flag = on;
+  if (list_.ReadOut(category) != on) list_.SetReadOut(category, on);
 }
 
 // The number of an edit or number box read from its text, as the format

@@ -51,9 +51,6 @@ struct TApplySettingsHooks {
   std::function<std::int32_t()> StorageFormat;
   // The preview memo's font; size 0 keeps the size.
   std::function<void(const std::string& name, std::int32_t size)> SetPreviewFont;
-  // The reading setter that also starts reading
-  // (TFileListReadingOut::SetReadOut); empty: only the list's flag is set.
-  std::function<void(TFileListViewReadOut category, bool on)> SetReadOut;
   // Sorts the list now; empty: AutoSort of filelist/filelistsort.h.
   std::function<void()> AutoSort;
 };
@@ -125,9 +122,6 @@ class TApplySettings {
   // AddFiles and AddFolders, then the file count and the preview.
   void RefreshFileFolderOption();
 
-  // The reading bits the last RefreshColumns asked for.
-  std::uint32_t WantedReading() const { return wantedReading_; }
-
  private:
   bool StoreSCOption(std::int32_t controlID);
   std::int32_t SCInt(std::int32_t controlID) const;
@@ -148,6 +142,7 @@ class TApplySettings {
     void StartCheckSumReading() override;
     void UpdateReadOutFromColumns() override;
     void ReadingAfterDeletion() override;
+    void ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) override;
 
    private:
     TApplySettings& owner_;

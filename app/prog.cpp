@@ -566,9 +566,6 @@ void Tprog::ConnectSettingsToList() {
     if (size > 0) f.setPointSize(size);
     memo_preview->setFont(f);
   };
-  hooks.SetReadOut = [this](TFileListViewReadOut category, bool on) {
-    lv_files->ReadingOut().SetReadOut(category, on);
-  };
   apply_ = std::make_unique<TApplySettings>(SC->Model(), SP->SettingsObj(), *list_, std::move(hooks));
   apply_->ConnectContainer();
   apply_->GuardReadOutHook();

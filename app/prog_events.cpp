@@ -172,14 +172,7 @@ void Tprog::StopReading() {
   list_->SetOnAddingDone(nullptr);
   list_->SetOnDeletionDone(nullptr);
   list_->SetOnSortingDone(nullptr);
-  for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
-                                   flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
-                                   flvReadVolume})
-    lv_files->SetReadOut(bit, false);
-  for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
-    list_->MutableReaderState(c).ReaderRequested = false;
-    lv_files->ReadingOut().Threads().Cancel(static_cast<TFileListViewReaderCategory>(c));
-  }
+  lv_files->ReadingOut().StopAll();
 }
 
 void Tprog::FreeList() {

@@ -24,6 +24,7 @@
 #include "controls/idcombobox.h"
 #include "core/textfile.h"
 #include "filelist/textexport.h"
+#include "tests/support/filelist_access.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
@@ -56,9 +57,9 @@ int main(int argc, char** argv) {
   w.resize(1079, 791);
   qb::TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    qb::TFileListViewItem& item =
-        list.AppendEntryPath("/home/user/Documents/projects/report " + std::to_string(i % 977) +
-                             "/file " + std::to_string(i) + ".txt");
+    qb::TFileListViewItem& item = qb::test::FileListModelAccess::AppendEntryPath(
+        list, "/home/user/Documents/projects/report " + std::to_string(i % 977) + "/file " +
+                  std::to_string(i) + ".txt");
     item.Size = 1000 + 37LL * i;
     item.Category = 1;
   }

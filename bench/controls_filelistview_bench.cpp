@@ -25,6 +25,7 @@
 
 #include "filelist/filelistviewlogic.h"
 #include "filelist/qt/filelistview.h"
+#include "tests/support/filelist_access.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ qb::TFileListView& OurView() {
     App();
     auto v = std::make_unique<qb::TFileListView>();
     qb::TFileListModel& list = v->List();
-    list.ReserveEntries(kEntries);
+    qb::test::FileListModelAccess::ReserveEntries(list, kEntries);
     for (int i = 0; i < kEntries; ++i) {
-      qb::TFileListViewItem& it = list.AppendEntryPath(PathOf(i));
+      qb::TFileListViewItem& it = qb::test::FileListModelAccess::AppendEntryPath(list, PathOf(i));
       it.Size = 1000 + i;
       it.Date = 45000 + i / 1000.0;
     }

@@ -19,6 +19,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/savespreadsheet.h"
 #include "filelist/textexport.h"
+#include "tests/support/filelist_access.h"
 
 #if __has_include("filelist/exportstream.h")
 #define QB_HAVE_ROW_STREAM 1
@@ -37,10 +38,10 @@ long StatusKiB(const char* key) {
 
 void FillList(qb::TFileListModel& list, const char* path) {
   qb::TStrArray2D records = qb::bench::ReadTsvTable(path);
-  list.ReserveEntries(records.size());
+  qb::test::FileListModelAccess::ReserveEntries(list, records.size());
   list.ReserveInfos<qb::TFileListViewAudioInfo>(records.size());
   for (const auto& r : records) {
-    qb::TFileListViewItem& item = list.AppendEntryPath(r[0]);
+    qb::TFileListViewItem& item = qb::test::FileListModelAccess::AppendEntryPath(list, r[0]);
     item.Category = 1;
     qb::TFileListViewAudioInfo a;
     a.Done = true;

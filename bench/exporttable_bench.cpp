@@ -18,13 +18,14 @@
 #include "core/datetime.h"
 #include "filelist/exportstream.h"
 #include "filelist/filelistmodel.h"
+#include "tests/support/filelist_access.h"
 
 namespace {
 
 // Returns the new entry's index.
 std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int64_t size,
                      std::int64_t unixTime) {
-  qb::TFileListViewItem& item = list.AppendEntryPath(path);
+  qb::TFileListViewItem& item = qb::test::FileListModelAccess::AppendEntryPath(list, path);
   item.Size = size;
   item.ModifiedUnix = unixTime;
   item.Date = qb::UnixTimeToDateTime(unixTime);
@@ -35,7 +36,7 @@ std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int
 // Fields: path, size, Unix time, kind (t text, i image, a audio), then
 // lines chars words / width height depth / artist title duration.
 void FillRecords(qb::TFileListModel& list, const qb::TStrArray2D& rows) {
-  list.ReserveEntries(rows.size());
+  qb::test::FileListModelAccess::ReserveEntries(list, rows.size());
   for (const auto& r : rows) {
     const std::int32_t entry = AddItem(list, r[0], std::stoll(r[1]), std::stoll(r[2]));
     if (r[3] == "t") {

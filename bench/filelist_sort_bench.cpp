@@ -22,6 +22,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/filelistsort.h"
+#include "tests/support/filelist_access.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ const std::vector<Row>& Rows() {
 
 void Fill(qb::TFileListModel& list) {
   list.RemoveAllEntries();
-  list.ReserveEntries(kEntries);
-  for (const Row& r : Rows()) list.AppendEntryPath(r.path).Size = r.size;
+  qb::test::FileListModelAccess::ReserveEntries(list, kEntries);
+  for (const Row& r : Rows())
+    qb::test::FileListModelAccess::AppendEntryPath(list, r.path).Size = r.size;
   list.RefreshItemCount();
 }
 

@@ -15,6 +15,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/textexport.h"
+#include "tests/support/filelist_access.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -30,8 +31,9 @@ int main(int argc, char** argv) {
   qb::TFileListModel list;
   list.MutableOptions().UseThreads = false;
   for (int i = 0; i < rows; ++i) {
-    qb::TFileListViewItem& it = list.AppendEntryPath("/data/music/album " + std::to_string(i / 12) +
-                                                     "/track " + std::to_string(i) + ".mp3");
+    qb::TFileListViewItem& it = qb::test::FileListModelAccess::AppendEntryPath(
+        list,
+        "/data/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3");
     it.Size = 1000 + 37 * i;
     it.Date = 45000 + i / 1000.0;
   }

@@ -12,6 +12,7 @@
 
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreaderthreads.h"
+#include "tests/support/filelist_access.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ void BM_HandOverApply(benchmark::State& state) {
   qb::TFileListModel list;
   InstantReaders readers;
   for (int i = 0; i < kCount; ++i) {
-    list.AppendEntryPath("/music/album/track " + std::to_string(i) + ".mp3");
+    qb::test::FileListModelAccess::AppendEntryPath(
+        list, "/music/album/track " + std::to_string(i) + ".mp3");
     list.SetInfo(i, qb::TFileListViewAudioInfo());
   }
   std::atomic<int> wakes{0};

@@ -80,7 +80,6 @@ struct TRegexEngine<CharT>::Impl {
   typename P::MatchContext* context = nullptr;
   typename P::JitStack* jitStack = nullptr;
   int errorCode = 0;
-  std::size_t errorOffset = 0;
   bool matched = false;
   bool limitHit = false;
   int groups = 0;
@@ -115,7 +114,6 @@ bool TRegexEngine<CharT>::Compile(View pattern, unsigned flags) {
   Impl& m = *impl_;
   m.Release();
   m.errorCode = 0;
-  m.errorOffset = 0;
   std::uint32_t options = 0;
   if (flags & kCaseless) options |= PCRE2_CASELESS;
   if (flags & kDotAll) options |= PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY;
@@ -128,7 +126,6 @@ bool TRegexEngine<CharT>::Compile(View pattern, unsigned flags) {
   m.code = P::compile(pattern.data(), pattern.size(), options, &err, &off);
   if (!m.code) {
     m.errorCode = err;
-    m.errorOffset = off;
     return false;
   }
   P::jit_compile(m.code);  // without JIT the interpreter runs: same results
@@ -157,10 +154,6 @@ bool TRegexEngine<CharT>::IsCompiled() const {
 template <typename CharT>
 int TRegexEngine<CharT>::ErrorCode() const {
   return impl_->errorCode;
-}
-template <typename CharT>
-std::size_t TRegexEngine<CharT>::ErrorOffset() const {
-  return impl_->errorOffset;
 }
 template <typename CharT>
 bool TRegexEngine<CharT>::LimitHit() const {

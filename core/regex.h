@@ -42,9 +42,8 @@ class TRegexEngine {
   // failed engine finds nothing. Replaces an earlier pattern.
   bool Compile(View pattern, unsigned flags);
   bool IsCompiled() const;
-  // PCRE2's error code and the pattern offset of the last failed Compile.
+  // PCRE2's error code of the last failed Compile.
   int ErrorCode() const;
-  std::size_t ErrorOffset() const;
 
   // Searches subject from code unit `start` on. With retryEmpty the match
   // must begin at start and must not be empty (the step past an empty match

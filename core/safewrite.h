@@ -99,10 +99,7 @@ class TSafeFileWriter {
   // Removes the temporary; the target is untouched.
   void Abort() noexcept;
 
-  // The file that a commit replaces (a symlinked target resolved).
-  const std::string& TargetPath() const { return target_; }
   const std::string& TempPath() const { return temp_; }
-  std::uint64_t BytesWritten() const { return written_; }
 
  private:
   [[noreturn]] void Fail(const std::string& what, int err);

@@ -117,8 +117,6 @@ class TSegmentedArray {
   iterator end() { return {this, size_}; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size_}; }
-  const_iterator cbegin() const { return begin(); }
-  const_iterator cend() const { return end(); }
 
   // Makes the blocks for count elements at once (none are made).
   void reserve(std::size_t count) {

@@ -257,7 +257,6 @@ class Sniffer {
   }
 
   bool HasBinaryByte() const { return binaryByte_; }
-  std::uint64_t BytesSeen() const { return index_; }
 
  private:
   void Step(uchar b, std::uint64_t index) {

@@ -36,7 +36,6 @@ class TFileListDuplicateIndex {
   // hashing a path again.
   void Renumber(const std::vector<std::int32_t>& newPosition);
   std::size_t Count() const { return count_; }
-  std::size_t MemoryBytes() const { return (table_.size + old_.size) * sizeof(std::uint64_t); }
   // A grown table still taking over the old one's slots.
   bool Moving() const { return old_.size != 0; }
   // Old slots moved per insertion: the old table (three quarters full) is

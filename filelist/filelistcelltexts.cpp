@@ -7,7 +7,7 @@ namespace qb {
 std::int32_t RowToItemIndex(const TFileListModel& list, std::int32_t row) {
   if (row < 0) return -1;
   std::int64_t index = row;
-  if (list.Options().FilterOn) {
+  if (list.FilterOn()) {
     if (static_cast<std::size_t>(row) >= list.FilteredIndexes().size()) return -1;
     index = list.FilteredIndexes()[static_cast<std::size_t>(row)];
   }

@@ -135,6 +135,10 @@ enum TFileListViewReadOut : std::uint32_t {
   flvReadAttributes = 1u << 7,
   flvReadVolume = 1u << 8,
 };
+// The nine, in the order the reading follows the visible columns.
+inline constexpr std::array<TFileListViewReadOut, 9> kFileListViewReadOuts = {
+    flvReadAttributes, flvReadText, flvReadImage, flvReadAudio, flvReadVideo,
+    flvReadDocument, flvReadFolder, flvReadCheckSums, flvReadVolume};
 
 // One row of the catalogue. Text IDs are -1 where there is none; a caption
 // with CaptionTextId -1 is the same literal in every language ("BOM",

@@ -66,9 +66,4 @@ void ComputeFilteredIndexes(TFileListModel& list) {
   list.SetFilteredIndexes(std::move(shown));
 }
 
-void SetFilterOn(TFileListModel& list, bool on) {
-  if (list.Options().FilterOn == on) return;
-  list.ResetRows([&] { list.MutableOptions().FilterOn = on; });
-}
-
 }  // namespace qb

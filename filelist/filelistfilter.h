@@ -1,6 +1,7 @@
 // The column-condition filter view: conditions on column texts choose the
-// entries shown, and rows map to them through FilteredIndexes. The entries
-// stay in the list; sorting, export and removal still see all of them.
+// entries shown, and rows map to them through FilteredIndexes while the
+// list's FilterOn. The entries stay in the list; sorting, export and removal
+// still see all of them.
 #pragma once
 
 #include "filelist/filelistmodel.h"
@@ -14,9 +15,5 @@ namespace qb {
 // engine's flag with IgnoreCase; a pattern that does not compile matches
 // nothing.
 void ComputeFilteredIndexes(TFileListModel& list);
-
-// Switches the view; nothing when unchanged. Off shows every entry again
-// and leaves the conditions as they are.
-void SetFilterOn(TFileListModel& list, bool on);
 
 }  // namespace qb

@@ -177,14 +177,10 @@ struct TFileListViewItem {
   std::int32_t AttributeInfoIndex() const { return InfoIndex(fikAttribute); }
   std::int32_t CheckSumInfoIndex() const { return InfoIndex(fikCheckSum); }
   void SetFolderInfoIndex(std::int32_t i) { SetInfoIndex(fikFolder, i); }
-  void SetVolumeInfoIndex(std::int32_t i) { SetInfoIndex(fikVolume, i); }
   void SetTextInfoIndex(std::int32_t i) { SetInfoIndex(fikText, i); }
   void SetAudioInfoIndex(std::int32_t i) { SetInfoIndex(fikAudio, i); }
   void SetVideoInfoIndex(std::int32_t i) { SetInfoIndex(fikVideo, i); }
   void SetImageInfoIndex(std::int32_t i) { SetInfoIndex(fikImage, i); }
-  void SetDocumentInfoIndex(std::int32_t i) { SetInfoIndex(fikDocument, i); }
-  void SetAttributeInfoIndex(std::int32_t i) { SetInfoIndex(fikAttribute, i); }
-  void SetCheckSumInfoIndex(std::int32_t i) { SetInfoIndex(fikCheckSum, i); }
 
   // Sets FullPath and what is read from it once: NameOffset, PathLength
   // and PathLevel. Every entry of the list gets its path this way.

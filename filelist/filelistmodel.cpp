@@ -107,43 +107,43 @@ const std::string& TFileListModel::GetBaseDir(const TFileListViewItem& item) con
 
 std::int32_t TFileListModel::MakeTextInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewTextInfo>(
-      entries_, index, options_.ReadOutTextInfo && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadText) && !options_.UseThreads,
       [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadText(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAudioInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewAudioInfo>(
-      entries_, index, options_.ReadOutAudioInfo && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadAudio) && !options_.UseThreads,
       [&](auto& s) { ResetSlot(s, path); }, [&](auto& s) { Rd().ReadAudio(path, s); });
 }
 
 std::int32_t TFileListModel::MakeImageInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewImageInfo>(
-      entries_, index, options_.ReadOutImageInfo && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadImage) && !options_.UseThreads,
       [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadImage(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVideoInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewVideoInfo>(
-      entries_, index, options_.ReadOutVideoInfo && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadVideo) && !options_.UseThreads,
       [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadVideo(path, s); });
 }
 
 std::int32_t TFileListModel::MakeDocumentInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewDocumentInfo>(
-      entries_, index, options_.ReadOutDocumentInfo && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadDocument) && !options_.UseThreads,
       [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadDocument(path, s); });
 }
 
 std::int32_t TFileListModel::MakeAttributeInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewAttributeInfo>(
-      entries_, index, options_.ReadOutAttributes && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadAttributes) && !options_.UseThreads,
       [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadAttributes(path, s); });
 }
 
 std::int32_t TFileListModel::MakeVolumeInfo(const std::string& path, std::int32_t index) {
   return MakeSlot<TFileListViewVolumeInfo>(
-      entries_, index, options_.ReadOutVolumeInfo && !options_.UseThreads,
+      entries_, index, ReadOut(flvReadVolume) && !options_.UseThreads,
       [](auto& s) { ResetSlot(s); }, [&](auto& s) { Rd().ReadVolume(path, s); });
 }
 
@@ -319,7 +319,7 @@ void TFileListModel::RebuildHeader(bool setCaptions, bool setWidths, bool setCol
   const std::uint32_t sums = VisibleCheckSumColumns();
   const bool changed = sums != checkSumColumns_;
   checkSumColumns_ = sums;
-  if (changed && options_.ReadOutCheckSums && readingPort_) readingPort_->StartCheckSumReading();
+  if (changed && ReadOut(flvReadCheckSums) && readingPort_) readingPort_->StartCheckSumReading();
 }
 
 bool TFileListModel::ChangeColumnInfo(std::int32_t index,
@@ -508,7 +508,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     item->Category = fcFolder;
     item->SetFolderInfoIndex(-2);
     TFileListViewDirStatistics stats;
-    if (options_.ReadOutFolderInfo && Fs().GetDirStatistics(path, stats)) {
+    if (ReadOut(flvReadFolder) && Fs().GetDirStatistics(path, stats)) {
       item->SetFolderInfoIndex(AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
                                              stats.FolderCountAll, stats.FolderCountDirect,
                                              stats.Deepness));
@@ -542,48 +542,33 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     item->BaseDirIndex = entries_.InternBaseDir(searchBaseDir_);
   item->CustomStrings.resize(static_cast<std::size_t>(std::max(customStrColumnCount_, 0)));
   item->CustomInts.resize(static_cast<std::size_t>(std::max(customIntColumnCount_, 0)));
-  if ((customStrColumnCount_ > 0 || customIntColumnCount_ > 0) && onFetchCustomColumnContent_) {
-    // The handler gets copies: whatever it does to the list cannot leave
-    // it holding a dangling reference.
-    std::int32_t id = item->ID;
-    TStrArray strings = item->CustomStrings;
-    TInt64Array ints = item->CustomInts;
-    onFetchCustomColumnContent_(index, path, id, strings, ints);
-    const TFileListViewItem* again = entries_.Find(index);
-    if (!again || again->FullPath != path) return -1;  // the handler emptied the list
-    entries_.Change(index, [&](TFileListViewItem& it) {
-      it.ID = id;
-      it.CustomStrings = std::move(strings);
-      it.CustomInts = std::move(ints);
-    });
-  }
 
   const std::int32_t c = entries_.Items()[static_cast<std::size_t>(index)].Category;
   const std::string ext =
       c == fcAudio || c == fcVideo ? entries_.Items()[static_cast<std::size_t>(index)].Ext() : std::string();
   entries_.SetInfoIndex(index, fikAudio,
                         c != fcAudio                 ? -1
-                        : !options_.ReadOutAudioInfo ? -2
+                        : !ReadOut(flvReadAudio) ? -2
                         : IsListAudioExtension(ext)  ? MakeAudioInfo(path, -1)
                                                      : -1);
   entries_.SetInfoIndex(index, fikVideo,
                         c != fcVideo                 ? -1
-                        : !options_.ReadOutVideoInfo ? -2
+                        : !ReadOut(flvReadVideo) ? -2
                         : IsListVideoExtension(ext)  ? MakeVideoInfo(path, -1)
                                                      : -1);
   entries_.SetInfoIndex(index, fikImage,
                         c != fcImage                 ? -1
-                        : !options_.ReadOutImageInfo ? -2
+                        : !ReadOut(flvReadImage) ? -2
                                                      : MakeImageInfo(path, -1));
   entries_.SetInfoIndex(index, fikDocument,
                         (c != fcDocument && c != fcWebsite) ? -1
-                        : !options_.ReadOutDocumentInfo     ? -2
+                        : !ReadOut(flvReadDocument)     ? -2
                                                             : MakeDocumentInfo(path, -1));
-  entries_.SetInfoIndex(index, fikText, options_.ReadOutTextInfo ? MakeTextInfo(path, -1) : -1);
+  entries_.SetInfoIndex(index, fikText, ReadOut(flvReadText) ? MakeTextInfo(path, -1) : -1);
   entries_.SetInfoIndex(index, fikAttribute,
-                        options_.ReadOutAttributes ? MakeAttributeInfo(path, -1) : -1);
+                        ReadOut(flvReadAttributes) ? MakeAttributeInfo(path, -1) : -1);
   entries_.SetInfoIndex(index, fikVolume,
-                        options_.ReadOutVolumeInfo ? MakeVolumeInfo(path, -1) : -1);
+                        ReadOut(flvReadVolume) ? MakeVolumeInfo(path, -1) : -1);
 
   recentlyAdded_.push_back(index);
   return index;
@@ -748,10 +733,24 @@ void TFileListModel::AnnounceAddingDone() {
   if (onAddingDone_) onAddingDone_(added);
 }
 
+void TFileListModel::SetFilterOn(bool on) {
+  if (filterOn_ == on) return;
+  ResetRows([&] { filterOn_ = on; });
+}
+
+void TFileListModel::SetReadOut(TFileListViewReadOut category, bool on) {
+  const bool wasOn = ReadOut(category);
+  if (on)
+    readOut_ |= category;
+  else
+    readOut_ &= ~static_cast<std::uint32_t>(category);
+  if (on && readingPort_) readingPort_->ReadOutSwitchedOn(category, wasOn);
+}
+
 void TFileListModel::RefreshItemCount() {
   // Rebuilt every time so that no row maps to a removed or moved entry.
-  if (options_.FilterOn) ComputeFilteredIndexes(*this);
-  const auto count = options_.FilterOn
+  if (filterOn_) ComputeFilteredIndexes(*this);
+  const auto count = filterOn_
                          ? static_cast<std::int32_t>(entries_.FilteredIndexes().size())
                          : entries_.Count();
   if (entries_.Empty()) {

@@ -77,8 +77,10 @@ using TFileListViewReaderStates =
     std::array<TFileListViewReaderState, kFileListViewReaderCategoryCount>;
 
 class TFileListModel;
+namespace test {
+class FileListModelAccess;
+}
 using TCreateSearchProgress = std::function<std::unique_ptr<TFileListViewSearchProgress>()>;
-using TSteadyClockMs = std::function<std::int64_t()>;
 using TImportFileList = std::function<void(TFileListModel& list, const std::string& path)>;
 // Reports progress of long work; false when the user cancelled.
 using TLongWorkProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
@@ -93,10 +95,12 @@ using TDeleteItemEvent =
     std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>;
 
 // The list's settings: what the user and the settings file choose. A plain
-// record, so a caller can copy it, change the copy and compare. Not here:
-// the column auto size (changing it rebuilds the header, SetColumnAutoSize)
-// and the extension and name filters (objects that keep their parsed and
-// compiled state, changed through their own members).
+// record, so a caller can copy it, change the copy and compare; every field
+// takes effect when the list next reads it. Not here: what acts at once
+// when it changes, through the model's own setter: the column auto size
+// (rebuilds the header), the filter view (SetFilterOn, maps the rows anew),
+// the reading categories (SetReadOut, starts a pass), and the extension and
+// name filters (objects that keep their parsed and compiled state).
 struct TFileListOptions {
   bool AllowDublicates = true;
   bool AllowItemRearranging = true;
@@ -113,11 +117,9 @@ struct TFileListOptions {
   bool ShowPopUpMenuOpenFile = true;
   bool SortStable = true;
   bool FileSizeIncludeUnit = true;
-  bool ReadOutFolderInfo = true;
   bool UseThreads = true;
   bool AllowColumnCustomization = false;
   bool ApplyFilterForSingleFiles = false;
-  bool FilterOn = false;
   bool AddFolders = false;
   bool AddHiddenFiles = false;
   bool AddOnlyTextFiles = false;
@@ -126,14 +128,6 @@ struct TFileListOptions {
   bool ShowStandardPopUpMenu = false;
   bool ShowFilterOptOnlyTextFiles = false;
   bool CollectFilesRemoved = false;
-  bool ReadOutTextInfo = false;
-  bool ReadOutImageInfo = false;
-  bool ReadOutVolumeInfo = false;
-  bool ReadOutAudioInfo = false;
-  bool ReadOutVideoInfo = false;
-  bool ReadOutDocumentInfo = false;
-  bool ReadOutCheckSums = false;
-  bool ReadOutAttributes = false;
   bool ReadOutDates = false;
   bool Checkboxes = false;
   bool ShowFileIcons = true;
@@ -171,6 +165,17 @@ class TFileListModel {
   const TFileListOptions& Options() const { return options_; }
   TFileListOptions& MutableOptions() { return options_; }
   bool ColumnAutoSize() const { return columnAutoSize_; }
+  // Rows map through FilteredIndexes while on. The setter counts the rows
+  // anew inside one reset; nothing when unchanged. Off shows every entry
+  // again and leaves the conditions as they are.
+  bool FilterOn() const { return filterOn_; }
+  void SetFilterOn(bool on);
+  // Whether the list reads a category's values (folder counts, the readers'
+  // infos). Switched on, the reading port starts the category's reading
+  // (folder and volume on every switch on, the others when it was off);
+  // without a port only the switch changes.
+  bool ReadOut(TFileListViewReadOut category) const { return (readOut_ & category) != 0; }
+  void SetReadOut(TFileListViewReadOut category, bool on);
   const TFileExtensionFilterObj& FileExtensionFilter() const { return fileExtensionFilter_; }
   TFileExtensionFilterObj& MutableFileExtensionFilter() { return fileExtensionFilter_; }
   const TFileNameFilterObj& FileNameFilter() const { return fileNameFilter_; }
@@ -185,17 +190,8 @@ class TFileListModel {
   const TIntArray& FilteredIndexes() const { return entries_.FilteredIndexes(); }
   // Changes of the entries go through these, each to the entry store's
   // member of the same meaning, so the store keeps its parts in step.
-  std::int32_t AppendEntry(TFileListViewItem item) { return entries_.Append(std::move(item)); }
-  // The new entry lasts until entries are reordered or removed.
-  TFileListViewItem& AppendEntryPath(std::string path) {
-    return entries_.AppendPath(std::move(path));
-  }
-  void ReserveEntries(std::size_t count) { entries_.Reserve(count); }
   bool ChangeEntry(std::int32_t index, const std::function<void(TFileListViewItem&)>& change) {
     return entries_.Change(index, change);
-  }
-  void ChangeEachEntry(const std::function<void(TFileListViewItem&)>& change) {
-    entries_.ChangeEach(change);
   }
   bool ReorderEntries(const std::vector<std::int32_t>& order,
                       const std::function<void(std::size_t moved)>& step = nullptr,
@@ -238,7 +234,7 @@ class TFileListModel {
   // The paths of the last removal (with CollectFilesRemoved), for
   // OnDeletionDone.
   const TStrArray& RemovedPaths() const { return removedPaths_; }
-  // Set through SetFilterOn (filelist/filelistfilter.h), which rebuilds.
+  // Take effect at the next count of the rows (SetFilterOn, RefreshItemCount).
   const TFileListViewFilterArray& FilterConditions() const { return filterConditions_; }
   std::int32_t CustomStrColumnCount() const { return customStrColumnCount_; }
   std::int32_t CustomIntColumnCount() const { return customIntColumnCount_; }
@@ -246,7 +242,7 @@ class TFileListModel {
   void ClearRecentlyAdded() { recentlyAdded_.clear(); }
   void ClearRemovedPaths() { removedPaths_.clear(); }
   void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }
-  // Rebuilds nothing; SetFilterOn does.
+  // Rebuilds nothing; the next count of the rows does.
   void SetFilterConditions(TFileListViewFilterArray conditions) {
     filterConditions_ = std::move(conditions);
   }
@@ -281,7 +277,6 @@ class TFileListModel {
   // The header as RebuildHeader left it; the view mirrors it.
   const std::vector<TFileListViewHeaderColumn>& HeaderColumns() const { return headerColumns_; }
   // Pixels; the view keeps it current for auto size.
-  std::int32_t ControlWidth() const { return controlWidth_; }
   void SetControlWidth(std::int32_t width) { controlWidth_ = width; }
   // While locked, RebuildHeader does nothing (a run of caption changes
   // rebuilds once at its end).
@@ -309,20 +304,15 @@ class TFileListModel {
   // The progress window of the search under way, or of the open adding
   // bracket; null when none.
   TFileListViewSearchProgress* SearchProgress() const { return searchProgress_.get(); }
-  bool AddingBracketOpen() const { return addingBracketOpen_; }
   const std::string& SearchBaseDir() const { return searchBaseDir_; }
   bool SearchingFolder() const { return searchingFolder_; }
   void ClearSearchBaseDir() { searchBaseDir_.clear(); }
-  // Tests stand in for a search under way.
-  void SetSearchingFolder(bool searching) { searchingFolder_ = searching; }
 
   // ---- Ports (not owned; null or empty: the defaults) ----------------------
   TFileListViewFileSystem* FileSystem() const { return fileSystem_; }
   TFileListViewIconSource* IconSource() const { return iconSource_; }
   TFileListViewReaders* Readers() const { return readers_; }
   TFileListViewSink* Sink() const { return sink_; }
-  const TCreateSearchProgress& CreateSearchProgress() const { return createSearchProgress_; }
-  const TSteadyClockMs& SteadyClockMs() const { return steadyClockMs_; }
   void SetFileSystem(TFileListViewFileSystem* fileSystem) { fileSystem_ = fileSystem; }
   void SetIconSource(TFileListViewIconSource* iconSource) { iconSource_ = iconSource; }
   void SetReaders(TFileListViewReaders* readers) { readers_ = readers; }
@@ -330,7 +320,6 @@ class TFileListModel {
   void SetCreateSearchProgress(TCreateSearchProgress create) {
     createSearchProgress_ = std::move(create);
   }
-  void SetSteadyClockMs(TSteadyClockMs clock) { steadyClockMs_ = std::move(clock); }
   // Imports a file-list file: calls AddItem for each listed path. The list
   // runs it inside ImportOnce for that path, so it reads the file itself
   // (the guarded ImportFileList of filelist/filelistfile.h would find the
@@ -350,10 +339,6 @@ class TFileListModel {
   void SetReadingPort(TFileListReadingPort* port) { readingPort_ = port; }
 
   // ---- Events --------------------------------------------------------------
-  const TCanAddEvent& OnCanAdd() const { return onCanAdd_; }
-  const TFetchCustomColumnContentEvent& OnFetchCustomColumnContent() const {
-    return onFetchCustomColumnContent_;
-  }
   const TAddingDoneEvent& OnAddingDone() const { return onAddingDone_; }
   const std::function<void()>& OnSortingDone() const { return onSortingDone_; }
   // After every removal; RemovedPaths holds the removed paths (with
@@ -363,9 +348,6 @@ class TFileListModel {
   // for an entry no row shows. Clearing canDelete keeps the entry.
   const TDeleteItemEvent& OnDeleteItem() const { return onDeleteItem_; }
   void SetOnCanAdd(TCanAddEvent handler) { onCanAdd_ = std::move(handler); }
-  void SetOnFetchCustomColumnContent(TFetchCustomColumnContentEvent handler) {
-    onFetchCustomColumnContent_ = std::move(handler);
-  }
   void SetOnAddingDone(TAddingDoneEvent handler) { onAddingDone_ = std::move(handler); }
   void SetOnSortingDone(std::function<void()> handler) { onSortingDone_ = std::move(handler); }
   void SetOnDeletionDone(std::function<void()> handler) { onDeletionDone_ = std::move(handler); }
@@ -477,14 +459,16 @@ class TFileListModel {
   // the requested and restart flags cleared.
   void EmptyList();
 
-  // The folder search's callbacks (bound by SearchFolder; public for tests).
+ private:
+  // Tests and benches set lists up through it without the adding steps.
+  friend class test::FileListModelAccess;
+
+  // The folder search's callbacks (bound by SearchFolder).
   void FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
                               const TFileSearchRec& searchRec, std::int64_t filesSeen,
                               std::int64_t foldersSeen, bool isFolder);
   void FolderSearchFolderEntered(TFileFinderObj& sender, const std::string& folder,
                                  std::int64_t filesSeen, std::int64_t foldersSeen);
-
- private:
   enum class AdmitSource { kSinglePath, kFolderSearch };
   // Admission tests 1 to 6; false at the first that fails.
   bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source);
@@ -499,6 +483,8 @@ class TFileListModel {
 
   TFileListOptions options_;
   bool columnAutoSize_ = false;
+  bool filterOn_ = false;
+  std::uint32_t readOut_ = flvReadFolder;  // TFileListViewReadOut bits
   TFileExtensionFilterObj fileExtensionFilter_;
   TFileNameFilterObj fileNameFilter_;
   TIntArray recentlyAdded_;
@@ -526,7 +512,6 @@ class TFileListModel {
   TFileListViewReaders* readers_ = nullptr;
   TFileListViewSink* sink_ = nullptr;
   TCreateSearchProgress createSearchProgress_;
-  TSteadyClockMs steadyClockMs_;
   TImportFileList importFileList_;
   TRunLongWork runLongWork_;
   TCanAddEvent onCanAdd_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/filefinder.h"
+#include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 
 namespace qb {
@@ -111,10 +112,12 @@ class TFileListReadingPort {
   virtual ~TFileListReadingPort() = default;
   // The end-of-adding step (sort, OnAddingDone, reading requests).
   virtual void AfterAdding() = 0;
-  // The set of visible checksum columns changed while ReadOutCheckSums is on.
+  // The set of visible checksum columns changed while checksums are read.
   virtual void StartCheckSumReading() = 0;
   // The reading categories follow the visible columns.
   virtual void UpdateReadOutFromColumns() = 0;
+  // The list's SetReadOut switched a category on; wasOn: it was on before.
+  virtual void ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) = 0;
   // After a removal, before OnDeletionDone: a fresh pass for the running
   // categories.
   virtual void ReadingAfterDeletion() = 0;

@@ -183,14 +183,14 @@ void TFileListReadingOut::StartReadingAfterAdding() {
   // the entries already, the checksums are computed here, and reading ends
   // through CheckReadingOutDone as with threads.
   const std::pair<TFileListViewReaderCategory, bool> order[] = {
-      {flvReaderAudio, list_.Options().ReadOutAudioInfo},
-      {flvReaderVideo, list_.Options().ReadOutVideoInfo},
-      {flvReaderText, list_.Options().ReadOutTextInfo},
-      {flvReaderCheckSums, list_.Options().ReadOutCheckSums},
-      {flvReaderImage, list_.Options().ReadOutImageInfo},
-      {flvReaderDocument, list_.Options().ReadOutDocumentInfo},
-      {flvReaderAttributes, list_.Options().ReadOutAttributes},
-      {flvReaderVolume, list_.Options().ReadOutVolumeInfo}};
+      {flvReaderAudio, list_.ReadOut(flvReadAudio)},
+      {flvReaderVideo, list_.ReadOut(flvReadVideo)},
+      {flvReaderText, list_.ReadOut(flvReadText)},
+      {flvReaderCheckSums, list_.ReadOut(flvReadCheckSums)},
+      {flvReaderImage, list_.ReadOut(flvReadImage)},
+      {flvReaderDocument, list_.ReadOut(flvReadDocument)},
+      {flvReaderAttributes, list_.ReadOut(flvReadAttributes)},
+      {flvReaderVolume, list_.ReadOut(flvReadVolume)}};
   ++deferDone_;
   for (const auto& [category, on] : order)
     if (on) Collect(category, sorted);
@@ -492,39 +492,32 @@ void TFileListReadingOut::UpdateReadOutFromColumns() {
     want |=
         ColumnCatalogueRow(list_.ColumnInfos()[static_cast<std::size_t>(info)].ColumnType).Needs;
   }
-  for (TFileListViewReadOut bit : {flvReadAttributes, flvReadText, flvReadImage, flvReadAudio,
-                                   flvReadVideo, flvReadDocument, flvReadFolder, flvReadCheckSums,
-                                   flvReadVolume})
-    SetReadOut(bit, (want & bit) != 0);
+  for (TFileListViewReadOut bit : kFileListViewReadOuts) list_.SetReadOut(bit, (want & bit) != 0);
 }
 
-void TFileListReadingOut::SetReadOut(TFileListViewReadOut category, bool on) {
-  if (category == flvReadFolder) {
-    list_.MutableOptions().ReadOutFolderInfo = on;
-    if (on) ReadFolderInfo();
-    return;
-  }
-  if (category == flvReadVolume) {
-    list_.MutableOptions().ReadOutVolumeInfo = on;
-    if (on) Collect(flvReaderVolume, true);
-    return;
-  }
-  TFileListOptions& o = list_.MutableOptions();
-  bool* flag = nullptr;
+void TFileListReadingOut::ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) {
   TFileListViewReaderCategory reader = flvReaderText;
   switch (category) {
-    case flvReadText: flag = &o.ReadOutTextInfo, reader = flvReaderText; break;
-    case flvReadImage: flag = &o.ReadOutImageInfo, reader = flvReaderImage; break;
-    case flvReadAudio: flag = &o.ReadOutAudioInfo, reader = flvReaderAudio; break;
-    case flvReadVideo: flag = &o.ReadOutVideoInfo, reader = flvReaderVideo; break;
-    case flvReadDocument: flag = &o.ReadOutDocumentInfo, reader = flvReaderDocument; break;
-    case flvReadCheckSums: flag = &o.ReadOutCheckSums, reader = flvReaderCheckSums; break;
-    case flvReadAttributes: flag = &o.ReadOutAttributes, reader = flvReaderAttributes; break;
+    case flvReadFolder: ReadFolderInfo(); return;
+    case flvReadVolume: Collect(flvReaderVolume, true); return;
+    case flvReadText: reader = flvReaderText; break;
+    case flvReadImage: reader = flvReaderImage; break;
+    case flvReadAudio: reader = flvReaderAudio; break;
+    case flvReadVideo: reader = flvReaderVideo; break;
+    case flvReadDocument: reader = flvReaderDocument; break;
+    case flvReadCheckSums: reader = flvReaderCheckSums; break;
+    case flvReadAttributes: reader = flvReaderAttributes; break;
     default: return;
   }
-  if (*flag == on) return;
-  *flag = on;
-  if (on) Collect(reader, true);
+  if (!wasOn) Collect(reader, true);
+}
+
+void TFileListReadingOut::StopAll() {
+  for (TFileListViewReadOut bit : kFileListViewReadOuts) list_.SetReadOut(bit, false);
+  for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
+    list_.MutableReaderState(c).ReaderRequested = false;
+    threads_->Cancel(static_cast<TFileListViewReaderCategory>(c));
+  }
 }
 
 }  // namespace qb

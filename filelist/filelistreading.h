@@ -67,8 +67,8 @@ class TFileListReadingOut final : public TFileListReadingPort {
                      const TFileListViewReadingOutStatusInfoArray& status)>
       OnReadingOutStatus;
   std::function<void(const TStrArray& removedPaths)> OnDeletionDone;
-  // The nine ReadOut values as loaded with the window (TFileListViewReadOut
-  // bits); UpdateReadOutFromColumns starts from them.
+  // The nine reading switches as loaded with the window
+  // (TFileListViewReadOut bits); UpdateReadOutFromColumns starts from them.
   std::uint32_t ReadOutRemembered = 0;
 
   // ---- Steps ---------------------------------------------------------------
@@ -88,9 +88,13 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // The counts of every folder entry that lacks them, on this thread.
   void ReadFolderInfo();
   void UpdateReadOutFromColumns() override;
-  // The ReadOut setters: a category switched on is collected from the
-  // first entry; folder and volume act on every true.
-  void SetReadOut(TFileListViewReadOut category, bool on);
+  // The list's SetReadOut switched a category on: collected from the first
+  // entry when it was off; folder and volume act on every switch on.
+  void ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) override;
+  // Reading stops for good (the window closes): every category switched
+  // off, no further pass requested, each running pass asked to stop at its
+  // next entry (or hash block).
+  void StopAll();
   // Applies the queued hand-overs; the wake leads here.
   void Drain() { threads_->Drain(); }
   TFileListReaderThreads& Threads() { return *threads_; }

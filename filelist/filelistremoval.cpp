@@ -19,7 +19,7 @@ void DeletionDone(TFileListModel& list, bool removedAny = true) {
 std::vector<std::int32_t> RowsOfEntries(const TFileListModel& list) {
   std::vector<std::int32_t> rows(list.Items().size(), -1);
   const std::int32_t announced = list.AnnouncedRowCount();
-  if (list.Options().FilterOn) {
+  if (list.FilterOn()) {
     const auto shown =
         std::min<std::size_t>(list.FilteredIndexes().size(), static_cast<std::size_t>(announced));
     for (std::size_t r = 0; r < shown; ++r) {
@@ -67,7 +67,7 @@ void RemoveSelectedOrNotSelected(TFileListModel& list, const std::vector<bool>& 
     std::int64_t selected = 0;
     for (std::int32_t r = 0; r < rows; ++r) selected += RowSelected(selectedRows, r) ? 1 : 0;
     // The short cuts hold only while every entry has its own row.
-    const bool allShown = !list.Options().FilterOn && rows == list.GetItemCount();
+    const bool allShown = !list.FilterOn() && rows == list.GetItemCount();
     if (selected == 0 && !notSelected) return;
     if (selected == 0 && allShown) return RemoveAll(list);
     if (allShown && selected == list.GetItemCount()) {

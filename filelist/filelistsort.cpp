@@ -160,7 +160,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   const std::int32_t rows = list.AnnouncedRowCount();
   const TIntArray oldFiltered = list.FilteredIndexes();
   bool sameRows = rows == n;
-  if (list.Options().FilterOn) {
+  if (list.FilterOn()) {
     ComputeFilteredIndexes(list);
     sameRows = list.FilteredIndexes() == oldFiltered &&
                static_cast<std::int32_t>(oldFiltered.size()) == rows;
@@ -177,7 +177,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
       std::iota(newPosition.begin(), newPosition.end(), 0);
     }
     std::vector<std::int32_t> oldRowToNewRow(static_cast<std::size_t>(rows), -1);
-    if (list.Options().FilterOn) {
+    if (list.FilterOn()) {
       ComputeFilteredIndexes(list);
       std::vector<std::int32_t> rowOfEntry(static_cast<std::size_t>(n), -1);
       for (std::size_t r = 0; r < list.FilteredIndexes().size(); ++r)

@@ -143,7 +143,7 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
       whole[static_cast<std::size_t>(positions[k])] = entries[static_cast<std::size_t>(order[k])];
     list.ReorderEntries(whole);
     // The filter view shows the same entries at their new places.
-    if (list.Options().FilterOn)
+    if (list.FilterOn())
       list.SetFilteredIndexes(TIntArray(positions.begin(), positions.end()));
   });
   if (list.Sink()) list.Sink()->clearSelection();

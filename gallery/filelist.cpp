@@ -9,6 +9,7 @@
 #include "filelist/filelistsort.h"
 #include "filelist/qt/filelistview.h"
 #include "gallery/gallery.h"
+#include "tests/support/filelist_access.h"
 
 namespace qb::gallery {
 namespace {
@@ -38,7 +39,7 @@ std::unique_ptr<TFileListView> MakeList() {
     it.Category = folder ? 0 : 1 + i % 12;
     it.IconIndex = folder ? view->SystemIcons().GetFolderIconIndex(QDir::tempPath().toStdString())
                           : view->SystemIcons().GetFileIconIndex(it.FullPath);
-    list.AppendEntry(it);
+    test::FileListModelAccess::AppendEntry(list, it);
   }
   list.RefreshItemCount();
   return view;
@@ -116,7 +117,8 @@ void AddFileList(Gallery& g) {
     auto view = MakeList();
     TFileListModel& list = view->List();
     list.SetCustomColumnCounts(1, list.CustomIntColumnCount());
-    list.ChangeEachEntry([](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
+    test::FileListModelAccess::ChangeEachEntry(
+        list, [](TFileListViewItem& it) { it.CustomStrings = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},
                        true, true);
     list.SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColSize, 0}});

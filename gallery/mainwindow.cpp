@@ -18,6 +18,7 @@
 #include "framework/settings_declarer.h"
 #include "texts/languages.h"
 #include "gallery/gallery.h"
+#include "tests/support/filelist_access.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -41,7 +42,7 @@ std::unique_ptr<QWidget> MainWindow(int language, std::int32_t format) {
     for (const char* path :
          {"/home/user/Documents/report 2024.odt", "/home/user/Music/Tom & Jerry.mp3",
           "/home/user/Pictures/\xC3\x84rger.png", "/home/user/Downloads/setup-notes.txt"}) {
-      TFileListViewItem& item = list.AppendEntryPath(path);
+      TFileListViewItem& item = test::FileListModelAccess::AppendEntryPath(list, path);
       item.Size = 123456;
       item.Category = 1;
     }

@@ -49,7 +49,6 @@ class TInstanceManager {
   bool SendMessage(char type, const TStrArray& params);
 
   bool IsFirstInstance() const { return listenFd_ >= 0; }
-  const std::string& LockPath() const { return lockPath_; }
   const std::string& SocketPath() const { return socketPath_; }
 
   // Framing, shared by both ends: type, count (u32 BE), then per parameter

@@ -306,16 +306,8 @@ void TFileListView::SyncHeader() {
 
 void TFileListView::finishSetup() {
   std::uint32_t bits = 0;
-  const TFileListModel& l = *list_;
-  if (l.Options().ReadOutTextInfo) bits |= flvReadText;
-  if (l.Options().ReadOutImageInfo) bits |= flvReadImage;
-  if (l.Options().ReadOutAudioInfo) bits |= flvReadAudio;
-  if (l.Options().ReadOutVideoInfo) bits |= flvReadVideo;
-  if (l.Options().ReadOutDocumentInfo) bits |= flvReadDocument;
-  if (l.Options().ReadOutFolderInfo) bits |= flvReadFolder;
-  if (l.Options().ReadOutCheckSums) bits |= flvReadCheckSums;
-  if (l.Options().ReadOutAttributes) bits |= flvReadAttributes;
-  if (l.Options().ReadOutVolumeInfo) bits |= flvReadVolume;
+  for (TFileListViewReadOut bit : kFileListViewReadOuts)
+    if (list_->ReadOut(bit)) bits |= bit;
   reading_->ReadOutRemembered = bits;
   reading_->UpdateReadOutFromColumns();
 }
@@ -375,11 +367,7 @@ void TFileListView::SetAllowItemRearranging(bool value) {
 
 void TFileListView::SetFilterOn(bool value) {
   CloseCellEditor();
-  qb::SetFilterOn(*list_, value);
-}
-
-void TFileListView::SetReadOut(TFileListViewReadOut category, bool value) {
-  reading_->SetReadOut(category, value);
+  list_->SetFilterOn(value);
 }
 
 // ---- Rows ----------------------------------------------------------------------

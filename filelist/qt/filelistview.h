@@ -82,16 +82,6 @@ class TFileListView : public QTreeView {
   void SetShowStandardPopUpMenu(bool value);
   void SetAllowItemRearranging(bool value);
   void SetFilterOn(bool value);
-  void SetReadOut(TFileListViewReadOut category, bool value);
-  void SetReadOutAudioInfo(bool v) { SetReadOut(flvReadAudio, v); }
-  void SetReadOutTextInfo(bool v) { SetReadOut(flvReadText, v); }
-  void SetReadOutImageInfo(bool v) { SetReadOut(flvReadImage, v); }
-  void SetReadOutVideoInfo(bool v) { SetReadOut(flvReadVideo, v); }
-  void SetReadOutDocumentInfo(bool v) { SetReadOut(flvReadDocument, v); }
-  void SetReadOutAttributes(bool v) { SetReadOut(flvReadAttributes, v); }
-  void SetReadOutCheckSums(bool v) { SetReadOut(flvReadCheckSums, v); }
-  void SetReadOutFolderInfo(bool v) { SetReadOut(flvReadFolder, v); }
-  void SetReadOutVolumeInfo(bool v) { SetReadOut(flvReadVolume, v); }
 
   // ---- Rows ------------------------------------------------------------
   // One flag per announced row.

@@ -66,7 +66,6 @@ class TFileListViewSpr : public TFileListView, public TSettingsFileList {
   }
   void SetButtonRemoveAll(QAbstractButton* b) { Bind(buttonRemoveAll_, b, &TFileListViewSpr::RemoveAll); }
   void SetButtonFilter(QAbstractButton* b) { Bind(buttonFilter_, b, &TFileListViewSpr::ShowFilterOptions); }
-  QAction* MenuItemImport() const { return menuImport_; }
   QAbstractButton* ButtonFilter() const { return buttonFilter_; }
 
  private:

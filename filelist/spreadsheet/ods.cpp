@@ -17,6 +17,62 @@ constexpr const char* kFoNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-comp
 constexpr const char* kOooNs = "http://openoffice.org/2004/office";
 constexpr const char* kMime = "application/vnd.oasis.opendocument.spreadsheet";
 
+// "col1", "col2", ...: a column's style, named in the automatic styles and
+// referred to by its table column.
+void AppendColumnStyleName(std::string& out, std::int32_t column) {
+  out += "col";
+  AppendInt(out, column + 1);
+}
+
+void AppendLinkCell(std::string& out, std::string_view link, std::string_view text) {
+  out += "<table:table-cell office:value-type=\"string\"><text:p><text:a xlink:href=\"";
+  AppendXmlAttribute(out, link);
+  out += "\">";
+  AppendXmlText(out, text);
+  out += "</text:a></text:p></table:table-cell>";
+}
+
+// Typed cells keep the value in their attribute and the table's text in
+// text:p, as LibreOffice writes them, so every reader sees both. Blanks,
+// TAB and LF stay characters, the form LibreOffice writes in link cells:
+// LibreOffice 7.4 drops text:tab and text:line-break in a cell (a tab of
+// its own files included) and text:s inside a link, while both it and odfpy
+// read the characters back unchanged. number: room for the converted value.
+void AppendTypedCell(std::string& out, TCSDataType dataType, std::string_view text,
+                     std::string& number) {
+  const char* type = nullptr;
+  const char* attr = "office:value=\"";
+  const TCellKind kind = ClassifyCell(dataType, text, number);
+  std::string_view value = number;
+  switch (kind) {
+    case TCellKind::Number: type = "float"; break;
+    case TCellKind::Percentage: type = "percentage"; break;
+    case TCellKind::Date: type = "date"; attr = "office:date-value=\""; break;
+    case TCellKind::Boolean:
+      type = "boolean";
+      attr = "office:boolean-value=\"";
+      value = number == "1" ? "true" : "false";
+      break;
+    default: break;  // a formula has no form of its own here: text
+  }
+  if (type) {
+    out += "<table:table-cell office:value-type=\"";
+    out += type;
+    out += "\" ";
+    out += attr;
+    AppendXmlAttribute(out, value);
+    out += "\"><text:p>";
+    AppendXmlText(out, text);
+    out += "</text:p></table:table-cell>";
+  } else if (text.empty()) {
+    out += "<table:table-cell/>";
+  } else {
+    out += "<table:table-cell office:value-type=\"string\"><text:p>";
+    AppendXmlText(out, text);
+    out += "</text:p></table:table-cell>";
+  }
+}
+
 }  // namespace
 
 std::string TDocODSMinimal::GetContentXML() {
@@ -41,121 +97,82 @@ bool TDocODSMinimal::WriteContent(TTextSink& sink, bool withProgress) {
   out += "xmlns:fo=\"";
   out += kFoNs;
   out += "\">";
-
-  const std::int32_t columns = ColumnCount();
   const bool autoStyles = DynamicColumnWidth || spec_.HasWidths() || spec_.HasAlignments();
-  std::string columnElements;
-  if (autoStyles) {
-    out += "<office:automatic-styles>";
-    for (std::int32_t c = 0; c < columns; ++c) {
-      std::string name = "col";
-      AppendInt(name, c + 1);
-      out += "<style:style style:name=\"";
-      out += name;
-      out += "\" style:family=\"table-column\"><style:table-column-properties";
-      double fixedCm = 0;
-      const TCSWidthType type = ColumnWidthType(c, fixedCm);
-      if (type != csWidthDefault) {
-        const double cm = type == csWidthDynamic ? std::max(ContentWidth(c) * 0.2, 2.5) : fixedCm;
-        out += " style:column-width=\"";
-        out += FormatGeneral15(cm);
-        out += "cm\"";
-        if (type == csWidthDynamic) out += " style:use-optimal-column-width=\"true\"";
-      }
-      out += "/></style:style>";
-      columnElements += "<table:table-column table:style-name=\"";
-      columnElements += name;
-      columnElements += '"';
-      switch (spec_.GetAlignment(c, csAlignDefault)) {
-        case csAlignLeft: columnElements += " table:default-cell-style-name=\"cellalleft\""; break;
-        case csAlignCenter: columnElements += " table:default-cell-style-name=\"cellalcenter\""; break;
-        case csAlignRight: columnElements += " table:default-cell-style-name=\"cellalright\""; break;
-        case csAlignJustify:
-          columnElements += " table:default-cell-style-name=\"cellaljustify\"";
-          break;
-        default: break;
-      }
-      columnElements += "/>";
-    }
-    if (spec_.HasAlignments())
-      out +=
-          "<style:style style:name=\"cellalleft\" style:family=\"table-cell\"><style:paragraph-"
-          "properties fo:text-align=\"start\"/></style:style><style:style "
-          "style:name=\"cellalcenter\" style:family=\"table-cell\"><style:paragraph-properties "
-          "fo:text-align=\"center\"/></style:style><style:style style:name=\"cellalright\" "
-          "style:family=\"table-cell\"><style:paragraph-properties "
-          "fo:text-align=\"end\"/></style:style><style:style style:name=\"cellaljustify\" "
-          "style:family=\"table-cell\"><style:paragraph-properties "
-          "fo:text-align=\"justify\"/></style:style>";
-    out += "</office:automatic-styles>";
-  }
+  if (autoStyles) WriteAutomaticStyles(out);
   out += "<office:body><office:spreadsheet><table:table table:name=\"";
   AppendXmlAttribute(out, SheetName);
   out += "\">";
-  out += columnElements;
+  if (autoStyles) WriteTableColumns(out);
+  if (!WriteRows(sink, withProgress)) return false;
+  out += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  return true;
+}
 
+void TDocODSMinimal::WriteAutomaticStyles(std::string& out) const {
+  out += "<office:automatic-styles>";
+  for (std::int32_t c = 0; c < ColumnCount(); ++c) {
+    out += "<style:style style:name=\"";
+    AppendColumnStyleName(out, c);
+    out += "\" style:family=\"table-column\"><style:table-column-properties";
+    double fixedCm = 0;
+    const TCSWidthType type = ColumnWidthType(c, fixedCm);
+    if (type != csWidthDefault) {
+      const double cm = type == csWidthDynamic ? std::max(ContentWidth(c) * 0.2, 2.5) : fixedCm;
+      out += " style:column-width=\"";
+      out += FormatGeneral15(cm);
+      out += "cm\"";
+      if (type == csWidthDynamic) out += " style:use-optimal-column-width=\"true\"";
+    }
+    out += "/></style:style>";
+  }
+  if (spec_.HasAlignments())
+    out +=
+        "<style:style style:name=\"cellalleft\" style:family=\"table-cell\"><style:paragraph-"
+        "properties fo:text-align=\"start\"/></style:style><style:style "
+        "style:name=\"cellalcenter\" style:family=\"table-cell\"><style:paragraph-properties "
+        "fo:text-align=\"center\"/></style:style><style:style style:name=\"cellalright\" "
+        "style:family=\"table-cell\"><style:paragraph-properties "
+        "fo:text-align=\"end\"/></style:style><style:style style:name=\"cellaljustify\" "
+        "style:family=\"table-cell\"><style:paragraph-properties "
+        "fo:text-align=\"justify\"/></style:style>";
+  out += "</office:automatic-styles>";
+}
+
+void TDocODSMinimal::WriteTableColumns(std::string& out) const {
+  for (std::int32_t c = 0; c < ColumnCount(); ++c) {
+    out += "<table:table-column table:style-name=\"";
+    AppendColumnStyleName(out, c);
+    out += '"';
+    switch (spec_.GetAlignment(c, csAlignDefault)) {
+      case csAlignLeft: out += " table:default-cell-style-name=\"cellalleft\""; break;
+      case csAlignCenter: out += " table:default-cell-style-name=\"cellalcenter\""; break;
+      case csAlignRight: out += " table:default-cell-style-name=\"cellalright\""; break;
+      case csAlignJustify: out += " table:default-cell-style-name=\"cellaljustify\""; break;
+      default: break;
+    }
+    out += "/>";
+  }
+}
+
+bool TDocODSMinimal::WriteRows(TTextSink& sink, bool withProgress) {
+  std::string& out = sink.buf;
   const TCSDataTypeArr types = GetColumnDataTypes();
   std::string number;
-  const bool done = ForEachRow(withProgress, [&](std::size_t, const TStrArray& row,
-                                                 const TStrArray* links) {
+  return ForEachRow(withProgress, [&](std::size_t, const TStrArray& row, const TStrArray* links) {
     out += "<table:table-row>";
     for (std::size_t c = 0; c < row.size() && c < types.size(); ++c) {
       const std::string_view text =
           CutChars(row[c], static_cast<std::size_t>(limits::kMaxCellChars));
       const std::string link = LinkTarget(links, c);
-      if (!link.empty()) {
-        out += "<table:table-cell office:value-type=\"string\"><text:p><text:a xlink:href=\"";
-        AppendXmlAttribute(out, link);
-        out += "\">";
-        AppendXmlText(out, text);
-        out += "</text:a></text:p></table:table-cell>";
-        continue;
-      }
-      // Typed cells keep the value in their attribute and the table's text
-      // in text:p, as LibreOffice writes them, so every reader sees both.
-      // Blanks, TAB and LF stay characters, the form LibreOffice writes in
-      // link cells: LibreOffice 7.4 drops text:tab and text:line-break in a
-      // cell (a tab of its own files included) and text:s inside a link,
-      // while both it and odfpy read the characters back unchanged.
-      const char* type = nullptr;
-      const char* attr = "office:value=\"";
-      const TCellKind kind = ClassifyCell(types[c], text, number);
-      std::string_view value = number;
-      switch (kind) {
-        case TCellKind::Number: type = "float"; break;
-        case TCellKind::Percentage: type = "percentage"; break;
-        case TCellKind::Date: type = "date"; attr = "office:date-value=\""; break;
-        case TCellKind::Boolean:
-          type = "boolean";
-          attr = "office:boolean-value=\"";
-          value = number == "1" ? "true" : "false";
-          break;
-        default: break;  // a formula has no form of its own here: text
-      }
-      if (type) {
-        out += "<table:table-cell office:value-type=\"";
-        out += type;
-        out += "\" ";
-        out += attr;
-        AppendXmlAttribute(out, value);
-        out += "\"><text:p>";
-        AppendXmlText(out, text);
-        out += "</text:p></table:table-cell>";
-      } else if (text.empty()) {
-        out += "<table:table-cell/>";
-      } else {
-        out += "<table:table-cell office:value-type=\"string\"><text:p>";
-        AppendXmlText(out, text);
-        out += "</text:p></table:table-cell>";
-      }
+      if (!link.empty())
+        AppendLinkCell(out, link, text);
+      else
+        AppendTypedCell(out, types[c], text, number);
     }
     out += "</table:table-row>";
     sink.Check();
     return true;
   });
-  if (!done) return false;
-  out += "</table:table></office:spreadsheet></office:body></office:document-content>";
-  return true;
 }
 
 std::string TDocODSMinimal::GetManifestXML() const {

@@ -25,7 +25,12 @@ class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
   }
 
  private:
+  // The content part; false on a cancel. Each of the others writes one
+  // element of it.
   bool WriteContent(TTextSink& sink, bool withProgress);
+  void WriteAutomaticStyles(std::string& out) const;  // column widths, cell alignments
+  void WriteTableColumns(std::string& out) const;
+  bool WriteRows(TTextSink& sink, bool withProgress);
 };
 
 }  // namespace qb

@@ -19,6 +19,59 @@ constexpr const char* kDeclStandalone =
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// A cell as the sheet stores it: its type ("inlineStr" text, "n" number,
+// "b" boolean, "str" a formula's cached text), the cellXfs style (-1 none)
+// and the value written.
+struct TCell {
+  const char* type;
+  int style;
+  std::string_view value;
+};
+
+// The cell of a text that is no link; number holds the converted value.
+TCell TypedCell(TCSDataType type, std::string_view text, std::string& number) {
+  switch (ClassifyCell(type, text, number)) {
+    case TCellKind::Number: return {"n", -1, number};
+    case TCellKind::Percentage: return {"n", 5, number};
+    case TCellKind::Boolean: return {"b", -1, number};
+    case TCellKind::Formula: return {"str", -1, text};
+    default: return {"inlineStr", -1, text};  // dates stay text in this format
+  }
+}
+
+void AppendCell(std::string& out, std::string_view ref, const TCell& cell) {
+  out += "<c r=\"";
+  out += ref;
+  out += "\" t=\"";
+  out += cell.type;
+  out += '"';
+  if (cell.style >= 0) {
+    out += " s=\"";
+    out += static_cast<char>('0' + cell.style);
+    out += '"';
+  }
+  out += '>';
+  const std::string_view value = cell.value;
+  if (cell.type[0] == 's') {
+    out += "<f>";
+    AppendXmlText(out, value);
+    out += "</f>";
+  } else if (cell.type[0] == 'i') {
+    // Readers drop leading and trailing blanks unless told to keep them.
+    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back())))
+      out += "<is><t xml:space=\"preserve\">";
+    else
+      out += "<is><t>";
+    AppendXmlText(out, value);
+    out += "</t></is>";
+  } else {
+    out += "<v>";
+    AppendXmlText(out, value);
+    out += "</v>";
+  }
+  out += "</c>";
+}
+
 }  // namespace
 
 std::string TDocXLSXMinimal::ExcelSheetName() const {
@@ -129,53 +182,64 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
   out += "\" xmlns:r=\"";
   out += kRelNs;
   out += "\">";
-  if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0 || Zoom > 0) {
-    out += "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"";
-    AppendInt(out, Zoom);
-    out += "\" zoomScaleNormal=\"";
-    AppendInt(out, Zoom);
-    out += "\" workbookViewId=\"0\">";
-    if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0) {
-      out += "<pane xSplit=\"";
-      AppendInt(out, std::max(FreezePositionHorizontal, 0));
-      out += "\" ySplit=\"";
-      AppendInt(out, std::max(FreezePositionVertical, 0));
-      out += "\" topLeftCell=\"";
-      out += GetCellName(std::max(FreezePositionHorizontal, 0) + 1,
-                         std::max(FreezePositionVertical, 0) + 1);
-      out += "\" activePane=\"bottomRight\" state=\"frozen\"/>";
-    }
-    out += "</sheetView></sheetViews>";
-  }
-  const std::int32_t columns = ColumnCount();
+  if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0 || Zoom > 0) WriteSheetView(out);
   const bool colPart = DynamicColumnWidth || spec_.HasWidths() || spec_.HasAlignments();
-  if (colPart) {
-    out += "<cols>";
-    for (std::int32_t c = 0; c < columns; ++c) {
-      out += "<col min=\"";
-      AppendInt(out, c + 1);
-      out += "\" max=\"";
-      AppendInt(out, c + 1);
-      out += '"';
-      double fixedCm = 0;
-      const TCSWidthType type = ColumnWidthType(c, fixedCm);
-      if (type != csWidthDefault) {
-        std::int64_t width = 0;
-        if (type == csWidthDynamic)
-          width = std::max<std::int64_t>(std::int64_t{ContentWidth(c)} * 11 / 10, 12);
-        else if (fixedCm > 0)
-          width = static_cast<std::int64_t>(std::min(fixedCm * 5, 1e6));
-        width = std::min<std::int64_t>(width, limits::kMaxColumnWidthChars);
-        out += " width=\"";
-        AppendInt(out, width);
-        out += "\" customWidth=\"1\"";
-      }
-      out += "/>";
-    }
-    out += "</cols>";
-  }
-  out += "<sheetData>";
+  if (colPart) WriteColumns(out);
+  if (!WriteSheetData(sink, withProgress, colPart)) return false;
+  if (CreateLinks && !Hyperlinks.empty()) WriteHyperlinks(sink);
+  out += "</worksheet>";
+  return true;
+}
 
+void TDocXLSXMinimal::WriteSheetView(std::string& out) const {
+  out += "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"";
+  AppendInt(out, Zoom);
+  out += "\" zoomScaleNormal=\"";
+  AppendInt(out, Zoom);
+  out += "\" workbookViewId=\"0\">";
+  if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0) {
+    out += "<pane xSplit=\"";
+    AppendInt(out, std::max(FreezePositionHorizontal, 0));
+    out += "\" ySplit=\"";
+    AppendInt(out, std::max(FreezePositionVertical, 0));
+    out += "\" topLeftCell=\"";
+    out += GetCellName(std::max(FreezePositionHorizontal, 0) + 1,
+                       std::max(FreezePositionVertical, 0) + 1);
+    out += "\" activePane=\"bottomRight\" state=\"frozen\"/>";
+  }
+  out += "</sheetView></sheetViews>";
+}
+
+void TDocXLSXMinimal::WriteColumns(std::string& out) const {
+  out += "<cols>";
+  for (std::int32_t c = 0; c < ColumnCount(); ++c) {
+    out += "<col min=\"";
+    AppendInt(out, c + 1);
+    out += "\" max=\"";
+    AppendInt(out, c + 1);
+    out += '"';
+    double fixedCm = 0;
+    const TCSWidthType type = ColumnWidthType(c, fixedCm);
+    if (type != csWidthDefault) {
+      std::int64_t width = 0;
+      if (type == csWidthDynamic)
+        width = std::max<std::int64_t>(std::int64_t{ContentWidth(c)} * 11 / 10, 12);
+      else if (fixedCm > 0)
+        width = static_cast<std::int64_t>(std::min(fixedCm * 5, 1e6));
+      width = std::min<std::int64_t>(width, limits::kMaxColumnWidthChars);
+      out += " width=\"";
+      AppendInt(out, width);
+      out += "\" customWidth=\"1\"";
+    }
+    out += "/>";
+  }
+  out += "</cols>";
+}
+
+bool TDocXLSXMinimal::WriteSheetData(TTextSink& sink, bool withProgress, bool colPart) {
+  std::string& out = sink.buf;
+  out += "<sheetData>";
+  const std::int32_t columns = ColumnCount();
   const TCSDataTypeArr types = GetColumnDataTypes();
   const TCSAlignmentArr aligns = GetColumnAlignments();
   TStrArray letters(static_cast<std::size_t>(columns));
@@ -203,51 +267,15 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
       ref = letters[c];
       ref += rowNo;
       const std::string_view text = CutChars(row[c], static_cast<std::size_t>(limits::kMaxCellChars));
-      std::string_view value = text;
-      const char* type = "inlineStr";
-      int style = -1;
       std::string link = LinkTarget(links, c);
-      if (!link.empty()) {
+      TCell cell{"inlineStr", -1, text};
+      if (!link.empty())
         Hyperlinks.emplace_back(ref, std::move(link));
-      } else {
-        switch (ClassifyCell(types[c], text, number)) {
-          case TCellKind::Number: type = "n"; value = number; break;
-          case TCellKind::Percentage: type = "n"; style = 5; value = number; break;
-          case TCellKind::Boolean: type = "b"; value = number; break;
-          case TCellKind::Formula: type = "str"; break;
-          default: break;  // dates stay text in this format
-        }
-      }
-      if (style < 0 && aligns[c] >= csAlignLeft && aligns[c] <= csAlignJustify) style = aligns[c];
-      out += "<c r=\"";
-      out += ref;
-      out += "\" t=\"";
-      out += type;
-      out += '"';
-      if (style >= 0) {
-        out += " s=\"";
-        out += static_cast<char>('0' + style);
-        out += '"';
-      }
-      out += '>';
-      if (type[0] == 's') {
-        out += "<f>";
-        AppendXmlText(out, value);
-        out += "</f>";
-      } else if (type[0] == 'i') {
-        // Readers drop leading and trailing blanks unless told to keep them.
-        if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back())))
-          out += "<is><t xml:space=\"preserve\">";
-        else
-          out += "<is><t>";
-        AppendXmlText(out, value);
-        out += "</t></is>";
-      } else {
-        out += "<v>";
-        AppendXmlText(out, value);
-        out += "</v>";
-      }
-      out += "</c>";
+      else
+        cell = TypedCell(types[c], text, number);
+      if (cell.style < 0 && aligns[c] >= csAlignLeft && aligns[c] <= csAlignJustify)
+        cell.style = aligns[c];
+      AppendCell(out, ref, cell);
     }
     out += "</row>";
     sink.Check();
@@ -255,20 +283,21 @@ bool TDocXLSXMinimal::WriteSheet(TTextSink& sink, bool withProgress) {
   });
   if (!done) return false;
   out += "</sheetData>";
-  if (CreateLinks && !Hyperlinks.empty()) {
-    out += "<hyperlinks>";
-    for (std::size_t i = 0; i < Hyperlinks.size(); ++i) {
-      out += "<hyperlink ref=\"";
-      out += Hyperlinks[i].first;
-      out += "\" r:id=\"rId";
-      AppendInt(out, static_cast<std::int64_t>(i + 1));
-      out += "\"/>";
-      sink.Check();
-    }
-    out += "</hyperlinks>";
-  }
-  out += "</worksheet>";
   return true;
+}
+
+void TDocXLSXMinimal::WriteHyperlinks(TTextSink& sink) const {
+  std::string& out = sink.buf;
+  out += "<hyperlinks>";
+  for (std::size_t i = 0; i < Hyperlinks.size(); ++i) {
+    out += "<hyperlink ref=\"";
+    out += Hyperlinks[i].first;
+    out += "\" r:id=\"rId";
+    AppendInt(out, static_cast<std::int64_t>(i + 1));
+    out += "\"/>";
+    sink.Check();
+  }
+  out += "</hyperlinks>";
 }
 
 std::string TDocXLSXMinimal::GetSheetRelsXML() const {

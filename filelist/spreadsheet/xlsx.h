@@ -37,7 +37,14 @@ class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
   std::string ExcelSheetName() const;
 
  private:
+  // The sheet part; false on a cancel. Each of the others writes one
+  // element of it.
   bool WriteSheet(TTextSink& sink, bool withProgress);
+  void WriteSheetView(std::string& out) const;  // zoom and frozen panes
+  void WriteColumns(std::string& out) const;    // widths
+  // The rows; fills Hyperlinks. colPart: the sheet has a column element.
+  bool WriteSheetData(TTextSink& sink, bool withProgress, bool colPart);
+  void WriteHyperlinks(TTextSink& sink) const;
 };
 
 }  // namespace qb

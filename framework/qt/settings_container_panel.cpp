@@ -25,6 +25,7 @@
 #include "controls/controlhelpers.h"
 #include "controls/imagecheckbox.h"
 #include "controls/rawpanel.h"
+#include "framework/qt/memo_entry_dialogs.h"
 #include "texts/qt/flip_control.h"
 
 namespace qb {
@@ -58,6 +59,9 @@ TSettingsContainer::TSettingsContainer(QWidget* parent) : QWidget(parent) {
   scroll_->setWidget(content);
   outer->addWidget(scroll_);
   model_.SetView(this);
+  // The memo's plus button and a list's Add button open the memo and entry
+  // dialogs unless the owner sets hooks of its own.
+  InstallSettingsDialogHooks(*this);
 }
 
 TSettingsContainer::~TSettingsContainer() { model_.SetView(nullptr); }

@@ -110,7 +110,6 @@ class TDocumentInfoPDF::PdfReader {
   // object number of its Metadata stream (0 for none) as MetadataObject.
   bool ReadCatalog(Object& catalog);
 
-  const Object& RootObject() const { return root_; }
   const Object& InfoObject() const { return info_; }
   std::int64_t MetadataObject() const { return metadataObject_; }
   bool Encrypted() const { return encrypted_; }

@@ -39,7 +39,6 @@ class TDocumentInfoPDF {
   const std::string& MetaCreated() const { return created_; }    // "yyyy-mm-dd hh:nn:ss"
   const std::string& MetaModified() const { return modified_; }  // "yyyy-mm-dd hh:nn:ss"
   TDateTime MetaCreatedAsDateTime() const { return ISOToDateTime(created_); }
-  TDateTime MetaModifiedAsDateTime() const { return ISOToDateTime(modified_); }
   const std::string& MetaApplication() const { return application_; }   // Info Creator
   const std::string& MetaCreatedWith() const { return createdWith_; }   // Info Producer
   const std::string& PDFVersion() const { return version_; }             // "1.7"

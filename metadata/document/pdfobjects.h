@@ -57,7 +57,6 @@ class Parser {
   std::string_view NextToken();
   std::size_t Pos() const { return pos_; }
   void SetPos(std::size_t pos) { pos_ = pos; }
-  bool AtEnd() const { return pos_ >= data_.size(); }
   bool Truncated() const { return truncated_; }
 
  private:

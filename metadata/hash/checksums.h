@@ -115,7 +115,6 @@ std::uint32_t Bzip2UpdatePortable(std::uint32_t reg, const std::uint8_t* data, s
 // Switches the processor's hash instructions off (true) or back on, for
 // tests and benchmarks of the portable paths; process-wide.
 void SetHashPortableOnly(bool on);
-bool HashPortableOnly();
 // Keeps the older processor paths but switches those of AVX-512 off (true),
 // so that tests and benchmarks reach every path on any processor.
 void SetHashWideVectorsOff(bool off);

@@ -47,7 +47,6 @@ hashcpu::Features Detect() {
 }  // namespace
 
 void SetHashPortableOnly(bool on) { g_portableOnly = on; }
-bool HashPortableOnly() { return g_portableOnly; }
 void SetHashWideVectorsOff(bool off) { g_noWideVectors = off; }
 
 namespace hashcpu {

@@ -38,7 +38,6 @@ class HashValue {
   // The numeric readings take the leading bytes most significant first and
   // are meant for results of exactly their size; a shorter result reads as
   // if padded with zero bytes at the end, a longer one is cut.
-  std::uint8_t AsUInt8() const { return std::uint8_t(Leading(1)); }
   std::uint16_t AsUInt16() const { return std::uint16_t(Leading(2)); }
   std::uint32_t AsUInt32() const { return std::uint32_t(Leading(4)); }
   std::int32_t AsInt32() const { return std::int32_t(AsUInt32()); }
@@ -107,9 +106,7 @@ class THashBase {
   THashBase& operator=(const THashBase&) = delete;
 
   virtual int GetBlockSize() const { return blockSize_; }
-  virtual void SetBlockSize(int v) { blockSize_ = v; }
   virtual int GetHashSize() const { return hashSize_; }
-  virtual void SetHashSize(int v) { hashSize_ = v; }
   // The class name, e.g. "THashSHA2_256".
   virtual std::string AlgorithmName() const = 0;
 
@@ -184,7 +181,6 @@ inline constexpr bool HostIsLittleEndian = std::endian::native == std::endian::l
 namespace hashbytes {
 
 inline std::uint32_t Rotl32(std::uint32_t v, int n) { return std::rotl(v, n); }
-inline std::uint64_t Rotl64(std::uint64_t v, int n) { return std::rotl(v, n); }
 
 inline std::uint32_t Swap32(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
@@ -214,7 +210,6 @@ inline std::uint32_t Le32(const std::uint8_t* p) { return Load<std::uint32_t, fa
 inline std::uint32_t Be32(const std::uint8_t* p) { return Load<std::uint32_t, true>(p); }
 inline std::uint64_t Le64(const std::uint8_t* p) { return Load<std::uint64_t, false>(p); }
 inline std::uint64_t Be64(const std::uint8_t* p) { return Load<std::uint64_t, true>(p); }
-inline void PutLe32(std::uint8_t* p, std::uint32_t v) { Store<std::uint32_t, false>(p, v); }
 inline void PutBe32(std::uint8_t* p, std::uint32_t v) { Store<std::uint32_t, true>(p, v); }
 inline void PutLe64(std::uint8_t* p, std::uint64_t v) { Store<std::uint64_t, false>(p, v); }
 inline void PutBe64(std::uint8_t* p, std::uint64_t v) { Store<std::uint64_t, true>(p, v); }

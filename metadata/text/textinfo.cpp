@@ -194,10 +194,6 @@ void TTextInfo::Reset() {
   bom_ = false;
 }
 
-std::string TTextInfo::EncodingAsStr() const {
-  return CodePageToName(static_cast<std::int32_t>(encoding_), false);
-}
-
 std::string TextLineBreakToStr(std::uint32_t lineBreak) {
   return LineBreakTypeToCaption(IsTextColumnLineBreak(lineBreak) ? std::int32_t(lineBreak) : 0, false);
 }
@@ -212,8 +208,6 @@ std::string TextLineBreakToISOStr(std::uint32_t lineBreak) {
   return "unknown";
 }
 
-std::string TTextInfo::LineBreakAsStr() const { return TextLineBreakToStr(lineBreak_); }
-std::string TTextInfo::LineBreakAsISOStr() const { return TextLineBreakToISOStr(lineBreak_); }
 
 bool TTextInfo::ReadFromFile(const std::string& fileName) {
   failed_ = false;

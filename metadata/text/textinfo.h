@@ -29,11 +29,8 @@ class TTextInfo {
   // Tag stay.
   void Reset();
 
-  std::uint32_t Encoding() const { return encoding_; }      // code-page id
-  std::string EncodingAsStr() const;                        // short code-page name
-  std::uint32_t LineBreak() const { return lineBreak_; }    // line-break type id, 0 none
-  std::string LineBreakAsStr() const;
-  std::string LineBreakAsISOStr() const;
+  std::uint32_t Encoding() const { return encoding_; }    // code-page id
+  std::uint32_t LineBreak() const { return lineBreak_; }  // line-break type id, 0 none
   std::int32_t Lines() const { return lines_; }
   std::int32_t Chars() const { return chars_; }  // code points, line breaks included
   std::int32_t Words() const { return words_; }

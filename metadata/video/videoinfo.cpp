@@ -43,13 +43,6 @@ void TVideoInfo::Reset() {
   format_ = vifUnknown;
 }
 
-TVideoInfoFormat TVideoInfo::DetectVideoFormat(const std::string& fileName) {
-  TMetaFile f;
-  TVideoInfoFormat format = vifUnknown;
-  if (f.Open(fileName)) FindReaderOfFile(kVideoReaders, f, format);
-  return format;
-}
-
 bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   Reset();
   TMetaFile f;

@@ -27,8 +27,6 @@ class TVideoInfo {
   bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
   void Reset();
 
-  static TVideoInfoFormat DetectVideoFormat(const std::string& fileName);
-
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   std::int32_t Duration() const { return duration_; }          // seconds, rounded

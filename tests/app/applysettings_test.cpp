@@ -74,10 +74,10 @@ std::string Dump(const TFileListModel& l) {
   o << "\nGroupingOn=" << l.Options().GroupingOn << "\nGroupingColumns=";
   for (auto c : l.Options().GroupingColumns) o << c << ",";
   o << "\nGroupOrder=" << l.Options().GroupOrder << "\nAutoSort=" << l.Options().AutoSortColumn
-    << "/" << l.Options().AutoSortOrder << "\nReadOut=" << l.Options().ReadOutAudioInfo
-    << l.Options().ReadOutVideoInfo << l.Options().ReadOutImageInfo << l.Options().ReadOutTextInfo
-    << l.Options().ReadOutDocumentInfo << l.Options().ReadOutAttributes
-    << l.Options().ReadOutCheckSums << l.Options().ReadOutVolumeInfo
+    << "/" << l.Options().AutoSortOrder << "\nReadOut=" << l.ReadOut(flvReadAudio)
+    << l.ReadOut(flvReadVideo) << l.ReadOut(flvReadImage) << l.ReadOut(flvReadText)
+    << l.ReadOut(flvReadDocument) << l.ReadOut(flvReadAttributes)
+    << l.ReadOut(flvReadCheckSums) << l.ReadOut(flvReadVolume)
     << "\nAdd=" << l.Options().AddFiles << l.Options().AddFolders << "\n";
   return o.str();
 }
@@ -338,45 +338,44 @@ TEST_F(ApplySettingsTest, NonIntegerNumbersConvertAlikeOnBothRoutes) {
 TEST_F(ApplySettingsTest, ActivatingArtistReadsAudioUntilTheLastAudioTabGoes) {
   Window w;
   const int before = w.previews;
-  EXPECT_FALSE(w.list.Options().ReadOutAudioInfo);
+  EXPECT_FALSE(w.list.ReadOut(flvReadAudio));
   w.SC.TabCheckBoxClick(23, true);
   const TFileListViewColumnTypeIndexRecArr expected = {
       {flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColAudioArtist, 0}, {flvColPath, 0}};
   EXPECT_EQ(w.list.Options().ExportColumns, expected);
   EXPECT_TRUE(w.list.IsColumnVisible(flvColAudioArtist));
-  EXPECT_TRUE(w.list.Options().ReadOutAudioInfo);
+  EXPECT_TRUE(w.list.ReadOut(flvReadAudio));
   EXPECT_GT(w.previews, before);
   w.SC.TabCheckBoxClick(24, true);
   w.SC.TabCheckBoxClick(23, false);
-  EXPECT_TRUE(w.list.Options().ReadOutAudioInfo);
+  EXPECT_TRUE(w.list.ReadOut(flvReadAudio));
   w.SC.TabCheckBoxClick(24, false);
-  EXPECT_FALSE(w.list.Options().ReadOutAudioInfo);
+  EXPECT_FALSE(w.list.ReadOut(flvReadAudio));
   // The combined duration needs audio and video.
   w.SC.TabCheckBoxClick(80, true);
-  EXPECT_TRUE(w.list.Options().ReadOutAudioInfo);
-  EXPECT_TRUE(w.list.Options().ReadOutVideoInfo);
+  EXPECT_TRUE(w.list.ReadOut(flvReadAudio));
+  EXPECT_TRUE(w.list.ReadOut(flvReadVideo));
   // A whole section at once.
   w.SC.TabCheckBoxClick(80, false);
   w.SC.SetSectionTabsActive(67, true);
-  EXPECT_TRUE(w.list.Options().ReadOutCheckSums);
+  EXPECT_TRUE(w.list.ReadOut(flvReadCheckSums));
   EXPECT_EQ(w.list.Options().ExportColumns.size(), 12u);
 }
 
 TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) {
   Window w;
   TFileListReadingOut reading(w.list, [] {});
-  w.apply->Hooks.SetReadOut = [&](TFileListViewReadOut c, bool on) { reading.SetReadOut(c, on); };
   w.apply->GuardReadOutHook();
   w.SC.ControlChange(297, "image_width", 18);
   w.SC.ControlChange(296, "1");
   EXPECT_EQ(w.list.Options().GroupingColumns, (TFileListViewColumnTypeArr{flvColImageWidth}));
-  EXPECT_TRUE(w.list.Options().ReadOutImageInfo);
+  EXPECT_TRUE(w.list.ReadOut(flvReadImage));
   // The list recounts from its visible columns only (a columns dialog, a
   // layout load); the grouping column is none of them.
   w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
-  EXPECT_TRUE(w.list.Options().ReadOutImageInfo);
+  EXPECT_TRUE(w.list.ReadOut(flvReadImage));
   w.SC.ControlChange(296, "0");
-  EXPECT_FALSE(w.list.Options().ReadOutImageInfo);
+  EXPECT_FALSE(w.list.ReadOut(flvReadImage));
 }
 
 // The guard stands in front of the reading port: every step the list asks
@@ -395,13 +394,14 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   w.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   w.list.FinishAdding();
   w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
-  w.list.MutableOptions().ReadOutCheckSums = true;
+  w.list.SetReadOut(flvReadCheckSums, true);
   w.list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
   RemoveAll(w.list);
   EXPECT_EQ(inner.afterAdding, 1);
   EXPECT_EQ(inner.columnUpdates, 1);
   EXPECT_EQ(inner.checkSumPasses, 1);
   EXPECT_EQ(inner.afterDeletion, 1);
+  EXPECT_EQ(inner.switchedOn, 1);
   EXPECT_EQ(announced, 0);  // the port's to announce
   w.apply.reset();
   EXPECT_EQ(w.list.ReadingPort(), &inner);

@@ -26,6 +26,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -43,7 +44,8 @@ class LongWorkTest : public ::testing::Test {
 
   static void Fill(TFileListModel& list, int rows) {
     for (int i = 0; i < rows; ++i)
-      list.AppendEntry(test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
+      test::FileListModelAccess::AppendEntry(
+          list, test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
     list.RefreshItemCount();
   }
   // Acts on the progress window once it is up (polled from the loop).

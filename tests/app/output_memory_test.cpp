@@ -21,6 +21,7 @@
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -51,8 +52,9 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   constexpr int kRows = 100000;
   TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {
-    list.AppendEntry(test::Entry(
-        "/home/user/Documents/projects/report " + std::to_string(i) + ".txt", 1000 + i, 1));
+    test::FileListModelAccess::AppendEntry(
+        list, test::Entry("/home/user/Documents/projects/report " + std::to_string(i) + ".txt",
+                          1000 + i, 1));
   }
   list.RefreshItemCount();
   const std::int64_t before = PeakMiB();

@@ -41,6 +41,7 @@
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "framework/settings_object.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/python_module.h"
@@ -648,7 +649,8 @@ TEST_F(OutputTest, ImagePreviewDrawsTheCapAndSaysSo) {
   TFileListModel& list = w.List();
   const int rows = kPreviewImageRowCap * 3;
   for (int i = 0; i < rows; ++i) {
-    list.AppendEntry(test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
+    test::FileListModelAccess::AppendEntry(
+        list, test::Entry("/data/file " + std::to_string(i) + ".txt", 0, 1));
   }
   list.RefreshItemCount();
   for (std::int32_t format : {sfPNG, sfPrint}) {
@@ -689,7 +691,8 @@ TEST_F(OutputTest, TextPreviewShowsEveryLineAndCopiesTheSavedText) {
   TFileListModel& list = w.List();
   const int rows = 10003;
   for (int i = 0; i < rows; ++i)
-    list.AppendEntry(test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
+    test::FileListModelAccess::AppendEntry(
+        list, test::Entry("/data/file " + std::to_string(i) + ".txt", i, 1));
   const std::string widest = std::string(80, 'w') + ".txt";
   list.ChangeEntry(rows - 1, [&](TFileListViewItem& it) { it.FullPath = "/data/" + widest; });
   list.RefreshItemCount();

@@ -182,18 +182,18 @@ TEST_F(AddingTree, EntryFields) {
 }
 
 TEST_F(AddingTree, AudioSlotsByExtensionList) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  list_.SetReadOut(flvReadAudio, true);
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 0);
   EXPECT_EQ(list_.Items()[0].Category, 3);
   EXPECT_EQ(list_.Items()[0].AudioInfoIndex(), -1);  // AAC is not in the list
   ASSERT_EQ(list_.AddItem(r_ + "/Band - Song.mp3", false), 1);
   EXPECT_EQ(list_.Items()[1].AudioInfoIndex(), 0);
   EXPECT_EQ(list_.Entries().Infos<TFileListViewAudioInfo>()[0].Artist, "Band");  // deferred: the name guess
-  list_.MutableOptions().ReadOutAudioInfo = false;
+  list_.SetReadOut(flvReadAudio, false);
   ASSERT_EQ(list_.AddItem(r_ + "/song.aac", false), 2);
   EXPECT_EQ(list_.Items()[2].AudioInfoIndex(), -2);
   EXPECT_EQ(list_.Items()[2].TextInfoIndex(), -1);
-  list_.MutableOptions().ReadOutTextInfo = true;
+  list_.SetReadOut(flvReadText, true);
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), -1);  // folders: AddFolders off
 }
 
@@ -255,7 +255,7 @@ TEST_F(AddingTree, FolderStatistics) {
   EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items()[0].Size, 12345);
   EXPECT_EQ(list_.Entries().Infos<TFileListViewFolderInfo>()[0].FolderCountAll, 2);
-  list_.MutableOptions().ReadOutFolderInfo = false;
+  list_.SetReadOut(flvReadFolder, false);
   ASSERT_EQ(list_.AddItem(r_ + "/sub/deeper", false), 1);
   EXPECT_EQ(list_.Items()[1].FolderInfoIndex(), -2);
   EXPECT_EQ(list_.Items()[1].Size, 0);  // the search record's

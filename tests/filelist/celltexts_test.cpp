@@ -15,6 +15,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistports.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
@@ -47,7 +48,7 @@ TEST_F(CellTexts, SizeUnderEnglishAndGerman) {
       {sizeTypeBestUnit, 3, false, 1536, "1.500", "1,500"},
       {sizeTypeBestUnit, 2, true, 1099511627776LL * 3 / 2, "1.50 TB", "1,50 TB"},
   };
-  list_.AppendEntry(Entry("/a/b.txt"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/b.txt"));
   for (const Row& r : rows) {
     list_.MutableOptions().FileSizeType = r.type;
     list_.MutableOptions().FileSizeDecimalPlaces = r.decimals;
@@ -80,7 +81,7 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
   QB_REQUIRE_TOOL("date");
   ZoneScope zone("Europe/Berlin");
   list_.MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";
-  list_.AppendEntry(Entry("/a/b.txt"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/b.txt"));
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
     list_.ChangeEntry(0, [&](TFileListViewItem& it) {
@@ -96,8 +97,9 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
 
 TEST_F(CellTexts, GeneralColumns) {
   // Path length 22 and level 3 come from the path itself.
-  list_.AppendEntry(Entry("/home/u/music/Song.Mp3", 10, 3));
-  const auto docs = list_.AppendEntry(test::FolderEntry("/home/u/docs/"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/home/u/music/Song.Mp3", 10, 3));
+  const auto docs =
+      test::FileListModelAccess::AppendEntry(list_, test::FolderEntry("/home/u/docs/"));
   const auto folderSlot = list_.AddFolderInfo(7, 2, 4, 1, 3);
   ASSERT_TRUE(list_.SetInfoIndex(docs, fikFolder, folderSlot));
   list_.SetInfo(docs, TFileListViewVolumeInfo{true, "DATA"});
@@ -126,7 +128,7 @@ TEST_F(CellTexts, GeneralColumns) {
 }
 
 TEST_F(CellTexts, FolderLevel) {
-  list_.AppendEntry(Entry("/home/u/music/a.mp3"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/home/u/music/a.mp3"));
   const TFileListCellTexts cells(list_, test::En());
   struct Row {
     int level;
@@ -140,12 +142,13 @@ TEST_F(CellTexts, FolderLevel) {
 }
 
 TEST_F(CellTexts, RowsMapThroughTheFilterView) {
-  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"}) list_.AppendEntry(Entry(p));
+  for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"})
+    test::FileListModelAccess::AppendEntry(list_, Entry(p));
   list_.SetVisibleColumnTypes({flvColName, flvColNumbering});
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.RowCellText(1, 0), "1");
   EXPECT_EQ(cells.RowCellText(1, 1), "2");
-  list_.MutableOptions().FilterOn = true;
+  list_.SetFilterOn(true);
   // Indexes naming no entry never become rows.
   list_.SetFilteredIndexes({3, 1, 9, -1});
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 1}));
@@ -163,8 +166,8 @@ TEST_F(CellTexts, RowsMapThroughTheFilterView) {
 TEST_F(CellTexts, AttributeChecksumAndStatus) {
   TFileListViewItem hidden = Entry("/a/x");
   hidden.Hidden = true;
-  const auto x = list_.AppendEntry(hidden);
-  list_.AppendEntry(Entry("/a/y"));
+  const auto x = test::FileListModelAccess::AppendEntry(list_, hidden);
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/y"));
   list_.SetInfo(x, TFileListViewAttributeInfo{true, "/target", 4, -1});
   TFileListViewCheckSumInfo sums;
   for (int i = 0; i < 8; ++i) sums[static_cast<std::size_t>(i)] = "sum" + std::to_string(i);
@@ -201,7 +204,7 @@ TEST_F(CellTexts, CustomColumns) {
   TFileListViewItem x = Entry("/a/x");
   x.CustomStrings = {"first", "second"};
   x.CustomInts = {0};
-  list_.AppendEntry(x);
+  test::FileListModelAccess::AppendEntry(list_, x);
   TFileListViewColumnInfo col;
   col.ColumnType = flvColCustomInt;
   col.DropDownItems = {"low", "mid", "high"};
@@ -250,8 +253,8 @@ TEST_F(CellTexts, CustomColumns) {
 }
 
 TEST_F(CellTexts, DynamicColumn) {
-  list_.AppendEntry(Entry("/a/x"));
-  list_.AppendEntry(Entry("/a/y"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/x"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/y"));
   TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.CellText(0, flvColCustomDynamicContent, 0), "?");
   EXPECT_EQ(cells.CellText(1, flvColCustomDynamicContent, 3), "?");
@@ -262,9 +265,9 @@ TEST_F(CellTexts, DynamicColumn) {
 }
 
 TEST_F(CellTexts, TextColumns) {
-  list_.AppendEntry(Entry("/a/binary"));
-  list_.AppendEntry(Entry("/a/unread.txt"));
-  list_.AppendEntry(Entry("/a/utf8.txt"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/binary"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/unread.txt"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/a/utf8.txt"));
   list_.SetInfo(1, TFileListViewTextInfo());
   TFileListViewTextInfo& t =
       *list_.EditInfoAt<TFileListViewTextInfo>(list_.SetInfo(2, TFileListViewTextInfo()));
@@ -315,7 +318,7 @@ TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
   test::TempDir dir;
   const std::string mem = dir.file("mem.txt");
   ASSERT_EQ(::symlink("/proc/self/mem", mem.c_str()), 0);
-  list_.AppendEntry(Entry(mem));
+  test::FileListModelAccess::AppendEntry(list_, Entry(mem));
   TFileListViewTextInfo text;
   TFileListViewReaders().ReadText(mem, text);
   list_.SetInfo(0, text);
@@ -328,7 +331,7 @@ TEST_F(CellTexts, TextColumnsOfAFailedReadStayEmpty) {
 
 TEST_F(CellTexts, MediaAndCombinedColumns) {
   for (const char* p : {"/m/img.png", "/m/song.mp3", "/m/clip.mkv", "/m/both", "/m/none"})
-    list_.AppendEntry(Entry(p));
+    test::FileListModelAccess::AppendEntry(list_, Entry(p));
   // The entry "both" shares the image and video records.
   const auto image = list_.SetInfo(0, TFileListViewImageInfo{true, 1920, 1080, 0, 24, 1, 0, 0, 0});
   const auto audio =
@@ -405,8 +408,8 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
 }
 
 TEST_F(CellTexts, ColourDepthAndResolution) {
-  list_.AppendEntry(Entry("/m/img.png"));
-  list_.AppendEntry(Entry("/m/other"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/m/img.png"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/m/other"));
   TFileListViewImageInfo& img = *list_.EditInfoAt<TFileListViewImageInfo>(
       list_.SetInfo(0, TFileListViewImageInfo{true, 3000, 2000, 0, 24, 1, 300, 300, 1}));
   TFileListViewExportFormatInfo& o = list_.MutableOptions().ExportFormatInfo;

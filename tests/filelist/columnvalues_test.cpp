@@ -19,6 +19,7 @@
 #include "filelist/textexport.h"
 #include "tests/support/file_items.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -26,7 +27,7 @@ namespace {
 
 // One entry holding a record of every category.
 void FillOneEntry(TFileListModel& list) {
-  const auto it = list.AppendEntry(test::Entry("/pics/a.tif"));
+  const auto it = test::FileListModelAccess::AppendEntry(list, test::Entry("/pics/a.tif"));
   list.SetInfo(
       it, TFileListViewTextInfo{true, 65001, 1310, 3, 40, 7, true, "  first\tline  of\ntext  "});
   list.SetInfo(it, TFileListViewImageInfo{true, 4, 3, 4.0 / 3, 24, 1, 300, 118, 1});
@@ -191,12 +192,12 @@ void FillValueEntries(TFileListModel& list) {
   TFileListViewItem b = test::Entry("/pics/unread.jpg", -1);
   for (TFileListViewInfoKind k : {fikText, fikImage, fikAudio, fikVideo, fikDocument, fikAttribute, fikVolume, fikFolder})
     b.SetInfoIndex(k, -2);
-  list.AppendEntry(b);
+  test::FileListModelAccess::AppendEntry(list, b);
   TFileListViewItem c = test::FolderEntry("/pics/sub/");
   c.MissingTimes = kMissingDate | kMissingModified | kMissingAccessed | kMissingCreated;
   c.Date = 40000;
-  list.AppendEntry(c);
-  const auto d = list.AppendEntry(test::Entry("/pics/broken.txt", 10));
+  test::FileListModelAccess::AppendEntry(list, c);
+  const auto d = test::FileListModelAccess::AppendEntry(list, test::Entry("/pics/broken.txt", 10));
   list.SetInfo(d, TFileListViewTextInfo{true, 65001, 1, 9, 9, 9, false, "never read", true});
 }
 
@@ -387,8 +388,8 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
       list.SetCustomColumnCounts(1, 1);
       const Value values[5] = {{false, 0, 0, ""}, c.b, c.b, c.d, c.e};
       for (int k = 0; k < 5; ++k) {
-        const auto entry =
-            list.AppendEntry(test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
+        const auto entry = test::FileListModelAccess::AppendEntry(
+            list, test::Entry(std::string("/x/") + static_cast<char>('a' + k)));
         const Value& v = values[k];
         if (v.present) {
           switch (c.column) {

@@ -23,6 +23,7 @@
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
@@ -66,7 +67,7 @@ void FillGoldenList(TFileListModel& list) {
       default: item.MissingTimes |= kMissingModified; break;
     }
     item.Hidden = r.size % 2 == 1;
-    const auto entry = list.AppendEntry(item);
+    const auto entry = test::FileListModelAccess::AppendEntry(list, item);
     if (!r.title.empty()) {
       TFileListViewAudioInfo a;
       a.Done = true;
@@ -337,7 +338,7 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
   for (int i = 0; list.Items().size() < 12000; ++i) {
     auto item = seed[static_cast<std::size_t>(i) % seed.size()];
     item.FullPath += std::to_string(i);
-    list.AppendEntry(item);
+    test::FileListModelAccess::AppendEntry(list, item);
   }
   struct Mode {
     std::int32_t mode;
@@ -373,7 +374,8 @@ TEST(ExportGolden, StreamedSaveEqualsTheWholeTextInEveryCodePage) {
 TEST(ExportGolden, CancelledStreamedSaveKeepsTheOldFile) {
   TFileListModel list("dd.mm.yyyy");
   FillGoldenList(list);
-  while (list.Items().size() < 5000) list.AppendEntry(list.Items()[list.Items().size() % 8]);
+  while (list.Items().size() < 5000)
+    test::FileListModelAccess::AppendEntry(list, list.Items()[list.Items().size() % 8]);
   test::TempDir dir;
   const std::string path = dir.file("list.txt");
   std::ofstream(path) << "old";

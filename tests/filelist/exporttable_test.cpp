@@ -13,6 +13,7 @@
 #include "filelist/spreadsheet/columnspec.h"
 #include "tests/support/file_items.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -31,10 +32,10 @@ struct Fixture {
     auto file = test::Entry("/home/u/report.final.txt", 1536, 1);
     file.Hidden = true;
     file.Status = 1;
-    const auto f = list.AppendEntry(file);
+    const auto f = test::FileListModelAccess::AppendEntry(list, file);
     auto dir = test::FolderEntry("/home/u/sub/");
     dir.ReadOnly = true;
-    const auto d = list.AppendEntry(dir);
+    const auto d = test::FileListModelAccess::AppendEntry(list, dir);
 
     TFileListViewTextInfo t;
     t.Done = true;
@@ -480,7 +481,7 @@ TEST(ExportTable, InfoLineParts) {
   TFileListModel list("dd.mm.yyyy");
   auto& e = list.MutableOptions().ExportFormatInfo;
   EXPECT_EQ(GetInfoLine(list, En()), "0 Files - 0 Byte");
-  const auto item = list.AppendEntry(test::Entry("/a.txt", 10, 1));
+  const auto item = test::FileListModelAccess::AppendEntry(list, test::Entry("/a.txt", 10, 1));
   const auto text = list.SetInfo(item, TFileListViewTextInfo());  // a text file without lines
   EXPECT_EQ(GetInfoLine(list, En()), "1 File - 10 Byte");
   // Audio and video of one item both count.
@@ -506,7 +507,8 @@ TEST(ExportTable, InfoLineParts) {
 
 TEST(ExportTable, CancelledBuildGivesAnEmptyTable) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 10000; ++i)
+    test::FileListModelAccess::AppendEntry(list, test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D table, links;
   std::int64_t lastDone = 0;
@@ -553,7 +555,7 @@ TFileListModel& GroupList(TFileListModel& list, const std::vector<std::string>& 
     auto item = test::Entry(p, 1, 1);
     item.Category = p.back() == '/' ? 0 : 1;
     item.IsFolder = p.back() == '/';
-    list.AppendEntry(item);
+    test::FileListModelAccess::AppendEntry(list, item);
   }
   list.MutableOptions().ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
   list.MutableOptions().GroupingOn = true;
@@ -670,7 +672,8 @@ TEST(ExportTable, HeadIsTheFirstRowsOfTheWholeTable) {
 // cannot reach a head of ten.
 TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 5000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 5000; ++i)
+    test::FileListModelAccess::AppendEntry(list, test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   TStrArray2D head;
   std::int64_t total = 0, furthest = 0;
@@ -686,7 +689,8 @@ TEST(ExportTable, HeadOfALongPlainListFormatsOnlyItsRows) {
 
 TEST(ExportGroups, CancelledGroupingGivesNothing) {
   TFileListModel list("dd.mm.yyyy");
-  for (int i = 0; i < 10000; ++i) list.AppendEntry(test::Entry("/d/f" + std::to_string(i), 0, 1));
+  for (int i = 0; i < 10000; ++i)
+    test::FileListModelAccess::AppendEntry(list, test::Entry("/d/f" + std::to_string(i), 0, 1));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   list.MutableOptions().GroupingOn = true;
   TStrArray2D table{{"old"}};

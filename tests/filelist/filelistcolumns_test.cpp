@@ -271,7 +271,7 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   TFileListModel list;
   test::CountingReadingPort reading(list);
   const int& passes = reading.checkSumPasses;
-  list.MutableOptions().ReadOutCheckSums = true;
+  list.SetReadOut(flvReadCheckSums, true);
   list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
   EXPECT_EQ(passes, 1);
   list.SetColumnAutoSize(true);
@@ -284,7 +284,7 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   EXPECT_EQ(passes, 1);
   list.SetVisibleColumnTypes({flvColCheckSumMD5, flvColCheckSumSHA1});
   EXPECT_EQ(passes, 2);
-  list.MutableOptions().ReadOutCheckSums = false;
+  list.SetReadOut(flvReadCheckSums, false);
   list.SetVisibleColumnTypes({flvColName});
   EXPECT_EQ(passes, 2);
 }

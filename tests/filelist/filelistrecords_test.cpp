@@ -229,7 +229,7 @@ TEST(ListState, FreshListDefaults) {
   EXPECT_TRUE(list.Options().ShowFileIcons);
   EXPECT_TRUE(list.Options().AllowDublicates);
   EXPECT_FALSE(list.Options().AddFolders);
-  EXPECT_TRUE(list.Options().ReadOutFolderInfo);
+  EXPECT_TRUE(list.ReadOut(flvReadFolder));
   EXPECT_EQ(list.Options().FileListExportExt, "filelist");
   EXPECT_EQ(list.Options().AutoSortColumn, flvColNone);
   EXPECT_EQ(list.Options().FileSizeDecimalPlaces, 3);
@@ -361,10 +361,13 @@ TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   FakeReaders readers;
   list.SetReaders(&readers);
   list.MutableOptions().UseThreads = false;
-  list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutAudioInfo =
-      list.MutableOptions().ReadOutImageInfo = list.MutableOptions().ReadOutVideoInfo =
-          list.MutableOptions().ReadOutDocumentInfo = list.MutableOptions().ReadOutAttributes =
-              list.MutableOptions().ReadOutVolumeInfo = true;
+  list.SetReadOut(flvReadText, true);
+  list.SetReadOut(flvReadAudio, true);
+  list.SetReadOut(flvReadImage, true);
+  list.SetReadOut(flvReadVideo, true);
+  list.SetReadOut(flvReadDocument, true);
+  list.SetReadOut(flvReadAttributes, true);
+  list.SetReadOut(flvReadVolume, true);
   list.MakeTextInfo("/a", -1);
   list.MakeAudioInfo("/a", -1);
   list.MakeImageInfo("/a", -1);

@@ -12,6 +12,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistviewlogic.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 
 namespace qb {
 namespace {
@@ -27,7 +28,8 @@ std::vector<std::string> Names(const TFileListModel& list) {
 using Strs = std::vector<std::string>;
 
 void Fill(TFileListModel& list, std::initializer_list<const char*> names) {
-  for (const char* n : names) list.AppendEntry(Entry(std::string("/x/") + n));
+  for (const char* n : names)
+    test::FileListModelAccess::AppendEntry(list, Entry(std::string("/x/") + n));
   list.RefreshItemCount();
 }
 
@@ -159,13 +161,13 @@ TEST(FileListViewLogic, RearrangeRowsMapsThroughTheFilterView) {
   cond.Text = "/x/[bce]";
   cond.Mode = 3;
   list.SetFilterConditions({cond});
-  SetFilterOn(list, true);
+  list.SetFilterOn(true);
   ASSERT_EQ(list.AnnouncedRowCount(), 3);
   // Row 2 (c) dropped on row 0 (e): the hidden a and d stay where they are.
   EXPECT_TRUE(RearrangeRows(list, {false, false, true}, 0));
   EXPECT_EQ(Names(list), (Strs{"a", "d", "c", "e", "b"}));
 
-  list.SetSearchingFolder(true);
+  test::FileListModelAccess::SetSearchingFolder(list, true);
   EXPECT_FALSE(RearrangeRows(list, {true}, -1));
 }
 
@@ -223,12 +225,12 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
   TFileListModel list;
   StubFs fs;
   list.SetFileSystem(&fs);
-  list.AppendEntry(Entry("/x/a.txt"));
-  list.AppendEntry(Entry("/x/b.bin"));
-  list.AppendEntry(FolderEntry("/x/sub/"));
+  test::FileListModelAccess::AppendEntry(list, Entry("/x/a.txt"));
+  test::FileListModelAccess::AppendEntry(list, Entry("/x/b.bin"));
+  test::FileListModelAccess::AppendEntry(list, FolderEntry("/x/sub/"));
   auto hidden = Entry("/x/.hidden");
   hidden.Hidden = true;
-  list.AppendEntry(hidden);
+  test::FileListModelAccess::AppendEntry(list, hidden);
   list.RefreshItemCount();
   EXPECT_FALSE(ItemMatchesFilter(list, 2));  // AddFolders off
   list.MutableOptions().AddFolders = true;
@@ -257,7 +259,7 @@ class Editor : public ::testing::Test {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {"s"};
       e.CustomInts = {7};
-      list_.AppendEntry(e);
+      test::FileListModelAccess::AppendEntry(list_, e);
     }
     list_.RefreshItemCount();
     str_ = list_.AddColumnInfo(flvColCustomStr, 0, "Note", 80, 11, taLeftJustify, flvEditText,

@@ -10,6 +10,7 @@
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/filelist/spreadsheet/text_checks.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -103,8 +104,8 @@ TEST(HtmlExport, StyleValueChecks) {
 
 TEST(HtmlExport, EscapingAndLinks) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.AppendEntry(test::ExportItem("/d/Tom & Jerry <b>.mp3"));
-  list.AppendEntry(test::ExportItem("/d/caf\xE9 \x01\r.txt"));
+  test::FileListModelAccess::AppendEntry(list, test::ExportItem("/d/Tom & Jerry <b>.mp3"));
+  test::FileListModelAccess::AppendEntry(list, test::ExportItem("/d/caf\xE9 \x01\r.txt"));
   list.MutableOptions().ExportColumns = {{flvColName, 0}};
   auto& e = list.MutableOptions().ExportFormatInfo;
   e.ColumnHeaders = false;
@@ -134,7 +135,8 @@ TEST(HtmlExport, EscapingAndLinks) {
 
 TEST(HtmlExport, GroupedCaptionShares) {
   TFileListModel list{"dd.mm.yyyy"};
-  list.AppendEntry(test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
+  test::FileListModelAccess::AppendEntry(
+      list, test::ExportItem("/" + std::string(18, 'a') + "/abcdef.txt"));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
   list.MutableOptions().GroupingOn = true;
   auto& e = list.MutableOptions().ExportFormatInfo;

@@ -30,7 +30,8 @@ Row CellsOf(const std::string& path, const TFileListViewColumnType (&types)[5]) 
   TFileListModel list;
   list.MutableOptions().UseThreads = false;
   list.MutableOptions().ShowFileSearchProgressDialog = false;
-  list.MutableOptions().ReadOutImageInfo = list.MutableOptions().ReadOutVideoInfo = true;
+  list.SetReadOut(flvReadImage, true);
+  list.SetReadOut(flvReadVideo, true);
   list.AddItem(path, true);
   Row row;
   if (list.GetItemCount() != 1) return row;

@@ -11,6 +11,7 @@
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -28,8 +29,8 @@ std::string NameOf(int i) {
 
 void Fill(TFileListModel& list) {
   for (int i = 0; i < kRows; ++i)
-    list.AppendEntry(
-        test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
+    test::FileListModelAccess::AppendEntry(
+        list, test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColFolder, 0}};
   auto& e = list.MutableOptions().ExportFormatInfo;
   e.InfoDuration = e.InfoLineCount = e.InfoCharCount = false;

@@ -22,6 +22,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreaderthreads.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -101,7 +102,8 @@ struct GuiPump {
 // A list of n entries with a slot in every category; entry i has slot i.
 void Fill(TFileListModel& list, int n, const std::string& prefix) {
   for (int i = 0; i < n; ++i) {
-    const std::int32_t e = list.AppendEntry(test::Entry(prefix + std::to_string(i)));
+    const std::int32_t e =
+        test::FileListModelAccess::AppendEntry(list, test::Entry(prefix + std::to_string(i)));
     list.SetInfo(e, TFileListViewTextInfo());
     list.SetInfo(e, TFileListViewAudioInfo());
     list.SetInfo(e, TFileListViewImageInfo());
@@ -284,7 +286,8 @@ TEST(ReaderThreadsTest, ThreadedRestartAndSlotsPastTheArray) {
   // The pass covers 400 slots, but only the first ten entries have a
   // volume record, as if the others' had been cut off.
   for (int i = 0; i < 400; ++i) {
-    const std::int32_t e = list.AppendEntry(test::Entry("slow" + std::to_string(i)));
+    const std::int32_t e =
+        test::FileListModelAccess::AppendEntry(list, test::Entry("slow" + std::to_string(i)));
     if (i < 10) list.SetInfo(e, TFileListViewVolumeInfo());
   }
   auto pass = PassOver(list, flvReaderVolume);
@@ -330,7 +333,8 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   QB_REQUIRE_CAPABILITY(::access(endless.c_str(), R_OK) == 0, "a readable /proc/self/pagemap");
   TFileListModel list;
   Fill(list, 200, endless + "#");
-  list.ChangeEachEntry([&](TFileListViewItem& item) { item.FullPath = endless; });
+  test::FileListModelAccess::ChangeEachEntry(
+      list, [&](TFileListViewItem& item) { item.FullPath = endless; });
   TFileListViewReaders readers;
   const auto start = std::chrono::steady_clock::now();
   auto closed = start;

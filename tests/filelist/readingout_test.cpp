@@ -21,6 +21,7 @@
 #include "filelist/filelistreading.h"
 #include "filelist/filelistremoval.h"
 #include "metadata/hash/filehash.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
 
@@ -151,7 +152,7 @@ class Reading : public ::testing::Test {
   // reports (current, count) are kept.
   std::vector<std::pair<std::int32_t, std::int32_t>>& ReadMd5InPassesOf(std::size_t passEntries) {
     control_->CheckSumPassEntries = passEntries;
-    list_.MutableOptions().ReadOutCheckSums = true;
+    test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
     list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
     control_->OnReadingOutStatus = [this](std::int32_t current, std::int32_t count,
                                           const TFileListViewReadingOutStatusInfoArray&) {
@@ -183,7 +184,7 @@ class Reading : public ::testing::Test {
 };
 
 TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3"});
   EXPECT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
@@ -203,7 +204,7 @@ TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
 }
 
 TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   std::vector<std::string> deleted;
@@ -222,8 +223,8 @@ TEST_F(Reading, ThreadedRemoveAllDuringPassEmptiesAtOnceAndRunsUntilTheEnd) {
 }
 
 TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
-  list_.MutableOptions().ReadOutTextInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadText, true);
   readers_.open = false;
   Add({"/old/a-gate.mp3", "/old/b.mp3"});
   RemoveFrom(0);
@@ -244,7 +245,7 @@ TEST_F(Reading, ThreadedRemoveAllThenReAddNeverGetsTheOldValues) {
 }
 
 TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
   RemoveFrom(2);
@@ -262,7 +263,7 @@ TEST_F(Reading, ThreadedPartialRemovalRestartsAndReadsTheRest) {
 // A removal that removes nothing (a filter every entry passes, applied at
 // start) leaves the running pass alone: nothing is read twice.
 TEST_F(Reading, ThreadedRemovalOfNothingLeavesThePassRunning) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   RemoveNotMatchingFilter(list_, [](std::int32_t) { return true; });
@@ -279,7 +280,7 @@ TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
   control_->Collect(flvReaderCheckSums, true);
   EXPECT_EQ(readingDone_, 2);
   // Entries of no category to read: nothing starts, reading still ends.
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   Add({"/m/readme.txt"});
   EXPECT_FALSE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
   EXPECT_EQ(readingDone_, 3);
@@ -324,7 +325,7 @@ TEST_F(Reading, ThreadedStatusIsReportedWhenAPassStarts) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].CategoryName, "Audio Files");
   };
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   readers_.open = false;
   Add({"/m/a-gate.mp3", "/m/b.mp3", "/m/c.mp3"});
   ASSERT_TRUE(list_.ReaderStates()[flvReaderAudio].ReaderRunning);
@@ -341,8 +342,9 @@ TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   test::WriteFile(t, "hello");
   list_.MutableOptions().UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
-  list_.MutableOptions().ReadOutAudioInfo = list_.MutableOptions().ReadOutCheckSums =
-      list_.MutableOptions().ReadOutVolumeInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadVolume, true);
   Add({a, t});
   for (auto c = 0; c < kFileListViewReaderCategoryCount; ++c)
     EXPECT_FALSE(control_->Threads().Running(static_cast<TFileListViewReaderCategory>(c)));
@@ -363,7 +365,7 @@ TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
   EXPECT_EQ(list_.ReadingPort(), control_.get());
   control_.reset();
   EXPECT_EQ(list_.ReadingPort(), nullptr);
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   Add({"/m/a.mp3", "/m/b.mp3"});
   ASSERT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
@@ -379,7 +381,7 @@ TEST_F(Reading, SortAgainAfterReadingOnlyForColumnsReadByThreads) {
   } cases[] = {{flvColNone, 0}, {flvColSize, 1}, {flvColName, 1}, {flvColDateModified, 1},
                {flvColAudioArtist, 2}, {flvColVolumeName, 2}};
   list_.MutableOptions().UseThreads = false;
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   for (const Case& c : cases) {
     int sorts = 0;
     control_->AutoSort = [&](TFileListModel&) { ++sorts; };
@@ -395,7 +397,7 @@ TEST_F(Reading, ChecksumPassesSmallFilesFirstAndCarryKnownTexts) {
   const std::string big = dir.file("s2000000"), small = dir.file("s50000");
   test::WriteFile(big, std::string(2000000, 'b'));
   test::WriteFile(small, std::string(50000, 's'));
-  list_.MutableOptions().ReadOutCheckSums = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   // Hand-overs after every entry (the clock jumps), so the first one shows
   // which file came first.
@@ -487,7 +489,7 @@ TEST_F(Reading, ThreadedChecksumRunReachesEveryEntryItsPassesCutShort) {
     test::WriteFile(files.back(), std::string(i % 3 ? 10 + i : 100000 + i, char('a' + i)));
   }
   control_->CheckSumPassEntries = 4;
-  list_.MutableOptions().ReadOutCheckSums = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   for (const auto& f : files) list_.AddItem(f, false);
   list_.FinishAdding();
@@ -604,7 +606,7 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
 // A sort lets the loop turn while its records move: a hand-over that
 // arrives then waits until they are in place, and is not lost.
 TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
-  list_.MutableOptions().ReadOutAudioInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColAudioAlbum});
   std::vector<std::string> paths;
   for (int i = 0; i < 70000; ++i) paths.push_back("/m/" + std::to_string(i) + ".mp3");
@@ -640,8 +642,8 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
   // A folder and a missing file never get checksums; a request during the
   // pass must still lead to an end, not to one pass after another.
-  list_.MutableOptions().ReadOutCheckSums = true;
-  list_.MutableOptions().ReadOutTextInfo = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadText, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
   readers_.open = false;
   Add({"/nowhere/", "/nowhere/missing-gate.bin"});
@@ -652,29 +654,29 @@ TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
 }
 
 TEST_F(Reading, FoldersAndColumnsSwitchTheReadingOn) {
-  list_.MutableOptions().ReadOutFolderInfo = false;
+  list_.SetReadOut(flvReadFolder, false);
   fs_.statsFail = true;
   Add({"/f/"});
   EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), -2);
-  control_->SetReadOut(flvReadFolder, true);
+  list_.SetReadOut(flvReadFolder, true);
   EXPECT_EQ(list_.Items()[0].FolderInfoIndex(), -2);  // kept, tried again
   fs_.statsFail = false;
-  control_->SetReadOut(flvReadFolder, true);
+  list_.SetReadOut(flvReadFolder, true);
   ASSERT_EQ(list_.Items()[0].FolderInfoIndex(), 0);
   EXPECT_EQ(list_.Items()[0].Size, 777);
 
   list_.MutableOptions().UseThreads = false;
   list_.SetVisibleColumnsByTypes({flvColName, flvColCombinedDuration});
   control_->UpdateReadOutFromColumns();
-  EXPECT_TRUE(list_.Options().ReadOutAudioInfo);
-  EXPECT_TRUE(list_.Options().ReadOutVideoInfo);
-  EXPECT_FALSE(list_.Options().ReadOutImageInfo);
-  EXPECT_FALSE(list_.Options().ReadOutFolderInfo);
+  EXPECT_TRUE(list_.ReadOut(flvReadAudio));
+  EXPECT_TRUE(list_.ReadOut(flvReadVideo));
+  EXPECT_FALSE(list_.ReadOut(flvReadImage));
+  EXPECT_FALSE(list_.ReadOut(flvReadFolder));
   control_->ReadOutRemembered = flvReadImage;
   list_.SetVisibleColumnsByTypes({flvColName});
   control_->UpdateReadOutFromColumns();
-  EXPECT_TRUE(list_.Options().ReadOutImageInfo);
-  EXPECT_FALSE(list_.Options().ReadOutAudioInfo);
+  EXPECT_TRUE(list_.ReadOut(flvReadImage));
+  EXPECT_FALSE(list_.ReadOut(flvReadAudio));
 }
 
 TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
@@ -682,7 +684,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   const std::string sparse = dir.file("sparse");
   test::WriteFile(sparse, "x");
   ASSERT_EQ(::truncate(sparse.c_str(), std::int64_t(2) << 30), 0);
-  list_.MutableOptions().ReadOutCheckSums = true;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
   list_.SetFileSystem(nullptr);  // the real size
   // The bytes this process has read (rchar counts sparse holes too): the
@@ -737,10 +739,14 @@ TEST(ReadingTree, ThreadedResultsEqualSynchronousOnes) {
     });
     list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B,
                                    flvColCheckSumSHA1, flvColCheckSumSHA2_256, flvColCheckSumSHA2_512});
-    list.MutableOptions().ReadOutTextInfo = list.MutableOptions().ReadOutImageInfo =
-        list.MutableOptions().ReadOutAudioInfo = list.MutableOptions().ReadOutVideoInfo = true;
-    list.MutableOptions().ReadOutDocumentInfo = list.MutableOptions().ReadOutAttributes =
-        list.MutableOptions().ReadOutVolumeInfo = list.MutableOptions().ReadOutCheckSums = true;
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadText, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadImage, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadAudio, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadVideo, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadDocument, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadAttributes, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadVolume, true);
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadCheckSums, true);
     list.AddItem(tree, true);
     const auto deadline = std::chrono::steady_clock::now() + test::Budget(120);
     while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {

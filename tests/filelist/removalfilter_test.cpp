@@ -11,6 +11,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 
@@ -30,7 +31,7 @@ class Removal : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* n : {"a", "b", "c", "d", "e"})
-      list_.AppendEntry(Entry(std::string("/x/") + n));
+      test::FileListModelAccess::AppendEntry(list_, Entry(std::string("/x/") + n));
     list_.RefreshItemCount();
     list_.MutableOptions().CollectFilesRemoved = true;
     list_.SetOnDeletionDone([this] {
@@ -100,8 +101,8 @@ TEST_F(Removal, KindStatusAndTail) {
   EXPECT_EQ(Names(list_), (Strs{"a", "d"}));
   RemoveItemsByKind(list_, false, true);
   EXPECT_EQ(Names(list_), (Strs{"a"}));
-  list_.AppendEntry(Entry("/x/f"));
-  list_.AppendEntry(Entry("/x/g"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/x/f"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/x/g"));
   list_.RefreshItemCount();
   RemoveFrom(list_, 1);  // the file limit's cut
   EXPECT_EQ(Names(list_), (Strs{"a"}));
@@ -114,10 +115,11 @@ TEST_F(Removal, NonexistentThroughTheFileSystem) {
   test::TempDir dir;
   std::ofstream(dir.file("here")) << "x";
   list_.RemoveAllEntries();
-  list_.AppendEntry(Entry(dir.file("here")));
-  list_.AppendEntry(Entry(dir.file("gone")));
-  list_.AppendEntry(test::FolderEntry(dir.path() + "/"));
-  list_.AppendEntry(test::FolderEntry(dir.file("here")));  // a file where a folder was
+  test::FileListModelAccess::AppendEntry(list_, Entry(dir.file("here")));
+  test::FileListModelAccess::AppendEntry(list_, Entry(dir.file("gone")));
+  test::FileListModelAccess::AppendEntry(list_, test::FolderEntry(dir.path() + "/"));
+  test::FileListModelAccess::AppendEntry(
+      list_, test::FolderEntry(dir.file("here")));  // a file where a folder was
   list_.RefreshItemCount();
   RemoveNonexistent(list_);
   ASSERT_EQ(list_.GetItemCount(), 2);
@@ -127,13 +129,13 @@ TEST_F(Removal, NonexistentThroughTheFileSystem) {
 
 TEST_F(Removal, RowsDifferFromEntries) {
   // Entries not yet announced are never lost to a row-based removal.
-  list_.AppendEntry(Entry("/x/f"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/x/f"));
   RemoveNotSelected(list_, {true, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
   list_.SetFilterConditions({{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}});
-  SetFilterOn(list_, true);
+  list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b"}));
@@ -150,7 +152,7 @@ class Filter : public ::testing::Test {
   void SetUp() override {
     for (const char* p : {"/home/u/Music/a.mp3", "/home/u/music/b.ogg", "/home/u/musical/c",
                           "/home/u/docs/abc", "/home/u/docs/xabc", "/home/u/Doc1"})
-      list_.AppendEntry(Entry(p));
+      test::FileListModelAccess::AppendEntry(list_, Entry(p));
     TFileListViewAudioInfo abba, tribute;
     abba.Artist = "Abba";
     tribute.Artist = "ABBA Tribute";
@@ -207,19 +209,19 @@ TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
 
 TEST_F(Filter, OnOffAndRebuildAfterChanges) {
   list_.SetFilterConditions({{flvColPath, 0, "docs", 0, 1, false, 0}});
-  SetFilterOn(list_, true);
+  list_.SetFilterOn(true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
-  list_.AppendEntry(Entry("/docs/new"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/docs/new"));
   list_.RefreshItemCount();
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 4, 6}));
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveByStatus(list_, 0, true);
   EXPECT_TRUE(list_.FilteredIndexes().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 0);
-  list_.AppendEntry(Entry("/docs/x"));
-  list_.AppendEntry(Entry("/y"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/docs/x"));
+  test::FileListModelAccess::AppendEntry(list_, Entry("/y"));
   list_.RefreshItemCount();
-  SetFilterOn(list_, false);
+  list_.SetFilterOn(false);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
   EXPECT_EQ(list_.FilterConditions().size(), 1u);
 }

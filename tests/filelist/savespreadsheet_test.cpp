@@ -12,6 +12,7 @@
 #include "filelist/savespreadsheet.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/filelist/spreadsheet/text_checks.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -82,7 +83,7 @@ TEST(SaveSpreadsheet, XlsxColumnWidthCountsCharacters) {
   Saved s;
   std::string hebrew;
   for (int i = 0; i < 20; ++i) hebrew += "\xD7\x90";  // alef
-  s.list.AppendEntry(test::ExportItem("/d/" + hebrew + ".txt"));
+  test::FileListModelAccess::AppendEntry(s.list, test::ExportItem("/d/" + hebrew + ".txt"));
   s.list.MutableOptions().ExportColumns = {{flvColName, 0}};
   ASSERT_TRUE(SaveAsXLSX(s.list, s.dir.file("a.xlsx")));
   const std::string sheet = s.Part("a.xlsx", "xl/worksheets/sheet1.xml");
@@ -93,7 +94,8 @@ TEST(SaveSpreadsheet, XlsxColumnWidthCountsCharacters) {
 TEST(SaveSpreadsheet, ProgressCancelAndFailureKeepTheOldFile) {
   test::TempDir dir;
   TFileListModel list{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) list.AppendEntry(test::ExportItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 2500; ++i)
+    test::FileListModelAccess::AppendEntry(list, test::ExportItem("/d/f" + std::to_string(i)));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColPath, 0}};
   using Save = bool (*)(const TFileListModel&, const std::string&, const TExportProgress&,
                         TExportSaveResult*, const FormatSettings&);

@@ -18,6 +18,7 @@
 #include "filelist/filelistsort.h"
 #include "core/utf8.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -42,7 +43,7 @@ struct RecordingSink : TFileListViewSink {
 class Sorting : public ::testing::Test {
  protected:
   std::int32_t Add(const std::string& path, std::int64_t size = 0) {
-    return list_.AppendEntry(Entry(path, size));
+    return test::FileListModelAccess::AppendEntry(list_, Entry(path, size));
   }
   TFileListModel list_;
 };
@@ -74,7 +75,7 @@ TEST_F(Sorting, EdgeTable) {
   };
   for (const Case& c : cases) {
     TFileListModel list;
-    for (const auto& [p, s] : c.entries) list.AppendEntry(Entry(p, s));
+    for (const auto& [p, s] : c.entries) test::FileListModelAccess::AppendEntry(list, Entry(p, s));
     Sort(list, c.column, 0, c.descending);
     EXPECT_EQ(Names(list), c.expected) << c.what;
   }
@@ -210,7 +211,7 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
   // Under the filter view the hidden entries are sorted too and the rows
   // follow: rows showed b, d; after a descending sort d, b.
   list_.SetFilterConditions({{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}});
-  SetFilterOn(list_, true);
+  list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
@@ -312,7 +313,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   std::mt19937 rng(7);
   for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
   TFileListModel plain;
-  for (const auto& it : list_.Items()) plain.AppendEntry(it);
+  for (const auto& it : list_.Items()) test::FileListModelAccess::AppendEntry(plain, it);
   const std::vector<std::string> before = Names(list_);
   SortDescending(plain, flvColName, 0);
 
@@ -339,7 +340,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TFileListModel list;
-    for (const auto& it : list_.Items()) list.AppendEntry(it);
+    for (const auto& it : list_.Items()) test::FileListModelAccess::AppendEntry(list, it);
     int done = 0;
     list.SetOnSortingDone([&] { ++done; });
     std::vector<std::int64_t> told;
@@ -375,10 +376,10 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
   TFileListModel list;
   std::mt19937 rng(11);
   for (int i = 0; i < n; ++i)
-    list.AppendEntry(
-        test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
+    test::FileListModelAccess::AppendEntry(
+        list, test::Entry("/y/g" + std::to_string(rng() % 1000000) + "_" + std::to_string(i)));
   TFileListModel plain;
-  for (const auto& it : list.Items()) plain.AppendEntry(it);
+  for (const auto& it : list.Items()) test::FileListModelAccess::AppendEntry(plain, it);
   SortDescending(plain, flvColName, 0);
   int done = 0, movingSteps = 0;
   list.SetOnSortingDone([&] { ++done; });

@@ -11,6 +11,7 @@
 #include "filelist/textexport.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
 
@@ -222,7 +223,7 @@ TEST(TextExport, TxtInACodePageAlignsTheColumnsItStores) {
   TFileListModel list{"dd.mm.yyyy"};
   for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "e\xCC\x81" "cole.txt", "plain.txt",
                            "emoji \xF0\x9F\x98\x80.txt"})
-    list.AppendEntry(test::ExportItem(std::string("/data/") + name, 5));
+    test::FileListModelAccess::AppendEntry(list, test::ExportItem(std::string("/data/") + name, 5));
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
   list.MutableOptions().GroupingColumns = {flvColFolder};
   test::TempDir dir;
@@ -275,7 +276,8 @@ TEST(TextExport, EmptyListOtherModesAndCancel) {
   for (std::int32_t mode : {2, 5, -1}) EXPECT_EQ(s.Export(mode), "") << mode;
 
   TFileListModel big{"dd.mm.yyyy"};
-  for (int i = 0; i < 2500; ++i) big.AppendEntry(test::ExportItem("/d/f" + std::to_string(i)));
+  for (int i = 0; i < 2500; ++i)
+    test::FileListModelAccess::AppendEntry(big, test::ExportItem("/d/f" + std::to_string(i)));
   big.MutableOptions().ExportColumns = {{flvColName, 0}};
   for (bool grouped : {false, true}) {
     big.MutableOptions().GroupingOn = grouped;

@@ -12,6 +12,7 @@
 #include "filelist/textlines.h"
 #include "tests/filelist/export_fixture.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 
 namespace qb {
@@ -38,10 +39,13 @@ std::vector<std::string> ViewLines(const std::string& text) {
 // first, right-aligned, so a grouped TXT starts with blanks it loses.
 void Fill(TFileListModel& list, int plain, bool rtl) {
   for (const auto& name : test::HostileFileNames())
-    list.AppendEntry(test::ExportItem("/data/h/" + name, 7));
-  if (rtl) list.AppendEntry(test::ExportItem("/data/r/\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt", 3));
+    test::FileListModelAccess::AppendEntry(list, test::ExportItem("/data/h/" + name, 7));
+  if (rtl)
+    test::FileListModelAccess::AppendEntry(
+        list, test::ExportItem("/data/r/\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt", 3));
   for (int i = 0; i < plain; ++i)
-    list.AppendEntry(
+    test::FileListModelAccess::AppendEntry(
+        list,
         test::ExportItem("/data/f" + std::to_string(i % 3) + "/n" + std::to_string(i) + ".txt", i));
   list.MutableOptions().ExportColumns = {{flvColSize, 0}, {flvColName, 0}, {flvColFolder, 0}};
   list.MutableOptions().GroupingColumns = {flvColFolder};

@@ -20,8 +20,9 @@ class CountingReadingPort final : public TFileListReadingPort {
   void StartCheckSumReading() override { ++checkSumPasses; }
   void UpdateReadOutFromColumns() override { ++columnUpdates; }
   void ReadingAfterDeletion() override { ++afterDeletion; }
+  void ReadOutSwitchedOn(TFileListViewReadOut, bool) override { ++switchedOn; }
 
-  int afterAdding = 0, checkSumPasses = 0, columnUpdates = 0, afterDeletion = 0;
+  int afterAdding = 0, checkSumPasses = 0, columnUpdates = 0, afterDeletion = 0, switchedOn = 0;
 
  private:
   TFileListModel& list_;

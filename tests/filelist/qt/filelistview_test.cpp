@@ -31,6 +31,7 @@
 #include "filelist/filelistreading.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -76,7 +77,7 @@ class FileListViewTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get(), test::BudgetMs(10)));
   }
   void Fill(std::initializer_list<const char*> names, const std::string& folder = "/x/") {
-    for (const char* n : names) List().AppendEntry(Entry(folder + n));
+    for (const char* n : names) test::FileListModelAccess::AppendEntry(List(), Entry(folder + n));
     List().RefreshItemCount();
   }
   TFileListModel& List() { return view_->List(); }
@@ -119,7 +120,7 @@ TEST_F(FileListViewTest, FreshView) {
   // The dialogs start at home, not in the program's folder.
   EXPECT_EQ(List().LastFolder(), QDir::homePath().toStdString());
   // Rows appear only when announced.
-  List().AppendEntry(Entry("/x/a"));
+  test::FileListModelAccess::AppendEntry(List(), Entry("/x/a"));
   EXPECT_EQ(view_->model()->rowCount(), 0);
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), 1);
@@ -160,7 +161,7 @@ bool NarrowWordFirst(const QString& text, Qt::LayoutDirection direction) {
 TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
   TFileListViewItem it = Entry("/x/a.txt");
   it.Size = 26;
-  List().AppendEntry(it);
+  test::FileListModelAccess::AppendEntry(List(), it);
   List().RefreshItemCount();
   int sizeColumn = -1;
   for (int c = 0; c < view_->model()->columnCount(); ++c)
@@ -190,7 +191,8 @@ TEST_F(FileListViewTest, RightToLeftCellsKeepTheirOrder) {
 // A change of every cell of a long list (a reader's hand-over) repaints
 // the rows in view, wherever the view is scrolled.
 TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
-  for (int i = 0; i < 3000; ++i) List().AppendEntry(Entry("/x/old " + std::to_string(i)));
+  for (int i = 0; i < 3000; ++i)
+    test::FileListModelAccess::AppendEntry(List(), Entry("/x/old " + std::to_string(i)));
   List().RefreshItemCount();
   struct Painted : QObject {
     QRegion region;
@@ -211,7 +213,8 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
     };
     ASSERT_TRUE(test::WaitForQt([&] { return drawn(top) && drawn(bottom); }));  // the scroll's own paint
     painted.region = QRegion();
-    List().ChangeEachEntry([](TFileListViewItem& it) { it.FullPath += "x"; });
+    test::FileListModelAccess::ChangeEachEntry(List(),
+                                               [](TFileListViewItem& it) { it.FullPath += "x"; });
     view_->QtAdapter().invalidate();
     EXPECT_TRUE(test::WaitForQt([&] { return drawn(top); })) << top.row();
     EXPECT_TRUE(test::WaitForQt([&] { return drawn(bottom); })) << bottom.row();
@@ -223,7 +226,8 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
 // reach every entry: Ctrl+End goes to the last, Ctrl+A selects them all.
 TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
   const int n = TFileListQtAdapter::kRowsPerTurn + 4464;
-  for (int i = 0; i < n; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+  for (int i = 0; i < n; ++i)
+    test::FileListModelAccess::AppendEntry(List(), Entry("/x/f" + std::to_string(i)));
   List().RefreshItemCount();
   EXPECT_EQ(view_->model()->rowCount(), TFileListQtAdapter::kRowsPerTurn);
   ASSERT_TRUE(test::WaitForQt([&] { return !view_->QtAdapter().RowsPending(); }));
@@ -244,7 +248,8 @@ TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
 TEST_F(FileListViewTest, SelectAllRightAfterALongAddingTakesEveryEntry) {
   const int n = 2 * TFileListQtAdapter::kRowsPerTurn + 1000;
   auto add = [&](int from, int to) {
-    for (int i = from; i < to; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+    for (int i = from; i < to; ++i)
+      test::FileListModelAccess::AppendEntry(List(), Entry("/x/f" + std::to_string(i)));
     List().RefreshItemCount();
   };
   add(0, n);
@@ -342,10 +347,10 @@ TEST_F(FileListViewTest, SelectAllKeys) {
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(view_->SelectedRowCount(), 3);
   // No commands while a folder search runs.
-  List().SetSearchingFolder(true);
+  test::FileListModelAccess::SetSearchingFolder(List(), true);
   QTest::keyClick(view_.get(), Qt::Key_Delete);
   EXPECT_EQ(List().GetItemCount(), 3);
-  List().SetSearchingFolder(false);
+  test::FileListModelAccess::SetSearchingFolder(List(), false);
 }
 
 TEST_F(FileListViewTest, HeaderClicksShareOneToggle) {
@@ -565,7 +570,8 @@ TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
   EXPECT_EQ(seen[0], std::make_tuple(0, true, 2, 77, std::string("/x/c")));
   // Select all over many rows relays nothing rather than a flood.
   view_->SetFilterOn(false);
-  for (int i = 0; i < 2000; ++i) List().AppendEntry(Entry("/y/" + std::to_string(i)));
+  for (int i = 0; i < 2000; ++i)
+    test::FileListModelAccess::AppendEntry(List(), Entry("/y/" + std::to_string(i)));
   List().RefreshItemCount();
   seen.clear();
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
@@ -585,7 +591,7 @@ class EditorTest : public FileListViewTest {
       auto e = Entry(std::string("/x/") + n);
       e.CustomStrings = {std::string("note ") + n};
       e.CustomInts = {0};
-      List().AppendEntry(e);
+      test::FileListModelAccess::AppendEntry(List(), e);
     }
     List().SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColCustomInt, 0}});
     List().RefreshItemCount();
@@ -706,10 +712,10 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   const std::string b = dir.path() + "/two;\nthree.txt";
   test::WriteFile(a, "x");
   test::WriteFile(b, "y");
-  List().AppendEntry(Entry(a));
-  List().AppendEntry(Entry(b));
-  List().AppendEntry(Entry(dir.path() + "/gone.txt"));
-  List().AppendEntry(FolderEntry(dir.path() + "/"));
+  test::FileListModelAccess::AppendEntry(List(), Entry(a));
+  test::FileListModelAccess::AppendEntry(List(), Entry(b));
+  test::FileListModelAccess::AppendEntry(List(), Entry(dir.path() + "/gone.txt"));
+  test::FileListModelAccess::AppendEntry(List(), FolderEntry(dir.path() + "/"));
   List().RefreshItemCount();
   Select({0, 1, 2});
   view_->CopySelectedToClipboard();
@@ -741,7 +747,7 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   // A desktop entry is opened only after asking.
   const std::string desk = dir.path() + "/run.desktop";
   test::WriteFile(desk, "[Desktop Entry]\n");
-  List().AppendEntry(Entry(desk));
+  test::FileListModelAccess::AppendEntry(List(), Entry(desk));
   List().RefreshItemCount();
   Select({4});
   shell_.opened.clear();
@@ -750,10 +756,10 @@ TEST_F(FileListViewTest, ClipboardAndShellCommands) {
   EXPECT_TRUE(shell_.opened.empty());
 
   // Refused during a folder search.
-  List().SetSearchingFolder(true);
+  test::FileListModelAccess::SetSearchingFolder(List(), true);
   view_->OpenSelected();
   EXPECT_EQ(shell_.asked.size(), 1u);
-  List().SetSearchingFolder(false);
+  test::FileListModelAccess::SetSearchingFolder(List(), false);
 }
 
 TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
@@ -813,8 +819,8 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
   for (int round = 0; round < 3; ++round) {
     auto view = std::make_unique<TFileListView>();
     view->List().MutableOptions().ShowFileSearchProgressDialog = false;
-    view->SetReadOutCheckSums(true);
-    view->SetReadOutTextInfo(true);
+    view->List().SetReadOut(flvReadCheckSums, true);
+    view->List().SetReadOut(flvReadText, true);
     view->List().SetVisibleColumnsByTypes({flvColName, flvColCheckSumSHA2_512, flvColTextLineCount});
     view->List().SearchFolder(dir.path(), false, true);
     EXPECT_EQ(view->List().GetItemCount(), 200);
@@ -890,7 +896,7 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   view.SetShell(&shell);
   QAbstractItemModelTester tester(&view.QtAdapter(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   for (const char* n : {"c", "a", "f", "b", "e", "d"})
-    view.List().AppendEntry(Entry(std::string("/x/") + n));
+    test::FileListModelAccess::AppendEntry(view.List(), Entry(std::string("/x/") + n));
   view.List().RefreshItemCount();
   view.SetShowStandardPopUpMenu(true);
   int rearranged = 0;
@@ -1038,7 +1044,7 @@ TEST(FileListViewDesktop, XServerDefaultOpenPassesOneArgument) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(dir.path()) + ":" + oldPath);
   TFileListView view;
-  view.List().AppendEntry(Entry(name));
+  test::FileListModelAccess::AppendEntry(view.List(), Entry(name));
   view.List().RefreshItemCount();
   view.selectAll();
   view.OpenSelected();

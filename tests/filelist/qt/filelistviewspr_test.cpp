@@ -17,6 +17,7 @@
 #include "filelist/filelistsettings.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/text_table.h"
@@ -30,7 +31,7 @@ class ViewSpr : public test::GuiTest {
   void TearDown() override { LoadLanguage(kLangEN); }
   static void Fill(TFileListViewSpr& view, int n) {
     for (int i = 0; i < n; ++i) {
-      view.List().AppendEntry(test::Entry("/x/f" + std::to_string(i)));
+      test::FileListModelAccess::AppendEntry(view.List(), test::Entry("/x/f" + std::to_string(i)));
     }
     view.List().RefreshItemCount();
   }

@@ -20,6 +20,7 @@
 #include "filelist/textexport.h"
 #include "tests/support/file_items.h"
 #include "tests/controls/recording_canvas.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -29,7 +30,8 @@ namespace {
 
 void Fill(TFileListModel& list, int rows) {
   for (int i = 0; i < rows; ++i)
-    list.AppendEntry(test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
+    test::FileListModelAccess::AppendEntry(
+        list, test::Entry("/data/row" + std::to_string(i) + ".txt", 1000 + i, 3));
   list.RefreshItemCount();
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
   list.MutableOptions().ExportFormatInfo.Columns[flvColName].Caption = "Name";

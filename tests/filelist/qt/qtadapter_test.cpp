@@ -16,6 +16,7 @@
 #include "filelist/filelistsort.h"
 #include "filelist/qt/filelistqtadapter.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
 
 namespace qb {
@@ -33,7 +34,7 @@ class QtAdapter : public ::testing::Test {
         model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
   void Add(const std::string& name, std::int64_t size = 0) {
-    list_.AppendEntry(Entry("/d/" + name, size));
+    test::FileListModelAccess::AppendEntry(list_, Entry("/d/" + name, size));
   }
   QString Cell(int row, int column) { return model_->index(row, column).data().toString(); }
 
@@ -123,13 +124,13 @@ TEST_F(QtAdapter, ALongAppendingReachesTheViewsAStepPerTurn) {
   // at once, and the step still posted adds none.
   addAnnounced(step + 1);
   ASSERT_TRUE(model_->RowsPending());
-  SetFilterOn(list_, true);
+  list_.SetFilterOn(true);
   EXPECT_FALSE(model_->RowsPending());
   EXPECT_EQ(model_->rowCount(), list_.AnnouncedRowCount());
   inserted.clear();
   QTest::qWait(5 * TFileListQtAdapter::kStepPauseMs);
   EXPECT_EQ(inserted.count(), 0);
-  SetFilterOn(list_, false);
+  list_.SetFilterOn(false);
 
   // A sort in between moves rows the views had not yet been told of.
   addAnnounced(step + 1);
@@ -204,7 +205,7 @@ TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
   list_.SetFilterConditions({{flvColPath, 0, "/D/A", 0, 2, true, 0}});
-  SetFilterOn(list_, true);
+  list_.SetFilterOn(true);
   EXPECT_EQ(model_->rowCount(), 3);
   EXPECT_EQ(Cell(2, 0), "a3");
   Sort(list_, flvColName, 0, true);
@@ -212,7 +213,7 @@ TEST_F(QtAdapter, FilterAndRemovals) {
   RemoveSelected(list_, {true});
   EXPECT_EQ(model_->rowCount(), 2);
   EXPECT_EQ(list_.GetItemCount(), 4);
-  SetFilterOn(list_, false);
+  list_.SetFilterOn(false);
   EXPECT_EQ(model_->rowCount(), 4);
   list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Status = 1; });
   RemoveByStatus(list_, 1, true);

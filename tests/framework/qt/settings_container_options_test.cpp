@@ -2,11 +2,13 @@
 // one tree with every option type, clicks and keys on the built controls,
 // the values in the records and in the saved INI text, the language pass
 // and the hooks of the types that open dialogs.
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -475,6 +477,63 @@ TEST_F(SettingsOptions, ALanguageSwitchReCaptionsAndKeepsEverySelection) {
   panel.UpdateLanguage(kLangAR);
   EXPECT_EQ(combo->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(combo->SelectedStrId(), "name");
+}
+
+// Without hooks of the owner's, the memo's plus button edits the option in
+// the larger memo window, and the list's Add button appends the row the
+// entry window's OK hands back.
+TEST_F(SettingsOptions, MemoPlusAndListAddOpenTheirOwnDialogs) {
+  TSettingsContainer panel;
+  Declare(panel);
+  panel.BuildControls();
+  panel.UpdateLanguage(0);
+  Show(panel);
+  const auto window = [](const char* name) -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+  };
+
+  auto* memoPanel = qobject_cast<TExpandablePanel*>(panel.OptionFrame(idMemo));
+  ASSERT_NE(memoPanel, nullptr);
+  panel.ScrollArea()->ensureWidgetVisible(memoPanel);
+  const int s = 12;  // the plus button in the bottom corner
+  QTest::mouseClick(memoPanel, Qt::LeftButton, {},
+                    QPoint(memoPanel->width() - s / 2 - 1, memoPanel->height() - s / 2 - 1));
+  QPointer<QWidget> memoDialog = window("memoDialog");
+  ASSERT_TRUE(memoDialog);
+  EXPECT_EQ(S(memoDialog->windowTitle()), "All - Notes");
+  auto* big = memoDialog->findChild<TAdvancedMemo*>("memo");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Text(), "first");
+  big->setFocus();
+  big->moveCursor(QTextCursor::End);
+  QTest::keyClicks(big, " line");
+  EXPECT_EQ(W<TAdvancedMemo>(panel, idMemo)->Text(), "first line");
+  EXPECT_EQ(events.back(), "13 first line 0");
+  QTest::mouseClick(memoDialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(memoDialog);
+
+  auto* buttons = W<QWidget>(panel, idListButtons);
+  auto* view = W<TVirtualListView>(panel, idListView);
+  panel.ScrollArea()->ensureWidgetVisible(buttons);
+  QTest::mouseClick(buttons->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  QPointer<QWidget> entry = window("entryDialog");
+  ASSERT_TRUE(entry);
+  auto* key = entry->findChild<QLineEdit*>("entry0");
+  auto* value = entry->findChild<QLineEdit*>("entry1");
+  ASSERT_TRUE(key && value);
+  key->setFocus();
+  QTest::keyClicks(key, "k");
+  value->setFocus();
+  QTest::keyClicks(value, "v");
+  QTest::mouseClick(entry->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  ASSERT_EQ(view->GetItemCount(), 1);
+  EXPECT_EQ(view->GetCellText(0, 0), "k");
+  EXPECT_EQ(view->GetCellText(0, 1), "v");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(entry);
 }
 
 TEST_F(SettingsOptions, DialogHooksOfFolderMemoListViewAndActionList) {
