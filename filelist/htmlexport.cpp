@@ -281,11 +281,4 @@ std::unique_ptr<TExportSink> MakeHtmlSink(const TFileListModel& list, TExportTex
   return std::make_unique<THtmlSink>(list, out, fs);
 }
 
-bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
-                     const TExportProgress& progress, const FormatSettings& fs) {
-  if (list.Items().empty()) return true;
-  THtmlSink sink(list, out, fs);
-  return StreamExport(list, sink, progress, fs);
-}
-
 }  // namespace qb

@@ -34,12 +34,9 @@ std::string CheckedCssLength(std::string_view value, std::string_view fallback);
 // The document of ExportText's mode 3 streamed into out (filelist/exportstream.h).
 class TExportTextOut;
 class TExportSink;
-// The sink WriteExportHTML streams the list into (it writes into out,
+// The sink the HTML export streams the list into (it writes into out,
 // which must outlive it).
 std::unique_ptr<TExportSink> MakeHtmlSink(const TFileListModel& list, TExportTextOut& out,
                                           const FormatSettings& fs = SystemFormatSettings());
-bool WriteExportHTML(const TFileListModel& list, TExportTextOut& out,
-                     const TExportProgress& progress = {},
-                     const FormatSettings& fs = SystemFormatSettings());
 
 }  // namespace qb

@@ -82,15 +82,14 @@ TESTS_ONLY = {
     'CurrentSplashScreen', 'DeleteFileChecked', 'GetActionListFolder',
     # app/
     'ActiveColumnsInOrder', 'AddPaths',
+    # the list's writers named for outside callers; tests drive them
+    'ExportCSV', 'ExportDIFText', 'ExportHTML', 'ExportTabSeparated', 'Isolated', 'PadCell',
+    'PaddingText', 'SaveAsGIF',
 }
 
 # Found and going with the export writers' next change: printed as notes,
 # not failures, until then.
-DUE = {
-    'ExportCSV', 'ExportDIFText', 'ExportHTML', 'ExportPreviewText', 'ExportTabSeparated',
-    'Isolated', 'PadCell', 'PaddingText', 'SaveAsGIF', 'TableToCSV', 'TableToHTML',
-    'TableToTXT', 'WriteExportHTML',
-}
+DUE = set()
 
 
 MESSAGES = {
