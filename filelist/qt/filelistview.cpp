@@ -530,6 +530,9 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
       }
       break;
   }
+  // Keys that move towards the end go to the list's last entry, also while
+  // the rows of an adding are still on their way to the view.
+  if (event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown) adapter_->AnnounceAllRows();
   QTreeView::keyPressEvent(event);
 }
 
