@@ -84,6 +84,13 @@ void Tprog::ConnectListEvents() {
       previewAwaitsRows_ = false;
       if (!closing_) previewTimer_->start();
     });
+    // The view lays out a changed list (rows added, sorted) in a timer turn,
+    // which may be the one the request's timer fires in: a build's first
+    // slice right after the layout held the window for both, X events
+    // waiting. Started again, the timer fires in the next turn.
+    lv_files->OnItemsLaidOut = [this] {
+      if (previewTimer_->isActive()) previewTimer_->start();
+    };
   }
 }
 

@@ -608,6 +608,11 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!editor) QTreeView::mouseDoubleClickEvent(event);
 }
 
+void TFileListView::doItemsLayout() {
+  QTreeView::doItemsLayout();
+  if (OnItemsLaidOut) OnItemsLaidOut();
+}
+
 void TFileListView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   list_->SetControlWidth(viewport()->width());
