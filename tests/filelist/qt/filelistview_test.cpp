@@ -217,6 +217,23 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
   view_->viewport()->removeEventFilter(&painted);
 }
 
+// A sort has the view lay out every row in a turn of its own; a change of
+// every row meanwhile (a reader's hand-over) does not lay them out at once.
+TEST_F(FileListViewTest, AChangeOfEveryRowLeavesTheLayoutToItsTurn) {
+  for (int i = 0; i < 3000; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+  List().RefreshItemCount();
+  int layouts = 0;
+  view_->OnItemsLaidOut = [&] { ++layouts; };
+  ASSERT_TRUE(test::WaitForQt([&] { return layouts > 0; }));  // the adding's
+  layouts = 0;
+  QHeaderView* h = view_->header();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+  view_->QtAdapter().invalidate();
+  EXPECT_EQ(layouts, 0);
+  EXPECT_TRUE(test::WaitForQt([&] { return layouts > 0; }));
+  view_->OnItemsLaidOut = nullptr;
+}
+
 // A long adding reaches the view in steps; once they are done the keys
 // reach every entry: Ctrl+End goes to the last, Ctrl+A selects them all.
 TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
