@@ -542,8 +542,8 @@ void Tprog::FormCreate() {
   RefreshColumns();
   ApplySettings();
   SetStorageFormat(StorageFormat);
-  // The first preview is there when the window shows.
-  FlushPreview();
+  RequestPreview();
+  startedUp_ = true;
 }
 
 // ---- Settings into the list ------------------------------------------------------

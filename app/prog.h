@@ -237,6 +237,7 @@ class Tprog : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -299,8 +300,13 @@ class Tprog : public QMainWindow {
   std::set<std::pair<int, std::int32_t>> sizedColumns_;
   QTimer* previewTimer_ = nullptr;
   // A requested build waits while the list view is still told of a long
-  // appending's rows (see ConnectListEvents).
+  // appending's rows (see ConnectListEvents), and until the window's first
+  // paint.
   bool previewAwaitsRows_ = false;
+  bool previewAwaitsPaint_ = false;
+  bool painted_ = false;
+  bool startedUp_ = false;  // FormCreate has returned
+  std::int32_t heldAtBuild_ = 0;  // PreviewBuilds when a request was held
   TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
   // Copies the panel's and the pages' options into the list.

@@ -84,6 +84,13 @@ void Tprog::ConnectListEvents() {
       previewAwaitsRows_ = false;
       if (!closing_) previewTimer_->start();
     });
+    // The view lays out a changed list (rows added, sorted) in a timer turn,
+    // which may be the one the request's timer fires in: a build's first
+    // slice right after the layout held the window for both, X events
+    // waiting. Started again, the timer fires in the next turn.
+    lv_files->OnItemsLaidOut = [this] {
+      if (previewTimer_->isActive()) previewTimer_->start();
+    };
   }
 }
 
@@ -93,18 +100,26 @@ void Tprog::RequestPreview() {
   if (!FormReady || !ShowPreview || closing_) return;
   // A build under way shows the list as it was: it gives way to this one.
   if (work_ && workIsPreview_) work_->Abort();
+  // A window being shown is drawn first; the build of a long list follows
+  // in slices. The start-up's requests come before the show.
+  if (!painted_ && (isVisible() || !startedUp_)) {
+    previewAwaitsPaint_ = true;
+    heldAtBuild_ = PreviewBuilds;
+    return;
+  }
   previewTimer_->start();
 }
 
 void Tprog::FlushPreview() {
-  if (!PreviewPending()) return;
+  if (!PreviewPending() && !previewAwaitsPaint_) return;
   previewTimer_->stop();
-  previewAwaitsRows_ = false;
+  previewAwaitsRows_ = previewAwaitsPaint_ = false;
   if (!closing_) CreatePreview();
 }
 
 bool Tprog::PreviewPending() const {
-  return previewAwaitsRows_ || (previewTimer_ && previewTimer_->isActive());
+  return previewAwaitsRows_ || (previewAwaitsPaint_ && isVisible()) ||
+         (previewTimer_ && previewTimer_->isActive());
 }
 
 // ---- The form ------------------------------------------------------------------
@@ -112,6 +127,23 @@ bool Tprog::PreviewPending() const {
 void Tprog::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   bt_save->setFocus();
+}
+
+// The children are painted in the same pass, after the window; a build
+// asked for before it starts once this paint has gone to the screen.
+void Tprog::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (painted_) return;
+  painted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!previewAwaitsPaint_) return;
+        previewAwaitsPaint_ = false;
+        // A build since the held request (the format chosen) showed the list.
+        if (PreviewBuilds == heldAtBuild_) RequestPreview();
+      },
+      Qt::QueuedConnection);
 }
 
 void Tprog::dragEnterEvent(QDragEnterEvent* event) {
@@ -166,7 +198,7 @@ void Tprog::StopReading() {
   if (!lv_files) return;
   closing_ = true;
   if (previewTimer_) previewTimer_->stop();
-  previewAwaitsRows_ = false;
+  previewAwaitsRows_ = previewAwaitsPaint_ = false;
   lv_files->OnReadingOutDone = nullptr;
   lv_files->OnReadingOutStatus = nullptr;
   list_->SetOnAddingDone(nullptr);

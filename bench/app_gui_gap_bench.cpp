@@ -8,18 +8,36 @@
 //   - sorting by name, descending;
 //   - switching the preview format (HTML, PNG, back to TXT);
 //   - saving as TXT.
+// On an X server a second measure runs beside the timer: bench/xping, a
+// client of its own, pings the window (_NET_WM_PING, which the toolkit
+// answers on the GUI thread) every 2 ms and times each answer; an X event
+// (an expose, a window manager's ping) waits that long. The timer alone
+// misses a wait made of two pieces of work with a timer turn between them.
 // Not a pass/fail test: it prints the gap per step in ms against the
-// targets (100 ms, moonshot 50 ms). Run it under xvfb-run (bench/app_start_vs_qt
-// does) or offscreen, with a private HOME.
+// targets (100 ms, moonshot 50 ms), and at the end one line per step with
+// both measures ("step<TAB>name<TAB>timer ms<TAB>ping ms"). Run it under
+// xvfb-run (bench/app_start_vs_qt does) or offscreen (the timer alone),
+// with a private HOME.
 //
 // Usage: [QB_GAP_TRACE=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,8 +94,15 @@ class GapMeter {
   std::vector<Traced> trace_;
 };
 
+std::int64_t MonotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 struct Gap {
   qint64 ms, atMs, stepMs;
+  std::int64_t fromNs, toNs;  // the step's time on the monotonic clock
 };
 
 // Runs step from the event loop, then turns the loop until done() holds and
@@ -85,6 +110,7 @@ struct Gap {
 // and how long the step took.
 Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::function<bool()>& done) {
   meter.Reset();
+  const std::int64_t fromNs = MonotonicNs();
   QTimer::singleShot(0, step);
   QElapsedTimer t;
   t.start();
@@ -92,7 +118,48 @@ Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::funct
   while (!done() && t.elapsed() < 600000) QTest::qWait(10);
   const qint64 stepMs = meter.Elapsed();
   QTest::qWait(300);
-  return {meter.Max(), meter.MaxAt(), stepMs};
+  return {meter.Max(), meter.MaxAt(), stepMs, fromNs, MonotonicNs()};
+}
+
+// bench/xping beside this program, pinging the window until Stop.
+class Pinger {
+ public:
+  Pinger(const QString& program, unsigned long window, std::string log) : log_(std::move(log)) {
+    const std::string exe = program.toStdString(), id = std::to_string(window);
+    char* args[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(id.c_str()), log_.data(), nullptr};
+    if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, args, environ) != 0) pid_ = 0;
+  }
+  bool Running() const { return pid_ > 0; }
+  // Each ping: sent and answered (0: never), monotonic ns.
+  std::vector<std::pair<std::int64_t, std::int64_t>> Stop() {
+    std::vector<std::pair<std::int64_t, std::int64_t>> pings;
+    if (pid_ <= 0) return pings;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+    std::ifstream in(log_);
+    std::int64_t sent = 0, answered = 0;
+    while (in >> sent >> answered) pings.emplace_back(sent, answered);
+    return pings;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::string log_;
+};
+
+// The longest wait of a ping sent during [fromNs, toNs), ms; a ping never
+// answered waited until the last answer. -1: no ping then.
+double LongestPingMs(const std::vector<std::pair<std::int64_t, std::int64_t>>& pings, std::int64_t fromNs,
+                     std::int64_t toNs) {
+  std::int64_t last = 0;
+  for (const auto& p : pings) last = std::max(last, p.second);
+  double longest = -1;
+  for (const auto& [sent, answered] : pings)
+    if (sent >= fromNs && sent < toNs)
+      longest = std::max(longest, static_cast<double>((answered ? answered : last) - sent) / 1e6);
+  return longest;
 }
 
 }  // namespace
@@ -114,11 +181,20 @@ int main(int argc, char** argv) {
   w.resize(1079, 791);
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
+  std::unique_ptr<Pinger> pinger;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    pinger = std::make_unique<Pinger>(QCoreApplication::applicationDirPath() + "/xping", w.winId(),
+                                      QDir::tempPath().toStdString() + "/qb_xping_" +
+                                          std::to_string(QCoreApplication::applicationPid()) + ".log");
+    if (!pinger->Running()) std::fprintf(stderr, "no bench/xping: the timer alone\n");
+  }
+  std::vector<std::pair<std::string, Gap>> steps;
   GapMeter meter;
   const auto idle = [&] {
     return !w.PreviewPending() && w.lv_files->IsReadingOutDone() && !w.lv_files->QtAdapter().RowsPending();
   };
-  const auto report = [&meter](const char* what, Gap g) {
+  const auto report = [&meter, &steps](const char* what, Gap g) {
+    steps.emplace_back(what, g);
     std::printf("gui gap %-34s %6lld ms  (target 100, moonshot 50; from %lld ms of a %lld ms step)\n", what,
                 static_cast<long long>(g.ms), static_cast<long long>(g.atMs), static_cast<long long>(g.stepMs));
     for (const auto& t : meter.Trace())
@@ -144,5 +220,14 @@ int main(int argc, char** argv) {
                               std::pair{"switching the preview to TXT", qb::sfTXT}})
     report(name, Measure(meter, [&, format = format] { w.cb_storageformatSelectionChange(QString(), format); }, idle));
   report("saving as TXT", Measure(meter, [&] { w.bt_saveClick(); }, idle));
+  const auto pings = pinger ? pinger->Stop() : decltype(pinger->Stop()){};
+  if (pinger)
+    std::fprintf(stderr, "pings %zu, answered %zd\n", pings.size(),
+                 std::count_if(pings.begin(), pings.end(), [](const auto& p) { return p.second != 0; }));
+  for (const auto& [what, g] : steps) {
+    const double ping = pings.empty() ? -1 : LongestPingMs(pings, g.fromNs, g.toNs);
+    std::printf("step\t%s\t%lld\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), ping);
+  }
+  std::fflush(stdout);
   return 0;
 }

@@ -525,6 +525,9 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
       }
       break;
   }
+  // Keys that move towards the end go to the list's last entry, also while
+  // the rows of an adding are still on their way to the view.
+  if (event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown) adapter_->AnnounceAllRows();
   QTreeView::keyPressEvent(event);
 }
 
@@ -558,6 +561,8 @@ void TFileListView::mousePressEvent(QMouseEvent* event) {
 // repaint: a change of every cell of a million rows (a reader's hand-over)
 // held the window for a tenth of a second. Only the rows in view can need
 // a repaint; the others are asked for their texts when they scroll in.
+// Which rows are in view is not asked either: with a layout pending (a
+// column just added) the answer lays out every row in this turn.
 void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                 const QList<int>& roles) {
   constexpr int kWholeRangeRows = 256;
@@ -565,14 +570,10 @@ void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
     QTreeView::dataChanged(topLeft, bottomRight, roles);
     return;
   }
-  const QModelIndex first = indexAt(QPoint(0, 0));
-  const QModelIndex last = indexAt(QPoint(0, viewport()->height() - 1));
-  // No row at the top: nothing of the range is in view.
-  if (!first.isValid()) return;
-  const int top = std::max(topLeft.row(), first.row());
-  const int bottom = std::min(bottomRight.row(), last.isValid() ? last.row() : bottomRight.row());
-  if (top > bottom) return;
-  QTreeView::dataChanged(topLeft.siblingAtRow(top), bottomRight.siblingAtRow(bottom), roles);
+  // The first row alone: the view takes the height of every row from the
+  // first (an icon shown or hidden changes it).
+  QTreeView::dataChanged(topLeft, bottomRight.siblingAtRow(topLeft.row()), roles);
+  viewport()->update();
 }
 
 void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -598,6 +599,11 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     OnDblClickItem(row, item, it.ID, it.FullPath);
   }
   if (!editor) QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TFileListView::doItemsLayout() {
+  QTreeView::doItemsLayout();
+  if (OnItemsLaidOut) OnItemsLaidOut();
 }
 
 void TFileListView::resizeEvent(QResizeEvent* event) {

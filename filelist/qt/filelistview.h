@@ -182,11 +182,15 @@ class TFileListView : public QTreeView {
   std::function<std::string(std::int32_t index, std::int32_t fetchId, const std::string& path,
                             std::int32_t& id)>
       OnFetchDynamicColumnContent;
+  // After each layout of every row (a long list's takes a turn of its own).
+  std::function<void()> OnItemsLaidOut;
 
   // Mime type of the view's own row drags.
   static const char* RowsMimeType();
   // What this view's row drags carry under RowsMimeType.
   QByteArray DragToken() const;
+
+  void doItemsLayout() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -74,6 +74,13 @@ void SettlePreview(Tprog& w) {
   (void)test::WaitForQt([&] { return !w.PreviewPending(); }, 10);
 }
 
+// Shows the window and waits for the start-up's preview, which follows
+// the first paint.
+void ShowAndBuildFirstPreview(Tprog& w) {
+  w.show();
+  ASSERT_TRUE(test::WaitForQt([&] { return w.PreviewBuilds > 0 && !w.PreviewPending(); }));
+}
+
 class ProgEvents : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { AppEnv::Isolate(); }
@@ -107,6 +114,7 @@ TEST_F(ProgEvents, FreshStartTakesTheDefaults) {
   for (int i = 0; i < w.lv_files->model()->columnCount(); ++i)
     headers << w.lv_files->model()->headerData(i, Qt::Horizontal).toString();
   EXPECT_EQ(headers, (QStringList{"Name", "Format", "Size", "Path"}));
+  ShowAndBuildFirstPreview(w);
   EXPECT_EQ(w.PreviewBuilds, 1);
   // The menu bar: the window's file menu, the program object's settings
   // menu, the view menu, then the information menu.
@@ -120,7 +128,8 @@ TEST_F(ProgEvents, FreshStartTakesTheDefaults) {
 
 // The start file chooses CSV: after the start-up the combo, the memo and
 // the one visible preview agree, and the preview was built once, after the
-// window became ready, although the command line added files first.
+// window became ready, although the command line added files first; the
+// window is painted before that build starts.
 TEST_F(ProgEvents, StartFileAndCommandLineBuildOnePreviewAtTheEnd) {
   TempDir dir;
   test::WriteFile(dir.file("a.txt"), "a");
@@ -137,6 +146,23 @@ TEST_F(ProgEvents, StartFileAndCommandLineBuildOnePreviewAtTheEnd) {
   }
   Tprog::CommandLineHook = [&] { return TStrArray{dir.file("sub"), dir.file("a.txt")}; };
   Tprog w;
+  EXPECT_EQ(w.PreviewBuilds, 0);
+  struct FirstPaint : QObject {
+    Tprog* w = nullptr;
+    int buildsAtPaint = -1;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint && buildsAtPaint < 0) buildsAtPaint = w->PreviewBuilds;
+      return false;
+    }
+  } paint;
+  paint.w = &w;
+  w.installEventFilter(&paint);
+  bool paintedAtBuild = false;
+  w.OnLongWork = [&](TLongWork&) { paintedAtBuild = paint.buildsAtPaint >= 0; };
+  ShowAndBuildFirstPreview(w);
+  w.removeEventFilter(&paint);
+  EXPECT_EQ(paint.buildsAtPaint, 0);
+  EXPECT_TRUE(paintedAtBuild);
   EXPECT_EQ(w.cb_storageformat->SelectedStrId(), "csv");
   EXPECT_EQ(w.StorageFormat, sfCSV);
   EXPECT_EQ(w.InitialDirSave, "/tmp/saves");

@@ -40,6 +40,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/export_oracles.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -147,7 +148,11 @@ TEST_F(ProgTest, FreshStartShowsTxtMemoAndTheFourColumns) {
   EXPECT_EQ(S(w.la_files_caption->text()), "Files");
   EXPECT_EQ(S(w.bt_save->text()), "Save...");
   EXPECT_TRUE(w.FormReady);
-  EXPECT_EQ(w.PreviewBuilds, 1);  // once, at the end of the start-up
+  // Once, after the window's first paint.
+  EXPECT_EQ(w.PreviewBuilds, 0);
+  w.show();
+  ASSERT_TRUE(test::WaitForQt([&] { return w.PreviewBuilds > 0 && !w.PreviewPending(); }));
+  EXPECT_EQ(w.PreviewBuilds, 1);
 }
 
 // Closing the preview side by its caption bar stops building the preview;

@@ -222,6 +222,23 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
   view_->viewport()->removeEventFilter(&painted);
 }
 
+// A sort has the view lay out every row in a turn of its own; a change of
+// every row meanwhile (a reader's hand-over) does not lay them out at once.
+TEST_F(FileListViewTest, AChangeOfEveryRowLeavesTheLayoutToItsTurn) {
+  for (int i = 0; i < 3000; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+  List().RefreshItemCount();
+  int layouts = 0;
+  view_->OnItemsLaidOut = [&] { ++layouts; };
+  ASSERT_TRUE(test::WaitForQt([&] { return layouts > 0; }));  // the adding's
+  layouts = 0;
+  QHeaderView* h = view_->header();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+  view_->QtAdapter().invalidate();
+  EXPECT_EQ(layouts, 0);
+  EXPECT_TRUE(test::WaitForQt([&] { return layouts > 0; }));
+  view_->OnItemsLaidOut = nullptr;
+}
+
 // A long adding reaches the view in steps; once they are done the keys
 // reach every entry: Ctrl+End goes to the last, Ctrl+A selects them all.
 TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
@@ -240,6 +257,45 @@ TEST_F(FileListViewTest, KeysReachEveryRowOfALongAddingOnceItsStepsAreDone) {
   EXPECT_TRUE(view_->viewport()->rect().intersects(view_->visualRect(view_->currentIndex())));
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(view_->SelectedRowCount(), n);
+}
+
+// Right after a long adding, while its rows are still on their way to the
+// view, the keys that move towards the end reach the list's last entry.
+TEST_F(FileListViewTest, EndKeysRightAfterALongAddingReachTheLastEntry) {
+  const int n = TFileListQtAdapter::kRowsPerTurn + 4464;
+  const int lastTold = TFileListQtAdapter::kRowsPerTurn - 1;
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int from;           // the current row before the key
+    int selectedAfter;  // rows selected afterwards
+  } const cases[] = {
+      {"End", Qt::Key_End, Qt::NoModifier, 0, 1},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 0, 1},
+      {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 0, n},
+      {"PageDown", Qt::Key_PageDown, Qt::NoModifier, lastTold, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->RemoveAll();
+    for (int i = 0; i < n; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+    List().RefreshItemCount();
+    ASSERT_TRUE(view_->QtAdapter().RowsPending());
+    view_->setFocus();
+    view_->setCurrentIndex(view_->model()->index(c.from, 0));
+    ASSERT_EQ(view_->currentIndex().row(), c.from);
+    QTest::keyClick(view_.get(), c.key, c.mods);
+    const int row = view_->currentIndex().row();
+    if (c.key == Qt::Key_PageDown) {
+      EXPECT_GT(row, lastTold);
+      EXPECT_LT(row, n);
+    } else {
+      EXPECT_EQ(row, n - 1);
+    }
+    EXPECT_EQ(view_->currentIndex().data().toString(), QString("f%1").arg(row));
+    EXPECT_EQ(view_->SelectedRowCount(), c.selectedAfter);
+  }
 }
 
 // Select All right after a long adding: the rows still on their way to
