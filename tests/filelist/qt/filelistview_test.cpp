@@ -225,7 +225,7 @@ TEST_F(FileListViewTest, AChangeOfEveryRowRepaintsTheRowsInView) {
 // A sort has the view lay out every row in a turn of its own; a change of
 // every row meanwhile (a reader's hand-over) does not lay them out at once.
 TEST_F(FileListViewTest, AChangeOfEveryRowLeavesTheLayoutToItsTurn) {
-  for (int i = 0; i < 3000; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+  for (int i = 0; i < 3000; ++i) test::FileListModelAccess::AppendEntry(List(), Entry("/x/f" + std::to_string(i)));
   List().RefreshItemCount();
   int layouts = 0;
   view_->OnItemsLaidOut = [&] { ++layouts; };
@@ -279,7 +279,7 @@ TEST_F(FileListViewTest, EndKeysRightAfterALongAddingReachTheLastEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     view_->RemoveAll();
-    for (int i = 0; i < n; ++i) List().AppendEntry(Entry("/x/f" + std::to_string(i)));
+    for (int i = 0; i < n; ++i) test::FileListModelAccess::AppendEntry(List(), Entry("/x/f" + std::to_string(i)));
     List().RefreshItemCount();
     ASSERT_TRUE(view_->QtAdapter().RowsPending());
     view_->setFocus();
