@@ -8,11 +8,10 @@ namespace qb {
 
 // Asks the desktop to open a file or folder with its default program
 // (QDesktopServices, which passes the path as one argument, never through a
-// shell). True when the request was accepted; false for an empty or missing
-// path, without a QGuiApplication, and when no program is set up for the
-// file's type or a type it derives from (xdg-mime's verdict, the database
-// xdg-open reads; without xdg-mime the desktop decides). The launcher runs
-// detached and gives no word of failure, so the check comes first.
+// shell). True when the desktop accepted the request; false for an empty or
+// missing path, without a QGuiApplication, and when the desktop has no way
+// to open it. The launcher runs detached: a program that fails later is not
+// seen here.
 bool OpenFileWithDefaultProgram(const std::string& path);
 
 // Asks the desktop to open a web address with its default handler
