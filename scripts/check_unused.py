@@ -81,7 +81,7 @@ TESTS_ONLY = {
     # framework/
     'CurrentSplashScreen', 'DeleteFileChecked', 'GetActionListFolder',
     # app/
-    'ActiveColumnsInOrder', 'AddPaths',
+    'ActiveColumnsInOrder', 'AddPaths', 'FlushPreview',
     # the list's writers named for outside callers; tests drive them
     'ExportCSV', 'ExportDIFText', 'ExportHTML', 'ExportTabSeparated', 'Isolated', 'PadCell',
     'PaddingText', 'SaveAsGIF',

@@ -864,8 +864,10 @@ TEST_F(FileListViewTest, FileListFilesFoundAreImported) {
   search->trigger();
   Strs paths;
   for (const auto& it : List().Items()) paths.push_back(it.FullPath);
+  Strs expected{dir.file("found.filelist"), named.file("x.txt"), named.file("y.txt")};
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (Strs{dir.file("found.filelist"), named.file("x.txt"), named.file("y.txt")}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(paths, expected);
 }
 
 TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
