@@ -41,7 +41,6 @@
 #include "controls/linesview.h"
 #include "controls/collapsiblepanel.h"
 #include "controls/collapsiblesplitterpanel.h"
-#include "controls/controlhelpers.h"
 #include "controls/splitterpanel.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
