@@ -6,20 +6,26 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace qb {
 
 // Sets the calling thread's stop flag for its lifetime; the flag must
-// outlive the scope. Scopes nest (the previous flag comes back).
+// outlive the scope. Scopes nest (the previous flag comes back). beats,
+// when given, counts every check of the flag: a read that checks it is
+// making progress, one stuck in the kernel checks nothing (the reader
+// threads' watch for stuck reads looks at it).
 class StopRequestScope {
  public:
-  explicit StopRequestScope(const std::atomic<bool>* flag) noexcept;
+  explicit StopRequestScope(const std::atomic<bool>* flag,
+                            std::atomic<std::uint64_t>* beats = nullptr) noexcept;
   ~StopRequestScope();
   StopRequestScope(const StopRequestScope&) = delete;
   StopRequestScope& operator=(const StopRequestScope&) = delete;
 
  private:
   const std::atomic<bool>* previous_;
+  std::atomic<std::uint64_t>* previousBeats_;
 };
 
 // True when the calling thread's flag is set; false without a scope.

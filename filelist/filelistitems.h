@@ -306,6 +306,7 @@ struct TFileListViewReadingOutStatusInfoRec {
   std::string CategoryName;
   std::int32_t DoneCount = 0;
   std::int32_t TotalCount = 0;
+  bool Held = false;  // stopped by reads that do not return (ReaderHeld)
 };
 using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
 

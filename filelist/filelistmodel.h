@@ -48,6 +48,9 @@ struct TFileListViewReaderState {
   bool ReaderRestart = false;    // entries were removed during the pass
   std::int32_t ReaderDone = 0;
   std::int32_t ReaderTotal = 0;
+  // The pass waits on a read that does not return, and no further reader
+  // may be left behind (kMaxStuckReaders).
+  bool ReaderHeld = false;
 };
 
 // One header column as the view shows it (RebuildHeader's result).

@@ -14,6 +14,15 @@
 // still hands over; the readers object it uses must outlive it (the default
 // readers live as long as the process). Abandoned() tells the program that
 // such a worker exists, so that it can end without waiting for it.
+//
+// A worker whose read makes no progress for the stall bound (no entry
+// begun, no buffer read: a read that never returns) is left behind the same
+// way while the list lives: its entry gets the value of a file that cannot
+// be read, and the rest of its pass goes on on a fresh thread. A watch
+// thread wakes the GUI thread while passes run, so that Drain sees a stall
+// even when no hand-over comes. At most kMaxStuckReaders such workers exist
+// in the process; at that bound a stalled category waits (ReaderHeld) until
+// one of them ends.
 #pragma once
 
 #include <array>
@@ -39,6 +48,9 @@ namespace qb {
 struct TReaderControl {
   std::atomic<bool> Cancel{false};
   std::atomic<std::int32_t> Current{0};
+  // Counts the worker's signs of progress: each entry begun and each check
+  // of the stop request inside a read.
+  std::atomic<std::uint64_t> Beats{0};
 };
 
 struct TReaderWorkEntry {
@@ -85,6 +97,31 @@ struct TReaderBatch {
 inline constexpr std::int64_t kReaderHandOverIntervalMs = 1500;
 // How long destroying the launcher waits for its cancelled workers in all.
 inline constexpr std::int64_t kReaderCloseWaitMs = 1500;
+// How long a worker may show no progress before its read counts as stuck:
+// well above a slow network read and the metadata layer's wait for a file
+// that would block (1 s), short enough that the files behind a hung mount
+// are read within seconds.
+inline constexpr std::int64_t kReaderStallMs = 8000;
+// How often the GUI thread is woken to look for stalls while a pass runs.
+inline constexpr std::int64_t kReaderWatchMs = 1000;
+// Workers left behind by stuck reads that may exist at once, process-wide:
+// each holds a thread and an open file for as long as its mount hangs.
+inline constexpr std::size_t kMaxStuckReaders = 8;
+
+// The stall watch's settings (tests shorten the interval and drive the
+// clock); set before the first Start.
+struct TReaderStallWatch {
+  std::int64_t BoundMs = kReaderStallMs;
+  std::int64_t IntervalMs = kReaderWatchMs;
+  std::function<std::int64_t()> ClockMs;  // empty: std::chrono::steady_clock
+};
+
+// Where a worker that takes over a pass from one left behind starts, and
+// the work-list indexes it leaves out (the entries left behind).
+struct TReaderResume {
+  std::int32_t First = 0;
+  std::vector<std::int32_t> Skip;  // sorted
+};
 
 // The queue between the workers and the GUI thread; a worker left behind
 // keeps it alive after the launcher is gone.
@@ -112,7 +149,8 @@ class TFileListReaderThreads {
   // done and total counts. A category that already runs is refused (false):
   // the caller marks ReaderRequested instead.
   bool Start(TReaderPass pass);
-  // GUI thread. Applies every queued batch (Deliver) and end (Finish).
+  // GUI thread. Applies every queued batch (Deliver) and end (Finish),
+  // then leaves behind the workers that stalled.
   void Drain();
   // GUI thread. Asks the category's worker to stop at the next entry (or
   // buffer of a long hash).
@@ -125,6 +163,8 @@ class TFileListReaderThreads {
   // Waits until no such worker runs; false when one still does at the end.
   static bool WaitForAbandoned(std::int64_t timeoutMs);
 
+  TReaderStallWatch StallWatch;
+
   // Called on the GUI thread after each applied hand-over (status and
   // repaint) and at a pass's end, once its worker is joined.
   std::function<void(TFileListViewReaderCategory category)> OnDelivered;
@@ -134,19 +174,36 @@ class TFileListReaderThreads {
   // emit receives each batch; it runs on the calling thread.
   static void RunPass(const TReaderPass& pass, TFileListViewReaders& readers,
                       TReaderControl& control, const std::function<std::int64_t()>& clockMs,
-                      const std::function<void(TReaderBatch&&)>& emit);
+                      const std::function<void(TReaderBatch&&)>& emit,
+                      const TReaderResume& resume = {});
 
  private:
   struct Worker {
     std::uint64_t PassId = 0;
-    std::int32_t CountBase = 0, CountTotal = 0;
+    std::shared_ptr<const TReaderPass> Pass;
     std::shared_ptr<TReaderControl> Control;
     std::thread Thread;
-    // Set under the channel's mutex when the thread's pass has returned.
+    // Set under the channel's mutex when the thread's pass has returned, or
+    // when the thread was left behind (then its hand-overs are dropped).
     std::shared_ptr<bool> Ended;
+    // The last work-list index handed over, and the entries left behind.
+    std::int32_t Delivered = -1;
+    std::vector<std::int32_t> Skipped;
+    // The beat count last seen, and when it was seen to change.
+    std::uint64_t SeenBeats = 0;
+    std::int64_t SeenAt = 0;
   };
+  void Launch(Worker& w, TReaderResume resume);
   void Deliver(TReaderBatch& batch);
+  void Apply(TReaderBatch& batch);
   void Finish(const TReaderBatch& batch);
+  void EndPass(TFileListViewReaderCategory category);
+  void Supervise();
+  void LeaveBehind(TFileListViewReaderCategory category);
+  void SetHeld(TFileListViewReaderCategory category, bool held);
+  std::int64_t StallNow() const;
+  void Watch();
+  void SetWatching();
 
   TFileListModel& list_;
   TFileListViewReaders& readers_;
@@ -154,6 +211,11 @@ class TFileListReaderThreads {
   std::uint64_t lastPassId_ = 0;
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
   std::shared_ptr<TReaderChannel> channel_;
+  // The watch thread; watching_: some worker runs.
+  std::thread watch_;
+  std::mutex watchMutex_;
+  std::condition_variable watchChanged_;
+  bool watching_ = false, watchStop_ = false;
 };
 
 }  // namespace qb

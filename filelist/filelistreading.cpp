@@ -28,6 +28,7 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
     rec.CategoryName = categoryNames[c];
     rec.DoneCount = s.ReaderDone + 1;
     rec.TotalCount = s.ReaderTotal;
+    rec.Held = s.ReaderHeld;
     status.FileCurrent += rec.DoneCount;
     status.FileCount += rec.TotalCount;
     status.Categories.push_back(std::move(rec));
