@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistreaderthreads.h"
+#include "filelist/filelistreading.h"
 #include "tests/support/file_items.h"
+#include "tests/support/held_read.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/test_support.h"
 
@@ -29,14 +29,17 @@ namespace qb {
 namespace {
 
 // Values that follow from the path alone, so any thread order gives the
-// same arrays. A path holding "throw" throws; "gate" waits for Open.
+// same arrays. A path holding "throw" throws; "gate" waits for Open;
+// "hang" waits in the kernel on held until the test releases it.
 class FakeReaders : public TFileListViewReaders {
  public:
   std::atomic<bool> gateOpen{true};
   std::atomic<int> reads{0};
+  test::HeldRead* held = nullptr;
   void Gate(const std::string& p) {
     ++reads;
     if (p.find("throw") != std::string::npos) throw std::runtime_error("bad file");
+    if (held && p.find("hang") != std::string::npos) held->Wait();
     if (p.find("gate") != std::string::npos)
       while (!gateOpen.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (p.find("slow") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -71,6 +74,10 @@ class FakeReaders : public TFileListViewReaders {
     Gate(p);
     s.VolumeName = "vol " + p;
   }
+  std::vector<std::string> ReadCheckSums(const std::string& p, const std::vector<std::int32_t>& codes) override {
+    Gate(p);
+    return TFileListViewReaders::ReadCheckSums(p, codes);
+  }
 };
 
 // The test thread acts as the GUI thread: wake signals, Pump drains.
@@ -83,16 +90,18 @@ struct GuiPump {
     woken = true;
     cv.notify_one();
   }
+  // wokenOnly: drains only after a wake, as the program's event loop does.
   template <typename Pred>
-  bool PumpUntil(TFileListReaderThreads& t, Pred done) {
+  bool PumpUntil(TFileListReaderThreads& t, Pred done, bool wokenOnly = false) {
     auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
     while (!done()) {
+      bool wake = false;
       {
         std::unique_lock<std::mutex> l(m);
-        cv.wait_for(l, std::chrono::milliseconds(20), [&] { return woken; });
+        wake = cv.wait_for(l, std::chrono::milliseconds(20), [&] { return woken; });
         woken = false;
       }
-      t.Drain();
+      if (wake || !wokenOnly) t.Drain();
       if (std::chrono::steady_clock::now() > deadline) return false;
     }
     return true;
@@ -351,47 +360,10 @@ TEST(ReaderThreadsTest, ThreadedEndlessFileDoesNotHoldTheClose) {
   EXPECT_LT(std::chrono::steady_clock::now() - closed, test::Budget(10));
 }
 
-// A pseudo-terminal: reading its device waits in the kernel, for any user,
-// until a line is written to the other end.
-class HeldRead {
- public:
-  HeldRead() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) device_ = ::ptsname(master_);
-  }
-  ~HeldRead() {
-    if (master_ >= 0) ::close(master_);
-  }
-  HeldRead(const HeldRead&) = delete;
-  HeldRead& operator=(const HeldRead&) = delete;
-  const std::string& Device() const { return device_; }
-  // Ends every read waiting on the device.
-  void Release() {
-    for (int i = 0; i < 8; ++i) {
-      if (::write(master_, "x\n", 2) != 2) break;
-    }
-  }
-  // One read of the device, as a reader thread would do it: blocking.
-  void Wait() {
-    const int fd = ::open(device_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
-    ++waiting;
-    char line[16];
-    [[maybe_unused]] const ssize_t n = ::read(fd, line, sizeof line);
-    ::close(fd);
-    ++released;
-  }
-  std::atomic<int> waiting{0}, released{0};
-
- private:
-  int master_ = -1;
-  std::string device_;
-};
-
 // Text and checksums read from a device that holds every read.
 class HeldReaders : public TFileListViewReaders {
  public:
-  explicit HeldReaders(HeldRead& held) : held_(held) {}
+  explicit HeldReaders(test::HeldRead& held) : held_(held) {}
   void ReadText(const std::string&, TFileListViewTextInfo& s) override {
     held_.Wait();
     s.Lines = 1;
@@ -402,14 +374,14 @@ class HeldReaders : public TFileListViewReaders {
   }
 
  private:
-  HeldRead& held_;
+  test::HeldRead& held_;
 };
 
 // A reader held in the kernel (not in a loop that sees the cancel): the
 // close returns after its bounded wait, leaves the worker behind, and
 // nothing that worker does after its read reaches the list or the wake.
 TEST(ReaderThreadsTest, ThreadedReadHeldInTheKernelDoesNotHoldTheClose) {
-  HeldRead held;
+  test::HeldRead held;
   ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
   HeldReaders readers(held);
   TFileListModel list;
@@ -482,6 +454,154 @@ TEST(ReaderThreadsTest, EightThreadsEqualOneAtATime) {
     EXPECT_EQ(e8.Infos<TFileListViewCheckSumInfo>()[i], e1.Infos<TFileListViewCheckSumInfo>()[i]);
     EXPECT_EQ(e8.Infos<TFileListViewCheckSumInfo>()[i][0].size(), 32u);
   }
+}
+
+// The stall watch on a clock that moves only when the test moves it, so that
+// no worker counts as stuck because the machine is slow; wakes come often.
+struct StallClock {
+  std::shared_ptr<std::atomic<std::int64_t>> now = std::make_shared<std::atomic<std::int64_t>>(0);
+  void Install(TFileListReaderThreads& threads) {
+    threads.StallWatch.ClockMs = [n = now] { return n->load(); };
+    threads.StallWatch.IntervalMs = 10;
+  }
+  // For a worker held in its read: a drain sees its last beat, then the
+  // bound passes.
+  void PassBound(TFileListReaderThreads& threads) {
+    threads.Drain();
+    *now += threads.StallWatch.BoundMs + 1;
+  }
+};
+
+// What FakeReaders gave the entry with slot i, as text ("" for the
+// defaults); done: the slot counts as read (checksums have no such mark).
+std::string ValueOf(const TFileListModel& list, TFileListViewReaderCategory c, std::size_t i, bool& done) {
+  const TFileListEntries& e = list.Entries();
+  auto number = [](int v) { return v != 0 ? std::to_string(v) : std::string(); };
+  auto take = [&](const auto& slot, std::string value) {
+    done = slot.Done;
+    return value;
+  };
+  switch (c) {
+    case flvReaderText: return take(e.Infos<TFileListViewTextInfo>()[i], e.Infos<TFileListViewTextInfo>()[i].FirstChars);
+    case flvReaderAudio: return take(e.Infos<TFileListViewAudioInfo>()[i], e.Infos<TFileListViewAudioInfo>()[i].Album);
+    case flvReaderImage:
+      return take(e.Infos<TFileListViewImageInfo>()[i], number(e.Infos<TFileListViewImageInfo>()[i].Width));
+    case flvReaderVideo:
+      return take(e.Infos<TFileListViewVideoInfo>()[i], number(e.Infos<TFileListViewVideoInfo>()[i].Height));
+    case flvReaderDocument:
+      return take(e.Infos<TFileListViewDocumentInfo>()[i], e.Infos<TFileListViewDocumentInfo>()[i].Author);
+    case flvReaderAttributes:
+      return take(e.Infos<TFileListViewAttributeInfo>()[i], e.Infos<TFileListViewAttributeInfo>()[i].Link);
+    case flvReaderVolume:
+      return take(e.Infos<TFileListViewVolumeInfo>()[i], e.Infos<TFileListViewVolumeInfo>()[i].VolumeName);
+    case flvReaderCheckSums: done = true; return e.Infos<TFileListViewCheckSumInfo>()[i][0];
+  }
+  return {};
+}
+
+// In every category: a read that never returns (held in the kernel, blind
+// to the cancel) holds its entry only. Past the stall bound its worker is
+// left behind, the entry gets the value of a file that cannot be read, the
+// files after it are read on a fresh thread, with no hand-over needed to
+// wake the GUI thread; a new pass starts while the worker still waits, and
+// what it reads when its read comes back at last reaches nothing.
+TEST(ReaderThreadsTest, ThreadedReadThatNeverReturnsIsLeftBehindAndThePassGoesOn) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  test::TempDir dir;
+  for (int ci = 0; ci < kFileListViewReaderCategoryCount; ++ci) {
+    const auto c = static_cast<TFileListViewReaderCategory>(ci);
+    SCOPED_TRACE(testing::Message() << "category " << ci);
+    test::HeldRead held;
+    ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+    FakeReaders readers;
+    readers.held = &held;
+    TFileListModel list;
+    GuiPump pump;
+    Fill(list, 5, dir.path() + "/f");
+    list.ChangeEntry(1, [&](TFileListViewItem& it) { it.FullPath = dir.path() + "/hang"; });
+    for (const TFileListViewItem& it : list.Items()) std::ofstream(it.FullPath) << "content of " << it.FullPath;
+    auto running = [&] { return list.ReaderStates()[c].ReaderRunning; };
+    StallClock clock;
+    TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+    clock.Install(threads);
+    TReaderPass pass = PassOver(list, c);
+    for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 1;  // MD5
+    ASSERT_TRUE(threads.Start(pass));
+    ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
+    clock.PassBound(threads);
+    ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !running(); }, true));
+    EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+    for (std::size_t i = 0; i < 5; ++i) {
+      bool done = false;
+      const std::string value = ValueOf(list, c, i, done);
+      EXPECT_TRUE(done) << i;
+      EXPECT_EQ(value.empty(), i == 1) << i << ": " << value;
+    }
+
+    TReaderPass again = PassOver(list, c);
+    again.WorkList.erase(again.WorkList.begin() + 1);
+    for (TReaderWorkEntry& e : again.WorkList) e.CheckSumMask = 1;
+    ASSERT_TRUE(threads.Start(again));
+    ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !running(); }));
+    EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+
+    held.Release();
+    EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+    threads.Drain();
+    bool done = false;
+    EXPECT_EQ(ValueOf(list, c, 1, done), "");
+  }
+}
+
+// Workers left behind are bounded in the process: past kMaxStuckReaders a
+// stalled category waits, its status says so, and it goes on once one of
+// the held reads has returned.
+TEST(ReaderThreadsTest, ThreadedWorkersLeftBehindAreBoundedAndTheBoundIsSaid) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  test::TempDir dir;
+  test::HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  FakeReaders readers;
+  readers.held = &held;
+  TFileListModel list;
+  GuiPump pump;
+  const int hung = static_cast<int>(kMaxStuckReaders) + 1;
+  Fill(list, hung + 1, dir.path() + "/hang");
+  const std::string file = dir.path() + "/abc";
+  std::ofstream(file) << "abc";
+  list.ChangeEntry(hung, [&](TFileListViewItem& it) { it.FullPath = file; });
+  const auto& state = list.ReaderStates()[flvReaderCheckSums];
+  StallClock clock;
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+  clock.Install(threads);
+  TReaderPass pass = PassOver(list, flvReaderCheckSums);
+  for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 1;
+  ASSERT_TRUE(threads.Start(pass));
+  for (int k = 1; k <= hung; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == k; }, 20));
+    clock.PassBound(threads);
+    ASSERT_TRUE(pump.PumpUntil(
+        threads,
+        [&] { return TFileListReaderThreads::Abandoned() == static_cast<std::size_t>(k) || state.ReaderHeld; },
+        true));
+  }
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), kMaxStuckReaders);
+  EXPECT_TRUE(state.ReaderHeld);
+  EXPECT_TRUE(state.ReaderRunning);
+  const std::array<std::string, kFileListViewReaderCategoryCount> names{};
+  const TFileListViewReadingOutStatus status = GetReadingOutStatus(list, names);
+  ASSERT_EQ(status.Categories.size(), 1u);
+  EXPECT_TRUE(status.Categories[0].Held);
+
+  held.Release(1);
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }, true));
+  EXPECT_FALSE(state.ReaderHeld);
+  EXPECT_LE(TFileListReaderThreads::Abandoned(), kMaxStuckReaders);
+  EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[static_cast<std::size_t>(hung)][0],
+            "900150983CD24FB0D6963F7D28E17F72");
+  held.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
 }
 
 }  // namespace

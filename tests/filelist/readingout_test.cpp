@@ -22,6 +22,7 @@
 #include "filelist/filelistremoval.h"
 #include "metadata/hash/filehash.h"
 #include "tests/support/filelist_access.h"
+#include "tests/support/held_read.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
 
@@ -29,15 +30,17 @@ namespace qb {
 namespace {
 
 // Values follow from the path. A path holding "gate" waits while the gate
-// is closed.
+// is closed; one holding "hang" waits in the kernel on held.
 class GateReaders : public TFileListViewReaders {
  public:
   std::atomic<bool> open{true};
   std::atomic<int> reads{0};
+  test::HeldRead* held = nullptr;
   void Wait(const std::string& p) {
     ++reads;
     if (p.find("gate") != std::string::npos)
       while (!open.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (held && p.find("hang") != std::string::npos) held->Wait();
   }
   void ReadAudio(const std::string& p, TFileListViewAudioInfo& s) override {
     Wait(p);
@@ -273,6 +276,60 @@ TEST_F(Reading, ThreadedRemovalOfNothingLeavesThePassRunning) {
   EXPECT_EQ(readers_.reads.load(), 3);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(AudioOf(i).Done) << i;
   EXPECT_EQ(readingDone_, 1);
+}
+
+// A file on a hung mount beside local files, the MD5 column shown: the
+// local files get their sums (the hung one the empty text of a file that
+// cannot be read) and reading ends, whether or not the hung row is removed
+// while its read waits; a file added later is read while the worker left
+// behind still waits.
+TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
+  auto stallNow = std::make_shared<std::atomic<std::int64_t>>(0);
+  TFileListReaderThreads& threads = control_->Threads();
+  threads.StallWatch.ClockMs = [stallNow] { return stallNow->load(); };
+  threads.StallWatch.IntervalMs = 10;
+  for (const bool removeHung : {false, true}) {
+    SCOPED_TRACE(removeHung ? "hung row removed" : "hung row kept");
+    ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+    test::HeldRead held;
+    ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+    readers_.held = &held;
+    test::TempDir dir;
+    const std::string hung = dir.path() + "/hang.txt";
+    std::vector<std::string> local;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+      local.push_back(dir.path() + "/" + name);
+      std::ofstream(local.back()) << "text of " << name;
+    }
+    std::ofstream(hung) << "never read";
+    test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
+    list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+    const int doneBefore = readingDone_;
+    Add({hung, local[0], local[1], local[2]});
+    ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
+    if (removeHung) {
+      list_.AddRemovedPath(hung);
+      list_.RemoveEntriesIf([&](std::int32_t, const TFileListViewItem& it) { return it.FullPath == hung; });
+      list_.RefreshItemCount();
+      control_->ReadingAfterDeletion();
+    }
+    control_->Drain();
+    *stallNow += threads.StallWatch.BoundMs + 1;
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(readingDone_, doneBefore + 1);
+    EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+    Add({local[3]});
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(list_.Items().size(), removeHung ? 4u : 5u);
+    for (std::size_t i = 0; i < list_.Items().size(); ++i) {
+      const std::string& path = list_.Items()[i].FullPath;
+      EXPECT_EQ(SumsOf(i)[0], path == hung ? "" : GetFileHash(path, kFileListViewCheckSumHashTypes[0])) << path;
+    }
+    held.Release();
+    EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+    readers_.held = nullptr;
+    RemoveFrom(0);
+  }
 }
 
 TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
