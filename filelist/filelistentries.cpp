@@ -57,7 +57,11 @@ std::int32_t TFileListEntries::NamedBy(TFileListViewInfoKind kind, std::int32_t 
 }
 
 void TFileListEntries::CountEntry(const TFileListViewItem& item, int sign) const {
-  totals_.Size += sign * item.Size;
+  // Wraps rather than overflows: a size near the limit of its type is
+  // still a value to keep in step.
+  totals_.Size = static_cast<std::int64_t>(static_cast<std::uint64_t>(totals_.Size) +
+                                           static_cast<std::uint64_t>(sign) *
+                                               static_cast<std::uint64_t>(item.Size));
   const auto count = [&](const auto* info, TFileListViewInfoKind kind) {
     if (!info) return;
     auto& named = namedBy_[CountedIndex(kind)];
