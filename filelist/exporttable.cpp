@@ -45,35 +45,6 @@ std::unique_ptr<TColumnSpecificationObj> GetExportColumnSpecifications(
   return spec;
 }
 
-namespace {
-struct TListTotals {
-  std::int64_t size = 0, lines = 0, chars = 0, words = 0;
-  double duration = 0;
-};
-enum : unsigned { kTotalSize = 1, kTotalText = 2, kTotalDuration = 4 };
-
-// The asked totals in one pass: at a million entries each pass is a wait
-// the window notices.
-TListTotals SumTotals(const TFileListModel& list, unsigned what) {
-  TListTotals t;
-  if (what == 0) return t;
-  for (const auto& item : list.Items()) {
-    t.size += item.Size;
-    if (what & kTotalText)
-      if (const auto* text = InfoOf<TFileListViewTextInfo>(list, item)) {
-        t.lines += text->Lines;
-        t.chars += text->Chars;
-        t.words += text->Words;
-      }
-    if (what & kTotalDuration) {
-      if (const auto* a = InfoOf<TFileListViewAudioInfo>(list, item)) t.duration += a->DurationExact;
-      if (const auto* v = InfoOf<TFileListViewVideoInfo>(list, item)) t.duration += v->DurationExact;
-    }
-  }
-  return t;
-}
-}  // namespace
-
 bool HasInfoLines(const TFileListModel& list) {
   const auto& e = list.Options().ExportFormatInfo;
   return e.InfoNumber || e.InfoSize || e.InfoDuration || e.InfoLineCount || e.InfoCharCount ||
@@ -111,13 +82,9 @@ std::string InfoLineOf(const TFileListModel& list, std::int64_t count, std::int6
 }  // namespace
 
 std::string GetInfoLine(const TFileListModel& list, const FormatSettings& fs) {
-  // Only the totals the line shows.
-  const auto& e = list.Options().ExportFormatInfo;
-  const unsigned what = (e.InfoSize ? kTotalSize : 0u) |
-                        (e.InfoLineCount || e.InfoCharCount || e.InfoWordCount ? kTotalText : 0u) |
-                        (e.InfoDuration ? kTotalDuration : 0u);
-  const TListTotals t = SumTotals(list, what);
-  return InfoLineOf(list, list.GetItemCount(), t.size, t.lines, t.chars, t.words, t.duration, fs);
+  const TFileListTotals& t = list.Entries().Totals();
+  return InfoLineOf(list, list.GetItemCount(), t.Size, t.Lines, t.Chars, t.Words,
+                    t.Duration.Value(), fs);
 }
 
 std::string GetGroupInfoLine(const TFileListModel& list, const TFileListViewExportGroup& g,
