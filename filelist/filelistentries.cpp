@@ -1,8 +1,91 @@
 #include "filelist/filelistentries.h"
 
+#include <cmath>
 #include <utility>
 
 namespace qb {
+
+void TExactSeconds::Move(double seconds, int sign) {
+  // Nothing lasts 2^62 seconds: such a value is a misread and would
+  // overflow the whole part.
+  if (!std::isfinite(seconds) || std::fabs(seconds) >= 0x1p62) return;
+  const double whole = std::floor(seconds);
+  const auto w = static_cast<std::int64_t>(whole);
+  const auto f = static_cast<std::uint64_t>(std::ldexp(seconds - whole, 64));
+  if (sign > 0) {
+    fraction_ += f;
+    whole_ += w + (fraction_ < f ? 1 : 0);
+  } else {
+    const bool borrow = fraction_ < f;
+    fraction_ -= f;
+    whole_ -= w + (borrow ? 1 : 0);
+  }
+}
+
+double TExactSeconds::Value() const {
+  return static_cast<double>(whole_) + std::ldexp(static_cast<double>(fraction_), -64);
+}
+
+namespace {
+std::size_t CountedIndex(TFileListViewInfoKind kind) {
+  return kind == fikText ? 0 : kind == fikAudio ? 1 : 2;
+}
+
+template <class Info>
+void AddDuration(const Info& info, std::int64_t times, TExactSeconds& total) {
+  for (; times > 0; --times) total.Add(info.DurationExact);
+  for (; times < 0; ++times) total.Remove(info.DurationExact);
+}
+}  // namespace
+
+void TFileListEntries::AddShare(const TFileListViewTextInfo& info, std::int64_t times) const {
+  totals_.Lines += times * info.Lines;
+  totals_.Chars += times * info.Chars;
+  totals_.Words += times * info.Words;
+}
+void TFileListEntries::AddShare(const TFileListViewAudioInfo& info, std::int64_t times) const {
+  AddDuration(info, times, totals_.Duration);
+}
+void TFileListEntries::AddShare(const TFileListViewVideoInfo& info, std::int64_t times) const {
+  AddDuration(info, times, totals_.Duration);
+}
+
+std::int32_t TFileListEntries::NamedBy(TFileListViewInfoKind kind, std::int32_t slot) const {
+  const auto& named = namedBy_[CountedIndex(kind)];
+  const auto s = static_cast<std::size_t>(slot);
+  return slot >= 0 && s < named.size() ? named[s] : 0;
+}
+
+void TFileListEntries::CountEntry(const TFileListViewItem& item, int sign) const {
+  // Wraps rather than overflows: a size near the limit of its type is
+  // still a value to keep in step.
+  totals_.Size = static_cast<std::int64_t>(static_cast<std::uint64_t>(totals_.Size) +
+                                           static_cast<std::uint64_t>(sign) *
+                                               static_cast<std::uint64_t>(item.Size));
+  const auto count = [&](const auto* info, TFileListViewInfoKind kind) {
+    if (!info) return;
+    auto& named = namedBy_[CountedIndex(kind)];
+    const auto s = static_cast<std::size_t>(item.InfoIndex(kind));
+    if (named.size() <= s) named.resize(s + 1, 0);
+    named[s] += sign;
+    AddShare(*info, sign);
+  };
+  count(InfoOf<TFileListViewTextInfo>(item), fikText);
+  count(InfoOf<TFileListViewAudioInfo>(item), fikAudio);
+  count(InfoOf<TFileListViewVideoInfo>(item), fikVideo);
+}
+
+void TFileListEntries::Settle() const {
+  if (editedSlot_ >= 0) {
+    const std::int32_t slot = editedSlot_;
+    editedSlot_ = -1;
+    const std::int32_t named = NamedBy(editedKind_, slot);
+    if (editedKind_ == fikText) AddShare(*InfoAt<TFileListViewTextInfo>(slot), named);
+    else if (editedKind_ == fikAudio) AddShare(*InfoAt<TFileListViewAudioInfo>(slot), named);
+    else AddShare(*InfoAt<TFileListViewVideoInfo>(slot), named);
+  }
+  for (; counted_ < items_.size(); ++counted_) CountEntry(items_[counted_], +1);
+}
 
 const std::string& TFileListEntries::BaseDir(const TFileListViewItem& item) const {
   static const std::string kNone;
@@ -12,6 +95,7 @@ const std::string& TFileListEntries::BaseDir(const TFileListViewItem& item) cons
 }
 
 TFileListViewItem& TFileListEntries::AppendPath(std::string path) {
+  Settle();
   TFileListViewItem& item = items_.emplace_back();
   item.SetPath(std::move(path));
   duplicates_.Insert(static_cast<std::uint32_t>(items_.size() - 1), items_);
@@ -19,6 +103,7 @@ TFileListViewItem& TFileListEntries::AppendPath(std::string path) {
 }
 
 std::int32_t TFileListEntries::Append(TFileListViewItem item) {
+  Settle();
   item.SetPath(std::move(item.FullPath));
   DropStaleInfoIndexes(item);
   items_.push_back(std::move(item));
@@ -30,10 +115,13 @@ std::int32_t TFileListEntries::Append(TFileListViewItem item) {
 bool TFileListEntries::Change(std::int32_t index,
                               const std::function<void(TFileListViewItem&)>& change) {
   if (!Find(index)) return false;
+  Settle();
   TFileListViewItem& item = items_[static_cast<std::size_t>(index)];
   const std::string path = item.FullPath;
+  CountEntry(item, -1);
   change(item);
   DropStaleInfoIndexes(item);
+  CountEntry(item, +1);
   if (item.FullPath != path) {
     item.SetPath(std::move(item.FullPath));
     duplicates_.Rebuild(items_);
@@ -42,12 +130,15 @@ bool TFileListEntries::Change(std::int32_t index,
 }
 
 void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>& change) {
+  Settle();
   bool moved = false;
   std::string path;
   for (TFileListViewItem& item : items_) {
     path = item.FullPath;
+    CountEntry(item, -1);
     change(item);
     DropStaleInfoIndexes(item);
+    CountEntry(item, +1);
     if (item.FullPath != path) {
       item.SetPath(std::move(item.FullPath));
       moved = true;
@@ -59,6 +150,7 @@ void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>&
 bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
                                const std::function<void(std::size_t moved)>& step,
                                std::vector<std::int32_t>* newPositionOut) {
+  Settle();
   const std::size_t n = items_.size();
   if (order.size() != n) return false;
   std::vector<std::int32_t> newPosition(n, -1);
@@ -123,16 +215,21 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
 
 void TFileListEntries::RemoveIf(
     const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
+  Settle();
   std::size_t keep = 0;
   const std::size_t n = items_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (remove(static_cast<std::int32_t>(i), items_[i])) continue;
+    if (remove(static_cast<std::int32_t>(i), items_[i])) {
+      CountEntry(items_[i], -1);
+      continue;
+    }
     if (keep != i) items_[keep] = std::move(items_[i]);
     ++keep;
   }
   if (keep == n) return;
   ++placeEpoch_;
   items_.resize(keep);
+  counted_ = keep;
   duplicates_.Rebuild(items_);
   SetFilteredIndexes(std::move(filtered_));
 }
@@ -146,6 +243,10 @@ void TFileListEntries::Clear() {
   baseDirs_.clear();
   baseDirIndex_.clear();
   TIntArray().swap(filtered_);
+  totals_ = TFileListTotals();
+  counted_ = 0;
+  for (auto& named : namedBy_) std::vector<std::int32_t>().swap(named);
+  editedSlot_ = -1;
 }
 
 std::int32_t TFileListEntries::InternBaseDir(const std::string& folder) {
@@ -182,7 +283,11 @@ void TFileListEntries::DropStaleInfoIndexes(TFileListViewItem& item) const {
 
 bool TFileListEntries::SetInfoIndex(std::int32_t entry, TFileListViewInfoKind kind, std::int32_t slot) {
   if (!Find(entry) || (slot >= 0 && static_cast<std::size_t>(slot) >= InfoCount(kind))) return false;
-  items_[static_cast<std::size_t>(entry)].SetInfoIndex(kind, slot);
+  Settle();
+  TFileListViewItem& item = items_[static_cast<std::size_t>(entry)];
+  CountEntry(item, -1);
+  item.SetInfoIndex(kind, slot);
+  CountEntry(item, +1);
   return true;
 }
 

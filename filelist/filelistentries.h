@@ -8,7 +8,8 @@
 // - the duplicate index knows every path at its current place;
 // - the epoch rises whenever records go, so a reader pass begun before
 //   delivers nothing;
-// - the filter rows name existing entries.
+// - the filter rows name existing entries;
+// - the totals (Totals()) are those of every entry as it stands.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,34 @@
 #include "filelist/filelistitems.h"
 
 namespace qb {
+
+// Seconds summed exactly, in 64 fractional bits: the same total whatever the
+// order values were added and taken away in, so a total kept across changes
+// equals a fresh sum.
+class TExactSeconds {
+ public:
+  void Add(double seconds) { Move(seconds, +1); }
+  void Remove(double seconds) { Move(seconds, -1); }
+  double Value() const;
+  friend bool operator==(const TExactSeconds& a, const TExactSeconds& b) {
+    return a.whole_ == b.whole_ && a.fraction_ == b.fraction_;
+  }
+
+ private:
+  void Move(double seconds, int sign);
+  std::int64_t whole_ = 0;
+  std::uint64_t fraction_ = 0;
+};
+
+// The sums of the info line over every entry.
+struct TFileListTotals {
+  std::int64_t Size = 0, Lines = 0, Chars = 0, Words = 0;
+  TExactSeconds Duration;  // audio and video
+  friend bool operator==(const TFileListTotals& a, const TFileListTotals& b) {
+    return a.Size == b.Size && a.Lines == b.Lines && a.Chars == b.Chars && a.Words == b.Words &&
+           a.Duration == b.Duration;
+  }
+};
 
 class TFileListEntries {
  public:
@@ -68,6 +97,12 @@ class TFileListEntries {
   const std::string& BaseDir(const TFileListViewItem& item) const;
   // The entries the filter view shows, in row order.
   const TIntArray& FilteredIndexes() const { return filtered_; }
+  // Kept as the entries change: at a million entries a fresh sum is a
+  // wait the window notices.
+  const TFileListTotals& Totals() const {
+    Settle();
+    return totals_;
+  }
 
   // ---- Entries -----------------------------------------------------------------
   // A new entry at the end with its path set and known to the duplicate
@@ -104,7 +139,8 @@ class TFileListEntries {
   std::int32_t InternBaseDir(const std::string& folder);
 
   // ---- Information records -------------------------------------------------------
-  // A new record, not yet named by an entry; returns its slot.
+  // A new record, not yet named by an entry; returns its slot. Counts
+  // nothing, so that an entry from AppendPath may still be filled after.
   template <class Info>
   std::int32_t AddInfo(Info info = Info()) {
     auto& a = std::get<TSegmentedArray<Info>>(infos_);
@@ -117,12 +153,20 @@ class TFileListEntries {
     a.reserve(a.size() + extra);
   }
   // The record at slot to write; null outside (a reader's value for a
-  // record removed since is dropped).
+  // record removed since is dropped). The write must be done before the
+  // next call of a member.
   template <class Info>
   Info* EditInfoAt(std::int32_t slot) {
+    Settle();
     auto& a = std::get<TSegmentedArray<Info>>(infos_);
-    return slot >= 0 && static_cast<std::size_t>(slot) < a.size() ? &a[static_cast<std::size_t>(slot)]
-                                                                   : nullptr;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= a.size()) return nullptr;
+    if constexpr (kCounted<Info>) {
+      // Its share leaves the totals now and comes back as written.
+      AddShare(a[static_cast<std::size_t>(slot)], -NamedBy(KindOf<Info>(), slot));
+      editedKind_ = KindOf<Info>();
+      editedSlot_ = slot;
+    }
+    return &a[static_cast<std::size_t>(slot)];
   }
   // Points the entry's index of kind at slot: a marker (< 0) or an
   // existing record. False (nothing changed) otherwise.
@@ -138,7 +182,7 @@ class TFileListEntries {
       return item->InfoIndex(KindOf<Info>());
     }
     const std::int32_t slot = AddInfo<Info>(std::move(info));
-    items_[static_cast<std::size_t>(entry)].SetInfoIndex(KindOf<Info>(), slot);
+    SetInfoIndex(entry, KindOf<Info>(), slot);
     return slot;
   }
 
@@ -153,6 +197,24 @@ class TFileListEntries {
   std::size_t InfoCount(TFileListViewInfoKind kind) const;
   void DropStaleInfoIndexes(TFileListViewItem& item) const;
 
+  // The records the totals sum.
+  template <class Info>
+  static constexpr bool kCounted = std::is_same_v<Info, TFileListViewTextInfo> ||
+                                   std::is_same_v<Info, TFileListViewAudioInfo> ||
+                                   std::is_same_v<Info, TFileListViewVideoInfo>;
+  // Entries from AppendPath are counted at the next member call (they are
+  // filled after), a record handed out by EditInfoAt as written.
+  void Settle() const;
+  // The entry's share in or out of the totals, with the counts of the
+  // entries naming each record.
+  void CountEntry(const TFileListViewItem& item, int sign) const;
+  // A record's share, times times.
+  void AddShare(const TFileListViewTextInfo& info, std::int64_t times) const;
+  void AddShare(const TFileListViewAudioInfo& info, std::int64_t times) const;
+  void AddShare(const TFileListViewVideoInfo& info, std::int64_t times) const;
+  // How many entries name the record (of a counted kind).
+  std::int32_t NamedBy(TFileListViewInfoKind kind, std::int32_t slot) const;
+
   TFileListViewItems items_;
   std::tuple<TFileListViewFolderInfoArray, TFileListViewVolumeInfoArray, TFileListViewTextInfoArray,
              TFileListViewAudioInfoArray, TFileListViewVideoInfoArray, TFileListViewImageInfoArray,
@@ -166,6 +228,12 @@ class TFileListEntries {
   TStrArray baseDirs_;
   std::unordered_map<std::string, std::int32_t> baseDirIndex_;
   TIntArray filtered_;
+  mutable TFileListTotals totals_;
+  mutable std::size_t counted_ = 0;  // entries before it are in totals_
+  // Per counted kind (text, audio, video): how many entries name each slot.
+  mutable std::vector<std::int32_t> namedBy_[3];
+  mutable TFileListViewInfoKind editedKind_ = fikFolder;
+  mutable std::int32_t editedSlot_ = -1;
 };
 
 // The tuple above is in kind order.

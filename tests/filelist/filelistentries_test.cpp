@@ -236,5 +236,140 @@ TEST(FileListEntries, ClearingEmptiesEveryPartAndRaisesTheEpoch) {
   EXPECT_EQ(e.Duplicates().Count(), 0u);
 }
 
+
+// The totals summed afresh from the entries and the records they name.
+// Durations are quarters of a second, so a plain sum is exact.
+TFileListTotals FreshTotals(const TFileListEntries& e) {
+  TFileListTotals t;
+  for (const auto& item : e.Items()) {
+    t.Size += item.Size;
+    if (const auto* text = e.InfoOf<TFileListViewTextInfo>(item)) {
+      t.Lines += text->Lines;
+      t.Chars += text->Chars;
+      t.Words += text->Words;
+    }
+    if (const auto* a = e.InfoOf<TFileListViewAudioInfo>(item)) t.Duration.Add(a->DurationExact);
+    if (const auto* v = e.InfoOf<TFileListViewVideoInfo>(item)) t.Duration.Add(v->DurationExact);
+  }
+  return t;
+}
+
+TFileListViewTextInfo Text(std::int32_t lines, std::int32_t words, std::int32_t chars) {
+  TFileListViewTextInfo t;
+  t.Lines = lines;
+  t.Words = words;
+  t.Chars = chars;
+  return t;
+}
+template <class Info>
+Info Lasting(double seconds) {
+  Info i;
+  i.DurationExact = seconds;
+  return i;
+}
+
+// Three entries: a text (10 bytes), a song (200 bytes), a film (3000
+// bytes) whose record the song's entry shares, the way a copied entry does.
+void FillThree(TFileListEntries& e) {
+  auto& text = e.AppendPath("/d/notes.txt");
+  text.Size = 10;
+  e.SetInfo(0, Text(3, 5, 40));
+  auto& song = e.AppendPath("/d/song.mp3");
+  song.Size = 200;
+  e.SetInfo(1, Lasting<TFileListViewAudioInfo>(61.25));
+  auto& film = e.AppendPath("/d/film.mkv");
+  film.Size = 3000;
+  e.SetInfo(2, Lasting<TFileListViewVideoInfo>(90.5));
+  e.SetInfoIndex(1, fikVideo, e.Find(2)->InfoIndex(fikVideo));
+}
+
+TEST(FileListEntries, TotalsStayThoseOfAFreshSumThroughEveryChange) {
+  struct Case {
+    const char* name;
+    std::function<void(TFileListEntries&)> change;
+  } cases[] = {
+      {"appending a made entry naming a record",
+       [](TFileListEntries& e) {
+         TFileListViewItem made;
+         made.FullPath = "/d/more.txt";
+         made.Size = 7;
+         made.SetInfoIndex(fikText, e.Find(0)->InfoIndex(fikText));
+         e.Append(made);
+       }},
+      {"appending by path, filled after",
+       [](TFileListEntries& e) {
+         auto& item = e.AppendPath("/d/late.bin");
+         item.Size = 123;
+         item.SetInfoIndex(fikAudio, e.Find(1)->InfoIndex(fikAudio));
+       }},
+      {"changing an entry's size and its record",
+       [](TFileListEntries& e) {
+         e.Change(2, [](TFileListViewItem& i) {
+           i.Size = 1;
+           i.SetInfoIndex(fikVideo, -2);
+         });
+       }},
+      {"changing every entry",
+       [](TFileListEntries& e) { e.ChangeEach([](TFileListViewItem& i) { i.Size *= 2; }); }},
+      {"a reader's result for a record two entries name",
+       [](TFileListEntries& e) {
+         *e.EditInfoAt<TFileListViewVideoInfo>(e.Find(2)->InfoIndex(fikVideo)) =
+             Lasting<TFileListViewVideoInfo>(15.75);
+       }},
+      {"a reader's text result",
+       [](TFileListEntries& e) {
+         *e.EditInfoAt<TFileListViewTextInfo>(e.Find(0)->InfoIndex(fikText)) = Text(9, 8, 7);
+       }},
+      {"storing over an entry's own record",
+       [](TFileListEntries& e) { e.SetInfo(1, Lasting<TFileListViewAudioInfo>(2.5)); }},
+      {"pointing an entry at another record and away",
+       [](TFileListEntries& e) {
+         const std::int32_t slot = e.AddInfo(Text(100, 100, 100));
+         e.SetInfoIndex(2, fikText, slot);
+         e.SetInfoIndex(1, fikVideo, -1);
+       }},
+      {"removing entries",
+       [](TFileListEntries& e) { e.RemoveIf([](std::int32_t i, const auto&) { return i != 1; }); }},
+      {"reordering",
+       [](TFileListEntries& e) { e.Reorder({2, 0, 1}); }},
+      {"a filter",
+       [](TFileListEntries& e) { e.SetFilteredIndexes({0}); }},
+      {"emptying and filling again",
+       [](TFileListEntries& e) {
+         e.Clear();
+         FillThree(e);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileListEntries e;
+    FillThree(e);
+    ASSERT_EQ(e.Totals(), FreshTotals(e));
+    c.change(e);
+    const TFileListTotals after = FreshTotals(e);
+    EXPECT_EQ(e.Totals(), after);
+    EXPECT_EQ(e.Totals().Duration.Value(), after.Duration.Value());
+    // Another change still starts from right totals.
+    e.Change(0, [](TFileListViewItem& i) { i.Size += 1; });
+    EXPECT_EQ(e.Totals(), FreshTotals(e));
+  }
+}
+
+TEST(FileListEntries, ExactSecondsGiveTheSameTotalWhateverTheOrder) {
+  const double values[] = {0.1, 1e-9, 3600.123456789, 0.7, 12345.000001, 2.5};
+  TExactSeconds forward, backward, through;
+  for (double v : values) forward.Add(v);
+  for (auto it = std::rbegin(values); it != std::rend(values); ++it) backward.Add(*it);
+  through.Add(1e6);
+  for (double v : values) through.Add(v);
+  through.Remove(1e6);
+  EXPECT_EQ(forward, backward);
+  EXPECT_EQ(forward, through);
+  EXPECT_NEAR(forward.Value(), 0.1 + 1e-9 + 3600.123456789 + 0.7 + 12345.000001 + 2.5, 1e-9);
+  TExactSeconds gone = forward;
+  for (double v : values) gone.Remove(v);
+  EXPECT_EQ(gone, TExactSeconds());
+}
+
 }  // namespace
 }  // namespace qb
