@@ -28,6 +28,7 @@
 #include "core/config.h"
 #include "core/numbers.h"
 #include "filelist/qt/filelistviewspr.h"
+#include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -246,9 +247,10 @@ void Tprog::lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t file
                                      const TFileListViewReadingOutStatusInfoArray& status,
                                      const FormatSettings& fs) {
   std::string text = SprText(718) + ": ";
+  // A category held by reads that do not return says so beside its count.
   for (const auto& s : status)
-    text += s.CategoryName + " (" + std::to_string(s.DoneCount) + "/" +
-            std::to_string(s.TotalCount) + ") - ";
+    text += s.CategoryName + " (" + std::to_string(s.DoneCount) + "/" + std::to_string(s.TotalCount) +
+            (s.Held ? ", " + SprText(kTextReadsHeld) : std::string()) + ") - ";
   // Nothing to do counts as nothing done; the share never passes 100.
   const double share =
       fileCount > 0 ? std::clamp(100.0 * fileCurrent / fileCount, 0.0, 100.0) : 0.0;

@@ -50,6 +50,7 @@
 #include "framework/qt/settings_container_panel.h"
 #include "framework/qt/settings_window.h"
 #include "framework/settings_object.h"
+#include "texts/program_texts.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/locales.h"
@@ -481,6 +482,7 @@ TEST_F(ProgEvents, FormatChosenWhilePendingBuildsOnce) {
 
 TEST_F(ProgEvents, ReadingStatusTextAndBar) {
   Tprog w;
+  ASSERT_FALSE(SprText(kTextReadsHeld).empty());
   const TFileListViewReadingOutStatusInfoArray two = {{"Audio", 3, 10}, {"Image", 1, 4}};
   struct Case {
     const char* Name;
@@ -495,6 +497,8 @@ TEST_F(ProgEvents, ReadingStatusTextAndBar) {
       {"de_DE", test::De(), 4, 14, two, "Audio (3/10) - Image (1/4) - 28,57 % ", 29},
       {"nothing to do", test::En(), 1, 0, {}, "0.00 % ", 0},
       {"past the end", test::De(), 15, 14, {{"Audio", 14, 14}}, "Audio (14/14) - 100,00 % ", 100},
+      {"held", test::En(), 5, 14, {{"Audio", 3, 10}, {"Check Sums", 1, 4, true}},
+       "Audio (3/10) - Check Sums (1/4, " + SprText(kTextReadsHeld) + ") - 35.71 % ", 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

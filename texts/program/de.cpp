@@ -81,6 +81,7 @@ const TextEntry kEntries[] = {
     {1087, "Der Name darf keinen Schrägstrich (/) und keinen umgekehrten Schrägstrich (\\) enthalten."},
     {1088, "Diese Werte sind ungültig; stattdessen werden die Standardwerte verwendet:"},
     {1089, "Zum Öffnen dieser Datei ist kein Programm eingerichtet:"},
+    {1090, "angehalten: zu viele Dateien antworten nicht"},
 };
 }  // namespace
 

@@ -80,6 +80,7 @@ const TextEntry kEntries[] = {
     {1087, "Il nome non può contenere una barra (/) o una barra rovesciata (\\)."},
     {1088, "Questi valori non sono validi; al loro posto vengono usati i valori predefiniti:"},
     {1089, "Nessun programma è impostato per aprire questo file:"},
+    {1090, "interrotto: troppi file non rispondono"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

@@ -62,6 +62,7 @@ const TextEntry kEntries[] = {
     {1087, "Nazwa nie może zawierać ukośnika (/) ani ukośnika wstecznego (\\)."},
     {1088, "Te wartości są nieprawidłowe; zamiast nich używane są wartości domyślne:"},
     {1089, "Nie skonfigurowano programu do otwierania tego pliku:"},
+    {1090, "wstrzymano: zbyt wiele plików nie odpowiada"},
 };
 
 }  // namespace

@@ -61,6 +61,7 @@ const TextEntry kEntries[] = {
     {1087, "名称不能包含斜杠（/）或反斜杠（\\）。"},
     {1088, "以下值无效，已改用默认值："},
     {1089, "没有设置用于打开此文件的程序："},
+    {1090, "已暂停：过多文件无响应"},
 };
 }  // namespace
 const TextTable kProgramTextsZHSIMP{kEntries};
