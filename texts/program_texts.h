@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1089, which the library range has no room
+// messages added later, IDs 1085-1090, which the library range has no room
 // for.
 #pragma once
 
@@ -18,10 +18,14 @@ constexpr int kTextNameHasSlash = 1087;
 constexpr int kTextValuesRefused = 1088;
 // Nothing opens a file the program was asked to open (the main window).
 constexpr int kTextNoProgramOpens = 1089;
-constexpr int kTextCountWithProgram = 1090;  // IDs 0-1089
+// A link the safe writer does not follow, "<F>" the link (every writer);
+// handed to the writer on every load.
+constexpr int kTextLinkRefused = 1090;
+constexpr int kTextCountWithProgram = 1091;  // IDs 0-1090
 
-// The hook: extends SprTexts to 1090 entries and fills 908-1089 for the
-// language (English for 0, 11 and unknown numbers), composing last.
+// The hook: extends SprTexts to 1091 entries and fills 908-1090 for the
+// language (English for 0, 11 and unknown numbers), composing last, and
+// gives the safe writer its text.
 void LoadProgramTexts(int language);
 
 // Installs LoadProgramTexts as OnLanguageLoaded. The program calls it once
@@ -30,7 +34,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1089
+void SetProgramTextsEN(int base);        // 908-976, 1082-1090
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

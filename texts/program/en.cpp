@@ -81,6 +81,7 @@ const TextEntry kEntries[] = {
     {1087, "The name may not contain a slash (/) or a backslash (\\)."},
     {1088, "These values are not valid; the defaults are used instead:"},
     {1089, "No program is set up to open this file:"},
+    {1090, "The link \"<F>\" belongs to another user and lies in a folder everybody can write to. It is not followed; nothing was saved."},
 };
 }  // namespace
 

@@ -108,6 +108,7 @@ const TextEntry kEntries[] = {
     {1087, "Le nom ne doit pas contenir de barre oblique (/) ni de barre oblique inverse (\\)."},
     {1088, "Ces valeurs ne sont pas valides ; les valeurs par défaut sont utilisées à la place :"},
     {1089, "Aucun programme n'est configuré pour ouvrir ce fichier :"},
+    {1090, "Le lien « <F> » appartient à un autre utilisateur et se trouve dans un dossier où tout le monde peut écrire. Il n'est pas suivi ; rien n'a été enregistré."},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

@@ -61,6 +61,7 @@ const TextEntry kEntries[] = {
     {1087, "名称不能包含斜杠（/）或反斜杠（\\）。"},
     {1088, "以下值无效，已改用默认值："},
     {1089, "没有设置用于打开此文件的程序："},
+    {1090, "链接“<F>”属于另一个用户，并且位于所有人都可写入的文件夹中。不会跟随此链接；未保存任何内容。"},
 };
 }  // namespace
 const TextTable kProgramTextsZHSIMP{kEntries};
