@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <utility>
 #include <vector>
@@ -210,6 +212,114 @@ bool ForceFolders(const std::string& folder) {
 
 void SetSafeWriteFaultHook(TSafeWriteFaultHook hook) { FaultHook() = std::move(hook); }
 
+bool MayFollowLink(uid_t follower, uid_t linkOwner, uid_t folderOwner, mode_t folderMode) {
+  const bool shared = (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || linkOwner == follower || linkOwner == folderOwner;
+}
+
+namespace {
+
+struct LinkRefusedText {
+  std::mutex lock;
+  std::string text =
+      "The link \"<F>\" belongs to another user and lies in a folder everybody can write to. "
+      "It is not followed; nothing was saved.";
+};
+
+LinkRefusedText& RefusedText() {
+  static LinkRefusedText text;
+  return text;
+}
+
+// The names of a path pushed onto a stack of names still to walk, the first
+// one on top.
+void PushNames(std::vector<std::string>& rest, std::string_view path) {
+  const std::size_t bottom = rest.size();
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    if (!name.empty() && name != ".") rest.emplace_back(name);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+  }
+  std::reverse(rest.begin() + static_cast<std::ptrdiff_t>(bottom), rest.end());
+}
+
+// The path with every link on it followed, each judged in the folder that
+// holds it, as the kernel judges a link it follows; a refused one throws.
+// Names that do not exist (yet) are taken as written. The path as given
+// when it holds no link; "" with errno set when the links cannot be
+// followed (a loop, an unreadable link).
+std::string ResolveLinksForWrite(const std::string& path) {
+  std::vector<std::string> rest;
+  PushNames(rest, path);
+  std::string done;  // the part walked, without links: "" for the root
+  if (path.front() != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return path;  // the system resolves it, unjudged as before
+    done = cwd;
+    std::free(cwd);
+    if (done == "/") done.clear();
+  }
+  bool linked = false, missing = false;
+  for (int links = 0; !rest.empty();) {
+    const std::string name = std::move(rest.back());
+    rest.pop_back();
+    if (name == "..") {
+      done.erase(done.empty() ? 0 : done.rfind('/'));
+      continue;
+    }
+    std::string next = done + "/" + name;
+    struct stat lst {};
+    if (!missing && ::lstat(next.c_str(), &lst) != 0) missing = true;
+    if (missing || !S_ISLNK(lst.st_mode)) {
+      done = std::move(next);
+      continue;
+    }
+    if (++links > 40) {  // the kernel's limit
+      errno = ELOOP;
+      return {};
+    }
+    struct stat folder {};
+    if (::stat(done.empty() ? "/" : done.c_str(), &folder) != 0) return {};
+    if (!MayFollowLink(::geteuid(), lst.st_uid, folder.st_uid, folder.st_mode))
+      throw FileError(SafeWriteLinkRefusedMessage(next));
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(next.c_str(), to, sizeof to);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) {
+      if (n >= 0) errno = ENAMETOOLONG;
+      return {};
+    }
+    if (to[0] == '/') done.clear();
+    PushNames(rest, std::string_view(to, static_cast<std::size_t>(n)));
+    linked = true;
+  }
+  if (!linked) return path;
+  return done.empty() ? "/" : done;
+}
+
+}  // namespace
+
+void SetSafeWriteLinkRefusedText(std::string text) {
+  LinkRefusedText& t = RefusedText();
+  const std::lock_guard<std::mutex> hold(t.lock);
+  t.text = std::move(text);
+}
+
+std::string SafeWriteLinkRefusedMessage(const std::string& link) {
+  LinkRefusedText& t = RefusedText();
+  std::string message;
+  {
+    const std::lock_guard<std::mutex> hold(t.lock);
+    message = t.text;
+  }
+  const std::size_t at = message.find("<F>");
+  if (at == std::string::npos)
+    message += " " + link;
+  else
+    message.replace(at, 3, link);
+  return message;
+}
+
 TSafeFileWriter::TSafeFileWriter(std::string targetPath) : target_(std::move(targetPath)) {}
 
 TSafeFileWriter::~TSafeFileWriter() { Abort(); }
@@ -219,24 +329,30 @@ bool TSafeFileWriter::Open(bool keepExisting, bool createFolders) {
   written_ = 0;
   if (target_.empty() || target_.back() == '/') return false;
 
-  // Replace what a symlink points to, not the link itself.
-  struct stat lst {};
-  if (::lstat(target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(target_.c_str(), nullptr)) {
-      target_ = real;
-      std::free(real);
+  // The links are followed once, here, and the writer keeps to the path
+  // found: what a link leads to is replaced, never the link.
+  std::string path = ResolveLinksForWrite(target_);
+  if (path.empty()) return false;
+  if (createFolders) {
+    const std::string folder = FolderOfPath(path);
+    struct stat fst {};
+    if (!folder.empty() && ::stat(folder.c_str(), &fst) != 0) {
+      if (!ForceFolders(folder)) return false;
+      // A link put in place of a folder being made is judged as well.
+      path = ResolveLinksForWrite(path);
+      if (path.empty()) return false;
     }
   }
+  target_ = std::move(path);
 
-  if (createFolders && !ForceFolders(FolderOfPath(target_))) return false;
-
+  // Not followed any more: a link there now came after the walk.
   struct stat st {};
-  bool exists = ::stat(target_.c_str(), &st) == 0;
+  bool exists = ::lstat(target_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return false;
 
   int src = -1;
   if (exists && keepExisting) {
-    src = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    src = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (src < 0) return false;
     struct stat sst {};
     if (::fstat(src, &sst) != 0 || !S_ISREG(sst.st_mode)) {

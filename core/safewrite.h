@@ -1,6 +1,9 @@
 // Safe writing: every file the program writes goes to a temporary file in
 // the target's folder and is renamed over the target only when complete.
 // On any failure the old file stays as it was and the temporary is removed.
+// A link on the way to a target is followed only where the system's
+// protection against links planted in shared folders would follow it
+// (MayFollowLink); another is refused, naming it.
 // Temporaries have short names (".qbtmp-" and a hash of the target's name,
 // then the writer's process id), so a target of any allowed name length can
 // be saved. A writer holds an advisory lock (flock) on its temporary while
@@ -8,6 +11,8 @@
 // temporaries, files and folders, in its folder that no live writer holds
 // (left by a save killed midway). Nothing else is touched.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +28,18 @@ bool ForceFolders(const std::string& folder);
 // The folder part of a path without the trailing "/" ("" when the path has
 // no "/"; "/" for a file in the root).
 std::string FolderOfPath(const std::string& path);
+
+// Whether a link may be followed by the user follower: the rule of the
+// kernel's fs.protected_symlinks, which root gets round by resolving links
+// itself. In a sticky folder everybody may write to (/tmp), only a link of
+// the follower or of the folder's owner; elsewhere any link.
+bool MayFollowLink(uid_t follower, uid_t linkOwner, uid_t folderOwner, mode_t folderMode);
+
+// The message of a refused link, "<F>" standing for the link's path: the
+// program's language sets it (English until then).
+void SetSafeWriteLinkRefusedText(std::string text);
+// The message for the link at path, as a refusal gives it.
+std::string SafeWriteLinkRefusedMessage(const std::string& link);
 
 // Test hook: called before every write of a chunk with the number of bytes
 // already written to the temporary file. Returning true makes that write fail
@@ -81,8 +98,11 @@ class TSafeFileWriter {
   // keepExisting the current content of the target, when it exists, is
   // copied first (appending). False, with nothing changed, when a folder or
   // the temporary cannot be created, or the target exists and is not a
-  // regular file (or cannot be read for keepExisting). Throws FileError
-  // when writing the copied content fails.
+  // regular file (or cannot be read for keepExisting), and when the links
+  // on the way run in a loop. Links are followed: the writer replaces the
+  // file a link leads to, never the link. Throws FileError, with nothing
+  // changed, for a link that may not be followed (MayFollowLink), and when
+  // writing the copied content fails.
   bool Open(bool keepExisting, bool createFolders);
 
   // Appends bytes to the temporary. Throws FileError (after removing the
@@ -111,7 +131,8 @@ class TSafeFileWriter {
 };
 
 // The whole content in one safe write. False when the file cannot be
-// created (see TSafeFileWriter::Open); throws FileError when writing fails.
+// created (see TSafeFileWriter::Open); throws FileError when writing fails
+// or a link on the way is refused.
 bool SafeWriteFile(const std::string& path, std::string_view bytes, bool createFolders);
 
 }  // namespace qb

@@ -298,6 +298,13 @@ std::string TActionListRec::LineText(int typeIndex, std::string_view scope,
   return ImplodeQuoted(' ', '"', true, LineFields(typeIndex, scope, param1, param2, options));
 }
 
+std::string TActionListRec::EscapedLineText(int typeIndex, std::string_view scope,
+                                            std::string_view param1, std::string_view param2,
+                                            std::string_view options) const {
+  return LineText(typeIndex, ActionListEscapeField(scope), ActionListEscapeField(param1),
+                  ActionListEscapeField(param2), ActionListEscapeField(options));
+}
+
 std::string GetActionListFolder(bool portable, std::string_view folderName) {
   std::string base;
   if (portable) {

@@ -160,6 +160,10 @@ struct TActionListRec {
                        std::string_view param2, std::string_view options) const;
   std::string LineText(int typeIndex, std::string_view scope, std::string_view param1,
                        std::string_view param2, std::string_view options) const;
+  // The line for ParseText with decodeLineBreaks: the fields as that reads
+  // them, every one written escaped.
+  std::string EscapedLineText(int typeIndex, std::string_view scope, std::string_view param1,
+                              std::string_view param2, std::string_view options) const;
 
  private:
   // Numbers the lists of Actions hold, against limits::kMaxActionListNumbers;

@@ -1,7 +1,8 @@
 // The action-list text form: parse the input (with and without decoding of
-// line breaks), write every action back through the writer and parse that
-// line again; it must give the same action (the writer's fields are read
-// back by position).
+// line breaks, by the input's length), write every action back through the
+// writer of that form and parse that line again; it must give the same
+// action (the writer's fields are read back by position). The number of
+// inputs run in each form is printed at exit.
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,24 +19,27 @@ bool Same(const qb::TActionListActionRecord& a, const qb::TActionListActionRecor
          a.Param2List == b.Param2List;
 }
 
+struct Runs {
+  unsigned long long form[2] = {0, 0};
+  ~Runs() { std::fprintf(stderr, "actionlist runs: %llu as is, %llu decoded\n", form[0], form[1]); }
+} runs;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const bool decode = size % 2 == 1;
+  ++runs.form[decode];
   qb::TActionListRec m;
   qb::test::RegisterActionFixture(m, size % 3 != 0);
   m.ParseText(text, decode);
-  const auto escape = [decode](const std::string& field) {
-    return decode ? qb::ActionListEscapeField(field) : field;
-  };
   for (const qb::TActionListActionRecord& a : m.Actions) {
     // Without decoding a line break cannot stand in a field (the lines are
-    // split first); with it the rows keep every field escaped.
+    // split first); with it every field is written escaped.
     if (!decode && (a.Param1 + a.Param2 + a.Scope + a.Options).find_first_of("\r\n") != std::string::npos)
       continue;
-    const std::string line = m.LineText(a.TypeIndex, escape(a.Scope), escape(a.Param1), escape(a.Param2),
-                                        escape(a.Options));
+    const std::string line = decode ? m.EscapedLineText(a.TypeIndex, a.Scope, a.Param1, a.Param2, a.Options)
+                                    : m.LineText(a.TypeIndex, a.Scope, a.Param1, a.Param2, a.Options);
     qb::TActionListRec again;
     qb::test::RegisterActionFixture(again, size % 3 != 0);
     again.ParseText(line, decode);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/safewrite.h"
 #include "core/utf8.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
@@ -225,6 +226,7 @@ void LoadProgramTexts(int language) {
   }
   SprTexts[1084] = ApplyWebAddress(SprTexts[1084], WebAddress());
   SetComposedProgramTexts(base);
+  SetSafeWriteLinkRefusedText(SprTexts[kTextLinkRefused]);
 }
 
 void InstallProgramTexts() { OnLanguageLoaded = &LoadProgramTexts; }

@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1090, which the library range has no room
+// messages added later, IDs 1085-1091, which the library range has no room
 // for.
 #pragma once
 
@@ -18,13 +18,17 @@ constexpr int kTextNameHasSlash = 1087;
 constexpr int kTextValuesRefused = 1088;
 // Nothing opens a file the program was asked to open (the main window).
 constexpr int kTextNoProgramOpens = 1089;
+// A link the safe writer does not follow, "<F>" the link (every writer);
+// handed to the writer on every load.
+constexpr int kTextLinkRefused = 1090;
 // A reading category waits: reads that do not return have reached the
 // bound of readers left behind (the main window's status line).
-constexpr int kTextReadsHeld = 1090;
-constexpr int kTextCountWithProgram = 1091;  // IDs 0-1090
+constexpr int kTextReadsHeld = 1091;
+constexpr int kTextCountWithProgram = 1092;  // IDs 0-1091
 
-// The hook: extends SprTexts to 1091 entries and fills 908-1090 for the
-// language (English for 0, 11 and unknown numbers), composing last.
+// The hook: extends SprTexts to 1092 entries and fills 908-1091 for the
+// language (English for 0, 11 and unknown numbers), composing last, and
+// gives the safe writer its text.
 void LoadProgramTexts(int language);
 
 // Installs LoadProgramTexts as OnLanguageLoaded. The program calls it once
@@ -33,7 +37,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1090
+void SetProgramTextsEN(int base);        // 908-976, 1082-1091
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

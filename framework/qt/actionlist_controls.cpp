@@ -515,23 +515,9 @@ bool TActionConfig::GetActionText(std::string& text) {
   int typeIndex = -1;
   std::string scope, p1, p2, options;
   if (!GetAction(true, typeIndex, scope, p1, p2, options)) return false;
-  const auto* t = Type();
-  if (t->Key.empty()) return true;
-  if (t->Param1Kind == 6 && t->Param2Kind != 0 && !t->Choices.empty() &&
-      HasAlOpt(t->Options, alOptTypeFirstOptOmit) && p1 == t->Choices[0].Value) {
-    p1 = p2;
-    p2.clear();
-  }
-  TStrArray fields{t->Key};
-  if (t->ScopeKind >= 1 && t->ScopeKind <= 4) fields.push_back(Trim(scope));
-  if (t->Param1Kind != 0) fields.push_back(ActionListEscapeField(p1));
-  if (t->Param2Kind != 0) fields.push_back(ActionListEscapeField(p2));
-  const std::string trimmedOptions = Trim(options);
-  if (!trimmedOptions.empty() && TActionListRec::CountTypeOptions(t->Options, true, true) > 0) {
-    fields.push_back(trimmedOptions);
-  }
-  while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
-  text = ImplodeQuoted(' ', '"', true, fields);
+  if (Type()->Key.empty()) return true;
+  // The text form is read with its escapes decoded: every field is escaped.
+  text = model_->EscapedLineText(type_, Trim(scope), p1, p2, Trim(options));
   return true;
 }
 

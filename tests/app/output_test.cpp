@@ -3,6 +3,9 @@
 // clipboard clicked, the dialogs replaced by recorders. The files written
 // are read back by outside programs (file, iconv, Python csv, openpyxl,
 // xmllint, LibreOffice, ImageMagick, poppler).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -400,6 +403,38 @@ TEST_F(OutputTest, SaveFolderIsRememberedAndOnlyWrittenFilesOpen) {
     EXPECT_EQ(test::ReadFile(path), "the old bytes");
     EXPECT_EQ(rec.Opened.size(), 1u);
   }
+}
+
+// The list saved onto a link that another user put into a shared folder
+// (sticky, everybody may write): in every format the save is refused with
+// the link named, in the window's language, and the file behind it stays.
+TEST_F(OutputTest, SaveOntoAnotherUsersLinkInASharedFolderIsRefused) {
+  TempDir dir, place;
+  const std::string shared = place.file("shared"), kept = place.file("important.txt");
+  ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  test::WriteFile(kept, "the old bytes");
+  const std::string link = shared + "/out";
+  ASSERT_EQ(::symlink(kept.c_str(), link.c_str()), 0);
+  if (::lchown(link.c_str(), ::geteuid() == 65534 ? 65533 : 65534, static_cast<gid_t>(-1)) != 0)
+    GTEST_SKIP() << "a link of another owner needs root to make; the writer's rule is tested in "
+                    "SafeWriteLinks";
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  for (std::int32_t format : {sfTXT, sfCSV, sfHTML, sfXLSX, sfODS, sfDIF, sfPNG, sfJPG, sfBMP}) {
+    SCOPED_TRACE(format);
+    const int language = format == sfTXT ? kLangEN : kLangDE;
+    LoadLanguage(language);
+    ChooseFormat(*w, format);
+    rec.Errors.clear();
+    Save(*w, rec, link);
+    ASSERT_EQ(rec.Errors.size(), 1u);
+    EXPECT_EQ(rec.Errors[0].rfind(SprText(154), 0), 0u) << rec.Errors[0];
+    EXPECT_NE(rec.Errors[0].find(SafeWriteLinkRefusedMessage(link)), std::string::npos) << rec.Errors[0];
+    EXPECT_EQ(test::ReadFile(kept), "the old bytes");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
 }
 
 // ---- The hostile fixture in the memo -------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,154 @@ TEST(SafeWrite, LongestNamesSave) {
   TZipperFilelist zip(zipFile, {iniFile});
   EXPECT_TRUE(zip.Zip());
   EXPECT_TRUE(std::filesystem::exists(zipFile));
+}
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks),
+// which the writer applies itself: a sticky folder everybody may write to
+// yields only the follower's links and its owner's; other folders any link.
+TEST(SafeWriteLinks, FollowedWhereTheKernelsRuleFollowsThem) {
+  constexpr uid_t kRoot = 0, kUser = 1000, kOther = 2000;
+  struct Case {
+    uid_t follower, linkOwner, folderOwner;
+    mode_t folderMode;
+    bool followed;
+  };
+  const Case cases[] = {
+      {kRoot, kOther, kRoot, 01777, false},   // /tmp: root through another's link
+      {kUser, kOther, kRoot, 01777, false},
+      {kUser, kOther, kUser, 01777, false},   // in the user's own shared folder too
+      {kUser, kOther, kRoot, 01773, false},   // writable without being readable
+      {kUser, kUser, kRoot, 01777, true},     // the follower's own link
+      {kRoot, kRoot, kUser, 01777, true},
+      {kUser, kOther, kOther, 01777, true},   // the folder owner's link
+      {kUser, kOther, kRoot, 00777, true},    // not sticky
+      {kUser, kOther, kRoot, 01775, true},    // not writable by everybody
+      {kUser, kOther, kRoot, 01770, true},
+      {kUser, kOther, kOther, 00755, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.follower << " " << c.linkOwner << " " << c.folderOwner << " "
+                                    << std::oct << c.folderMode);
+    EXPECT_EQ(MayFollowLink(c.follower, c.linkOwner, c.folderOwner, c.folderMode | S_IFDIR), c.followed);
+  }
+}
+
+// Every way the program writes a file, each through the one writer.
+const std::vector<std::pair<const char*, std::function<void(const std::string&)>>>& Writers() {
+  static const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> writers = {
+      {"whole file", [](const std::string& f) { SafeWriteFile(f, "new", false); }},
+      {"text file appended", [](const std::string& f) { SaveTextFile("new", f, 65001, true, false); }},
+      {"settings file",
+       [](const std::string& f) {
+         TDocINI ini;
+         ini.WriteString("s", "k", "v");
+         ini.SaveToFile(f);
+       }},
+  };
+  return writers;
+}
+
+// A shared folder as /tmp is (sticky, everybody may write) beside a private
+// folder holding the file a link may lead to.
+struct SharedFolders {
+  TempDir dir;
+  std::string shared = dir.file("shared"), mine = dir.file("mine"), file = mine + "/important.txt";
+  SharedFolders() {
+    EXPECT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    EXPECT_EQ(::mkdir(mine.c_str(), 0700), 0);
+    WriteFile(file, "precious");
+  }
+  std::string Link(const std::string& name, const std::string& to) const {
+    const std::string link = (name.front() == '/' ? name : shared + "/" + name);
+    EXPECT_EQ(::symlink(to.c_str(), link.c_str()), 0) << link;
+    return link;
+  }
+};
+
+// The user's own links, in a shared folder too, are followed by every
+// writer: the file they lead to is replaced, they stay links.
+TEST(SafeWriteLinks, TheUsersOwnLinksAreFollowed) {
+  for (const auto& [writer, write] : Writers()) {
+    SCOPED_TRACE(writer);
+    SharedFolders f;
+    struct Case {
+      std::string target, written;
+    };
+    const Case cases[] = {
+        {f.Link("out.txt", f.file), f.file},
+        {f.Link("relative.txt", "../mine/important.txt"), f.file},
+        {f.Link(f.mine + "/chain.txt", f.shared + "/out.txt"), f.file},  // a link to a link
+        {f.Link("folder", f.mine) + "/important.txt", f.file},
+        {f.Link("not-yet.txt", f.mine + "/new.txt"), f.mine + "/new.txt"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.target);
+      WriteFile(f.file, "precious");
+      ASSERT_NO_THROW(write(c.target));
+      EXPECT_NE(ReadFile(c.written), "precious");
+      EXPECT_FALSE(std::filesystem::is_symlink(c.written));
+    }
+    for (const char* link : {"out.txt", "relative.txt", "folder", "not-yet.txt"})
+      EXPECT_TRUE(std::filesystem::is_symlink(f.shared + "/" + link)) << link;
+    EXPECT_TRUE(std::filesystem::is_symlink(f.mine + "/chain.txt"));
+  }
+}
+
+// A link that another user put into a shared folder is refused wherever it
+// stands on the way (the target, a link's target, a folder), with a message
+// naming it; nothing is written anywhere. Such a link of the folder's owner
+// is followed, as the kernel would.
+TEST(SafeWriteLinks, AnotherUsersLinkInASharedFolderIsRefused) {
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  {
+    SharedFolders probe;
+    const std::string link = probe.Link("probe", probe.file);
+    if (::lchown(link.c_str(), other, static_cast<gid_t>(-1)) != 0)
+      GTEST_SKIP() << "a link of another owner needs root to make; the rule itself is "
+                      "FollowedWhereTheKernelsRuleFollowsThem";
+  }
+  for (const auto& [writer, write] : Writers()) {
+    SCOPED_TRACE(writer);
+    SharedFolders f;
+    const auto planted = [&](const std::string& name, const std::string& to) {
+      const std::string link = f.Link(name, to);
+      EXPECT_EQ(::lchown(link.c_str(), other, static_cast<gid_t>(-1)), 0);
+      return link;
+    };
+    struct Case {
+      std::string target, refused;
+    };
+    const std::string out = planted("out.txt", f.file);
+    const std::string folder = planted("folder", f.mine);
+    const Case cases[] = {
+        {out, out},
+        {planted("relative.txt", "../mine/important.txt"), f.shared + "/relative.txt"},
+        {f.Link(f.mine + "/chain.txt", out), out},  // the user's link to the planted one
+        {folder + "/important.txt", folder},
+        {planted("not-yet.txt", f.mine + "/new.txt"), f.shared + "/not-yet.txt"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.target);
+      try {
+        write(c.target);
+        ADD_FAILURE() << "written";
+      } catch (const FileError& e) {
+        EXPECT_EQ(e.what(), SafeWriteLinkRefusedMessage(c.refused));
+        EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos);
+      }
+    }
+    EXPECT_EQ(ReadFile(f.file), "precious");
+    EXPECT_EQ(Names(f.mine), (std::vector<std::string>{"chain.txt", "important.txt"}));
+    EXPECT_EQ(Names(f.shared),
+              (std::vector<std::string>{"folder", "not-yet.txt", "out.txt", "relative.txt"}));
+
+    // The folder's owner's link is followed.
+    ASSERT_EQ(::chown(f.shared.c_str(), other, static_cast<gid_t>(-1)), 0);
+    ASSERT_NO_THROW(write(out));
+    EXPECT_NE(ReadFile(f.file), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(out));
+  }
 }
 
 TEST(SafeWrite, FolderOfPathAndForceFolders) {

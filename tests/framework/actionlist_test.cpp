@@ -245,6 +245,10 @@ TEST(ActionListWrite, HostileLinesReadBackTheSame) {
       "replace \" \" \"\" \"\" r\n",
       "move \"\r1-2 : 3\" \"1,\r2\"\r\n",
       "# " + nul + "\r\" x\r\n",
+      // Decoded, the options are a backslash and "r": the regex option.
+      "replace ALL a b \\\\r\r\n",
+      "replace 1\\\\n2 \\\\ \\r -c\r\n",
+      "move 2\\\\:3 1\r\n",
   };
   for (const std::string& line : lines)
     for (bool decode : {false, true}) {
@@ -254,9 +258,8 @@ TEST(ActionListWrite, HostileLinesReadBackTheSame) {
       ASSERT_TRUE(m.ParseText(line, decode));
       ASSERT_EQ(m.GetActionCount(), 1);
       const TActionListActionRecord& a = m.Actions[0];
-      const auto field = [decode](const std::string& f) { return decode ? ActionListEscapeField(f) : f; };
-      const std::string written =
-          m.LineText(a.TypeIndex, field(a.Scope), field(a.Param1), field(a.Param2), field(a.Options));
+      const std::string written = decode ? m.EscapedLineText(a.TypeIndex, a.Scope, a.Param1, a.Param2, a.Options)
+                                         : m.LineText(a.TypeIndex, a.Scope, a.Param1, a.Param2, a.Options);
       TActionListRec again;
       RegisterActionFixture(again, true);
       // A field with a line break is only written in the decoded form.

@@ -30,9 +30,9 @@ const NamedTable kTables[] = {
     {"library NL", &kLibraryTextsNL, 659, true},
     {"library RU", &kLibraryTextsRU, 695, true},
     {"library PL", &kLibraryTextsPL, 702, true},
-    {"program NL", &kProgramTextsNL, 58, false},
-    {"program RU", &kProgramTextsRU, 58, false},
-    {"program PL", &kProgramTextsPL, 58, false},
+    {"program NL", &kProgramTextsNL, 59, false},
+    {"program RU", &kProgramTextsRU, 59, false},
+    {"program PL", &kProgramTextsPL, 59, false},
 };
 
 bool InLibraryRange(int id) {
@@ -42,7 +42,7 @@ bool InLibraryRange(int id) {
 }
 
 bool InProgramTableRange(int id) {
-  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1090);
+  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1091);
 }
 
 bool HasBidiControl(std::string_view s) {

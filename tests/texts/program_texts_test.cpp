@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/safewrite.h"
 #include "core/utf8.h"
+#include "texts/placeholders.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -190,6 +193,22 @@ TEST_F(ProgramTextsTest, GermanProgramTexts) {
   EXPECT_NE(SprText(925), "Data Medium Information");  // German leaves nothing in English
   EXPECT_NE(SprText(1084), "");
   EXPECT_EQ(SprText(1084).find("<WEB>"), std::string::npos);
+}
+
+// The safe writer, below the texts, refuses a link in the loaded language.
+TEST_F(ProgramTextsTest, TheSafeWritersRefusalFollowsTheLanguage) {
+  const std::string link = "/tmp/shared/out.txt";
+  std::vector<std::string> messages;
+  for (int language : {int{kLangDE}, int{kLangJA}, int{kLangAR}, int{kLangEN}}) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    const std::string message = SafeWriteLinkRefusedMessage(link);
+    EXPECT_EQ(message, FillPlaceholders(SprText(kTextLinkRefused), {{"<F>", link}}));
+    EXPECT_NE(message.find(link), std::string::npos);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), message), 0);
+    messages.push_back(message);
+  }
+  EXPECT_EQ(messages.back().rfind("The link \"" + link + "\"", 0), 0u) << messages.back();
 }
 
 TEST_F(ProgramTextsTest, LowerCaseOfNonAsciiCapitals) {

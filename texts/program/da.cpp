@@ -71,7 +71,8 @@ const TextEntry kEntries[] = {
     {1087, "Navnet må ikke indeholde en skråstreg (/) eller en omvendt skråstreg (\\)."},
     {1088, "Disse værdier er ugyldige; standardværdierne bruges i stedet:"},
     {1089, "Der er ikke angivet noget program til at åbne denne fil:"},
-    {1090, "standset: for mange filer svarer ikke"},
+    {1090, "Linket \"<F>\" tilhører en anden bruger og ligger i en mappe, som alle kan skrive i. Det følges ikke; intet blev gemt."},
+    {1091, "standset: for mange filer svarer ikke"},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

@@ -81,7 +81,8 @@ const TextEntry kEntries[] = {
     {1087, "Der Name darf keinen Schrägstrich (/) und keinen umgekehrten Schrägstrich (\\) enthalten."},
     {1088, "Diese Werte sind ungültig; stattdessen werden die Standardwerte verwendet:"},
     {1089, "Zum Öffnen dieser Datei ist kein Programm eingerichtet:"},
-    {1090, "angehalten: zu viele Dateien antworten nicht"},
+    {1090, "Die Verknüpfung „<F>“ gehört einem anderen Benutzer und liegt in einem Ordner, in den jeder schreiben darf. Ihr wird nicht gefolgt; es wurde nichts gespeichert."},
+    {1091, "angehalten: zu viele Dateien antworten nicht"},
 };
 }  // namespace
 

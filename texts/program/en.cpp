@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1090): the complete table.
+// English program texts (IDs 908-976, 1082-1091): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -81,7 +81,8 @@ const TextEntry kEntries[] = {
     {1087, "The name may not contain a slash (/) or a backslash (\\)."},
     {1088, "These values are not valid; the defaults are used instead:"},
     {1089, "No program is set up to open this file:"},
-    {1090, "halted: too many files do not respond"},
+    {1090, "The link \"<F>\" belongs to another user and lies in a folder everybody can write to. It is not followed; nothing was saved."},
+    {1091, "halted: too many files do not respond"},
 };
 }  // namespace
 

@@ -103,7 +103,8 @@ const TextEntry kEntries[] = {
     {1087, "El nombre no puede contener una barra (/) ni una barra invertida (\\)."},
     {1088, "Estos valores no son válidos; se usan los valores predeterminados en su lugar:"},
     {1089, "No hay ningún programa configurado para abrir este archivo:"},
-    {1090, "detenido: demasiados archivos no responden"},
+    {1090, "El enlace \"<F>\" pertenece a otro usuario y está en una carpeta en la que todos pueden escribir. No se sigue; no se guardó nada."},
+    {1091, "detenido: demasiados archivos no responden"},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

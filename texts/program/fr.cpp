@@ -108,7 +108,8 @@ const TextEntry kEntries[] = {
     {1087, "Le nom ne doit pas contenir de barre oblique (/) ni de barre oblique inverse (\\)."},
     {1088, "Ces valeurs ne sont pas valides ; les valeurs par défaut sont utilisées à la place :"},
     {1089, "Aucun programme n'est configuré pour ouvrir ce fichier :"},
-    {1090, "arrêté : trop de fichiers ne répondent pas"},
+    {1090, "Le lien « <F> » appartient à un autre utilisateur et se trouve dans un dossier où tout le monde peut écrire. Il n'est pas suivi ; rien n'a été enregistré."},
+    {1091, "arrêté : trop de fichiers ne répondent pas"},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

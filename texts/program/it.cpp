@@ -80,7 +80,8 @@ const TextEntry kEntries[] = {
     {1087, "Il nome non può contenere una barra (/) o una barra rovesciata (\\)."},
     {1088, "Questi valori non sono validi; al loro posto vengono usati i valori predefiniti:"},
     {1089, "Nessun programma è impostato per aprire questo file:"},
-    {1090, "interrotto: troppi file non rispondono"},
+    {1090, "Il collegamento \"<F>\" appartiene a un altro utente e si trova in una cartella in cui tutti possono scrivere. Non viene seguito; non è stato salvato nulla."},
+    {1091, "interrotto: troppi file non rispondono"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

@@ -62,7 +62,8 @@ const TextEntry kEntries[] = {
     {1087, "De naam mag geen schuine streep (/) of backslash (\\) bevatten."},
     {1088, "Deze waarden zijn ongeldig; in plaats daarvan worden de standaardwaarden gebruikt:"},
     {1089, "Er is geen programma ingesteld om dit bestand te openen:"},
-    {1090, "gestopt: te veel bestanden reageren niet"},
+    {1090, "De koppeling \"<F>\" is van een andere gebruiker en staat in een map waarin iedereen mag schrijven. Ze wordt niet gevolgd; er is niets opgeslagen."},
+    {1091, "gestopt: te veel bestanden reageren niet"},
 };
 
 }  // namespace

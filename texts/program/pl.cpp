@@ -62,7 +62,8 @@ const TextEntry kEntries[] = {
     {1087, "Nazwa nie może zawierać ukośnika (/) ani ukośnika wstecznego (\\)."},
     {1088, "Te wartości są nieprawidłowe; zamiast nich używane są wartości domyślne:"},
     {1089, "Nie skonfigurowano programu do otwierania tego pliku:"},
-    {1090, "wstrzymano: zbyt wiele plików nie odpowiada"},
+    {1090, "Łącze „<F>” należy do innego użytkownika i znajduje się w folderze, w którym każdy może zapisywać. Nie jest ono śledzone; nic nie zostało zapisane."},
+    {1091, "wstrzymano: zbyt wiele plików nie odpowiada"},
 };
 
 }  // namespace

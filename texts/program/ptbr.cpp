@@ -83,7 +83,8 @@ const TextEntry kEntries[] = {
     {1087, "O nome não pode conter barra (/) nem barra invertida (\\)."},
     {1088, "Estes valores não são válidos; os valores padrão são usados no lugar deles:"},
     {1089, "Nenhum programa está configurado para abrir este arquivo:"},
-    {1090, "parado: arquivos demais não respondem"},
+    {1090, "O link \"<F>\" pertence a outro usuário e está em uma pasta em que todos podem gravar. Ele não é seguido; nada foi salvo."},
+    {1091, "parado: arquivos demais não respondem"},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

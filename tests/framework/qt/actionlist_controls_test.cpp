@@ -242,6 +242,56 @@ TEST_F(ActionControls, MultiLineRowCellIsEscapedAndRoundTrips) {
   EXPECT_EQ(parsed.Actions[0].Param2, typed);
 }
 
+// The text line is read with its escapes decoded: whatever the user types,
+// a backslash in the scope or a second parameter that names a choice, the
+// line gives the action back as configured.
+TEST_F(ActionControls, TextLineReadsBackAsTyped) {
+  struct Case {
+    int type;
+    const char *scope, *p1, *p2;
+    std::int32_t optionBits;
+  };
+  const Case cases[] = {
+      {test::atReplace, "1\\n2", "a\\b", "c\\r", 2},
+      {test::atReplace, "2\\", "\\", "", 1},
+      {test::atCase, "", "upper", "title", 0},  // the first choice is kept then
+      {test::atCase, "", "upper", "title", 8},
+      {test::atCase, "", "upper", "", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scope) + " " + c.p1 + " " + c.p2);
+    config->SetAction(c.type, "", c.type == test::atCase ? c.p1 : "", "", "");
+    if (c.type == test::atReplace) {
+      config->Scope(1).Edit->setFocus();
+      QTest::keyClicks(config->Scope(1).Edit, c.scope);
+      config->Param(1).Edit->setFocus();
+      QTest::keyClicks(config->Param(1).Edit, c.p1);
+      config->Param(2).Edit->setFocus();
+      QTest::keyClicks(config->Param(2).Edit, c.p2);
+    } else {
+      config->Param(2).Memo->setFocus();
+      QTest::keyClicks(config->Param(2).Memo, c.p2);
+    }
+    for (int option = 0; option < 4; ++option) {
+      if ((c.optionBits & (1 << option)) != 0) QTest::mouseClick(config->OptionBox(option), Qt::LeftButton);
+    }
+    std::string line;
+    ASSERT_TRUE(config->GetActionText(line));
+    TActionListRec parsed;
+    test::RegisterActionFixture(parsed, false);
+    ASSERT_TRUE(parsed.ParseText(line, true)) << line;
+    const TActionListActionRecord& a = parsed.Actions[0];
+    EXPECT_EQ(a.TypeIndex, c.type) << line;
+    if (c.type == test::atReplace) {
+      EXPECT_EQ(a.Scope, c.scope) << line;
+    }
+    EXPECT_EQ(a.Param1, c.p1) << line;
+    EXPECT_EQ(a.Param2, c.p2) << line;
+    EXPECT_EQ(a.OptionBits, c.optionBits) << line;
+  }
+  EXPECT_EQ(errors, 0);
+}
+
 TEST_F(ActionControls, OptionsAndTextLine) {
   config->SetAction(test::atReplace, "SELECTED", "a b", "", "-rw");
   EXPECT_TRUE(config->Scope(1).Selected->isChecked());

@@ -1,0 +1,1 @@
+replace ALL a b \\r
