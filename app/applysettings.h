@@ -25,7 +25,7 @@
 #include <string>
 
 #include "filelist/filelistcolumns.h"
-#include "filelist/filelistports.h"
+#include "filelist/reading/filelistports.h"
 
 namespace qb {
 

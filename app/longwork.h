@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "filelist/exporttable.h"
+#include "filelist/export/exporttable.h"
 
 namespace qb {
 

@@ -8,7 +8,7 @@
 
 #include "app/prog.h"
 #include "app/version.h"
-#include "filelist/filelistreaderthreads.h"
+#include "filelist/reading/filelistreaderthreads.h"
 #include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
 #include "texts/program_texts.h"

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "app/formatsettings.h"
-#include "filelist/exporttable.h"
+#include "filelist/export/exporttable.h"
 #include "filelist/filelistmodel.h"
 
 class QAction;
@@ -76,7 +76,7 @@ QIcon ProgramIcon();
 // The image and print previews draw at most this many rows (about 10,000 px
 // high); saving and printing render the whole list. The text previews show
 // every row, each line made from the list when it is drawn
-// (filelist/textlines.h).
+// (filelist/export/textlines.h).
 inline constexpr std::int32_t kPreviewImageRowCap = 500;
 
 class Tprog : public QMainWindow {

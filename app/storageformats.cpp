@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "filelist/qt/imageprint.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 
 namespace qb {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/numbers.h"
-#include "filelist/exporttable.h"
-#include "filelist/savespreadsheet.h"
+#include "filelist/export/exporttable.h"
+#include "filelist/export/savespreadsheet.h"
 
 namespace qb {
 
@@ -28,7 +28,7 @@ enum TStorageFormat : std::int32_t {
 
 enum class TPreviewKind { kMemo, kGrid, kImage };
 
-// The writer a save of the format goes to (filelist/exportstream.h for
+// The writer a save of the format goes to (filelist/export/exportstream.h for
 // the row stream behind the text and sheet writers).
 using TSheetSaver = bool (*)(const TFileListModel&, const std::string&, const TExportProgress&,
                              TExportSaveResult*, const FormatSettings&);

@@ -23,7 +23,7 @@
 #include "app/storageformats.h"
 #include "controls/idcombobox.h"
 #include "core/textfile.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "tests/support/filelist_access.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "filelist/filelistreaderthreads.h"
+#include "filelist/reading/filelistreaderthreads.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -17,11 +17,11 @@
 #include "bench/tsv_table.h"
 #include "core/textfile.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/savespreadsheet.h"
-#include "filelist/textexport.h"
+#include "filelist/export/savespreadsheet.h"
+#include "filelist/export/textexport.h"
 #include "tests/support/filelist_access.h"
 
-#if __has_include("filelist/exportstream.h")
+#if __has_include("filelist/export/exportstream.h")
 #define QB_HAVE_ROW_STREAM 1
 #endif
 

@@ -16,7 +16,7 @@
 
 #include "bench/tsv_table.h"
 #include "core/datetime.h"
-#include "filelist/exportstream.h"
+#include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "tests/support/filelist_access.h"
 

@@ -14,7 +14,7 @@
 
 #include "filelist/filelistmodel.h"
 #include "filelist/qt/imageprint.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "tests/support/filelist_access.h"
 
 int main(int argc, char** argv) {

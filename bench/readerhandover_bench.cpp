@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "filelist/filelistmodel.h"
-#include "filelist/filelistreaderthreads.h"
+#include "filelist/reading/filelistreaderthreads.h"
 #include "tests/support/filelist_access.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "bench/tsv_table.h"
 #include "core/basic.h"
-#include "filelist/spreadsheet/ods.h"
-#include "filelist/spreadsheet/xlsx.h"
+#include "filelist/export/spreadsheet/ods.h"
+#include "filelist/export/spreadsheet/xlsx.h"
 
 int main(int argc, char** argv) {
   if (argc < 5) return 2;

@@ -10,9 +10,9 @@
 
 #include "bench/tsv_table.h"
 #include "core/textfile.h"
-#include "filelist/exportstream.h"
+#include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 
 namespace {
 

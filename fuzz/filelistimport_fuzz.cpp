@@ -3,7 +3,7 @@
 // adding with all its checks without touching the disk.
 #include "filelist/filelistfile.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/filelistports.h"
+#include "filelist/reading/filelistports.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "controls/imagelist.h"
 #include "controls/sysicons.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/filelistreading.h"
+#include "filelist/reading/filelistreading.h"
 #include "filelist/filelistviewlogic.h"
 #include "filelist/qt/filelistqtadapter.h"
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "filelist/exportstream.h"
+#include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "controls/limits.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 
 namespace qb {
 

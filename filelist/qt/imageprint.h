@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/imageandprintobj.h"
-#include "filelist/exporttable.h"
+#include "filelist/export/exporttable.h"
 
 class QPrinter;
 

@@ -22,7 +22,7 @@
 #include "core/safewrite.h"
 #include "core/textfile.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "framework/settings_container_spr.h"
 #include "framework/settings_declarer.h"
 #include "framework/qt/settings_window.h"

@@ -22,7 +22,7 @@
 #include "controls/progressdialogs.h"
 #include "filelist/qt/filelistqtadapter.h"
 #include "filelist/qt/filelistview.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/file_items.h"

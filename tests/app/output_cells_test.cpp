@@ -30,7 +30,7 @@
 #include "app/storageformats.h"
 #include "controls/linesview.h"
 #include "core/utf8.h"
-#include "filelist/filelistreading.h"
+#include "filelist/reading/filelistreading.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"

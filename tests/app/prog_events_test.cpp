@@ -43,7 +43,7 @@
 #include "controls/splitterpanel.h"
 #include "core/config.h"
 #include "filelist/qt/filelistviewspr.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "framework/orl_prog_obj.h"
 #include "app/formatsettings.h"
 #include "framework/qt/prog_obj_mainwindow.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/hexcolor.h"
-#include "filelist/htmlexport.h"
+#include "filelist/export/htmlexport.h"
 
 namespace qb {
 namespace {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "filelist/columnvalues.h"
-#include "filelist/exportstream.h"
-#include "filelist/exporttable.h"
+#include "filelist/export/exportstream.h"
+#include "filelist/export/exporttable.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistsort.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "tests/support/file_items.h"
 #include "tests/support/export_oracles.h"
 #include "tests/support/filelist_access.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/exportformatinfo.h"
+#include "filelist/export/exportformatinfo.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelisttexts.h"
 #include "texts/text_table.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "filelist/exportstream.h"
-#include "filelist/exporttable.h"
+#include "filelist/export/exportstream.h"
+#include "filelist/export/exporttable.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "tests/support/test_support.h"

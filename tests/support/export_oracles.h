@@ -1,6 +1,6 @@
 // Whole forms of the list's outputs for tests to compare with: the export
 // table as one array and the text preview as one text, each made from the
-// export stream (filelist/exportstream.h) the outputs are written through.
+// export stream (filelist/export/exportstream.h) the outputs are written through.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 
 #include "core/codepages.h"
 #include "core/utf8.h"
-#include "filelist/exportstream.h"
+#include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 
 namespace qb::test {
 

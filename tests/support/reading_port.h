@@ -3,7 +3,7 @@
 #pragma once
 
 #include "filelist/filelistmodel.h"
-#include "filelist/filelistports.h"
+#include "filelist/reading/filelistports.h"
 
 namespace qb::test {
 

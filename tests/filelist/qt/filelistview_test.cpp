@@ -28,7 +28,7 @@
 #include <iterator>
 #include <memory>
 
-#include "filelist/filelistreading.h"
+#include "filelist/reading/filelistreading.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"

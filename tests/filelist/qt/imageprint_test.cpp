@@ -17,7 +17,7 @@
 #include "core/safewrite.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/qt/imageprint.h"
-#include "filelist/textexport.h"
+#include "filelist/export/textexport.h"
 #include "tests/support/file_items.h"
 #include "tests/controls/recording_canvas.h"
 #include "tests/support/filelist_access.h"

@@ -1,0 +1,96 @@
+#include "filelist/reading/filelistports.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "core/dirfuncs.h"
+#include "core/shell.h"
+#include "core/textfile.h"
+#include "metadata/attributes/attributeinfo.h"
+#include "metadata/audio/audioinfo.h"
+#include "metadata/document/documentinfo.h"
+#include "metadata/hash/filehash.h"
+#include "metadata/image/imageinfo.h"
+#include "metadata/text/textinfo.h"
+#include "metadata/video/videoinfo.h"
+
+namespace qb {
+
+bool TFileListViewFileSystem::FindFirst(const std::string& path, TFileSearchRec& rec) {
+  return FindFileSearchRec(path, rec);
+}
+
+bool TFileListViewFileSystem::GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats) {
+  stats = TFileListViewDirStatistics{};
+  TDirStatistics s;
+  if (!qb::GetDirStatistics(folder, s, false)) return false;
+  // The columns show 32-bit counts; a larger tree shows the largest.
+  auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
+  stats.FileCountAll = clamp(s.FilesAll);
+  stats.FileCountDirect = clamp(s.FilesDirect);
+  stats.FolderCountAll = clamp(s.FoldersAll);
+  stats.FolderCountDirect = clamp(s.FoldersDirect);
+  stats.Deepness = s.Depth;
+  stats.TotalSize = s.TotalSize;
+  return true;
+}
+
+bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return isFolder ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
+}
+
+bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
+
+void TFileListViewReaders::ReadText(const std::string& path, TFileListViewTextInfo& slot) {
+  TTextInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadAudio(const std::string& path, TFileListViewAudioInfo& slot) {
+  TAudioInfo reader;
+  reader.RemoveLineBreaks = true;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadImage(const std::string& path, TFileListViewImageInfo& slot) {
+  TImageInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadVideo(const std::string& path, TFileListViewVideoInfo& slot) {
+  TVideoInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadDocument(const std::string& path, TFileListViewDocumentInfo& slot) {
+  TDocumentInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadAttributes(const std::string& path, TFileListViewAttributeInfo& slot) {
+  TAttributeInfo reader;
+  reader.ReadFromFile(path);
+  CopyReaderValues(reader, slot);
+}
+
+void TFileListViewReaders::ReadVolume(const std::string& path, TFileListViewVolumeInfo& slot) {
+  TVolumeInfo reader(path);
+  CopyReaderValues(reader, slot);
+}
+
+std::vector<std::string> TFileListViewReaders::ReadCheckSums(const std::string& path,
+                                                             const std::vector<std::int32_t>& hashTypes) {
+  return GetFileHashes(path, hashTypes);
+}
+
+}  // namespace qb

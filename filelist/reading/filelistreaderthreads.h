@@ -1,0 +1,159 @@
+// The reader threads: one worker per information category, each reading a
+// private work list and handing value batches to the GUI thread.
+//
+// The GUI thread owns the list. A worker never touches it and never waits
+// for the GUI thread: it moves finished batches into a mutex-guarded queue
+// and calls the injected wake, whose Qt binding posts an empty queued call
+// to the list's QObject; that call runs Drain on the GUI thread, outside
+// any hand-over, so nothing nests. Each pass carries the list's epoch:
+// a batch built before the list was emptied is dropped, never written into
+// the new entries' slots. Destroying the launcher cancels every worker and
+// waits for them at most kReaderCloseWaitMs: a worker still held then (a
+// read stuck in the kernel: a hung network or FUSE mount) is left behind.
+// It shares nothing with the launcher but the channel, which drops what it
+// still hands over; the readers object it uses must outlive it (the default
+// readers live as long as the process). Abandoned() tells the program that
+// such a worker exists, so that it can end without waiting for it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "filelist/filelistitems.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/reading/filelistports.h"
+
+namespace qb {
+
+// Plain fields written by the GUI thread (cancel) and the worker (current):
+// atomic because the hand-over does not block.
+struct TReaderControl {
+  std::atomic<bool> Cancel{false};
+  std::atomic<std::int32_t> Current{0};
+};
+
+struct TReaderWorkEntry {
+  std::string Path;
+  std::int32_t Slot = -1;
+  // Checksums only: the positions (0..7 of kFileListViewCheckSumHashTypes)
+  // to compute, and the texts already known, carried unchanged (none when
+  // nothing is known: eight strings per entry of a long list add up).
+  std::uint8_t CheckSumMask = 0;
+  std::shared_ptr<const TFileListViewCheckSumInfo> KnownSums;
+};
+
+struct TReaderPass {
+  TFileListViewReaderCategory Category = flvReaderAudio;
+  std::uint64_t PassId = 0;
+  std::uint64_t Epoch = 0;
+  std::vector<TReaderWorkEntry> WorkList;
+  // A pass that continues a run of passes: the entries the run's earlier
+  // passes read, and the run's entries in all (0: the work list's).
+  std::int32_t CountBase = 0;
+  std::int32_t CountTotal = 0;
+};
+
+// One hand-over: the values of the entries read since the last one, or the
+// end of the pass (Finished).
+struct TReaderBatch {
+  TFileListViewReaderCategory Category = flvReaderAudio;
+  std::uint64_t PassId = 0;
+  std::uint64_t Epoch = 0;
+  std::int32_t Current = 0;  // index of the last entry read
+  std::int32_t Total = 0;
+  bool Finished = false;
+  std::vector<std::pair<std::int32_t, TFileListViewTextInfo>> Texts;
+  std::vector<std::pair<std::int32_t, TFileListViewAudioInfo>> Audios;
+  std::vector<std::pair<std::int32_t, TFileListViewImageInfo>> Images;
+  std::vector<std::pair<std::int32_t, TFileListViewVideoInfo>> Videos;
+  std::vector<std::pair<std::int32_t, TFileListViewDocumentInfo>> Documents;
+  std::vector<std::pair<std::int32_t, TFileListViewAttributeInfo>> Attributes;
+  std::vector<std::pair<std::int32_t, TFileListViewVolumeInfo>> Volumes;
+  std::vector<std::pair<std::int32_t, TFileListViewCheckSumInfo>> CheckSums;
+  bool Empty() const;
+};
+
+inline constexpr std::int64_t kReaderHandOverIntervalMs = 1500;
+// How long destroying the launcher waits for its cancelled workers in all.
+inline constexpr std::int64_t kReaderCloseWaitMs = 1500;
+
+// The queue between the workers and the GUI thread; a worker left behind
+// keeps it alive after the launcher is gone.
+struct TReaderChannel {
+  std::mutex Mutex;
+  std::condition_variable Ended;  // a worker's RunPass has returned
+  std::deque<TReaderBatch> Queue;
+  std::function<void()> Wake;
+  bool Closed = false;  // the launcher is gone: nothing is queued or woken
+};
+
+class TFileListReaderThreads {
+ public:
+  // readers: called from the workers, so it must be safe to call from
+  // several threads at once (the landed readers are). wake: called from a
+  // worker after it queued a batch; must not block. clockMs: a steady clock
+  // in milliseconds; empty: std::chrono::steady_clock.
+  TFileListReaderThreads(TFileListModel& list, TFileListViewReaders& readers,
+                         std::function<void()> wake, std::function<std::int64_t()> clockMs = {});
+  ~TFileListReaderThreads();
+  TFileListReaderThreads(const TFileListReaderThreads&) = delete;
+  TFileListReaderThreads& operator=(const TFileListReaderThreads&) = delete;
+
+  // GUI thread. Starts a worker over the pass; sets ReaderRunning and the
+  // done and total counts. A category that already runs is refused (false):
+  // the caller marks ReaderRequested instead.
+  bool Start(TReaderPass pass);
+  // GUI thread. Applies every queued batch (Deliver) and end (Finish).
+  void Drain();
+  // GUI thread. Asks the category's worker to stop at the next entry (or
+  // buffer of a long hash).
+  void Cancel(TFileListViewReaderCategory category);
+  bool Running(TFileListViewReaderCategory category) const;
+  std::uint64_t NextPassId() { return ++lastPassId_; }
+
+  // Workers left behind by a destroyed launcher that still run (process-wide).
+  static std::size_t Abandoned();
+  // Waits until no such worker runs; false when one still does at the end.
+  static bool WaitForAbandoned(std::int64_t timeoutMs);
+
+  // Called on the GUI thread after each applied hand-over (status and
+  // repaint) and at a pass's end, once its worker is joined.
+  std::function<void(TFileListViewReaderCategory category)> OnDelivered;
+  std::function<void(TFileListViewReaderCategory category)> OnFinished;
+
+  // The worker's reading of one pass, also used for synchronous reading.
+  // emit receives each batch; it runs on the calling thread.
+  static void RunPass(const TReaderPass& pass, TFileListViewReaders& readers,
+                      TReaderControl& control, const std::function<std::int64_t()>& clockMs,
+                      const std::function<void(TReaderBatch&&)>& emit);
+
+ private:
+  struct Worker {
+    std::uint64_t PassId = 0;
+    std::int32_t CountBase = 0, CountTotal = 0;
+    std::shared_ptr<TReaderControl> Control;
+    std::thread Thread;
+    // Set under the channel's mutex when the thread's pass has returned.
+    std::shared_ptr<bool> Ended;
+  };
+  void Deliver(TReaderBatch& batch);
+  void Finish(const TReaderBatch& batch);
+
+  TFileListModel& list_;
+  TFileListViewReaders& readers_;
+  std::function<std::int64_t()> clockMs_;
+  std::uint64_t lastPassId_ = 0;
+  std::array<Worker, kFileListViewReaderCategoryCount> workers_;
+  std::shared_ptr<TReaderChannel> channel_;
+};
+
+}  // namespace qb

@@ -1,0 +1,178 @@
+// The reading-out control: the reading requests per category (which
+// entries still need reading, their slots, the passes handed to the reader
+// threads), the steps after adding and after removing, the end of reading
+// and the status of the running passes. Everything here runs on the GUI
+// thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filelist/filelistcolumns.h"
+#include "filelist/filelistitems.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/reading/filelistreaderthreads.h"
+
+namespace qb {
+
+// True when no category runs or waits for another pass.
+bool IsReadingOutDone(const TFileListModel& list);
+
+struct TFileListViewReadingOutStatus {
+  TFileListViewReadingOutStatusInfoArray Categories;  // running ones, in category order
+  std::int32_t FileCurrent = 0;  // the sum of done + 1
+  std::int32_t FileCount = 0;    // the sum of totals
+};
+
+// categoryNames: by TFileListViewReaderCategory. The running categories in
+// the reporting order: audio, video, image, text, document, attributes,
+// volume, checksums.
+TFileListViewReadingOutStatus GetReadingOutStatus(
+    const TFileListModel& list,
+    const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames);
+
+// True when the column shows values a reader thread fills in (the volume
+// name among them), so a list sorted by it is out of order until reading
+// ends. Folder counts are read on the GUI thread and need no re-sort.
+bool NeedsSortAfterReading(TFileListViewColumnType column);
+
+// The checksum size classes, smallest files first: a class holds the sizes
+// from the previous bound up to (not including) its own; the last has none.
+inline constexpr std::array<std::int64_t, 5> kCheckSumPassBounds = {
+    100000, 1000000, 10000000, 100000000, 500000000};
+
+class TFileListReadingOut final : public TFileListReadingPort {
+ public:
+  // Installs itself as the list's reading port (and clears the port again
+  // on destruction, whatever stands there then). wake and clockMs: see
+  // TFileListReaderThreads; wake must lead to Drain on the GUI thread. The
+  // list must outlive this object.
+  TFileListReadingOut(TFileListModel& list, std::function<void()> wake,
+                      std::function<std::int64_t()> clockMs = {});
+  ~TFileListReadingOut() override;
+  TFileListReadingOut(const TFileListReadingOut&) = delete;
+  TFileListReadingOut& operator=(const TFileListReadingOut&) = delete;
+
+  // ---- Hooks and events ----------------------------------------------------
+  // Sorts the list by its AutoSortColumn and AutoSortOrder; the sorting code
+  // installs it. Empty: the list is not sorted.
+  std::function<void(TFileListModel& list)> AutoSort;
+  std::function<void()> OnReadingOutDone;
+  // Never process events in here: it runs between two hand-overs.
+  std::function<void(std::int32_t fileCurrent, std::int32_t fileCount,
+                     const TFileListViewReadingOutStatusInfoArray& status)>
+      OnReadingOutStatus;
+  std::function<void(const TStrArray& removedPaths)> OnDeletionDone;
+  // The nine reading switches as loaded with the window
+  // (TFileListViewReadOut bits); UpdateReadOutFromColumns starts from them.
+  std::uint32_t ReadOutRemembered = 0;
+
+  // ---- Steps ---------------------------------------------------------------
+  // The end of adding: sort, OnAddingDone with the indexes the new entries
+  // had before that sort, then the reading requests of the categories read
+  // out (also without threads, which then read at once).
+  void StartReadingAfterAdding();
+  // After every removal, once the items changed: running passes restart
+  // (or, with the list empty, stop), then OnDeletionDone.
+  void ReadingAfterDeletion() override;
+  // When nothing runs any more: sort again if the sort column shows read
+  // values, OnReadingOutDone, repaint.
+  void CheckReadingOutDone();
+  void ReportReadingOutStatus();
+  // One reading request of a category (the collect step).
+  void Collect(TFileListViewReaderCategory category, bool fromStart);
+  // The counts of every folder entry that lacks them, on this thread.
+  void ReadFolderInfo();
+  void UpdateReadOutFromColumns() override;
+  // The list's SetReadOut switched a category on: collected from the first
+  // entry when it was off; folder and volume act on every switch on.
+  void ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) override;
+  // Reading stops for good (the window closes): every category switched
+  // off, no further pass requested, each running pass asked to stop at its
+  // next entry (or hash block).
+  void StopAll();
+  // Applies the queued hand-overs; the wake leads here.
+  void Drain() { threads_->Drain(); }
+  TFileListReaderThreads& Threads() { return *threads_; }
+
+  // ---- The rest of the list's reading port ---------------------------------
+  void AfterAdding() override { StartReadingAfterAdding(); }
+  // A pass over every checksum entry from the first.
+  void StartCheckSumReading() override { Collect(flvReaderCheckSums, true); }
+
+  // Entries one checksum pass takes at most (with threads): a longer list
+  // is read in a run of passes, each collected when the last ends, so that
+  // no collect holds the window for long.
+  std::size_t CheckSumPassEntries = 10000;
+  // Runs fn on a later turn of the GUI thread's event loop. Set, a checksum
+  // collect with threads looks at no more than CheckSumSliceEntries entries
+  // a turn (switching a checksum column on in a long list); empty, it walks
+  // the list at once.
+  std::function<void(std::function<void()>)> Later;
+  std::size_t CheckSumSliceEntries = 200000;
+
+ private:
+  void PassFinished(TFileListViewReaderCategory category);
+  // continueRun: the next pass of a run, over the entries of each size
+  // class after those its passes took.
+  void CollectCheckSums(bool fromStart, bool continueRun = false);
+  void NoCheckSumsToRead();
+  // The checksum run's bookkeeping for one pass: counts what newly waits
+  // and takes, per size class and smallest first, up to limit entries on
+  // from where the run's passes left off. waiting: the run's entries still
+  // waiting, those taken now included.
+  using TCheckSumPicks = std::array<std::vector<std::size_t>, kCheckSumPassBounds.size() + 1>;
+  // The collect's walk, resumable between turns: Begin sets it up, Walk
+  // goes on for at most budget entries (false: not done yet), Picks ends it.
+  void BeginCheckSumWalk(std::size_t start, bool continueRun, std::uint8_t requested,
+                         std::size_t limit);
+  bool WalkCheckSums(std::size_t& budget);
+  TCheckSumPicks PickedCheckSums(std::size_t& waiting);
+  // The collect goes on (a later turn): what it walked stands while no
+  // entry changed place and the columns ask for the same sums.
+  void ResumeCheckSums();
+  void MakeCheckSumPass(const TCheckSumPicks& picked, std::size_t waiting);
+  void StartPass(TReaderPass pass);
+  void DoneOrDefer();
+
+  TFileListModel& list_;
+  TFileListViewReaders* readers_;
+  std::unique_ptr<TFileListReaderThreads> threads_;
+  // Inside the end-of-adding step the categories' "nothing to read" ends
+  // are gathered into one CheckReadingOutDone.
+  int deferDone_ = 0;
+  bool donePending_ = false;
+  // A run of checksum passes that the last collect cut short, and the
+  // entries its passes took so far.
+  bool checkSumMore_ = false;
+  std::int32_t checkSumRunDone_ = 0;
+  // Per size class, where the run's next pass looks on; valid while no
+  // entry changed place (the list's place epoch).
+  std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumResume_{};
+  std::uint64_t checkSumResumePlaces_ = 0;
+  // Per size class, the entries of the run still waiting after its resume
+  // place, counted once each: the entries before checkSumCounted_ are.
+  std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumWaiting_{};
+  std::size_t checkSumCounted_ = 0;
+  // A collect walking across turns (Later): where it stands.
+  struct TCheckSumWalk {
+    bool Active = false;
+    bool Picking = false;  // counted; looking for the pass's entries
+    std::uint8_t Requested = 0;
+    std::size_t Limit = 0, At = 0, End = 0, Missing = 0, NewSlots = 0;
+    std::uint64_t Places = 0;
+    std::array<std::size_t, kCheckSumPassBounds.size() + 1> Want{};
+    TCheckSumPicks Picked;
+  };
+  TCheckSumWalk walk_;
+  // Turns asked for by a walk since given up (a fresh request, StopAll)
+  // find another generation; the object's end shows through the token.
+  std::uint64_t walkGeneration_ = 0;
+  std::shared_ptr<TFileListReadingOut*> self_;
+};
+
+}  // namespace qb
