@@ -1,9 +1,7 @@
 // The one way every output of the list is written: a sink gets the export
 // columns, then the list's rows one at a time (cell texts computed for that
-// row only, once: a measuring pass's cells are kept, front-coded, for the
-// writing pass up to 16 bytes a row), then the end. No table of the whole
-// list and no text of the whole output is held by the stream; a sink holds
-// what its format needs.
+// row only), then the end. No table of the whole list and no text of the
+// whole output is held by the stream; a sink holds what its format needs.
 // Sinks: TXT, CSV/TSV, DIF (filelist/export/textexport.cpp), HTML
 // (filelist/export/htmlexport.cpp), and the table layout XLSX, ODS and DIF files,
 // the sheet preview, images, print and the picture preview are made from
