@@ -38,95 +38,6 @@ std::uint32_t GroupBuckets(std::size_t items) {
   return kPrimes[std::size(kPrimes) - 1];
 }
 
-// 16 bytes a row of the list: front-coded, a row's name, size, date and
-// path take about 25, so about two thirds of a long list's rows are made
-// once, all of a short one's.
-std::size_t KeptCellBytes(std::size_t rows) { return rows * 16 + (std::size_t{1} << 20); }
-
-// The cells of the measuring pass, kept for the writing pass so that a
-// row's texts are made once: per cell the length of the prefix it shares
-// with the cell above (a folder, a date) and the rest, in chunks, until
-// they reach a cap that keeps a long list's memory near its own.
-class TKeptCells {
- public:
-  TKeptCells(std::size_t columns, std::size_t capBytes) : last_(columns), capBytes_(capBytes) {}
-
-  // False when full: neither this row nor any after it is kept.
-  bool Keep(const TStrArray& cells) {
-    if (full_) return false;
-    scratch_.clear();
-    for (std::size_t c = 0; c < last_.size(); ++c) {
-      const std::string& text = cells[c];
-      std::string& last = last_[c];
-      const std::size_t n = std::min(text.size(), last.size());
-      std::size_t shared = 0;
-      while (shared < n && text[shared] == last[shared]) ++shared;
-      PutSize(shared);
-      PutSize(text.size() - shared);
-      scratch_.append(text, shared, std::string::npos);
-      last.assign(text);
-    }
-    if (kept_ + scratch_.size() > capBytes_) {
-      full_ = true;
-      return false;
-    }
-    if (chunks_.empty() || chunks_.back().size() + scratch_.size() > kChunkBytes) {
-      chunks_.emplace_back().reserve(std::max(kChunkBytes, scratch_.size()));
-    }
-    chunks_.back() += scratch_;
-    kept_ += scratch_.size();
-    ++rows_;
-    return true;
-  }
-
-  // The next kept row into cells; false when none is left.
-  bool Take(TStrArray& cells) {
-    if (taken_ == rows_) return false;
-    if (!reading_) {
-      for (auto& t : last_) t.clear();
-      reading_ = true;
-    }
-    if (at_ == chunks_[chunk_].size()) {
-      std::string().swap(chunks_[chunk_]);  // read: its memory goes
-      ++chunk_;
-      at_ = 0;
-    }
-    const std::string& bytes = chunks_[chunk_];
-    for (std::size_t c = 0; c < last_.size(); ++c) {
-      const std::size_t shared = GetSize(bytes);
-      const std::size_t rest = GetSize(bytes);
-      last_[c].resize(shared);
-      last_[c].append(bytes, at_, rest);
-      at_ += rest;
-      cells[c] = last_[c];
-    }
-    ++taken_;
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-
-  void PutSize(std::size_t v) {
-    for (; v >= 0x80; v >>= 7) scratch_ += static_cast<char>((v & 0x7F) | 0x80);
-    scratch_ += static_cast<char>(v);
-  }
-  std::size_t GetSize(const std::string& bytes) {
-    std::size_t v = 0;
-    for (int shift = 0;; shift += 7) {
-      const auto b = static_cast<unsigned char>(bytes[at_++]);
-      v |= static_cast<std::size_t>(b & 0x7F) << shift;
-      if (b < 0x80) return v;
-    }
-  }
-
-  TStrArray last_;
-  std::vector<std::string> chunks_;
-  std::string scratch_;
-  std::size_t capBytes_, kept_ = 0, rows_ = 0, taken_ = 0, chunk_ = 0, at_ = 0;
-  bool full_ = false, reading_ = false;
-};
-
 }  // namespace
 
 std::string GetExportCellText(const TFileListModel& list, std::int32_t index,
@@ -253,16 +164,6 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
   const TExportProgress& report = again ? TExportProgress() : progress;
   std::int64_t done = 0;
   TStrArray cells(n), links(withLinks ? n : 0);
-  // Kept while the entries stay in place: a list changed between the passes
-  // (progress lets the loop turn) has its rows made again.
-  std::optional<TKeptCells> kept;
-  if (passes == 2 && !withLinks && n > 0) kept.emplace(n, KeptCellBytes(plan->Items));
-  const std::uint64_t places = list.Entries().PlaceEpoch();
-  const std::size_t size = list.Items().size();
-  const auto keptValid = [&] {
-    if (kept && (list.Entries().PlaceEpoch() != places || list.Items().size() != size)) kept.reset();
-    return kept.has_value();
-  };
   std::int64_t written = 0;
   const auto full = [&](bool measure) { return !measure && limit >= 0 && written >= limit; };
   const auto before = [&](std::size_t g, std::size_t r) {
@@ -277,10 +178,7 @@ bool StreamExport(const TFileListModel& list, TExportSink& sink, const TExportPr
       // Progress lets the event loop turn: an entry gone meanwhile is
       // left out rather than read beyond the list.
       if (i >= list.Items().size()) return true;
-      if (measure || !keptValid() || !kept->Take(cells)) {
-        FillExportRow(list, i, cells, withLinks ? &links : nullptr, fs);
-        if (measure && keptValid()) kept->Keep(cells);
-      }
+      FillExportRow(list, i, cells, withLinks ? &links : nullptr, fs);
       const TExportRow r{cells, withLinks ? &links : nullptr, static_cast<std::int32_t>(i)};
       if (measure) {
         sink.Measure(r);

@@ -2,9 +2,7 @@
 // tab-separated and DIF texts of a small list (exact bytes), cancel.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/textfile.h"
@@ -265,44 +263,6 @@ TEST(TextExport, TxtInACodePageAlignsTheColumnsItStores) {
       EXPECT_EQ(preview, stored);
     }
   }
-}
-
-// Progress lets the loop turn between the measuring and the writing pass.
-// A value that changes then is written as it was measured, in the width
-// its column got; entries that change place are written in their new order.
-TEST(TextExport, TxtRowsAreWrittenAsMeasuredWhileTheEntriesStayInPlace) {
-  TFileListModel list{"dd.mm.yyyy"};
-  for (int i = 0; i < 1000; ++i) {
-    TFileListViewItem item = test::ExportItem("/d/f" + std::to_string(i));
-    item.Size = i;
-    test::FileListModelAccess::AppendEntry(list, item);
-  }
-  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
-  auto& e = list.MutableOptions().ExportFormatInfo;
-  e.InfoNumber = e.InfoSize = false;
-  const auto exportChanging = [&](std::function<void()> change) {
-    std::string text;
-    EXPECT_TRUE(ExportTXT(list, text, [&](std::int64_t done, std::int64_t total) {
-      if (done == total / 2 && change) std::exchange(change, nullptr)();
-      return true;
-    }, En()));
-    return text;
-  };
-  std::string before;
-  ASSERT_TRUE(ExportTXT(list, before, {}, En()));
-  EXPECT_EQ(exportChanging([&] {
-              list.ChangeEntry(0, [](TFileListViewItem& it) { it.Size = 123456789012; });
-            }),
-            before);
-
-  std::vector<std::int32_t> reversed(1000);
-  for (std::int32_t k = 0; k < 1000; ++k) reversed[static_cast<std::size_t>(k)] = 999 - k;
-  const std::string whileMoving = exportChanging([&] { ASSERT_TRUE(list.ReorderEntries(reversed)); });
-  std::string after;
-  ASSERT_TRUE(ExportTXT(list, after, {}, En()));
-  EXPECT_EQ(whileMoving, after);
-  EXPECT_NE(after.find("f999 "), std::string::npos);
-  EXPECT_LT(after.find("f999 "), after.find("f0 "));
 }
 
 TEST(TextExport, EmptyListOtherModesAndCancel) {
