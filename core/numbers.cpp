@@ -316,13 +316,65 @@ TSizeType IntToSizeType(int i, TSizeType fallback) {
   return i >= 0 && i <= 5 ? static_cast<TSizeType>(i) : fallback;
 }
 
+namespace {
+
+// value / 2^shift (shift 1 to 40) as FormatFixed (grouped: FormatNumber)
+// writes that exact value, by integer arithmetic: a list formats a size
+// per row, and the floating-point path goes through the C library's printf.
+std::string SizeInUnit(std::int64_t value, int shift, int decimals, bool grouped,
+                       const FormatSettings& fs) {
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+  const std::uint64_t mag =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+  std::uint64_t whole = mag >> shift, rest = mag & mask;
+  // The fraction of a power of two ends after shift decimals; each digit
+  // is exact, the rest decides the rounding (half away from zero).
+  char fraction[kMaxDecimals];
+  for (int i = 0; i < decimals; ++i) {
+    rest *= 10;
+    fraction[i] = static_cast<char>('0' + (rest >> shift));
+    rest &= mask;
+  }
+  if (rest * 2 > mask) {
+    int i = decimals - 1;
+    for (; i >= 0 && fraction[i] == '9'; --i) fraction[i] = '0';
+    if (i >= 0)
+      ++fraction[i];
+    else
+      ++whole;
+  }
+  const bool zero =
+      whole == 0 && std::all_of(fraction, fraction + decimals, [](char c) { return c == '0'; });
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  std::string out;
+  out.reserve(32);
+  if (value < 0 && !zero) out += '-';
+  out += grouped ? Group(std::string_view(digits, static_cast<std::size_t>(end - digits)),
+                         fs.thousandSeparator)
+                 : std::string(digits, end);
+  if (decimals > 0) {
+    out += fs.decimalSeparator;
+    out.append(fraction, static_cast<std::size_t>(decimals));
+  }
+  return out;
+}
+
+// Characters of value written as a decimal integer, sign included.
+std::size_t DecimalLength(std::int64_t value) {
+  char digits[24];
+  return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+}
+
+}  // namespace
+
 std::string FormatSizeAuto(std::int64_t sizeBytes, const FormatSettings& fs) {
   // The unit goes by the length of the decimal text, sign included.
-  const std::size_t len = std::to_string(sizeBytes).size();
+  const std::size_t len = DecimalLength(sizeBytes);
   if (len <= 3) return FormatInteger(sizeBytes, true, fs) + kUnitTexts[0];
   const int unit = len <= 6 ? 1 : len <= 9 ? 2 : len <= 12 ? 3 : 4;
-  const long double v = std::ldexp(static_cast<long double>(sizeBytes), -10 * unit);
-  return FormatNumber(v, 3, fs) + kUnitTexts[unit];
+  return SizeInUnit(sizeBytes, 10 * unit, 3, true, fs) + kUnitTexts[unit];
 }
 
 std::string FormatSize(TSizeType sizeType, int decimals, bool showUnit, std::int64_t sizeBytes,
@@ -348,8 +400,7 @@ std::string FormatSize(TSizeType sizeType, int decimals, bool showUnit, std::int
     if (unit == 0) {
       out = FormatInteger(sizeBytes, thousandSeparator, fs);
     } else {
-      const long double v = std::ldexp(static_cast<long double>(sizeBytes), -10 * unit);
-      out = thousandSeparator ? FormatNumber(v, decimals, fs) : FormatFixed(v, decimals, fs);
+      out = SizeInUnit(sizeBytes, 10 * unit, decimals, thousandSeparator, fs);
     }
   } else {
     out = std::to_string(sizeBytes / (std::int64_t{1} << (10 * unit)));

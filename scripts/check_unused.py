@@ -44,7 +44,7 @@ TESTS_ONLY = {
     'CharSetRemoveChars', 'ClearVolumeNameCache', 'CodePointToWide', 'ContainsItems',
     'CountDirContents', 'CountItemsAdded', 'CreateFromFile', 'DecodeBytesWithBOM', 'ErrorCode',
     'EscapeLineBreaks', 'ExpandShortPath', 'ExplodeInt', 'FillBooleanArray', 'FillIntArray',
-    'FilterChars', 'FilterSize', 'FindAncestorByTagName', 'ForLocale', 'GetDigits',
+    'FilterChars', 'FilterSize', 'FindAncestorByTagName', 'ForLocale', 'FormatNumber', 'GetDigits',
     'GetExeFolder', 'GetFileCategoryExtensions', 'GetFileTypeExtensions', 'GetFilesInFolder',
     'GetInt', 'GetIntOfStr', 'GetKey', 'GetKeyOfValue', 'GetOuterHTML', 'GetTextContent',
     'HasOneOfFileExts', 'HexToBytes', 'IncOrAdd', 'LoadFromFolders', 'MakeStrArray',

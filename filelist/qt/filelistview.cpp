@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 
 #include "controls/controlhelpers.h"
@@ -196,6 +197,9 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
     QMetaObject::invokeMethod(
         this, [this] { if (reading_) reading_->Drain(); }, Qt::QueuedConnection);
   });
+  // A long walk of the collect goes on in the loop's next round, after the
+  // input and paints that came meanwhile.
+  reading_->Later = [this](std::function<void()> fn) { QTimer::singleShot(0, this, std::move(fn)); };
   // The arrow names the automatic sort's column, or none when that column
   // is not shown.
   reading_->AutoSort = [this](TFileListModel& l) {

@@ -153,7 +153,8 @@ TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<voi
     : list_(list),
       readers_(list.Readers() ? list.Readers() : &DefaultReaders()),
       threads_(std::make_unique<TFileListReaderThreads>(list, *readers_, std::move(wake),
-                                                        std::move(clockMs))) {
+                                                        std::move(clockMs))),
+      self_(std::make_shared<TFileListReadingOut*>(this)) {
   threads_->OnDelivered = [this](TFileListViewReaderCategory) {
     ReportReadingOutStatus();
     if (list_.Sink()) list_.Sink()->invalidate();
@@ -226,6 +227,7 @@ void TFileListReadingOut::ReadingAfterDeletion() {
 void TFileListReadingOut::CheckReadingOutDone() {
   for (const TFileListViewReaderState& s : list_.ReaderStates())
     if (s.ReaderRunning) return;
+  if (walk_.Active) return;  // a checksum pass is still being made
   if (AutoSort && NeedsSortAfterReading(list_.Options().AutoSortColumn)) AutoSort(list_);
   if (OnReadingOutDone) OnReadingOutDone();
   if (list_.Sink()) list_.Sink()->invalidate();
@@ -313,15 +315,23 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   StartPass(std::move(pass));
 }
 
+void TFileListReadingOut::NoCheckSumsToRead() {
+  list_.MutableReaderState(flvReaderCheckSums).ReaderRequested = false;
+  checkSumMore_ = false;
+  checkSumRunDone_ = 0;
+  DoneOrDefer();
+}
+
 void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   auto& state = list_.MutableReaderState(flvReaderCheckSums);
-  auto nothingToRead = [&] {
-    state.ReaderRequested = false;
-    checkSumMore_ = false;
-    checkSumRunDone_ = 0;
-    DoneOrDefer();
-  };
-  if (list_.Items().empty()) return nothingToRead();
+  // A collect still walking is given up: the fresh one looks at them all.
+  if (walk_.Active) {
+    walk_.Active = false;
+    ++walkGeneration_;
+    fromStart = true;
+    continueRun = false;
+  }
+  if (list_.Items().empty()) return NoCheckSumsToRead();
   if (state.ReaderRunning) {
     state.ReaderRequested = true;
     return;
@@ -344,20 +354,55 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
     start = 0;
   } else {
     while (start > 0 && list_.Items()[start - 1].CheckSumInfoIndex() == -1) --start;
-    if (start == n) return nothingToRead();
+    if (start == n) return NoCheckSumsToRead();
   }
   const std::uint8_t requested = VisibleCheckSumMask(list_);
-  if (requested == 0) return nothingToRead();
+  if (requested == 0) return NoCheckSumsToRead();
 
   // Without threads everything is read here at once.
   const std::size_t limit =
       list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
+  BeginCheckSumWalk(start, continueRun, requested, limit);
+  ResumeCheckSums();
+}
+
+void TFileListReadingOut::ResumeCheckSums() {
+  auto& state = list_.MutableReaderState(flvReaderCheckSums);
+  if (walk_.Active) {
+    walk_.Active = false;
+    // Entries moved or gone, or other sums asked for: the walk so far
+    // counts for nothing.
+    if (walk_.Places != list_.Entries().PlaceEpoch() || walk_.Requested != VisibleCheckSumMask(list_) ||
+        list_.Items().empty()) {
+      CollectCheckSums(true);
+      return;
+    }
+  }
+  // Reading without threads is done in this turn anyway.
+  std::size_t budget = Later && list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumSliceEntries)
+                                                           : SIZE_MAX;
+  if (!WalkCheckSums(budget)) {
+    // Reading goes on meanwhile: the list is not done.
+    walk_.Active = true;
+    state.ReaderRequested = true;
+    Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = walkGeneration_] {
+      const auto alive = self.lock();
+      if (alive && (*alive)->walkGeneration_ == generation) (*alive)->ResumeCheckSums();
+    });
+    return;
+  }
   std::size_t waiting = 0;
-  const TCheckSumPicks picked = PickCheckSumEntries(start, continueRun, requested, limit, waiting);
+  const TCheckSumPicks picked = PickedCheckSums(waiting);
+  MakeCheckSumPass(picked, waiting);
+}
+
+void TFileListReadingOut::MakeCheckSumPass(const TCheckSumPicks& picked, std::size_t waiting) {
+  auto& state = list_.MutableReaderState(flvReaderCheckSums);
+  const std::uint8_t requested = walk_.Requested;
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
   pass.Epoch = list_.Entries().Epoch();
-  pass.WorkList.reserve(std::min(waiting, limit));
+  pass.WorkList.reserve(std::min(waiting, walk_.Limit));
   // A pass continuing a run counts on from the run's earlier passes.
   const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
   pass.CountBase = base;
@@ -368,6 +413,8 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
       const TFileListViewItem& item = list_.Items()[i];
       bool anyKnown = false;
       const std::uint8_t need = CheckSumNeed(list_, item, requested, anyKnown);
+      // Given some other way while the walk went on over turns.
+      if (need == 0) continue;
       const std::int32_t slot =
           HasCheckSumSlot(list_, item)
               ? item.CheckSumInfoIndex()
@@ -381,7 +428,7 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
                     : nullptr});
     }
   }
-  if (pass.WorkList.empty()) return nothingToRead();
+  if (pass.WorkList.empty()) return NoCheckSumsToRead();
   // Cut short: the run goes on after this pass's entries when it ends.
   checkSumMore_ = pass.WorkList.size() < waiting;
   checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
@@ -394,59 +441,73 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
             if (auto* own = list_.EditInfoAt<TFileListViewCheckSumInfo>(slot))
               *own = std::move(sums);
         });
-    return nothingToRead();
+    return NoCheckSumsToRead();
   }
   state.ReaderRequested = false;
   StartPass(std::move(pass));
 }
 
-TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickCheckSumEntries(std::size_t start, bool continueRun,
-                                                                           std::uint8_t requested,
-                                                                           std::size_t limit, std::size_t& waiting) {
+void TFileListReadingOut::BeginCheckSumWalk(std::size_t start, bool continueRun, std::uint8_t requested,
+                                            std::size_t limit) {
   const std::size_t n = list_.Items().size();
   if (!continueRun || checkSumCounted_ > n) {
     checkSumResume_.fill(start);
     checkSumWaiting_.fill(0);
     checkSumCounted_ = start;
   }
+  walk_ = TCheckSumWalk();
+  walk_.Requested = requested;
+  walk_.Limit = limit;
+  walk_.Places = list_.Entries().PlaceEpoch();
+}
+
+bool TFileListReadingOut::WalkCheckSums(std::size_t& budget) {
+  const std::size_t n = list_.Items().size();
   // What waits is counted once per run: the whole tail at its start, the
   // entries appended since at each later pass. A pass then looks, per size
   // class, on from what the run's passes took there and only for as many
   // as it takes, so an entry that cannot be read is not taken twice in a
   // run and a long run's passes do not each scan the list to its end.
-  std::size_t newSlots = 0;
-  for (std::size_t i = checkSumCounted_; i < n; ++i) {
-    const TFileListViewItem& item = list_.Items()[i];
-    bool anyKnown = false;
-    if (CheckSumNeed(list_, item, requested, anyKnown) == 0) continue;
-    ++checkSumWaiting_[CheckSumBand(item)];
-    newSlots += !HasCheckSumSlot(list_, item);
+  if (!walk_.Picking) {
+    for (; checkSumCounted_ < n; ++checkSumCounted_, --budget) {
+      if (budget == 0) return false;
+      const TFileListViewItem& item = list_.Items()[checkSumCounted_];
+      bool anyKnown = false;
+      if (CheckSumNeed(list_, item, walk_.Requested, anyKnown) == 0) continue;
+      ++checkSumWaiting_[CheckSumBand(item)];
+      walk_.NewSlots += !HasCheckSumSlot(list_, item);
+    }
+    // Smallest files first.
+    for (std::size_t band = 0, room = walk_.Limit; band < kCheckSumBands; ++band) {
+      walk_.Want[band] = std::min(room, checkSumWaiting_[band]);
+      room -= walk_.Want[band];
+      walk_.Missing += walk_.Want[band];
+    }
+    walk_.At = n;
+    for (std::size_t band = 0; band < kCheckSumBands; ++band)
+      if (walk_.Want[band] > 0) walk_.At = std::min(walk_.At, checkSumResume_[band]);
+    // Entries appended from here on are the next pass's to count.
+    walk_.End = n;
+    walk_.Picking = true;
   }
-  checkSumCounted_ = n;
-  // Smallest files first.
-  std::array<std::size_t, kCheckSumBands> want{};
-  for (std::size_t band = 0, room = limit; band < kCheckSumBands; ++band) {
-    want[band] = std::min(room, checkSumWaiting_[band]);
-    room -= want[band];
-  }
-  std::size_t scanFrom = n;
-  for (std::size_t band = 0; band < kCheckSumBands; ++band)
-    if (want[band] > 0) scanFrom = std::min(scanFrom, checkSumResume_[band]);
-  TCheckSumPicks picked;
-  std::size_t missing = 0;
-  for (std::size_t band = 0; band < kCheckSumBands; ++band) missing += want[band];
-  for (std::size_t i = scanFrom; i < n && missing > 0; ++i) {
-    const TFileListViewItem& item = list_.Items()[i];
+  for (; walk_.At < walk_.End && walk_.Missing > 0; ++walk_.At, --budget) {
+    if (budget == 0) return false;
+    const TFileListViewItem& item = list_.Items()[walk_.At];
     const std::size_t band = CheckSumBand(item);
-    if (i < checkSumResume_[band] || picked[band].size() >= want[band]) continue;
+    if (walk_.At < checkSumResume_[band] || walk_.Picked[band].size() >= walk_.Want[band]) continue;
     bool anyKnown = false;
-    if (CheckSumNeed(list_, item, requested, anyKnown) == 0) continue;
-    picked[band].push_back(i);
-    --missing;
+    if (CheckSumNeed(list_, item, walk_.Requested, anyKnown) == 0) continue;
+    walk_.Picked[band].push_back(walk_.At);
+    --walk_.Missing;
   }
+  return true;
+}
+
+TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickedCheckSums(std::size_t& waiting) {
+  TCheckSumPicks picked = std::move(walk_.Picked);
   // A class that came up short had entries read some other way since.
   for (std::size_t band = 0; band < kCheckSumBands; ++band)
-    if (picked[band].size() < want[band]) checkSumWaiting_[band] = picked[band].size();
+    if (picked[band].size() < walk_.Want[band]) checkSumWaiting_[band] = picked[band].size();
   waiting = 0;
   for (std::size_t w : checkSumWaiting_) waiting += w;
   // The run goes on after what this pass takes.
@@ -457,7 +518,7 @@ TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickCheckSumEntries(std
   }
   checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
   // The blocks for the slots of the run's entries at once.
-  list_.ReserveInfos<TFileListViewCheckSumInfo>(newSlots);
+  list_.ReserveInfos<TFileListViewCheckSumInfo>(walk_.NewSlots);
   return picked;
 }
 
@@ -514,6 +575,8 @@ void TFileListReadingOut::ReadOutSwitchedOn(TFileListViewReadOut category, bool 
 }
 
 void TFileListReadingOut::StopAll() {
+  walk_.Active = false;
+  ++walkGeneration_;
   for (TFileListViewReadOut bit : kFileListViewReadOuts) list_.SetReadOut(bit, false);
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
     list_.MutableReaderState(c).ReaderRequested = false;

@@ -108,19 +108,34 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // is read in a run of passes, each collected when the last ends, so that
   // no collect holds the window for long.
   std::size_t CheckSumPassEntries = 10000;
+  // Runs fn on a later turn of the GUI thread's event loop. Set, a checksum
+  // collect with threads looks at no more than CheckSumSliceEntries entries
+  // a turn (switching a checksum column on in a long list); empty, it walks
+  // the list at once.
+  std::function<void(std::function<void()>)> Later;
+  std::size_t CheckSumSliceEntries = 200000;
 
  private:
   void PassFinished(TFileListViewReaderCategory category);
   // continueRun: the next pass of a run, over the entries of each size
   // class after those its passes took.
   void CollectCheckSums(bool fromStart, bool continueRun = false);
+  void NoCheckSumsToRead();
   // The checksum run's bookkeeping for one pass: counts what newly waits
   // and takes, per size class and smallest first, up to limit entries on
   // from where the run's passes left off. waiting: the run's entries still
   // waiting, those taken now included.
   using TCheckSumPicks = std::array<std::vector<std::size_t>, kCheckSumPassBounds.size() + 1>;
-  TCheckSumPicks PickCheckSumEntries(std::size_t start, bool continueRun, std::uint8_t requested,
-                                     std::size_t limit, std::size_t& waiting);
+  // The collect's walk, resumable between turns: Begin sets it up, Walk
+  // goes on for at most budget entries (false: not done yet), Picks ends it.
+  void BeginCheckSumWalk(std::size_t start, bool continueRun, std::uint8_t requested,
+                         std::size_t limit);
+  bool WalkCheckSums(std::size_t& budget);
+  TCheckSumPicks PickedCheckSums(std::size_t& waiting);
+  // The collect goes on (a later turn): what it walked stands while no
+  // entry changed place and the columns ask for the same sums.
+  void ResumeCheckSums();
+  void MakeCheckSumPass(const TCheckSumPicks& picked, std::size_t waiting);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
 
@@ -143,6 +158,21 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // place, counted once each: the entries before checkSumCounted_ are.
   std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumWaiting_{};
   std::size_t checkSumCounted_ = 0;
+  // A collect walking across turns (Later): where it stands.
+  struct TCheckSumWalk {
+    bool Active = false;
+    bool Picking = false;  // counted; looking for the pass's entries
+    std::uint8_t Requested = 0;
+    std::size_t Limit = 0, At = 0, End = 0, Missing = 0, NewSlots = 0;
+    std::uint64_t Places = 0;
+    std::array<std::size_t, kCheckSumPassBounds.size() + 1> Want{};
+    TCheckSumPicks Picked;
+  };
+  TCheckSumWalk walk_;
+  // Turns asked for by a walk since given up (a fresh request, StopAll)
+  // find another generation; the object's end shows through the token.
+  std::uint64_t walkGeneration_ = 0;
+  std::shared_ptr<TFileListReadingOut*> self_;
 };
 
 }  // namespace qb

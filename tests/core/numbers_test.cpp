@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/locales.h"
 #include "tests/support/test_support.h"
@@ -220,6 +222,69 @@ TEST(SizeFormats, FormatSizeAroundEveryUnitBoundary) {
     SCOPED_TRACE(c.en);
     EXPECT_EQ(FormatSize(c.type, c.decimals, c.showUnit, c.size, c.thousands, En()), c.en);
     EXPECT_EQ(FormatSize(c.type, c.decimals, c.showUnit, c.size, c.thousands, De()), c.de);
+  }
+}
+
+// The sizes in a unit are written by integer digits; the general number
+// formats of the exact quotient are the reference, over the edges of every
+// unit, ties at each decimal, carries through nines and the int64 ends.
+TEST(SizeFormats, SizesInAUnitAreTheNumberFormatsOfTheExactQuotient) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  std::vector<std::int64_t> sizes = {0, 1, 9, 99, 999, 1000, 1023, 1024, 1025, 1535, 1536, 2560,
+                                     1048575, 1048576, 999999999, 1125899906842624, kMax, kMin,
+                                     kMin + 1};
+  for (int k = 1; k < 63; ++k) {
+    const std::int64_t p = std::int64_t{1} << k;
+    for (const std::int64_t v : {p - 1, p, p + 1, p / 2 * 3, p + p / 1000})
+      for (const std::int64_t s : {v, -v}) sizes.push_back(s);
+  }
+  // A tie at d decimals of a unit: (m + 1/2) / 10^d of it, exact in binary.
+  for (int unit = 1; unit <= 4; ++unit)
+    for (const std::int64_t parts : {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024})
+      for (const std::int64_t m : {1, 3, 5, 7, 2047})
+        sizes.push_back((std::int64_t{m} << (10 * unit)) / parts);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 300; ++i) sizes.push_back(static_cast<std::int64_t>(random() >> (random() % 63)));
+  FormatSettings wide = En();
+  wide.decimalSeparator = "\xC2\xB7";
+  wide.thousandSeparator = "\xE2\x80\xAF";
+
+  for (const FormatSettings* fs : {&En(), &De(), static_cast<const FormatSettings*>(&wide)}) {
+    for (const std::int64_t size : sizes) {
+      for (int type = 0; type <= 6; ++type) {
+        for (const int decimals : {-1, 0, 1, 2, 3, 7, 30, 31}) {
+          for (const bool thousands : {false, true}) {
+            const auto sizeType = static_cast<TSizeType>(type);
+            int unit = 0;
+            if (sizeType == sizeTypeBestUnit) {
+              for (std::int64_t limit = 1024; unit < 4 && size >= limit; limit <<= 10) ++unit;
+            } else if (type >= sizeTypeKB && type <= sizeTypeTB) {
+              unit = type - sizeTypeByte;
+            }
+            std::string want;
+            if (!(decimals > 0 || thousands))
+              want = std::to_string(size / (std::int64_t{1} << (10 * unit)));
+            else if (unit == 0)
+              want = FormatInteger(size, thousands, *fs);
+            else if (thousands)
+              want = FormatNumber(std::ldexp(static_cast<long double>(size), -10 * unit), decimals, *fs);
+            else
+              want = FormatFixed(std::ldexp(static_cast<long double>(size), -10 * unit), decimals, *fs);
+            static constexpr const char* kUnits[] = {" Byte", " KB", " MB", " GB", " TB"};
+            ASSERT_EQ(FormatSize(sizeType, decimals, true, size, thousands, *fs), want + kUnits[unit])
+                << size << " type " << type << " decimals " << decimals << " thousands " << thousands;
+          }
+        }
+      }
+      const std::size_t len = std::to_string(size).size();
+      const int unit = len <= 3 ? 0 : len <= 6 ? 1 : len <= 9 ? 2 : len <= 12 ? 3 : 4;
+      static constexpr const char* kUnits[] = {" Byte", " KB", " MB", " GB", " TB"};
+      const std::string want =
+          unit == 0 ? FormatInteger(size, true, *fs)
+                    : FormatNumber(std::ldexp(static_cast<long double>(size), -10 * unit), 3, *fs);
+      ASSERT_EQ(FormatSizeAuto(size, *fs), want + kUnits[unit]) << size;
+    }
   }
 }
 

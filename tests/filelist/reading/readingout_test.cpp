@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,11 +65,13 @@ class GateReaders : public TFileListViewReaders {
     {
       std::lock_guard<std::mutex> g(sumsMutex);
       for (std::int32_t code : codes) ++sumReads[{p, code}];
+      order.push_back(p);
     }
     return TFileListViewReaders::ReadCheckSums(p, codes);
   }
   std::mutex sumsMutex;
   std::map<std::pair<std::string, std::int32_t>, int> sumReads;
+  std::vector<std::string> order;  // of the checksum reads
 };
 
 // Any path exists; a path ending in "/" is a folder; "sNNN" in the name
@@ -658,6 +661,152 @@ TEST_F(Reading, ChecksumRunTakesEntriesAppendedWhileItGoesOn) {
   }
   EXPECT_EQ(status.back().second, status.back().first) << "the run's total ends where its count does";
   EXPECT_GE(status.back().second, 17);
+}
+
+// Switching the MD5 column on in a long list: the collect looks at a slice
+// of the entries a turn of the loop (the turns queued here), the list not
+// done meanwhile and no pass started; its passes are those a collect in
+// one turn makes. The few small files lie far down the list, so the picking
+// walks far too.
+class ChecksumWalk : public Reading {
+ protected:
+  struct Run {
+    std::vector<std::string> order;     // the files in the order read
+    std::vector<std::int32_t> counts;   // the totals reported, each once
+    std::size_t turnsBeforePass = 0;
+  };
+  void SetUp() override {
+    Reading::SetUp();
+    for (int i = 0; i < 40; ++i) {
+      // MemoryFs: "sNNN" gives the size.
+      const int size = i % 9 == 7 ? 10 + i : 200000 + i;
+      files_.push_back(dir_.file("s" + std::to_string(size) + " f" + std::to_string(i)));
+      test::WriteFile(files_.back(), std::string(5 + i, char('a' + i % 26)));
+    }
+  }
+  // The files added to list (no checksum column), then the MD5 column shown
+  // and read in passes of 4, with turns queued when sliced.
+  Run ReadMd5(TFileListModel& list, TFileListReadingOut& control, bool sliced,
+              const std::function<void(std::size_t turn)>& beforeTurn = nullptr) {
+    Run run;
+    std::deque<std::function<void()>> turns;
+    if (sliced) {
+      control.Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+      control.CheckSumSliceEntries = 6;
+    }
+    control.CheckSumPassEntries = 4;
+    control.OnReadingOutStatus = [&](std::int32_t, std::int32_t count,
+                                     const TFileListViewReadingOutStatusInfoArray&) {
+      if (run.counts.empty() || run.counts.back() != count) run.counts.push_back(count);
+    };
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadCheckSums, true);
+    list.SetVisibleColumnsByTypes({flvColName});
+    for (const auto& f : files_) list.AddItem(f, false);
+    list.FinishAdding();
+    EXPECT_TRUE(IsReadingOutDone(list));
+    {
+      std::lock_guard<std::mutex> g(readers_.sumsMutex);
+      readers_.order.clear();
+    }
+    list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+    if (sliced) {
+      EXPECT_FALSE(turns.empty());
+      EXPECT_FALSE(IsReadingOutDone(list)) << "a walk under way is reading";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
+    std::size_t turn = 0;
+    while (!IsReadingOutDone(list) && std::chrono::steady_clock::now() < deadline) {
+      if (!list.ReaderStates()[flvReaderCheckSums].ReaderRunning && run.order.empty() &&
+          readers_.reads.load() == 0)
+        run.turnsBeforePass = turn;
+      if (!turns.empty()) {
+        if (beforeTurn) beforeTurn(turn);
+        auto fn = std::move(turns.front());
+        turns.pop_front();
+        ++turn;
+        fn();
+        continue;
+      }
+      {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait_for(l, std::chrono::milliseconds(20), [&] { return woken_; });
+        woken_ = false;
+      }
+      control.Drain();
+    }
+    EXPECT_TRUE(IsReadingOutDone(list));
+    std::lock_guard<std::mutex> g(readers_.sumsMutex);
+    run.order = readers_.order;
+    return run;
+  }
+
+  test::TempDir dir_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(ChecksumWalk, ThreadedALongListIsWalkedOverTurnsIntoTheSamePasses) {
+  Run once;
+  {
+    TFileListModel list;
+    list.SetReaders(&readers_);
+    list.SetFileSystem(&fs_);
+    TFileListReadingOut control(list, [this] { Wake(); });
+    once = ReadMd5(list, control, false);
+  }
+  readers_.reads = 0;
+  const Run sliced = ReadMd5(list_, *control_, true);
+  // 40 entries counted 6 a turn, then the small ones looked for.
+  EXPECT_GE(sliced.turnsBeforePass, 7u);
+  EXPECT_EQ(once.turnsBeforePass, 0u);
+  EXPECT_EQ(sliced.order, once.order);
+  EXPECT_EQ(sliced.counts, once.counts);
+  ASSERT_EQ(sliced.order.size(), files_.size());
+  // Smallest files first.
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_NE(sliced.order[i].find("/s"), std::string::npos);
+  EXPECT_LT(std::stoll(sliced.order[0].substr(sliced.order[0].rfind("/s") + 2)), 100000);
+  EXPECT_GT(std::stoll(sliced.order[5].substr(sliced.order[5].rfind("/s") + 2)), 100000);
+  for (std::size_t i = 0; i < list_.Items().size(); ++i)
+    EXPECT_EQ(SumsOf(i)[0], GetFileHash(list_.Items()[i].FullPath, kHashMD5));
+}
+
+// Entries that move between two turns of the walk (a sort) start it over;
+// entries appended join it. Every file is read once.
+TEST_F(ChecksumWalk, ThreadedAWalkStartsOverWhenEntriesMoveBetweenTurns) {
+  bool turned = false;
+  const Run run = ReadMd5(list_, *control_, true, [&](std::size_t turn) {
+    if (turn != 3 || turned) return;
+    std::vector<std::int32_t> order(list_.Items().size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
+    ASSERT_TRUE(list_.ReorderEntries(order));
+    list_.AddItem(dir_.file("s5 late"), false);
+    test::WriteFile(dir_.file("s5 late"), "late");
+    turned = true;
+  });
+  ASSERT_TRUE(turned);
+  std::map<std::string, int> reads;
+  for (const auto& p : run.order) ++reads[p];
+  EXPECT_EQ(reads.size(), files_.size() + 1);
+  for (const auto& [path, n] : reads) EXPECT_EQ(n, 1) << path;
+  for (std::size_t i = 0; i < list_.Items().size(); ++i)
+    EXPECT_EQ(SumsOf(i)[0], GetFileHash(list_.Items()[i].FullPath, kHashMD5));
+}
+
+// The window closes with a turn of the walk still queued: the turn finds
+// nothing to do.
+TEST_F(ChecksumWalk, ThreadedATurnQueuedBeforeTheCloseDoesNothing) {
+  std::deque<std::function<void()>> turns;
+  control_->Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+  control_->CheckSumSliceEntries = 6;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
+  list_.SetVisibleColumnsByTypes({flvColName});
+  for (const auto& f : files_) list_.AddItem(f, false);
+  list_.FinishAdding();
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  ASSERT_EQ(turns.size(), 1u);
+  control_.reset();
+  turns.front()();
+  EXPECT_EQ(readers_.reads.load(), 0);
+  EXPECT_EQ(list_.Entries().Infos<TFileListViewCheckSumInfo>().size(), 0u);
 }
 
 // A sort lets the loop turn while its records move: a hand-over that
