@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -117,17 +118,21 @@ void TBaseProgressDialogObj::CloseDialog() {
   const QRect covered = window_->frameGeometry();
   window_->hide();
   Forget(this);
+  std::vector<QPointer<QWidget>> below;  // the wait below may end some of them
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != window_ && w->isVisible() && w->frameGeometry().intersects(covered)) below.push_back(w);
   // A window manager takes its frame away only after the hide; the windows
   // below are drawn again once that has happened, not after the caller's
-  // work. Input waits for the event loop.
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+  // work. Input waits for the event loop. With none below (a start whose
+  // window is not shown yet) there is nothing to wait for.
+  if (!below.empty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
     QEventLoop wait;
     QTimer::singleShot(100, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
   }
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != window_ && w->isVisible() && w->frameGeometry().intersects(covered)) w->repaint();
+  for (const QPointer<QWidget>& w : below)
+    if (w && w->isVisible()) w->repaint();
 }
 
 QLabel* TBaseProgressDialogObj::AddRow(const std::string& caption, int captionWidth, bool path) {
