@@ -416,9 +416,8 @@ TEST_F(OutputTest, SaveOntoAnotherUsersLinkInASharedFolderIsRefused) {
   test::WriteFile(kept, "the old bytes");
   const std::string link = shared + "/out";
   ASSERT_EQ(::symlink(kept.c_str(), link.c_str()), 0);
-  if (::lchown(link.c_str(), ::geteuid() == 65534 ? 65533 : 65534, static_cast<gid_t>(-1)) != 0)
-    GTEST_SKIP() << "a link of another owner needs root to make; the writer's rule is tested in "
-                    "SafeWriteLinks";
+  QB_REQUIRE_CAPABILITY(::lchown(link.c_str(), ::geteuid() == 65534 ? 65533 : 65534, static_cast<gid_t>(-1)) == 0,
+                        "a link of another owner (lchown, as root)");
   Recorder rec;
   auto w = FilledWindow(dir, rec);
   for (std::int32_t format : {sfTXT, sfCSV, sfHTML, sfXLSX, sfODS, sfDIF, sfPNG, sfJPG, sfBMP}) {

@@ -393,13 +393,13 @@ TEST(SafeWriteLinks, TheUsersOwnLinksAreFollowed) {
 // is followed, as the kernel would.
 TEST(SafeWriteLinks, AnotherUsersLinkInASharedFolderIsRefused) {
   const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  bool canPlant = false;
   {
     SharedFolders probe;
     const std::string link = probe.Link("probe", probe.file);
-    if (::lchown(link.c_str(), other, static_cast<gid_t>(-1)) != 0)
-      GTEST_SKIP() << "a link of another owner needs root to make; the rule itself is "
-                      "FollowedWhereTheKernelsRuleFollowsThem";
+    canPlant = ::lchown(link.c_str(), other, static_cast<gid_t>(-1)) == 0;
   }
+  QB_REQUIRE_CAPABILITY(canPlant, "a link of another owner (lchown, as root)");
   for (const auto& [writer, write] : Writers()) {
     SCOPED_TRACE(writer);
     SharedFolders f;
