@@ -254,6 +254,9 @@ void Tprog::BuildComponents() {
   auto* statusLayout = new QVBoxLayout(pa_status);
   statusLayout->setContentsMargins(0, 0, 0, 0);
   la_status = new QLabel(pa_status);
+  // Several categories, or one held by reads that do not return, pass the
+  // list's width: the line wraps rather than losing its end.
+  la_status->setWordWrap(true);
   pb_status = new QProgressBar(pa_status);
   pb_status->setMaximumHeight(12);
   pb_status->setTextVisible(false);

@@ -59,6 +59,18 @@ void AddMainWindow(Gallery& g) {
   g.Add("mainwindow", {1079, 791}, [](int language) { return MainWindow(language, sfTXT); });
   // Right-to-left names and captions between CSV separators.
   g.Add("mainwindow-csv", {1079, 791}, [](int language) { return MainWindow(language, sfCSV); });
+  // The reading status line with one category held by reads that do not
+  // return (its note is the longest text that line takes).
+  g.Add("mainwindow-reading-held", {1079, 791}, [](int language) {
+    auto w = MainWindow(language, sfTXT);
+    auto* prog = static_cast<Tprog*>(w.get());
+    const TFileListViewStrRes& r = prog->List().StrRes();
+    TFileListViewReadingOutStatusInfoArray status(2);
+    status[0] = {r.StrImages, 3, 4, false};
+    status[1] = {r.StrCheckSums, 1, 4, true};
+    prog->lv_filesReadingOutStatus(4, 8, status);
+    return w;
+  });
   // The program's own splash and information dialog header (German for
   // the German shot, English otherwise).
   g.Add("program-splash", {480, 270}, [](int language) {

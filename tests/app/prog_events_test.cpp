@@ -480,6 +480,35 @@ TEST_F(ProgEvents, FormatChosenWhilePendingBuildsOnce) {
   EXPECT_EQ(w.PreviewBuilds, before + 1);
 }
 
+// A status line longer than the list is wide (several categories, one
+// held) wraps in the window instead of losing its end.
+TEST_F(ProgEvents, LongReadingStatusShowsWhole) {
+  Tprog w;
+  w.setWindowState(Qt::WindowNoState);
+  w.resize(1079, 791);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  QCoreApplication::processEvents();
+  const int shownWidth = w.width();
+  w.lv_filesReadingOutStatus(
+      4, 14, {{"Images", 3, 10}, {"Video", 1, 2}, {"Documents", 0, 1}, {"Check Sums", 1, 4, true}}, test::En());
+  const QString text = w.la_status->text();
+  // The lines the text takes at the label's width fit in the label, once
+  // the layout has had its turns, and the window kept its width (a line
+  // that does not wrap would widen it, or be cut off).
+  const auto fits = [&] {
+    if (w.width() != shownWidth) return false;
+    const QRect label = w.la_status->contentsRect();
+    return w.la_status->fontMetrics()
+               .boundingRect(QRect(0, 0, label.width(), 10000), Qt::TextWordWrap, text)
+               .height() <= label.height();
+  };
+  ASSERT_GT(w.la_status->fontMetrics().horizontalAdvance(text), w.lv_files->width())
+      << "the case needs a line longer than the list is wide";
+  EXPECT_TRUE(test::WaitForQt(fits, 5)) << S(text);
+  EXPECT_TRUE(w.close());
+}
+
 TEST_F(ProgEvents, ReadingStatusTextAndBar) {
   Tprog w;
   ASSERT_FALSE(SprText(kTextReadsHeld).empty());
