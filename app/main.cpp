@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include <sys/resource.h>
 
 #include "app/prog.h"
 #include "app/version.h"
@@ -14,12 +17,28 @@
 #include "texts/program_texts.h"
 
 namespace {
-// Bench only (bench/app_start_vs_qt): ends the program at its first paint.
+// Bench only (bench/app_start_vs_qt): once the turn of the first paint has
+// ended (the window is on the screen), says when by the monotonic clock
+// and the process's CPU time so far, and ends the program; what the exit
+// costs is not the start's.
 class BenchFirstPaintQuit : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, qApp, [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        std::fprintf(stderr, "painted %.3f ms cpu %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6,
+                     ms(usage.ru_utime) + ms(usage.ru_stime));
+        QCoreApplication::quit();
+      });
+    }
     return QObject::eventFilter(watched, event);
   }
+  bool done_ = false;
 };
 }  // namespace
 
