@@ -219,10 +219,16 @@ void Tprog::CopyPreviewText(std::int64_t reserveUnits) {
 void Tprog::BeginWork(TLongWork& work, bool previewBuild) {
   work_ = &work;
   workIsPreview_ = previewBuild;
+  // A save, copy or print measures the columns and then writes them, the
+  // loop turning meanwhile: a value read in between would be written wider
+  // than its column. The readers' hand-overs wait for the end. A preview
+  // build gives way to the list's changes instead.
+  if (!previewBuild) lv_files->ReadingOut().Threads().HoldHandOvers(true);
   if (OnLongWork) OnLongWork(work);
 }
 
 void Tprog::EndWork() {
+  if (!workIsPreview_) lv_files->ReadingOut().Threads().HoldHandOvers(false);
   work_ = nullptr;
   workIsPreview_ = false;
   if (closeAfterWork_) {

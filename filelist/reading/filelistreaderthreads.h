@@ -152,6 +152,12 @@ class TFileListReaderThreads {
   // GUI thread. Applies every queued batch (Deliver) and end (Finish),
   // then leaves behind the workers that stalled.
   void Drain();
+  // GUI thread. While held (the window writes the list out in slices, the
+  // loop turning between its measuring and its writing), hand-overs wait
+  // in their queue: what is written is the list of one moment. The release
+  // wakes a Drain.
+  void HoldHandOvers(bool hold);
+  bool HandOversHeld() const { return held_; }
   // GUI thread. Asks the category's worker to stop at the next entry (or
   // buffer of a long hash).
   void Cancel(TFileListViewReaderCategory category);
@@ -211,6 +217,7 @@ class TFileListReaderThreads {
   std::uint64_t lastPassId_ = 0;
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
   std::shared_ptr<TReaderChannel> channel_;
+  bool held_ = false;
   // The watch thread; watching_: some worker runs.
   std::thread watch_;
   std::mutex watchMutex_;

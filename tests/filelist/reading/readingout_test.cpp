@@ -19,7 +19,9 @@
 
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/export/textexport.h"
 #include "filelist/reading/filelistreading.h"
+#include "filelist/reading/filelistreaderthreads.h"
 #include "filelist/filelistremoval.h"
 #include "metadata/hash/filehash.h"
 #include "tests/support/filelist_access.h"
@@ -843,6 +845,39 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
   EXPECT_EQ(list_.Items().front().FullPath, paths.back());
+}
+
+// A save turns the loop between measuring its columns and writing them;
+// held, the hand-overs of those turns change nothing it writes.
+TEST_F(Reading, ThreadedHandOversWaitWhileTheListIsWrittenOut) {
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
+  list_.SetVisibleColumnsByTypes({flvColAudioAlbum, flvColName});
+  list_.MutableOptions().ExportColumns = {{flvColAudioAlbum, 0}, {flvColName, 0}};
+  for (int i = 0; i < 70000; ++i) list_.AddItem("/m/" + std::to_string(i) + ".mp3", false);
+  list_.FinishAdding();
+  {
+    std::unique_lock<std::mutex> l(m_);
+    ASSERT_TRUE(cv_.wait_for(l, std::chrono::seconds(20), [&] { return woken_; }));
+    woken_ = false;
+  }
+  TFileListReaderThreads& threads = control_->Threads();
+  threads.HoldHandOvers(true);
+  std::string still, written;
+  ASSERT_TRUE(ExportTXT(list_, still));
+  int turns = 0;
+  ASSERT_TRUE(ExportTXT(list_, written, [&](std::int64_t, std::int64_t) {
+    ++turns;
+    control_->Drain();
+    return true;
+  }));
+  EXPECT_GT(turns, 2);
+  EXPECT_EQ(written, still) << "a hand-over changed the list while it was written out";
+  threads.HoldHandOvers(false);
+  ASSERT_TRUE(PumpUntilDone());
+  for (std::size_t i = 0; i < list_.Items().size(); i += 997) {
+    SCOPED_TRACE(list_.Items()[i].FullPath);
+    EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
+  }
 }
 
 TEST_F(Reading, ThreadedRequestsDuringAPassOfUnreadableFilesEnd) {
