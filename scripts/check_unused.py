@@ -76,7 +76,7 @@ TESTS_ONLY = {
     'SetFileSystem', 'SetFilterConditions', 'SetImageInfoIndex', 'SetLinks', 'SetOnCanAdd',
     'SetOnDeleteItem', 'SetReaders', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
     'SetVisibleColumnIndexes', 'SetVisibleColumnTypes', 'StandardPopUpMenu', 'SystemIcons',
-    'TextInfoIndex', 'Threads', 'VideoInfoIndex', 'VolumeInfoIndex', 'WaitForAbandoned',
+    'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex', 'WaitForAbandoned',
     'XmlText',
     # framework/
     'CurrentSplashScreen', 'DeleteFileChecked', 'GetActionListFolder',

@@ -157,7 +157,6 @@ class TFileListReaderThreads {
   // in their queue: what is written is the list of one moment. The release
   // wakes a Drain.
   void HoldHandOvers(bool hold);
-  bool HandOversHeld() const { return held_; }
   // GUI thread. Asks the category's worker to stop at the next entry (or
   // buffer of a long hash).
   void Cancel(TFileListViewReaderCategory category);
