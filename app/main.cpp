@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "app/prog.h"
 #include "app/version.h"
@@ -14,10 +15,15 @@
 #include "texts/program_texts.h"
 
 namespace {
-// Bench only (bench/app_start_vs_qt): ends the program at its first paint.
+// Bench only (bench/app_start_vs_qt): ends the program at its first paint
+// once Ready.
 class BenchFirstPaintQuit : public QObject {
+ public:
+  std::function<bool()> Ready = [] { return true; };
+
+ private:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (event->type() == QEvent::Paint && Ready()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return QObject::eventFilter(watched, event);
   }
 };
@@ -51,6 +57,11 @@ int main(int argc, char* argv[]) {
     if (prog.SP->TerminateRequested()) return 0;
     if (prog.SP->ShowMainForm()) prog.show();
     BenchFirstPaintQuit benchQuit;
+    // Or at the first paint after the preview of the start's whole list.
+    if (qEnvironmentVariableIsSet("QB_BENCH_PREVIEW_SHOWN"))
+      benchQuit.Ready = [&prog] {
+        return prog.PreviewBuilds > 0 && !prog.PreviewPending() && prog.PreviewRows == prog.List().GetItemCount();
+      };
     if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
       std::fprintf(stderr, "startup %lld ms\n", startupMs);  // the command line's paths included
       app.installEventFilter(&benchQuit);
