@@ -57,10 +57,11 @@ int main(int argc, char* argv[]) {
     if (prog.SP->TerminateRequested()) return 0;
     if (prog.SP->ShowMainForm()) prog.show();
     BenchFirstPaintQuit benchQuit;
-    // Or at the first paint after the preview of the start's whole list.
+    // Or at the first paint once the preview shows the start's whole list.
     if (qEnvironmentVariableIsSet("QB_BENCH_PREVIEW_SHOWN"))
       benchQuit.Ready = [&prog] {
-        return prog.PreviewBuilds > 0 && !prog.PreviewPending() && prog.PreviewRows == prog.List().GetItemCount();
+        return prog.PreviewBuilds > 0 && !prog.PreviewPending() &&
+               prog.PreviewRows == prog.List().GetItemCount();
       };
     if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
       std::fprintf(stderr, "startup %lld ms\n", startupMs);  // the command line's paths included
