@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -17,13 +18,17 @@
 #include "texts/program_texts.h"
 
 namespace {
-// Bench only (bench/app_start_vs_qt): once the turn of the first paint has
-// ended (the window is on the screen), says when by the monotonic clock
-// and the process's CPU time so far, and ends the program; what the exit
-// costs is not the start's.
+// Bench only (bench/app_start_vs_qt): once the turn of the first paint
+// (when Ready) has ended, the window on the screen, says when by the
+// monotonic clock and the process's CPU time so far, and ends the program;
+// what the exit costs is not the start's.
 class BenchFirstPaintQuit : public QObject {
+ public:
+  std::function<bool()> Ready = [] { return true; };
+
+ private:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !done_) {
+    if (event->type() == QEvent::Paint && !done_ && Ready()) {
       done_ = true;
       QTimer::singleShot(0, qApp, [] {
         timespec now{};
@@ -70,6 +75,12 @@ int main(int argc, char* argv[]) {
     if (prog.SP->TerminateRequested()) return 0;
     if (prog.SP->ShowMainForm()) prog.show();
     BenchFirstPaintQuit benchQuit;
+    // Or at the first paint once the preview shows the start's whole list.
+    if (qEnvironmentVariableIsSet("QB_BENCH_PREVIEW_SHOWN"))
+      benchQuit.Ready = [&prog] {
+        return prog.PreviewBuilds > 0 && !prog.PreviewPending() &&
+               prog.PreviewRows == prog.List().GetItemCount();
+      };
     if (qEnvironmentVariableIsSet("QB_BENCH_FIRST_PAINT")) {
       std::fprintf(stderr, "startup %lld ms\n", startupMs);  // the command line's paths included
       app.installEventFilter(&benchQuit);

@@ -29,47 +29,48 @@ class TDocumentInfo;
 class TAttributeInfo;
 class TVolumeInfo;
 
-// A vector that takes one pointer while it is empty, for the custom columns'
-// values, which a plain list never has. Reads, writes and copies look like
-// the vector's; an empty one allocates nothing.
-template <class T>
-class TFileListViewLazyArray {
+// The custom columns' values, texts and numbers, which a plain list never
+// has: one pointer while both are empty. Reads give the vectors (empty ones
+// where there are none); a write makes them. Copies are deep.
+class TFileListViewCustomValues {
  public:
-  using value_type = T;
-  TFileListViewLazyArray() = default;
-  TFileListViewLazyArray(const TFileListViewLazyArray& o) { *this = o; }
-  TFileListViewLazyArray(TFileListViewLazyArray&&) noexcept = default;
-  TFileListViewLazyArray& operator=(const TFileListViewLazyArray& o) {
-    if (this != &o) p_ = o.empty() ? nullptr : std::make_unique<std::vector<T>>(*o.p_);
+  TFileListViewCustomValues() = default;
+  TFileListViewCustomValues(const TFileListViewCustomValues& o) { *this = o; }
+  TFileListViewCustomValues(TFileListViewCustomValues&&) noexcept = default;
+  TFileListViewCustomValues& operator=(const TFileListViewCustomValues& o) {
+    if (this != &o) p_ = o.Empty() ? nullptr : std::make_unique<Values>(*o.p_);
     return *this;
   }
-  TFileListViewLazyArray& operator=(TFileListViewLazyArray&&) noexcept = default;
-  TFileListViewLazyArray& operator=(std::vector<T> v) {
-    p_ = v.empty() ? nullptr : std::make_unique<std::vector<T>>(std::move(v));
-    return *this;
-  }
-  operator const std::vector<T>&() const { return p_ ? *p_ : Empty(); }
-  std::size_t size() const { return p_ ? p_->size() : 0; }
-  bool empty() const { return size() == 0; }
-  const T& operator[](std::size_t i) const { return (*p_)[i]; }
-  T& operator[](std::size_t i) { return (*p_)[i]; }
-  void resize(std::size_t n) {
-    if (n == 0) {
+  TFileListViewCustomValues& operator=(TFileListViewCustomValues&&) noexcept = default;
+  const std::vector<std::string>& Strings() const { return p_ ? p_->Strings : None().Strings; }
+  const std::vector<std::int64_t>& Ints() const { return p_ ? p_->Ints : None().Ints; }
+  std::vector<std::string>& EditStrings() { return Made().Strings; }
+  std::vector<std::int64_t>& EditInts() { return Made().Ints; }
+  bool Empty() const { return Strings().empty() && Ints().empty(); }
+  // Both sized at once; to none, the values are freed.
+  void Resize(std::size_t strings, std::size_t ints) {
+    if (strings == 0 && ints == 0) {
       p_.reset();
       return;
     }
-    if (!p_) p_ = std::make_unique<std::vector<T>>();
-    p_->resize(n);
+    Made().Strings.resize(strings);
+    p_->Ints.resize(ints);
   }
-  typename std::vector<T>::const_iterator begin() const { return static_cast<const std::vector<T>&>(*this).begin(); }
-  typename std::vector<T>::const_iterator end() const { return static_cast<const std::vector<T>&>(*this).end(); }
 
  private:
-  static const std::vector<T>& Empty() {
-    static const std::vector<T> empty;
-    return empty;
+  struct Values {
+    std::vector<std::string> Strings;
+    std::vector<std::int64_t> Ints;
+  };
+  static const Values& None() {
+    static const Values none;
+    return none;
   }
-  std::unique_ptr<std::vector<T>> p_;
+  Values& Made() {
+    if (!p_) p_ = std::make_unique<Values>();
+    return *p_;
+  }
+  std::unique_ptr<Values> p_;
 };
 
 inline constexpr std::uint8_t kMissingDate = 1;  // Date: the status gave no modification time
@@ -124,13 +125,12 @@ class TFileListViewInfoIndexes {
 // One entry. FullPath keeps the bytes as added (a name that is not valid
 // UTF-8 still opens); Name() and Ext() are read from it rather than stored,
 // and the sort keys live in the sorting code: at a million entries every
-// byte of this record counts (160 bytes on 64-bit systems). Fields are
+// byte of this record counts (152 bytes on 64-bit systems). Fields are
 // grouped by size (no padding).
 struct TFileListViewItem {
   std::string FullPath;
-  // Lengths: the list's custom text and number column counts.
-  TFileListViewLazyArray<std::string> CustomStrings;
-  TFileListViewLazyArray<std::int64_t> CustomInts;
+  // As many texts and numbers as the list has custom columns of each.
+  TFileListViewCustomValues Custom;
   std::int64_t Size = 0;    // bytes; a counted folder: the total of its contents
   TDateTime Date = 0;       // modification time, local
   // Local values only when the list reads dates (ReadOutDates); else 0.
@@ -192,7 +192,7 @@ struct TFileListViewItem {
   // leading dot of the name counts, as GetFileExtWithoutDot has it.
   std::string Ext() const;
 };
-static_assert(sizeof(void*) != 8 || sizeof(std::string) != 32 || sizeof(TFileListViewItem) == 160,
+static_assert(sizeof(void*) != 8 || sizeof(std::string) != 32 || sizeof(TFileListViewItem) == 152,
               "the entry record grew");
 // In blocks: a long list grows without copying itself (core/segmentedarray.h).
 using TFileListViewItems = TSegmentedArray<TFileListViewItem>;

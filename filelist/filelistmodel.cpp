@@ -540,8 +540,8 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
                                 (options_.ReadOutDates && rec.HasCreated ? 0 : kMissingCreated));
   if (options_.SaveBaseDir && !searchBaseDir_.empty())
     item->BaseDirIndex = entries_.InternBaseDir(searchBaseDir_);
-  item->CustomStrings.resize(static_cast<std::size_t>(std::max(customStrColumnCount_, 0)));
-  item->CustomInts.resize(static_cast<std::size_t>(std::max(customIntColumnCount_, 0)));
+  item->Custom.Resize(static_cast<std::size_t>(std::max(customStrColumnCount_, 0)),
+                      static_cast<std::size_t>(std::max(customIntColumnCount_, 0)));
 
   const std::int32_t c = entries_.Items()[static_cast<std::size_t>(index)].Category;
   const std::string ext =

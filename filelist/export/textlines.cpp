@@ -1,6 +1,7 @@
 #include "filelist/export/textlines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/utf8.h"
@@ -15,14 +16,51 @@ constexpr std::size_t kCachedBlocks = 4;
 bool IsTrimmedBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Line breaks as the view counts them: LF, CR LF or a lone CR. A block
-// starts after a whole break (the writers put CR LF in one piece).
+// starts after a whole break (the writers put CR LF in one piece). memchr
+// per break rather than a test per byte; a text without CR looks for one
+// once.
 template <typename OnBreak>
 void ForBreaks(std::string_view s, std::size_t from, OnBreak&& onBreak) {
-  for (std::size_t i = from; i < s.size(); ++i) {
-    if (s[i] != '\r' && s[i] != '\n') continue;
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    onBreak(i + 1);
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  const auto next = [p, n](char c, std::size_t at) {
+    const void* hit = at < n ? std::memchr(p + at, c, n - at) : nullptr;
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : n;
+  };
+  std::size_t lf = next('\n', from), cr = next('\r', from);
+  for (;;) {
+    const std::size_t at = std::min(lf, cr);
+    if (at >= n) return;
+    const std::size_t after = at + (at == cr && lf < n && lf == at + 1 ? 2 : 1);
+    onBreak(after);
+    if (lf < after) lf = next('\n', after);
+    if (cr < after) cr = next('\r', after);
   }
+}
+
+// The UTF-16 units of s's UTF-8 (the room of a copy): one per byte that
+// is no continuation byte, two for one of F0 hex or above. Eight bytes at
+// a time: a preview's text is mostly ASCII.
+std::int64_t CountUtf16Units(std::string_view s) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  // The high bits set in x, counted.
+  const auto count = [](std::uint64_t x) { return static_cast<std::int64_t>(((x >> 7) * kOnes) >> 56); };
+  std::int64_t units = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & kHigh) == 0) {
+      units += 8;
+      continue;
+    }
+    const std::uint64_t continuation = w & ~(w << 1) & kHigh;             // 10xxxxxx
+    const std::uint64_t fourBytes = w & (w << 1) & (w << 2) & (w << 3) & kHigh;  // 1111xxxx
+    units += 8 - count(continuation) + count(fourBytes);
+  }
+  for (; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) units += static_cast<unsigned char>(s[i]) >= 0xF0 ? 2 : 1;
+  return units;
 }
 
 }  // namespace
@@ -117,8 +155,7 @@ bool TExportTextLines::Attempt(const TExportProgress& progress, bool isolate) {
       lineStart = next;
     });
     lineBytes += static_cast<std::int64_t>(t.size() - lineStart);
-    for (std::size_t i = from; i < t.size(); ++i)
-      if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) units += static_cast<unsigned char>(t[i]) >= 0xF0 ? 2 : 1;
+    units += CountUtf16Units(std::string_view(t).substr(from));
     // Where the text ends: after its last byte, or after its last one
     // that is not blank when the whole text loses its blanks.
     std::size_t end = t.size();

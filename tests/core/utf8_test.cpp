@@ -170,6 +170,9 @@ TEST(Utf8Direction, FindsRightToLeftCharactersOnly) {
       {"mark \xE2\x80\x8F", true},                               // RLM: a strong right-to-left character
       {"isolate \xE2\x81\xA8x\xE2\x81\xA9", false},             // FSI and PDI decide nothing
       {"\xE2\x80\xAE override", true},                           // RLO
+      {"a longer ASCII run, then \xD7\xA9", true},             // after whole words of ASCII
+      {"seven b\xD7\xA9 across a word's end", true},
+      {"a longer ASCII run, then \xC3\x84 and more ASCII", false},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8::HasRightToLeft(c.text), c.rtl) << c.text;
 }

@@ -427,12 +427,12 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
             }
             case flvColCustomStr:
               list.ChangeEntry(entry, [&](TFileListViewItem& it) {
-                it.CustomStrings = std::vector<std::string>{v.s};
+                it.Custom.EditStrings() = std::vector<std::string>{v.s};
               });
               break;
             case flvColCustomInt:
               list.ChangeEntry(entry, [&](TFileListViewItem& it) {
-                it.CustomInts = std::vector<std::int64_t>{v.n};
+                it.Custom.EditInts() = std::vector<std::int64_t>{v.n};
               });
               break;
             default: {

@@ -432,30 +432,32 @@ TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
 }
 
 // The custom columns' values take no storage in an entry without them and
-// behave as a vector where they are set: copies are deep, a resize to 0
+// behave as vectors where they are set: copies are deep, a resize to none
 // frees them.
 TEST(EntryRecord, CustomValuesAreStoredOnlyWhereSet) {
   TFileListViewItem plain;
-  EXPECT_TRUE(plain.CustomStrings.empty());
-  EXPECT_EQ(static_cast<const TStrArray&>(plain.CustomStrings), TStrArray());
+  EXPECT_TRUE(plain.Custom.Empty());
+  EXPECT_EQ(plain.Custom.Strings(), TStrArray());
+  EXPECT_EQ(plain.Custom.Ints(), TInt64Array());
   TFileListViewItem set = plain;
-  set.CustomStrings = {"a", "b"};
-  set.CustomInts.resize(2);
-  set.CustomInts[1] = 7;
+  set.Custom.EditStrings() = {"a", "b"};
+  set.Custom.Resize(2, 2);
+  set.Custom.EditInts()[1] = 7;
   TFileListViewItem copy = set;
-  copy.CustomStrings[0] = "changed";
-  EXPECT_EQ(set.CustomStrings[0], "a");
-  EXPECT_EQ(copy.CustomStrings.size(), 2u);
-  EXPECT_EQ(static_cast<const TInt64Array&>(copy.CustomInts), (TInt64Array{0, 7}));
+  copy.Custom.EditStrings()[0] = "changed";
+  EXPECT_EQ(set.Custom.Strings()[0], "a");
+  EXPECT_EQ(copy.Custom.Strings().size(), 2u);
+  EXPECT_EQ(copy.Custom.Ints(), (TInt64Array{0, 7}));
   copy = plain;
-  EXPECT_TRUE(copy.CustomStrings.empty());
-  EXPECT_TRUE(plain.CustomStrings.empty());
-  set.CustomStrings.resize(0);
-  EXPECT_TRUE(set.CustomStrings.empty());
-  const TStrArray taken = set.CustomStrings;
-  EXPECT_TRUE(taken.empty());
-  // Two empty arrays cost a pointer each, not a vector each.
-  EXPECT_LE(sizeof(TFileListViewLazyArray<std::string>), sizeof(void*));
+  EXPECT_TRUE(copy.Custom.Empty());
+  EXPECT_TRUE(plain.Custom.Empty());
+  set.Custom.Resize(0, 1);
+  EXPECT_TRUE(set.Custom.Strings().empty());
+  EXPECT_EQ(set.Custom.Ints(), (TInt64Array{0}));
+  set.Custom.Resize(0, 0);
+  EXPECT_TRUE(set.Custom.Empty());
+  // Texts and numbers together cost one pointer, not a vector each.
+  EXPECT_LE(sizeof(TFileListViewCustomValues), sizeof(void*));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/export/textexport.h"
@@ -137,6 +138,29 @@ TEST(ExportTextLines, PlainFormAndEmptyList) {
   ASSERT_TRUE(lines.Build(list, kExportModeTXT, false, {}, En()));
   EXPECT_FALSE(lines.Isolated());
   ExpectSameLines(lines, ViewLines(saved));
+}
+
+// The room a copy of the text takes is its UTF-16 length: two-, three- and
+// four-byte characters at every place in an eight-byte word, and at the
+// end of a block of any length.
+TEST(ExportTextLines, Utf16UnitsAreTheTextsUtf16Length) {
+  const char* const characters[] = {"\xC3\x84", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"};
+  TFileListModel list{"dd.mm.yyyy"};
+  for (int lead = 0; lead < 9; ++lead)
+    for (const char* c : characters)
+      test::FileListModelAccess::AppendEntry(
+          list, test::ExportItem("/d/" + std::string(static_cast<std::size_t>(lead), 'a') + c + c + ".txt", 1));
+  list.MutableOptions().ExportColumns = {{flvColName, 0}};
+  std::string whole;
+  ASSERT_TRUE(test::ExportPreviewText(list, kExportModeCSV, -1, whole, {}, En()));
+  std::int64_t want = 0;
+  for (const char32_t c : utf8::ToUtf32(whole)) want += c >= 0x10000 ? 2 : 1;
+  for (const std::int64_t block : {1, 5, 64}) {
+    TExportTextLines lines;
+    lines.BlockRows = block;
+    ASSERT_TRUE(lines.Build(list, kExportModeCSV, true, {}, En()));
+    EXPECT_EQ(lines.Utf16Units(), want) << "blocks of " << block;
+  }
 }
 
 // A cancelled build leaves the lines of an empty text; the progress runs
