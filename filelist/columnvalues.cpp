@@ -198,10 +198,10 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
     // A settings profile can name any custom column: an index the entry
     // does not hold has no value.
     case flvColCustomStr:
-      if (const std::string* cs = ElementAt(it.Custom.Strings(), customIndex)) m.Text(*cs);
+      if (const std::string* cs = ElementAt(it.CustomStrings(), customIndex)) m.Text(*cs);
       break;
     case flvColCustomInt:
-      if (const std::int64_t* ci = ElementAt(it.Custom.Ints(), customIndex)) m.Integer(*ci);
+      if (const std::int64_t* ci = ElementAt(it.CustomInts(), customIndex)) m.Integer(*ci);
       break;
     case flvColCustomDynamicContent:
       m.OwnText(fetchDynamic && *fetchDynamic ? (*fetchDynamic)(index, customIndex)

@@ -129,7 +129,8 @@ class TFileListViewInfoIndexes {
 // grouped by size (no padding).
 struct TFileListViewItem {
   std::string FullPath;
-  // As many texts and numbers as the list has custom columns of each.
+  // As many texts and numbers as the list has custom columns of each, read
+  // as CustomStrings and CustomInts.
   TFileListViewCustomValues Custom;
   std::int64_t Size = 0;    // bytes; a counted folder: the total of its contents
   TDateTime Date = 0;       // modification time, local
@@ -164,6 +165,11 @@ struct TFileListViewItem {
   // The local modification time when the list read dates for the entry
   // (ReadOutDates), else 0.
   TDateTime Modified() const { return (MissingTimes & kMissingModified) ? 0 : Date; }
+
+  const std::vector<std::string>& CustomStrings() const { return Custom.Strings(); }
+  const std::vector<std::int64_t>& CustomInts() const { return Custom.Ints(); }
+  std::vector<std::string>& EditCustomStrings() { return Custom.EditStrings(); }
+  std::vector<std::int64_t>& EditCustomInts() { return Custom.EditInts(); }
 
   std::int32_t InfoIndex(TFileListViewInfoKind kind) const { return InfoIndexes.Get(kind); }
   void SetInfoIndex(TFileListViewInfoKind kind, std::int32_t index) { InfoIndexes.Set(kind, index); }

@@ -401,15 +401,15 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
   const std::int32_t k = info->CustomIndex;
   if (info->ColumnType == flvColCustomStr) {
     if (k < 0 || k >= list.CustomStrColumnCount() ||
-        static_cast<std::size_t>(k) >= item.Custom.Strings().size())
+        static_cast<std::size_t>(k) >= item.CustomStrings().size())
       return false;
     return list.ChangeEntry(index, [&](TFileListViewItem& it) {
-      it.Custom.EditStrings()[static_cast<std::size_t>(k)] = value;
+      it.EditCustomStrings()[static_cast<std::size_t>(k)] = value;
     });
   }
   if (info->ColumnType == flvColCustomInt) {
     if (k < 0 || k >= list.CustomIntColumnCount() ||
-        static_cast<std::size_t>(k) >= item.Custom.Ints().size())
+        static_cast<std::size_t>(k) >= item.CustomInts().size())
       return false;
     const std::string t = Trim(value);
     std::int32_t n = 0;
@@ -419,7 +419,7 @@ bool StoreCellValue(TFileListModel& list, std::int32_t row, std::int32_t positio
     const auto [ptr, ec] = std::from_chars(first, last, n);
     if (t.empty() || ec != std::errc() || ptr != last) return false;
     return list.ChangeEntry(
-        index, [&](TFileListViewItem& it) { it.Custom.EditInts()[static_cast<std::size_t>(k)] = n; });
+        index, [&](TFileListViewItem& it) { it.EditCustomInts()[static_cast<std::size_t>(k)] = n; });
   }
   return false;
 }

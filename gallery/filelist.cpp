@@ -118,7 +118,7 @@ void AddFileList(Gallery& g) {
     TFileListModel& list = view->List();
     list.SetCustomColumnCounts(1, list.CustomIntColumnCount());
     test::FileListModelAccess::ChangeEachEntry(
-        list, [](TFileListViewItem& it) { it.Custom.EditStrings() = {"Reviewed"}; });
+        list, [](TFileListViewItem& it) { it.EditCustomStrings() = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},
                        true, true);
     list.SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColSize, 0}});

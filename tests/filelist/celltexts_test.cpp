@@ -202,8 +202,8 @@ TEST_F(CellTexts, AttributeChecksumAndStatus) {
 
 TEST_F(CellTexts, CustomColumns) {
   TFileListViewItem x = Entry("/a/x");
-  x.Custom.EditStrings() = {"first", "second"};
-  x.Custom.EditInts() = {0};
+  x.EditCustomStrings() = {"first", "second"};
+  x.EditCustomInts() = {0};
   test::FileListModelAccess::AppendEntry(list_, x);
   TFileListViewColumnInfo col;
   col.ColumnType = flvColCustomInt;
@@ -240,7 +240,7 @@ TEST_F(CellTexts, CustomColumns) {
   };
   for (const Row& r : rows) {
     col.FormatType = r.format;
-    list_.ChangeEntry(0, [&](TFileListViewItem& it) { it.Custom.EditInts()[0] = r.value; });
+    list_.ChangeEntry(0, [&](TFileListViewItem& it) { it.EditCustomInts()[0] = r.value; });
     EXPECT_EQ(cells.CellText(0, flvColCustomInt, 0, &col), r.want)
         << "format " << r.format << " value " << r.value;
   }

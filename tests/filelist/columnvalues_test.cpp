@@ -427,12 +427,12 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
             }
             case flvColCustomStr:
               list.ChangeEntry(entry, [&](TFileListViewItem& it) {
-                it.Custom.EditStrings() = std::vector<std::string>{v.s};
+                it.EditCustomStrings() = std::vector<std::string>{v.s};
               });
               break;
             case flvColCustomInt:
               list.ChangeEntry(entry, [&](TFileListViewItem& it) {
-                it.Custom.EditInts() = std::vector<std::int64_t>{v.n};
+                it.EditCustomInts() = std::vector<std::int64_t>{v.n};
               });
               break;
             default: {

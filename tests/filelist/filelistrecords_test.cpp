@@ -437,23 +437,23 @@ TEST(InfoSlots, EmptyListRaisesEpochAndEmptiesEverything) {
 TEST(EntryRecord, CustomValuesAreStoredOnlyWhereSet) {
   TFileListViewItem plain;
   EXPECT_TRUE(plain.Custom.Empty());
-  EXPECT_EQ(plain.Custom.Strings(), TStrArray());
-  EXPECT_EQ(plain.Custom.Ints(), TInt64Array());
+  EXPECT_EQ(plain.CustomStrings(), TStrArray());
+  EXPECT_EQ(plain.CustomInts(), TInt64Array());
   TFileListViewItem set = plain;
-  set.Custom.EditStrings() = {"a", "b"};
+  set.EditCustomStrings() = {"a", "b"};
   set.Custom.Resize(2, 2);
-  set.Custom.EditInts()[1] = 7;
+  set.EditCustomInts()[1] = 7;
   TFileListViewItem copy = set;
-  copy.Custom.EditStrings()[0] = "changed";
-  EXPECT_EQ(set.Custom.Strings()[0], "a");
-  EXPECT_EQ(copy.Custom.Strings().size(), 2u);
-  EXPECT_EQ(copy.Custom.Ints(), (TInt64Array{0, 7}));
+  copy.EditCustomStrings()[0] = "changed";
+  EXPECT_EQ(set.CustomStrings()[0], "a");
+  EXPECT_EQ(copy.CustomStrings().size(), 2u);
+  EXPECT_EQ(copy.CustomInts(), (TInt64Array{0, 7}));
   copy = plain;
   EXPECT_TRUE(copy.Custom.Empty());
   EXPECT_TRUE(plain.Custom.Empty());
   set.Custom.Resize(0, 1);
-  EXPECT_TRUE(set.Custom.Strings().empty());
-  EXPECT_EQ(set.Custom.Ints(), (TInt64Array{0}));
+  EXPECT_TRUE(set.CustomStrings().empty());
+  EXPECT_EQ(set.CustomInts(), (TInt64Array{0}));
   set.Custom.Resize(0, 0);
   EXPECT_TRUE(set.Custom.Empty());
   // Texts and numbers together cost one pointer, not a vector each.

@@ -257,8 +257,8 @@ class Editor : public ::testing::Test {
     list_.SetCustomColumnCounts(1, 1);
     for (const char* n : {"a", "b"}) {
       auto e = Entry(std::string("/x/") + n);
-      e.Custom.EditStrings() = {"s"};
-      e.Custom.EditInts() = {7};
+      e.EditCustomStrings() = {"s"};
+      e.EditCustomInts() = {7};
       test::FileListModelAccess::AppendEntry(list_, e);
     }
     list_.RefreshItemCount();
@@ -278,7 +278,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   EXPECT_EQ(GetCellEditText(list_, 1, 2), "7");
   EXPECT_EQ(GetCellEditText(list_, 5, 0), "");
   EXPECT_TRUE(StoreCellValue(list_, 0, 1, "new"));
-  EXPECT_EQ(list_.Items()[0].Custom.Strings()[0], "new");
+  EXPECT_EQ(list_.Items()[0].CustomStrings()[0], "new");
   struct IntCase {
     const char* text;
     bool stored;
@@ -287,7 +287,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
               {"", false, -3},    {"99999999999", false, -3}};
   for (const IntCase& c : ints) {
     EXPECT_EQ(StoreCellValue(list_, 0, 2, c.text), c.stored) << c.text;
-    EXPECT_EQ(list_.Items()[0].Custom.Ints()[0], c.value) << c.text;
+    EXPECT_EQ(list_.Items()[0].CustomInts()[0], c.value) << c.text;
   }
   EXPECT_FALSE(StoreCellValue(list_, 0, 0, "x"));  // built-in column
   // A column beyond the custom counts is refused, not written past the array.
@@ -301,7 +301,7 @@ TEST_F(Editor, TextsStoresAndNeighbours) {
   EXPECT_EQ(FindOptionIndex(list_, "high", int_), 2);
   EXPECT_EQ(FindOptionIndex(list_, "High", int_), -1);
   const auto cell = MakeCellInfo(list_, 0, 2);
-  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Custom.EditInts()[0] = 1; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.EditCustomInts()[0] = 1; });
   EXPECT_EQ(EditorStartText(list_, cell, "1"), "mid");
   EXPECT_EQ(EditorCommitValue(list_, cell, "high"), "2");
   EXPECT_EQ(EditorCommitValue(list_, cell, "none"), "?");

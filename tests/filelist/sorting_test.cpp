@@ -151,8 +151,8 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
 TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   Add("/x/a");
   Add("/x/b");
-  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.Custom.EditStrings() = {"zz"}; });
-  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.Custom.EditStrings() = {"aa"}; });
+  list_.ChangeEntry(0, [](TFileListViewItem& it) { it.EditCustomStrings() = {"zz"}; });
+  list_.ChangeEntry(1, [](TFileListViewItem& it) { it.EditCustomStrings() = {"aa"}; });
   int done = 0;
   list_.SetOnSortingDone([&] { ++done; });
   list_.MutableOptions().AutoSortColumn = flvColCustomStr;

@@ -645,8 +645,8 @@ class EditorTest : public FileListViewTest {
                          flvFormatShowOption, {"low", "mid", "high"}, true, true);
     for (const char* n : {"a", "b", "c"}) {
       auto e = Entry(std::string("/x/") + n);
-      e.Custom.EditStrings() = {std::string("note ") + n};
-      e.Custom.EditInts() = {0};
+      e.EditCustomStrings() = {std::string("note ") + n};
+      e.EditCustomInts() = {0};
       test::FileListModelAccess::AppendEntry(List(), e);
     }
     List().SetVisibleColumns({{flvColName, 0}, {flvColCustomStr, 0}, {flvColCustomInt, 0}});
@@ -686,7 +686,7 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   Edit()->selectAll();
   QTest::keyClicks(Edit(), "first");
   QTest::keyClick(Edit(), Qt::Key_Return);
-  EXPECT_EQ(List().Items()[0].Custom.Strings()[0], "first");
+  EXPECT_EQ(List().Items()[0].CustomStrings()[0], "first");
   // Enter moved down one row.
   ASSERT_TRUE(view_->EditorOpen());
   EXPECT_EQ(view_->EditCell().ItemIndex, 1);
@@ -694,7 +694,7 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   QTest::keyClick(Edit(), Qt::Key_Escape);
   EXPECT_EQ(exitSpy.count(), 0);
   EXPECT_FALSE(view_->EditorOpen());
-  EXPECT_EQ(List().Items()[1].Custom.Strings()[0], "note b");  // Esc discards
+  EXPECT_EQ(List().Items()[1].CustomStrings()[0], "note b");  // Esc discards
   QApplication::processEvents();
 
   // Tab goes to the option column, Shift+Tab back; the same text is no change.
@@ -708,7 +708,7 @@ TEST_F(EditorTest, DoubleClickEnterEscTab) {
   EXPECT_EQ(combo->currentText(), "low");
   combo->setCurrentIndex(2);
   QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(List().Items()[2].Custom.Ints()[0], 2);  // "high" stored as its index
+  EXPECT_EQ(List().Items()[2].CustomInts()[0], 2);  // "high" stored as its index
   EXPECT_EQ(view_->EditCell().ColumnPosition, 1);
   EXPECT_EQ(view_->EditCell().ItemIndex, 2);
   const int before = static_cast<int>(changes_.size());
@@ -726,14 +726,14 @@ TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
   ASSERT_TRUE(view_->EditorOpen());
   Edit()->setText("by focus");
   view_->setFocus();  // the editor loses the focus: commit
-  EXPECT_EQ(List().Items()[1].Custom.Strings()[0], "by focus");
+  EXPECT_EQ(List().Items()[1].CustomStrings()[0], "by focus");
   // A vetoed change stores nothing.
   allow_ = false;
   view_->CloseCellEditor();
   OpenAt(0, 1);
   Edit()->setText("vetoed");
   QTest::keyClick(Edit(), Qt::Key_Return);
-  EXPECT_EQ(List().Items()[0].Custom.Strings()[0], "note a");
+  EXPECT_EQ(List().Items()[0].CustomStrings()[0], "note a");
   allow_ = true;
   // A sort closes the editor without committing.
   view_->CloseCellEditor();
@@ -741,7 +741,7 @@ TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
   Edit()->setText("lost");
   view_->ColumnClicked(0);
   EXPECT_FALSE(view_->EditorOpen());
-  for (const auto& it : List().Items()) EXPECT_NE(it.Custom.Strings()[0], "lost");
+  for (const auto& it : List().Items()) EXPECT_NE(it.CustomStrings()[0], "lost");
   // A column registered without an edit type opens no editor.
   OpenAt(0, 0);
   EXPECT_FALSE(view_->EditorOpen());
@@ -759,7 +759,7 @@ TEST_F(EditorTest, FocusLossCommitsAndRowChangesClose) {
   OpenAt(0, 1);
   EXPECT_FALSE(view_->EditorOpen());
   const std::int32_t row0 = RowToItemIndex(List(), 0);
-  EXPECT_EQ(List().Items()[static_cast<std::size_t>(row0)].Custom.Strings()[0], "direct");
+  EXPECT_EQ(List().Items()[static_cast<std::size_t>(row0)].CustomStrings()[0], "direct");
 }
 
 TEST_F(FileListViewTest, ClipboardAndShellCommands) {
