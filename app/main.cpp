@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 
-#include <sys/resource.h>
-
+#include "app/bench_paint_mark.h"
 #include "app/prog.h"
 #include "app/version.h"
 #include "filelist/reading/filelistreaderthreads.h"
@@ -31,13 +29,7 @@ class BenchFirstPaintQuit : public QObject {
     if (event->type() == QEvent::Paint && !done_ && Ready()) {
       done_ = true;
       QTimer::singleShot(0, qApp, [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-        std::fprintf(stderr, "painted %.3f ms cpu %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6,
-                     ms(usage.ru_utime) + ms(usage.ru_stime));
+        qb::SayPainted();
         QCoreApplication::quit();
       });
     }

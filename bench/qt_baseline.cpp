@@ -19,13 +19,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <sys/resource.h>
+#include "app/bench_paint_mark.h"
 
 namespace {
 
@@ -71,13 +70,7 @@ class FirstPaintQuit : public QObject {
       // As the program: the moment the first paint's turn ended and the CPU
       // time so far.
       QTimer::singleShot(0, qApp, [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-        std::fprintf(stderr, "painted %.3f ms cpu %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6,
-                     ms(usage.ru_utime) + ms(usage.ru_stime));
+        qb::SayPainted();
         QCoreApplication::quit();
       });
     }
