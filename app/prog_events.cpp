@@ -63,6 +63,9 @@ void Tprog::ConnectListEvents() {
     }
     TLongWork sorting(SprText(652), SprText(196));
     TWorkScope scope(*this, sorting, false);
+    // What waits for the loop (the view laying out a changed column set)
+    // runs before the keys' first slice, not after it in the same wait.
+    sorting.Turn();
     work(sorting.Progress());
   });
   if (!previewTimer_) {
