@@ -230,6 +230,9 @@ void Tprog::FreeList() {
 
 void Tprog::lv_filesAddingDone() {
   RefreshFileCount();
+  // This request is the one a folder search held, also when the preview
+  // is off now and it builds nothing.
+  previewAwaitsSearch_ = false;
   RequestPreview();
 }
 
