@@ -35,8 +35,13 @@ bool TLongWork::Step(std::int64_t done, std::int64_t total) {
     window_->StrCancel = cancel_;
     window_->ShowDialog();
   }
+  if (window_) window_->SetPosition(total > 0 ? static_cast<std::int32_t>(done * kBarSteps / total) : 0);
+  Turn();
+  return !aborted_ && !Cancelled();
+}
+
+void TLongWork::Turn() {
   if (window_) {
-    window_->SetPosition(total > 0 ? static_cast<std::int32_t>(done * kBarSteps / total) : 0);
     // Redraws and lets every event run: the window is application-modal,
     // so input reaches only its Cancel; paths from outside still wait.
     window_->RefreshGUI(QEventLoop::ExcludeSocketNotifiers);
@@ -45,7 +50,6 @@ bool TLongWork::Step(std::int64_t done, std::int64_t total) {
                                     QEventLoop::ExcludeSocketNotifiers);
   }
   lastTurnMs_ = Clock();
-  return !aborted_ && !Cancelled();
 }
 
 }  // namespace qb

@@ -28,6 +28,10 @@ class TLongWork {
 
   // The work's progress; false: stop (the user cancelled, or Abort()).
   bool Step(std::int64_t done, std::int64_t total);
+  // Lets the event loop turn now, as Step does after a slice: work started
+  // in a turn that has worked already (a view's pending layout) starts its
+  // first slice after what waits.
+  void Turn();
   // The same as an export's progress callback.
   TExportProgress Progress() {
     return [this](std::int64_t done, std::int64_t total) { return Step(done, total); };

@@ -300,9 +300,10 @@ class Tprog : public QMainWindow {
   std::set<std::pair<int, std::int32_t>> sizedColumns_;
   QTimer* previewTimer_ = nullptr;
   // A requested build waits while the list view is still told of a long
-  // appending's rows (see ConnectListEvents), and until the window's first
-  // paint.
+  // appending's rows (see ConnectListEvents), until the end of a folder
+  // search, and until the window's first paint.
   bool previewAwaitsRows_ = false;
+  bool previewAwaitsSearch_ = false;
   bool previewAwaitsPaint_ = false;
   bool painted_ = false;
   bool startedUp_ = false;  // FormCreate has returned

@@ -62,7 +62,14 @@ void Tprog::ConnectListEvents() {
       return;
     }
     TLongWork sorting(SprText(652), SprText(196));
+    // Short slices: a turn of the loop inside a sort also lays out and
+    // paints the view, and 40 ms of keys before it kept the window past
+    // 80 ms at a million entries.
+    sorting.SliceMs = 20;
     TWorkScope scope(*this, sorting, false);
+    // What waits for the loop (the view laying out a changed column set)
+    // runs before the keys' first slice, not after it in the same wait.
+    sorting.Turn();
     work(sorting.Progress());
   });
   if (!previewTimer_) {
@@ -71,6 +78,13 @@ void Tprog::ConnectListEvents() {
     previewTimer_->setInterval(0);
     connect(previewTimer_, &QTimer::timeout, this, [this] {
       if (closing_) return;
+      // A folder search's turns run this timer: a build then shows a list
+      // still growing, is thrown away at the end of the adding (which asks
+      // again), and each of its slices adds to a slice of the search.
+      if (list_->SearchingFolder()) {
+        previewAwaitsSearch_ = true;
+        return;
+      }
       // A build's slices turn the loop; a step of the view's rows in that
       // turn would lay out the whole list after a slice, and together they
       // hold the window too long. The build follows the last step instead.
@@ -114,12 +128,12 @@ void Tprog::RequestPreview() {
 void Tprog::FlushPreview() {
   if (!PreviewPending() && !previewAwaitsPaint_) return;
   previewTimer_->stop();
-  previewAwaitsRows_ = previewAwaitsPaint_ = false;
+  previewAwaitsRows_ = previewAwaitsPaint_ = previewAwaitsSearch_ = false;
   if (!closing_) CreatePreview();
 }
 
 bool Tprog::PreviewPending() const {
-  return previewAwaitsRows_ || (previewAwaitsPaint_ && isVisible()) ||
+  return previewAwaitsRows_ || previewAwaitsSearch_ || (previewAwaitsPaint_ && isVisible()) ||
          (previewTimer_ && previewTimer_->isActive());
 }
 
@@ -199,7 +213,7 @@ void Tprog::StopReading() {
   if (!lv_files) return;
   closing_ = true;
   if (previewTimer_) previewTimer_->stop();
-  previewAwaitsRows_ = previewAwaitsPaint_ = false;
+  previewAwaitsRows_ = previewAwaitsPaint_ = previewAwaitsSearch_ = false;
   lv_files->OnReadingOutDone = nullptr;
   lv_files->OnReadingOutStatus = nullptr;
   list_->SetOnAddingDone(nullptr);
@@ -220,6 +234,9 @@ void Tprog::FreeList() {
 
 void Tprog::lv_filesAddingDone() {
   RefreshFileCount();
+  // This request is the one a folder search held, also when the preview
+  // is off now and it builds nothing.
+  previewAwaitsSearch_ = false;
   RequestPreview();
 }
 

@@ -259,7 +259,7 @@ void Tprog::CreatePreview() {
   if (!FormReady || !ShowPreview) return;
   // This build already shows everything a pending request asked for.
   if (previewTimer_) previewTimer_->stop();
-  previewAwaitsRows_ = false;
+  previewAwaitsRows_ = previewAwaitsSearch_ = false;
   if (work_) {
     previewAfterWork_ = true;
     return;

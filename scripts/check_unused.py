@@ -72,7 +72,7 @@ TESTS_ONLY = {
     'CheckBoxImages', 'DocumentInfoIndex', 'Duplicates', 'EditCell', 'EditorOpen',
     'GetBaseDir', 'GetColumnLayout', 'GetContentXML', 'GetSheetXML', 'ImageInfoIndex',
     'RecentlyAdded', 'Reserve', 'Running', 'SearchBaseDir', 'SearchProgress',
-    'SearchingFolder', 'SetAudioInfoIndex', 'SetCustomColumnCounts', 'SetData',
+    'SetAudioInfoIndex', 'SetCustomColumnCounts', 'SetData',
     'SetFileSystem', 'SetFilterConditions', 'SetImageInfoIndex', 'SetLinks', 'SetOnCanAdd',
     'SetOnDeleteItem', 'SetReaders', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
     'SetVisibleColumnIndexes', 'SetVisibleColumnTypes', 'StandardPopUpMenu', 'SystemIcons',

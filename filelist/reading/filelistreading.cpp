@@ -475,7 +475,6 @@ bool TFileListReadingOut::WalkCheckSums(std::size_t& budget) {
       bool anyKnown = false;
       if (CheckSumNeed(list_, item, walk_.Requested, anyKnown) == 0) continue;
       ++checkSumWaiting_[CheckSumBand(item)];
-      walk_.NewSlots += !HasCheckSumSlot(list_, item);
     }
     // Smallest files first.
     for (std::size_t band = 0, room = walk_.Limit; band < kCheckSumBands; ++band) {
@@ -517,8 +516,8 @@ TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickedCheckSums(std::si
     checkSumWaiting_[band] -= picked[band].size();
   }
   checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
-  // The blocks for the slots of the run's entries at once.
-  list_.ReserveInfos<TFileListViewCheckSumInfo>(walk_.NewSlots);
+  // The records come as the passes make them: made for the whole run at
+  // once, a million entries' blocks held the window for a pass's turn.
   return picked;
 }
 

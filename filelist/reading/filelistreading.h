@@ -106,8 +106,9 @@ class TFileListReadingOut final : public TFileListReadingPort {
 
   // Entries one checksum pass takes at most (with threads): a longer list
   // is read in a run of passes, each collected when the last ends, so that
-  // no collect holds the window for long.
-  std::size_t CheckSumPassEntries = 10000;
+  // no collect holds the window for long. A pass's records and work list
+  // are fresh memory made in one turn: 10,000 entries took 15 to 45 ms.
+  std::size_t CheckSumPassEntries = 2500;
   // Runs fn on a later turn of the GUI thread's event loop. Set, a checksum
   // collect with threads looks at no more than CheckSumSliceEntries entries
   // a turn (switching a checksum column on in a long list); empty, it walks
@@ -163,7 +164,7 @@ class TFileListReadingOut final : public TFileListReadingPort {
     bool Active = false;
     bool Picking = false;  // counted; looking for the pass's entries
     std::uint8_t Requested = 0;
-    std::size_t Limit = 0, At = 0, End = 0, Missing = 0, NewSlots = 0;
+    std::size_t Limit = 0, At = 0, End = 0, Missing = 0;
     std::uint64_t Places = 0;
     std::array<std::size_t, kCheckSumPassBounds.size() + 1> Want{};
     TCheckSumPicks Picked;

@@ -20,6 +20,7 @@
 #include "app/storageformats.h"
 #include "controls/linesview.h"
 #include "controls/progressdialogs.h"
+#include "filelist/filelistsort.h"
 #include "filelist/qt/filelistqtadapter.h"
 #include "filelist/qt/filelistview.h"
 #include "filelist/export/textexport.h"
@@ -98,6 +99,20 @@ TEST_F(LongWorkTest, StepsTurnTheLoopPerSliceAndShowTheWindowLate) {
   aborted.Abort();
   EXPECT_FALSE(aborted.Step(0, 1));
   EXPECT_TRUE(aborted.Aborted());
+}
+
+// A long sort lets what already waits for the loop run before its first
+// slice: the two in one wait held the window for both.
+TEST_F(LongWorkTest, ALongSortLetsWhatWaitsRunBeforeItsFirstSlice) {
+  Tprog w;
+  w.OnLongWork = [](TLongWork& work) { work.SliceMs = 1 << 30; };  // no slice ends
+  Fill(w.List(), 60000);
+  const std::string first = w.List().Items()[0].FullPath;
+  std::string firstWhenRun;
+  QTimer::singleShot(0, [&] { firstWhenRun = w.List().Items()[0].FullPath; });
+  SortDescending(w.List(), flvColName, 0);
+  EXPECT_EQ(firstWhenRun, first) << "ran after the sort";
+  EXPECT_NE(w.List().Items()[0].FullPath, first);
 }
 
 // With its window shown from the first slice the save writes what the

@@ -117,6 +117,8 @@ class OutputTest : public ::testing::Test {
     Click(w->cb_openfileaftercreation);
     w->SC->Model().TabCheckBoxClick(5, false);
     Drop(*w, MakeFixture(dir));
+    // The preview the adding asked for.
+    EXPECT_TRUE(test::WaitForQt([&] { return !w->PreviewPending(); }));
     // Adding a folder may show its progress window; the shortcuts need the
     // main window active again.
     w->activateWindow();

@@ -459,6 +459,28 @@ TEST_F(ProgEvents, DropOfThreeFilesAndAFolderBuildsOnePreview) {
   EXPECT_EQ(w.memo_preview->Text(), Lines(txt));
 }
 
+// A preview asked for just before a folder search is built once, after
+// the search, with every entry it found: the search's turns do not build
+// one of a list that is still growing.
+TEST_F(ProgEvents, APreviewAskedForBeforeAFolderSearchIsBuiltOnceAfterIt) {
+  TempDir dir;
+  for (const char* name : {"tree/a/1.txt", "tree/a/2.txt", "tree/b/3.txt", "tree/b/c/4.txt"}) {
+    std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+    test::WriteFile(dir.file(name), name);
+  }
+  Tprog w;
+  ShowAndBuildFirstPreview(w);
+  const std::int32_t before = w.PreviewBuilds;
+  w.RequestPreview();
+  w.AddPaths({dir.file("tree")});
+  SettlePreview(w);
+  EXPECT_EQ(w.List().GetItemCount(), 4);
+  EXPECT_EQ(w.PreviewBuilds, before + 1);
+  std::string txt;
+  ASSERT_TRUE(ExportTXT(w.List(), txt));
+  EXPECT_EQ(w.memo_preview->Text(), Lines(txt));
+}
+
 // A format chosen while the drop's preview is still pending builds once:
 // the direct build takes over the pending request.
 TEST_F(ProgEvents, FormatChosenWhilePendingBuildsOnce) {

@@ -539,6 +539,25 @@ TEST_F(Reading, ThreadedLongChecksumRunIsReadInShortPassesCountedAsOne) {
   EXPECT_GE(readingDone_, 1);
 }
 
+// A run's records are made pass by pass: blocks for the whole run at once
+// held the window in one turn at a million entries.
+TEST_F(Reading, ThreadedChecksumRunMakesTheRecordsOfEachPassOnly) {
+  constexpr std::size_t kEntries = 3 * TFileListViewCheckSumInfoArray::kBlockSize;
+  ReadMd5InPassesOf(100);
+  readers_.open = false;
+  list_.AddItem("/m/gate", false);
+  for (std::size_t i = 1; i < kEntries; ++i) list_.AddItem("/m/f" + std::to_string(i), false);
+  list_.FinishAdding();
+  ASSERT_TRUE(list_.ReaderStates()[flvReaderCheckSums].ReaderRunning);
+  const auto& records = list_.Entries().Infos<TFileListViewCheckSumInfo>();
+  EXPECT_EQ(records.size(), 100u);
+  EXPECT_LE(records.capacity(), TFileListViewCheckSumInfoArray::kBlockSize);
+  readers_.open = true;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_EQ(records.size(), kEntries);
+  for (const auto& item : list_.Items()) ASSERT_GE(item.CheckSumInfoIndex(), 0) << item.FullPath;
+}
+
 // A run of short passes reaches every entry that lacks a sum: a column
 // switched on over sums already known, and a list turned round while the
 // run goes on.
