@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>
@@ -107,10 +108,19 @@ TEST_F(LongWorkTest, ALongSortLetsWhatWaitsRunBeforeItsFirstSlice) {
   Tprog w;
   w.OnLongWork = [](TLongWork& work) { work.SliceMs = 1 << 30; };  // no slice ends
   Fill(w.List(), 60000);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  // The user's clicks on the Name header: ascending, then descending.
+  QHeaderView* h = w.lv_files->header();
+  const auto click = [&] {
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2));
+  };
+  click();
   const std::string first = w.List().Items()[0].FullPath;
   std::string firstWhenRun;
   QTimer::singleShot(0, [&] { firstWhenRun = w.List().Items()[0].FullPath; });
-  SortDescending(w.List(), flvColName, 0);
+  click();
   EXPECT_EQ(firstWhenRun, first) << "ran after the sort";
   EXPECT_NE(w.List().Items()[0].FullPath, first);
 }
