@@ -472,7 +472,7 @@ TEST_F(ProgEvents, APreviewAskedForBeforeAFolderSearchIsBuiltOnceAfterIt) {
   ShowAndBuildFirstPreview(w);
   const std::int32_t before = w.PreviewBuilds;
   w.RequestPreview();
-  w.AddPaths({dir.file("tree")});
+  Drop(w, {dir.file("tree")});
   SettlePreview(w);
   EXPECT_EQ(w.List().GetItemCount(), 4);
   EXPECT_EQ(w.PreviewBuilds, before + 1);
