@@ -1,7 +1,9 @@
 // Which mounted file system a path lies on, from the kernel's mount table
 // (/proc/self/mountinfo), without touching the path itself: a stat of a
 // path on a hung network or FUSE mount may never return, the table is
-// read from the kernel alone.
+// read from the kernel alone. The number is the mount's (a btrfs
+// subvolume's stat may name another): compare it only with numbers from
+// this table.
 #pragma once
 
 #include <cstdint>
