@@ -364,6 +364,11 @@ TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   test::HeldRead held;
   ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
   readers_.held = &held;
+  // A failing check leaves before the end: no read starts on held after it.
+  struct Unhold {
+    GateReaders& readers;
+    ~Unhold() { readers.held = nullptr; }
+  } unhold{readers_};
   test::TempDir dir;
   const std::string mnt = dir.path() + "/mnt";
   threads.Mounts = [mnt] {
