@@ -28,6 +28,7 @@
 #include "core/config.h"
 #include "core/numbers.h"
 #include "filelist/qt/filelistviewspr.h"
+#include "filelist/reading/filelistreading.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -249,10 +250,26 @@ void Tprog::lv_filesSortingDone() { RequestPreview(); }
 
 void Tprog::lv_filesRearrangingDone() { RequestPreview(); }
 
+namespace {
+// ", 9 skipped: ..." beside a category whose entries lie on a drive that
+// does not respond.
+std::string SkippedText(std::int32_t skipped) {
+  return skipped > 0 ? ", " + std::to_string(skipped) + " " + SprText(kTextSkippedNoResponse) : std::string();
+}
+}  // namespace
+
 void Tprog::lv_filesReadingOutDone() {
   RequestPreview();
-  pa_status->setVisible(false);
   pb_status->setValue(0);
+  // What was left unread stays said: the strip is the only place that
+  // tells why those cells are empty.
+  const TFileListViewReadingOutStatusInfoArray skipped =
+      GetSkippedReading(*list_, ReaderCategoryNames(list_->StrRes()));
+  std::string text;
+  for (const auto& s : skipped)
+    text += (text.empty() ? "" : " - ") + s.CategoryName + " (" + SkippedText(s.Skipped).substr(2) + ")";
+  pa_status->setVisible(!text.empty());
+  la_status->setText(ToQString(text));
 }
 
 void Tprog::lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t fileCount,
@@ -265,9 +282,12 @@ void Tprog::lv_filesReadingOutStatus(std::int32_t fileCurrent, std::int32_t file
                                      const FormatSettings& fs) {
   std::string text = SprText(718) + ": ";
   // A category held by reads that do not return says so beside its count.
+  // The bytes of a file that takes long move while its count cannot.
   for (const auto& s : status)
     text += s.CategoryName + " (" + std::to_string(s.DoneCount) + "/" + std::to_string(s.TotalCount) +
-            (s.Held ? ", " + SprText(kTextReadsHeld) : std::string()) + ") - ";
+            (s.BytesTotal > 0 ? ", " + FormatSizeAuto(s.BytesDone, fs) + " / " + FormatSizeAuto(s.BytesTotal, fs)
+                              : std::string()) +
+            SkippedText(s.Skipped) + (s.Held ? ", " + SprText(kTextReadsHeld) : std::string()) + ") - ";
   // Nothing to do counts as nothing done; the share never passes 100.
   const double share =
       fileCount > 0 ? std::clamp(100.0 * fileCurrent / fileCount, 0.0, 100.0) : 0.0;

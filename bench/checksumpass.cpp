@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
   pass.Category = qb::flvReaderCheckSums;
   for (int i = 2; i < argc; ++i) pass.WorkList.push_back({argv[i], i - 2, mask, {}});
   qb::TFileListViewReaders readers;
-  qb::TReaderControl control;
   int failed = 0;
   qb::TFileListReaderThreads::RunPass(
-      pass, readers, control, [] { return std::int64_t(0); }, [&](qb::TReaderBatch&& b) {
+      pass, readers, [] { return std::int64_t(0); }, [&](qb::TReaderBatch&& b) {
         for (const auto& [slot, sums] : b.CheckSums) {
           std::string line;
           for (std::size_t k = 0; k < sums.size(); ++k)

@@ -10,6 +10,13 @@
 
 namespace qb {
 
+// How far a long read of one file has come, in bytes, for a progress
+// display on another thread.
+struct TReadProgress {
+  std::atomic<std::int64_t> Done{0};
+  std::atomic<std::int64_t> Total{0};
+};
+
 // Sets the calling thread's stop flag for its lifetime; the flag must
 // outlive the scope. Scopes nest (the previous flag comes back). beats,
 // when given, counts every check of the flag: a read that checks it is
@@ -18,7 +25,8 @@ namespace qb {
 class StopRequestScope {
  public:
   explicit StopRequestScope(const std::atomic<bool>* flag,
-                            std::atomic<std::uint64_t>* beats = nullptr) noexcept;
+                            std::atomic<std::uint64_t>* beats = nullptr,
+                            TReadProgress* progress = nullptr) noexcept;
   ~StopRequestScope();
   StopRequestScope(const StopRequestScope&) = delete;
   StopRequestScope& operator=(const StopRequestScope&) = delete;
@@ -26,9 +34,14 @@ class StopRequestScope {
  private:
   const std::atomic<bool>* previous_;
   std::atomic<std::uint64_t>* previousBeats_;
+  TReadProgress* previousProgress_;
 };
 
 // True when the calling thread's flag is set; false without a scope.
 bool StopRequested() noexcept;
+
+// A read that takes long says how far it has come (bytes of total); a
+// no-op without a scope that asked for it.
+void ReportReadProgress(std::int64_t done, std::int64_t total) noexcept;
 
 }  // namespace qb

@@ -55,6 +55,20 @@ struct TValueMaker {
   }
 };
 
+// The entry's record when it was read: one not read yet, or left unread
+// (its device does not answer), holds defaults, and a 0 there is no count.
+// Marked Failed: the list shows the blank of a failed read, not the "0" it
+// shows for an entry without such a record.
+template <class Info>
+const Info* ReadInfoOf(const TFileListModel& list, const TFileListViewItem& item, TColumnValue& v) {
+  const Info* info = InfoOf<Info>(list, item);
+  if (info && !info->Done) {
+    v.Failed = true;
+    return nullptr;
+  }
+  return info;
+}
+
 }  // namespace
 
 TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
@@ -66,7 +80,7 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
   const TFileListViewItem& it = *found;
   TValueMaker m{v};
   // Each case looks up only the record it reads: this runs once per cell.
-  const auto text = [&] { return InfoOf<TFileListViewTextInfo>(list, it); };
+  const auto text = [&] { return ReadInfoOf<TFileListViewTextInfo>(list, it, v); };
   if (column >= flvColTextEncoding && column <= flvColTextFirstChars) {
     // A text read that failed has no counts: showing zeros would be wrong.
     const auto* t = text();
@@ -76,11 +90,11 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
     }
   }
   const auto folder = [&] { return InfoOf<TFileListViewFolderInfo>(list, it); };
-  const auto image = [&] { return InfoOf<TFileListViewImageInfo>(list, it); };
-  const auto audio = [&] { return InfoOf<TFileListViewAudioInfo>(list, it); };
-  const auto video = [&] { return InfoOf<TFileListViewVideoInfo>(list, it); };
-  const auto doc = [&] { return InfoOf<TFileListViewDocumentInfo>(list, it); };
-  const auto attr = [&] { return InfoOf<TFileListViewAttributeInfo>(list, it); };
+  const auto image = [&] { return ReadInfoOf<TFileListViewImageInfo>(list, it, v); };
+  const auto audio = [&] { return ReadInfoOf<TFileListViewAudioInfo>(list, it, v); };
+  const auto video = [&] { return ReadInfoOf<TFileListViewVideoInfo>(list, it, v); };
+  const auto doc = [&] { return ReadInfoOf<TFileListViewDocumentInfo>(list, it, v); };
+  const auto attr = [&] { return ReadInfoOf<TFileListViewAttributeInfo>(list, it, v); };
   switch (column) {
     case flvColName: {
       const std::string_view name = it.Name();
@@ -105,7 +119,7 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
     case flvColPathLength: m.Integer(it.PathLength); break;
     case flvColFolderLevel: m.Integer(it.PathLevel); break;
     case flvColVolumeName:
-      if (const auto* vol = InfoOf<TFileListViewVolumeInfo>(list, it)) m.Text(vol->VolumeName);
+      if (const auto* vol = ReadInfoOf<TFileListViewVolumeInfo>(list, it, v)) m.Text(vol->VolumeName);
       break;
     case flvColDateModified:
       m.FileTime(it.Modified(), it.ModifiedUnix, it.MissingTimes & kMissingModified);

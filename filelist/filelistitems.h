@@ -313,6 +313,9 @@ struct TFileListViewReadingOutStatusInfoRec {
   std::int32_t DoneCount = 0;
   std::int32_t TotalCount = 0;
   bool Held = false;  // stopped by reads that do not return (ReaderHeld)
+  std::int32_t Skipped = 0;  // not read: their device does not respond (ReaderSkipped)
+  // The entry read now, when it takes long: bytes read of its size.
+  std::int64_t BytesDone = 0, BytesTotal = 0;
 };
 using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
 

@@ -51,6 +51,12 @@ struct TFileListViewReaderState {
   // The pass waits on a read that does not return, and no further reader
   // may be left behind (kMaxStuckReaders).
   bool ReaderHeld = false;
+  // Entries not read because a read on their device was left behind (not
+  // tried again while the device is held dead).
+  std::int32_t ReaderSkipped = 0;
+  // The entry being read now that takes long: bytes read of its size (0
+  // of 0 when none is known).
+  std::int64_t ReaderBytesDone = 0, ReaderBytesTotal = 0;
 };
 
 // One header column as the view shows it (RebuildHeader's result).

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -103,61 +104,115 @@ void ReadEntry(TFileListViewReaderCategory category, const TReaderWorkEntry& ent
   }
 }
 
-// The readers of a file that cannot be read: what an entry left behind
-// with a read that does not return gets, the same as a reader that fails.
-class TFailingReaders final : public TFileListViewReaders {
- public:
-  [[noreturn]] static void Fail() { throw std::runtime_error("left behind"); }
-  void ReadText(const std::string&, TFileListViewTextInfo&) override { Fail(); }
-  void ReadAudio(const std::string&, TFileListViewAudioInfo&) override { Fail(); }
-  void ReadImage(const std::string&, TFileListViewImageInfo&) override { Fail(); }
-  void ReadVideo(const std::string&, TFileListViewVideoInfo&) override { Fail(); }
-  void ReadDocument(const std::string&, TFileListViewDocumentInfo&) override { Fail(); }
-  void ReadAttributes(const std::string&, TFileListViewAttributeInfo&) override { Fail(); }
-  void ReadVolume(const std::string&, TFileListViewVolumeInfo&) override { Fail(); }
-  std::vector<std::string> ReadCheckSums(const std::string&, const std::vector<std::int32_t>&) override {
-    Fail();
+// Moves the values of from behind those of to.
+template <typename T>
+void MoveBehind(std::vector<T>& to, std::vector<T>& from) {
+  if (to.empty()) {
+    to.swap(from);
+    return;
   }
-};
+  for (T& x : from) to.push_back(std::move(x));
+  from.clear();
+}
+
+void MoveBehind(TReaderBatch& to, TReaderBatch& from) {
+  MoveBehind(to.Texts, from.Texts);
+  MoveBehind(to.Audios, from.Audios);
+  MoveBehind(to.Images, from.Images);
+  MoveBehind(to.Videos, from.Videos);
+  MoveBehind(to.Documents, from.Documents);
+  MoveBehind(to.Attributes, from.Attributes);
+  MoveBehind(to.Volumes, from.Volumes);
+  MoveBehind(to.CheckSums, from.CheckSums);
+}
+
+// A batch's pass and place, without values.
+TReaderBatch HeadOf(const TReaderBatch& b) {
+  TReaderBatch head;
+  head.Category = b.Category;
+  head.PassId = b.PassId;
+  head.Epoch = b.Epoch;
+  head.Total = b.Total;
+  head.Current = b.Current;
+  return head;
+}
+
+// The entries a batch holds values of.
+std::int32_t EntriesIn(const TReaderBatch& b) {
+  return static_cast<std::int32_t>(b.Texts.size() + b.Audios.size() + b.Images.size() + b.Videos.size() +
+                                   b.Documents.size() + b.Attributes.size() + b.Volumes.size() +
+                                   b.CheckSums.size());
+}
 
 }  // namespace
 
 void TFileListReaderThreads::RunPass(const TReaderPass& pass, TFileListViewReaders& readers,
-                                     TReaderControl& control,
                                      const std::function<std::int64_t()>& clockMs,
-                                     const std::function<void(TReaderBatch&&)>& emit,
-                                     const TReaderResume& resume) {
-  const auto total = static_cast<std::int32_t>(pass.WorkList.size());
-  auto fresh = [&] {
-    TReaderBatch b;
-    b.Category = pass.Category;
-    b.PassId = pass.PassId;
-    b.Epoch = pass.Epoch;
-    b.Total = total;
-    return b;
-  };
-  TReaderBatch batch = fresh();
+                                     const std::function<void(TReaderBatch&&)>& emit) {
+  TReaderControl control;
+  // Not owned: the pass outlives this call.
+  control.Pass = std::shared_ptr<const TReaderPass>(std::shared_ptr<const TReaderPass>(), &pass);
+  RunPass(control, readers, clockMs, emit);
+}
+
+void TFileListReaderThreads::RunPass(TReaderControl& control, TFileListViewReaders& readers,
+                                     const std::function<std::int64_t()>& clockMs,
+                                     const std::function<void(TReaderBatch&&)>& emit) {
+  TReaderBatch head;
+  std::int32_t first = 0;
+  {
+    std::lock_guard<std::mutex> lock(control.Mutex);
+    if (!control.Pass) return;
+    head.Category = control.Pass->Category;
+    head.PassId = control.Pass->PassId;
+    head.Epoch = control.Pass->Epoch;
+    head.Total = static_cast<std::int32_t>(control.Pass->WorkList.size());
+    first = std::max(control.Resume.First, 0);
+    control.Pending = head;
+    control.PendingSince = clockMs();
+  }
+  const TFileListViewReaderCategory category = head.Category;
   // Reads inside the readers see the cancel flag too, so a file that never
   // ends holds the pass (and a closing window) for a chunk, not for hours.
-  const StopRequestScope stopScope(&control.Cancel, &control.Beats);
-  std::int64_t last = clockMs();
-  for (std::int32_t i = std::max(resume.First, 0); i < total; ++i) {
-    if (control.Cancel.load(std::memory_order_relaxed)) break;
-    if (std::binary_search(resume.Skip.begin(), resume.Skip.end(), i)) continue;
+  const StopRequestScope stopScope(&control.Cancel, &control.Beats, &control.Progress);
+  for (std::int32_t i = first; i < head.Total; ++i) {
+    TReaderWorkEntry entry;
+    {
+      std::lock_guard<std::mutex> lock(control.Mutex);
+      if (!control.Pass || control.Cancel.load(std::memory_order_relaxed)) break;
+      if (std::binary_search(control.Resume.Skip.begin(), control.Resume.Skip.end(), i)) continue;
+      entry = control.Pass->WorkList[static_cast<std::size_t>(i)];
+    }
     control.Current.store(i, std::memory_order_relaxed);
     control.Beats.fetch_add(1, std::memory_order_relaxed);
-    ReadEntry(pass.Category, pass.WorkList[static_cast<std::size_t>(i)], readers, control, batch);
-    batch.Current = i;
-    if ((i % 2 == 1 || pass.Category == flvReaderCheckSums) &&
-        clockMs() - last > kReaderHandOverIntervalMs) {
-      emit(std::move(batch));
-      batch = fresh();
-      batch.Current = i;
-      last = clockMs();
+    control.Progress.Total.store(0, std::memory_order_relaxed);
+    control.Progress.Done.store(0, std::memory_order_relaxed);
+    TReaderBatch one;
+    ReadEntry(category, entry, readers, control, one);
+    TReaderBatch out;
+    {
+      std::lock_guard<std::mutex> lock(control.Mutex);
+      // Left behind meanwhile: what it read goes nowhere.
+      if (!control.Pass) break;
+      MoveBehind(control.Pending, one);
+      control.Pending.Current = i;
+      if ((i % 2 == 1 || category == flvReaderCheckSums) &&
+          clockMs() - control.PendingSince > kReaderHandOverIntervalMs) {
+        out = std::move(control.Pending);
+        control.Pending = HeadOf(out);
+        control.PendingSince = clockMs();
+      }
     }
+    if (out.Total > 0) emit(std::move(out));
   }
-  if (!batch.Empty()) emit(std::move(batch));
-  TReaderBatch end = fresh();
+  TReaderBatch last;
+  {
+    std::lock_guard<std::mutex> lock(control.Mutex);
+    last = std::move(control.Pending);
+    control.Pending = TReaderBatch();
+  }
+  if (!last.Empty()) emit(std::move(last));
+  TReaderBatch end = head;
   end.Current = control.Current.load(std::memory_order_relaxed);
   end.Finished = true;
   emit(std::move(end));
@@ -256,6 +311,7 @@ bool TFileListReaderThreads::Start(TReaderPass pass) {
   w.PassId = pass.PassId;
   w.Pass = std::make_shared<const TReaderPass>(std::move(pass));
   w.Delivered = -1;
+  w.Finished = 0;
   w.Skipped.clear();
   Launch(w, {});
   return true;
@@ -263,15 +319,17 @@ bool TFileListReaderThreads::Start(TReaderPass pass) {
 
 void TFileListReaderThreads::Launch(Worker& w, TReaderResume resume) {
   w.Control = std::make_shared<TReaderControl>();
+  w.Control->Pass = w.Pass;
+  w.Control->Resume = std::move(resume);
   w.Ended = std::make_shared<bool>(false);
   w.SeenBeats = 0;
   w.SeenAt = StallNow();
   // The thread holds only what it shares with no one or through the
-  // channel: it may outlive this object.
+  // channel and its control: it may outlive this object.
   w.Thread = std::thread([channel = channel_, control = w.Control, ended = w.Ended, readers = &readers_,
-                          clock = clockMs_, pass = w.Pass, r = std::move(resume)]() {
+                          clock = clockMs_]() {
     try {
-      RunPass(*pass, *readers, *control, clock, [&channel, &ended](TReaderBatch&& b) {
+      RunPass(*control, *readers, clock, [&channel, &ended](TReaderBatch&& b) {
         // Woken under the lock: once the launcher has closed the channel,
         // or left this worker behind, nothing reaches the list or its window.
         std::lock_guard<std::mutex> lock(channel->Mutex);
@@ -281,7 +339,7 @@ void TFileListReaderThreads::Launch(Worker& w, TReaderResume resume) {
           if (channel->Wake) channel->Wake();
         } catch (...) {
         }
-      }, r);
+      });
     } catch (...) {
       // The pass ends without its Finish only if queuing itself failed
       // (out of memory); the launcher's destructor still ends the wait.
@@ -380,16 +438,44 @@ void TFileListReaderThreads::Supervise() {
   const std::int64_t now = StallNow();
   for (std::size_t c = 0; c < workers_.size(); ++c) {
     auto& w = workers_[c];
+    const auto category = static_cast<TFileListViewReaderCategory>(c);
     if (!w.Thread.joinable()) continue;
     const std::uint64_t beats = w.Control->Beats.load(std::memory_order_relaxed);
     if (beats != w.SeenBeats) {
       w.SeenBeats = beats;
       w.SeenAt = now;
-      SetHeld(static_cast<TFileListViewReaderCategory>(c), false);
+      SetHeld(category, false);
     } else if (now - w.SeenAt > StallWatch.BoundMs) {
-      LeaveBehind(static_cast<TFileListViewReaderCategory>(c));
+      LeaveBehind(category);
+      continue;
+    }
+    TakePending(w, category);
+  }
+}
+
+void TFileListReaderThreads::TakePending(Worker& w, TFileListViewReaderCategory category) {
+  TReaderBatch taken;
+  {
+    std::lock_guard<std::mutex> lock(w.Control->Mutex);
+    if (!w.Control->Pass || w.Control->Pending.Total == 0 ||
+        clockMs_() - w.Control->PendingSince <= kReaderHandOverIntervalMs)
+      return;
+    if (!w.Control->Pending.Empty()) {
+      taken = std::move(w.Control->Pending);
+      w.Control->Pending = HeadOf(taken);
+      w.Control->PendingSince = clockMs_();
     }
   }
+  auto& state = list_.MutableReaderState(category);
+  const std::int64_t total = w.Control->Progress.Total.load(std::memory_order_relaxed);
+  const std::int64_t done = total > 0 ? w.Control->Progress.Done.load(std::memory_order_relaxed) : 0;
+  const bool moved = done != state.ReaderBytesDone || total != state.ReaderBytesTotal;
+  state.ReaderBytesDone = done;
+  state.ReaderBytesTotal = total;
+  if (!taken.Empty())
+    Deliver(taken);
+  else if (moved && OnDelivered)
+    OnDelivered(category);
 }
 
 void TFileListReaderThreads::SetHeld(TFileListViewReaderCategory category, bool held) {
@@ -399,19 +485,31 @@ void TFileListReaderThreads::SetHeld(TFileListViewReaderCategory category, bool 
   if (OnDelivered) OnDelivered(category);
 }
 
+bool TFileListReaderThreads::IsDead(std::uint64_t device) const {
+  return std::find(deadDevices_.begin(), deadDevices_.end(), device) != deadDevices_.end();
+}
+
+void TFileListReaderThreads::Revive(std::uint64_t device) {
+  deadDevices_.erase(std::remove(deadDevices_.begin(), deadDevices_.end(), device), deadDevices_.end());
+}
+
 void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   const auto c = static_cast<std::size_t>(category);
   auto& w = workers_[c];
   std::deque<TReaderBatch> late;
   std::int32_t stuck = -1;
   bool full = false;
+  // A pass whose rows are gone (a removal, an emptied list) has nothing
+  // left to wait for: it ends even at the bound, or its halt would stay.
+  const bool stopped = w.Control->Cancel.load() || w.Pass->Epoch != list_.Entries().Epoch() ||
+                       list_.Items().empty();
   {
     std::lock_guard<std::mutex> lock(channel_->Mutex);
     // A worker whose pass has returned meanwhile ends through its Finish.
     if (*w.Ended) return;
     for (const TReaderBatch& b : channel_->Queue)
       if (b.Category == category && b.PassId == w.PassId && b.Finished) return;
-    full = !CountLeftBehind(1, true);
+    full = !CountLeftBehind(1, !stopped);
     if (!full) {
       *w.Ended = true;  // from here on its hand-overs are dropped; its end takes it off the count
       stuck = w.Control->Current.load(std::memory_order_relaxed);
@@ -431,24 +529,42 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
     return;
   }
   w.Thread.detach();
-  for (TReaderBatch& b : late) Deliver(b);
-  SetHeld(category, false);
-  const bool stopped = w.Control->Cancel.load() || w.Pass->Epoch != list_.Entries().Epoch() ||
-                       list_.Items().empty();
+  // It gives up the pass and the values it read before the stuck one: a
+  // read that may never return keeps no more than its own entry.
+  {
+    std::lock_guard<std::mutex> lock(w.Control->Mutex);
+    late.push_back(std::move(w.Control->Pending));
+    w.Control->Pending = TReaderBatch();
+    w.Control->Pass.reset();
+    w.Control->Resume = TReaderResume();
+  }
   w.Control->Cancel.store(true);  // should its read ever return, it stops there
+  for (TReaderBatch& b : late)
+    if (b.Total > 0) Deliver(b);
+  SetHeld(category, false);
   if (stopped) {
     EndPass(category);
     return;
   }
-  if (stuck > w.Delivered) {
-    TReaderBatch unreadable;
-    unreadable.Category = category;
-    TFailingReaders failing;
-    TReaderControl reading;
-    ReadEntry(category, w.Pass->WorkList[static_cast<std::size_t>(stuck)], failing, reading, unreadable);
-    Apply(unreadable);
-    w.Skipped.insert(std::upper_bound(w.Skipped.begin(), w.Skipped.end(), stuck), stuck);
-  }
+  // The stuck entry stays unread, and so does every later one on its
+  // device: a hung mount holds each read of it.
+  const TMountTable mounts = MountsNow();
+  const auto& work = w.Pass->WorkList;
+  const std::uint64_t device = mounts.DeviceOf(work[static_cast<std::size_t>(stuck)].Path);
+  if (device != 0 && !IsDead(device)) deadDevices_.push_back(device);
+  std::vector<std::int32_t> left;
+  if (stuck > w.Delivered) left.push_back(stuck);
+  if (device != 0)
+    for (std::size_t i = static_cast<std::size_t>(stuck) + 1; i < work.size(); ++i)
+      if (mounts.DeviceOf(work[i].Path) == device) left.push_back(static_cast<std::int32_t>(i));
+  std::vector<std::int32_t> skipped;
+  std::set_union(w.Skipped.begin(), w.Skipped.end(), left.begin(), left.end(), std::back_inserter(skipped));
+  const auto newly = static_cast<std::int32_t>(skipped.size() - w.Skipped.size());
+  w.Skipped = std::move(skipped);
+  w.Finished += newly;
+  auto& state = list_.MutableReaderState(c);
+  state.ReaderSkipped += newly;
+  state.ReaderBytesDone = state.ReaderBytesTotal = 0;
   // Entries it read but had not handed over yet are read again.
   Launch(w, {w.Delivered + 1, w.Skipped});
   if (OnDelivered) OnDelivered(category);
@@ -491,9 +607,14 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
     return;
   }
   Apply(b);
-  w.Delivered = std::max(w.Delivered, b.Current);
+  // A batch without values tells no place: it may come before any entry.
+  if (!b.Empty()) w.Delivered = std::max(w.Delivered, b.Current);
+  w.Finished += EntriesIn(b);
   if (state.ReaderRestart) Cancel(b.Category);
-  state.ReaderDone = w.Pass->CountBase + b.Current;
+  // Counted, not the last index: entries left behind and a pass resumed
+  // after them would make an index run ahead of what is done. Done + 1 is
+  // what the status shows, as for a pass that just began.
+  state.ReaderDone = w.Pass->CountBase + std::max(w.Finished - 1, 0);
   state.ReaderTotal = w.Pass->CountTotal > 0 ? w.Pass->CountTotal : b.Total;
   if (OnDelivered) OnDelivered(b.Category);
 }
@@ -512,11 +633,13 @@ void TFileListReaderThreads::EndPass(TFileListViewReaderCategory category) {
   w.Ended.reset();
   w.Pass.reset();
   w.PassId = 0;
+  w.Finished = 0;
   w.Skipped.clear();
   SetWatching();
   auto& state = list_.MutableReaderState(category);
   state.ReaderRunning = false;
   state.ReaderHeld = false;
+  state.ReaderBytesDone = state.ReaderBytesTotal = 0;
   if (OnFinished) OnFinished(category);
 }
 

@@ -39,19 +39,11 @@
 
 #include "filelist/filelistitems.h"
 #include "filelist/filelistmodel.h"
+#include "core/mounttable.h"
+#include "core/stoprequest.h"
 #include "filelist/reading/filelistports.h"
 
 namespace qb {
-
-// Plain fields written by the GUI thread (cancel) and the worker (current):
-// atomic because the hand-over does not block.
-struct TReaderControl {
-  std::atomic<bool> Cancel{false};
-  std::atomic<std::int32_t> Current{0};
-  // Counts the worker's signs of progress: each entry begun and each check
-  // of the stop request inside a read.
-  std::atomic<std::uint64_t> Beats{0};
-};
 
 struct TReaderWorkEntry {
   std::string Path;
@@ -94,6 +86,35 @@ struct TReaderBatch {
   bool Empty() const;
 };
 
+// Where a worker that takes over a pass from one left behind starts, and
+// the work-list indexes it leaves out (the entries left behind).
+struct TReaderResume {
+  std::int32_t First = 0;
+  std::vector<std::int32_t> Skip;  // sorted
+};
+
+// Shared by the launcher and one worker. Cancel, current and the progress
+// counts are atomics because the hand-over does not block.
+struct TReaderControl {
+  std::atomic<bool> Cancel{false};
+  std::atomic<std::int32_t> Current{0};
+  // Counts the worker's signs of progress: each entry begun and each check
+  // of the stop request inside a read.
+  std::atomic<std::uint64_t> Beats{0};
+  // The bytes read of the entry being read, and its size (0: not known or
+  // not a read that counts them).
+  TReadProgress Progress;
+  // Guards the rest. The worker takes its entries from Pass one at a time
+  // and gathers its values in Pending; the launcher takes both back when
+  // it leaves the worker behind, so that a worker stuck in a read holds no
+  // more than the entry it reads.
+  std::mutex Mutex;
+  std::shared_ptr<const TReaderPass> Pass;
+  TReaderResume Resume;
+  TReaderBatch Pending;
+  std::int64_t PendingSince = 0;  // the clock when Pending was last handed over
+};
+
 inline constexpr std::int64_t kReaderHandOverIntervalMs = 1500;
 // How long destroying the launcher waits for its cancelled workers in all.
 inline constexpr std::int64_t kReaderCloseWaitMs = 1500;
@@ -114,13 +135,6 @@ struct TReaderStallWatch {
   std::int64_t BoundMs = kReaderStallMs;
   std::int64_t IntervalMs = kReaderWatchMs;
   std::function<std::int64_t()> ClockMs;  // empty: std::chrono::steady_clock
-};
-
-// Where a worker that takes over a pass from one left behind starts, and
-// the work-list indexes it leaves out (the entries left behind).
-struct TReaderResume {
-  std::int32_t First = 0;
-  std::vector<std::int32_t> Skip;  // sorted
 };
 
 // The queue between the workers and the GUI thread; a worker left behind
@@ -170,17 +184,32 @@ class TFileListReaderThreads {
 
   TReaderStallWatch StallWatch;
 
+  // Devices (st_dev) whose read was left behind: the entries on them are
+  // not read again while this object lives, unless the user asks (Revive).
+  // One hung mount so costs one wait, not one per file.
+  bool HasDeadDevices() const { return !deadDevices_.empty(); }
+  bool IsDead(std::uint64_t device) const;
+  void Revive(std::uint64_t device);
+  // The mount table that tells a path's device without touching the path;
+  // empty: the process's (TMountTable::Current). Tests give their own.
+  std::function<TMountTable()> Mounts;
+  TMountTable MountsNow() const { return Mounts ? Mounts() : TMountTable::Current(); }
+
   // Called on the GUI thread after each applied hand-over (status and
   // repaint) and at a pass's end, once its worker is joined.
   std::function<void(TFileListViewReaderCategory category)> OnDelivered;
   std::function<void(TFileListViewReaderCategory category)> OnFinished;
 
-  // The worker's reading of one pass, also used for synchronous reading.
-  // emit receives each batch; it runs on the calling thread.
+  // The reading of one pass on the calling thread (synchronous reading).
+  // emit receives each batch.
   static void RunPass(const TReaderPass& pass, TFileListViewReaders& readers,
-                      TReaderControl& control, const std::function<std::int64_t()>& clockMs,
-                      const std::function<void(TReaderBatch&&)>& emit,
-                      const TReaderResume& resume = {});
+                      const std::function<std::int64_t()>& clockMs,
+                      const std::function<void(TReaderBatch&&)>& emit);
+  // A worker's reading of the pass its control holds (control.Pass and
+  // control.Resume); stops when the control gives the pass up.
+  static void RunPass(TReaderControl& control, TFileListViewReaders& readers,
+                      const std::function<std::int64_t()>& clockMs,
+                      const std::function<void(TReaderBatch&&)>& emit);
 
  private:
   struct Worker {
@@ -191,8 +220,10 @@ class TFileListReaderThreads {
     // Set under the channel's mutex when the thread's pass has returned, or
     // when the thread was left behind (then its hand-overs are dropped).
     std::shared_ptr<bool> Ended;
-    // The last work-list index handed over, and the entries left behind.
+    // The last work-list index handed over, the entries handed over, and
+    // the entries left behind (their device does not answer).
     std::int32_t Delivered = -1;
+    std::int32_t Finished = 0;
     std::vector<std::int32_t> Skipped;
     // The beat count last seen, and when it was seen to change.
     std::uint64_t SeenBeats = 0;
@@ -204,6 +235,9 @@ class TFileListReaderThreads {
   void Finish(const TReaderBatch& batch);
   void EndPass(TFileListViewReaderCategory category);
   void Supervise();
+  // Hands over what a worker read but has not handed over yet because it
+  // is in a long read.
+  void TakePending(Worker& w, TFileListViewReaderCategory category);
   void LeaveBehind(TFileListViewReaderCategory category);
   void SetHeld(TFileListViewReaderCategory category, bool held);
   std::int64_t StallNow() const;
@@ -217,6 +251,7 @@ class TFileListReaderThreads {
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
   std::shared_ptr<TReaderChannel> channel_;
   bool held_ = false;
+  std::vector<std::uint64_t> deadDevices_;
   // The watch thread; watching_: some worker runs.
   std::thread watch_;
   std::mutex watchMutex_;

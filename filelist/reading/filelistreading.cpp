@@ -8,6 +8,12 @@
 
 namespace qb {
 
+namespace {
+constexpr std::size_t kReportingOrder[] = {
+    flvReaderAudio,    flvReaderVideo,      flvReaderImage,  flvReaderText,
+    flvReaderDocument, flvReaderAttributes, flvReaderVolume, flvReaderCheckSums};
+}  // namespace
+
 bool IsReadingOutDone(const TFileListModel& list) {
   for (const TFileListViewReaderState& s : list.ReaderStates())
     if (s.ReaderRunning || s.ReaderRequested) return false;
@@ -18,9 +24,6 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
     const TFileListModel& list,
     const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames) {
   TFileListViewReadingOutStatus status;
-  static constexpr std::size_t kReportingOrder[] = {
-      flvReaderAudio,    flvReaderVideo,      flvReaderImage,  flvReaderText,
-      flvReaderDocument, flvReaderAttributes, flvReaderVolume, flvReaderCheckSums};
   for (std::size_t c : kReportingOrder) {
     const TFileListViewReaderState& s = list.ReaderStates()[c];
     if (!s.ReaderRunning) continue;
@@ -29,11 +32,34 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
     rec.DoneCount = s.ReaderDone + 1;
     rec.TotalCount = s.ReaderTotal;
     rec.Held = s.ReaderHeld;
+    rec.Skipped = s.ReaderSkipped;
+    rec.BytesDone = s.ReaderBytesDone;
+    rec.BytesTotal = s.ReaderBytesTotal;
     status.FileCurrent += rec.DoneCount;
     status.FileCount += rec.TotalCount;
     status.Categories.push_back(std::move(rec));
   }
   return status;
+}
+
+TFileListViewReadingOutStatusInfoArray GetSkippedReading(
+    const TFileListModel& list,
+    const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames) {
+  TFileListViewReadingOutStatusInfoArray skipped;
+  for (std::size_t c : kReportingOrder) {
+    const TFileListViewReaderState& s = list.ReaderStates()[c];
+    if (s.ReaderSkipped <= 0) continue;
+    TFileListViewReadingOutStatusInfoRec rec;
+    rec.CategoryName = categoryNames[c];
+    rec.Skipped = s.ReaderSkipped;
+    skipped.push_back(std::move(rec));
+  }
+  return skipped;
+}
+
+std::array<std::string, kFileListViewReaderCategoryCount> ReaderCategoryNames(const TFileListViewStrRes& r) {
+  return {r.StrAudioFiles, r.StrVideos,    r.StrTextFiles,  r.StrCheckSums,
+          r.StrImages,     r.StrDocuments, r.StrAttributes, r.StrDataMedium};
 }
 
 bool NeedsSortAfterReading(TFileListViewColumnType column) {
@@ -105,6 +131,22 @@ bool SlotDone(const TFileListModel& list, TFileListViewReaderCategory category, 
   return true;
 }
 
+// True for a path on a device whose read was left behind; the mount table
+// is read once, and only when there is such a device.
+class TDeadDeviceFilter {
+ public:
+  explicit TDeadDeviceFilter(const TFileListReaderThreads& threads) : threads_(threads) {
+    if (threads.HasDeadDevices()) mounts_ = threads.MountsNow();
+  }
+  bool operator()(const std::string& path) const {
+    return threads_.HasDeadDevices() && threads_.IsDead(mounts_.DeviceOf(path));
+  }
+
+ private:
+  const TFileListReaderThreads& threads_;
+  TMountTable mounts_;
+};
+
 constexpr std::size_t kCheckSumBands = kCheckSumPassBounds.size() + 1;
 
 // The size class of an entry (kCheckSumPassBounds).
@@ -174,6 +216,13 @@ TFileListReadingOut::~TFileListReadingOut() {
 }
 
 void TFileListReadingOut::StartReadingAfterAdding() {
+  // Adding files again (or a new search) is the user asking to try them:
+  // a device held dead is tried again when it gets a new entry.
+  if (threads_->HasDeadDevices()) {
+    const TMountTable mounts = threads_->MountsNow();
+    for (std::int32_t k : list_.RecentlyAdded())
+      if (const TFileListViewItem* item = list_.Entries().Find(k)) threads_->Revive(mounts.DeviceOf(item->FullPath));
+  }
   bool sorted = false;
   if (list_.Options().AutoSortColumn != flvColNone && AutoSort) {
     AutoSort(list_);
@@ -214,6 +263,7 @@ void TFileListReadingOut::ReadingAfterDeletion() {
   if (empty) list_.EmptyList();
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
     auto& state = list_.MutableReaderState(c);
+    if (empty) state.ReaderSkipped = 0;
     if (!state.ReaderRunning) continue;
     // Stopped at once rather than at the next hand-over: the same values
     // arrive, only sooner. ReaderRunning stays set until the pass's end.
@@ -235,11 +285,7 @@ void TFileListReadingOut::CheckReadingOutDone() {
 
 void TFileListReadingOut::ReportReadingOutStatus() {
   if (!OnReadingOutStatus) return;
-  const TFileListViewStrRes& r = list_.StrRes();
-  const std::array<std::string, kFileListViewReaderCategoryCount> names = {
-      r.StrAudioFiles, r.StrVideos,    r.StrTextFiles,  r.StrCheckSums,
-      r.StrImages,     r.StrDocuments, r.StrAttributes, r.StrDataMedium};
-  const TFileListViewReadingOutStatus status = GetReadingOutStatus(list_, names);
+  const TFileListViewReadingOutStatus status = GetReadingOutStatus(list_, ReaderCategoryNames(list_.StrRes()));
   if (status.Categories.empty() || status.FileCount <= 0) return;
   OnReadingOutStatus(status.FileCurrent, status.FileCount, status.Categories);
 }
@@ -292,9 +338,15 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   TReaderPass pass;
   pass.Category = category;
   pass.Epoch = list_.Entries().Epoch();
+  TDeadDeviceFilter dead(*threads_);
+  std::int32_t skipped = 0;
   for (std::size_t i = start; i < n; ++i) {
     if (!Considers(category, list_.Items()[i])) continue;
     const std::string& path = list_.Items()[i].FullPath;
+    if (dead(path)) {
+      ++skipped;
+      continue;
+    }
     std::int32_t k = list_.Items()[i].InfoIndex(a.Kind);
     if (k == a.Marker) {
       // The maker reads at once without threads.
@@ -307,6 +359,7 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     }
     if (list_.Options().UseThreads) pass.WorkList.push_back({path, k, 0, {}});
   }
+  state.ReaderSkipped = fromStart ? skipped : state.ReaderSkipped + skipped;
   if (pass.WorkList.empty()) return nothingToRead();
   // A pass that starts answers every request made so far; keeping the flag
   // would only add a pass that finds nothing (or, for checksums of files
@@ -407,10 +460,16 @@ void TFileListReadingOut::MakeCheckSumPass(const TCheckSumPicks& picked, std::si
   const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
   pass.CountBase = base;
   pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
+  TDeadDeviceFilter dead(*threads_);
+  std::int32_t skipped = 0;
   // Smallest files first, in list order within a class.
   for (const std::vector<std::size_t>& band : picked) {
     for (std::size_t i : band) {
       const TFileListViewItem& item = list_.Items()[i];
+      if (dead(item.FullPath)) {
+        ++skipped;
+        continue;
+      }
       bool anyKnown = false;
       const std::uint8_t need = CheckSumNeed(list_, item, requested, anyKnown);
       // Given some other way while the walk went on over turns.
@@ -428,15 +487,20 @@ void TFileListReadingOut::MakeCheckSumPass(const TCheckSumPicks& picked, std::si
                     : nullptr});
     }
   }
-  if (pass.WorkList.empty()) return NoCheckSumsToRead();
+  state.ReaderSkipped = base == 0 ? skipped : state.ReaderSkipped + skipped;
+  pass.CountTotal -= skipped;
+  const std::size_t taken = pass.WorkList.size() + static_cast<std::size_t>(skipped);
   // Cut short: the run goes on after this pass's entries when it ends.
-  checkSumMore_ = pass.WorkList.size() < waiting;
+  checkSumMore_ = taken < waiting;
   checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
+  if (pass.WorkList.empty()) {
+    if (checkSumMore_) return CollectCheckSums(true, true);
+    return NoCheckSumsToRead();
+  }
   if (!list_.Options().UseThreads) {
     // Computed here, one read per file, like the pass would.
-    TReaderControl control;
     TFileListReaderThreads::RunPass(
-        pass, *readers_, control, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
+        pass, *readers_, [] { return std::int64_t(0); }, [&](TReaderBatch&& b) {
           for (auto& [slot, sums] : b.CheckSums)
             if (auto* own = list_.EditInfoAt<TFileListViewCheckSumInfo>(slot))
               *own = std::move(sums);

@@ -35,6 +35,17 @@ TFileListViewReadingOutStatus GetReadingOutStatus(
     const TFileListModel& list,
     const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames);
 
+// The categories with entries left unread because their device does not
+// respond (ReaderSkipped), running or not, in the reporting order; only
+// CategoryName and Skipped are set.
+TFileListViewReadingOutStatusInfoArray GetSkippedReading(
+    const TFileListModel& list,
+    const std::array<std::string, kFileListViewReaderCategoryCount>& categoryNames);
+
+// The names of the categories in the list's texts, by
+// TFileListViewReaderCategory.
+std::array<std::string, kFileListViewReaderCategoryCount> ReaderCategoryNames(const TFileListViewStrRes& r);
+
 // True when the column shows values a reader thread fills in (the volume
 // name among them), so a list sorted by it is out of order until reading
 // ends. Folder counts are read on the GUI thread and need no re-sort.

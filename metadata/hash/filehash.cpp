@@ -132,6 +132,7 @@ bool FeedFile(const std::string& fileName, const std::vector<THashBase*>& hashes
     if (stream.Position() > bound) return false;
     if (got > 0)
       for (THashBase* h : hashes) h->FeedBytes(chunk.data(), std::size_t(got));
+    ReportReadProgress(stream.Position(), std::int64_t(st.st_size));
     if (std::size_t(got) < want) break;
   }
   // A file truncated, extended or rewritten while it was read gives a

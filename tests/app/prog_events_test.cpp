@@ -550,6 +550,10 @@ TEST_F(ProgEvents, ReadingStatusTextAndBar) {
       {"past the end", test::De(), 15, 14, {{"Audio", 14, 14}}, "Audio (14/14) - 100,00 % ", 100},
       {"held", test::En(), 5, 14, {{"Audio", 3, 10}, {"Check Sums", 1, 4, true}},
        "Audio (3/10) - Check Sums (1/4, " + SprText(kTextReadsHeld) + ") - 35.71 % ", 36},
+      {"skipped", test::En(), 3, 12, {{"Text Files", 3, 12, false, 9}},
+       "Text Files (3/12, 9 " + SprText(kTextSkippedNoResponse) + ") - 25.00 % ", 25},
+      {"long file", test::En(), 28, 28, {{"Check Sums", 28, 28, false, 0, 1536, 5368709120}},
+       "Check Sums (28/28, 1.500 KB / 5.000 GB) - 100.00 % ", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -561,6 +565,15 @@ TEST_F(ProgEvents, ReadingStatusTextAndBar) {
   w.lv_filesReadingOutDone();
   EXPECT_TRUE(w.pa_status->isHidden());
   EXPECT_EQ(w.pb_status->value(), 0);
+  // Files left unread because their drive does not respond stay said.
+  w.List().MutableReaderState(flvReaderText).ReaderSkipped = 9;
+  w.lv_filesReadingOutDone();
+  EXPECT_FALSE(w.pa_status->isHidden());
+  EXPECT_NE(S(w.la_status->text()).find("9 " + SprText(kTextSkippedNoResponse)), std::string::npos)
+      << S(w.la_status->text());
+  w.List().MutableReaderState(flvReaderText).ReaderSkipped = 0;
+  w.lv_filesReadingOutDone();
+  EXPECT_TRUE(w.pa_status->isHidden());
 }
 
 // Background reading fills a column the list shows, reports its progress

@@ -271,6 +271,7 @@ TEST_F(CellTexts, TextColumns) {
   list_.SetInfo(1, TFileListViewTextInfo());
   TFileListViewTextInfo& t =
       *list_.EditInfoAt<TFileListViewTextInfo>(list_.SetInfo(2, TFileListViewTextInfo()));
+  t.Done = true;
   t.Encoding = 65001;
   t.BOM = true;
   t.LineBreak = 1310;
@@ -288,9 +289,11 @@ TEST_F(CellTexts, TextColumns) {
       {0, flvColTextBOM, "0"},                {0, flvColTextLineBreakType, "UNKNOWN"},
       {0, flvColTextLineCount, "0"},          {0, flvColTextCharCount, "0"},
       {0, flvColTextWordCount, "0"},          {0, flvColTextFirstChars, " "},
-      {1, flvColTextEncoding, "US-ASCII"},    {1, flvColTextBOM, "No"},
-      {1, flvColTextLineBreakType, "UNKNOWN"}, {1, flvColTextLineCount, "0"},
-      {1, flvColTextFirstChars, ""},          {2, flvColTextEncoding, "UTF-8"},
+      // Not read (yet, or its drive does not respond): no value, not even
+      // the "0" of an entry that has no text record.
+      {1, flvColTextEncoding, " "},           {1, flvColTextBOM, " "},
+      {1, flvColTextLineBreakType, " "},      {1, flvColTextLineCount, " "},
+      {1, flvColTextFirstChars, " "},          {2, flvColTextEncoding, "UTF-8"},
       {2, flvColTextEncodingWithBOM, "UTF-8 BOM"}, {2, flvColTextBOM, "Yes"},
       {2, flvColTextLineBreakType, "CRLF"},   {2, flvColTextLineCount, "3"},
       {2, flvColTextCharCount, "40"},         {2, flvColTextWordCount, "7"},

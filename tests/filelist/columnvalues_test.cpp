@@ -395,6 +395,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
           switch (c.column) {
             case flvColTextLineCount: {
               TFileListViewTextInfo t;
+              t.Done = true;
               t.Lines = static_cast<std::int32_t>(v.n);
               list.SetInfo(entry, t);
               break;
@@ -402,6 +403,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
             case flvColImageWidth:
             case flvColImageAspectRatio: {
               TFileListViewImageInfo i;
+              i.Done = true;
               i.Width = static_cast<std::int32_t>(v.n);
               i.AspectRatio = v.r;
               list.SetInfo(entry, i);
@@ -409,6 +411,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
             }
             case flvColVideoBitrate: {
               TFileListViewVideoInfo vi;
+              vi.Done = true;
               vi.BitRate = static_cast<std::int32_t>(v.n);
               list.SetInfo(entry, vi);
               break;
@@ -421,6 +424,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
             }
             case flvColDocumentTitle: {
               TFileListViewDocumentInfo doc;
+              doc.Done = true;
               doc.Title = v.s;
               list.SetInfo(entry, doc);
               break;
@@ -437,6 +441,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
               break;
             default: {
               TFileListViewAudioInfo a;
+              a.Done = true;
               a.Channels = static_cast<std::int32_t>(v.n);
               a.SampleRate = static_cast<std::int32_t>(v.n);
               a.DurationExact = v.r;

@@ -154,6 +154,7 @@ class Filter : public ::testing::Test {
                           "/home/u/docs/abc", "/home/u/docs/xabc", "/home/u/Doc1"})
       test::FileListModelAccess::AppendEntry(list_, Entry(p));
     TFileListViewAudioInfo abba, tribute;
+    abba.Done = tribute.Done = true;
     abba.Artist = "Abba";
     tribute.Artist = "ABBA Tribute";
     list_.SetInfo(0, abba);

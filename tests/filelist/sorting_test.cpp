@@ -100,9 +100,11 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   Add("/x/song2");
   Add("/x/song10");
   TFileListViewImageInfo image;
+  image.Done = true;
   image.Width = 10;
   list_.SetInfo(0, image);
   TFileListViewAudioInfo song2, song10;
+  song2.Done = song10.Done = true;
   song2.Track = "2";
   song2.SampleRate = 44100;
   song10.Track = "10";
@@ -123,6 +125,7 @@ TEST_F(Sorting, TrackSortsOnTheStoredTextWhenOnlyItsNumberShows) {
   Add("/x/twelve");
   Add("/x/nine");
   TFileListViewAudioInfo twelve, nine;
+  twelve.Done = nine.Done = true;
   twelve.Track = "07/12";
   nine.Track = "07/09";
   list_.SetInfo(0, twelve);
@@ -138,6 +141,7 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
   const double durations[] = {3, nan, -inf, 1, nan, inf, 0, 2, nan};
   for (std::size_t i = 0; i < std::size(durations); ++i) {
     TFileListViewAudioInfo audio;
+    audio.Done = true;
     audio.DurationExact = durations[i];
     list_.SetInfo(Add("/x/" + std::to_string(i)), audio);
   }

@@ -336,16 +336,19 @@ TEST(ExportCellText, MediaColumnsAsTable) {
   };
   auto fill = [](TFileListModel& l) {
     TFileListViewImageInfo i;
+    i.Done = true;
     i.Width = 600;
     i.Height = 300;
     l.SetInfo(0, i);
     TFileListViewAudioInfo a;
+    a.Done = true;
     a.Artist = "A&B";
     a.Track = "Track 3";
     a.SampleRate = 44100;
     a.DurationExact = 61.5;
     l.SetInfo(0, a);
     TFileListViewVideoInfo v;
+    v.Done = true;
     v.Width = 1920;
     v.Height = 1080;
     v.FramesPerSecond = 29.97;

@@ -173,12 +173,11 @@ TEST(ReaderThreadsTest, HandOverCadence) {
       e.CheckSumMask = 1;  // MD5
       pass.WorkList.push_back(e);
     }
-    TReaderControl control;
     std::vector<TReaderBatch> got;
     auto clock = c.steppingClock ? SteppingClock() : std::function<std::int64_t()>([] {
       return std::int64_t{0};
     });
-    TFileListReaderThreads::RunPass(pass, readers, control, clock,
+    TFileListReaderThreads::RunPass(pass, readers, clock,
                                     [&](TReaderBatch&& b) { got.push_back(std::move(b)); });
     ASSERT_FALSE(got.empty());
     EXPECT_TRUE(got.back().Finished);
@@ -210,9 +209,8 @@ TEST(ReaderThreadsTest, CheckSumsComputeOnlyRequestedAndCarryKnown) {
   missing.Path = dir.path() + "/none";
   missing.Slot = 1;
   pass.WorkList.push_back(missing);
-  TReaderControl control;
   std::vector<TReaderBatch> got;
-  TFileListReaderThreads::RunPass(pass, readers, control, SteppingClock(),
+  TFileListReaderThreads::RunPass(pass, readers, SteppingClock(),
                                   [&](TReaderBatch&& b) { got.push_back(std::move(b)); });
   std::vector<std::pair<std::int32_t, TFileListViewCheckSumInfo>> sums;
   for (auto& b : got)
@@ -456,6 +454,17 @@ TEST(ReaderThreadsTest, EightThreadsEqualOneAtATime) {
   }
 }
 
+// Mounts for the tests: every path on device 1, a path under one of the
+// given points on its own device (2, 3, ...).
+std::function<TMountTable()> MountsWith(const std::vector<std::string>& points) {
+  return [points] {
+    TMountTable t;
+    t.Add("/", 1);
+    for (std::size_t i = 0; i < points.size(); ++i) t.Add(points[i], 2 + i);
+    return t;
+  };
+}
+
 // The stall watch on a clock that moves only when the test moves it, so that
 // no worker counts as stuck because the machine is slow; wakes come often.
 struct StallClock {
@@ -524,6 +533,7 @@ TEST(ReaderThreadsTest, ThreadedReadThatNeverReturnsIsLeftBehindAndThePassGoesOn
     StallClock clock;
     TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
     clock.Install(threads);
+    threads.Mounts = MountsWith({dir.path() + "/hang"});
     TReaderPass pass = PassOver(list, c);
     for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 1;  // MD5
     ASSERT_TRUE(threads.Start(pass));
@@ -534,7 +544,8 @@ TEST(ReaderThreadsTest, ThreadedReadThatNeverReturnsIsLeftBehindAndThePassGoesOn
     for (std::size_t i = 0; i < 5; ++i) {
       bool done = false;
       const std::string value = ValueOf(list, c, i, done);
-      EXPECT_TRUE(done) << i;
+      // The entry left behind stays unread: no value, not even a default.
+      EXPECT_EQ(done, i != 1 || c == flvReaderCheckSums) << i;
       EXPECT_EQ(value.empty(), i == 1) << i << ": " << value;
     }
 
@@ -574,6 +585,9 @@ TEST(ReaderThreadsTest, ThreadedWorkersLeftBehindAreBoundedAndTheBoundIsSaid) {
   StallClock clock;
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
   clock.Install(threads);
+  std::vector<std::string> devices;  // a hung device each
+  for (int k = 0; k < hung; ++k) devices.push_back(list.Items()[static_cast<std::size_t>(k)].FullPath);
+  threads.Mounts = MountsWith(devices);
   TReaderPass pass = PassOver(list, flvReaderCheckSums);
   for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 1;
   ASSERT_TRUE(threads.Start(pass));
@@ -602,6 +616,221 @@ TEST(ReaderThreadsTest, ThreadedWorkersLeftBehindAreBoundedAndTheBoundIsSaid) {
             "900150983CD24FB0D6963F7D28E17F72");
   held.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+// The stall bound at the product's own value: a read that shows no progress
+// for just under 8 s is kept, one just over it is left behind. Driven by the
+// stall clock, so the test does not wait 8 s.
+TEST(ReaderThreadsTest, ThreadedStallBoundKeepsAReadJustUnderItAndLeavesOneJustOver) {
+  test::TempDir dir;
+  const struct {
+    std::int64_t quietMs;
+    bool leftBehind;
+  } cases[] = {{7999, false}, {8000, false}, {8001, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quietMs);
+    ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+    test::HeldRead held;
+    ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+    FakeReaders readers;
+    readers.held = &held;
+    TFileListModel list;
+    GuiPump pump;
+    Fill(list, 2, dir.path() + "/hang");
+    auto now = std::make_shared<std::atomic<std::int64_t>>(0);
+    TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+    threads.StallWatch.ClockMs = [now] { return now->load(); };
+    ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
+    ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
+    threads.Drain();  // sees the entry begun
+    *now += c.quietMs;
+    threads.Drain();
+    EXPECT_EQ(TFileListReaderThreads::Abandoned(), c.leftBehind ? 1u : 0u);
+    held.Release();
+    ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates()[flvReaderText].ReaderRunning; }));
+    EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+  }
+}
+
+// A hung device costs one wait: once a read on it is left behind, the
+// pass reads on past every other entry of that device without starting
+// it; they stay unread (not Done, no value) and are counted as skipped,
+// while the entries on other devices are read.
+TEST(ReaderThreadsTest, ThreadedHungDeviceIsWaitedForOnceAndItsOtherEntriesSkipped) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  test::TempDir dir;
+  test::HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  FakeReaders readers;
+  readers.held = &held;
+  TFileListModel list;
+  GuiPump pump;
+  const std::string hung = dir.path() + "/mnt";
+  const std::vector<std::string> paths = {hung + "/hang1", dir.path() + "/a", hung + "/hang2", dir.path() + "/b",
+                                          hung + "/hang3"};
+  Fill(list, 5, "x");
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    list.ChangeEntry(static_cast<std::int32_t>(i), [&](TFileListViewItem& it) { it.FullPath = paths[i]; });
+  StallClock clock;
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+  clock.Install(threads);
+  threads.Mounts = MountsWith({hung});
+  ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
+  clock.PassBound(threads);
+  const auto& state = list.ReaderStates()[flvReaderText];
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }, true));
+  EXPECT_EQ(held.waiting.load(), 1);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  EXPECT_EQ(state.ReaderSkipped, 3);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const TFileListViewTextInfo& t = list.Entries().Infos<TFileListViewTextInfo>()[i];
+    const bool onHung = paths[i].find("hang") != std::string::npos;
+    EXPECT_EQ(t.Done, !onHung) << paths[i];
+    EXPECT_EQ(t.FirstChars, onHung ? "" : paths[i]);
+  }
+  EXPECT_TRUE(threads.IsDead(2));
+  EXPECT_FALSE(threads.IsDead(1));
+  held.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+// A worker left behind gives up its pass's work list at once: nothing of
+// a million entries stays with a read that may never return but its own
+// entry. Every entry but the stuck one shares one record of known sums; it
+// is freed once the pass has ended, although the stuck read still waits.
+TEST(ReaderThreadsTest, ThreadedWorkerLeftBehindKeepsOnlyItsOwnEntry) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  test::HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  FakeReaders readers;
+  readers.held = &held;
+  TFileListModel list;
+  GuiPump pump;
+  Fill(list, 1, "/hung/hang");
+  constexpr std::size_t kEntries = 1000000;
+  TReaderPass pass = PassOver(list, flvReaderCheckSums);
+  pass.WorkList[0].CheckSumMask = 1;
+  auto known = std::make_shared<const TFileListViewCheckSumInfo>();
+  const std::weak_ptr<const TFileListViewCheckSumInfo> watch = known;
+  pass.WorkList.reserve(kEntries);
+  // Entries on the hung device: skipped once its read is left behind.
+  for (std::size_t i = 1; i < kEntries; ++i)
+    pass.WorkList.push_back({"/hung/f" + std::to_string(i), 0, 1, known});
+  known.reset();
+  StallClock clock;
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+  clock.Install(threads);
+  threads.Mounts = MountsWith({"/hung"});
+  ASSERT_TRUE(threads.Start(std::move(pass)));
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
+  clock.PassBound(threads);
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates()[flvReaderCheckSums].ReaderRunning; }, true));
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  EXPECT_TRUE(watch.expired()) << "the stuck worker still holds the work list";
+  held.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+// The halt at the bound of workers left behind goes with the rows it
+// waits for: once the list is emptied, the held pass ends and its status
+// with it, although its read still waits.
+TEST(ReaderThreadsTest, ThreadedHaltEndsWhenItsRowsAreGone) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  test::TempDir dir;
+  test::HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  FakeReaders readers;
+  readers.held = &held;
+  TFileListModel list;
+  GuiPump pump;
+  const int hung = static_cast<int>(kMaxStuckReaders) + 1;
+  Fill(list, hung, dir.path() + "/hang");
+  std::vector<std::string> devices;
+  for (const TFileListViewItem& it : list.Items()) devices.push_back(it.FullPath);  // one device each
+  const auto& state = list.ReaderStates()[flvReaderText];
+  StallClock clock;
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+  clock.Install(threads);
+  threads.Mounts = MountsWith(devices);
+  ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
+  for (int k = 1; k <= hung; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == k; }, 20));
+    clock.PassBound(threads);
+    ASSERT_TRUE(pump.PumpUntil(
+        threads,
+        [&] { return TFileListReaderThreads::Abandoned() == static_cast<std::size_t>(k) || state.ReaderHeld; },
+        true));
+  }
+  ASSERT_TRUE(state.ReaderHeld);
+  // Remove All, as the reading control does it.
+  list.RemoveEntriesIf([](std::int32_t, const TFileListViewItem&) { return true; });
+  threads.Cancel(flvReaderText);
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }, true));
+  EXPECT_FALSE(state.ReaderHeld);
+  held.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+// A checksum pass whose last entry takes long: the entries finished before
+// it are handed over and counted although no hand-over comes from the
+// worker, and the bytes read of the long one are shown as they move.
+class LongHashReaders : public TFileListViewReaders {
+ public:
+  std::atomic<bool> open{false};
+  std::atomic<bool> inLong{false};
+  std::vector<std::string> ReadCheckSums(const std::string& p, const std::vector<std::int32_t>& codes) override {
+    if (p.find("long") != std::string::npos) {
+      ReportReadProgress(5000, 10000);
+      inLong = true;
+      while (!open.load()) {
+        StopRequested();  // the hash's own check per buffer: it beats
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return std::vector<std::string>(codes.size(), "SUM " + p);
+  }
+};
+
+TEST(ReaderThreadsTest, ThreadedLongHashShowsFinishedEntriesAndItsBytes) {
+  LongHashReaders readers;
+  TFileListModel list;
+  GuiPump pump;
+  Fill(list, 4, "f");
+  list.ChangeEntry(3, [&](TFileListViewItem& it) { it.FullPath = "long"; });
+  auto clockNow = std::make_shared<std::atomic<std::int64_t>>(0);
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); }, [clockNow] { return clockNow->load(); });
+  threads.StallWatch.IntervalMs = 10;
+  int delivered = 0;
+  threads.OnDelivered = [&](TFileListViewReaderCategory) { ++delivered; };
+  TReaderPass pass = PassOver(list, flvReaderCheckSums);
+  for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 1;
+  ASSERT_TRUE(threads.Start(std::move(pass)));
+  ASSERT_TRUE(test::WaitUntil([&] { return readers.inLong.load(); }, 20));
+  *clockNow += kReaderHandOverIntervalMs + 1;
+  const auto& state = list.ReaderStates()[flvReaderCheckSums];
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return state.ReaderBytesTotal > 0; }, true));
+  EXPECT_EQ(state.ReaderDone + 1, 3);
+  EXPECT_EQ(state.ReaderBytesDone, 5000);
+  EXPECT_EQ(state.ReaderBytesTotal, 10000);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[i][0], "SUM f" + std::to_string(i));
+  EXPECT_TRUE(state.ReaderRunning);
+  const std::array<std::string, kFileListViewReaderCategoryCount> names{};
+  const TFileListViewReadingOutStatus status = GetReadingOutStatus(list, names);
+  ASSERT_EQ(status.Categories.size(), 1u);
+  EXPECT_EQ(status.Categories[0].BytesDone, 5000);
+  EXPECT_EQ(status.Categories[0].BytesTotal, 10000);
+  readers.open = true;
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }));
+  EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[3][0], "SUM long");
+  EXPECT_EQ(state.ReaderBytesTotal, 0);
 }
 
 }  // namespace

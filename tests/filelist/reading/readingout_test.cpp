@@ -293,6 +293,13 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
   TFileListReaderThreads& threads = control_->Threads();
   threads.StallWatch.ClockMs = [stallNow] { return stallNow->load(); };
   threads.StallWatch.IntervalMs = 10;
+  // hang.txt lies on a device of its own.
+  threads.Mounts = [] {
+    TMountTable t;
+    t.Add("/", 1);
+    t.Add("/tmp", 1);
+    return t;
+  };
   for (const bool removeHung : {false, true}) {
     SCOPED_TRACE(removeHung ? "hung row removed" : "hung row kept");
     ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
@@ -307,6 +314,11 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
       std::ofstream(local.back()) << "text of " << name;
     }
     std::ofstream(hung) << "never read";
+    threads.Mounts = [hung, base = threads.Mounts] {
+      TMountTable t = base();
+      t.Add(hung, 2);
+      return t;
+    };
     test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
     list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
     const int doneBefore = readingDone_;
@@ -335,6 +347,100 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
     readers_.held = nullptr;
     RemoveFrom(0);
   }
+}
+
+// Files on a hung device, beside local ones, with the line count and MD5
+// shown: the device costs one wait per category that met it, its other
+// files are never started (in that pass, nor when SHA-256 is switched on
+// later), their cells stay empty where the local files show their values,
+// and the status says how many were skipped. Adding a file of the device
+// again is the user asking: it is tried again. Remove All ends the count.
+TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  auto stallNow = std::make_shared<std::atomic<std::int64_t>>(0);
+  TFileListReaderThreads& threads = control_->Threads();
+  threads.StallWatch.ClockMs = [stallNow] { return stallNow->load(); };
+  threads.StallWatch.IntervalMs = 10;
+  test::HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  readers_.held = &held;
+  // A failing check leaves before the end: no read starts on held after it.
+  struct Unhold {
+    GateReaders& readers;
+    ~Unhold() { readers.held = nullptr; }
+  } unhold{readers_};
+  test::TempDir dir;
+  const std::string mnt = dir.path() + "/mnt";
+  threads.Mounts = [mnt] {
+    TMountTable t;
+    t.Add("/", 1);
+    t.Add(mnt, 2);
+    return t;
+  };
+  std::vector<std::string> hung, local;
+  for (int i = 1; i <= 9; ++i) hung.push_back(mnt + "/hang" + std::to_string(i) + ".txt");
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    local.push_back(dir.path() + "/" + name);
+    std::ofstream(local.back()) << "text of " << name;
+  }
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadText, true);
+  list_.SetVisibleColumnsByTypes({flvColName, flvColTextLineCount, flvColCheckSumMD5});
+  std::vector<TFileListViewReadingOutStatusInfoArray> reports;
+  control_->OnReadingOutStatus = [&](std::int32_t, std::int32_t, const TFileListViewReadingOutStatusInfoArray& s) {
+    reports.push_back(s);
+  };
+  for (const std::string& p : hung) list_.AddItem(p, false);
+  for (const std::string& p : local) list_.AddItem(p, false);
+  list_.FinishAdding();
+  // Both categories meet the device (text in list order, checksums by size).
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 2; }, 20));
+  control_->Drain();
+  *stallNow += threads.StallWatch.BoundMs + 1;
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_EQ(held.waiting.load(), 2);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
+  const TFileListCellTexts cells(list_);
+  auto index = [&](const std::string& p) {
+    for (std::size_t i = 0; i < list_.Items().size(); ++i)
+      if (list_.Items()[i].FullPath == p) return static_cast<std::int32_t>(i);
+    return -1;
+  };
+  for (const std::string& p : hung) {
+    // The list's blank for a value it does not have, never a count.
+    EXPECT_EQ(cells.CellText(index(p), flvColTextLineCount), " ") << p;
+    EXPECT_EQ(SumsOf(static_cast<std::size_t>(index(p)))[0], "") << p;
+  }
+  for (const std::string& p : local) {
+    EXPECT_EQ(cells.CellText(index(p), flvColTextLineCount), "0") << p;
+    EXPECT_EQ(SumsOf(static_cast<std::size_t>(index(p)))[0], GetFileHash(p, kFileListViewCheckSumHashTypes[0])) << p;
+  }
+  EXPECT_EQ(list_.ReaderStates()[flvReaderText].ReaderSkipped, 9);
+  EXPECT_EQ(list_.ReaderStates()[flvReaderCheckSums].ReaderSkipped, 9);
+  bool said = false;
+  for (const auto& r : reports)
+    for (const auto& c : r) said = said || c.Skipped > 0;
+  EXPECT_TRUE(said) << "no status said the skipped files";
+
+  // Another checksum column: no wait for the hung device, no new thread.
+  list_.SetVisibleColumnsByTypes({flvColName, flvColTextLineCount, flvColCheckSumMD5, flvColCheckSumSHA2_256});
+  control_->StartCheckSumReading();
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_EQ(held.waiting.load(), 2);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
+  for (const std::string& p : local)
+    EXPECT_EQ(SumsOf(static_cast<std::size_t>(index(p)))[5], GetFileHash(p, kFileListViewCheckSumHashTypes[5])) << p;
+  EXPECT_EQ(list_.ReaderStates()[flvReaderCheckSums].ReaderSkipped, 9);
+
+  // The user adds a file of the device: it is tried again.
+  Add({mnt + "/hang-again.txt"});
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() > 2; }, 20));
+  held.Release();
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+  RemoveFrom(0);
+  EXPECT_EQ(GetSkippedReading(list_, {}).size(), 0u);
+  readers_.held = nullptr;
 }
 
 TEST_F(Reading, ThreadedEmptyCollectStillEndsReading) {
