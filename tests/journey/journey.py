@@ -313,19 +313,37 @@ class Journey:
         """A repeated action, logged, so that a program that needs it is seen."""
         self.note("again: " + what)
 
-    def type_and_confirm(self, wid, text, focus=None):
-        """Types text into the focused field of window wid (after focus(), which
-        puts the caret there) and reads its end back from the screen; typed
-        once more when it is not there. False when it never shows."""
+    def field_holds(self, want):
+        """Whether the focused text field holds want, read as another X
+        client gets it after Ctrl+A, Ctrl+C (the pixels of a long path cut
+        at the field's edge would not tell); the caret goes back to its end."""
+        self.key("ctrl+a", "ctrl+c")
+        text = ""
+
+        def copied():
+            nonlocal text
+            text = run(["xclip", "-selection", "clipboard", "-o"], env=self.env, check=False).stdout
+            return text.strip() == want
+
+        held = self.wait_for(copied, timeout=5)
+        self.key("End")
+        if not held:
+            self.note(f"the field holds {text.strip()[-80:]!r}")
+        return held
+
+    def type_and_confirm(self, text, focus=None):
+        """Types text into the focused field (after focus(), which
+        puts the caret there) and reads the field back before Return; typed
+        once more when it does not hold the text. False when it never does."""
         shown = os.path.basename(text)
         for attempt in range(2):
             if attempt:
-                self.again(f"typing {shown!r}, which the field did not show")
+                self.again(f"typing {shown!r}, which the field did not hold")
             if focus:
                 focus()
             self.key("ctrl+a")
             self.type(text)
-            if self.wait_find(shown, timeout=5, region=self.region_of(wid)):
+            if self.field_holds(text):
                 return True
         return False
 
@@ -385,7 +403,7 @@ class Journey:
             states = "; ".join(self.window_state(k) for k in self.windows())
             raise StepFailed(f"no save dialog after {'+'.join(keys)} (windows: {states}; main {self.main_wid})")
         self.xdo("windowfocus", "--sync", wid)
-        typed = self.type_and_confirm(wid, path)
+        typed = self.type_and_confirm(path)
         self.shot("save-dialog-" + os.path.basename(path).replace(".", "-"))
         if not typed:
             self.close_strays()
@@ -887,7 +905,7 @@ class Journey:
             self.close_strays()
             raise StepFailed("the print dialog offers no output file")
         lx, ly = label[0]
-        typed = self.type_and_confirm(wid, pdf, focus=lambda: self.click(lx + 150, ly))
+        typed = self.type_and_confirm(pdf, focus=lambda: self.click(lx + 150, ly))
         self.shot("print-dialog-file")
         if not typed:
             self.close_strays()
