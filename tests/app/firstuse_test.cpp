@@ -41,6 +41,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -260,6 +261,7 @@ TEST_F(FirstUse, MistypedFolderKeepsTheSearchDialog) {
   QString keptPath;
   bool keptOpen = false;
   QTimer driver;
+  test::GuardModal("the folder dialog");
   QObject::connect(&driver, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit")) : nullptr;

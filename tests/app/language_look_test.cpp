@@ -41,7 +41,9 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/qt_catalogue.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 
@@ -76,16 +78,7 @@ void KeepShot(const QImage& image, const QString& name) {
 QString LanguageSuffix(int language) { return QString::fromStdString(GetLanguageISOCode(language, false)); }
 
 // Runs act on the next visible modal window, polled as a user waits for it.
-void WhenModalShows(std::function<void(QWidget*)> act, int triesLeft = 500) {
-  QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible()) {
-      if (triesLeft > 0) WhenModalShows(std::move(act), triesLeft - 1);
-      return;
-    }
-    act(w);
-  });
-}
+void WhenModalShows(std::function<void(QWidget*)> act) { test::WhenModal("the next dialog", std::move(act)); }
 
 struct SaveDialogTexts {
   QString LookIn, FileName, FileType, Accept, Cancel;
@@ -231,14 +224,14 @@ std::vector<int> LeadingGaps(QComboBox* box, const QString& shot) {
 std::vector<int> OpenAndMeasure(QWidget* popup, const std::function<void()>& open,
                                 const std::function<std::vector<int>()>& measure, const QString& shot) {
   open();
-  const bool shown = QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popup; }, 5000);
+  const bool shown = test::WaitForQt([&] { return QApplication::activePopupWidget() == popup; }, 5);
   EXPECT_TRUE(shown) << S(shot);
   if (!shown) return {};
   QTest::qWait(1);  // painted once
   std::vector<int> gaps = measure();
   // A menu takes the key itself, a combo box's list window through its view.
   QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 5000));
+  EXPECT_TRUE(test::WaitForQt([&] { return !popup->isVisible(); }, 5));
   return gaps;
 }
 

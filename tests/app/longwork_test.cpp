@@ -30,6 +30,7 @@
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
@@ -52,13 +53,7 @@ class LongWorkTest : public ::testing::Test {
   }
   // Acts on the progress window once it is up (polled from the loop).
   static void WhenTheWindowShows(const std::function<void(QWidget&)>& act) {
-    QTimer::singleShot(0, [act] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->isVisible())
-        WhenTheWindowShows(act);
-      else
-        act(*modal);
-    });
+    test::WhenModal("the progress window", [act](QWidget* modal) { act(*modal); });
   }
   static void ClickCancel(QWidget& window) {
     QPushButton* cancel = window.findChild<QPushButton*>();

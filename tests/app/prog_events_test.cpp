@@ -53,6 +53,7 @@
 #include "texts/program_texts.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/locales.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -232,7 +233,7 @@ TEST_F(ProgEvents, PanelStatesAreStoredAndRestored) {
   Tprog second;
   second.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, test::BudgetMs(10)));
-  QTest::qWait(20);  // the stored states apply once the window is shown
+  ASSERT_TRUE(test::WaitPastPending());  // the stored states apply once the window is shown
   EXPECT_FALSE(second.pa_include->Open());
   EXPECT_FALSE(second.m_view_include->isChecked());
   EXPECT_TRUE(second.pa_storageformat->Open());
@@ -388,6 +389,7 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   // A modal file dialog opened by a shortcut: its title, then cancelled.
   const auto dialogTitle = [&](const QKeySequence& key) {
     QString title;
+    test::GuardModal("the dialog of " + key.toString().toStdString());
     QTimer::singleShot(50, [&] {
       if (QWidget* modal = QApplication::activeModalWidget()) {
         title = modal->windowTitle();
@@ -497,7 +499,10 @@ TEST_F(ProgEvents, FormatChosenWhilePendingBuildsOnce) {
   ASSERT_NE(w.StorageFormat, sfTXT);
   EXPECT_EQ(w.PreviewBuilds, before + 1);
   EXPECT_FALSE(w.PreviewPending());
-  QTest::qWait(20);
+  // The drop's adding and the view's steps, which would ask again, are over
+  // once the rows have caught up and a step's pause has passed.
+  ASSERT_TRUE(test::WaitForQt([&] { return !w.lv_files->QtAdapter().RowsPending() && !w.List().SearchingFolder(); }));
+  ASSERT_TRUE(test::WaitPastPending(TFileListQtAdapter::kStepPauseMs));
   SettlePreview(w);
   EXPECT_EQ(w.PreviewBuilds, before + 1);
 }

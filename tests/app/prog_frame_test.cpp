@@ -58,6 +58,7 @@
 #include "tests/app/window_drivers.h"
 #include "tests/support/counting_icon.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -76,15 +77,8 @@ namespace fs = std::filesystem;
 
 // Runs act on the next modal window (other than skip) once it is there,
 // polled as a user waits for a dialog to appear.
-void OnNextModal(std::function<void(QWidget*)> act, QWidget* skip = nullptr, int triesLeft = 500) {
-  QTimer::singleShot(10, [act = std::move(act), skip, triesLeft]() mutable {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || w == skip) {
-      if (triesLeft > 0) OnNextModal(std::move(act), skip, triesLeft - 1);
-      return;
-    }
-    act(w);
-  });
+void OnNextModal(std::function<void(QWidget*)> act, QWidget* skip = nullptr) {
+  test::WhenModal("the next dialog", std::move(act), [skip](QWidget* w) { return w != skip; });
 }
 
 // The next message box: its text recorded, then OK clicked.
@@ -261,7 +255,10 @@ TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
 // pressed, and whether the splash screen was still up at that moment.
 class MessageWatch {
  public:
-  MessageWatch() { Poll(alive_, this); }
+  MessageWatch() {
+    test::GuardModal("the messages of the start");
+    Poll(alive_, this);
+  }
   ~MessageWatch() { *alive_ = false; }
   std::vector<std::string> Texts;
   int UnderSplash = 0;
@@ -613,7 +610,7 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
     Tprog w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
-    QTest::qWait(20);  // the stored states apply once the window is shown
+    ASSERT_TRUE(test::WaitPastPending());  // the stored states apply once the window is shown
     EXPECT_EQ(w.sp_files_preview->GetOpenStateAsInt(), r.state);
     EXPECT_EQ(w.sps_files->Open(), r.filesOpen);
     EXPECT_EQ(w.sps_preview->Open(), r.previewOpen);
@@ -741,8 +738,8 @@ TEST_F(ProgFrame, CommandLinePathsAreAbsolute) {
     WorkingFolder cd(r.cwd);
     Tprog::CommandLineHook = [&] { return r.params; };
     Tprog w;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().GetItemCount() > 0; }, 5000));
-    QTest::qWait(20);
+    ASSERT_TRUE(test::WaitForQt([&] { return static_cast<std::size_t>(w.List().GetItemCount()) >= r.listed.size(); }, 5));
+    ASSERT_TRUE(test::WaitPastPending());  // anything more would have been added by now
     EXPECT_EQ(ListedPaths(w), r.listed);
   }
 }

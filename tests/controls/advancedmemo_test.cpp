@@ -10,6 +10,7 @@
 
 #include "controls/advancedmemo.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "texts/languages.h"
 #include "texts/qt/flip_control.h"
 
@@ -111,6 +112,7 @@ TEST_F(AdvancedMemoTest, TheContextMenuCopyGoesThroughTheHandler) {
   QTest::keyClicks(&memo, "abc");
   SelectAll();
   bool triggered = false;
+  test::GuardModal("the context menu");
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);

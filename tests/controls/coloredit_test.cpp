@@ -11,6 +11,7 @@
 
 #include "controls/coloredit.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 
 namespace qb {
 namespace {
@@ -69,6 +70,7 @@ TEST_F(ColorEditTest, ColourDialogConfirmedSetsTheColour) {
   TColorEdit edit;
   edit.show();
   QSignalSpy changes(&edit, &TColorEdit::OnChange);
+  test::GuardModal("the colour dialog");
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -91,6 +93,7 @@ TEST_F(ColorEditTest, FontNameEditTypingAndCancelledChooser) {
   EXPECT_EQ(edit.Edit()->toolTip(), QStringLiteral("DejaVu Sans Mono"));
   EXPECT_EQ(changes.count(), 5);
   // The default chooser, cancelled: the name stays.
+  test::GuardModal("the font chooser");
   QTimer::singleShot(0, [] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);

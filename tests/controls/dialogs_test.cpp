@@ -15,6 +15,7 @@
 #include "controls/dialogs.h"
 #include "controls/types.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 
 namespace qb {
 namespace {
@@ -23,6 +24,7 @@ class DialogsTest : public test::GuiTest {};
 
 // Runs act on the modal dialog once it is shown; act must close it.
 void OnModal(std::function<void(QWidget*)> act) {
+  test::GuardModal("the dialog");
   QTimer::singleShot(0, [act] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);

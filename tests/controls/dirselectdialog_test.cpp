@@ -9,6 +9,7 @@
 #include "controls/buttonsedits.h"
 #include "controls/optionspanel.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
@@ -35,6 +36,7 @@ class DirSelect : public test::GuiTest {
   }
   // Runs Execute with driver acting inside the modal loop.
   static bool ExecuteWith(TDirSelectDialog& dlg, std::function<void(QDialog*)> driver) {
+    test::GuardModal("the folder dialog");
     QTimer::singleShot(0, [&dlg, driver] {
       QDialog* w = dlg.Window();
       (void)QTest::qWaitForWindowExposed(w, test::BudgetMs(10));

@@ -18,6 +18,7 @@
 #include "controls/fontlistbox.h"
 #include "controls/fontselectdialog.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -173,6 +174,7 @@ class FontSelectDialogTest : public test::GuiTest {};
 
 // Runs fn on the modal dialog once it is up.
 void OnDialog(const std::function<void(QDialog*)>& fn) {
+  test::GuardModal("the font dialog");
   QTimer::singleShot(0, [fn] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);

@@ -10,6 +10,7 @@
 
 #include "controls/htmlpanel.h"
 #include "tests/support/gui.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -37,16 +38,16 @@ TEST_F(HtmlPanelTest, HoverShowsHintAndHandClickOpensCompletedAddress) {
   // On a real X server the pointer moves for real: the window must be there.
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QTest::mouseMove(&panel, CentreOf(panel.HintAreas()[0]));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.toolTip() == QStringLiteral("More words"); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.toolTip() == QStringLiteral("More words"); }, test::BudgetMs(5)));
   EXPECT_NE(panel.cursor().shape(), Qt::PointingHandCursor);
   QTest::mouseMove(&panel, CentreOf(panel.LinkAreas()[0]));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.cursor().shape() == Qt::PointingHandCursor; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.cursor().shape() == Qt::PointingHandCursor; }, test::BudgetMs(5)));
   EXPECT_EQ(panel.toolTip(), QString());
   QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, CentreOf(panel.LinkAreas()[0]));
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org/help?from=qb"});
   // Beside the link: nothing opens, the cursor is the default again.
   QTest::mouseMove(&panel, QPoint(2, 60));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.cursor().shape() == Qt::ArrowCursor; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.cursor().shape() == Qt::ArrowCursor; }, test::BudgetMs(5)));
   QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(2, 60));
   EXPECT_EQ(opened.size(), 1u);
 }
@@ -82,7 +83,7 @@ TEST_F(HtmlPanelTest, OverlappingAreasFirstLinkWinsLastHintWins) {
   const QPoint p(5, 5);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QTest::mouseMove(&panel, p);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.toolTip() == QStringLiteral("second"); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.toolTip() == QStringLiteral("second"); }, test::BudgetMs(5)))
       << panel.toolTip().toStdString();
   QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, p);
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.one.org/a"});

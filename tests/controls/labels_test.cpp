@@ -92,7 +92,7 @@ TEST_F(LabelsTest, OneTabKeepsTheArrowUntilHovered) {
   strip.repaint();
   EXPECT_EQ(strip.cursor().shape(), Qt::ArrowCursor);
   QTest::mouseMove(&strip, QPoint(strip.LastLayout().textX[0] + 2, 10));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return strip.cursor().shape() == Qt::PointingHandCursor; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return strip.cursor().shape() == Qt::PointingHandCursor; }, test::BudgetMs(5)));
 }
 
 TEST_F(LabelsTest, MultiLabelPaintsItsLayout) {

@@ -12,6 +12,7 @@
 
 #include "controls/linesview.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "texts/languages.h"
 #include "texts/qt/flip_control.h"
 
@@ -196,6 +197,7 @@ TEST_F(LinesViewTest, TheOwnersHandlerReplacesOrVetoesTheCopy) {
   // The context menu's Copy takes the same way.
   view.OnCopyToClipboard = [](std::string& text, bool&) { text = "menu copy"; };
   bool triggered = false;
+  test::GuardModal("the context menu");
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);

@@ -290,6 +290,63 @@ class Journey:
             time.sleep(0.2)
         return {}
 
+    def region_of(self, wid):
+        x, y, w, h = self.geometry(wid)
+        return (x, y, x + w, y + h)
+
+    def wait_dialog(self, before, captions, timeout=30):
+        """The new window that shows one of captions (a dialog known by what
+        it is, not by being new), or None."""
+        end = time.time() + budget(timeout)
+        while time.time() < end:
+            for wid in (w for w in self.windows() if w not in before):
+                try:
+                    region = self.region_of(wid)
+                except (KeyError, ValueError):
+                    continue  # gone meanwhile
+                if any(self.find(c, region=region) for c in captions):
+                    return wid
+            time.sleep(0.2)
+        return None
+
+    def again(self, what):
+        """A repeated action, logged, so that a program that needs it is seen."""
+        self.note("again: " + what)
+
+    def field_holds(self, want):
+        """Whether the focused text field holds want, read as another X
+        client gets it after Ctrl+A, Ctrl+C (the pixels of a long path cut
+        at the field's edge would not tell); the caret goes back to its end."""
+        self.key("ctrl+a", "ctrl+c")
+        text = ""
+
+        def copied():
+            nonlocal text
+            text = run(["xclip", "-selection", "clipboard", "-o"], env=self.env, check=False).stdout
+            return text.strip() == want
+
+        held = self.wait_for(copied, timeout=5)
+        self.key("End")
+        if not held:
+            self.note(f"the field holds {text.strip()[-80:]!r}")
+        return held
+
+    def type_and_confirm(self, text, focus=None):
+        """Types text into the focused field (after focus(), which
+        puts the caret there) and reads the field back before Return; typed
+        once more when it does not hold the text. False when it never does."""
+        shown = os.path.basename(text)
+        for attempt in range(2):
+            if attempt:
+                self.again(f"typing {shown!r}, which the field did not hold")
+            if focus:
+                focus()
+            self.key("ctrl+a")
+            self.type(text)
+            if self.field_holds(text):
+                return True
+        return False
+
     def wait_gone(self, wid, timeout=15):
         end = time.time() + budget(timeout)
         while time.time() < end:
@@ -333,15 +390,24 @@ class Journey:
         self.focus_main()
         before = self.windows()
         self.key(*keys)
-        new = self.wait_new_window(before, timeout=30)
-        if not new:
+        # Known by its file-name field, not as whatever window came next.
+        wid = self.wait_dialog(before, SAVE_DIALOG_FIELD)
+        if not wid:
+            self.again(f"{'+'.join(keys)}, which opened no save dialog")
+            self.shot("no-save-dialog")
+            self.close_strays()
+            self.focus_main()
+            self.key(*keys)
+            wid = self.wait_dialog(before, SAVE_DIALOG_FIELD)
+        if not wid:
             states = "; ".join(self.window_state(k) for k in self.windows())
             raise StepFailed(f"no save dialog after {'+'.join(keys)} (windows: {states}; main {self.main_wid})")
-        wid = next(iter(new))
         self.xdo("windowfocus", "--sync", wid)
-        self.key("ctrl+a")
-        self.type(path)
+        typed = self.type_and_confirm(path)
         self.shot("save-dialog-" + os.path.basename(path).replace(".", "-"))
+        if not typed:
+            self.close_strays()
+            raise StepFailed(f"the save dialog's name field does not show {os.path.basename(path)!r}")
         self.key("Return")
         if not self.wait_gone(wid):
             raise StepFailed(f"the save dialog stayed open for {path}")
@@ -839,10 +905,11 @@ class Journey:
             self.close_strays()
             raise StepFailed("the print dialog offers no output file")
         lx, ly = label[0]
-        self.click(lx + 150, ly)
-        self.key("ctrl+a")
-        self.type(pdf)
+        typed = self.type_and_confirm(pdf, focus=lambda: self.click(lx + 150, ly))
         self.shot("print-dialog-file")
+        if not typed:
+            self.close_strays()
+            raise StepFailed("the print dialog's output file field does not show list.pdf")
         self.key("Return")
         # The name edit's completer may have opened its list of the folder
         # under it by now: that list takes the first Return, as it would a
@@ -957,13 +1024,21 @@ class Journey:
                 break
         if not menu:
             raise StepFailed("no Settings menu in the menu bar")
-        self.click(*menu[0])
-        item, end = None, time.time() + budget(15)
-        while not item and time.time() < end:  # the menu paints a moment after the click
-            for caption in entries:
-                item = self.find(caption)
-                if item:
-                    break
+        item = None
+        for attempt, seconds in enumerate((5, 15)):
+            if attempt:
+                self.again("the Settings menu, whose click opened nothing")
+                self.shot("settings-menu-missed")
+                self.xdo("key", "Escape")  # a menu open but unseen would close on the click
+            self.click(*menu[0])
+            end = time.time() + budget(seconds)
+            while not item and time.time() < end:  # the menu paints a moment after the click
+                for caption in entries:
+                    item = self.find(caption)
+                    if item:
+                        break
+            if item:
+                break
         if not item:
             self.shot("settings-menu")
             self.xdo("key", "Escape")  # the open menu takes it, not the window
@@ -1168,6 +1243,8 @@ READING_STRIP = "File Information is being read out"
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
 LANGUAGE_ENTRY = ["Language Settings", "Spracheinstellungen", "إعدادات اللغة"]
 SAVE_ENTRY = ["Save or Load Settings..."]
+# The save dialog (Qt's file dialog) is known by its file-name field.
+SAVE_DIALOG_FIELD = ["File name:"]
 
 TXT = "Text File (TXT)"
 CSV = "Comma Separated Values (CSV)"

@@ -6,7 +6,8 @@
 # take minutes: a test of their own, started first), qb_prefix (of the
 # CTest names: the folder, as suite names repeat across folders), and
 # qb_per_case (a test per case instead, for the ThreadSanitizer build's
-# selection by case name).
+# selection by case name); and cmake/QbTestTimeout.cmake included, whose
+# limits follow QB_TEST_TIME_FACTOR as CTest runs.
 #
 # Excluded: suites named *Child (programs a test starts as its child), and
 # cases named *XServer* (they need the xcb platform and run in their own
@@ -14,8 +15,9 @@
 cmake_policy(VERSION 3.25)  # scoped to this file by include()
 set(qb_saved_qpa "$ENV{QT_QPA_PLATFORM}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
+qb_test_timeout(qb_listing_seconds 40)
 execute_process(COMMAND ${qb_emulator} "${qb_exe}" --gtest_list_tests
-                OUTPUT_VARIABLE qb_listing RESULT_VARIABLE qb_rc ERROR_VARIABLE qb_err TIMEOUT 120)
+                OUTPUT_VARIABLE qb_listing RESULT_VARIABLE qb_rc ERROR_VARIABLE qb_err TIMEOUT ${qb_listing_seconds})
 if(qb_saved_qpa STREQUAL "")
   unset(ENV{QT_QPA_PLATFORM})
 else()
@@ -44,7 +46,8 @@ foreach(qb_line IN LISTS qb_lines)
     if(qb_per_case)
       add_test("${qb_prefix}${qb_case}" ${qb_emulator} "${qb_exe}" "--gtest_filter=${qb_case}")
       set_tests_properties("${qb_prefix}${qb_case}" PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      qb_set_test_timeout(200 "${qb_prefix}${qb_case}")
     elseif(NOT qb_suite IN_LIST qb_suites)
       list(APPEND qb_suites "${qb_suite}")
     endif()
@@ -53,7 +56,8 @@ endforeach()
 foreach(qb_case IN LISTS qb_long)
   add_test("${qb_prefix}${qb_case}" ${qb_emulator} "${qb_exe}" "--gtest_filter=${qb_case}")
   set_tests_properties("${qb_prefix}${qb_case}" PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800 COST 1000)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 1000)
+  qb_set_test_timeout(600 "${qb_prefix}${qb_case}")
 endforeach()
 foreach(qb_suite IN LISTS qb_suites)
   set(qb_filter "${qb_suite}.*-*XServer*")
@@ -64,6 +68,7 @@ foreach(qb_suite IN LISTS qb_suites)
   add_test("${qb_prefix}${qb_suite}" ${qb_emulator} "${qb_exe}" "--gtest_filter=${qb_filter}")
   # A suite whose filter selects nothing has lost its cases: a failure.
   set_tests_properties("${qb_prefix}${qb_suite}" PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     FAIL_REGULAR_EXPRESSION "Running 0 tests")
+  qb_set_test_timeout(300 "${qb_prefix}${qb_suite}")
 endforeach()

@@ -2,10 +2,13 @@
 // that this process keeps answering its windows' and clipboard's requests.
 #pragma once
 
+#include <QCoreApplication>
 #include <QPoint>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -18,6 +21,19 @@ inline void EventLoopTurn() { QTest::qWait(5); }
 // done() polled with the event loop running, within Budget(seconds).
 inline bool WaitForQt(const std::function<bool()>& done, double seconds = 10) {
   return WaitUntil(done, seconds, EventLoopTurn);
+}
+
+// Waits until a marker started now has run: a timer of intervalMs + 1 ms,
+// or with 0 an event posted now. What was posted before it, and the timers
+// due within intervalMs, have run by then, so that an absence checked after
+// it is seen however slow the machine is. False when the budget ran out.
+inline bool WaitPastPending(int intervalMs = 0, double seconds = 10) {
+  auto ran = std::make_shared<bool>(false);
+  if (intervalMs == 0)
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+  else
+    QTimer::singleShot(intervalMs + 1, Qt::PreciseTimer, QCoreApplication::instance(), [ran] { *ran = true; });
+  return WaitForQt([&] { return *ran; }, seconds);
 }
 
 // An outside program run while the event loop serves what it asks of us

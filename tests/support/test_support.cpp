@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -153,9 +154,18 @@ std::chrono::milliseconds Budget(double seconds) {
 
 int BudgetMs(double seconds) { return static_cast<int>(Budget(seconds).count()); }
 
+namespace {
+std::atomic<Clock::rep> lastAlive{0};
+}  // namespace
+
+void NoteAlive() { lastAlive.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+
+Clock::time_point LastAlive() { return Clock::time_point(Clock::duration(lastAlive.load(std::memory_order_relaxed))); }
+
 bool WaitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle) {
   const auto end = Clock::now() + Budget(seconds);
   while (!done()) {
+    NoteAlive();
     if (Clock::now() >= end) return done();
     if (idle)
       idle();
@@ -163,6 +173,46 @@ bool WaitUntil(const std::function<bool()>& done, double seconds, const std::fun
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string Cut(std::string_view line) {
+  constexpr std::size_t kShown = 200;
+  if (line.size() <= kShown) return std::string(line);
+  return std::string(line.substr(0, kShown)) + "... (" + std::to_string(line.size()) + " bytes)";
+}
+
+}  // namespace
+
+::testing::AssertionResult SameLines(std::string_view actual, std::string_view expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const std::vector<std::string_view> a = SplitLines(actual), e = SplitLines(expected);
+  std::size_t i = 0;
+  while (i < a.size() && i < e.size() && a[i] == e[i]) ++i;
+  auto failure = ::testing::AssertionFailure();
+  failure << "texts differ: " << a.size() << " lines against " << e.size() << " expected";
+  if (i < a.size() || i < e.size()) {
+    failure << "; first at line " << i + 1 << ":\n  actual:   "
+            << (i < a.size() ? "\"" + Cut(a[i]) + "\"" : std::string("(none)"))
+            << "\n  expected: " << (i < e.size() ? "\"" + Cut(e[i]) + "\"" : std::string("(none)"));
+  } else {
+    // Same lines, different bytes: the line ends.
+    failure << "; the lines agree, the line ends differ (" << actual.size() << " bytes against "
+            << expected.size() << ")";
+  }
+  return failure;
 }
 
 ToolRun RunTool(const std::string& command, double seconds, const std::function<void()>& idle) {
@@ -205,6 +255,7 @@ ToolRun RunTool(const std::string& command, double seconds, const std::function<
   int waitStatus = 0;
   char buf[65536];
   while (!(eof && reaped)) {
+    NoteAlive();
     if (Clock::now() >= end) {
       run.timedOut = true;
       break;

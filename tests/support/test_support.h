@@ -68,6 +68,16 @@ int BudgetMs(double seconds);
 // loop) or sleeps a few milliseconds. A wait for an event, never a timing.
 bool WaitUntil(const std::function<bool()>& done, double seconds,
                const std::function<void()>& idle = {});
+// The test's thread is not stuck: every poll of a bounded wait (WaitUntil,
+// RunTool) and every turn the hang guard sees calls it. LastAlive() is safe
+// from any thread; the hang guard's watchdog reads it.
+void NoteAlive();
+std::chrono::steady_clock::time_point LastAlive();
+
+// Two texts compared line by line: on a difference, the first differing
+// line (number and both versions, cut to 200 bytes) and the line counts,
+// never the whole texts, so that a failure stays small however long they are.
+::testing::AssertionResult SameLines(std::string_view actual, std::string_view expected);
 
 // What an outside program did.
 struct ToolRun {

@@ -23,6 +23,7 @@
 #include "filelist/qt/filefilteroptionsdialog.h"
 #include "core/docini.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
@@ -33,6 +34,7 @@ namespace {
 
 // Runs act on the modal dialog once it shows.
 void WhenShown(std::function<void(QDialog&)> act) {
+  test::GuardModal("the dialog");
   QTimer::singleShot(0, [act] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);

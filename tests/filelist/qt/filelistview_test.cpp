@@ -33,6 +33,7 @@
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
@@ -1058,6 +1059,7 @@ TEST(FileListViewXServer, SearchFolderThroughTheDialog) {
   for (QAction* a : menu->actions())
     if (a->data().toInt() == flpSearchFolder) search = a;
   ASSERT_NE(search, nullptr);
+  test::GuardModal("the search-folder dialog");
   bool typed = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

@@ -19,6 +19,7 @@
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
 #include "texts/text_table.h"
 
@@ -115,6 +116,7 @@ TEST_F(ViewSpr, FilterButtonRunsTheDialog) {
   view.SetLanguage();
   QPushButton button("Filter");
   view.SetButtonFilter(&button);
+  test::GuardModal("the filter dialog");
   QTimer::singleShot(0, [] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);

@@ -18,6 +18,7 @@
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/qt_wait.h"
 
 namespace qb {
 namespace {
@@ -128,7 +129,8 @@ TEST_F(QtAdapter, ALongAppendingReachesTheViewsAStepPerTurn) {
   EXPECT_FALSE(model_->RowsPending());
   EXPECT_EQ(model_->rowCount(), list_.AnnouncedRowCount());
   inserted.clear();
-  QTest::qWait(5 * TFileListQtAdapter::kStepPauseMs);
+  // The step still posted has fired by the time a later step-long timer has.
+  ASSERT_TRUE(test::WaitPastPending(TFileListQtAdapter::kStepPauseMs));
   EXPECT_EQ(inserted.count(), 0);
   list_.SetFilterOn(false);
 

@@ -996,7 +996,7 @@ TEST_F(Reading, ThreadedHandOversWaitWhileTheListIsWrittenOut) {
     return true;
   }));
   EXPECT_GT(turns, 2);
-  EXPECT_EQ(written, still) << "a hand-over changed the list while it was written out";
+  EXPECT_TRUE(test::SameLines(written, still)) << "a hand-over changed the list while it was written out";
   threads.HoldHandOvers(false);
   ASSERT_TRUE(PumpUntilDone());
   for (std::size_t i = 0; i < list_.Items().size(); i += 997) {

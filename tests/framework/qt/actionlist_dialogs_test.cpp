@@ -19,6 +19,7 @@
 #include "tests/framework/actionlist_fixture.h"
 #include "tests/support/gui.h"
 #include "texts/text_table.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 
 // Runs act on the next modal dialog; act must close it.
 void OnModal(std::function<void(QWidget*)> act) {
+  test::GuardModal("the dialog");
   QTimer::singleShot(0, [act] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);
@@ -174,6 +176,7 @@ TEST_F(ActionEditor, OverwriteAsksAndCancelWritesNothing) {
   QString text;
   // The second question opens only after the first is answered: wait for it
   // rather than for a fixed time, which a slow machine can miss.
+  test::GuardModal("the second question");
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&text, &poll] {
     QWidget* w = QApplication::activeModalWidget();

@@ -20,6 +20,7 @@
 #include "framework/qt/settings_container_panel.h"
 #include "tests/framework/actionlist_fixture.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -153,6 +154,7 @@ TEST_F(ActionListOption, DeletingAMissingFileReportsAndKeepsTheItem) {
   Choose("gone.al");
   fs::remove(folder + "gone.al");
   QString message;
+  test::GuardModal("the question and its message");
   QTimer::singleShot(0, [&] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -79,6 +80,7 @@ TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
             Picture(fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 16));
   // The arrow's menu runs its own loop until it closes.
   int hidden = -1;
+  test::GuardModal("the arrow's menu");
   QTimer::singleShot(50, [&] {
     if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       hidden = static_cast<int>(popup->actions().size());

@@ -16,6 +16,7 @@
 #include "core/utf8.h"
 #include "framework/file_type_captions.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
 #include "texts/text_table.h"
 
@@ -26,23 +27,25 @@ using test::S;
 
 // Clicks the named button of the next modal window that has one.
 void Answer(const char* button, std::string* text = nullptr) {
-  QTimer::singleShot(10, [=] {
-    QWidget* w = QApplication::activeModalWidget();
-    auto* b = w ? w->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
-    if (!b || !b->isVisible()) return Answer(button, text);
+  const auto hasButton = [button](QWidget* w) {
+    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
+    return b && b->isVisible();
+  };
+  test::WhenModal(std::string("the window with ") + button, [=](QWidget* w) {
+    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
     if (text) {
       QWidget* m = w->findChild<QWidget*>(QStringLiteral("message"));
       *text = S((m ? m : w)->property("text").toString());
     }
     QTest::mouseClick(b, Qt::LeftButton);
-  });
+  }, hasButton);
 }
 
 // Types name into the open file dialog and presses Return, or Escape.
 void TypeIntoFileDialog(const QString& name, bool cancel = false) {
-  QTimer::singleShot(10, [=] {
-    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dlg) return TypeIntoFileDialog(name, cancel);
+  const auto isFileDialog = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; };
+  test::WhenModal("the file dialog", [=](QWidget* w) {
+    auto* dlg = qobject_cast<QFileDialog*>(w);
     if (cancel) {
       QTest::keyClick(dlg, Qt::Key_Escape);
       return;
@@ -52,7 +55,7 @@ void TypeIntoFileDialog(const QString& name, bool cancel = false) {
     edit->selectAll();
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
-  });
+  }, isFileDialog);
 }
 
 class SaveFileDialog : public test::GuiTest {

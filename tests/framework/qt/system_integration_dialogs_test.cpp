@@ -10,6 +10,7 @@
 
 #include "controls/columnlabel.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -22,20 +23,23 @@ using test::S;
 // gets that window's message (the form's "message" child or the question
 // box's own text).
 void Answer(const char* button, std::string* text = nullptr) {
-  QTimer::singleShot(10, [=] {
-    QWidget* w = QApplication::activeModalWidget();
-    auto* b = w ? w->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
-    if (!b || !b->isVisible()) return Answer(button, text);
+  const auto hasButton = [button](QWidget* w) {
+    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
+    return b && b->isVisible();
+  };
+  test::WhenModal(std::string("the window with ") + button, [=](QWidget* w) {
+    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
     if (text) {
       QWidget* m = w->findChild<QWidget*>(QStringLiteral("message"));
       *text = S((m ? m : w)->property("text").toString());
     }
     QTest::mouseClick(b, Qt::LeftButton);
-  });
+  }, hasButton);
 }
 
 // Clicks the radio button named radio in the modal dialog, then Save.
 void Choose(const char* radio) {
+  test::GuardModal("the save-format dialog");
   QTimer::singleShot(0, [=] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);
@@ -77,6 +81,7 @@ TEST_F(SystemIntegration, AutostartDialogSavesTheChosenModeAndReports) {
   }
   // Tray for all users, chosen by keyboard: the radio buttons take focus
   // and Space; Return saves.
+  test::GuardModal("the autostart dialog");
   QTimer::singleShot(0, [] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);
