@@ -69,15 +69,11 @@ TESTS_ONLY = {
     'StackControlsVertically', 'VerticalAlignmentToAlignmentVertical',
     # filelist/
     'AttributeInfoIndex', 'AudioInfoIndex', 'BaseDirs', 'ButtonFilter', 'ChangeEach',
-    'CheckBoxImages', 'DocumentInfoIndex', 'Duplicates', 'EditCell', 'EditorOpen',
-    'GetBaseDir', 'GetColumnLayout', 'GetContentXML', 'GetSheetXML', 'ImageInfoIndex',
-    'RecentlyAdded', 'Reserve', 'Running', 'SearchBaseDir', 'SearchProgress',
-    'SetAudioInfoIndex', 'SetCustomColumnCounts', 'SetData',
-    'SetFileSystem', 'SetFilterConditions', 'SetImageInfoIndex', 'SetLinks', 'SetOnCanAdd',
-    'SetOnDeleteItem', 'SetReaders', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
-    'SetVisibleColumnIndexes', 'SetVisibleColumnTypes', 'StandardPopUpMenu', 'SystemIcons',
-    'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex', 'WaitForAbandoned',
-    'XmlText',
+    'CheckBoxImages', 'DocumentInfoIndex', 'Duplicates', 'EditCell', 'EditorOpen', 'GetContentXML',
+    'GetSheetXML', 'ImageInfoIndex', 'Reserve', 'Running', 'SetAudioInfoIndex', 'SetData',
+    'SetImageInfoIndex', 'SetLinks', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
+    'StandardPopUpMenu', 'SystemIcons', 'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex',
+    'WaitForAbandoned', 'XmlText',
     # framework/
     'CurrentSplashScreen', 'DeleteFileChecked', 'GetActionListFolder',
     # app/
