@@ -295,7 +295,6 @@ class TFileListModel {
 
   // ---- Ports (not owned; null or empty: the defaults) ----------------------
   TFileListViewFileSystem* FileSystem() const { return fileSystem_; }
-  TFileListViewIconSource* IconSource() const { return iconSource_; }
   TFileListViewReaders* Readers() const { return readers_; }
   TFileListViewSink* Sink() const { return sink_; }
   void SetIconSource(TFileListViewIconSource* iconSource) { iconSource_ = iconSource; }
@@ -307,7 +306,6 @@ class TFileListModel {
   // runs it inside ImportOnce for that path, so it reads the file itself
   // (the guarded ImportFileList of filelist/filelistfile.h would find the
   // file under way).
-  const TImportFileList& ImportFileList() const { return importFileList_; }
   void SetImportFileList(TImportFileList import) { importFileList_ = std::move(import); }
   // Runs long work of the list (the sort of a long list) so that the window
   // stays responsive: calls work with a progress callback that turns the
