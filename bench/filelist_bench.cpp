@@ -26,6 +26,7 @@
 
 #include "core/hashtable.h"
 #include "filelist/filelistmodel.h"
+#include "tests/support/filelist_access.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class FakeStatus : public qb::TFileListViewFileSystem {
 };
 
 void ConfigureInMemory(qb::TFileListModel& list, FakeStatus& fs) {
-  list.SetFileSystem(&fs);
+  qb::test::FileListModelAccess::SetFileSystem(list, &fs);
   list.MutableOptions().AllowDublicates = false;
   list.MutableOptions().AllowFileListImport = false;
 }
@@ -135,7 +136,7 @@ void BM_DuplicateCheck(benchmark::State& state) {
   for (std::size_t k = 0; k < kAdmissions; k += 2) list.AddItem(paths[k], false);
   std::size_t k = 0, hits = 0;
   for (auto _ : state) {
-    hits += list.IsDuplicate(paths[k]) ? 1 : 0;
+    hits += list.Entries().Contains(paths[k]) ? 1 : 0;
     if (++k == kAdmissions) k = 0;
   }
   benchmark::DoNotOptimize(hits);

@@ -132,8 +132,8 @@ void BM_QtSortBySize(benchmark::State& state) { BM_QtSort(state, true); }
 void BM_Filter(benchmark::State& state, int mode) {
   qb::TFileListModel list;
   Fill(list);
-  list.SetFilterConditions(
-      {{qb::flvColPath, 0, mode == 1 ? "/music/" : ".*/MUSIC/.*\\.MP3", 0, mode, true, 0}});
+  qb::test::FileListModelAccess::SetFilterConditions(
+      list, {{qb::flvColPath, 0, mode == 1 ? "/music/" : ".*/MUSIC/.*\\.MP3", 0, mode, true, 0}});
   for (auto _ : state) {
     qb::ComputeFilteredIndexes(list);
     benchmark::DoNotOptimize(list.FilteredIndexes().size());

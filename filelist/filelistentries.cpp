@@ -87,13 +87,6 @@ void TFileListEntries::Settle() const {
   for (; counted_ < items_.size(); ++counted_) CountEntry(items_[counted_], +1);
 }
 
-const std::string& TFileListEntries::BaseDir(const TFileListViewItem& item) const {
-  static const std::string kNone;
-  if (item.BaseDirIndex < 0 || static_cast<std::size_t>(item.BaseDirIndex) >= baseDirs_.size())
-    return kNone;
-  return baseDirs_[static_cast<std::size_t>(item.BaseDirIndex)];
-}
-
 TFileListViewItem& TFileListEntries::AppendPath(std::string path) {
   Settle();
   TFileListViewItem& item = items_.emplace_back();

@@ -93,8 +93,6 @@ class TFileListEntries {
   bool Contains(std::string_view path) const { return duplicates_.Contains(path, items_); }
   const TFileListDuplicateIndex& Duplicates() const { return duplicates_; }
   const TStrArray& BaseDirs() const { return baseDirs_; }
-  // Empty for an entry that names none.
-  const std::string& BaseDir(const TFileListViewItem& item) const;
   // The entries the filter view shows, in row order.
   const TIntArray& FilteredIndexes() const { return filtered_; }
   // Kept as the entries change: at a million entries a fresh sum is a

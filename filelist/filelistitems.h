@@ -145,7 +145,7 @@ struct TFileListViewItem {
   // information records go through InfoOf (filelist/columnvalues.h).
   TFileListViewInfoIndexes InfoIndexes;
   std::int32_t ModifiedNsec = 0, AccessedNsec = 0, CreatedNsec = 0;
-  std::int32_t ID = 0;  // the caller's number; 0 unless OnFetchCustomColumnContent sets it
+  std::int32_t ID = 0;  // the caller's number, handed to the events; nothing in the list sets it
   std::uint32_t NameOffset = 0;    // where the name starts in FullPath
   std::int32_t BaseDirIndex = -1;  // into the list's BaseDirs; -1 none
   std::int32_t PathLength = 0;     // characters of FullPath (an invalid byte is one)

@@ -99,10 +99,6 @@ std::string TFileListModel::GetCategoryText(std::int32_t category, bool plural) 
   return names[static_cast<std::size_t>(category)];
 }
 
-const std::string& TFileListModel::GetBaseDir(const TFileListViewItem& item) const {
-  return entries_.BaseDir(item);
-}
-
 // ---- Info slots ------------------------------------------------------------------------
 
 std::int32_t TFileListModel::MakeTextInfo(const std::string& path, std::int32_t index) {
@@ -242,12 +238,6 @@ void TFileListModel::SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr&
   RebuildHeader(true, true, true);
 }
 
-void TFileListModel::SetVisibleColumnTypes(const TFileListViewColumnTypeArr& types) {
-  TFileListViewColumnTypeIndexRecArr columns;
-  for (TFileListViewColumnType t : types) columns.push_back({t, 0});
-  SetVisibleColumns(columns);
-}
-
 void TFileListModel::SetVisibleColumnsByTypes(std::initializer_list<TFileListViewColumnType> types) {
   TFileListViewColumnTypeIndexRecArr columns;
   std::size_t taken = 0;
@@ -384,19 +374,6 @@ void TFileListModel::StoreColumnWidths(const std::vector<std::int32_t>& headerWi
   }
 }
 
-TFileListViewColumnVisInfoArray TFileListModel::GetColumnLayout() const {
-  std::vector<std::int32_t> slots(columnInfos_.size(), -1);
-  for (std::size_t i = 0; i < columnInfos_.size(); ++i) {
-    const TFileListViewColumnInfo& info = columnInfos_[i];
-    if (info.Selectable && info.Position >= 0 && static_cast<std::size_t>(info.Position) < slots.size())
-      slots[static_cast<std::size_t>(info.Position)] = static_cast<std::int32_t>(i);
-  }
-  TFileListViewColumnVisInfoArray out;
-  for (std::int32_t i : slots)
-    if (i >= 0) out.push_back({i, columnInfos_[static_cast<std::size_t>(i)].Visible});
-  return out;
-}
-
 TFileListViewColumnVisInfoArray TFileListModel::GetDefaultColumnLayout() const {
   std::vector<std::int32_t> slots(columnInfos_.size(), -1);
   for (std::size_t i = 0; i < columnInfos_.size(); ++i) {
@@ -430,10 +407,6 @@ void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
 }
 
 // ---- Adding ----------------------------------------------------------------------------
-
-bool TFileListModel::IsDuplicate(std::string_view path) const {
-  return entries_.Contains(path);
-}
 
 bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
   std::string key = path;
@@ -479,7 +452,7 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     if (!wanted.empty() && utf8::LowerCase(ext) == utf8::LowerCase(wanted)) RunImport(path);
   }
   if (options_.FileLimit > 0 && GetItemCount() >= options_.FileLimit) return false;
-  if (!options_.AllowDublicates && IsDuplicate(path)) return false;
+  if (!options_.AllowDublicates && entries_.Contains(path)) return false;
   if (options_.ApplyFilterForSingleFiles) {
     if (!fileNameFilter_.Matches(path)) return false;
     if (hidden && !options_.AddHiddenFiles) return false;

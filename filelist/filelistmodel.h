@@ -96,9 +96,6 @@ using TLongWorkProgress = std::function<bool(std::int64_t done, std::int64_t tot
 using TRunLongWork = std::function<void(const std::function<void(const TLongWorkProgress&)>& work)>;
 using TCanAddEvent = std::function<void(const std::string& path, std::int32_t expectedIndex,
                                         bool isFolder, bool& canAdd)>;
-using TFetchCustomColumnContentEvent =
-    std::function<void(std::int32_t index, const std::string& path, std::int32_t& id,
-                       TStrArray& customStrings, TInt64Array& customInts)>;
 using TAddingDoneEvent = std::function<void(const TIntArray& recentlyAdded)>;
 using TDeleteItemEvent =
     std::function<void(std::int32_t row, std::int32_t itemIndex, std::int32_t id, bool& canDelete)>;
@@ -238,28 +235,19 @@ class TFileListModel {
   // ---- Adding, removal, filter and reading state ----------------------------
   // Kept by the list's own steps; the setters serve the steps that live
   // outside the class (removal, the filter, the reading controller).
-  // The indexes added since the last OnAddingDone.
-  const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
   // The paths of the last removal (with CollectFilesRemoved), for
   // OnDeletionDone.
   const TStrArray& RemovedPaths() const { return removedPaths_; }
   // Take effect at the next count of the rows (SetFilterOn, RefreshItemCount).
   const TFileListViewFilterArray& FilterConditions() const { return filterConditions_; }
+  // The custom columns' counts: 0 in the program, which fills no custom
+  // column; tests set them.
   std::int32_t CustomStrColumnCount() const { return customStrColumnCount_; }
   std::int32_t CustomIntColumnCount() const { return customIntColumnCount_; }
   const TFileListViewReaderStates& ReaderStates() const { return readerStates_; }
   void ClearRecentlyAdded() { recentlyAdded_.clear(); }
   void ClearRemovedPaths() { removedPaths_.clear(); }
   void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }
-  // Rebuilds nothing; the next count of the rows does.
-  void SetFilterConditions(TFileListViewFilterArray conditions) {
-    filterConditions_ = std::move(conditions);
-  }
-  // The owner's custom columns (OnFetchCustomColumnContent fills them).
-  void SetCustomColumnCounts(std::int32_t strCount, std::int32_t intCount) {
-    customStrColumnCount_ = strCount;
-    customIntColumnCount_ = intCount;
-  }
   // The reading controller and its threads keep the pass states.
   TFileListViewReaderState& MutableReaderState(std::int32_t category) {
     return readerStates_[static_cast<std::size_t>(category)];
@@ -306,25 +294,16 @@ class TFileListModel {
   void SetHeaderWidths(const std::vector<std::int32_t>& widths);
   // The header shows no column until the next layout.
   void ClearVisibleColumns();
-  // Column-info indexes in header order, as given; RebuildHeader shows them.
-  void SetVisibleColumnIndexes(TIntArray infoIndexes) { visibleColumns_ = std::move(infoIndexes); }
 
   // ---- Folder search -------------------------------------------------------
-  // The progress window of the search under way, or of the open adding
-  // bracket; null when none.
-  TFileListViewSearchProgress* SearchProgress() const { return searchProgress_.get(); }
-  const std::string& SearchBaseDir() const { return searchBaseDir_; }
   bool SearchingFolder() const { return searchingFolder_; }
   void ClearSearchBaseDir() { searchBaseDir_.clear(); }
 
   // ---- Ports (not owned; null or empty: the defaults) ----------------------
   TFileListViewFileSystem* FileSystem() const { return fileSystem_; }
-  TFileListViewIconSource* IconSource() const { return iconSource_; }
   TFileListViewReaders* Readers() const { return readers_; }
   TFileListViewSink* Sink() const { return sink_; }
-  void SetFileSystem(TFileListViewFileSystem* fileSystem) { fileSystem_ = fileSystem; }
   void SetIconSource(TFileListViewIconSource* iconSource) { iconSource_ = iconSource; }
-  void SetReaders(TFileListViewReaders* readers) { readers_ = readers; }
   void SetSink(TFileListViewSink* sink) { sink_ = sink; }
   void SetCreateSearchProgress(TCreateSearchProgress create) {
     createSearchProgress_ = std::move(create);
@@ -333,7 +312,6 @@ class TFileListModel {
   // runs it inside ImportOnce for that path, so it reads the file itself
   // (the guarded ImportFileList of filelist/filelistfile.h would find the
   // file under way).
-  const TImportFileList& ImportFileList() const { return importFileList_; }
   void SetImportFileList(TImportFileList import) { importFileList_ = std::move(import); }
   // Runs long work of the list (the sort of a long list) so that the window
   // stays responsive: calls work with a progress callback that turns the
@@ -356,11 +334,9 @@ class TFileListModel {
   // Asked once per entry about to be removed (not by RemoveAll); row is -1
   // for an entry no row shows. Clearing canDelete keeps the entry.
   const TDeleteItemEvent& OnDeleteItem() const { return onDeleteItem_; }
-  void SetOnCanAdd(TCanAddEvent handler) { onCanAdd_ = std::move(handler); }
   void SetOnAddingDone(TAddingDoneEvent handler) { onAddingDone_ = std::move(handler); }
   void SetOnSortingDone(std::function<void()> handler) { onSortingDone_ = std::move(handler); }
   void SetOnDeletionDone(std::function<void()> handler) { onDeletionDone_ = std::move(handler); }
-  void SetOnDeleteItem(TDeleteItemEvent handler) { onDeleteItem_ = std::move(handler); }
 
   // ---- State queries -------------------------------------------------------
   std::int32_t GetItemCount() const { return entries_.Count(); }
@@ -368,7 +344,6 @@ class TFileListModel {
   std::string GetStatusText(std::int32_t status) const;
   // The category name (0 folder .. 12 other); empty outside.
   std::string GetCategoryText(std::int32_t category, bool plural) const;
-  const std::string& GetBaseDir(const TFileListViewItem& item) const;
   // While a folder search runs the list refuses every command (adding,
   // removing, sorting, drops, a second search); the view disables them.
   bool CommandsRefused() const { return searchingFolder_; }
@@ -394,10 +369,6 @@ class TFileListModel {
                              TAlignment alignment, TFileListViewEditType editType,
                              TFileListViewFormatType formatType, const TStrArray& dropDownItems,
                              bool selectable, bool visible);
-  bool SetColumnInfo(std::int32_t index, const std::string& caption, std::int32_t width,
-                     std::int32_t id, TAlignment alignment, TFileListViewEditType editType,
-                     TFileListViewFormatType formatType, const TStrArray& dropDownItems,
-                     bool selectable, bool visible);
   // The first info of the pair; with addIfMissing a new zeroed info is
   // appended for it. -1 when none.
   std::int32_t FindColumnInfo(TFileListViewColumnType columnType, std::int32_t customIndex,
@@ -406,19 +377,15 @@ class TFileListModel {
                             std::int32_t& customIndex) const;
   bool IsColumnVisible(TFileListViewColumnType columnType) const;
   void SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr& columns);
-  void SetVisibleColumnTypes(const TFileListViewColumnTypeArr& types);
   // Up to nine types; flvColNone entries are skipped.
   void SetVisibleColumnsByTypes(std::initializer_list<TFileListViewColumnType> types);
   void SetColumnCaption(TFileListViewColumnType columnType, const std::string& caption);
-  void SetCustomColumnCaption(TFileListViewColumnType columnType, std::int32_t customIndex,
-                              const std::string& caption);
   void RebuildHeader(bool setCaptions, bool setWidths, bool setColumns);
   void SetColumnAutoSize(bool value);
   std::string GetColumnCategoryCaption(TFileListViewColumnType columnType) const;
   void MarkVisibleColumns();
   // headerWidths: the header's current widths, by position.
   void StoreColumnWidths(const std::vector<std::int32_t>& headerWidths);
-  TFileListViewColumnVisInfoArray GetColumnLayout() const;
   TFileListViewColumnVisInfoArray GetDefaultColumnLayout() const;
   // updateReading: the reading port's UpdateReadOutFromColumns, when one is
   // installed.
@@ -435,14 +402,11 @@ class TFileListModel {
   // FileSystem's FindFirst (a file-list import checks each line that way),
   // so the status is not read a second time.
   std::int64_t AddItem(const std::string& path, const TFileSearchRec& rec, bool finish);
-  bool IsDuplicate(std::string_view path) const;
   // The one guard against import cycles: runs import unless the file-list
   // file at path (compared after realpath) is being imported into this list
   // already, further up the call chain, so files that list themselves or
   // each other end. Other lists keep their own. False when refused.
   bool ImportOnce(const std::string& path, const std::function<void()>& import);
-  // Refused while another search runs (no re-entrant search).
-  void SearchFolder(const std::string& folder, bool recursive, bool finish);
   void AddFolder(const std::string& folder);
   void AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish);
   void AddDroppedFiles(const TStrArray& paths, bool finish);
@@ -472,6 +436,15 @@ class TFileListModel {
   // Tests and benches set lists up through it without the adding steps.
   friend class test::FileListModelAccess;
 
+  // AddFolder and the adding of a folder path search through it.
+  // Refused while another search runs (no re-entrant search).
+  void SearchFolder(const std::string& folder, bool recursive, bool finish);
+  bool SetColumnInfo(std::int32_t index, const std::string& caption, std::int32_t width,
+                     std::int32_t id, TAlignment alignment, TFileListViewEditType editType,
+                     TFileListViewFormatType formatType, const TStrArray& dropDownItems,
+                     bool selectable, bool visible);
+  void SetCustomColumnCaption(TFileListViewColumnType columnType, std::int32_t customIndex,
+                              const std::string& caption);
   // The folder search's callbacks (bound by SearchFolder).
   void FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
                               const TFileSearchRec& searchRec, std::int64_t filesSeen,
@@ -524,7 +497,6 @@ class TFileListModel {
   TImportFileList importFileList_;
   TRunLongWork runLongWork_;
   TCanAddEvent onCanAdd_;
-  TFetchCustomColumnContentEvent onFetchCustomColumnContent_;
   TAddingDoneEvent onAddingDone_;
   std::function<void()> onSortingDone_;
   std::function<void()> onDeletionDone_;

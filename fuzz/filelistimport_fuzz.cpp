@@ -5,6 +5,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/reading/filelistports.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/filelist_access.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = qb::fuzz::WriteInputFile(data, size, "qbl");
   FakeFileSystem fs;
   qb::TFileListModel list;
-  list.SetFileSystem(&fs);
+  qb::test::FileListModelAccess::SetFileSystem(list, &fs);
   list.MutableOptions().AddHiddenFiles = size % 2 == 0;
   qb::TFileListFileReport report;
   qb::ImportFileList(list, path, true, &report);

@@ -116,7 +116,7 @@ void AddFileList(Gallery& g) {
   g.Add("filelist-editor", {640, 300}, [](int) -> std::unique_ptr<QWidget> {
     auto view = MakeList();
     TFileListModel& list = view->List();
-    list.SetCustomColumnCounts(1, list.CustomIntColumnCount());
+    qb::test::FileListModelAccess::SetCustomColumnCounts(list, 1, list.CustomIntColumnCount());
     test::FileListModelAccess::ChangeEachEntry(
         list, [](TFileListViewItem& it) { it.EditCustomStrings() = {"Reviewed"}; });
     list.AddColumnInfo(flvColCustomStr, 0, "Note", 140, 1, taLeftJustify, flvEditText, flvFormatDefault, {},

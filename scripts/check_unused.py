@@ -11,13 +11,24 @@ door in the product. Overrides (the base class calls them), constructors,
 operators and the published API below are left out; the names listed as
 called only from tests pass, those listed as due are printed as notes.
 
-Usage: check_unused.py [SOURCE_ROOT]    (prints every such name; exit 1 if any)
+A name shared by two scopes hides either from this first look, and it
+does not see data members. With --build, a second pass asks clang: every
+function and data member of the libraries, by its symbol (one identity for
+all its declarations, overloads apart), against every reference clang
+resolves in the translation units of that build's compile_commands.json
+(the libraries, the tests, the gallery, Qt's generated code).
+
+Usage: check_unused.py [SOURCE_ROOT] [--build BUILD_DIR [--jobs N]]
+                                        (prints every finding; exit 1 if any)
        check_unused.py --self-test      (checks the checker on a small tree)
 """
 
 import collections
+import json
+import multiprocessing
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -69,15 +80,11 @@ TESTS_ONLY = {
     'StackControlsVertically', 'VerticalAlignmentToAlignmentVertical',
     # filelist/
     'AttributeInfoIndex', 'AudioInfoIndex', 'BaseDirs', 'ButtonFilter', 'ChangeEach',
-    'CheckBoxImages', 'DocumentInfoIndex', 'Duplicates', 'EditCell', 'EditorOpen',
-    'GetBaseDir', 'GetColumnLayout', 'GetContentXML', 'GetSheetXML', 'ImageInfoIndex',
-    'RecentlyAdded', 'Reserve', 'Running', 'SearchBaseDir', 'SearchProgress',
-    'SetAudioInfoIndex', 'SetCustomColumnCounts', 'SetData',
-    'SetFileSystem', 'SetFilterConditions', 'SetImageInfoIndex', 'SetLinks', 'SetOnCanAdd',
-    'SetOnDeleteItem', 'SetReaders', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
-    'SetVisibleColumnIndexes', 'SetVisibleColumnTypes', 'StandardPopUpMenu', 'SystemIcons',
-    'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex', 'WaitForAbandoned',
-    'XmlText',
+    'CheckBoxImages', 'DocumentInfoIndex', 'Duplicates', 'EditCell', 'EditorOpen', 'GetContentXML',
+    'GetSheetXML', 'ImageInfoIndex', 'Reserve', 'Running', 'SetAudioInfoIndex', 'SetData',
+    'SetImageInfoIndex', 'SetLinks', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
+    'StandardPopUpMenu', 'SystemIcons', 'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex',
+    'WaitForAbandoned', 'XmlText',
     # framework/
     'CurrentSplashScreen', 'DeleteFileChecked', 'GetActionListFolder',
     # app/
@@ -193,6 +200,317 @@ def unused(root, tests_only=frozenset(), due=frozenset()):
     return sorted(found)
 
 
+# The symbol pass.
+
+# Found by the symbol pass and kept: qualified name and why.
+SYMBOLS_KEPT = {
+}
+
+# Found by the symbol pass when it came, not yet removed or moved behind a
+# test door: printed as notes, not failures. The list only shrinks: a name
+# that is no longer found fails the check until it leaves the list.
+SYMBOLS_DUE = {
+    # core/
+    'qb::FileTimeToLocalDateTime', 'qb::HasCommandLineParam', 'qb::TBloomFilter::Bits',
+    'qb::TBloomFilter::Clear', 'qb::TCharSet::Contains', 'qb::TConfigSaver::ExtraFlags',
+    'qb::TConfigSaver::ExtraList', 'qb::TDOMNode::Count', 'qb::TDocDOM::CaseSensitive',
+    'qb::TDocDOM::CodePage', 'qb::TDocDOM::LoadFromFile', 'qb::TDocINI::IndexOfKey',
+    'qb::TFileFinderObj::FolderDetails', 'qb::TFileFinderObj::FolderList',
+    'qb::TIntStrArrayObj::Count',
+    'qb::TKeyValueArrayObj::Enabled', 'qb::TRegexEngine::GroupCount', 'qb::TSegmentedArray::front',
+    'qb::TStrArray2DObj::Clear', 'qb::TStrArray2DObj::LineCount', 'qb::TStrArrayObj::Count',
+    'qb::TStrIntHashTable::Count', 'qb::TVolumeInfo::Clear',
+    # metadata/
+    'qb::(anonymous)::TextCounter::Empty', 'qb::HashValue::Bytes', 'qb::HashValue::Size',
+    'qb::TAPEv2Tag::FrameCount', 'qb::TAudioInfo::Duration', 'qb::TAudioInfo::Format',
+    'qb::TAudioInfo::TrackNumber', 'qb::TDocumentInfo::Format', 'qb::TDocumentInfoPDF::Encrypted',
+    'qb::TFileAttributeFlags::Archive', 'qb::TFileAttributeFlags::Compressed',
+    'qb::TFileAttributeFlags::Encrypted', 'qb::TFileAttributeFlags::Offline',
+    'qb::TFileAttributeFlags::Temporary', 'qb::TFlacTag::ReadFromFile',
+    'qb::THashBase::AlgorithmName', 'qb::THashBase::HashOfBytes', 'qb::TImageInfo::Format',
+    'qb::TMemoryHashStream::Seek', 'qb::TMetaFile::ReadU24LE', 'qb::TVideoInfo::AspectRatioStr',
+    'qb::TVideoInfo::Duration', 'qb::TVideoInfo::Format', 'qb::TVorbisTag::ReadFromFile',
+    'qb::TWAVTag::ReadFromFile', 'qb::TWMATag::ReadFromFile', 'qb::TWavePackTag::ChannelMode',
+    'qb::TWavePackTag::Ratio',
+    # texts/
+    'qb::TLanguageSet::All',
+    # platform/
+    'qb::TDesktopEntry::Remove',
+    # controls/
+    'qb::GetMonospaceFont', 'qb::TSplitterPanel::Ready',
+    # filelist/
+    'qb::PrintFileList', 'qb::SortAscending', 'qb::SortDescending',
+    'qb::TColumnSpecificationObj::Clear', 'qb::TDocBaseSpreadsheetMinimal::Rows',
+    'qb::TDocDIF::Rows', 'qb::TFileFilterOptionsDialog::Form',
+    'qb::TFileListDuplicateIndex::Count', 'qb::TFileListEntries::Append',
+    'qb::TFileListModel::OnAddingDone', 'qb::TFileListOptions::SortStable',
+    'qb::TFileListView::DisableThreads', 'qb::TFileListView::GetItemCount',
+    'qb::TFileListView::IsReadingOutDone', 'qb::TFileListView::SetCheckboxes',
+    'qb::TFileListView::SetColumnAutoSize', 'qb::TFileListView::SetFileLimit',
+    'qb::TFileListView::SetFilterOn', 'qb::TFileListViewAttributeInfo::TargetIndex',
+    'qb::TFileListViewCheckSumTempInfo::InfoIndex', 'qb::TFileListViewCheckSumTempInfo::Sums',
+    'qb::TFileListViewColumnsDialog::Form', 'qb::TFileListViewColumnsDialog::ListView',
+    'qb::TFileListViewColumnsDialog::Row::Type', 'qb::TFileListViewFilterRec::Reserved1',
+    'qb::TFileListViewFilterRec::Reserved2', 'qb::TFileListViewThreadFileRec::InfoIndex',
+    # app/
+    'qb::TLongWork::Window', 'qb::TSheetPreviewModel::Clear',
+}
+
+SYMBOL_MESSAGES = {
+    'never': 'is defined and never called',
+    'undefined': 'is declared and never defined or called',
+    'tests': 'is called only from tests, benchmarks or the gallery',
+    'field': 'is a data member nothing reads or sets',
+    'field-tests': 'is a data member only tests, benchmarks or the gallery read or set',
+}
+
+# What GCC compiles and clang 14 refuses, in code the check may pass over: a
+# lambda that captures a structured binding (C++20). The rest of the unit
+# reads as GCC reads it; the refused expression names local bindings only.
+CLANG_LIMITS = re.compile(r'^reference to local binding .* declared in enclosing function')
+
+# Declared by Qt's macros at their place in our headers.
+QT_MACRO_NAMES = ('metaObject', 'qt_metacast', 'qt_metacall', 'qt_static_metacall', 'tr',
+                  'trUtf8', 'staticMetaObject', 'qt_check_for_QOBJECT_macro')
+
+
+def load_clang():
+    try:
+        import clang.cindex
+    except ImportError:
+        # The Debian package installs for the system's interpreter.
+        sys.path.append('/usr/lib/python3/dist-packages')
+        try:
+            import clang.cindex
+        except ImportError:
+            sys.exit('check_unused.py --build needs the Python module of libclang '
+                     '(Debian: python3-clang-14)')
+    return clang.cindex
+
+
+def compile_args(entry):
+    """The entry's flags for clang: its defines, include folders and
+    language, without output, warnings, optimisation or sanitizers."""
+    words = shlex.split(entry['command']) if 'command' in entry else list(entry['arguments'])
+    args = []
+    words = iter(words[1:])
+    for w in words:
+        if w == '-o':
+            next(words, None)
+        elif w == '-c' or os.path.basename(w) == os.path.basename(entry['file']):
+            pass
+        elif not w.startswith(('-W', '-g', '-O', '-fsanitize', '-fno-sanitize', '-fno-omit')):
+            args.append(w)
+    return args + ['-w']
+
+
+class SymbolWalk:
+    """One worker's walk of translation units: the library's declarations
+    and the references it sees. A header's top-level declarations are
+    walked once per worker: they read the same in every unit."""
+
+    def __init__(self, root, build):
+        self.ci = load_clang()
+        self.index = self.ci.Index.create()
+        self.root = os.path.realpath(root) + os.sep
+        self.build = os.path.realpath(build) + os.sep
+        self.seen = set()
+        self.areas = {}
+        K = self.ci.CursorKind
+        self.functions = {K.FUNCTION_DECL, K.CXX_METHOD, K.FUNCTION_TEMPLATE}
+        self.fields = {K.FIELD_DECL, K.VAR_DECL}
+        self.classes = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.UNION_DECL,
+                        K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION}
+        self.refs = {K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.MEMBER_REF, K.CALL_EXPR,
+                     K.OVERLOADED_DECL_REF}
+        self.overrides = {K.CXX_OVERRIDE_ATTR, K.CXX_FINAL_ATTR}
+
+    def area(self, f):
+        """('lib' or 'else', path from the root) of a file, None outside."""
+        if f is None:
+            return None, None
+        name = f.name
+        got = self.areas.get(name)
+        if got is None:
+            real = os.path.realpath(name)
+            rel = None
+            if real.startswith(self.build):
+                rel = os.path.relpath(real, self.build)
+            elif real.startswith(self.root):
+                rel = os.path.relpath(real, self.root)
+            got = (None, None) if rel is None else (area(rel), rel)
+            self.areas[name] = got
+        return got
+
+    def qualified(self, c):
+        parts = [c.spelling]
+        p = c.semantic_parent
+        while p is not None and p.kind != self.ci.CursorKind.TRANSLATION_UNIT:
+            parts.append(p.spelling or '(anonymous)')
+            p = p.semantic_parent
+        return '::'.join(reversed(parts))
+
+    def declaration(self, c, out):
+        # Qt's generated code (in the build) counts for its references only.
+        K = self.ci.CursorKind
+        where, rel = self.area(c.location.file)
+        if (where != 'lib' or not c.spelling
+                or os.path.realpath(c.location.file.name).startswith(self.build)):
+            return
+        parent = c.semantic_parent
+        member = parent is not None and parent.kind in self.classes
+        if c.kind == K.VAR_DECL and not member:
+            return
+        usr = c.get_usr()
+        if not usr:
+            return
+        name = c.spelling
+        published = (member and c.access_specifier == self.ci.AccessSpecifier.PUBLIC
+                      and rel.split(os.sep)[0] in PUBLISHED)
+        constructor = member and name.partition('<')[0] == parent.spelling  # a template one
+        skip = (published or constructor or name == 'main' or name.startswith('operator')
+                or name in QT_MACRO_NAMES
+                or any(ch.kind in self.overrides for ch in c.get_children()))
+        canon = c.canonical.location
+        _, canon_rel = self.area(canon.file)
+        out['decls'].append((usr, name, self.qualified(c), canon_rel or rel, canon.line,
+                             'field' if c.kind in self.fields else 'function',
+                             c.is_definition(), skip))
+
+    def reference(self, c, out):
+        # Spelled in a macro of an outside header: the unit's own file.
+        where = self.area(c.location.file)[0] or self.top
+        r = c.referenced
+        K = self.ci.CursorKind
+        if r is None or r.kind.is_invalid() or r.kind == K.OVERLOADED_DECL_REF:
+            if c.kind == K.CALL_EXPR:
+                return  # its callee is a reference of its own
+            # A member of a dependent type has no name of its own here.
+            spelled = [c.spelling] if c.spelling else [
+                t.spelling for t in c.get_tokens() if t.kind == self.ci.TokenKind.IDENTIFIER]
+            for name in spelled:
+                out['names'].add((name, where))
+            return
+        if self.area(r.location.file)[0] != 'lib':
+            return
+        usrs = [r.get_usr()]
+        pattern = self.ci.conf.lib.clang_getSpecializedCursorTemplate(r)
+        if pattern is not None and not pattern.kind.is_invalid():
+            usrs.append(pattern.get_usr())
+        for usr in usrs:
+            if usr:
+                out['refs'].add((usr, r.spelling, where))
+
+    def walk(self, entry):
+        out = {'decls': [], 'refs': set(), 'names': set(), 'errors': []}
+        path = entry['file']
+        if not os.path.isabs(path):
+            path = os.path.join(entry['directory'], path)
+        tu = self.index.parse(path, compile_args(entry))
+        out['errors'] = [str(d) for d in tu.diagnostics
+                         if d.severity >= 3 and not CLANG_LIMITS.search(d.spelling)][:3]
+        for top in tu.cursor.get_children():
+            f = top.location.file
+            self.top = self.area(f)[0]
+            if self.top is None:
+                continue
+            if not f.name.endswith('.cpp'):
+                key = (f.name, top.location.offset)
+                if key in self.seen:
+                    continue
+                self.seen.add(key)
+            stack = [top]
+            while stack:
+                c = stack.pop()
+                kind = c.kind
+                if kind in self.functions or kind in self.fields:
+                    self.declaration(c, out)
+                elif kind in self.refs:
+                    self.reference(c, out)
+                stack.extend(c.get_children())
+        out['refs'] = sorted(out['refs'])
+        out['names'] = sorted(out['names'])
+        return path, out
+
+
+_walker = None
+
+
+def _walk_one(job):
+    global _walker
+    root, build, entry = job
+    if _walker is None:
+        _walker = SymbolWalk(root, build)
+    try:
+        return _walker.walk(entry)
+    except Exception as e:  # pylint: disable=broad-except
+        # Only text crosses back: the parent need not load clang.
+        return entry['file'], {'decls': [], 'refs': [], 'names': [], 'errors': [repr(e)]}
+
+
+def unused_symbols(root, build, tests_only=frozenset(), kept=None, jobs=None):
+    """(rel, qualified name, what) for every function and data member of
+    the libraries that no reference clang resolves reaches ('never',
+    'undefined', 'field'), or that only references outside the libraries
+    reach ('tests', 'field-tests'). A reference clang cannot resolve (a
+    call in a template on a type it depends on) keeps every member of its
+    name. The second result lists the units clang could not parse."""
+    kept = {} if kept is None else kept
+    with open(os.path.join(build, 'compile_commands.json')) as f:
+        entries = json.load(f)
+    work = [(root, build, e) for e in entries]
+    with multiprocessing.Pool(max(1, min(len(work), jobs or os.cpu_count() or 1))) as pool:
+        results = pool.map(_walk_one, work, chunksize=1)
+    decls = {}
+    refs = collections.defaultdict(set)
+    names = collections.defaultdict(set)
+    errors = []
+    for path, out in results:
+        errors += [f'{path}: {e}' for e in out['errors']]
+        for usr, name, qual, rel, line, kind, defined, skip in out['decls']:
+            d = decls.setdefault(usr, {'name': name, 'qual': qual, 'rel': rel, 'line': line,
+                                       'kind': kind, 'defined': False, 'skip': False})
+            d['defined'] |= defined
+            d['skip'] |= skip
+        for usr, name, where in out['refs']:
+            refs[usr].add(where)
+        for name, where in out['names']:
+            names[name].add(where)
+    # A folder this build does not compile (the benchmarks in the test
+    # build) counts by name, as the first look counts it.
+    built = {os.path.relpath(os.path.realpath(e['file']), os.path.realpath(build)).split(os.sep)[0]
+             for e in entries} | {os.path.relpath(os.path.realpath(e['file']),
+                                                  os.path.realpath(root)).split(os.sep)[0]
+                                  for e in entries}
+    for path in files(root, [f for f in ELSEWHERE if f not in built]):
+        with open(path, encoding='utf-8', errors='replace') as f:
+            for name in TOKEN.findall(COMMENT.sub('', f.read())):
+                names[name].add('else')
+    # A reference to a declaration the walk did not record (a member of an
+    # instantiated class template) counts for its name.
+    for path, out in results:
+        for usr, name, where in out['refs']:
+            if usr not in decls:
+                names[name].add(where)
+    found = []
+    for usr, d in decls.items():
+        if d['skip'] or d['qual'] in kept:
+            continue
+        seen = refs[usr] | names[d['name']]
+        if 'lib' in seen:
+            continue
+        if d['kind'] == 'field':
+            what = 'field-tests' if 'else' in seen else 'field'
+        elif 'else' in seen:
+            if d['name'] in tests_only:
+                continue
+            what = 'tests'
+        else:
+            what = 'never' if d['defined'] else 'undefined'
+        found.append((f"{d['rel']}:{d['line']}", d['qual'], what))
+    return sorted(found), errors
+
+
 def self_test():
     with tempfile.TemporaryDirectory() as root:
         for d in ('core', 'tests'):
@@ -224,17 +542,141 @@ def self_test():
         if sorted(got) != want:
             print(f'self-test: found {sorted(got)}, expected {want}', file=sys.stderr)
             return 1
+    return self_test_symbols()
+
+
+SYMBOL_FIXTURE = {
+    'core/a.h': """#pragma once
+namespace qb {
+class TList {
+ public:
+  int Count() const;
+  int Size() const { return size_; }
+  int Running() const;
+  virtual void Paint(int) {}
+ private:
+  int size_ = 0;
+  int unused_ = 0;
+  int seenByTests_ = 0;
+  friend struct TListAccess;
+};
+class TView : public TList {
+ public:
+  void Paint(int) override {}
+};
+struct TOther {
+  int Count() const { return 2; }
+};
+template <class T> int SizeOf(const T& t) { return t.Size(); }
+int Caller();
+struct TBox {
+  template <class I> int Get() const { return 1; }
+};
+template <class T> int GetOf(const TBox& b) { return b.Get<T>(); }
+}  // namespace qb
+""",
+    'core/a.cpp': """#include "core/a.h"
+namespace qb {
+// Count() in a comment
+int TList::Count() const { return size_ + 1; }
+int TList::Running() const { return 0; }
+int Caller() {
+  TOther o;
+  TView v;
+  TList& l = v;
+  l.Paint(1);
+  TBox b;
+  return o.Count() + SizeOf(l) + GetOf<int>(b);
+}
+}  // namespace qb
+""",
+    'tests/a_test.cpp': """#include "core/a.h"
+namespace qb {
+struct TListAccess {
+  static int Seen(const TList& l) { return l.seenByTests_; }
+};
+}  // namespace qb
+int main() {
+  qb::TList l;
+  return l.Running() + qb::Caller() + qb::TListAccess::Seen(l);
+}
+""",
+}
+
+
+def self_test_symbols():
+    """The symbol pass on two units: a never-called member that shares its
+    name with a called one, data members nothing or only tests touch, a
+    member only a test calls, members reached through templates."""
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in SYMBOL_FIXTURE.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), 'w') as f:
+                f.write(text)
+        entries = [{'directory': root, 'file': os.path.join(root, rel),
+                    'command': f'c++ -std=c++20 -I{root} -Wall -O1 -o x.o -c {os.path.join(root, rel)}'}
+                   for rel in SYMBOL_FIXTURE if rel.endswith('.cpp')]
+        build = os.path.join(root, 'build')
+        os.makedirs(build)
+        with open(os.path.join(build, 'compile_commands.json'), 'w') as f:
+            json.dump(entries, f)
+        got, errors = unused_symbols(root, build)
+        if errors:
+            print(f'self-test (symbols): {errors}', file=sys.stderr)
+            return 1
+        want = [('core/a.h:12', 'qb::TList::seenByTests_', 'field-tests'),
+                ('core/a.h:5', 'qb::TList::Count', 'never'),
+                ('core/a.h:7', 'qb::TList::Running', 'tests'),
+                ('core/a.h:11', 'qb::TList::unused_', 'field'),
+                ('core/a.h:23', 'qb::Caller', 'tests')]
+        want = sorted(want)
+        if got != want:
+            print(f'self-test (symbols): found {got}, expected {want}', file=sys.stderr)
+            return 1
+        kept, _ = unused_symbols(root, build, {'Running', 'Caller'}, {'qb::TList::unused_': 'a reason'})
+        if kept != [w for w in want if w[2] not in ('tests', 'field')]:
+            print(f'self-test (symbols, listed): found {kept}', file=sys.stderr)
+            return 1
     return 0
 
 
 def main(argv):
     if argv[1:] == ['--self-test']:
         return self_test()
-    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args = argv[1:]
+    build = None
+    jobs = None
+    if '--build' in args:
+        i = args.index('--build')
+        build = args[i + 1]
+        del args[i:i + 2]
+    if '--jobs' in args:
+        i = args.index('--jobs')
+        jobs = int(args[i + 1])
+        del args[i:i + 2]
+    root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     found = unused(root, TESTS_ONLY, DUE)
     for rel, name, what in found:
         print(f'{rel}: {name} {MESSAGES[what]}')
-    return 1 if any(what != 'due' for _, _, what in found) else 0
+    failed = any(what != 'due' for _, _, what in found)
+    if build:
+        told = {(name, what) for _, name, what in found}
+        symbols, errors = unused_symbols(root, build, TESTS_ONLY, SYMBOLS_KEPT, jobs)
+        for e in errors:
+            print(f'clang could not parse {e}')
+        failed = failed or bool(errors)
+        due = set()
+        for where, qual, what in symbols:
+            if qual in SYMBOLS_DUE:
+                due.add(qual)
+                print(f'{where}: {qual} {SYMBOL_MESSAGES[what]} (due, a note)')
+            elif (qual.rpartition('::')[2], what) not in told:
+                print(f'{where}: {qual} {SYMBOL_MESSAGES[what]}')
+                failed = True
+        for qual in sorted(SYMBOLS_DUE - due):
+            print(f'scripts/check_unused.py: {qual} is listed as due, but not found')
+            failed = True
+    return 1 if failed else 0
 
 
 if __name__ == '__main__':

@@ -24,6 +24,7 @@
 #include "framework/settings_container_spr.h"
 #include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
 #include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
@@ -372,7 +373,7 @@ TEST_F(ApplySettingsTest, GroupingColumnKeepsItsReadingAgainstTheColumnRecount) 
   EXPECT_TRUE(w.list.ReadOut(flvReadImage));
   // The list recounts from its visible columns only (a columns dialog, a
   // layout load); the grouping column is none of them.
-  w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
+  w.list.ApplyColumnLayout(false, true, test::FileListModelAccess::GetColumnLayout(w.list));
   EXPECT_TRUE(w.list.ReadOut(flvReadImage));
   w.SC.ControlChange(296, "0");
   EXPECT_FALSE(w.list.ReadOut(flvReadImage));
@@ -393,9 +394,9 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   int announced = 0;
   w.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   w.list.FinishAdding();
-  w.list.ApplyColumnLayout(false, true, w.list.GetColumnLayout());
+  w.list.ApplyColumnLayout(false, true, test::FileListModelAccess::GetColumnLayout(w.list));
   w.list.SetReadOut(flvReadCheckSums, true);
-  w.list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
+  test::FileListModelAccess::SetVisibleColumnTypes(w.list, {flvColName, flvColCheckSumMD5});
   RemoveAll(w.list);
   EXPECT_EQ(inner.afterAdding, 1);
   EXPECT_EQ(inner.columnUpdates, 1);
@@ -412,7 +413,7 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   bare.list.SetOnAddingDone([&](const TIntArray&) { ++announced; });
   bare.list.FinishAdding();
   EXPECT_EQ(announced, 1);
-  bare.list.ApplyColumnLayout(false, true, bare.list.GetColumnLayout());
+  bare.list.ApplyColumnLayout(false, true, test::FileListModelAccess::GetColumnLayout(bare.list));
   RemoveAll(bare.list);
   bare.apply.reset();
   EXPECT_EQ(bare.list.ReadingPort(), nullptr);

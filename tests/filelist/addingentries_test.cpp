@@ -25,6 +25,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -73,8 +74,8 @@ TEST_F(AddingTree, AdmissionTable) {
   EXPECT_EQ(list_.AddItem(r_ + "/a.txt", false), -1);
   test::WriteFile(r_ + "/A.txt", "other\n");
   EXPECT_EQ(list_.AddItem(r_ + "/A.txt", false), 1);
-  EXPECT_TRUE(list_.IsDuplicate(r_ + "/a.txt"));
-  EXPECT_FALSE(list_.IsDuplicate(r_ + "/A.TXT"));
+  EXPECT_TRUE(list_.Entries().Contains(r_ + "/a.txt"));
+  EXPECT_FALSE(list_.Entries().Contains(r_ + "/A.TXT"));
 
   // The limit.
   list_.MutableOptions().FileLimit = 2;
@@ -99,10 +100,11 @@ TEST_F(AddingTree, AdmissionTable) {
 
   // The veto comes first and sees the expected index.
   std::vector<std::int32_t> expected;
-  list_.SetOnCanAdd([&](const std::string&, std::int32_t index, bool, bool& canAdd) {
-    expected.push_back(index);
-    canAdd = false;
-  });
+  test::FileListModelAccess::SetOnCanAdd(
+      list_, [&](const std::string&, std::int32_t index, bool, bool& canAdd) {
+        expected.push_back(index);
+        canAdd = false;
+      });
   EXPECT_EQ(list_.AddItem(r_ + "/b.TXT", false), -1);
   EXPECT_EQ(expected, (std::vector<std::int32_t>{5}));
 }
@@ -171,8 +173,8 @@ TEST_F(AddingTree, EntryFields) {
   EXPECT_EQ(it.Date, it.Modified());
   EXPECT_EQ(it.FolderInfoIndex(), -1);
   EXPECT_EQ(it.CheckSumInfoIndex(), -1);
-  EXPECT_EQ(list_.GetBaseDir(it), "");  // not found by a search
-  EXPECT_EQ(list_.RecentlyAdded(), (TIntArray{0}));
+  EXPECT_EQ(test::FileListModelAccess::GetBaseDir(list_, it), "");  // not found by a search
+  EXPECT_EQ(test::FileListModelAccess::RecentlyAdded(list_), (TIntArray{0}));
 
   list_.MutableOptions().ReadOutDates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);
@@ -210,22 +212,24 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   list_.EmptyList();
   list_.MutableOptions().AddFolders = true;
   list_.MutableOptions().SaveBaseDir = true;
-  list_.SetOnCanAdd([&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
-    if (p == r_ + "/sub") canAdd = false;
-  });
+  test::FileListModelAccess::SetOnCanAdd(
+      list_, [&](const std::string& p, std::int32_t, bool isFolder, bool& canAdd) {
+        if (p == r_ + "/sub") canAdd = false;
+      });
   EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
   got = Paths(list_);
   std::sort(got.begin(), got.end());
   want = {r_ + "/sub/c.txt", r_ + "/sub/deeper", r_ + "/sub/deeper/d.md"};
   EXPECT_EQ(got, want);
-  for (const auto& item : list_.Items()) EXPECT_EQ(list_.GetBaseDir(item), r_ + "/sub");
+  for (const auto& item : list_.Items())
+    EXPECT_EQ(test::FileListModelAccess::GetBaseDir(list_, item), r_ + "/sub");
 
   // A folder entry: DIR, category 0, uncounted without statistics.
   struct NoStatsFs : TFileListViewFileSystem {
     bool GetDirStatistics(const std::string&, TFileListViewDirStatistics&) override { return false; }
   } noStats;
-  list_.SetFileSystem(&noStats);
-  list_.SetOnCanAdd(nullptr);
+  test::FileListModelAccess::SetFileSystem(list_, &noStats);
+  test::FileListModelAccess::SetOnCanAdd(list_, nullptr);
   list_.MutableOptions().AddFilesFromFolders = false;
   const std::int64_t index = list_.AddItem(r_ + "/sub/", false);
   ASSERT_GE(index, 0);
@@ -248,7 +252,7 @@ class StatsFs : public TFileListViewFileSystem {
 
 TEST_F(AddingTree, FolderStatistics) {
   StatsFs fs;
-  list_.SetFileSystem(&fs);
+  test::FileListModelAccess::SetFileSystem(list_, &fs);
   list_.MutableOptions().AddFolders = true;
   list_.MutableOptions().AddFilesFromFolders = false;
   ASSERT_EQ(list_.AddItem(r_ + "/sub", false), 0);
@@ -363,8 +367,8 @@ TEST_F(AddingTree, CancelKeepsWhatWasFound) {
   EXPECT_EQ(list_.GetItemCount(), 2);  // the second entry reported was the last
   EXPECT_EQ(done, 2);
   EXPECT_FALSE(list_.SearchingFolder());
-  EXPECT_EQ(list_.SearchBaseDir(), "");
-  EXPECT_EQ(list_.SearchProgress(), nullptr);  // freed after the search
+  EXPECT_EQ(test::FileListModelAccess::SearchBaseDir(list_), "");
+  EXPECT_EQ(test::FileListModelAccess::SearchProgress(list_), nullptr);  // freed after the search
   (void)progress;
 }
 
@@ -397,7 +401,7 @@ TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
   EXPECT_EQ(list_.GetItemCount(), 8);
   EXPECT_EQ(progress->files.size(), 12u);  // the search went on
   list_.EndAdding();
-  EXPECT_EQ(list_.SearchProgress(), nullptr);
+  EXPECT_EQ(test::FileListModelAccess::SearchProgress(list_), nullptr);
 
   // A cancelled window inside a bracket skips the bracket's further searches.
   list_.MutableOptions().FileLimit = 0;
@@ -430,18 +434,18 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
       EXPECT_TRUE(list_.CommandsRefused());
       EXPECT_EQ(list_.AddItem(r_ + "/a.txt", true), -1);
       list_.AddFolder(r_ + "/sub");
-      list_.SearchFolder(r_, true, true);
+      test::FileListModelAccess::SearchFolder(list_, r_, true, true);
       list_.AddDroppedFiles({r_ + "/b.TXT"}, true);
       list_.AddFilesAndFolders({r_ + "/b.TXT"}, {r_ + "/sub"}, true);
       list_.AddStrings({r_ + "/b.TXT"}, true);
-      EXPECT_EQ(list_.SearchBaseDir(), r_ + "/sub/deeper");
-      EXPECT_NE(list_.SearchProgress(), nullptr);
+      EXPECT_EQ(test::FileListModelAccess::SearchBaseDir(list_), r_ + "/sub/deeper");
+      EXPECT_NE(test::FileListModelAccess::SearchProgress(list_), nullptr);
     });
   });
   list_.AddFolder(r_ + "/sub/deeper");
   EXPECT_GT(attempts, 0);
   ASSERT_EQ(list_.GetItemCount(), 1);
-  EXPECT_EQ(list_.GetBaseDir(list_.Items()[0]), r_ + "/sub/deeper");
+  EXPECT_EQ(test::FileListModelAccess::GetBaseDir(list_, list_.Items()[0]), r_ + "/sub/deeper");
   EXPECT_FALSE(list_.CommandsRefused());
 }
 
@@ -567,7 +571,7 @@ class MemoryFs : public TFileListViewFileSystem {
 TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
   TFileListModel list;
   MemoryFs fs;
-  list.SetFileSystem(&fs);
+  test::FileListModelAccess::SetFileSystem(list, &fs);
   list.MutableOptions().AllowDublicates = false;
   std::mt19937 rng(2026);
   std::vector<std::string> added;
@@ -588,7 +592,7 @@ TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
       path += std::to_string(rng() % 60000);
     }
     const bool wasThere = brute.count(path) > 0;
-    if (list.IsDuplicate(path) != wasThere) ++mismatches;
+    if (list.Entries().Contains(path) != wasThere) ++mismatches;
     const std::int64_t index = list.AddItem(path, false);
     if ((index >= 0) == wasThere) ++mismatches;
     if (!wasThere) {
@@ -608,13 +612,13 @@ TEST(DuplicateIndex, RandomPathsAgainstBruteForce) {
       [half = count / 2](std::int32_t i, const TFileListViewItem&) { return i >= half; });
   std::size_t wrong = 0;
   for (std::size_t k = 0; k < added.size(); ++k)
-    if (list.IsDuplicate(added[k]) != (k >= added.size() - list.Items().size())) ++wrong;
+    if (list.Entries().Contains(added[k]) != (k >= added.size() - list.Items().size())) ++wrong;
   EXPECT_EQ(wrong, 0u);
   // Emptied with the list: every path can be added again.
   list.RefreshItemCount();
   list.RemoveEntriesIf([](std::int32_t, const TFileListViewItem&) { return true; });
   list.RefreshItemCount();
-  EXPECT_FALSE(list.IsDuplicate(added[0]));
+  EXPECT_FALSE(list.Entries().Contains(added[0]));
   EXPECT_EQ(list.AddItem(added[0], false), 0);
 }
 

@@ -144,7 +144,7 @@ TEST_F(CellTexts, FolderLevel) {
 TEST_F(CellTexts, RowsMapThroughTheFilterView) {
   for (const char* p : {"/a/0", "/a/1", "/a/2", "/a/3"})
     test::FileListModelAccess::AppendEntry(list_, Entry(p));
-  list_.SetVisibleColumnTypes({flvColName, flvColNumbering});
+  test::FileListModelAccess::SetVisibleColumnTypes(list_, {flvColName, flvColNumbering});
   const TFileListCellTexts cells(list_, test::En());
   EXPECT_EQ(cells.RowCellText(1, 0), "1");
   EXPECT_EQ(cells.RowCellText(1, 1), "2");

@@ -385,7 +385,7 @@ TEST(ColumnValues, SortOrderOverMissingEqualAndOrdinaryValues) {
   for (const auto& c : cases) {
     for (const bool descending : {false, true}) {
       TFileListModel list;
-      list.SetCustomColumnCounts(1, 1);
+      test::FileListModelAccess::SetCustomColumnCounts(list, 1, 1);
       const Value values[5] = {{false, 0, 0, ""}, c.b, c.b, c.d, c.e};
       for (int k = 0; k < 5; ++k) {
         const auto entry = test::FileListModelAccess::AppendEntry(
@@ -486,13 +486,15 @@ TEST(ColumnValues, FilterMatchesTheListText) {
     }
   }
   EXPECT_EQ(filterable, 7);
-  list.SetFilterConditions({{flvColAudioArtist, 0, "art", 0, 0, true, 0}});
+  test::FileListModelAccess::SetFilterConditions(list,
+                                                 {{flvColAudioArtist, 0, "art", 0, 0, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0}));
-  list.SetFilterConditions({{flvColPath, 0, "/PICS/", 0, 1, true, 0}});
+  test::FileListModelAccess::SetFilterConditions(list, {{flvColPath, 0, "/PICS/", 0, 1, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0, 1, 2, 3}));
-  list.SetFilterConditions({{flvColImageWidth, 0, "4", 0, 0, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list,
+                                                 {{flvColImageWidth, 0, "4", 0, 0, false, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_TRUE(list.FilteredIndexes().empty());
 }

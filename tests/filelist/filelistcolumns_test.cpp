@@ -8,6 +8,7 @@
 
 #include "core/basic.h"
 #include "filelist/filelistmodel.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/reading_port.h"
 #include "texts/text_table.h"
 
@@ -147,7 +148,7 @@ TEST(VisibleColumns, SettersCustomColumnsAndRepeats) {
   EXPECT_EQ(list.VisibleColumns(), (TIntArray{72, 73}));
 
   // One column twice in the header.
-  list.SetVisibleColumnTypes({flvColSize, flvColSize});
+  test::FileListModelAccess::SetVisibleColumnTypes(list, {flvColSize, flvColSize});
   EXPECT_EQ(Shown(list), (std::vector<TFileListViewColumnType>{flvColSize, flvColSize}));
   EXPECT_EQ(list.HeaderColumns().size(), 2u);
   EXPECT_TRUE(list.IsColumnVisible(flvColSize));
@@ -210,7 +211,7 @@ TEST(AutoSize, WidthsAndGuardRows) {
   for (const Row& r : rows) EXPECT_EQ(AutoSizeColumnWidths(r.stored, r.control), r.want) << r.control;
 
   TFileListModel list;
-  list.SetVisibleColumnTypes({flvColName, flvColSize, flvColPath});
+  test::FileListModelAccess::SetVisibleColumnTypes(list, {flvColName, flvColSize, flvColPath});
   list.SetControlWidth(300);
   list.SetColumnAutoSize(true);
   EXPECT_EQ(list.HeaderColumns()[0].Width, 75);
@@ -225,7 +226,7 @@ TEST(AutoSize, WidthsAndGuardRows) {
 
 TEST(ColumnLayout, GetApplyAndEmpty) {
   TFileListModel list;
-  EXPECT_TRUE(list.GetColumnLayout().empty());  // nothing selectable
+  EXPECT_TRUE(test::FileListModelAccess::GetColumnLayout(list).empty());  // nothing selectable
   list.ApplyColumnLayout(true, false, {});
   EXPECT_TRUE(list.VisibleColumns().empty());
   EXPECT_TRUE(list.HeaderColumns().empty());
@@ -243,9 +244,9 @@ TEST(ColumnLayout, GetApplyAndEmpty) {
     info.Position = 1000;  // outside: left out
     info.DefaultPosition = -1;
   });
-  list.SetVisibleColumnIndexes({2, 0});
+  test::FileListModelAccess::SetVisibleColumnIndexes(list, {2, 0});
   list.MarkVisibleColumns();
-  const TFileListViewColumnVisInfoArray layout = list.GetColumnLayout();
+  const TFileListViewColumnVisInfoArray layout = test::FileListModelAccess::GetColumnLayout(list);
   const TFileListViewColumnVisInfoArray want = {{3, false}, {2, true}, {1, false}, {0, true}};
   EXPECT_EQ(layout, want);
   const TFileListViewColumnVisInfoArray defaults = {{0, true}, {1, false}, {2, true}, {3, false}};
@@ -272,7 +273,7 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
   test::CountingReadingPort reading(list);
   const int& passes = reading.checkSumPasses;
   list.SetReadOut(flvReadCheckSums, true);
-  list.SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
+  test::FileListModelAccess::SetVisibleColumnTypes(list, {flvColName, flvColCheckSumMD5});
   EXPECT_EQ(passes, 1);
   list.SetColumnAutoSize(true);
   for (int w = 300; w < 400; w += 10) {
@@ -280,12 +281,12 @@ TEST(VisibleColumns, ChecksumPassOnlyWhenItsColumnsChange) {
     list.RebuildHeader(false, true, false);
   }
   list.SetColumnCaption(flvColName, "File");
-  list.SetVisibleColumnTypes({flvColCheckSumMD5, flvColName});
+  test::FileListModelAccess::SetVisibleColumnTypes(list, {flvColCheckSumMD5, flvColName});
   EXPECT_EQ(passes, 1);
-  list.SetVisibleColumnTypes({flvColCheckSumMD5, flvColCheckSumSHA1});
+  test::FileListModelAccess::SetVisibleColumnTypes(list, {flvColCheckSumMD5, flvColCheckSumSHA1});
   EXPECT_EQ(passes, 2);
   list.SetReadOut(flvReadCheckSums, false);
-  list.SetVisibleColumnTypes({flvColName});
+  test::FileListModelAccess::SetVisibleColumnTypes(list, {flvColName});
   EXPECT_EQ(passes, 2);
 }
 

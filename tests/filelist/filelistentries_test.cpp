@@ -222,7 +222,7 @@ TEST(FileListEntries, ClearingEmptiesEveryPartAndRaisesTheEpoch) {
   const std::int32_t dir = e.InternBaseDir("/base");
   EXPECT_EQ(e.InternBaseDir("/base"), dir);
   e.Change(i, [dir](TFileListViewItem& it) { it.BaseDirIndex = dir; });
-  EXPECT_EQ(e.BaseDir(e.Items()[0]), "/base");
+  EXPECT_EQ(e.BaseDirs().at(static_cast<std::size_t>(e.Items()[0].BaseDirIndex)), "/base");
   e.SetFilteredIndexes({0});
   const std::uint64_t epoch = e.Epoch();
   e.Clear();

@@ -13,6 +13,7 @@
 #include "core/safewrite.h"
 #include "filelist/filelistfile.h"
 #include "filelist/filelistmodel.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/hostile_names.h"
 #include "tests/support/test_support.h"
 
@@ -186,7 +187,7 @@ TEST_F(FileListFile, TwoListsImportTheSameFileAtOnce) {
   InstallFileListImport(second);
   int asked = 0;
   bool nestedRead = false;
-  first.SetOnCanAdd([&](const std::string&, std::int32_t, bool, bool&) {
+  test::FileListModelAccess::SetOnCanAdd(first, [&](const std::string&, std::int32_t, bool, bool&) {
     if (asked++ == 0) nestedRead = ImportFileList(second, shared, true);
   });
   EXPECT_TRUE(ImportFileList(first, shared, true));
@@ -205,11 +206,13 @@ TEST_F(FileListFile, ImportEndedByAnExceptionCanRunAgain) {
   InstallFileListImport(list);
   for (const std::string& start : {inner, outer}) {
     SCOPED_TRACE(start);
-    list.SetOnCanAdd([&](const std::string& path, std::int32_t, bool, bool&) {
-      if (path == a) throw std::runtime_error("handler failed");
-    });
+    test::FileListModelAccess::SetOnCanAdd(list,
+                                           [&](const std::string& path, std::int32_t, bool, bool&) {
+                                             if (path == a)
+                                               throw std::runtime_error("handler failed");
+                                           });
     EXPECT_THROW(ImportFileList(list, start, false), std::runtime_error);
-    list.SetOnCanAdd(nullptr);
+    test::FileListModelAccess::SetOnCanAdd(list, nullptr);
     list.EmptyList();
     EXPECT_TRUE(ImportFileList(list, start, true));
     const std::vector<std::string> want =

@@ -8,6 +8,7 @@
 #include "filelist/export/exportformatinfo.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelisttexts.h"
+#include "tests/support/filelist_access.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -359,7 +360,7 @@ TEST(InfoSlots, AudioGuessFromFileName) {
 TEST(InfoSlots, SynchronousReadCopiesEveryField) {
   TFileListModel list;
   FakeReaders readers;
-  list.SetReaders(&readers);
+  test::FileListModelAccess::SetReaders(list, &readers);
   list.MutableOptions().UseThreads = false;
   list.SetReadOut(flvReadText, true);
   list.SetReadOut(flvReadAudio, true);

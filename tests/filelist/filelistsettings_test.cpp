@@ -12,6 +12,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistsettings.h"
 #include "filelist/limits.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 
@@ -280,7 +281,7 @@ TEST_F(ListFixture, ExtensionFilterIsStableAfterTheFirstLoad) {
 TEST_F(ListFixture, HiddenColumnRoundTrip) {
   TIntArray shown = list.VisibleColumns();
   shown.erase(shown.begin() + 1);  // date hidden
-  list.SetVisibleColumnIndexes(shown);
+  test::FileListModelAccess::SetVisibleColumnIndexes(list, shown);
   SaveListSettings(list, ini, "filelist", false, true);
   EXPECT_EQ(Get("columns"), "name=1|date=0|size=1|path=1|ext=0|type=0|status=0");
   TFileListModel other;

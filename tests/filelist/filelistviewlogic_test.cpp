@@ -82,7 +82,7 @@ TEST(FileListViewLogic, FreshListAndClearAll) {
   EXPECT_GT(list.Entries().Epoch(), epoch);
   EXPECT_TRUE(list.Entries().Infos<TFileListViewAudioInfo>().empty());
   EXPECT_FALSE(list.ReaderStates()[flvReaderAudio].ReaderRequested);
-  EXPECT_FALSE(list.IsDuplicate("/x/a"));
+  EXPECT_FALSE(list.Entries().Contains("/x/a"));
 }
 
 TEST(FileListViewLogic, FileLimitCutIsARemoval) {
@@ -160,7 +160,7 @@ TEST(FileListViewLogic, RearrangeRowsMapsThroughTheFilterView) {
   cond.ColumnType = flvColPath;
   cond.Text = "/x/[bce]";
   cond.Mode = 3;
-  list.SetFilterConditions({cond});
+  test::FileListModelAccess::SetFilterConditions(list, {cond});
   list.SetFilterOn(true);
   ASSERT_EQ(list.AnnouncedRowCount(), 3);
   // Row 2 (c) dropped on row 0 (e): the hidden a and d stay where they are.
@@ -224,7 +224,7 @@ class StubFs : public TFileListViewFileSystem {
 TEST(FileListViewLogic, ItemMatchesFilter) {
   TFileListModel list;
   StubFs fs;
-  list.SetFileSystem(&fs);
+  test::FileListModelAccess::SetFileSystem(list, &fs);
   test::FileListModelAccess::AppendEntry(list, Entry("/x/a.txt"));
   test::FileListModelAccess::AppendEntry(list, Entry("/x/b.bin"));
   test::FileListModelAccess::AppendEntry(list, FolderEntry("/x/sub/"));
@@ -254,7 +254,7 @@ TEST(FileListViewLogic, ItemMatchesFilter) {
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.SetCustomColumnCounts(1, 1);
+    test::FileListModelAccess::SetCustomColumnCounts(list_, 1, 1);
     for (const char* n : {"a", "b"}) {
       auto e = Entry(std::string("/x/") + n);
       e.EditCustomStrings() = {"s"};

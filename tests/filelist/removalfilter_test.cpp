@@ -73,10 +73,11 @@ TEST_F(Removal, ShortCuts) {
 
 TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
   std::vector<std::int32_t> asked;
-  list_.SetOnDeleteItem([&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
-    asked.push_back(row * 10 + index);
-    can = false;
-  });
+  test::FileListModelAccess::SetOnDeleteItem(
+      list_, [&](std::int32_t row, std::int32_t index, std::int32_t, bool& can) {
+        asked.push_back(row * 10 + index);
+        can = false;
+      });
   RemoveSelected(list_, {true, false, true});
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 22}));
@@ -134,7 +135,8 @@ TEST_F(Removal, RowsDifferFromEntries) {
   EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
-  list_.SetFilterConditions({{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_,
+                                                 {{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}});
   list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
@@ -162,7 +164,7 @@ class Filter : public ::testing::Test {
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
-    list_.SetFilterConditions({{col, 0, text, 0, mode, ignoreCase, 0}});
+    test::FileListModelAccess::SetFilterConditions(list_, {{col, 0, text, 0, mode, ignoreCase, 0}});
     ComputeFilteredIndexes(list_);
     return list_.FilteredIndexes();
   }
@@ -197,19 +199,20 @@ TEST_F(Filter, ConditionTable) {
 }
 
 TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
-  list_.SetFilterConditions({{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
-                             {flvColSize, 0, "x", 0, 1, false, 0},
-                             {flvColPath, 0, "abc", 0, 1, false, 0},
-                             {flvColPath, 0, "musical", 0, 1, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_,
+                                                 {{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
+                                                  {flvColSize, 0, "x", 0, 1, false, 0},
+                                                  {flvColPath, 0, "abc", 0, 1, false, 0},
+                                                  {flvColPath, 0, "musical", 0, 1, false, 0}});
   ComputeFilteredIndexes(list_);
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{2, 3, 4}));
-  list_.SetFilterConditions({});
+  test::FileListModelAccess::SetFilterConditions(list_, {});
   ComputeFilteredIndexes(list_);
   EXPECT_TRUE(list_.FilteredIndexes().empty());
 }
 
 TEST_F(Filter, OnOffAndRebuildAfterChanges) {
-  list_.SetFilterConditions({{flvColPath, 0, "docs", 0, 1, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, 0, "docs", 0, 1, false, 0}});
   list_.SetFilterOn(true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
   test::FileListModelAccess::AppendEntry(list_, Entry("/docs/new"));

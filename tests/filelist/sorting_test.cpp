@@ -163,7 +163,7 @@ TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   AutoSort(list_);  // no custom text column: refused
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(done, 0);
-  list_.SetCustomColumnCounts(1, list_.CustomIntColumnCount());
+  test::FileListModelAccess::SetCustomColumnCounts(list_, 1, list_.CustomIntColumnCount());
   AutoSort(list_);
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(done, 1);
@@ -214,7 +214,8 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
 
   // Under the filter view the hidden entries are sorted too and the rows
   // follow: rows showed b, d; after a descending sort d, b.
-  list_.SetFilterConditions({{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_,
+                                                 {{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}});
   list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);
@@ -367,8 +368,9 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
       EXPECT_EQ(Names(list), kept);
     }
     // The duplicate index names every entry under its new place.
-    for (const auto& it : list.Items()) ASSERT_TRUE(list.IsDuplicate(it.FullPath)) << it.FullPath;
-    EXPECT_FALSE(list.IsDuplicate("/x/none.txt"));
+    for (const auto& it : list.Items())
+      ASSERT_TRUE(list.Entries().Contains(it.FullPath)) << it.FullPath;
+    EXPECT_FALSE(list.Entries().Contains("/x/none.txt"));
   }
 }
 
@@ -400,7 +402,8 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
   EXPECT_FALSE(list.Entries().Moving());
   EXPECT_EQ(done, 1);
   EXPECT_EQ(Names(list), Names(plain));
-  for (const auto& it : list.Items()) ASSERT_TRUE(list.IsDuplicate(it.FullPath)) << it.FullPath;
+  for (const auto& it : list.Items())
+    ASSERT_TRUE(list.Entries().Contains(it.FullPath)) << it.FullPath;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
@@ -42,6 +43,81 @@ class FileListModelAccess {
       list.readOut_ |= category;
     else
       list.readOut_ &= ~static_cast<std::uint32_t>(category);
+  }
+
+  // The ports and events the program sets up once, or never, replaced.
+  static void SetFileSystem(TFileListModel& list, TFileListViewFileSystem* fileSystem) {
+    list.fileSystem_ = fileSystem;
+  }
+  static void SetReaders(TFileListModel& list, TFileListViewReaders* readers) {
+    list.readers_ = readers;
+  }
+  static void SetOnCanAdd(TFileListModel& list, TCanAddEvent handler) {
+    list.onCanAdd_ = std::move(handler);
+  }
+  static void SetOnDeleteItem(TFileListModel& list, TDeleteItemEvent handler) {
+    list.onDeleteItem_ = std::move(handler);
+  }
+  // Takes effect at the next count of the rows.
+  static void SetFilterConditions(TFileListModel& list, TFileListViewFilterArray conditions) {
+    list.filterConditions_ = std::move(conditions);
+  }
+  // The program fills no custom column; these tests do.
+  static void SetCustomColumnCounts(TFileListModel& list, std::int32_t strCount,
+                                    std::int32_t intCount) {
+    list.customStrColumnCount_ = strCount;
+    list.customIntColumnCount_ = intCount;
+  }
+
+  // Column-info indexes in header order, as given, without a rebuild.
+  static void SetVisibleColumnIndexes(TFileListModel& list, TIntArray infoIndexes) {
+    list.visibleColumns_ = std::move(infoIndexes);
+  }
+  // The columns of these types (custom index 0), in this order.
+  static void SetVisibleColumnTypes(TFileListModel& list, const TFileListViewColumnTypeArr& types) {
+    TFileListViewColumnTypeIndexRecArr columns;
+    for (TFileListViewColumnType t : types) columns.push_back({t, 0});
+    list.SetVisibleColumns(columns);
+  }
+  // The selectable columns by header position, with their visibility: the
+  // current counterpart of GetDefaultColumnLayout.
+  static TFileListViewColumnVisInfoArray GetColumnLayout(const TFileListModel& list) {
+    const TFileListViewColumnInfos& infos = list.ColumnInfos();
+    std::vector<std::int32_t> byPosition(infos.size(), -1);
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+      const TFileListViewColumnInfo& info = infos[i];
+      if (info.Selectable && info.Position >= 0 &&
+          static_cast<std::size_t>(info.Position) < byPosition.size())
+        byPosition[static_cast<std::size_t>(info.Position)] = static_cast<std::int32_t>(i);
+    }
+    TFileListViewColumnVisInfoArray out;
+    for (std::int32_t i : byPosition)
+      if (i >= 0) out.push_back({i, infos[static_cast<std::size_t>(i)].Visible});
+    return out;
+  }
+
+  // A folder search as AddFolder runs it, with recursion and finish given.
+  static void SearchFolder(TFileListModel& list, const std::string& folder, bool recursive,
+                           bool finish) {
+    list.SearchFolder(folder, recursive, finish);
+  }
+
+  // The indexes added since the last OnAddingDone.
+  static const TIntArray& RecentlyAdded(const TFileListModel& list) { return list.recentlyAdded_; }
+  // The progress window of the search under way, or of the open adding
+  // bracket; null when none.
+  static TFileListViewSearchProgress* SearchProgress(const TFileListModel& list) {
+    return list.searchProgress_.get();
+  }
+  static const std::string& SearchBaseDir(const TFileListModel& list) {
+    return list.searchBaseDir_;
+  }
+  // Empty for an entry that names none.
+  static std::string GetBaseDir(const TFileListModel& list, const TFileListViewItem& item) {
+    const TStrArray& dirs = list.entries_.BaseDirs();
+    if (item.BaseDirIndex < 0 || static_cast<std::size_t>(item.BaseDirIndex) >= dirs.size())
+      return std::string();
+    return dirs[static_cast<std::size_t>(item.BaseDirIndex)];
   }
 };
 

@@ -88,7 +88,7 @@ class FileListViewTest : public ::testing::Test {
     cond.ColumnType = flvColPath;
     cond.Text = regex;
     cond.Mode = 3;
-    List().SetFilterConditions({cond});
+    test::FileListModelAccess::SetFilterConditions(List(), {cond});
     view_->SetFilterOn(true);
   }
   Strs Names() {
@@ -357,7 +357,7 @@ TEST_F(FileListViewTest, ArrowAndSelectionFollowAColumnChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns.size());
-    List().SetVisibleColumnTypes(c.columns);
+    test::FileListModelAccess::SetVisibleColumnTypes(List(), c.columns);
     ASSERT_EQ(h->count(), static_cast<int>(c.columns.size()));
     EXPECT_EQ(h->isSortIndicatorShown(), c.arrow >= 0);
     if (c.arrow >= 0) {
@@ -639,7 +639,7 @@ class EditorTest : public FileListViewTest {
  protected:
   void SetUp() override {
     FileListViewTest::SetUp();
-    List().SetCustomColumnCounts(1, 1);
+    test::FileListModelAccess::SetCustomColumnCounts(List(), 1, 1);
     List().AddColumnInfo(flvColCustomStr, 0, "Note", 100, 11, taLeftJustify, flvEditText, flvFormatDefault,
                          {}, true, true);
     List().AddColumnInfo(flvColCustomInt, 0, "Level", 100, 12, taLeftJustify, flvEditDropDownList,
@@ -881,7 +881,7 @@ TEST(FileListViewLifetime, DestroyedWhilePassesRun) {
     view->List().SetReadOut(flvReadCheckSums, true);
     view->List().SetReadOut(flvReadText, true);
     view->List().SetVisibleColumnsByTypes({flvColName, flvColCheckSumSHA2_512, flvColTextLineCount});
-    view->List().SearchFolder(dir.path(), false, true);
+    test::FileListModelAccess::SearchFolder(view->List(), dir.path(), false, true);
     EXPECT_EQ(view->List().GetItemCount(), 200);
     if (round == 1) QApplication::processEvents();
     view.reset();  // passes cancelled and joined; their posted calls dropped

@@ -189,7 +189,7 @@ TEST_F(QtAdapter, ColumnsOnAndOffKeepTheRowsAndTheirIndexes) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    list_.SetVisibleColumnTypes(step.columns);
+    test::FileListModelAccess::SetVisibleColumnTypes(list_, step.columns);
     ASSERT_EQ(model_->columnCount(), static_cast<int>(step.columns.size()));
     const int last = model_->columnCount() - 1;
     EXPECT_EQ(model_->headerData(last, Qt::Horizontal).toString(), step.lastCaption);
@@ -206,7 +206,7 @@ TEST_F(QtAdapter, ColumnsOnAndOffKeepTheRowsAndTheirIndexes) {
 TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
-  list_.SetFilterConditions({{flvColPath, 0, "/D/A", 0, 2, true, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, 0, "/D/A", 0, 2, true, 0}});
   list_.SetFilterOn(true);
   EXPECT_EQ(model_->rowCount(), 3);
   EXPECT_EQ(Cell(2, 0), "a3");

@@ -109,8 +109,8 @@ class Snapshots : public TFileListViewSink {
 class Reading : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.SetReaders(&readers_);
-    list_.SetFileSystem(&fs_);
+    test::FileListModelAccess::SetReaders(list_, &readers_);
+    test::FileListModelAccess::SetFileSystem(list_, &fs_);
     list_.SetSink(&sink_);
     list_.MutableOptions().AddFolders = true;
     list_.SetOnAddingDone([this](const TIntArray& added) { addingDone_.push_back(added); });
@@ -537,7 +537,7 @@ TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
   Add({"/m/a.mp3", "/m/b.mp3"});
   ASSERT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
-  EXPECT_TRUE(list_.RecentlyAdded().empty());
+  EXPECT_TRUE(test::FileListModelAccess::RecentlyAdded(list_).empty());
   EXPECT_EQ(readers_.reads, 0);
   EXPECT_EQ(readingDone_, 0);
 }
@@ -875,8 +875,8 @@ TEST_F(ChecksumWalk, ThreadedALongListIsWalkedOverTurnsIntoTheSamePasses) {
   Run once;
   {
     TFileListModel list;
-    list.SetReaders(&readers_);
-    list.SetFileSystem(&fs_);
+    test::FileListModelAccess::SetReaders(list, &readers_);
+    test::FileListModelAccess::SetFileSystem(list, &fs_);
     TFileListReadingOut control(list, [this] { Wake(); });
     once = ReadMd5(list, control, false);
   }
@@ -1052,7 +1052,7 @@ TEST_F(Reading, ThreadedDestroyDuringTheHashOfAHugeFileReturnsSoon) {
   ASSERT_EQ(::truncate(sparse.c_str(), std::int64_t(2) << 30), 0);
   test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
-  list_.SetFileSystem(nullptr);  // the real size
+  test::FileListModelAccess::SetFileSystem(list_, nullptr);  // the real size
   // The bytes this process has read (rchar counts sparse holes too): the
   // destroy ends the hash long before its 2 GiB, whatever the machine's pace.
   const auto bytesRead = [] {
