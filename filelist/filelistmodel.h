@@ -245,6 +245,8 @@ class TFileListModel {
   std::int32_t CustomStrColumnCount() const { return customStrColumnCount_; }
   std::int32_t CustomIntColumnCount() const { return customIntColumnCount_; }
   const TFileListViewReaderStates& ReaderStates() const { return readerStates_; }
+  // The indexes added since the last OnAddingDone.
+  const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
   void ClearRecentlyAdded() { recentlyAdded_.clear(); }
   void ClearRemovedPaths() { removedPaths_.clear(); }
   void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }

@@ -174,7 +174,7 @@ TEST_F(AddingTree, EntryFields) {
   EXPECT_EQ(it.FolderInfoIndex(), -1);
   EXPECT_EQ(it.CheckSumInfoIndex(), -1);
   EXPECT_EQ(test::FileListModelAccess::GetBaseDir(list_, it), "");  // not found by a search
-  EXPECT_EQ(test::FileListModelAccess::RecentlyAdded(list_), (TIntArray{0}));
+  EXPECT_EQ(list_.RecentlyAdded(), (TIntArray{0}));
 
   list_.MutableOptions().ReadOutDates = false;
   ASSERT_EQ(list_.AddItem(r_ + "/a.txt", false), 1);

@@ -102,8 +102,6 @@ class FileListModelAccess {
     list.SearchFolder(folder, recursive, finish);
   }
 
-  // The indexes added since the last OnAddingDone.
-  static const TIntArray& RecentlyAdded(const TFileListModel& list) { return list.recentlyAdded_; }
   // The progress window of the search under way, or of the open adding
   // bracket; null when none.
   static TFileListViewSearchProgress* SearchProgress(const TFileListModel& list) {

@@ -537,7 +537,7 @@ TEST_F(Reading, ControlIsTheReadingPortOnlyWhileItLives) {
   Add({"/m/a.mp3", "/m/b.mp3"});
   ASSERT_EQ(addingDone_.size(), 1u);
   EXPECT_EQ(addingDone_[0], (TIntArray{0, 1}));
-  EXPECT_TRUE(test::FileListModelAccess::RecentlyAdded(list_).empty());
+  EXPECT_TRUE(list_.RecentlyAdded().empty());
   EXPECT_EQ(readers_.reads, 0);
   EXPECT_EQ(readingDone_, 0);
 }
