@@ -62,11 +62,10 @@ void Tprog::ConnectListEvents() {
       work({});
       return;
     }
+    // A turn of the loop inside a sort also lays out and paints the view:
+    // its slices stay as short as every long work's (20 ms); 40 ms of keys
+    // before such a turn kept the window past 80 ms at a million entries.
     TLongWork sorting(SprText(652), SprText(196));
-    // Short slices: a turn of the loop inside a sort also lays out and
-    // paints the view, and 40 ms of keys before it kept the window past
-    // 80 ms at a million entries.
-    sorting.SliceMs = 20;
     TWorkScope scope(*this, sorting, false);
     // What waits for the loop (the view laying out a changed column set)
     // runs before the keys' first slice, not after it in the same wait.

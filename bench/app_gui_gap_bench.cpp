@@ -13,18 +13,25 @@
 // answers on the GUI thread) every 2 ms and times each answer; an X event
 // (an expose, a window manager's ping) waits that long. The timer alone
 // misses a wait made of two pieces of work with a timer turn between them.
+// A control beside it: a plain Qt window that does nothing, in a process of
+// its own (this program started with --idle-window), pinged by a second
+// xping at the same rate; its longest wait in each step's time is what the
+// machine's load alone costs an X client then.
 // Not a pass/fail test: it prints the gap per step in ms against the
 // targets (100 ms, moonshot 50 ms), and at the end one line per step with
-// both measures ("step<TAB>name<TAB>timer ms<TAB>ping ms"). Run it under
+// the measures ("step<TAB>name<TAB>timer ms<TAB>ping ms<TAB>idle window's
+// ping ms", -1 where there was none). Run it under
 // xvfb-run (bench/app_start_vs_qt does) or offscreen (the timer alone),
 // with a private HOME.
 //
 // Usage: [QB_GAP_TRACE=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
+//        app_gui_gap_bench --idle-window   (the control; prints its window id)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <signal.h>
 #include <spawn.h>
@@ -162,9 +169,64 @@ double LongestPingMs(const std::vector<std::pair<std::int64_t, std::int64_t>>& p
   return longest;
 }
 
+// The control: shows a bare window, says its id on standard output and
+// waits in its event loop until killed.
+int RunIdleWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget w;
+  w.resize(200, 100);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w)) return 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(w.winId()));
+  std::fflush(stdout);
+  return app.exec();
+}
+
+// This program as the idle window, and an xping at it.
+class IdleControl {
+ public:
+  IdleControl(const QString& self, const QString& xping, const std::string& log) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string exe = self.toStdString();
+    char flag[] = "--idle-window";
+    char* args[] = {const_cast<char*>(exe.c_str()), flag, nullptr};
+    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, args, environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string line;
+    char c = 0;
+    while (pid_ > 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const unsigned long window = std::strtoul(line.c_str(), nullptr, 10);
+    if (window != 0) pinger_ = std::make_unique<Pinger>(xping, window, log);
+  }
+  ~IdleControl() {
+    Stop();
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  bool Running() const { return pinger_ && pinger_->Running(); }
+  std::vector<std::pair<std::int64_t, std::int64_t>> Stop() {
+    return pinger_ ? pinger_->Stop() : std::vector<std::pair<std::int64_t, std::int64_t>>{};
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::unique_ptr<Pinger> pinger_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--idle-window") return RunIdleWindow(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [MD5_FOLDER]\n", argv[0]);
     return 2;
@@ -182,10 +244,14 @@ int main(int argc, char** argv) {
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
   std::unique_ptr<Pinger> pinger;
+  std::unique_ptr<IdleControl> control;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    pinger = std::make_unique<Pinger>(QCoreApplication::applicationDirPath() + "/xping", w.winId(),
-                                      QDir::tempPath().toStdString() + "/qb_xping_" +
-                                          std::to_string(QCoreApplication::applicationPid()) + ".log");
+    const QString xping = QCoreApplication::applicationDirPath() + "/xping";
+    const std::string logs = QDir::tempPath().toStdString() + "/qb_xping_" +
+                             std::to_string(QCoreApplication::applicationPid());
+    control = std::make_unique<IdleControl>(QCoreApplication::applicationFilePath(), xping, logs + "_idle.log");
+    if (!control->Running()) std::fprintf(stderr, "no idle window: the program's pings alone\n");
+    pinger = std::make_unique<Pinger>(xping, w.winId(), logs + ".log");
     if (!pinger->Running()) std::fprintf(stderr, "no bench/xping: the timer alone\n");
   }
   std::vector<std::pair<std::string, Gap>> steps;
@@ -221,12 +287,14 @@ int main(int argc, char** argv) {
     report(name, Measure(meter, [&, format = format] { w.cb_storageformatSelectionChange(QString(), format); }, idle));
   report("saving as TXT", Measure(meter, [&] { w.bt_saveClick(); }, idle));
   const auto pings = pinger ? pinger->Stop() : decltype(pinger->Stop()){};
+  const auto idlePings = control ? control->Stop() : decltype(pinger->Stop()){};
   if (pinger)
     std::fprintf(stderr, "pings %zu, answered %zd\n", pings.size(),
                  std::count_if(pings.begin(), pings.end(), [](const auto& p) { return p.second != 0; }));
   for (const auto& [what, g] : steps) {
     const double ping = pings.empty() ? -1 : LongestPingMs(pings, g.fromNs, g.toNs);
-    std::printf("step\t%s\t%lld\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), ping);
+    const double idlePing = idlePings.empty() ? -1 : LongestPingMs(idlePings, g.fromNs, g.toNs);
+    std::printf("step\t%s\t%lld\t%.1f\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), ping, idlePing);
   }
   std::fflush(stdout);
   return 0;

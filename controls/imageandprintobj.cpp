@@ -12,9 +12,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -512,66 +514,93 @@ bool TImageAndPrintObj::ResizeBitmap(std::int32_t width, std::int32_t height) {
     return false;
   };
   // image_ keeps wrapping the old block until the new one is wrapped; it is
-  // not read in between.
-  if (width > capacityWidth_) {
-    // Longer rows: a new buffer, rows copied; the row length grows by half
-    // so that line-by-line growth stays linear.
-    const std::int32_t newCapWidth = static_cast<std::int32_t>(
-        std::min<std::int64_t>(limits::kMaxBitmapSidePx,
-                               std::max<std::int64_t>(width, std::int64_t{capacityWidth_} * 3 / 2)));
-    std::int32_t newCapHeight = std::max(height, capacityHeight_);
-    // Spare rows of a tall bitmap at the longer row length could pass the
-    // byte cap; then only the rows in use are kept.
-    if (std::int64_t{newCapWidth} * 4 * newCapHeight > limits::kMaxBitmapBytes) newCapHeight = height;
-    auto* fresh = static_cast<unsigned char*>(
-        std::malloc(static_cast<std::size_t>(newCapWidth) * 4 * std::max(1, newCapHeight)));
-    if (!fresh) return refuse();
-    const int rows = std::min(oldHeight, height);
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(fresh + static_cast<std::size_t>(r) * newCapWidth * 4,
-                  buffer_ + static_cast<std::size_t>(r) * capacityWidth_ * 4,
-                  static_cast<std::size_t>(oldWidth) * 4);
-    AdviseHugePages(fresh, static_cast<std::size_t>(newCapWidth) * 4 * std::max(1, newCapHeight));
-    std::free(buffer_);
-    buffer_ = fresh;
-    capacityWidth_ = newCapWidth;
-    capacityHeight_ = newCapHeight;
-  } else if (height > capacityHeight_) {
-    // More rows: realloc moves large blocks by remapping pages, not copying,
-    // and the spare rows cost no memory until drawn on. A sixteenth more
-    // than asked leaves room for the lines after a table (a blank and the
-    // information line): a block from the heap rather than its own pages
-    // is copied whole by realloc.
-    const std::int64_t wanted = std::max<std::int64_t>(std::int64_t{height} + height / 16 + 1,
-                                                       std::int64_t{capacityHeight_} * 3 / 2);
-    const std::int32_t newCapHeight = static_cast<std::int32_t>(std::min<std::int64_t>(
-        wanted, std::max<std::int64_t>(height, limits::kMaxBitmapBytes / (std::int64_t{capacityWidth_} * 4))));
-    auto* grown = static_cast<unsigned char*>(
-        std::realloc(buffer_, static_cast<std::size_t>(capacityWidth_) * 4 * newCapHeight));
-    if (!grown) return refuse();
-    buffer_ = grown;
-    capacityHeight_ = newCapHeight;
-    AdviseHugePages(buffer_, static_cast<std::size_t>(capacityWidth_) * 4 * newCapHeight);
+  // not read in between. The block's work reads and writes nothing but the
+  // block and these copies, so a large one runs on a thread of its own.
+  struct Block {
+    unsigned char* buffer;
+    std::int32_t capacityWidth, capacityHeight;
+    bool ok = true;
+  };
+  const QRgb fill = BackgroundQColor(background_).rgb();
+  auto grow = [width, height, oldWidth, oldHeight, fill](Block b) {
+    if (width > b.capacityWidth) {
+      // Longer rows: a new buffer, rows copied; the row length grows by half
+      // so that line-by-line growth stays linear.
+      const std::int32_t newCapWidth = static_cast<std::int32_t>(
+          std::min<std::int64_t>(limits::kMaxBitmapSidePx,
+                                 std::max<std::int64_t>(width, std::int64_t{b.capacityWidth} * 3 / 2)));
+      std::int32_t newCapHeight = std::max(height, b.capacityHeight);
+      // Spare rows of a tall bitmap at the longer row length could pass the
+      // byte cap; then only the rows in use are kept.
+      if (std::int64_t{newCapWidth} * 4 * newCapHeight > limits::kMaxBitmapBytes) newCapHeight = height;
+      auto* fresh = static_cast<unsigned char*>(
+          std::malloc(static_cast<std::size_t>(newCapWidth) * 4 * std::max(1, newCapHeight)));
+      if (!fresh) return Block{b.buffer, b.capacityWidth, b.capacityHeight, false};
+      const int rows = std::min(oldHeight, height);
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(fresh + static_cast<std::size_t>(r) * newCapWidth * 4,
+                    b.buffer + static_cast<std::size_t>(r) * b.capacityWidth * 4,
+                    static_cast<std::size_t>(oldWidth) * 4);
+      AdviseHugePages(fresh, static_cast<std::size_t>(newCapWidth) * 4 * std::max(1, newCapHeight));
+      std::free(b.buffer);
+      b = {fresh, newCapWidth, newCapHeight};
+    } else if (height > b.capacityHeight) {
+      // More rows: realloc moves large blocks by remapping pages, not copying,
+      // and the spare rows cost no memory until drawn on. A sixteenth more
+      // than asked leaves room for the lines after a table (a blank and the
+      // information line): a block from the heap rather than its own pages
+      // is copied whole by realloc.
+      const std::int64_t wanted = std::max<std::int64_t>(std::int64_t{height} + height / 16 + 1,
+                                                         std::int64_t{b.capacityHeight} * 3 / 2);
+      const std::int32_t newCapHeight = static_cast<std::int32_t>(std::min<std::int64_t>(
+          wanted, std::max<std::int64_t>(height, limits::kMaxBitmapBytes / (std::int64_t{b.capacityWidth} * 4))));
+      auto* grown = static_cast<unsigned char*>(
+          std::realloc(b.buffer, static_cast<std::size_t>(b.capacityWidth) * 4 * newCapHeight));
+      if (!grown) return Block{b.buffer, b.capacityWidth, b.capacityHeight, false};
+      b.buffer = grown;
+      b.capacityHeight = newCapHeight;
+      AdviseHugePages(b.buffer, static_cast<std::size_t>(b.capacityWidth) * 4 * newCapHeight);
+    }
+    // The strips that came into view take the background colour (rows below
+    // the old height over the full width; columns right of the old width over
+    // the old height).
+    const std::size_t stride = static_cast<std::size_t>(b.capacityWidth);
+    if (width > oldWidth && height > 0) {
+      for (int r = 0; r < std::min(oldHeight, height); ++r) {
+        auto* row = reinterpret_cast<QRgb*>(b.buffer) + r * stride;
+        std::fill(row + oldWidth, row + width, fill);
+      }
+    }
+    if (height > oldHeight && width > 0) {
+      for (int r = oldHeight; r < height; ++r) {
+        auto* row = reinterpret_cast<QRgb*>(b.buffer) + r * stride;
+        std::fill(row, row + width, fill);
+      }
+    }
+    return b;
+  };
+  const Block before{buffer_, capacityWidth_, capacityHeight_};
+  // Most of a fresh block's time is the kernel handing out zeroed pages,
+  // which grows with the machine's load: the loop turns meanwhile, as
+  // between lines. A Cancel then still waits for the block.
+  const std::int64_t touched = (std::int64_t{width} * height - std::int64_t{std::min(width, oldWidth)} *
+                                                                  std::min(height, oldHeight)) * 4;
+  Block after{};
+  if (Progress && !stopped_ && touched >= kBitmapOffThreadBytes) {
+    auto future = std::async(std::launch::async, grow, before);
+    do {
+      if (!stopped_ && !Progress(toldDone_, toldTotal_)) stopped_ = true;
+    } while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready);
+    after = future.get();
+  } else {
+    after = grow(before);
   }
+  buffer_ = after.buffer;
+  capacityWidth_ = after.capacityWidth;
+  capacityHeight_ = after.capacityHeight;
+  if (!after.ok) return refuse();
   width_ = width;
   height_ = height;
-  // The strips that came into view take the background colour (rows below
-  // the old height over the full width; columns right of the old width over
-  // the old height).
-  const QRgb fill = BackgroundQColor(background_).rgb();
-  const std::size_t stride = static_cast<std::size_t>(capacityWidth_);
-  if (width > oldWidth && height > 0) {
-    for (int r = 0; r < std::min(oldHeight, height); ++r) {
-      auto* row = reinterpret_cast<QRgb*>(buffer_) + r * stride;
-      std::fill(row + oldWidth, row + width, fill);
-    }
-  }
-  if (height > oldHeight && width > 0) {
-    for (int r = oldHeight; r < height; ++r) {
-      auto* row = reinterpret_cast<QRgb*>(buffer_) + r * stride;
-      std::fill(row, row + width, fill);
-    }
-  }
   wrap(width, height);
   BeginBitmapPainter();
   return true;
@@ -660,6 +689,8 @@ void TImageAndPrintObj::WriteLine(const std::string& text, std::int32_t alignmen
 bool TImageAndPrintObj::Tell(std::size_t done, std::size_t total) {
   if (stopped_) return false;
   if (!Progress || done % 256 != 0) return true;
+  toldDone_ = static_cast<std::int64_t>(done);
+  toldTotal_ = static_cast<std::int64_t>(total);
   if (!Progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total))) stopped_ = true;
   return !stopped_;
 }

@@ -104,6 +104,10 @@ class TImageAndPrintObj {
   // (measuring is the first half). The caller may turn its event loop
   // there. false stops the drawing, which stays incomplete (Stopped()).
   std::function<bool(std::int64_t done, std::int64_t total)> Progress;
+  // A bitmap's growth that writes at least this many bytes runs on a
+  // thread of its own while Progress is told again (with what it last
+  // heard) every 2 ms.
+  static constexpr std::int64_t kBitmapOffThreadBytes = std::int64_t{4} << 20;
   bool Stopped() const { return stopped_; }
   std::int32_t PageNumber = 1;
   bool Header = false;
@@ -252,6 +256,7 @@ class TImageAndPrintObj {
   bool stopped_ = false;
   // Progress at every 256th line; false once stopped.
   bool Tell(std::size_t done, std::size_t total);
+  std::int64_t toldDone_ = 0, toldTotal_ = 0;  // what Progress last heard
   std::unique_ptr<TIPOCanvas> canvas_;
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;

@@ -108,9 +108,14 @@ void TFileListDuplicateIndex::Rebuild(const TFileListViewItems& items) {
   for (std::size_t i = 0; i < items.size(); ++i) Insert(static_cast<std::uint32_t>(i), items);
 }
 
-void TFileListDuplicateIndex::Renumber(const std::vector<std::int32_t>& newPosition) {
-  MoveOld(0);
+void TFileListDuplicateIndex::Renumber(const std::vector<std::int32_t>& newPosition,
+                                       const std::function<void()>& step) {
+  while (Moving()) {
+    MoveOld(kSlotsPerStep);
+    if (step) step();
+  }
   for (std::size_t k = 0; k < table_.size; ++k) {
+    if (step && k % kSlotsPerStep == kSlotsPerStep - 1) step();
     std::uint64_t& s = table_.cells[k];
     if (s == 0) continue;
     const std::size_t index = static_cast<std::uint32_t>(s) - 1u;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,12 @@ class TFileListDuplicateIndex {
   void Rebuild(const TFileListViewItems& items);
   // After the items were permuted (the item at index i moved to
   // newPosition[i]): the same entries under their new indexes, without
-  // hashing a path again.
-  void Renumber(const std::vector<std::int32_t>& newPosition);
+  // hashing a path again. step, when given, is called after every
+  // kSlotsPerStep slots (the table is larger than the list): a caller can
+  // let the window's loop turn while the index is half renumbered, and
+  // must let nothing look paths up until Renumber returns.
+  void Renumber(const std::vector<std::int32_t>& newPosition, const std::function<void()>& step = nullptr);
+  static constexpr std::size_t kSlotsPerStep = 1 << 17;
   std::size_t Count() const { return count_; }
   // A grown table still taking over the old one's slots.
   bool Moving() const { return old_.size != 0; }

@@ -1,5 +1,6 @@
 #include "filelist/filelistentries.h"
 
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -146,12 +147,13 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
   Settle();
   const std::size_t n = items_.size();
   if (order.size() != n) return false;
-  std::vector<std::int32_t> newPosition(n, -1);
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::int32_t from = order[k];
-    if (from < 0 || static_cast<std::size_t>(from) >= n || newPosition[static_cast<std::size_t>(from)] != -1)
-      return false;
-    newPosition[static_cast<std::size_t>(from)] = static_cast<std::int32_t>(k);
+  std::vector<std::int32_t> newPosition;
+  if (newPositionOut && newPositionOut->size() == n && n > 0) {
+    newPosition = std::move(*newPositionOut);
+    assert(newPosition == InverseOrder(order));
+  } else {
+    newPosition = InverseOrder(order);
+    if (newPosition.size() != n) return false;
   }
   // In place: no second record array at a million entries. A cycle's next
   // record is known from order alone, so the records a few steps ahead are
@@ -200,10 +202,24 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
   // The index's renumbering is a pass of its own over a table larger than
   // the list.
   if (step) step(moved);
-  duplicates_.Renumber(newPosition);
+  std::function<void()> renumbered;
+  if (step) renumbered = [&] { step(moved); };
+  duplicates_.Renumber(newPosition, renumbered);
   ++placeEpoch_;
   if (newPositionOut) *newPositionOut = std::move(newPosition);
   return true;
+}
+
+std::vector<std::int32_t> TFileListEntries::InverseOrder(const std::vector<std::int32_t>& order) {
+  const std::size_t n = order.size();
+  std::vector<std::int32_t> newPosition(n, -1);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::int32_t from = order[k];
+    if (from < 0 || static_cast<std::size_t>(from) >= n || newPosition[static_cast<std::size_t>(from)] != -1)
+      return {};
+    newPosition[static_cast<std::size_t>(from)] = static_cast<std::int32_t>(k);
+  }
+  return newPosition;
 }
 
 void TFileListEntries::RemoveIf(

@@ -123,10 +123,18 @@ class TFileListEntries {
   // thousand moves with the count so far, so that a long list's reorder
   // can let the window's loop turn; until Reorder returns the entries are
   // in no order (Moving()), and nothing may read or change them.
-  // newPosition, when given, receives each entry's new index by old index.
+  // The duplicate index's renumbering calls step too.
+  // newPosition, when given, receives each entry's new index by old index;
+  // when it comes filled it must be InverseOrder(order), made beforehand
+  // (on another thread: at a million entries its fresh pages are a wait
+  // of their own).
   bool Reorder(const std::vector<std::int32_t>& order,
                const std::function<void(std::size_t moved)>& step = nullptr,
                std::vector<std::int32_t>* newPosition = nullptr);
+  // Each index's place in order (newPosition[order[k]] == k); empty when
+  // order is not a permutation of 0 .. size - 1. Reads nothing else: any
+  // thread may call it.
+  static std::vector<std::int32_t> InverseOrder(const std::vector<std::int32_t>& order);
   bool Moving() const { return moving_; }
   // Removes the entries for which remove(index, item) holds; the others
   // keep their order.

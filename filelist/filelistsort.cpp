@@ -5,6 +5,8 @@
 #include <cmath>
 #include <future>
 #include <numeric>
+#include <tuple>
+#include <utility>
 
 #include "core/utf8.h"
 #include "filelist/columnvalues.h"
@@ -126,25 +128,30 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   auto unchanged = [&] { return list.Items().size() == count && list.Entries().Epoch() == epoch && !list.CommandsRefused(); };
   TFileListSortKeys keys;
   if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) return;
-  // The order and the keys' freeing: only the keys are read there, never
-  // the list, so a long sort does it off the window's thread.
-  auto sortKeys = [descending](TFileListSortKeys k) { return SortedOrder(k, descending); };
+  // The order, its inverse and the keys' freeing: only the keys are read
+  // there, never the list, so a long sort does them off the window's
+  // thread, fresh pages of the maps included.
   std::vector<std::int32_t> order;
+  std::vector<std::int32_t> newPosition;  // by old index
   if (progress) {
-    auto future = std::async(std::launch::async, sortKeys, std::move(keys));
+    auto future = std::async(std::launch::async, [descending](TFileListSortKeys k) {
+      std::vector<std::int32_t> o = SortedOrder(k, descending);
+      k = TFileListSortKeys();
+      std::vector<std::int32_t> inverse = TFileListEntries::InverseOrder(o);
+      return std::pair{std::move(o), std::move(inverse)};
+    }, std::move(keys));
     // Told at least once, however soon the sort ends: a cancel given in
     // this half is always seen.
     bool stop = false;
     do {
       if (!stop && !progress(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count))) stop = true;
     } while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready);
-    order = future.get();
+    std::tie(order, newPosition) = future.get();
     if (stop || !unchanged()) return;
   } else {
-    order = sortKeys(std::move(keys));
+    order = SortedOrder(keys, descending);
   }
   const auto n = static_cast<std::int32_t>(order.size());
-  std::vector<std::int32_t> newPosition;  // by old index, from the reorder
   // The window's loop turns while the records move (a million take longer
   // than a turn may wait): the view and the reader hand-overs leave the
   // entries alone until they are in place, and a Cancel now comes too late.
@@ -152,7 +159,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     std::function<void(std::size_t)> step;
     if (progress)
       step = [&](std::size_t moved) { progress(static_cast<std::int64_t>(count + moved), 2 * static_cast<std::int64_t>(count)); };
-    list.ReorderEntries(order, step, &newPosition);
+    if (!list.ReorderEntries(order, step, &newPosition)) newPosition.clear();
   };
 
   // The rows are the same set after the sort only when every row the view
@@ -176,20 +183,20 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
       newPosition.resize(order.size());
       std::iota(newPosition.begin(), newPosition.end(), 0);
     }
-    std::vector<std::int32_t> oldRowToNewRow(static_cast<std::size_t>(rows), -1);
-    if (list.FilterOn()) {
+    if (!list.FilterOn()) {
+      // Every row is an entry: the rows' new places are the entries'.
+      if (list.Sink()) list.Sink()->rowsReordered(newPosition);
+    } else {
       ComputeFilteredIndexes(list);
       std::vector<std::int32_t> rowOfEntry(static_cast<std::size_t>(n), -1);
       for (std::size_t r = 0; r < list.FilteredIndexes().size(); ++r)
         rowOfEntry[static_cast<std::size_t>(list.FilteredIndexes()[r])] = static_cast<std::int32_t>(r);
+      std::vector<std::int32_t> oldRowToNewRow(static_cast<std::size_t>(rows), -1);
       for (std::int32_t r = 0; r < rows; ++r)
         oldRowToNewRow[static_cast<std::size_t>(r)] =
             rowOfEntry[static_cast<std::size_t>(newPosition[static_cast<std::size_t>(oldFiltered[static_cast<std::size_t>(r)])])];
-    } else {
-      for (std::int32_t r = 0; r < rows; ++r)
-        oldRowToNewRow[static_cast<std::size_t>(r)] = newPosition[static_cast<std::size_t>(r)];
+      if (list.Sink()) list.Sink()->rowsReordered(oldRowToNewRow);
     }
-    if (list.Sink()) list.Sink()->rowsReordered(oldRowToNewRow);
   }
   if (list.OnSortingDone()) list.OnSortingDone()();
 }

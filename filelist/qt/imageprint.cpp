@@ -190,8 +190,16 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
       if (!turn(k)) return false;
       r.MeasureTableRow(table[k]);
     }
+    // The bitmap grows to the table's size here, a large growth off this
+    // thread while the loop turns.
+    if (progress)
+      r.Progress = [&](std::int64_t, std::int64_t) {
+        return progress(static_cast<std::int64_t>(table.size()), 2 * static_cast<std::int64_t>(table.size()));
+      };
     start();
     if (!table.empty()) r.WriteTableStart(table.size());
+    r.Progress = nullptr;
+    if (r.Stopped()) return false;
     for (std::size_t k = 0; k < table.size(); ++k) {
       if (!turn(table.size() + k)) return false;
       r.WriteTableRow(table[k]);
@@ -207,8 +215,10 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
   r.MeasureTable(captionRow, columns, list.Options().ExportColumns.size());
   layout.OnMeasure = [&](const TStrArray& cells) { r.MeasureTableRow(cells); };
   layout.OnBegin = [&](std::int64_t rows, std::size_t) {
+    if (progress) r.Progress = [&, rows](std::int64_t, std::int64_t) { return progress(rows, 2 * rows); };
     start();
     if (rows > 0) r.WriteTableStart(static_cast<std::size_t>(rows));
+    r.Progress = nullptr;
   };
   layout.OnRow = [&](const TStrArray& cells, const TStrArray*) { r.WriteTableRow(cells); };
   if (!StreamExport(list, layout, progress)) return false;

@@ -422,7 +422,13 @@ void TFileListReaderThreads::Drain() {
   }
   std::deque<TReaderBatch> batches;
   {
-    std::lock_guard<std::mutex> lock(channel_->Mutex);
+    // A worker holds the lock only to queue, but one that loses its core
+    // meanwhile would hold the window: the batches wait for the next turn.
+    std::unique_lock<std::mutex> lock(channel_->Mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      if (channel_->Wake) channel_->Wake();
+      return;
+    }
     batches.swap(channel_->Queue);
   }
   for (auto& b : batches) {
@@ -623,7 +629,10 @@ void TFileListReaderThreads::Finish(const TReaderBatch& b) {
   const auto c = static_cast<std::size_t>(b.Category);
   auto& w = workers_[c];
   if (b.PassId != w.PassId) return;
-  if (w.Thread.joinable()) w.Thread.join();  // the worker returns right after queuing this
+  // The worker returns right after queuing this, but on a busy machine it
+  // may wait seconds for a core to do so: the window does not wait with
+  // it. What it still touches it shares through the channel.
+  if (w.Thread.joinable()) w.Thread.detach();
   EndPass(b.Category);
 }
 

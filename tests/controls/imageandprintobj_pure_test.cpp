@@ -70,6 +70,51 @@ TEST(ImageAndPrintObjPure, GrowingKeepsWhatWasDrawnAndFillsTheNewStrip) {
   EXPECT_EQ(copy.pixel(5, 5), qRgb(255, 0, 0));
 }
 
+// A growth that writes megabytes (a preview's fresh bitmap) is done with
+// Progress told meanwhile, so the caller's loop turns; the bitmap is the
+// same as without: what was drawn kept, every new pixel the background.
+TEST(ImageAndPrintObjPure, LargeGrowthTellsProgressAndLeavesOnlyTheBackground) {
+  struct Case {
+    const char* what;
+    bool progress;
+    int width, height;  // grown from 10 x 10
+  } cases[] = {
+      {"more rows, told", true, 10, 200'000},
+      {"longer rows, told", true, 3000, 10},
+      {"both, told", true, 1500, 1500},
+      {"both, no progress", false, 1500, 1500},
+      {"a small growth, told", true, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto obj = TImageAndPrintObj::CreateImage(10, 10, 0x0000FF, Recorder(std::make_shared<CanvasLog>()));  // red
+    obj->SetColorBackground(0x00FF00);  // green
+    int told = 0;
+    if (c.progress)
+      obj->Progress = [&](std::int64_t, std::int64_t) {
+        ++told;
+        return true;
+      };
+    obj->SetWidth(c.width);
+    obj->SetHeight(c.height);
+    const std::int64_t written = (std::int64_t{c.width} * c.height - 100) * 4;
+    if (c.progress && written >= TImageAndPrintObj::kBitmapOffThreadBytes) {
+      EXPECT_GT(told, 0);
+    } else {
+      EXPECT_EQ(told, 0);
+    }
+    const QImage& img = obj->GetBitmap();
+    ASSERT_EQ(img.size(), QSize(c.width, c.height));
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      for (int x = 0; x < c.width; ++x)
+        if (row[x] != (x < 10 && y < 10 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(ImageAndPrintObjPure, SettersDoNothingForTheStoredValue) {
   auto log = std::make_shared<CanvasLog>();
   TImageAndPrintObj obj(0, Recorder(log));

@@ -98,28 +98,77 @@ TEST(FileListEntries, AChangedPathIsReadAgainAndTheDuplicateIndexFollows) {
   ExpectDuplicatesInStep(e);
 }
 
+// Each order also through its inverse made beforehand (as a sort makes it
+// on another thread): the same entries in the same places.
 TEST(FileListEntries, ReorderTakesOnlyAPermutationOfAllEntries) {
   struct Case {
     const char* name;
     std::vector<std::int32_t> order;
     bool taken;
     std::vector<std::string> after;
+    std::vector<std::int32_t> inverse;  // empty: not a permutation
   };
   const std::vector<Case> cases = {
-      {"reversed", {3, 2, 1, 0}, true, {"/d", "/c", "/b", "/a"}},
-      {"one cycle", {1, 2, 3, 0}, true, {"/b", "/c", "/d", "/a"}},
-      {"two swaps", {1, 0, 3, 2}, true, {"/b", "/a", "/d", "/c"}},
-      {"unchanged", {0, 1, 2, 3}, true, {"/a", "/b", "/c", "/d"}},
-      {"an entry twice", {0, 0, 2, 3}, false, {"/a", "/b", "/c", "/d"}},
-      {"an index outside", {0, 1, 2, 4}, false, {"/a", "/b", "/c", "/d"}},
-      {"too short", {0, 1, 2}, false, {"/a", "/b", "/c", "/d"}},
+      {"reversed", {3, 2, 1, 0}, true, {"/d", "/c", "/b", "/a"}, {3, 2, 1, 0}},
+      {"one cycle", {1, 2, 3, 0}, true, {"/b", "/c", "/d", "/a"}, {3, 0, 1, 2}},
+      {"two swaps", {1, 0, 3, 2}, true, {"/b", "/a", "/d", "/c"}, {1, 0, 3, 2}},
+      {"unchanged", {0, 1, 2, 3}, true, {"/a", "/b", "/c", "/d"}, {0, 1, 2, 3}},
+      {"an entry twice", {0, 0, 2, 3}, false, {"/a", "/b", "/c", "/d"}, {}},
+      {"an index outside", {0, 1, 2, 4}, false, {"/a", "/b", "/c", "/d"}, {}},
+      {"a negative index", {0, -1, 2, 3}, false, {"/a", "/b", "/c", "/d"}, {}},
+      {"too short", {0, 1, 2}, false, {"/a", "/b", "/c", "/d"}, {0, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TFileListEntries e;
-    for (const char* p : {"/a", "/b", "/c", "/d"}) e.Append(test::Entry(p));
-    EXPECT_EQ(e.Reorder(c.order), c.taken);
-    EXPECT_EQ(Paths(e), c.after);
+    EXPECT_EQ(TFileListEntries::InverseOrder(c.order), c.inverse);
+    for (bool given : {false, true}) {
+      SCOPED_TRACE(given ? "inverse given" : "inverse made by the reorder");
+      TFileListEntries e;
+      for (const char* p : {"/a", "/b", "/c", "/d"}) e.Append(test::Entry(p));
+      std::vector<std::int32_t> newPosition;
+      if (given) newPosition = TFileListEntries::InverseOrder(c.order);
+      EXPECT_EQ(e.Reorder(c.order, nullptr, &newPosition), c.taken);
+      EXPECT_EQ(Paths(e), c.after);
+      if (c.taken) {
+        EXPECT_EQ(newPosition, c.inverse);
+      }
+      ExpectDuplicatesInStep(e);
+    }
+  }
+}
+
+// The duplicate index of a long list is larger than the list: its
+// renumbering tells its steps as the moves do, and after the last one
+// every entry is found under its new place.
+TEST(FileListEntries, ReorderTellsStepsWhileTheDuplicateIndexIsRenumbered) {
+  constexpr int kCount = 200'000;
+  TFileListEntries e;
+  for (int i = 0; i < kCount; ++i) e.Append(test::Entry("/r/" + std::to_string(i)));
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::int32_t>&)> shape;
+  } cases[] = {
+      {"reversed", [](std::vector<std::int32_t>& o) { std::reverse(o.begin(), o.end()); }},
+      {"shuffled", [](std::vector<std::int32_t>& o) { std::shuffle(o.begin(), o.end(), std::mt19937(3)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::int32_t> order(kCount);
+    std::iota(order.begin(), order.end(), 0);
+    c.shape(order);
+    const std::vector<std::string> before = Paths(e);
+    std::vector<std::size_t> told;
+    ASSERT_TRUE(e.Reorder(order, [&](std::size_t moved) {
+      EXPECT_TRUE(e.Moving());
+      told.push_back(moved);
+    }));
+    // The calls after the last move: one per slice of the index's slots.
+    const auto renumbering = static_cast<std::size_t>(std::count(told.begin(), told.end(), told.back()));
+    EXPECT_GE(renumbering, std::size_t{kCount} / TFileListDuplicateIndex::kSlotsPerStep + 1);
+    EXPECT_FALSE(e.Moving());
+    std::vector<std::string> want;
+    for (std::int32_t from : order) want.push_back(before[static_cast<std::size_t>(from)]);
+    EXPECT_EQ(Paths(e), want);
     ExpectDuplicatesInStep(e);
   }
 }

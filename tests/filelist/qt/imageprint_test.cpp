@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 
 #include <memory>
@@ -224,6 +226,28 @@ TEST_F(ImagePrint, APreviewTellsProgressWhileDrawingAndStopsOnCancel) {
     });
     EXPECT_EQ(stopped, nullptr);
   }
+}
+
+// A preview's bitmap of megabytes grows while the loop turns: progress is
+// told with the measuring done (the rows' count, of twice it), a value the
+// steps between rows never tell for 500 rows; the picture is the one made
+// without progress.
+TEST_F(ImagePrint, APreviewTellsProgressWhileItsLargeBitmapGrows) {
+  TFileListModel l;
+  Fill(l, 500);
+  std::vector<std::int64_t> told;
+  std::int32_t shown = 0, total = 0;
+  auto r = RenderPreviewToImageAndPrintObj(l, kRenderBitmap, 1000, shown, total, [&](std::int64_t done, std::int64_t) {
+    told.push_back(done);
+    return true;
+  });
+  auto plain = RenderPreviewToImageAndPrintObj(l, kRenderBitmap, 1000, shown, total);
+  ASSERT_TRUE(r && plain);
+  ASSERT_EQ(shown, 500);
+  const QImage a = r->GetBitmap(), b = plain->GetBitmap();
+  ASSERT_GE(std::int64_t{a.width()} * a.height() * 4, TImageAndPrintObj::kBitmapOffThreadBytes);
+  EXPECT_NE(std::find(told.begin(), told.end(), 500), told.end());
+  EXPECT_TRUE(a == b);
 }
 
 TEST_F(ImagePrint, ImageGrowsWithRowsAndKeepsMarginsAndBackground) {
