@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1091, which the library range has no room
+// messages added later, IDs 1085-1098, which the library range has no room
 // for.
 #pragma once
 
@@ -24,9 +24,20 @@ constexpr int kTextLinkRefused = 1090;
 // A reading category waits: reads that do not return have reached the
 // bound of readers left behind (the main window's status line).
 constexpr int kTextReadsHeld = 1091;
-constexpr int kTextCountWithProgram = 1092;  // IDs 0-1091
+// The help link finds no installed help file (the main window).
+constexpr int kTextNoHelpInstalled = 1092;
+// The question before every stored setting is deleted (the settings window).
+constexpr int kTextDeleteSettingsQuestion = 1093;
+// How a settings file names one of its lines, "<X>" the line number, and
+// why a whole file is refused or a line is not used (the settings files).
+constexpr int kTextSettingsLine = 1094;
+constexpr int kTextLineNotText = 1095;
+constexpr int kTextLineCutOff = 1096;
+constexpr int kTextMixedEncodings = 1097;
+constexpr int kTextLinesNotUsed = 1098;
+constexpr int kTextCountWithProgram = 1099;  // IDs 0-1098
 
-// The hook: extends SprTexts to 1092 entries and fills 908-1091 for the
+// The hook: extends SprTexts to 1099 entries and fills 908-1098 for the
 // language (English for 0, 11 and unknown numbers), composing last, and
 // gives the safe writer its text.
 void LoadProgramTexts(int language);
@@ -37,7 +48,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1091
+void SetProgramTextsEN(int base);        // 908-976, 1082-1098
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);
