@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -99,7 +100,9 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
     dialog.setWindowTitle(ToQString(SprText(909)));
     return dialog.exec() == QDialog::Accepted;
   };
-  d.OpenDocument = [](const std::string& path) { return OpenFileWithDefaultProgram(path); };
+  d.OpenDocument = [](const std::string& path, const std::function<void()>& failed) {
+    OpenFileWatched(path, failed);
+  };
   return d;
 }
 
@@ -661,31 +664,32 @@ void Tprog::SetCaptions(int language) {
   if (FormReady) RequestPreview();
 }
 
-// The README names what the program does and how to use it: the installed
-// copy, else the one of the source tree the program was built from; without
-// either, the information dialog's help.
+// The README names what the program does and how to use it. Only the
+// installed copy: a build's source tree is gone where the program is used.
 std::string Tprog::HelpFilePath() {
-  const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdString();
-  for (const std::filesystem::path& p :
-       {program / ".." / "share" / "doc" / "quillbox" / "README.md",
-        std::filesystem::path(QB_SOURCE_README)}) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal().string();
-  }
-  return {};
+  const std::filesystem::path p =
+      HelpFileHook ? std::filesystem::path(HelpFileHook())
+                   : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
+                         "share" / "doc" / "quillbox" / "README.md";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) ? p.lexically_normal().string() : std::string();
 }
 
 void Tprog::la_donateClick() {
   const std::string help = HelpFilePath();
   if (!help.empty()) {
     OpenWithDefaultProgram(help);
-  } else if (SP->InfoDialog()) {
-    SP->InfoDialog()->ShowDialog(5000);
+    return;
   }
+  Dialogs.ShowError(SprText(kTextNoHelpInstalled));
 }
 
 void Tprog::OpenWithDefaultProgram(const std::string& path) {
-  if (!Dialogs.OpenDocument(path)) Dialogs.ShowError(SprText(kTextNoProgramOpens) + "\r\n\r\n" + path);
+  // The window may be gone when the opener ends.
+  QPointer<Tprog> self(this);
+  Dialogs.OpenDocument(path, [self, path] {
+    if (self) self->Dialogs.ShowError(SprText(kTextNoProgramOpens) + "\r\n\r\n" + path);
+  });
 }
 
 void Tprog::RefreshFileCount() {

@@ -65,8 +65,9 @@ struct TProgDialogs {
   std::function<bool(const std::string& text)> AskYesNo;
   // True when the user confirmed the print dialog for printer.
   std::function<bool(QPrinter& printer)> PrintSetup;
-  // False when nothing opens the file (the window then says so).
-  std::function<bool(const std::string& path)> OpenDocument;
+  // Hands path to the desktop and returns at once; failed runs once, later
+  // or at once, when nothing opens it (the window then says so).
+  std::function<void(const std::string& path, const std::function<void()>& failed)> OpenDocument;
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
 
@@ -89,6 +90,9 @@ class Tprog : public QMainWindow {
   // The command line the start-up reads; empty: the process's own (tests
   // set it before creating a window).
   static inline std::function<TStrArray()> CommandLineHook;
+  // Where the installed README would be; unset, share/doc/quillbox beside
+  // the program's folder (tests set it).
+  static inline std::function<std::string()> HelpFileHook;
   // The splash screen at start (the window tests turn it off).
   static inline bool SplashAtStart = true;
 
@@ -164,8 +168,7 @@ class Tprog : public QMainWindow {
   // Opens path with its default program, or says once, with the path, that
   // nothing opens it.
   void OpenWithDefaultProgram(const std::string& path);
-  // The README beside the installed program, or the source tree's; "" when
-  // there is neither.
+  // The README of the installed program; "" when none is installed.
   static std::string HelpFilePath();
 
   // The export pages' encoding and preview font of a storage format; unset,
