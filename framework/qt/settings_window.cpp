@@ -27,10 +27,12 @@
 #include "controls/types.h"
 #include "core/basic.h"
 #include "core/codepages.h"
+#include "core/config.h"
 #include "core/filetypes.h"
 #include "framework/qt/save_file_dialog.h"
 #include "framework/settings_object.h"
 #include "texts/languages.h"
+#include "texts/program_texts.h"
 #include "texts/qt/flip_control.h"
 #include "texts/text_table.h"
 
@@ -42,6 +44,10 @@ constexpr int kTextSettings = 11;
 constexpr int kTextLanguage = 12;
 constexpr int kTextConfigure = 29;
 constexpr int kTextDelete = 46;
+constexpr int kTextYes = 189;
+constexpr int kTextNo = 190;
+// Files named in the question before Delete; the rest as "…".
+constexpr std::size_t kDeleteFilesShown = 20;
 constexpr int kTextCancel = 196;
 constexpr int kTextSave = 200;
 constexpr int kTextLoad = 219;
@@ -882,7 +888,7 @@ void TSOWindow::BuildSavePage() {
   QPushButton* del = Button(page, "bt_save_delete");
   AddAlone(page, del);
   AddCaption(page, del, kTextDelete);
-  connect(del, &QPushButton::clicked, this, [this] { so_.DeleteStoredSettings(); });
+  connect(del, &QPushButton::clicked, this, [this] { DeleteStored(); });
   SectionGap(page);
   THTMLPanel* help = HelpPanel(page, "hp_save", so_);
   AddCaption(page, help, [this] {
@@ -895,6 +901,28 @@ void TSOWindow::BuildSavePage() {
 
 void TSOWindow::SaveStart() {
   so_.SaveSettings(so_.SaveToAppDir() ? 0 : 1, so_.StartFileName(), true);
+}
+
+void TSOWindow::DeleteStored() {
+  // One click would take every profile the user made: asked first.
+  std::string text = Text(kTextDeleteSettingsQuestion) + "\n";
+  const TStrArray files = so_.StoredSettingsFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i == kDeleteFilesShown) {
+      text += "\n…";
+      break;
+    }
+    text += "\n" + files[i];
+  }
+  if (files.empty()) text += "\n" + GetConfigFolder(so_.ProgName);
+  QMessageBox box(QMessageBox::Question, ToQString(Text(kTextDelete)), ToQString(text),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(ToQString(Text(kTextYes)), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(ToQString(Text(kTextNo)), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  if (box.clickedButton() == yes) so_.DeleteStoredSettings();
 }
 
 void TSOWindow::LoadStart() { so_.LoadSettings(so_.StartFileName(), true); }

@@ -102,6 +102,8 @@ class TSOWindow : public QDialog {
 
   // Save page and system integration handlers.
   void SaveStart();
+  // Delete, after the question naming what goes ("No" the default).
+  void DeleteStored();
   void LoadStart();
   void SaveProfile();
   void LoadProfile();

@@ -1,14 +1,19 @@
 #include "framework/qt/settings_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "controls/coloredit.h"
 #include "controls/types.h"
@@ -128,6 +133,20 @@ class SettingsWindow : public test::GuiTest {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(x, b->height() / 2));
   }
   std::string UserFile(const std::string& name) { return GetConfigFolder("Quillbox") + name; }
+  // Answers the next question box as a user does, once it is shown.
+  static void AnswerQuestion(QTimer& timer, std::function<void(QMessageBox*)> answer) {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer.stop();
+      answer(box);
+    });
+    timer.start(10);
+  }
+  static void ClickButton(QMessageBox* box, const std::string& caption) {
+    for (QAbstractButton* b : box->buttons())
+      if (S(b->text()) == caption) QTest::mouseClick(b, Qt::LeftButton);
+  }
 
   test::TempDir prog_;
   TSettingsObj so_;
@@ -380,6 +399,7 @@ TEST_F(SettingsWindow, CodePagePageChangesTheCodePage) {
 }
 
 TEST_F(SettingsWindow, StartSettingsAndStorageSwitches) {
+  LoadProgramTexts(kLangEN);  // the question before Delete
   TSOWindow* w = Open(kPageSave);
   Click(w, "bt_save_save_start");
   EXPECT_TRUE(std::filesystem::exists(UserFile("start.qbs")));
@@ -399,9 +419,50 @@ TEST_F(SettingsWindow, StartSettingsAndStorageSwitches) {
   Click(w, "bt_save_load_start");
   EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
   EXPECT_EQ(messages_.size(), 1u);
+  QTimer answer;
+  AnswerQuestion(answer, [](QMessageBox* box) { ClickButton(box, SprText(189)); });
   Click(w, "bt_save_delete");
   EXPECT_FALSE(std::filesystem::exists(UserFile("start.qbs")));
   EXPECT_FALSE(std::filesystem::exists(prog_.file("start.qbs")));
+}
+
+// Delete takes every profile at one click: it asks first, naming what
+// goes; Enter (No is the default) and Esc keep every file, Yes removes them.
+TEST_F(SettingsWindow, DeleteAsksFirst) {
+  LoadProgramTexts(kLangEN);
+  TSOWindow* w = Open(kPageSave);
+  Click(w, "bt_save_save_start");
+  so_.SaveSettings(1, "work.qbs", false);
+  test::WriteFile(UserFile("lang.cfg"), "lang=en\n");
+  const std::vector<std::string> files{UserFile("start.qbs"), UserFile("work.qbs"), UserFile("lang.cfg")};
+  const auto allThere = [&] {
+    return std::all_of(files.begin(), files.end(), [](const std::string& f) { return std::filesystem::exists(f); });
+  };
+  ASSERT_TRUE(allThere());
+  const struct {
+    const char* name;
+    std::function<void(QMessageBox*)> answer;
+    bool deleted;
+  } cases[] = {
+      {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+      {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"No", [](QMessageBox* box) { ClickButton(box, SprText(190)); }, false},
+      {"Yes", [](QMessageBox* box) { ClickButton(box, SprText(189)); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string asked;
+    QTimer answer;
+    AnswerQuestion(answer, [&](QMessageBox* box) {
+      asked = S(box->text());
+      c.answer(box);
+    });
+    Click(w, "bt_save_delete");
+    EXPECT_EQ(asked.rfind(SprText(kTextDeleteSettingsQuestion), 0), 0u) << asked;
+    for (const std::string& f : files) EXPECT_NE(asked.find(f), std::string::npos) << f;
+    EXPECT_EQ(allThere(), !c.deleted);
+    EXPECT_EQ(std::filesystem::exists(GetConfigFolder("Quillbox")), !c.deleted);
+  }
 }
 
 TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
