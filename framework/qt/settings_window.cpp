@@ -105,9 +105,9 @@ void SetCaption(QWidget* w, const QString& text) {
 TSettingsWindowDialogs TSettingsWindowDialogs::Standard() {
   TSettingsWindowDialogs d;
   d.InputEdit = [](const std::string& title, const std::string& prompt, const std::string& ok,
-                   const std::string& cancel) {
+                   const std::string& cancel, const std::function<bool(const std::string&)>& check) {
     std::string value;
-    InputDialogEdit(title, prompt, ok, cancel, "", false, value);
+    InputDialogEdit(title, prompt, ok, cancel, "", false, value, check);
     return value;
   };
   d.InputComboBox = [](const std::string& title, const std::string& prompt, const std::string& ok,
@@ -928,15 +928,20 @@ void TSOWindow::DeleteStored() {
 void TSOWindow::LoadStart() { so_.LoadSettings(so_.StartFileName(), true); }
 
 void TSOWindow::SaveProfile() {
-  const std::string name = SettingsWindowDialogs().InputEdit(Text(787), Text(788), Text(kTextSave),
-                                                             Text(kTextCancel));
-  if (IsNoValue(name) || name.empty()) return;
   // The name is checked as a single file-name component by SaveSettings
   // (its message names the rule broken), so it can neither climb out of nor
-  // create a folder.
-  if (so_.SaveSettings(so_.SaveToAppDir() ? 0 : 1, name + "." + so_.ProgFileExtSettings(), true) &&
-      so_.OnProfilesChange)
-    so_.OnProfilesChange();
+  // create a folder. A refused name stays in the box to be mended.
+  const std::int32_t mode = so_.SaveToAppDir() ? 0 : 1;
+  const auto file = [&](const std::string& name) { return name + "." + so_.ProgFileExtSettings(); };
+  const auto acceptable = [&](const std::string& name) {
+    if (name.empty() || TSettingsObj::ProfileNameFault(file(name)) == 0) return true;
+    so_.SaveSettings(mode, file(name), true);  // refuses, and says why
+    return false;
+  };
+  const std::string name = SettingsWindowDialogs().InputEdit(Text(787), Text(788), Text(kTextSave),
+                                                             Text(kTextCancel), acceptable);
+  if (IsNoValue(name) || name.empty()) return;
+  if (so_.SaveSettings(mode, file(name), true) && so_.OnProfilesChange) so_.OnProfilesChange();
 }
 
 void TSOWindow::LoadProfile() {

@@ -42,8 +42,10 @@ inline constexpr int kSettingsValueWidth = 100;
 // What the window's buttons open; tests put their own in. The input and
 // file dialogs give kNoValueMarker (controls/types.h) when cancelled.
 struct TSettingsWindowDialogs {
+  // check sees the text on OK; false keeps the box open as it is.
   std::function<std::string(const std::string& title, const std::string& prompt,
-                            const std::string& ok, const std::string& cancel)>
+                            const std::string& ok, const std::string& cancel,
+                            const std::function<bool(const std::string&)>& check)>
       InputEdit;
   std::function<std::string(const std::string& title, const std::string& prompt,
                             const std::string& ok, const std::string& cancel,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include "controls/types.h"
 #include "core/config.h"
 #include "core/paths.h"
+#include "framework/qt/settings_widget_bridge.h"
 #include "framework/settings_object.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -72,7 +74,13 @@ class SettingsWindow : public test::GuiTest {
     font_ = so_.AddCustomFontNameEdit(0, 11, false, "font", "DejaVu Sans", -1, false, 0, -1);
     extra_ = so_.AddCustomCheckBox(kSaveSettingsTab, 11, false, "extra", false);
     saved_ = SettingsWindowDialogs();
-    SettingsWindowDialogs().InputEdit = [this](auto&&...) { ++inputs_; return nextInput_; };
+    // As a user who cancels the box when a typed name is refused.
+    SettingsWindowDialogs().InputEdit = [this](auto&&, auto&&, auto&&, auto&&,
+                                               const std::function<bool(const std::string&)>& check) {
+      ++inputs_;
+      if (!IsNoValue(nextInput_) && check && !check(nextInput_)) return std::string(kNoValueMarker);
+      return nextInput_;
+    };
     SettingsWindowDialogs().InputComboBox = [this](auto&&, auto&&, auto&&, auto&&,
                                                    const TStrArray& items) {
       ++inputs_;
@@ -509,6 +517,74 @@ TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
   Click(w, "bt_save_load_profile");
   EXPECT_EQ(comboItems_, (TStrArray{"work"}));
   EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
+}
+
+// A refused name is mended in the box it was typed in: after the message
+// the box is still there with the name and the focus in its edit.
+TEST_F(SettingsWindow, RefusedProfileNameKeepsTheBoxOpen) {
+  LoadProgramTexts(kLangEN);
+  SettingsWindowDialogs().InputEdit = TSettingsWindowDialogs::Standard().InputEdit;
+  TSOWindow* w = Open(kPageSave);
+  so_.OnMessage = [&](const TSettingsMessage& m) {
+    messages_.push_back(m.Text);
+    ShowSettingsMessage(w, m);
+  };
+  const auto nameEdit = [](QWidget* modal) {
+    return modal && !qobject_cast<QMessageBox*>(modal) ? modal->findChild<QLineEdit*>("edit") : nullptr;
+  };
+  // Each step runs once its window is the modal one; keys that open a
+  // modal loop are sent after the step returns.
+  int step = 0;
+  std::string refusal, kept;
+  bool focusInEdit = false, boxAfterRefusal = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (clock.elapsed() > test::BudgetMs(20)) {
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      return;
+    }
+    if (!modal || !modal->isVisible()) return;
+    QLineEdit* edit = nameEdit(modal);
+    if (step == 0 && edit) {
+      QTest::keyClicks(edit, "sub/name");
+      step = 1;
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    } else if (step == 1) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      refusal = S(box->text());
+      step = 2;
+      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    } else if (step == 2 && edit && modal->isActiveWindow()) {
+      boxAfterRefusal = true;
+      kept = S(edit->text());
+      focusInEdit = edit->hasFocus();
+      for (int i = 0; i < 5; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+      QTest::keyClicks(edit, "-name");
+      step = 3;
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    } else if (step == 3) {
+      // "Saved"
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      step = 4;
+      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    }
+  });
+  driver.start(10);
+  Click(w, "bt_save_save_profile");
+  driver.stop();
+  EXPECT_EQ(refusal.rfind(SprText(kTextNameHasSlash), 0), 0u) << refusal;
+  EXPECT_TRUE(boxAfterRefusal);
+  EXPECT_EQ(kept, "sub/name");
+  EXPECT_TRUE(focusInEdit);
+  EXPECT_EQ(step, 4);
+  EXPECT_TRUE(std::filesystem::exists(UserFile("sub-name.qbs")));
+  EXPECT_EQ(so_.GetProfileNames(true, true), (TStrArray{"sub-name"}));
+  EXPECT_EQ(messages_.size(), 2u);
 }
 
 TEST_F(SettingsWindow, LoadingAProfileWhenNoneIsStoredSaysSo) {
