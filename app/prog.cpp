@@ -72,6 +72,25 @@
 #include "texts/text_table.h"
 
 namespace qb {
+
+namespace {
+
+// The list opens what the user picks as the window opens a saved file:
+// watched, and a failure said once with the path.
+class TProgListShell : public TFileListShell {
+ public:
+  explicit TProgListShell(Tprog& window) : window_(window) {}
+  bool Open(const std::string& path) override {
+    window_.OpenWithDefaultProgram(path);
+    return true;
+  }
+
+ private:
+  Tprog& window_;
+};
+
+}  // namespace
+
 TProgDialogs StandardProgDialogs(QWidget* parent) {
   TProgDialogs d;
   d.SaveFile = [parent](const std::string& proposedName, const std::string& extension,
@@ -253,6 +272,8 @@ void Tprog::BuildComponents() {
   lv_files = new TFileListViewSpr(sps_files_tab);
   lv_files->setObjectName("lv_files");
   list_ = &lv_files->List();
+  listShell_ = std::make_unique<TProgListShell>(*this);
+  lv_files->SetShell(listShell_.get());
   pa_status = new QWidget(sps_files_tab);
   auto* statusLayout = new QVBoxLayout(pa_status);
   statusLayout->setContentsMargins(0, 0, 0, 0);

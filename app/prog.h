@@ -46,6 +46,7 @@ class TProgObjMainWindow;
 class TSettingsQtBridge;
 class TSheetPreviewModel;
 class TSettingsDeclarer;
+class TFileListShell;
 class TFileListViewSpr;
 class TImageScrollBox;
 struct FormatSettings;
@@ -313,6 +314,8 @@ class Tprog : public QMainWindow {
   std::int32_t heldAtBuild_ = 0;  // PreviewBuilds when a request was held
   TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
+  // The list's desktop calls; its open is OpenWithDefaultProgram.
+  std::unique_ptr<TFileListShell> listShell_;
   // Copies the panel's and the pages' options into the list.
   std::unique_ptr<TApplySettings> apply_;
   // The preview font's defaults (the first installed monospace font).

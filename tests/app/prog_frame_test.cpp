@@ -801,6 +801,48 @@ TEST_F(ProgFrame, OpenerFailuresAreSaidWithThePath) {
   Tprog::HelpFileHook = nullptr;
 }
 
+// The list's own Open (its popup menu, chosen by keys) goes through the same
+// watched opener: a failure is said once, with the entry's path.
+TEST_F(ProgFrame, ListOpenFailureIsSaidWithThePath) {
+  TempDir dir, marks;
+  const std::string file = dir.file("a.txt");
+  test::WriteFile(file, "a");
+  const struct {
+    const char* name;
+    const char* then;
+    bool said;
+  } cases[] = {{"exits 0", "exit 0", false}, {"exits 3", "exit 3", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(marks.file("ran"));
+    StubOpener opener("echo \"$1\" > '" + marks.file("ran") + "'\n" + c.then);
+    Tprog w;
+    test::Recorder rec;
+    rec.Install(w);
+    w.Dialogs.OpenDocument = StandardProgDialogs(&w).OpenDocument;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+    test::Drop(w, {file});
+    ASSERT_EQ(w.List().GetItemCount(), 1);
+    QWidget* rows = w.lv_files->viewport();
+    const QPoint at = w.lv_files->visualRect(w.lv_files->model()->index(0, 0)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    QContextMenuEvent menuKey(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+    QApplication::sendEvent(rows, &menuKey);
+    QMenu* menu = w.lv_files->StandardPopUpMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_EQ(menu->actions().front()->data().toInt(), flpOpen);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    // The opener ran with the entry's path and ended; what it ended with is
+    // said by then.
+    EXPECT_TRUE(test::WaitForQt([] { return RunningOpenerCount() == 0; }, 20));
+    EXPECT_EQ(test::ReadFile(marks.file("ran")), file + "\n");
+    EXPECT_EQ(rec.Errors, c.said ? std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + file}
+                                 : std::vector<std::string>{});
+  }
+}
+
 // ---- 7. Command-line paths ---------------------------------------------------------------
 
 class WorkingFolder {
