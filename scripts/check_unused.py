@@ -74,7 +74,7 @@ TESTS_ONLY = {
     'RecentlyAdded', 'Reserve', 'Running', 'SearchBaseDir', 'SearchProgress',
     'SetAudioInfoIndex', 'SetCustomColumnCounts', 'SetData',
     'SetFileSystem', 'SetFilterConditions', 'SetImageInfoIndex', 'SetLinks', 'SetOnCanAdd',
-    'SetOnDeleteItem', 'SetReaders', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
+    'SetOnDeleteItem', 'SetReaders', 'SetTextInfoIndex', 'SetVideoInfoIndex',
     'SetVisibleColumnIndexes', 'SetVisibleColumnTypes', 'StandardPopUpMenu', 'SystemIcons',
     'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex', 'WaitForAbandoned',
     'XmlText',
