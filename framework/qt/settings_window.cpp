@@ -903,26 +903,42 @@ void TSOWindow::SaveStart() {
   so_.SaveSettings(so_.SaveToAppDir() ? 0 : 1, so_.StartFileName(), true);
 }
 
-void TSOWindow::DeleteStored() {
-  // One click would take every profile the user made: asked first.
-  std::string text = Text(kTextDeleteSettingsQuestion) + "\n";
-  const TStrArray files = so_.StoredSettingsFiles();
+std::unique_ptr<QMessageBox> MakeDeleteSettingsQuestion(const TStrArray& files, const std::string& folder,
+                                                        QWidget* parent) {
+  // A line's direction is its first strong character's: a path would
+  // align against the question of a right-to-left language. The question's
+  // direction mark before it, the path isolated so that it still reads
+  // left to right.
+  const std::string question = Text(kTextDeleteSettingsQuestion);
+  const std::string mark = ToQString(question).isRightToLeft() ? "\u200F" : "";
+  const auto line = [&mark](const std::string& path) { return "\n" + mark + "\u2066" + path + "\u2069"; };
+  std::string text = question + "\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (i == kDeleteFilesShown) {
       text += "\n…";
       break;
     }
-    text += "\n" + files[i];
+    text += line(files[i]);
   }
-  if (files.empty()) text += "\n" + GetConfigFolder(so_.ProgName);
-  QMessageBox box(QMessageBox::Question, ToQString(Text(kTextDelete)), ToQString(text),
-                  QMessageBox::NoButton, this);
-  QPushButton* yes = box.addButton(ToQString(Text(kTextYes)), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(ToQString(Text(kTextNo)), QMessageBox::NoRole);
-  box.setDefaultButton(no);
-  box.setEscapeButton(no);
-  box.exec();
-  if (box.clickedButton() == yes) so_.DeleteStoredSettings();
+  if (files.empty()) text += line(folder);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, ToQString(Text(kTextDelete)),
+                                           ToQString(text), QMessageBox::NoButton, parent);
+  box->setTextFormat(Qt::PlainText);
+  QPushButton* yes = box->addButton(ToQString(Text(kTextYes)), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(ToQString(Text(kTextNo)), QMessageBox::NoRole);
+  yes->setObjectName(QStringLiteral("yes"));
+  no->setObjectName(QStringLiteral("no"));
+  box->setDefaultButton(no);
+  box->setEscapeButton(no);
+  return box;
+}
+
+void TSOWindow::DeleteStored() {
+  // One click would take every profile the user made: asked first.
+  const auto box = MakeDeleteSettingsQuestion(so_.StoredSettingsFiles(), GetConfigFolder(so_.ProgName), this);
+  box->exec();
+  const QAbstractButton* clicked = box->clickedButton();
+  if (clicked && clicked->objectName() == QLatin1String("yes")) so_.DeleteStoredSettings();
 }
 
 void TSOWindow::LoadStart() { so_.LoadSettings(so_.StartFileName(), true); }

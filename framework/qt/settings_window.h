@@ -7,11 +7,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,11 @@ TSOWindow* ShowSettingsDialog(TSettingsObj& so, std::int32_t pageID, QWidget* pa
 TSOWindow* SettingsWindowOf(const TSettingsObj& so);
 // Without a window only loads the text table when the language differs.
 void SetSettingsLanguage(TSettingsObj& so, std::int32_t language);
+
+// The question before Delete: text 1093 and the files that go (the first
+// twenty, then "…"; none: the folder), Yes and No, No the default and Esc.
+std::unique_ptr<QMessageBox> MakeDeleteSettingsQuestion(const TStrArray& files, const std::string& folder,
+                                                        QWidget* parent);
 
 // "<ProgName> Settings (*.<ext>)|*.<ext>" for both settings file dialogs.
 std::string GetSettingsDialogFilter(const TSettingsObj& so);

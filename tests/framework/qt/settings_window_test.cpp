@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -471,6 +473,35 @@ TEST_F(SettingsWindow, DeleteAsksFirst) {
     EXPECT_EQ(allThere(), !c.deleted);
     EXPECT_EQ(std::filesystem::exists(GetConfigFolder("Quillbox")), !c.deleted);
   }
+}
+
+// The paths listed under the question line up with it: in a right-to-left
+// language each of their lines reads right to left as a paragraph (the path
+// itself left to right), so none stands against the far edge.
+TEST_F(SettingsWindow, DeleteQuestionPathsAlignWithTheQuestion) {
+  const std::string folder = "/home/user/.config/Halvcrest/Quillbox/";
+  const struct {
+    int language;
+    Qt::LayoutDirection direction;
+  } languages[] = {{kLangEN, Qt::LeftToRight}, {kLangDE, Qt::LeftToRight}, {kLangAR, Qt::RightToLeft}};
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    LoadProgramTexts(l.language);
+    for (const TStrArray& files : {TStrArray{folder + "start.qbs", folder + "lang.cfg"}, TStrArray{}}) {
+      const auto box = MakeDeleteSettingsQuestion(files, folder, nullptr);
+      const QString text = box->text();
+      for (const std::string& f : files.empty() ? TStrArray{folder} : files)
+        EXPECT_TRUE(text.contains(QChar(0x2066) + Q(f) + QChar(0x2069))) << f;
+      QTextDocument doc;
+      doc.setPlainText(text);
+      for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!b.text().isEmpty()) {
+          EXPECT_EQ(b.textDirection(), l.direction) << S(b.text());
+        }
+      }
+    }
+  }
+  LoadProgramTexts(kLangEN);
 }
 
 TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
