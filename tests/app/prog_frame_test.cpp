@@ -218,31 +218,42 @@ TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], SprText(791));
 
+  // What the name box still holds after the message; a box left open is
+  // then cancelled.
+  std::string kept;
   const auto saveProfile = [&](const std::string& name) {
     texts.clear();
-    OnNextModal([&texts, name](QWidget* input) {
+    kept.clear();
+    OnNextModal([&texts, &kept, name](QWidget* input) {
       auto* edit = input->findChild<QLineEdit*>(QStringLiteral("edit"));
       ASSERT_NE(edit, nullptr);
       QTest::keyClicks(edit, Q(name));
       ReadMessageAndClickOk(texts, input);
       QTest::keyClick(edit, Qt::Key_Return);
+      if (!input->isVisible()) return;
+      kept = S(edit->text());
+      QTest::keyClick(edit, Qt::Key_Escape);
     });
     QTest::mouseClick(button("bt_save_save_profile"), Qt::LeftButton);
   };
-  // A refused name is told by the rule it breaks, in the window's language.
+  // A refused name is told by the rule it breaks, in the window's language,
+  // and stays in the box to be mended.
   saveProfile("a/b");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], SprText(kTextNameHasSlash));
+  EXPECT_EQ(kept, "a/b");
   EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + "a"));
   w.SP->SOLanguageChange(kLangDE);
   saveProfile(".hidden");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "Der Name darf nicht mit einem Punkt beginnen.");
+  EXPECT_EQ(kept, ".hidden");
   EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + ".hidden.qbs"));
   w.SP->SOLanguageChange(kLangEN);
 
   const std::string name = "Mein Profil, \"eins\"";
   saveProfile(name);
+  EXPECT_EQ(kept, "");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], SprText(181));
   EXPECT_TRUE(fs::exists(AppEnv::SettingsFolder() + name + ".qbs"));
