@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -71,6 +72,25 @@
 #include "texts/text_table.h"
 
 namespace qb {
+
+namespace {
+
+// The list opens what the user picks as the window opens a saved file:
+// watched, and a failure said once with the path.
+class TProgListShell : public TFileListShell {
+ public:
+  explicit TProgListShell(Tprog& window) : window_(window) {}
+  bool Open(const std::string& path) override {
+    window_.OpenWithDefaultProgram(path);
+    return true;
+  }
+
+ private:
+  Tprog& window_;
+};
+
+}  // namespace
+
 TProgDialogs StandardProgDialogs(QWidget* parent) {
   TProgDialogs d;
   d.SaveFile = [parent](const std::string& proposedName, const std::string& extension,
@@ -99,7 +119,9 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
     dialog.setWindowTitle(ToQString(SprText(909)));
     return dialog.exec() == QDialog::Accepted;
   };
-  d.OpenDocument = [](const std::string& path) { return OpenFileWithDefaultProgram(path); };
+  d.OpenDocument = [](const std::string& path, const std::function<void()>& failed) {
+    OpenFileWatched(path, failed);
+  };
   return d;
 }
 
@@ -250,6 +272,8 @@ void Tprog::BuildComponents() {
   lv_files = new TFileListViewSpr(sps_files_tab);
   lv_files->setObjectName("lv_files");
   list_ = &lv_files->List();
+  listShell_ = std::make_unique<TProgListShell>(*this);
+  lv_files->SetShell(listShell_.get());
   pa_status = new QWidget(sps_files_tab);
   auto* statusLayout = new QVBoxLayout(pa_status);
   statusLayout->setContentsMargins(0, 0, 0, 0);
@@ -661,31 +685,32 @@ void Tprog::SetCaptions(int language) {
   if (FormReady) RequestPreview();
 }
 
-// The README names what the program does and how to use it: the installed
-// copy, else the one of the source tree the program was built from; without
-// either, the information dialog's help.
+// The README names what the program does and how to use it. Only the
+// installed copy: a build's source tree is gone where the program is used.
 std::string Tprog::HelpFilePath() {
-  const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdString();
-  for (const std::filesystem::path& p :
-       {program / ".." / "share" / "doc" / "quillbox" / "README.md",
-        std::filesystem::path(QB_SOURCE_README)}) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal().string();
-  }
-  return {};
+  const std::filesystem::path p =
+      HelpFileHook ? std::filesystem::path(HelpFileHook())
+                   : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
+                         "share" / "doc" / "quillbox" / "README.md";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) ? p.lexically_normal().string() : std::string();
 }
 
 void Tprog::la_donateClick() {
   const std::string help = HelpFilePath();
   if (!help.empty()) {
     OpenWithDefaultProgram(help);
-  } else if (SP->InfoDialog()) {
-    SP->InfoDialog()->ShowDialog(5000);
+    return;
   }
+  Dialogs.ShowError(SprText(kTextNoHelpInstalled));
 }
 
 void Tprog::OpenWithDefaultProgram(const std::string& path) {
-  if (!Dialogs.OpenDocument(path)) Dialogs.ShowError(SprText(kTextNoProgramOpens) + "\r\n\r\n" + path);
+  // The window may be gone when the opener ends.
+  QPointer<Tprog> self(this);
+  Dialogs.OpenDocument(path, [self, path] {
+    if (self) self->Dialogs.ShowError(SprText(kTextNoProgramOpens) + "\r\n\r\n" + path);
+  });
 }
 
 void Tprog::RefreshFileCount() {

@@ -46,6 +46,7 @@ class TProgObjMainWindow;
 class TSettingsQtBridge;
 class TSheetPreviewModel;
 class TSettingsDeclarer;
+class TFileListShell;
 class TFileListViewSpr;
 class TImageScrollBox;
 struct FormatSettings;
@@ -65,8 +66,9 @@ struct TProgDialogs {
   std::function<bool(const std::string& text)> AskYesNo;
   // True when the user confirmed the print dialog for printer.
   std::function<bool(QPrinter& printer)> PrintSetup;
-  // False when nothing opens the file (the window then says so).
-  std::function<bool(const std::string& path)> OpenDocument;
+  // Hands path to the desktop and returns at once; failed runs once, later
+  // or at once, when nothing opens it (the window then says so).
+  std::function<void(const std::string& path, const std::function<void()>& failed)> OpenDocument;
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
 
@@ -89,6 +91,9 @@ class Tprog : public QMainWindow {
   // The command line the start-up reads; empty: the process's own (tests
   // set it before creating a window).
   static inline std::function<TStrArray()> CommandLineHook;
+  // Where the installed README would be; unset, share/doc/quillbox beside
+  // the program's folder (tests set it).
+  static inline std::function<std::string()> HelpFileHook;
   // The splash screen at start (the window tests turn it off).
   static inline bool SplashAtStart = true;
 
@@ -164,8 +169,7 @@ class Tprog : public QMainWindow {
   // Opens path with its default program, or says once, with the path, that
   // nothing opens it.
   void OpenWithDefaultProgram(const std::string& path);
-  // The README beside the installed program, or the source tree's; "" when
-  // there is neither.
+  // The README of the installed program; "" when none is installed.
   static std::string HelpFilePath();
 
   // The export pages' encoding and preview font of a storage format; unset,
@@ -310,6 +314,8 @@ class Tprog : public QMainWindow {
   std::int32_t heldAtBuild_ = 0;  // PreviewBuilds when a request was held
   TSheetPreviewModel* sheetModel_ = nullptr;
   std::unique_ptr<TSettingsQtBridge> bridge_;
+  // The list's desktop calls; its open is OpenWithDefaultProgram.
+  std::unique_ptr<TFileListShell> listShell_;
   // Copies the panel's and the pages' options into the list.
   std::unique_ptr<TApplySettings> apply_;
   // The preview font's defaults (the first installed monospace font).

@@ -320,8 +320,9 @@ void Tprog::SPLanguageChange(std::int32_t language) {
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& settings) {
+  // A choice is read without the blanks a hand edit leaves around it.
   const std::string format =
-      settings.ReadString(kMainSection, kKeyStorageFormat, cb_storageformat->SelectedStrId());
+      Trim(settings.ReadString(kMainSection, kKeyStorageFormat, cb_storageformat->SelectedStrId()));
   {
     // A value that names no format leaves the selection as it is.
     const QSignalBlocker block(cb_storageformat);

@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
   w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return saved; };
   w.Dialogs.ShowError = [](const std::string& t) { std::fprintf(stderr, "error: %s\n", t.c_str()); };
   w.Dialogs.AskYesNo = [](const std::string&) { return true; };
-  w.Dialogs.OpenDocument = [](const std::string&) { return true; };
+  w.Dialogs.OpenDocument = [](const std::string&, const std::function<void()>&) {};
   w.resize(1079, 791);
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;

@@ -200,8 +200,27 @@ void InputDialog(std::string_view title, std::string_view prompt, std::string_vi
 
 void InputDialogEdit(std::string_view title, std::string_view prompt, std::string_view okCaption,
                      std::string_view cancelCaption, std::string_view defaultValue, bool passwordChar,
-                     std::string& value) {
-  InputDialog(title, prompt, okCaption, cancelCaption, defaultValue, {}, idkEdit, passwordChar, value);
+                     std::string& value, const std::function<bool(const std::string&)>& check) {
+  if (!check) {
+    InputDialog(title, prompt, okCaption, cancelCaption, defaultValue, {}, idkEdit, passwordChar, value);
+    return;
+  }
+  value = kNoValueMarker;
+  const auto form = MakeInputDialog(title, prompt, okCaption, cancelCaption, defaultValue, {}, idkEdit, passwordChar);
+  auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edit"));
+  auto* ok = form->findChild<QPushButton*>(QStringLiteral("ok"));
+  QDialog* dialog = form.get();
+  QObject::disconnect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, edit, &check] {
+    if (check(edit->text().toStdString())) {
+      dialog->accept();
+      return;
+    }
+    // The message that said why took the focus; the text is fixed where it is.
+    dialog->activateWindow();
+    edit->setFocus();
+  });
+  if (form->exec() == QDialog::Accepted) value = edit->text().toStdString();
 }
 
 void InputDialogComboBox(std::string_view title, std::string_view prompt, std::string_view okCaption,

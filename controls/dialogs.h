@@ -3,6 +3,7 @@
 // Every caption comes from the caller, normally from the text table.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,9 +33,11 @@ enum TInputDialogKind { idkEdit = 1, idkComboBox = 2, idkMemo = 4 };
 void InputDialog(std::string_view title, std::string_view prompt, std::string_view okCaption,
                  std::string_view cancelCaption, std::string_view defaultValue, const TStrArray& items,
                  TInputDialogKind kind, bool passwordChar, std::string& value);
+// check, when set, sees the text on OK (Enter too); false keeps the box
+// open with the text as typed and the focus in the edit (check says why).
 void InputDialogEdit(std::string_view title, std::string_view prompt, std::string_view okCaption,
                      std::string_view cancelCaption, std::string_view defaultValue, bool passwordChar,
-                     std::string& value);
+                     std::string& value, const std::function<bool(const std::string&)>& check = {});
 void InputDialogComboBox(std::string_view title, std::string_view prompt, std::string_view okCaption,
                          std::string_view cancelCaption, std::string_view defaultValue, const TStrArray& items,
                          std::string& value);

@@ -161,7 +161,10 @@ std::pair<std::int32_t, std::int32_t> TDocINI::FindKey(std::string_view section,
     if (Sections[s].Name != section) continue;
     const auto& items = Sections[s].Items;
     for (std::size_t k = 0; k < items.size(); ++k)
-      if (items[k].Key == key) return {static_cast<std::int32_t>(s), static_cast<std::int32_t>(k)};
+      if (items[k].Key == key) {
+        items[k].Used = true;
+        return {static_cast<std::int32_t>(s), static_cast<std::int32_t>(k)};
+      }
   }
   return {-1, -1};
 }
@@ -229,7 +232,8 @@ bool TDocINI::TryReadString(std::string_view section, std::string_view key,
 bool TDocINI::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
   auto [s, k] = FindKey(section, key);
   if (s < 0) return fallback;
-  const std::string& v = Sections[s].Items[k].Value;
+  // A switch or number is read without the blanks a hand edit leaves.
+  const std::string v = Trim(Sections[s].Items[k].Value);
   if (v == "1") return true;
   if (v == "0") return false;
   return fallback;
@@ -237,7 +241,7 @@ bool TDocINI::ReadBool(std::string_view section, std::string_view key, bool fall
 
 bool TDocINI::TryReadBool(std::string_view section, std::string_view key, bool& value) const {
   auto [s, k] = FindKey(section, key);
-  value = s >= 0 && Sections[s].Items[k].Value == "1";
+  value = s >= 0 && Trim(Sections[s].Items[k].Value) == "1";
   return s >= 0;
 }
 
@@ -246,7 +250,7 @@ bool TDocINI::TryReadInteger(std::string_view section, std::string_view key,
   value = 0;
   auto [s, k] = FindKey(section, key);
   if (s < 0) return false;
-  const std::string& v = Sections[s].Items[k].Value;
+  const std::string v = Trim(Sections[s].Items[k].Value);
   if (v.empty() || !IsIntegerText(v)) return false;
   value = StrToIntDef(v, 0);
   return true;

@@ -31,6 +31,9 @@ class TDocINI {
   struct TItem {
     std::string Key;
     std::string Value;  // escaped form, as in the file
+    // Set once a read or write has found the key: what the settings code
+    // never asked for is a line it would drop.
+    mutable bool Used = false;
   };
   struct TSection {
     std::string Name;

@@ -171,6 +171,7 @@ void TSaveSettingsContainerModel::LoadSettings(const TDocINI& ini, const std::st
   for (const TOptionKey& o : kOptionKeys) {
     if (!(this->*o.Shown)) continue;
     bool present = ini.TryReadString(section, o.Key, v);
+    v = Trim(v);  // a switch is read without the blanks around it
     if (present && v != "0" && v != "1") {
       if (refused) refused->push_back("[" + section + "] " + o.Key + "=" + v);
       present = false;

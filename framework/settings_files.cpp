@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "core/basic.h"
 #include "core/codepages.h"
@@ -24,6 +25,7 @@
 #include "framework/settings_container_spr.h"
 #include "framework/settings_object.h"
 #include "texts/languages.h"
+#include "texts/placeholders.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -60,7 +62,11 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-bool IsBoolText(std::string_view v) { return v == "0" || v == "1"; }
+// A switch is read without the blanks a hand edit leaves around it.
+bool IsBoolText(std::string_view v) {
+  const std::string t = Trim(v);
+  return t == "0" || t == "1";
+}
 
 bool IsKnownCodePage(std::string_view v) {
   const std::string t = Trim(v);
@@ -77,38 +83,137 @@ bool IsKnownCodePage(std::string_view v) {
   return AsciiLowerCase(n) == "utf8";
 }
 
-// Damage, told apart from what a person writes by hand. The INI form takes
-// a line it does not know (words, "=x", "[main] ; note") for a comment, so
-// such lines load. But nobody types a control character outside a value:
-// random bytes, a run of zeros or UTF-16 hold them in header, key or comment
-// lines. And the program ends every line with a line break: a last line
-// without one that is neither blank, a comment, a header nor key=value is a
-// file cut short. Either way the sections that survived would load
-// silently short.
-bool IsDamagedSettingsText(std::string_view text, char commentChar) {
-  const auto hasControl = [](std::string_view part) {
-    return std::any_of(part.begin(), part.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return (u < 0x20 && c != '\t') || u == 0x7F;
-    });
-  };
-  TStrArray lines;
-  ExplodeLines(lines, text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::string trimmed = Trim(line);
-    const bool header =
-        trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1;
-    const std::size_t eq = line.find('=');
-    const bool keyLine = !header && eq != std::string::npos && eq > 0 && line.front() != commentChar;
-    // Values may hold control characters: the program writes them as typed.
-    if (hasControl(keyLine ? std::string_view(line).substr(0, eq) : std::string_view(line))) return true;
-    const bool last = i + 1 == lines.size();
-    if (last && !text.empty() && text.back() != '\n' && text.back() != '\r' && !trimmed.empty() &&
-        !header && !keyLine && trimmed.front() != commentChar && trimmed.front() != ';')
-      return true;
+// The line as written, quoted, with what cannot be seen made visible:
+// control characters as \t or \xNN, each trailing blank as "␣".
+std::string VisibleLine(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && line[end - 1] == ' ') --end;
+  std::string out = "\"";
+  static const char* kHex = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto u = static_cast<unsigned char>(line[i]);
+    const std::size_t len = u >= 0x80 ? utf8::DecodeAt(line, i).len : 1;
+    if (len > 1) {
+      out.append(line.substr(i, len));
+      i += len - 1;
+    } else if (line[i] == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u >= 0x7F) {  // a control, or a byte that is not UTF-8
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += line[i];
+    }
   }
-  return false;
+  for (std::size_t i = end; i < line.size(); ++i) out += "\u2423";
+  return out + "\"";
+}
+
+std::string NumberedLine(std::size_t index, std::string_view line) {
+  return FillPlaceholders(Text(kTextSettingsLine), {{"<X>", std::to_string(index + 1)}}) + " " +
+         VisibleLine(line);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Outside a value nobody types a control character: random bytes, a run of
+// zeros or UTF-16 hold them. Tabs, form feeds and the end-of-file mark are
+// what editors leave.
+bool HasForeignControl(std::string_view part) {
+  return std::any_of(part.begin(), part.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t' && c != '\f' && c != '\x1A') || u == 0x7F;
+  });
+}
+
+// The line (0-based, as ExplodeLines counts) of the first byte that is not
+// UTF-8 when the bytes also hold UTF-8 characters: a file of two encodings.
+// npos when the bytes are one encoding.
+std::size_t MixedEncodingLine(std::string_view bytes) {
+  const char brk = bytes.find('\n') != std::string_view::npos ? '\n' : '\r';
+  bool sawUtf8 = false;
+  std::size_t firstBad = std::string_view::npos;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const utf8::CodePoint cp = utf8::DecodeAt(bytes, pos);
+    if (cp.len > 1) sawUtf8 = true;
+    if (cp.len == 1 && static_cast<unsigned char>(bytes[pos]) >= 0x80 &&
+        firstBad == std::string_view::npos)
+      firstBad = pos;
+    pos += cp.len;
+  }
+  if (!sawUtf8 || firstBad == std::string_view::npos) return std::string_view::npos;
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + firstBad, brk));
+}
+
+// Reads a settings text the way a person writes INI files: blanks around a
+// key and "=" do not count, "#" and ";" begin comments, form feeds, an
+// end-of-file mark and a last line without a break are nothing. A text it
+// cannot be (bytes that are not text, a line cut off at the end) gives the
+// reason's text and its line; 0 when it loaded.
+int ParseSettingsText(std::string_view text, TConfigSaver& doc, TSettingsObj::TLoadedLines& out,
+                      std::size_t& badLine) {
+  // Old editors end a file with Ctrl-Z.
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  if (end > 0 && text[end - 1] == '\x1A') {
+    while (end > 0 && text[end - 1] == '\x1A') --end;
+    text = text.substr(0, end);
+  }
+  const bool endsWithBreak = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+  ExplodeLines(out.Lines, text);
+  std::optional<std::string> current;
+  bool sectionStored = false;
+  for (std::size_t i = 0; i < out.Lines.size(); ++i) {
+    const std::string& line = out.Lines[i];
+    const std::string trimmed = Trim(line);
+    badLine = i;
+    if (trimmed.empty()) continue;
+    if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+      if (HasForeignControl(trimmed)) return kTextLineNotText;
+      current = trimmed.substr(1, trimmed.size() - 2);
+      sectionStored = false;
+      continue;
+    }
+    if (trimmed.front() == doc.CommentChar || trimmed.front() == ';') {
+      if (HasForeignControl(line)) return kTextLineNotText;
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    const std::string key = eq == std::string::npos ? std::string() : Trim(line.substr(0, eq));
+    if (current && !key.empty()) {
+      if (HasForeignControl(line.substr(0, eq))) return kTextLineNotText;
+      std::string value = line.substr(eq + 1);
+      // "key = value": the blank after "=" belongs to the form, not to the
+      // value. Without one before "=" a leading blank is the value's own
+      // (the program writes text values as typed).
+      if (eq > 0 && IsBlank(line[eq - 1]) && !value.empty() && IsBlank(value.front()))
+        value.erase(0, 1);
+      if (!sectionStored) {
+        const std::size_t before = doc.Sections.size();
+        doc.AddSection(*current, true);
+        if (doc.Sections.size() == before) {  // a name the document refuses
+          out.WordLines.push_back(i);
+          continue;
+        }
+        out.ItemLines.emplace_back();
+        sectionStored = true;
+      }
+      doc.Sections.back().Items.push_back({key, std::move(value)});
+      out.ItemLines.back().push_back(i);
+      continue;
+    }
+    if (HasForeignControl(line)) return kTextLineNotText;
+    // A last word without a break where a key was being written, or a
+    // header cut short: the rest of the file is missing.
+    const bool last = i + 1 == out.Lines.size() && !endsWithBreak;
+    if (last && ((trimmed.front() == '[' && trimmed.back() != ']') ||
+                 (current && eq == std::string::npos &&
+                  std::none_of(trimmed.begin(), trimmed.end(), [](char c) { return IsBlank(c); }))))
+      return kTextLineCutOff;
+    out.WordLines.push_back(i);
+  }
+  return 0;
 }
 
 std::string RefusedLine(const std::string& section, const std::string& key,
@@ -367,7 +472,7 @@ std::string TSettingsObj::FindSettingsFile(const std::string& name, bool& truste
 }
 
 bool TSettingsObj::ReadSettingsFile(const std::string& path, TConfigSaver& doc,
-                                    std::string& failure) {
+                                    std::string& failure, TLoadedLines& lines) {
   // O_NONBLOCK: a FIFO put in the file's place must not hang the start.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -403,14 +508,22 @@ bool TSettingsObj::ReadSettingsFile(const std::string& path, TConfigSaver& doc,
   }
   // An empty file holds no settings: nothing to apply, nothing damaged.
   if (bytes.empty()) return false;
-  const std::string text = DecodeText(bytes, cpUTF8);
-  const std::string_view body = std::string_view(text).starts_with("\xEF\xBB\xBF")
-                                    ? std::string_view(text).substr(3)
-                                    : std::string_view(text);
-  if (IsDamagedSettingsText(body, doc.CommentChar) || !doc.LoadFromText(text) ||
-      doc.Sections.empty()) {
+  const std::string_view raw = std::string_view(bytes).starts_with("\xEF\xBB\xBF")
+                                   ? std::string_view(bytes).substr(3)
+                                   : std::string_view(bytes);
+  const std::string text = DecodeText(raw, cpUTF8);
+  std::size_t badLine = 0;
+  int reason = ParseSettingsText(text, doc, lines, badLine);
+  if (const std::size_t mixed = MixedEncodingLine(raw); reason == 0 && mixed != std::string::npos) {
+    reason = kTextMixedEncodings;
+    badLine = mixed;
+  }
+  if (reason != 0) {
     doc = TConfigSaver();
     failure = path;
+    if (badLine < lines.Lines.size()) failure += "\n" + NumberedLine(badLine, lines.Lines[badLine]);
+    failure += "\n" + Text(reason);
+    lines = TLoadedLines();
     return false;
   }
   return true;
@@ -496,7 +609,7 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
         bool use = present && IsBoolText(v);
         if (present && !use) refused_.push_back(RefusedLine(r.Section, r.Key, v));
         if (use) {
-          WidgetBridge->SetValue(r, v);
+          WidgetBridge->SetValue(r, Trim(v));
         } else if (defaults) {
           WidgetBridge->SetValue(r, r.DefaultInt == 1 ? "1" : "0");
         }
@@ -551,7 +664,7 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
     }
     if (doc.TryReadString(kSectionTextFiles, "bom", v)) {
       if (IsBoolText(v)) {
-        CodePageWriteBOM = v == "1";
+        CodePageWriteBOM = Trim(v) == "1";
       } else {
         refused_.push_back(RefusedLine(kSectionTextFiles, "bom", v));
       }
@@ -565,7 +678,7 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
         std::string v;
         const bool present = doc.TryReadString(kSectionSettings, key, v);
         if (present && IsBoolText(v)) {
-          field = v == "1";
+          field = Trim(v) == "1";
           return;
         }
         if (present) refused_.push_back(RefusedLine(kSectionSettings, key, v));
@@ -586,7 +699,8 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
   const std::string path = FindSettingsFile(name, trusted);
   TConfigSaver doc;
   std::string failure;
-  if (path.empty() || !ReadSettingsFile(path, doc, failure)) {
+  TLoadedLines lines;
+  if (path.empty() || !ReadSettingsFile(path, doc, failure, lines)) {
     if (!failure.empty()) {
       // Damaged or unreadable: shown even when the caller asked for silence,
       // so that the user learns why the defaults are in place.
@@ -604,21 +718,66 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
     OnSaveSettingsChange();
   if (OnLoadSettings) OnLoadSettings(doc);
   if (OnRefreshDialogControls) OnRefreshDialogControls();
-  if (!refused_.empty()) {
-    std::string lines = path;
-    for (std::size_t i = 0; i < refused_.size(); ++i) {
+  // Lines the program neither read nor would write: an auto-save drops
+  // them, so the user hears of them now.
+  TConfigSaver written;
+  const bool onlyChanged = SaveNoDefaultValues;
+  SaveNoDefaultValues = false;  // every key it may write
+  WriteDocument(written);
+  SaveNoDefaultValues = onlyChanged;
+  if (OnSaveSettings) OnSaveSettings(written);
+  SaveWindowStateSettings(written);
+  std::vector<std::size_t> unused = lines.WordLines;
+  for (std::size_t s = 0; s < doc.Sections.size() && s < lines.ItemLines.size(); ++s)
+    for (std::size_t k = 0; k < doc.Sections[s].Items.size() && k < lines.ItemLines[s].size(); ++k) {
+      const TDocINI::TItem& item = doc.Sections[s].Items[k];
+      if (!item.Used && written.IndexOfKey(doc.Sections[s].Name, item.Key) < 0)
+        unused.push_back(lines.ItemLines[s][k]);
+    }
+  std::sort(unused.begin(), unused.end());
+  const auto listed = [&](const std::vector<std::string>& entries) {
+    std::string text;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
       if (i == limits::kMaxRefusedValuesShown) {
-        lines += "\n…";
+        text += "\n…";
         break;
       }
-      lines += "\n" + refused_[i];
+      text += "\n" + entries[i];
     }
-    // The file loaded; these values alone took their defaults.
-    ShowMessage(true, kTextValuesRefused, lines);
+    return text;
+  };
+  std::vector<std::string> refusedEntries, unusedEntries;
+  for (const std::string& r : refused_) refusedEntries.push_back(RefusedValueLine(doc, lines, r));
+  for (std::size_t i : unused) unusedEntries.push_back(NumberedLine(i, lines.Lines[i]));
+  if (!refusedEntries.empty() || !unusedEntries.empty()) {
+    // The file loaded; these values alone took their defaults, these lines
+    // are not kept.
+    std::string extra = path;
+    if (!refusedEntries.empty()) extra += listed(refusedEntries);
+    if (!refusedEntries.empty() && !unusedEntries.empty())
+      extra += "\n\n" + Text(kTextLinesNotUsed);
+    if (!unusedEntries.empty()) extra += listed(unusedEntries);
+    ShowMessage(true, refusedEntries.empty() ? kTextLinesNotUsed : kTextValuesRefused, extra);
   } else if (showMessage) {
     ShowMessage(false, kTextLoaded);
   }
   return true;
+}
+
+std::string TSettingsObj::RefusedValueLine(const TConfigSaver& doc, const TLoadedLines& lines,
+                                           const std::string& refused) const {
+  // refused is "[section] key=value", keys as the document holds them.
+  const std::size_t close = refused.find("] ");
+  const std::size_t eq = close == std::string::npos ? close : refused.find('=', close + 2);
+  if (refused.empty() || refused.front() != '[' || eq == std::string::npos) return refused;
+  const std::string section = refused.substr(1, close - 1);
+  const std::string key = refused.substr(close + 2, eq - close - 2);
+  for (std::size_t s = 0; s < doc.Sections.size() && s < lines.ItemLines.size(); ++s) {
+    if (doc.Sections[s].Name != section) continue;
+    for (std::size_t k = 0; k < doc.Sections[s].Items.size() && k < lines.ItemLines[s].size(); ++k)
+      if (doc.Sections[s].Items[k].Key == key) return NumberedLine(lines.ItemLines[s][k], lines.Lines[lines.ItemLines[s][k]]);
+  }
+  return refused;
 }
 
 void TSettingsObj::LoadWindowStateSettings(const TConfigSaver& doc) {
@@ -721,6 +880,18 @@ TStrArray TSettingsObj::GetProfileNames(bool programFolder, bool userFolder) con
     return AsciiLowerCase(a) < AsciiLowerCase(b);
   });
   return names;
+}
+
+TStrArray TSettingsObj::StoredSettingsFiles() const {
+  TStrArray files = GetProfileFiles(saveToAppDir_, true);
+  TStrArray folders{GetConfigFolder(ProgName)};
+  if (saveToAppDir_) folders.push_back(GetProgramFolder());
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    for (const std::string& name : {startFileName_, std::string(kLanguageConfigFile)})
+      if (Exists(folder + name)) files.push_back(folder + name);
+  }
+  return files;
 }
 
 bool TSettingsObj::DeleteStoredSettings() {

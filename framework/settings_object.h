@@ -316,8 +316,20 @@ class TSettingsObj {
   // empty, no leading ".", no control character, no "/" or backslash); 0
   // for a valid name.
   static int ProfileNameFault(std::string_view name);
+  // The stored files DeleteStoredSettings removes (profiles, the start file,
+  // "lang.cfg"), those that exist, for the question before it.
+  TStrArray StoredSettingsFiles() const;
   bool DeleteStoredSettings();
   bool SaveLanguageFile();
+
+  // The lines of the file last read, for the load's message: the lines as
+  // written, the line of each stored item (per section, per item) and the
+  // lines that are neither blank, a comment, a header nor a key line.
+  struct TLoadedLines {
+    TStrArray Lines;
+    std::vector<std::vector<std::size_t>> ItemLines;
+    std::vector<std::size_t> WordLines;
+  };
 
   // The lines "[section] key=value" of the last load that were refused.
   const TStrArray& LastRefusedValues() const { return refused_; }
@@ -328,7 +340,11 @@ class TSettingsObj {
   void ApplyDocument(const TConfigSaver& doc, bool trusted);
   void LoadCustomValue(const TDocINI& doc, const std::string& section,
                        TSettingsObjCustomControl& c, bool isSaveTab);
-  bool ReadSettingsFile(const std::string& path, TConfigSaver& doc, std::string& failure);
+  bool ReadSettingsFile(const std::string& path, TConfigSaver& doc, std::string& failure,
+                        TLoadedLines& lines);
+  // "Line N: "the line"", for the refused value "[section] key=value".
+  std::string RefusedValueLine(const TConfigSaver& doc, const TLoadedLines& lines,
+                               const std::string& refused) const;
   std::string FindSettingsFile(const std::string& name, bool& trusted) const;
   void ShowMessage(bool error, int textID, const std::string& extra = {}) const;
   std::string SettingsFolder() const;

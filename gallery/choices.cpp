@@ -14,6 +14,19 @@
 #include "texts/text_table.h"
 
 namespace qb::gallery {
+
+std::unique_ptr<QWidget> Embedded(std::unique_ptr<QDialog> dialog) {
+  auto frame = std::make_unique<QWidget>();
+  QDialog* d = dialog.release();
+  d->setParent(frame.get(), Qt::Widget);
+  d->setMinimumSize(0, 0);
+  d->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (d->layout()) d->resize(d->sizeHint());
+  d->move(0, 0);
+  d->setAutoFillBackground(true);
+  return frame;
+}
+
 namespace {
 
 std::string T(int id) { return SprText(id); }
@@ -30,19 +43,6 @@ QWidget* Place(QWidget* frame, QWidget* control, int width, int top = 4) {
 std::unique_ptr<QWidget> Single(QWidget* control, int width) {
   auto frame = std::make_unique<QWidget>();
   Place(frame.get(), control, width);
-  return frame;
-}
-
-// A built dialog shown as a plain child of the picture.
-std::unique_ptr<QWidget> Embedded(std::unique_ptr<QDialog> dialog) {
-  auto frame = std::make_unique<QWidget>();
-  QDialog* d = dialog.release();
-  d->setParent(frame.get(), Qt::Widget);
-  d->setMinimumSize(0, 0);
-  d->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  if (d->layout()) d->resize(d->sizeHint());
-  d->move(0, 0);
-  d->setAutoFillBackground(true);
   return frame;
 }
 

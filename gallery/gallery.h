@@ -15,6 +15,7 @@
 // checks that each PNG exists, has that size and is not one flat colour.
 #pragma once
 
+#include <QDialog>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -45,6 +46,9 @@ class Gallery {
 
 // Text id in the language loaded for the shot being built.
 QString Text(int id);
+
+// A built dialog shown as a plain child of the picture.
+std::unique_ptr<QWidget> Embedded(std::unique_ptr<QDialog> dialog);
 
 // Hooks a family's registration function in at start-up (see the top).
 struct Registration {

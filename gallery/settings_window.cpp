@@ -94,6 +94,14 @@ void AddSettingsWindow(Gallery& g) {
             return w;
           });
   }
+  // The question before Delete, with its list of files.
+  g.Add("settings-delete-question", {640, 230}, [](int language) -> std::unique_ptr<QWidget> {
+    InstallProgramTexts();
+    LoadLanguage(language);
+    const std::string folder = "/home/user/.config/Halvcrest/Quillbox/";
+    return Embedded(MakeDeleteSettingsQuestion({folder + "start.qbs", folder + "Arbeit.qbs", folder + "lang.cfg"},
+                                               folder, nullptr));
+  });
 #endif
   g.Add("save-file-dialog", {640, 400}, [](int) -> std::unique_ptr<QWidget> {
     return MakeSaveFileDialog("list", "xlsx", "/usr/share", "", "");

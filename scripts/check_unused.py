@@ -82,7 +82,7 @@ TESTS_ONLY = {
     'AttributeInfoIndex', 'AudioInfoIndex', 'BaseDirs', 'ButtonFilter', 'ChangeEach',
     'CheckBoxImages', 'DocumentInfoIndex', 'Duplicates', 'EditCell', 'EditorOpen', 'GetContentXML',
     'GetSheetXML', 'ImageInfoIndex', 'Reserve', 'Running', 'SetAudioInfoIndex', 'SetData',
-    'SetImageInfoIndex', 'SetLinks', 'SetShell', 'SetTextInfoIndex', 'SetVideoInfoIndex',
+    'SetImageInfoIndex', 'SetLinks', 'SetTextInfoIndex', 'SetVideoInfoIndex',
     'StandardPopUpMenu', 'SystemIcons', 'TextInfoIndex', 'VideoInfoIndex', 'VolumeInfoIndex',
     'WaitForAbandoned', 'XmlText',
     # framework/

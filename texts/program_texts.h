@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1092, which the library range has no room
+// messages added later, IDs 1085-1099, which the library range has no room
 // for.
 #pragma once
 
@@ -24,12 +24,23 @@ constexpr int kTextLinkRefused = 1090;
 // A reading category waits: reads that do not return have reached the
 // bound of readers left behind (the main window's status line).
 constexpr int kTextReadsHeld = 1091;
+// The help link finds no installed help file (the main window).
+constexpr int kTextNoHelpInstalled = 1092;
+// The question before every stored setting is deleted (the settings window).
+constexpr int kTextDeleteSettingsQuestion = 1093;
+// How a settings file names one of its lines, "<X>" the line number, and
+// why a whole file is refused or a line is not used (the settings files).
+constexpr int kTextSettingsLine = 1094;
+constexpr int kTextLineNotText = 1095;
+constexpr int kTextLineCutOff = 1096;
+constexpr int kTextMixedEncodings = 1097;
+constexpr int kTextLinesNotUsed = 1098;
 // Entries not read because a read on their drive does not return, after
 // their count (the main window's status line).
-constexpr int kTextSkippedNoResponse = 1092;
-constexpr int kTextCountWithProgram = 1093;  // IDs 0-1092
+constexpr int kTextSkippedNoResponse = 1099;
+constexpr int kTextCountWithProgram = 1100;  // IDs 0-1099
 
-// The hook: extends SprTexts to 1093 entries and fills 908-1092 for the
+// The hook: extends SprTexts to 1100 entries and fills 908-1099 for the
 // language (English for 0, 11 and unknown numbers), composing last, and
 // gives the safe writer its text.
 void LoadProgramTexts(int language);
@@ -40,7 +51,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1092
+void SetProgramTextsEN(int base);        // 908-976, 1082-1099
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

@@ -39,7 +39,8 @@ QString FileListCellDisplayText(const QString& text, Qt::LayoutDirection directi
 class TFileListShell {
  public:
   virtual ~TFileListShell() = default;
-  // OpenFileWithDefaultProgram.
+  // OpenFileWithDefaultProgram; the main window puts in its watched opener,
+  // which says a failure itself.
   virtual bool Open(const std::string& path);
   // The file manager's properties; false when the call could not be sent.
   virtual bool Properties(const std::string& path);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -52,6 +53,40 @@ QHBoxLayout* RowLayout(QWidget* w) {
 }
 
 bool IsMemo(std::int32_t type) { return type == sccMemoNoCaption || type == sccMemo; }
+
+// Esc in an edit first takes back what was typed since it got the focus,
+// through the user's path, so the header and the preview follow; an edit
+// left as it was lets Esc close the page as before.
+class TEditEscapeRestorer : public QObject {
+ public:
+  explicit TEditEscapeRestorer(QLineEdit* edit) : QObject(edit), edit_(edit) {
+    edit->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::FocusIn: atFocus_ = edit_->text(); focused_ = true; break;
+      case QEvent::FocusOut: focused_ = false; break;
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress: {
+        if (!focused_ || edit_->text() == atFocus_ ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+          break;
+        event->accept();  // an accepted override sends the press here
+        if (event->type() == QEvent::ShortcutOverride) return true;
+        edit_->selectAll();
+        edit_->insert(atFocus_);  // emits textEdited, as typing would
+        return true;
+      }
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit* edit_;
+  QString atFocus_;
+  bool focused_ = false;
+};
 
 // The panel of a memo option keeps the height the user dragged it to: the
 // tab body's layout asks for its size hint.
@@ -194,6 +229,7 @@ struct TSettingsContainer::OptionFactories {
     auto* edit = new QLineEdit(parent);
     connect(edit, &QLineEdit::textEdited, &c.s,
             [ch = c.Changer()](const QString& t) { ch(ToStdString(t)); });
+    new TEditEscapeRestorer(edit);
     return edit;
   }
 

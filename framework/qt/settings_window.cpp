@@ -27,10 +27,12 @@
 #include "controls/types.h"
 #include "core/basic.h"
 #include "core/codepages.h"
+#include "core/config.h"
 #include "core/filetypes.h"
 #include "framework/qt/save_file_dialog.h"
 #include "framework/settings_object.h"
 #include "texts/languages.h"
+#include "texts/program_texts.h"
 #include "texts/qt/flip_control.h"
 #include "texts/text_table.h"
 
@@ -42,6 +44,10 @@ constexpr int kTextSettings = 11;
 constexpr int kTextLanguage = 12;
 constexpr int kTextConfigure = 29;
 constexpr int kTextDelete = 46;
+constexpr int kTextYes = 189;
+constexpr int kTextNo = 190;
+// Files named in the question before Delete; the rest as "…".
+constexpr std::size_t kDeleteFilesShown = 20;
 constexpr int kTextCancel = 196;
 constexpr int kTextSave = 200;
 constexpr int kTextLoad = 219;
@@ -99,9 +105,9 @@ void SetCaption(QWidget* w, const QString& text) {
 TSettingsWindowDialogs TSettingsWindowDialogs::Standard() {
   TSettingsWindowDialogs d;
   d.InputEdit = [](const std::string& title, const std::string& prompt, const std::string& ok,
-                   const std::string& cancel) {
+                   const std::string& cancel, const std::function<bool(const std::string&)>& check) {
     std::string value;
-    InputDialogEdit(title, prompt, ok, cancel, "", false, value);
+    InputDialogEdit(title, prompt, ok, cancel, "", false, value, check);
     return value;
   };
   d.InputComboBox = [](const std::string& title, const std::string& prompt, const std::string& ok,
@@ -882,7 +888,7 @@ void TSOWindow::BuildSavePage() {
   QPushButton* del = Button(page, "bt_save_delete");
   AddAlone(page, del);
   AddCaption(page, del, kTextDelete);
-  connect(del, &QPushButton::clicked, this, [this] { so_.DeleteStoredSettings(); });
+  connect(del, &QPushButton::clicked, this, [this] { DeleteStored(); });
   SectionGap(page);
   THTMLPanel* help = HelpPanel(page, "hp_save", so_);
   AddCaption(page, help, [this] {
@@ -897,18 +903,61 @@ void TSOWindow::SaveStart() {
   so_.SaveSettings(so_.SaveToAppDir() ? 0 : 1, so_.StartFileName(), true);
 }
 
+std::unique_ptr<QMessageBox> MakeDeleteSettingsQuestion(const TStrArray& files, const std::string& folder,
+                                                        QWidget* parent) {
+  // A line's direction is its first strong character's: a path would
+  // align against the question of a right-to-left language. The question's
+  // direction mark before it, the path isolated so that it still reads
+  // left to right.
+  const std::string question = Text(kTextDeleteSettingsQuestion);
+  const std::string mark = ToQString(question).isRightToLeft() ? "\u200F" : "";
+  const auto line = [&mark](const std::string& path) { return "\n" + mark + "\u2066" + path + "\u2069"; };
+  std::string text = question + "\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i == kDeleteFilesShown) {
+      text += "\n…";
+      break;
+    }
+    text += line(files[i]);
+  }
+  if (files.empty()) text += line(folder);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, ToQString(Text(kTextDelete)),
+                                           ToQString(text), QMessageBox::NoButton, parent);
+  box->setTextFormat(Qt::PlainText);
+  QPushButton* yes = box->addButton(ToQString(Text(kTextYes)), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(ToQString(Text(kTextNo)), QMessageBox::NoRole);
+  yes->setObjectName(QStringLiteral("yes"));
+  no->setObjectName(QStringLiteral("no"));
+  box->setDefaultButton(no);
+  box->setEscapeButton(no);
+  return box;
+}
+
+void TSOWindow::DeleteStored() {
+  // One click would take every profile the user made: asked first.
+  const auto box = MakeDeleteSettingsQuestion(so_.StoredSettingsFiles(), GetConfigFolder(so_.ProgName), this);
+  box->exec();
+  const QAbstractButton* clicked = box->clickedButton();
+  if (clicked && clicked->objectName() == QLatin1String("yes")) so_.DeleteStoredSettings();
+}
+
 void TSOWindow::LoadStart() { so_.LoadSettings(so_.StartFileName(), true); }
 
 void TSOWindow::SaveProfile() {
-  const std::string name = SettingsWindowDialogs().InputEdit(Text(787), Text(788), Text(kTextSave),
-                                                             Text(kTextCancel));
-  if (IsNoValue(name) || name.empty()) return;
   // The name is checked as a single file-name component by SaveSettings
   // (its message names the rule broken), so it can neither climb out of nor
-  // create a folder.
-  if (so_.SaveSettings(so_.SaveToAppDir() ? 0 : 1, name + "." + so_.ProgFileExtSettings(), true) &&
-      so_.OnProfilesChange)
-    so_.OnProfilesChange();
+  // create a folder. A refused name stays in the box to be mended.
+  const std::int32_t mode = so_.SaveToAppDir() ? 0 : 1;
+  const auto file = [&](const std::string& name) { return name + "." + so_.ProgFileExtSettings(); };
+  const auto acceptable = [&](const std::string& name) {
+    if (name.empty() || TSettingsObj::ProfileNameFault(file(name)) == 0) return true;
+    so_.SaveSettings(mode, file(name), true);  // refuses, and says why
+    return false;
+  };
+  const std::string name = SettingsWindowDialogs().InputEdit(Text(787), Text(788), Text(kTextSave),
+                                                             Text(kTextCancel), acceptable);
+  if (IsNoValue(name) || name.empty()) return;
+  if (so_.SaveSettings(mode, file(name), true) && so_.OnProfilesChange) so_.OnProfilesChange();
 }
 
 void TSOWindow::LoadProfile() {

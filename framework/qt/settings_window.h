@@ -7,11 +7,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,10 @@ inline constexpr int kSettingsValueWidth = 100;
 // What the window's buttons open; tests put their own in. The input and
 // file dialogs give kNoValueMarker (controls/types.h) when cancelled.
 struct TSettingsWindowDialogs {
+  // check sees the text on OK; false keeps the box open as it is.
   std::function<std::string(const std::string& title, const std::string& prompt,
-                            const std::string& ok, const std::string& cancel)>
+                            const std::string& ok, const std::string& cancel,
+                            const std::function<bool(const std::string&)>& check)>
       InputEdit;
   std::function<std::string(const std::string& title, const std::string& prompt,
                             const std::string& ok, const std::string& cancel,
@@ -102,6 +106,8 @@ class TSOWindow : public QDialog {
 
   // Save page and system integration handlers.
   void SaveStart();
+  // Delete, after the question naming what goes ("No" the default).
+  void DeleteStored();
   void LoadStart();
   void SaveProfile();
   void LoadProfile();
@@ -125,6 +131,11 @@ TSOWindow* ShowSettingsDialog(TSettingsObj& so, std::int32_t pageID, QWidget* pa
 TSOWindow* SettingsWindowOf(const TSettingsObj& so);
 // Without a window only loads the text table when the language differs.
 void SetSettingsLanguage(TSettingsObj& so, std::int32_t language);
+
+// The question before Delete: text 1093 and the files that go (the first
+// twenty, then "…"; none: the folder), Yes and No, No the default and Esc.
+std::unique_ptr<QMessageBox> MakeDeleteSettingsQuestion(const TStrArray& files, const std::string& folder,
+                                                        QWidget* parent);
 
 // "<ProgName> Settings (*.<ext>)|*.<ext>" for both settings file dialogs.
 std::string GetSettingsDialogFilter(const TSettingsObj& so);

@@ -3,11 +3,15 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
+
+#include <memory>
+#include <unordered_set>
 
 #include "core/shell.h"
 
@@ -19,7 +23,46 @@ QUrl FileUrl(const std::string& path) {
   return QUrl::fromLocalFile(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+// Openers still running. A QProcess kills its child when destroyed, so the
+// ones that outlast the window are never destroyed: held here, reachable,
+// until they end.
+std::unordered_set<QProcess*>& RunningOpeners() {
+  static auto* running = new std::unordered_set<QProcess*>;
+  return *running;
+}
+
 }  // namespace
+
+void OpenFileWatched(const std::string& path, std::function<void()> onFailure) {
+  // QDesktopServices counts a started xdg-open as success: its exit status,
+  // 3 or 4 when nothing can open the file, is what tells.
+  if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+      !QFileInfo::exists(QString::fromStdString(path))) {
+    if (onFailure) onFailure();
+    return;
+  }
+  auto* process = new QProcess;
+  RunningOpeners().insert(process);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  auto report = std::make_shared<std::function<void()>>(std::move(onFailure));
+  auto finish = [process, report](bool failed) {
+    if (!RunningOpeners().erase(process)) return;  // said once
+    process->deleteLater();
+    if (failed && *report) (*report)();
+  };
+  QObject::connect(process, &QProcess::finished, process,
+                   [finish](int code, QProcess::ExitStatus status) {
+                     finish(code != 0 || status != QProcess::NormalExit);
+                   });
+  QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) finish(true);
+  });
+  process->start(QStringLiteral("xdg-open"), {QString::fromStdString(path)});
+}
+
+std::size_t RunningOpenerCount() { return RunningOpeners().size(); }
 
 bool OpenFileWithDefaultProgram(const std::string& path) {
   if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;

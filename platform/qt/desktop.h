@@ -2,6 +2,7 @@
 // properties sheet. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qb {
@@ -13,6 +14,17 @@ namespace qb {
 // to open it. The launcher runs detached: a program that fails later is not
 // seen here.
 bool OpenFileWithDefaultProgram(const std::string& path);
+
+// Hands an existing file or folder to the desktop's opener (xdg-open, found
+// on PATH, the path as its one argument, never a shell) and returns at once.
+// onFailure runs once, on the GUI thread, when the opener cannot be started
+// (missing, not executable) or ends with a non-zero exit or a crash; at once
+// for an empty or missing path or without a QGuiApplication. An opener that
+// keeps running (a viewer it started) is success and is never waited for;
+// it outlives the program.
+void OpenFileWatched(const std::string& path, std::function<void()> onFailure);
+// How many openers started by OpenFileWatched still run.
+std::size_t RunningOpenerCount();
 
 // Asks the desktop to open a web address with its default handler
 // (QDesktopServices, never a shell). True when the request was accepted;

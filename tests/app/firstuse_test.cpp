@@ -543,5 +543,69 @@ TEST_F(FirstUse, EscapeClosesWhatIsOpenBeforeTheWindow) {
   }
 }
 
+// Esc in a column's header edit takes back what was typed since the edit
+// got the focus, in the edit and the preview (the list's own header keeps
+// the language's name throughout); the panel stays open, and the next Esc
+// closes it.
+TEST_F(FirstUse, EscapeInTheHeaderEditRestoresTheCaption) {
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "abc");
+  const TColumnTabDecl* name = FindColumnTab(1);
+  ASSERT_NE(name, nullptr);
+  auto w = ShownWindow();
+  Recorder rec;
+  rec.Install(*w);
+  Drop(*w, {dir.file("a.txt")});
+  test::ChooseFormat(*w, sfCSV);
+  auto* options = w->SC->findChild<QPushButton*>(QStringLiteral("bt_tab%1").arg(name->Tab));
+  ASSERT_NE(options, nullptr);
+  QTest::mouseClick(options, Qt::LeftButton);
+  auto* edit = qobject_cast<QLineEdit*>(w->SC->Model().Control(name->HeaderID).Control);
+  ASSERT_NE(edit, nullptr);
+  const auto header = [&] {
+    return S(w->lv_files->model()->headerData(Section(*w, flvColName), Qt::Horizontal).toString());
+  };
+  const auto previewHeader = [&] {
+    w->FlushPreview();
+    const std::string preview = w->memo_preview->Text();
+    const std::string first = preview.substr(0, preview.find('\n'));
+    return first.substr(0, first.find_first_of(",;"));
+  };
+  const std::string name0 = S(edit->text());
+  const std::string listHeader = header();
+  ASSERT_EQ(previewHeader(), name0);
+  const struct {
+    const char* what;
+    std::string atFocus;  // what the edit holds when it gets the focus
+  } cases[] = {{"the caption it started with", name0}, {"a caption typed before", name0 + "Y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_End);
+    if (c.atFocus != S(edit->text())) {
+      // Typed, then the focus went elsewhere and came back.
+      QTest::keyClicks(edit, "Y");
+      options->setFocus();
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClick(edit, Qt::Key_End);
+    }
+    ASSERT_EQ(S(edit->text()), c.atFocus);
+    QTest::keyClicks(edit, "X");
+    ASSERT_EQ(previewHeader(), c.atFocus + "X");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(S(edit->text()), c.atFocus);
+    EXPECT_EQ(previewHeader(), c.atFocus);
+    EXPECT_EQ(header(), listHeader);
+    EXPECT_TRUE(w->SC->TabBody(name->Tab)->isVisible());
+    EXPECT_TRUE(w->isVisible());
+  }
+  // Nothing left to take back: Esc closes the panel.
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_TRUE(test::WaitForQt([&] { return !w->SC->TabBody(name->Tab)->isVisible(); }));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(previewHeader(), name0 + "Y");
+}
+
 }  // namespace
 }  // namespace qb

@@ -48,7 +48,7 @@ TEST(OutputMemory, HundredThousandRowsPreviewWithinTheCap) {
   w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) {
     return answer;
   };
-  w.Dialogs.OpenDocument = [](const std::string&) { return true; };
+  w.Dialogs.OpenDocument = [](const std::string&, const std::function<void()>&) {};
   constexpr int kRows = 100000;
   TFileListModel& list = w.List();
   for (int i = 0; i < kRows; ++i) {

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -54,6 +55,7 @@
 #include "framework/qt/settings_window.h"
 #include "framework/qt/splash_screen.h"
 #include "framework/settings_object.h"
+#include "platform/qt/desktop.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/counting_icon.h"
@@ -62,6 +64,7 @@
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
+#include "texts/placeholders.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -125,9 +128,8 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
     SCOPED_TRACE(language);
     Tprog w;
     std::vector<std::string> opened, errors;
-    w.Dialogs.OpenDocument = [&](const std::string& p) {
+    w.Dialogs.OpenDocument = [&](const std::string& p, const std::function<void()>&) {
       opened.push_back(p);
-      return true;
     };
     w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
     w.SP->SOLanguageChange(language);
@@ -210,31 +212,42 @@ TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], SprText(791));
 
+  // What the name box still holds after the message; a box left open is
+  // then cancelled.
+  std::string kept;
   const auto saveProfile = [&](const std::string& name) {
     texts.clear();
-    OnNextModal([&texts, name](QWidget* input) {
+    kept.clear();
+    OnNextModal([&texts, &kept, name](QWidget* input) {
       auto* edit = input->findChild<QLineEdit*>(QStringLiteral("edit"));
       ASSERT_NE(edit, nullptr);
       QTest::keyClicks(edit, Q(name));
       ReadMessageAndClickOk(texts, input);
       QTest::keyClick(edit, Qt::Key_Return);
+      if (!input->isVisible()) return;
+      kept = S(edit->text());
+      QTest::keyClick(edit, Qt::Key_Escape);
     });
     QTest::mouseClick(button("bt_save_save_profile"), Qt::LeftButton);
   };
-  // A refused name is told by the rule it breaks, in the window's language.
+  // A refused name is told by the rule it breaks, in the window's language,
+  // and stays in the box to be mended.
   saveProfile("a/b");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], SprText(kTextNameHasSlash));
+  EXPECT_EQ(kept, "a/b");
   EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + "a"));
   w.SP->SOLanguageChange(kLangDE);
   saveProfile(".hidden");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "Der Name darf nicht mit einem Punkt beginnen.");
+  EXPECT_EQ(kept, ".hidden");
   EXPECT_FALSE(fs::exists(AppEnv::SettingsFolder() + ".hidden.qbs"));
   w.SP->SOLanguageChange(kLangEN);
 
   const std::string name = "Mein Profil, \"eins\"";
   saveProfile(name);
+  EXPECT_EQ(kept, "");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], SprText(181));
   EXPECT_TRUE(fs::exists(AppEnv::SettingsFolder() + name + ".qbs"));
@@ -325,7 +338,7 @@ TEST_F(ProgFrame, DamagedStartFileIsReportedAndKept) {
     {
       Tprog w;
       ASSERT_EQ(messages.Texts.size(), 1u);
-      EXPECT_EQ(messages.Texts[0], SprText(150) + "\n\n" + StartFile());
+      EXPECT_EQ(messages.Texts[0].rfind(SprText(150) + "\n\n" + StartFile() + "\n", 0), 0u) << messages.Texts[0];
       EXPECT_EQ(w.StorageFormat, sfTXT);
       EXPECT_TRUE(w.cb_files->isChecked());
       EXPECT_TRUE(HasColumn(w, flvColPath));
@@ -347,7 +360,7 @@ TEST_F(ProgFrame, DamagedProfileIsReportedAndKept) {
   {
     Tprog w;
     ASSERT_EQ(messages.Texts.size(), 1u);
-    EXPECT_EQ(messages.Texts[0], SprText(150) + "\n\n" + dir.file("cut.qbs"));
+    EXPECT_EQ(messages.Texts[0].rfind(SprText(150) + "\n\n" + dir.file("cut.qbs") + "\n", 0), 0u);
     EXPECT_EQ(w.StorageFormat, sfTXT);
   }
   Tprog::CommandLineHook = [] { return TStrArray{}; };
@@ -363,7 +376,7 @@ TEST_F(ProgFrame, DamagedProfileIsReportedAndKept) {
   ASSERT_NE(entry, nullptr);
   entry->trigger();
   ASSERT_EQ(messages.Texts.size(), 1u);
-  EXPECT_EQ(messages.Texts[0], SprText(150) + "\n\n" + profile);
+  EXPECT_EQ(messages.Texts[0].rfind(SprText(150) + "\n\n" + profile + "\n", 0), 0u);
   EXPECT_EQ(w.StorageFormat, sfTXT);
   EXPECT_EQ(test::ReadFile(profile), damaged);
 }
@@ -375,7 +388,8 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
   const struct {
     const char* name;
     std::string text;
-    bool path;  // the Path column on
+    bool path;           // the Path column on
+    bool named = false;  // lines of words, named as not kept
   } cases[] = {
       {"written by the program", WrittenStartFile(), true},
       {"hand-written", "# mine\n\n[main]\nstorage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
@@ -385,14 +399,17 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
       {"hand-written, with lines the INI form takes for comments",
        "[settings]\nautosave=1\n[main]\nmy profile for work\nx\n[main] ; comment\n=x\n  indented\n"
        "storage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n",
-       false},
+       false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteStartFile(c.text);
     MessageWatch messages;
     Tprog w;
-    EXPECT_TRUE(messages.Texts.empty()) << (messages.Texts.empty() ? "" : messages.Texts[0]);
+    ASSERT_EQ(messages.Texts.size(), c.named ? 1u : 0u) << (messages.Texts.empty() ? "" : messages.Texts[0]);
+    if (c.named) {
+      EXPECT_EQ(messages.Texts[0].rfind(SprText(kTextLinesNotUsed), 0), 0u);
+    }
     EXPECT_EQ(w.StorageFormat, sfCSV);
     EXPECT_EQ(HasColumn(w, flvColPath), c.path);
   }
@@ -401,12 +418,15 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
 // A value of the wrong form takes its default and is named under its own
 // reason; the rest of the file is in place.
 TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
-  WriteStartFile("[settings]\nautosave=1   \n[main]\nstorage_format=" +
-                 std::string(StorageFormatInfo(sfCSV).StrId) + "\n");
+  // The blanks after a value are shown; those after a choice are not read.
+  WriteStartFile("[settings]\nautosave=on   \n[main]\nstorage_format=" +
+                 std::string(StorageFormatInfo(sfCSV).StrId) + "   \n");
   MessageWatch messages;
   Tprog w;
   ASSERT_EQ(messages.Texts.size(), 1u);
-  EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n[settings] autosave=1   ");
+  EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
+                                   FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "2"}}) +
+                                   " \"autosave=on\u2423\u2423\u2423\"");
   EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
@@ -646,54 +666,189 @@ TEST_F(ProgFrame, ListPreviewSplitIsStored) {
 
 // ---- 6. The help link --------------------------------------------------------------------
 
+// A stand-in for xdg-open, first on PATH while it lives: it notes that it
+// ran, waits until the test lets it go (so that a window waiting on it
+// would hang in the click), then exits with its status. A budget bounds the
+// wait, so that a hung window still ends the test.
+class StubOpener {
+ public:
+  StubOpener(const std::string& body, bool executable = true) {
+    const std::string script = dir_.file("xdg-open");
+    test::WriteFile(script, "#!/bin/sh\n" + body + "\n");
+    ::chmod(script.c_str(), executable ? 0755 : 0644);
+    const char* old = std::getenv("PATH");
+    oldPath_ = old ? old : "";
+    ::setenv("PATH", (dir_.path() + ":" + oldPath_).c_str(), 1);
+  }
+  ~StubOpener() { ::setenv("PATH", oldPath_.c_str(), 1); }
+  // Shell lines: wait for the release file, note the start.
+  static std::string Waits(const std::string& dir, const std::string& then) {
+    return "echo $$ > '" + dir + "/pid'; touch '" + dir + "/started'\n"
+           "i=0; while [ ! -e '" + dir + "/release' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n" + then;
+  }
+
+ private:
+  TempDir dir_;
+  std::string oldPath_;
+};
+
 // The bottom bar's link reads "Help and Introduction" in the window's
-// language and opens the README with the desktop's default program.
-TEST_F(ProgFrame, HelpLinkOpensTheReadme) {
+// language and opens the installed README; without one it says so, never
+// pointing into a build tree.
+TEST_F(ProgFrame, HelpLinkOpensTheInstalledReadme) {
+  TempDir doc;
+  std::string installed = doc.file("README.md");
+  Tprog::HelpFileHook = [&] { return installed; };
   Tprog w;
-  std::vector<std::string> opened;
-  w.Dialogs.OpenDocument = [&](const std::string& p) {
-    opened.push_back(p);
-    return true;
-  };
+  test::Recorder rec;
+  rec.Install(w);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   for (int language : {kLangDE, kLangEN}) {
     w.SP->SOLanguageChange(language);
-    QTextDocument doc;
-    doc.setHtml(w.la_donate->text());
-    EXPECT_EQ(S(doc.toPlainText()), SprText(792));
+    QTextDocument html;
+    html.setHtml(w.la_donate->text());
+    EXPECT_EQ(S(html.toPlainText()), SprText(792));
   }
   EXPECT_TRUE(w.la_donate->isVisible());
   EXPECT_LT(w.la_donate->x(), w.bt_clipbrd->x());
-  // The link's text starts at the label's left edge.
+  // Not installed: said, and nothing is opened.
   QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string());
-  EXPECT_EQ(test::ReadFile(opened[0]).rfind("# Quillbox", 0), 0u);
+  EXPECT_TRUE(rec.Opened.empty());
+  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoHelpInstalled)}));
+  rec.Errors.clear();
+  test::WriteFile(installed, "# Quillbox\n");
+  QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
+  EXPECT_EQ(rec.Opened, (std::vector<std::string>{installed}));
+  EXPECT_TRUE(rec.Errors.empty());
+  Tprog::HelpFileHook = nullptr;
 }
 
-// Nothing opens the saved list or the help (the offscreen desktop opens
-// nothing): the window says so once each time, with the path.
-TEST_F(ProgFrame, NothingOpensTheFileIsSaidWithItsPath) {
-  TempDir dir;
+// The desktop's opener decides by its exit status: 3 ("no method
+// available") and 4 (its helper missing) and an opener that cannot start
+// are said once, with the path, through the real Save button and the help
+// link; 0 and an opener still running are not. The window never waits on
+// it: the click returns while the opener is held, and a timer goes on.
+TEST_F(ProgFrame, OpenerFailuresAreSaidWithThePath) {
+  TempDir dir, doc, marks;
   test::WriteFile(dir.file("a.txt"), "a");
-  Tprog w;
-  test::Recorder rec;
-  rec.Install(w);
-  rec.Yes = true;  // save while reading goes on
-  w.Dialogs.OpenDocument = StandardProgDialogs(&w).OpenDocument;
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
-  test::Drop(w, {dir.file("a.txt")});
-  ASSERT_TRUE(w.cb_openfileaftercreation->isChecked());
-  rec.Answer = dir.file("list.txt");
-  QTest::mouseClick(w.bt_save, Qt::LeftButton);
-  ASSERT_TRUE(fs::exists(rec.Answer));
-  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + rec.Answer}));
-  rec.Errors.clear();
-  QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
-  const std::string readme = fs::path(QB_SOURCE_DIR "/README.md").lexically_normal().string();
-  EXPECT_EQ(rec.Errors, (std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + readme}));
+  const std::string readme = doc.file("README.md");
+  test::WriteFile(readme, "# Quillbox\n");
+  Tprog::HelpFileHook = [&] { return readme; };
+  const struct {
+    const char* name;
+    std::string then;
+    bool executable;
+    bool said;
+  } cases[] = {
+      {"exits 0", "exit 0", true, false},
+      {"exits 3", "exit 3", true, true},
+      {"exits 4", "echo 'x-terminal-emulator: not found' >&2; exit 4", true, true},
+      {"keeps running", "", true, false},
+      {"not executable", "exit 0", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool help : {false, true}) {
+      SCOPED_TRACE(help ? "help link" : "save");
+      std::filesystem::remove(marks.file("started"));
+      std::filesystem::remove(marks.file("release"));
+      // "keeps running" holds until the test ends it below.
+      const std::string body = StubOpener::Waits(marks.path(), c.then.empty() ? "exec sleep 600" : c.then);
+      StubOpener opener(body, c.executable);
+      auto window = std::make_unique<Tprog>();
+      Tprog& w = *window;
+      test::Recorder rec;
+      rec.Install(w);
+      rec.Yes = true;
+      w.Dialogs.OpenDocument = StandardProgDialogs(&w).OpenDocument;
+      w.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+      std::string target = readme;
+      if (help) {
+        QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
+      } else {
+        test::Drop(w, {dir.file("a.txt")});
+        ASSERT_TRUE(w.cb_openfileaftercreation->isChecked());
+        target = rec.Answer = dir.file("list.csv");
+        test::ChooseFormat(w, sfCSV);
+        QTest::mouseClick(w.bt_save, Qt::LeftButton);
+        ASSERT_TRUE(fs::exists(rec.Answer));
+      }
+      const std::vector<std::string> said{SprText(kTextNoProgramOpens) + "\r\n\r\n" + target};
+      if (c.executable) {
+        // Back from the click while the opener waits: nothing said yet,
+        // and the event loop runs.
+        ASSERT_TRUE(test::WaitUntil([&] { return fs::exists(marks.file("started")); }, 10));
+        EXPECT_TRUE(rec.Errors.empty());
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(1);
+        EXPECT_TRUE(test::WaitForQt([&] { return ticks >= 3; }, 10));
+        EXPECT_TRUE(rec.Errors.empty());
+        test::WriteFile(marks.file("release"), "");
+      }
+      if (c.then.empty()) {
+        // Running on after it was let go: success, never waited for.
+        ASSERT_TRUE(test::WaitUntil([&] { return test::ReadFile(marks.file("pid")).size() > 1; }, 10));
+        QTest::qWait(20);
+        EXPECT_EQ(RunningOpenerCount(), 1u);
+        EXPECT_TRUE(rec.Errors.empty());
+        // Ended by a signal once the window is gone: nobody left to tell.
+        window.reset();
+        ::kill(static_cast<pid_t>(StrToIntDef(Trim(test::ReadFile(marks.file("pid"))), 0)), SIGTERM);
+        EXPECT_TRUE(test::WaitForQt([] { return RunningOpenerCount() == 0; }, 20));
+        EXPECT_TRUE(rec.Errors.empty());
+        continue;
+      }
+      EXPECT_TRUE(test::WaitForQt([] { return RunningOpenerCount() == 0; }, 20));
+      EXPECT_EQ(rec.Errors, c.said ? said : std::vector<std::string>{});
+    }
+  }
+  Tprog::HelpFileHook = nullptr;
+}
+
+// The list's own Open (its popup menu, chosen by keys) goes through the same
+// watched opener: a failure is said once, with the entry's path.
+TEST_F(ProgFrame, ListOpenFailureIsSaidWithThePath) {
+  TempDir dir, marks;
+  const std::string file = dir.file("a.txt");
+  test::WriteFile(file, "a");
+  const struct {
+    const char* name;
+    const char* then;
+    bool said;
+  } cases[] = {{"exits 0", "exit 0", false}, {"exits 3", "exit 3", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(marks.file("ran"));
+    StubOpener opener("echo \"$1\" > '" + marks.file("ran") + "'\n" + c.then);
+    Tprog w;
+    test::Recorder rec;
+    rec.Install(w);
+    w.Dialogs.OpenDocument = StandardProgDialogs(&w).OpenDocument;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+    test::Drop(w, {file});
+    ASSERT_EQ(w.List().GetItemCount(), 1);
+    QWidget* rows = w.lv_files->viewport();
+    const QPoint at = w.lv_files->visualRect(w.lv_files->model()->index(0, 0)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    QContextMenuEvent menuKey(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+    QApplication::sendEvent(rows, &menuKey);
+    QMenu* menu = w.lv_files->StandardPopUpMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_EQ(menu->actions().front()->data().toInt(), flpOpen);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    // The opener ran with the entry's path and ended; what it ended with is
+    // said by then.
+    EXPECT_TRUE(test::WaitForQt([] { return RunningOpenerCount() == 0; }, 20));
+    EXPECT_EQ(test::ReadFile(marks.file("ran")), file + "\n");
+    EXPECT_EQ(rec.Errors, c.said ? std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + file}
+                                 : std::vector<std::string>{});
+  }
 }
 
 // ---- 7. Command-line paths ---------------------------------------------------------------

@@ -85,9 +85,9 @@ struct Recorder {
       printer.setOutputFileName(Q(PdfPath));
       return true;
     };
-    w.Dialogs.OpenDocument = [this](const std::string& p) {
+    w.Dialogs.OpenDocument = [this](const std::string& p, const std::function<void()>& failed) {
       Opened.push_back(p);
-      return Opens;
+      if (!Opens) failed();
     };
   }
 };

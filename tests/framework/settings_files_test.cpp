@@ -19,6 +19,7 @@
 #include "tests/framework/settings_fakes.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
+#include "texts/placeholders.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
 
@@ -495,7 +496,8 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
        false},
       {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
       {"folder", [&] { fs::create_directory(path); }, false},
-      {"no sections", [&] { WriteFile(path, "edit=x\r\njust text\r\n"); }, false},
+      // Lines the INI form takes for comments: the defaults, the lines named.
+      {"no sections", [&] { WriteFile(path, "edit=x\r\njust text\r\n"); }, true},
       // Damage that leaves a section standing: the keys read would load
       // silently and the rest would be lost.
       {"random bytes, then a section",
@@ -521,7 +523,7 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
        false},
       {"zeros over a comment", [&] { WriteFile(path, std::string("[page]\r\nedit=x\r\n# \0\0\r\n", 22)); },
        false},
-      {"cut in a line of words", [&] { WriteFile(path, "[page]\r\nedit=x\r\nsome wor"); }, false},
+      {"cut in a line of words", [&] { WriteFile(path, "[page]\r\nedit=x\r\nsome wor"); }, true},
   };
   for (const Case& c : cases) {
     fs::remove_all(path);
@@ -535,7 +537,7 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
       ASSERT_EQ(messages_.size(), 1u) << c.name;
       EXPECT_TRUE(messages_[0].IsError);
       EXPECT_EQ(messages_[0].Title, SprText(7));
-      EXPECT_EQ(messages_[0].Text, SprText(150) + "\n\n" + path) << c.name;
+      EXPECT_EQ(messages_[0].Text.rfind(SprText(150) + "\n\n" + path, 0), 0u) << c.name;
     }
   }
   fs::remove_all(path);
@@ -562,12 +564,14 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
 // Every line blank, a comment, a header or key=value: a hand-written file
 // with some sections loads, and so does every file the program wrote.
 TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
+  OnLanguageLoadedScope texts;
   fs::create_directories(user_);
   const std::string path = user_ + "start.qbs";
   const struct {
     const char* name;
     std::string text;
     const char* edit;
+    bool named = false;  // lines of words, named as not kept
   } cases[] = {
       {"comments, blanks, a BOM",
        "\xEF\xBB\xBF# mine\r\n; also mine\r\n\r\n   \r\n[page]\r\nedit=typed\r\n", "typed"},
@@ -576,10 +580,10 @@ TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
       {"the program's own", kGolden, "hello"},
       // Lines the INI form takes for comments: words, one character, a
       // header with a note after it, "=x", an indented line without "=".
-      {"words among the keys", "[page]\r\nedit=x\r\nsome words\r\n", "x"},
+      {"words among the keys", "[page]\r\nedit=x\r\nsome words\r\n", "x", true},
       {"lines the INI form takes for comments",
        "[main]\nmy profile for work\nx\n[page] ; note\n=x\n\tindented words\n[page]\nedit=typed\n",
-       "typed"},
+       "typed", true},
       {"a last line without a line break", "[page]\nedit=last", "last"},
       {"a last comment without a line break", "[page]\nedit=x\n# the end", "x"},
   };
@@ -589,8 +593,97 @@ TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
     messages_.clear();
     so_.SetCustomValue(edit_, "current");
     EXPECT_TRUE(so_.LoadSettings("start.qbs", false));
-    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].Text);
+    ASSERT_EQ(messages_.size(), c.named ? 1u : 0u) << (messages_.empty() ? "" : messages_[0].Text);
+    if (c.named) {
+      EXPECT_EQ(messages_[0].Text.rfind(SprText(kTextLinesNotUsed), 0), 0u);
+    }
     EXPECT_EQ(so_.GetCustomText(edit_, "-"), c.edit);
+  }
+}
+
+// Start files as people write them by hand, through the start-up's own
+// load: each loads with its values in effect, or one message names the
+// line, as written and made visible, and why.
+TEST_F(SettingsFiles, HandWrittenStartFiles) {
+  OnLanguageLoadedScope texts;
+  fs::create_directories(user_);
+  const std::string path = user_ + "start.qbs";
+  const auto line = [](int n, const std::string& shown) {
+    return FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) + " " + shown;
+  };
+  const std::string loadFailed = SprText(150) + "\n\n" + path + "\n";
+  const std::string notUsed = SprText(kTextLinesNotUsed) + "\n\n" + path + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool loads;
+    std::string message;  // the whole message; "" for none
+    const char* check;    // the check box as loaded ("" when not loaded)
+    const char* edit;     // the text value as loaded
+    bool autosave;
+  };
+  const Case cases[] = {
+      {"BOM", "\xEF\xBB\xBF[main]\ncheck=0\n", true, "", "0", "text", false},
+      {"CRLF", "[main]\r\ncheck=0\r\n[page]\r\nedit=hi\r\n", true, "", "0", "hi", false},
+      {"key = value", "[main]\n  check = 0\n[page]\nedit =  two words \n[settings]\nautosave = 1\n", true, "",
+       "0", " two words ", true},
+      {"; and # comments", "; mine\n# mine\n[main]\n; check=1\ncheck=0\n", true, "", "0", "text", false},
+      {"trailing blanks", "[settings]\nautosave=1   \n[main]\ncheck=0 \t\n[page]\nedit=a  \n", true, "", "0", "a  ",
+       true},
+      {"a line without =", "[main]\ncheck=0\nmy note\n", true, notUsed + line(3, "\"my note\""), "0", "text",
+       false},
+      {"an empty section", "[empty]\n[main]\ncheck=0\n", true, "", "0", "text", false},
+      {"Ctrl-Z at the end", "[main]\r\ncheck=0\r\n\x1A", true, "", "0", "text", false},
+      {"a form feed", "[main]\n\f\ncheck=0\n", true, "", "0", "text", false},
+      {"last line without a break", "[settings]\nautosave=1\n[main]\ncheck=0\nend of my notes", true,
+       notUsed + line(5, "\"end of my notes\""), "0", "text", true},
+      {"only comments", "# nothing yet\n; nor here\n", true, "", "1", "text", false},
+      {"only a header", "[main]", true, "", "1", "text", false},
+      {"a key the program does not know", "[main]\ncheck=0\ncolour=red\n", true,
+       notUsed + line(3, "\"colour=red\""), "0", "text", false},
+      {"a refused value with a tab", "[main]\ncheck=\t7 \n", true,
+       SprText(kTextValuesRefused) + "\n\n" + path + "\n" + line(2, "\"check=\\t7\u2423\""), "1", "text", false},
+      {"a key cut off at the end", "[main]\ncheck=0\nautosa", false,
+       loadFailed + line(3, "\"autosa\"") + "\n" + SprText(kTextLineCutOff), "", "", false},
+      {"binary bytes", std::string("[main]\ncheck=0\n\x01\x02\0abc\n", 22), false,
+       loadFailed + line(3, "\"\\x01\\x02\\x00abc\"") + "\n" + SprText(kTextLineNotText), "", "", false},
+      {"two encodings", "[page]\nedit=caf\xC3\xA9\n# caf\xE9\n", false,
+       loadFailed + line(3, "\"# caf\\xE9\"") + "\n" + SprText(kTextMixedEncodings), "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.text);
+    messages_.clear();
+    bridge_.values[&check_] = "1";
+    so_.SetCustomValue(edit_, "text");
+    so_.SetAutoSaveOnExit(false);
+    EXPECT_EQ(so_.LoadStartSettings({}), c.loads);
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages_.empty()) << LastMessageText();
+    } else {
+      ASSERT_EQ(messages_.size(), 1u);
+      EXPECT_EQ(messages_[0].Text, c.message);
+    }
+    if (!c.loads) continue;
+    EXPECT_EQ(bridge_.values[&check_], c.check);
+    EXPECT_EQ(so_.GetCustomText(edit_, ""), c.edit);
+    EXPECT_EQ(so_.AutoSaveOnExit(), c.autosave);
+  }
+}
+
+// Every form the program writes loads without a word.
+TEST_F(SettingsFiles, WrittenFilesLoadWithoutAMessage) {
+  fs::create_directories(user_);
+  for (bool changed : {false, true}) {
+    for (bool onlyChanged : {false, true}) {
+      SCOPED_TRACE(std::to_string(changed) + std::to_string(onlyChanged));
+      if (changed) Change();
+      so_.SaveNoDefaultValues = onlyChanged;
+      ASSERT_TRUE(so_.SaveSettings(1, "start.qbs", false));
+      messages_.clear();
+      EXPECT_TRUE(so_.LoadStartSettings({}));
+      EXPECT_TRUE(messages_.empty()) << LastMessageText();
+    }
   }
 }
 
@@ -617,12 +710,20 @@ TEST_F(SettingsFiles, HandEditedValuesAreRefusedAndNamed) {
   EXPECT_EQ(so_.CodePage, 65001);
   EXPECT_FALSE(so_.AutoSaveOnExit());
   ASSERT_EQ(messages_.size(), 1u);
-  // The file loaded: the values are named under their own reason.
-  const std::string expected = SprText(kTextValuesRefused) + "\n\n" + user_ + "start.qbs" +
-                               "\n[main] check=7\n[target] overwrite_file=2\n[main] split=99999"
-                               "\n[page] color=#GG0000\n[page] mode=nine\n[page] cp=klingon"
-                               "\n[page] box=yes\n[textfiles] codepage=nowhere\n[textfiles] bom=2"
-                               "\n[settings] autosave=on\n[settings] location=1   \n[main] panel=x";
+  // The file loaded: the values are named under their own reason, by
+  // line; a switch with blanks after it is read without them, and the key
+  // nothing reads is named as a line that is not kept.
+  EXPECT_TRUE(so_.SaveToAppDir());
+  const auto line = [](int n, const std::string& text) {
+    return "\n" + FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) + " \"" +
+           text + "\"";
+  };
+  const std::string expected =
+      SprText(kTextValuesRefused) + "\n\n" + user_ + "start.qbs" + line(2, "check=7") +
+      line(6, "overwrite_file=2") + line(3, "split=99999") + line(8, "color=#GG0000") +
+      line(9, "mode=nine") + line(10, "cp=klingon") + line(11, "box=yes") + line(14, "codepage=nowhere") +
+      line(15, "bom=2") + line(17, "autosave=on") + line(4, "panel=x") + "\n\n" +
+      SprText(kTextLinesNotUsed) + line(12, "unknown=1");
   EXPECT_EQ(messages_[0].Text, expected);
 }
 
@@ -675,7 +776,7 @@ TEST_F(SettingsFiles, ManyRefusedValuesAreCut) {
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(so.LastRefusedValues().size(), 30u);
   const std::string& m = msgs[0].Text;
-  EXPECT_NE(m.find("[page] b19=bad\n…"), std::string::npos) << m;
+  EXPECT_NE(m.find(" \"b19=bad\"\n…"), std::string::npos) << m;
   EXPECT_EQ(m.find("b20=bad"), std::string::npos);
 }
 

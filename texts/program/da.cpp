@@ -73,7 +73,14 @@ const TextEntry kEntries[] = {
     {1089, "Der er ikke angivet noget program til at åbne denne fil:"},
     {1090, "Linket \"<F>\" tilhører en anden bruger og ligger i en mappe, som alle kan skrive i. Det følges ikke; intet blev gemt."},
     {1091, "standset: for mange filer svarer ikke"},
-    {1092, "sprunget over: deres drev svarer ikke"},
+    {1092, "Hjælpefilen er ikke installeret."},
+    {1093, "Slet alle gemte indstillinger? Det fjerner alle profiler, startindstillingerne og sprogindstillingen:"},
+    {1094, "Linje <X>:"},
+    {1095, "Linjen indeholder tegn, der ikke er tekst."},
+    {1096, "Filen slutter midt i denne linje."},
+    {1097, "Filen blander tekstkodninger."},
+    {1098, "Disse linjer bruges ikke; de bevares ikke, når indstillingerne gemmes:"},
+    {1099, "sprunget over: deres drev svarer ikke"},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

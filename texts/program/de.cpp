@@ -83,7 +83,14 @@ const TextEntry kEntries[] = {
     {1089, "Zum Öffnen dieser Datei ist kein Programm eingerichtet:"},
     {1090, "Die Verknüpfung „<F>“ gehört einem anderen Benutzer und liegt in einem Ordner, in den jeder schreiben darf. Ihr wird nicht gefolgt; es wurde nichts gespeichert."},
     {1091, "angehalten: zu viele Dateien antworten nicht"},
-    {1092, "übersprungen: ihr Laufwerk antwortet nicht"},
+    {1092, "Die Hilfedatei ist nicht installiert."},
+    {1093, "Alle gespeicherten Einstellungen löschen? Damit werden alle Profile, die Starteinstellungen und die Spracheinstellung entfernt:"},
+    {1094, "Zeile <X>:"},
+    {1095, "Die Zeile enthält Zeichen, die kein Text sind."},
+    {1096, "Die Datei endet mitten in dieser Zeile."},
+    {1097, "Die Datei mischt Textkodierungen."},
+    {1098, "Diese Zeilen werden nicht verwendet; beim Speichern der Einstellungen bleiben sie nicht erhalten:"},
+    {1099, "übersprungen: ihr Laufwerk antwortet nicht"},
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1092): the complete table.
+// English program texts (IDs 908-976, 1082-1099): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -83,7 +83,14 @@ const TextEntry kEntries[] = {
     {1089, "No program is set up to open this file:"},
     {1090, "The link \"<F>\" belongs to another user and lies in a folder everybody can write to. It is not followed; nothing was saved."},
     {1091, "halted: too many files do not respond"},
-    {1092, "skipped: their drive does not respond"},
+    {1092, "The help file is not installed."},
+    {1093, "Delete all stored settings? This removes every profile, the start settings and the language setting:"},
+    {1094, "Line <X>:"},
+    {1095, "The line holds characters that are not text."},
+    {1096, "The file ends in the middle of this line."},
+    {1097, "The file mixes text encodings."},
+    {1098, "These lines are not used; they are not kept when the settings are saved:"},
+    {1099, "skipped: their drive does not respond"},
 };
 }  // namespace
 

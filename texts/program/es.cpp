@@ -105,7 +105,14 @@ const TextEntry kEntries[] = {
     {1089, "No hay ningún programa configurado para abrir este archivo:"},
     {1090, "El enlace \"<F>\" pertenece a otro usuario y está en una carpeta en la que todos pueden escribir. No se sigue; no se guardó nada."},
     {1091, "detenido: demasiados archivos no responden"},
-    {1092, "omitidos: su unidad no responde"},
+    {1092, "El archivo de ayuda no está instalado."},
+    {1093, "¿Eliminar toda la configuración guardada? Se eliminan todos los perfiles, la configuración de inicio y la configuración de idioma:"},
+    {1094, "Línea <X>:"},
+    {1095, "La línea contiene caracteres que no son texto."},
+    {1096, "El archivo termina en medio de esta línea."},
+    {1097, "El archivo mezcla codificaciones de texto."},
+    {1098, "Estas líneas no se usan; no se conservan al guardar la configuración:"},
+    {1099, "omitidos: su unidad no responde"},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

@@ -110,7 +110,14 @@ const TextEntry kEntries[] = {
     {1089, "Aucun programme n'est configuré pour ouvrir ce fichier :"},
     {1090, "Le lien « <F> » appartient à un autre utilisateur et se trouve dans un dossier où tout le monde peut écrire. Il n'est pas suivi ; rien n'a été enregistré."},
     {1091, "arrêté : trop de fichiers ne répondent pas"},
-    {1092, "ignorés : leur lecteur ne répond pas"},
+    {1092, "Le fichier d'aide n'est pas installé."},
+    {1093, "Supprimer tous les paramètres enregistrés ? Cela supprime tous les profils, les paramètres de démarrage et le réglage de la langue :"},
+    {1094, "Ligne <X> :"},
+    {1095, "La ligne contient des caractères qui ne sont pas du texte."},
+    {1096, "Le fichier se termine au milieu de cette ligne."},
+    {1097, "Le fichier mélange des encodages de texte."},
+    {1098, "Ces lignes ne sont pas utilisées ; elles ne sont pas conservées lors de l'enregistrement des paramètres :"},
+    {1099, "ignorés : leur lecteur ne répond pas"},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

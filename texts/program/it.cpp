@@ -82,7 +82,14 @@ const TextEntry kEntries[] = {
     {1089, "Nessun programma è impostato per aprire questo file:"},
     {1090, "Il collegamento \"<F>\" appartiene a un altro utente e si trova in una cartella in cui tutti possono scrivere. Non viene seguito; non è stato salvato nulla."},
     {1091, "interrotto: troppi file non rispondono"},
-    {1092, "saltati: la loro unità non risponde"},
+    {1092, "Il file della guida non è installato."},
+    {1093, "Eliminare tutte le impostazioni salvate? Verranno rimossi tutti i profili, le impostazioni iniziali e l'impostazione della lingua:"},
+    {1094, "Riga <X>:"},
+    {1095, "La riga contiene caratteri che non sono testo."},
+    {1096, "Il file termina a metà di questa riga."},
+    {1097, "Il file mescola codifiche di testo."},
+    {1098, "Queste righe non vengono usate; non vengono conservate quando si salvano le impostazioni:"},
+    {1099, "saltati: la loro unità non risponde"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

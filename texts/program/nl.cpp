@@ -64,7 +64,14 @@ const TextEntry kEntries[] = {
     {1089, "Er is geen programma ingesteld om dit bestand te openen:"},
     {1090, "De koppeling \"<F>\" is van een andere gebruiker en staat in een map waarin iedereen mag schrijven. Ze wordt niet gevolgd; er is niets opgeslagen."},
     {1091, "gestopt: te veel bestanden reageren niet"},
-    {1092, "overgeslagen: hun station reageert niet"},
+    {1092, "Het helpbestand is niet geïnstalleerd."},
+    {1093, "Alle opgeslagen instellingen verwijderen? Hiermee worden alle profielen, de startinstellingen en de taalinstelling verwijderd:"},
+    {1094, "Regel <X>:"},
+    {1095, "De regel bevat tekens die geen tekst zijn."},
+    {1096, "Het bestand eindigt midden in deze regel."},
+    {1097, "Het bestand mengt tekstcoderingen."},
+    {1098, "Deze regels worden niet gebruikt; ze blijven niet behouden wanneer de instellingen worden opgeslagen:"},
+    {1099, "overgeslagen: hun station reageert niet"},
 };
 
 }  // namespace

@@ -64,7 +64,14 @@ const TextEntry kEntries[] = {
     {1089, "Nie skonfigurowano programu do otwierania tego pliku:"},
     {1090, "Łącze „<F>” należy do innego użytkownika i znajduje się w folderze, w którym każdy może zapisywać. Nie jest ono śledzone; nic nie zostało zapisane."},
     {1091, "wstrzymano: zbyt wiele plików nie odpowiada"},
-    {1092, "pominięte: ich dysk nie odpowiada"},
+    {1092, "Plik pomocy nie jest zainstalowany."},
+    {1093, "Usunąć wszystkie zapisane ustawienia? Zostaną usunięte wszystkie profile, ustawienia startowe i ustawienie języka:"},
+    {1094, "Wiersz <X>:"},
+    {1095, "Wiersz zawiera znaki, które nie są tekstem."},
+    {1096, "Plik kończy się w połowie tego wiersza."},
+    {1097, "Plik miesza kodowania tekstu."},
+    {1098, "Te wiersze nie są używane; nie zostaną zachowane przy zapisie ustawień:"},
+    {1099, "pominięte: ich dysk nie odpowiada"},
 };
 
 }  // namespace

@@ -85,7 +85,14 @@ const TextEntry kEntries[] = {
     {1089, "Nenhum programa está configurado para abrir este arquivo:"},
     {1090, "O link \"<F>\" pertence a outro usuário e está em uma pasta em que todos podem gravar. Ele não é seguido; nada foi salvo."},
     {1091, "parado: arquivos demais não respondem"},
-    {1092, "ignorados: a unidade não responde"},
+    {1092, "O arquivo de ajuda não está instalado."},
+    {1093, "Excluir todas as configurações salvas? Isso remove todos os perfis, as configurações iniciais e a configuração de idioma:"},
+    {1094, "Linha <X>:"},
+    {1095, "A linha contém caracteres que não são texto."},
+    {1096, "O arquivo termina no meio desta linha."},
+    {1097, "O arquivo mistura codificações de texto."},
+    {1098, "Estas linhas não são usadas; elas não são mantidas quando as configurações são salvas:"},
+    {1099, "ignorados: a unidade não responde"},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

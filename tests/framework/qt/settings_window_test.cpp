@@ -1,19 +1,28 @@
 #include "framework/qt/settings_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "controls/coloredit.h"
 #include "controls/types.h"
 #include "core/config.h"
 #include "core/paths.h"
+#include "framework/qt/settings_widget_bridge.h"
 #include "framework/settings_object.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
@@ -67,7 +76,13 @@ class SettingsWindow : public test::GuiTest {
     font_ = so_.AddCustomFontNameEdit(0, 11, false, "font", "DejaVu Sans", -1, false, 0, -1);
     extra_ = so_.AddCustomCheckBox(kSaveSettingsTab, 11, false, "extra", false);
     saved_ = SettingsWindowDialogs();
-    SettingsWindowDialogs().InputEdit = [this](auto&&...) { ++inputs_; return nextInput_; };
+    // As a user who cancels the box when a typed name is refused.
+    SettingsWindowDialogs().InputEdit = [this](auto&&, auto&&, auto&&, auto&&,
+                                               const std::function<bool(const std::string&)>& check) {
+      ++inputs_;
+      if (!IsNoValue(nextInput_) && check && !check(nextInput_)) return std::string(kNoValueMarker);
+      return nextInput_;
+    };
     SettingsWindowDialogs().InputComboBox = [this](auto&&, auto&&, auto&&, auto&&,
                                                    const TStrArray& items) {
       ++inputs_;
@@ -128,6 +143,20 @@ class SettingsWindow : public test::GuiTest {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(x, b->height() / 2));
   }
   std::string UserFile(const std::string& name) { return GetConfigFolder("Quillbox") + name; }
+  // Answers the next question box as a user does, once it is shown.
+  static void AnswerQuestion(QTimer& timer, std::function<void(QMessageBox*)> answer) {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer.stop();
+      answer(box);
+    });
+    timer.start(10);
+  }
+  static void ClickButton(QMessageBox* box, const std::string& caption) {
+    for (QAbstractButton* b : box->buttons())
+      if (S(b->text()) == caption) QTest::mouseClick(b, Qt::LeftButton);
+  }
 
   test::TempDir prog_;
   TSettingsObj so_;
@@ -380,6 +409,7 @@ TEST_F(SettingsWindow, CodePagePageChangesTheCodePage) {
 }
 
 TEST_F(SettingsWindow, StartSettingsAndStorageSwitches) {
+  LoadProgramTexts(kLangEN);  // the question before Delete
   TSOWindow* w = Open(kPageSave);
   Click(w, "bt_save_save_start");
   EXPECT_TRUE(std::filesystem::exists(UserFile("start.qbs")));
@@ -399,9 +429,79 @@ TEST_F(SettingsWindow, StartSettingsAndStorageSwitches) {
   Click(w, "bt_save_load_start");
   EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
   EXPECT_EQ(messages_.size(), 1u);
+  QTimer answer;
+  AnswerQuestion(answer, [](QMessageBox* box) { ClickButton(box, SprText(189)); });
   Click(w, "bt_save_delete");
   EXPECT_FALSE(std::filesystem::exists(UserFile("start.qbs")));
   EXPECT_FALSE(std::filesystem::exists(prog_.file("start.qbs")));
+}
+
+// Delete takes every profile at one click: it asks first, naming what
+// goes; Enter (No is the default) and Esc keep every file, Yes removes them.
+TEST_F(SettingsWindow, DeleteAsksFirst) {
+  LoadProgramTexts(kLangEN);
+  TSOWindow* w = Open(kPageSave);
+  Click(w, "bt_save_save_start");
+  so_.SaveSettings(1, "work.qbs", false);
+  test::WriteFile(UserFile("lang.cfg"), "lang=en\n");
+  const std::vector<std::string> files{UserFile("start.qbs"), UserFile("work.qbs"), UserFile("lang.cfg")};
+  const auto allThere = [&] {
+    return std::all_of(files.begin(), files.end(), [](const std::string& f) { return std::filesystem::exists(f); });
+  };
+  ASSERT_TRUE(allThere());
+  const struct {
+    const char* name;
+    std::function<void(QMessageBox*)> answer;
+    bool deleted;
+  } cases[] = {
+      {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+      {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"No", [](QMessageBox* box) { ClickButton(box, SprText(190)); }, false},
+      {"Yes", [](QMessageBox* box) { ClickButton(box, SprText(189)); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string asked;
+    QTimer answer;
+    AnswerQuestion(answer, [&](QMessageBox* box) {
+      asked = S(box->text());
+      c.answer(box);
+    });
+    Click(w, "bt_save_delete");
+    EXPECT_EQ(asked.rfind(SprText(kTextDeleteSettingsQuestion), 0), 0u) << asked;
+    for (const std::string& f : files) EXPECT_NE(asked.find(f), std::string::npos) << f;
+    EXPECT_EQ(allThere(), !c.deleted);
+    EXPECT_EQ(std::filesystem::exists(GetConfigFolder("Quillbox")), !c.deleted);
+  }
+}
+
+// The paths listed under the question line up with it: in a right-to-left
+// language each of their lines reads right to left as a paragraph (the path
+// itself left to right), so none stands against the far edge.
+TEST_F(SettingsWindow, DeleteQuestionPathsAlignWithTheQuestion) {
+  const std::string folder = "/home/user/.config/Halvcrest/Quillbox/";
+  const struct {
+    int language;
+    Qt::LayoutDirection direction;
+  } languages[] = {{kLangEN, Qt::LeftToRight}, {kLangDE, Qt::LeftToRight}, {kLangAR, Qt::RightToLeft}};
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    LoadProgramTexts(l.language);
+    for (const TStrArray& files : {TStrArray{folder + "start.qbs", folder + "lang.cfg"}, TStrArray{}}) {
+      const auto box = MakeDeleteSettingsQuestion(files, folder, nullptr);
+      const QString text = box->text();
+      for (const std::string& f : files.empty() ? TStrArray{folder} : files)
+        EXPECT_TRUE(text.contains(QChar(0x2066) + Q(f) + QChar(0x2069))) << f;
+      QTextDocument doc;
+      doc.setPlainText(text);
+      for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!b.text().isEmpty()) {
+          EXPECT_EQ(b.textDirection(), l.direction) << S(b.text());
+        }
+      }
+    }
+  }
+  LoadProgramTexts(kLangEN);
 }
 
 TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
@@ -448,6 +548,74 @@ TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
   Click(w, "bt_save_load_profile");
   EXPECT_EQ(comboItems_, (TStrArray{"work"}));
   EXPECT_EQ(so_.GetCustomText(edit_, ""), "5");
+}
+
+// A refused name is mended in the box it was typed in: after the message
+// the box is still there with the name and the focus in its edit.
+TEST_F(SettingsWindow, RefusedProfileNameKeepsTheBoxOpen) {
+  LoadProgramTexts(kLangEN);
+  SettingsWindowDialogs().InputEdit = TSettingsWindowDialogs::Standard().InputEdit;
+  TSOWindow* w = Open(kPageSave);
+  so_.OnMessage = [&](const TSettingsMessage& m) {
+    messages_.push_back(m.Text);
+    ShowSettingsMessage(w, m);
+  };
+  const auto nameEdit = [](QWidget* modal) {
+    return modal && !qobject_cast<QMessageBox*>(modal) ? modal->findChild<QLineEdit*>("edit") : nullptr;
+  };
+  // Each step runs once its window is the modal one; keys that open a
+  // modal loop are sent after the step returns.
+  int step = 0;
+  std::string refusal, kept;
+  bool focusInEdit = false, boxAfterRefusal = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (clock.elapsed() > test::BudgetMs(20)) {
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      return;
+    }
+    if (!modal || !modal->isVisible()) return;
+    QLineEdit* edit = nameEdit(modal);
+    if (step == 0 && edit) {
+      QTest::keyClicks(edit, "sub/name");
+      step = 1;
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    } else if (step == 1) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      refusal = S(box->text());
+      step = 2;
+      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    } else if (step == 2 && edit && modal->isActiveWindow()) {
+      boxAfterRefusal = true;
+      kept = S(edit->text());
+      focusInEdit = edit->hasFocus();
+      for (int i = 0; i < 5; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+      QTest::keyClicks(edit, "-name");
+      step = 3;
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    } else if (step == 3) {
+      // "Saved"
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      step = 4;
+      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    }
+  });
+  driver.start(10);
+  Click(w, "bt_save_save_profile");
+  driver.stop();
+  EXPECT_EQ(refusal.rfind(SprText(kTextNameHasSlash), 0), 0u) << refusal;
+  EXPECT_TRUE(boxAfterRefusal);
+  EXPECT_EQ(kept, "sub/name");
+  EXPECT_TRUE(focusInEdit);
+  EXPECT_EQ(step, 4);
+  EXPECT_TRUE(std::filesystem::exists(UserFile("sub-name.qbs")));
+  EXPECT_EQ(so_.GetProfileNames(true, true), (TStrArray{"sub-name"}));
+  EXPECT_EQ(messages_.size(), 2u);
 }
 
 TEST_F(SettingsWindow, LoadingAProfileWhenNoneIsStoredSaysSo) {
