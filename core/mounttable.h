@@ -26,7 +26,6 @@ class TMountTable {
   // The device of the file system the absolute path lies on by its text
   // (symbolic links are not followed); 0 when no mount covers it.
   std::uint64_t DeviceOf(std::string_view path) const;
-  bool Empty() const { return mounts_.empty(); }
 
  private:
   struct TMount {

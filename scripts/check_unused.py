@@ -73,8 +73,10 @@ TESTS_ONLY = {
     'SetHashWideVectorsOff', 'TextLineBreakToStr', 'ThreadBytesRead',
     # texts/
     'ComposedProgramTextIds', 'Exclude', 'LibraryTextTable', 'ProgramTextTable',
-    # platform/
-    'IsFirstInstance', 'SetSystemAutostartWritableCheck', 'ShowFileProperties', 'SocketPath',
+    # platform/ (RunningOpenerCount: the one sign that a watched opener's end
+    # has been heard, which tests of what is not said wait for)
+    'IsFirstInstance', 'RunningOpenerCount', 'SetSystemAutostartWritableCheck', 'ShowFileProperties',
+    'SocketPath',
     # controls/
     'CenterControlsVertically', 'GetTextWidthForFontSize', 'ShowString',
     'StackControlsVertically', 'VerticalAlignmentToAlignmentVertical',
@@ -214,7 +216,7 @@ SYMBOLS_DUE = {
     'qb::FileTimeToLocalDateTime', 'qb::HasCommandLineParam', 'qb::TBloomFilter::Bits',
     'qb::TBloomFilter::Clear', 'qb::TCharSet::Contains', 'qb::TConfigSaver::ExtraFlags',
     'qb::TConfigSaver::ExtraList', 'qb::TDOMNode::Count', 'qb::TDocDOM::CaseSensitive',
-    'qb::TDocDOM::CodePage', 'qb::TDocDOM::LoadFromFile', 'qb::TDocINI::IndexOfKey',
+    'qb::TDocDOM::CodePage', 'qb::TDocDOM::LoadFromFile',
     'qb::TFileFinderObj::FolderDetails', 'qb::TFileFinderObj::FolderList',
     'qb::TIntStrArrayObj::Count',
     'qb::TKeyValueArrayObj::Enabled', 'qb::TRegexEngine::GroupCount', 'qb::TSegmentedArray::front',

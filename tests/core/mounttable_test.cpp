@@ -36,7 +36,7 @@ TEST(MountTable, DeviceOfAPathByTheLongestMountOverIt) {
 // own that the table does not list.
 TEST(MountTable, TheProcessTableAgreesWithStat) {
   const TMountTable t = TMountTable::Current();
-  ASSERT_FALSE(t.Empty());
+  ASSERT_NE(t.DeviceOf("/"), 0u);
   for (const char* path : {"/proc/self", "/dev"}) {
     struct stat st{};
     ASSERT_EQ(::stat(path, &st), 0) << path;
