@@ -211,7 +211,8 @@ TEST(DocINI, TypedValues) {
     std::string value;
     bool ok;
     std::int32_t number;
-  } cases[] = {{"", false, 0},      {"12", true, 12},    {" 12", false, 0},
+  } cases[] = {{"", false, 0},      {"12", true, 12},    {" 12", true, 12},
+               {"12 \t", true, 12}, {"1 2", false, 0},   {"  ", false, 0},
                {"1e3", false, 0},   {"-5", true, -5},    {"2147483647", true, 2147483647},
                {"2147483648", false, 0}, {"0x10", false, 0}};
   for (const auto& c : cases) {
