@@ -152,8 +152,9 @@ bool Holds(const std::vector<std::uint64_t>& devices, std::uint64_t device) {
 enum class TDeviceTurn { Read, Skip, Stop };
 
 // Before a read on device: waits while another category's read there has
-// shown no progress for kReaderQuietMs, or none at all on a device not yet
-// seen to answer (two categories meeting a hung mount at once), so that a
+// shown no progress for kReaderQuietMs, or is the first on a device no read
+// has finished on yet (two categories meeting a hung mount at once; a read
+// may beat once before it blocks), so that a
 // hung device holds one thread, not one per category. Skip: the device was
 // left behind meanwhile.
 TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t device) {
@@ -170,7 +171,6 @@ TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t 
       if (beats != r.SeenBeats) {
         r.SeenBeats = beats;
         r.SeenAt = now;
-        if (!Holds(d.Answered, device)) d.Answered.push_back(device);
       }
       wait = wait || !Holds(d.Answered, device) || now - r.SeenAt >= kReaderQuietMs;
     }

@@ -109,7 +109,7 @@ struct TReaderDevices {
   std::mutex Mutex;
   std::condition_variable Changed;
   std::array<Read, kFileListViewReaderCategoryCount> Reads;
-  std::vector<std::uint64_t> Answered;  // a read on it has shown progress
+  std::vector<std::uint64_t> Answered;  // a read on it has finished
   std::vector<std::uint64_t> Dead;
 };
 
