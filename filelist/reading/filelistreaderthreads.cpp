@@ -248,8 +248,17 @@ void TFileListReaderThreads::RunPass(TReaderControl& control, TFileListViewReade
     if (turn == TDeviceTurn::Skip) {
       one.Skipped.push_back(i);
     } else {
+      // Out even when the read throws (out of memory): the control it
+      // names may be gone before another worker looks at it.
+      struct Leave {
+        TReaderControl& control;
+        std::size_t own;
+        bool entered;
+        ~Leave() {
+          if (entered) LeaveDevice(control, own);
+        }
+      } leave{control, own, device != 0};
       ReadEntry(category, entry, readers, control, one);
-      if (device != 0) LeaveDevice(control, own);
     }
     TReaderBatch out;
     {
@@ -609,7 +618,19 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   for (TReaderBatch& b : late)
     if (b.Total > 0) Deliver(b);
   SetHeld(category, false);
+  // No other read waits for it any more: once its device is marked dead
+  // (or its rows are gone), also after the user asks for that device again.
+  auto release = [&](std::uint64_t dead) {
+    {
+      std::lock_guard<std::mutex> lock(devices_->Mutex);
+      if (dead != 0 && !Holds(devices_->Dead, dead)) devices_->Dead.push_back(dead);
+      TReaderDevices::Read& r = devices_->Reads[c];
+      if (r.Control == w.Control.get()) r = TReaderDevices::Read();
+    }
+    devices_->Changed.notify_all();
+  };
   if (stopped) {
+    release(0);
     EndPass(category);
     return;
   }
@@ -618,14 +639,8 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   const TMountTable mounts = MountsNow();
   const auto& work = w.Pass->WorkList;
   const std::uint64_t device = mounts.DeviceOf(work[static_cast<std::size_t>(stuck)].Path);
-  if (device != 0 && !IsDead(device)) {
-    deadDevices_.push_back(device);
-    {
-      std::lock_guard<std::mutex> lock(devices_->Mutex);
-      devices_->Dead.push_back(device);
-    }
-    devices_->Changed.notify_all();
-  }
+  if (device != 0 && !IsDead(device)) deadDevices_.push_back(device);
+  release(device);
   std::vector<std::int32_t> left;
   if (stuck > w.Delivered) left.push_back(stuck);
   if (device != 0)
