@@ -15,7 +15,7 @@ namespace qb {
 
 bool TReaderBatch::Empty() const {
   return Texts.empty() && Audios.empty() && Images.empty() && Videos.empty() &&
-         Documents.empty() && Attributes.empty() && Volumes.empty() && CheckSums.empty();
+         Documents.empty() && Attributes.empty() && Volumes.empty() && CheckSums.empty() && Skipped.empty();
 }
 
 namespace {
@@ -124,6 +124,7 @@ void MoveBehind(TReaderBatch& to, TReaderBatch& from) {
   MoveBehind(to.Attributes, from.Attributes);
   MoveBehind(to.Volumes, from.Volumes);
   MoveBehind(to.CheckSums, from.CheckSums);
+  MoveBehind(to.Skipped, from.Skipped);
 }
 
 // A batch's pass and place, without values.
@@ -142,6 +143,58 @@ std::int32_t EntriesIn(const TReaderBatch& b) {
   return static_cast<std::int32_t>(b.Texts.size() + b.Audios.size() + b.Images.size() + b.Videos.size() +
                                    b.Documents.size() + b.Attributes.size() + b.Volumes.size() +
                                    b.CheckSums.size());
+}
+
+bool Holds(const std::vector<std::uint64_t>& devices, std::uint64_t device) {
+  return std::find(devices.begin(), devices.end(), device) != devices.end();
+}
+
+enum class TDeviceTurn { Read, Skip, Stop };
+
+// Before a read on device: waits while another category's read there has
+// shown no progress for kReaderQuietMs, or is the first on a device no read
+// has finished on yet (two categories meeting a hung mount at once; a read
+// may beat once before it blocks), so that a
+// hung device holds one thread, not one per category. Skip: the device was
+// left behind meanwhile.
+TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t device) {
+  TReaderDevices& d = *control.Devices;
+  std::unique_lock<std::mutex> lock(d.Mutex);
+  for (;;) {
+    if (Holds(d.Dead, device)) return TDeviceTurn::Skip;
+    const std::int64_t now = SteadyMs();
+    bool wait = false;
+    for (std::size_t c = 0; c < d.Reads.size(); ++c) {
+      TReaderDevices::Read& r = d.Reads[c];
+      if (c == own || r.Control == nullptr || r.Device != device) continue;
+      const std::uint64_t beats = r.Control->Beats.load(std::memory_order_relaxed);
+      if (beats != r.SeenBeats) {
+        r.SeenBeats = beats;
+        r.SeenAt = now;
+      }
+      wait = wait || !Holds(d.Answered, device) || now - r.SeenAt >= kReaderQuietMs;
+    }
+    if (!wait) {
+      d.Reads[own] = {device, &control, control.Beats.load(std::memory_order_relaxed), now};
+      return TDeviceTurn::Read;
+    }
+    if (control.Cancel.load()) return TDeviceTurn::Stop;
+    control.Beats.fetch_add(1, std::memory_order_relaxed);  // waiting is not stuck
+    d.Changed.wait_for(lock, std::chrono::milliseconds(50));
+  }
+}
+
+void LeaveDevice(TReaderControl& control, std::size_t own) {
+  TReaderDevices& d = *control.Devices;
+  {
+    std::lock_guard<std::mutex> lock(d.Mutex);
+    TReaderDevices::Read& r = d.Reads[own];
+    // A worker left behind may return after another took its place.
+    if (r.Control != &control) return;
+    if (!Holds(d.Answered, r.Device)) d.Answered.push_back(r.Device);
+    r = TReaderDevices::Read();
+  }
+  d.Changed.notify_all();
 }
 
 }  // namespace
@@ -172,6 +225,7 @@ void TFileListReaderThreads::RunPass(TReaderControl& control, TFileListViewReade
     control.PendingSince = clockMs();
   }
   const TFileListViewReaderCategory category = head.Category;
+  const auto own = static_cast<std::size_t>(category);
   // Reads inside the readers see the cancel flag too, so a file that never
   // ends holds the pass (and a closing window) for a chunk, not for hours.
   const StopRequestScope stopScope(&control.Cancel, &control.Beats, &control.Progress);
@@ -188,7 +242,24 @@ void TFileListReaderThreads::RunPass(TReaderControl& control, TFileListViewReade
     control.Progress.Total.store(0, std::memory_order_relaxed);
     control.Progress.Done.store(0, std::memory_order_relaxed);
     TReaderBatch one;
-    ReadEntry(category, entry, readers, control, one);
+    const std::uint64_t device = control.Devices ? control.Mounts.DeviceOf(entry.Path) : 0;
+    const TDeviceTurn turn = device != 0 ? EnterDevice(control, own, device) : TDeviceTurn::Read;
+    if (turn == TDeviceTurn::Stop) break;
+    if (turn == TDeviceTurn::Skip) {
+      one.Skipped.push_back(i);
+    } else {
+      // Out even when the read throws (out of memory): the control it
+      // names may be gone before another worker looks at it.
+      struct Leave {
+        TReaderControl& control;
+        std::size_t own;
+        bool entered;
+        ~Leave() {
+          if (entered) LeaveDevice(control, own);
+        }
+      } leave{control, own, device != 0};
+      ReadEntry(category, entry, readers, control, one);
+    }
     TReaderBatch out;
     {
       std::lock_guard<std::mutex> lock(control.Mutex);
@@ -321,6 +392,8 @@ void TFileListReaderThreads::Launch(Worker& w, TReaderResume resume) {
   w.Control = std::make_shared<TReaderControl>();
   w.Control->Pass = w.Pass;
   w.Control->Resume = std::move(resume);
+  w.Control->Devices = devices_;
+  w.Control->Mounts = MountsNow();
   w.Ended = std::make_shared<bool>(false);
   w.SeenBeats = 0;
   w.SeenAt = StallNow();
@@ -497,6 +570,9 @@ bool TFileListReaderThreads::IsDead(std::uint64_t device) const {
 
 void TFileListReaderThreads::Revive(std::uint64_t device) {
   deadDevices_.erase(std::remove(deadDevices_.begin(), deadDevices_.end(), device), deadDevices_.end());
+  std::lock_guard<std::mutex> lock(devices_->Mutex);
+  auto& dead = devices_->Dead;
+  dead.erase(std::remove(dead.begin(), dead.end(), device), dead.end());
 }
 
 void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
@@ -548,7 +624,19 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   for (TReaderBatch& b : late)
     if (b.Total > 0) Deliver(b);
   SetHeld(category, false);
+  // No other read waits for it any more: once its device is marked dead
+  // (or its rows are gone), also after the user asks for that device again.
+  auto release = [&](std::uint64_t dead) {
+    {
+      std::lock_guard<std::mutex> lock(devices_->Mutex);
+      if (dead != 0 && !Holds(devices_->Dead, dead)) devices_->Dead.push_back(dead);
+      TReaderDevices::Read& r = devices_->Reads[c];
+      if (r.Control == w.Control.get()) r = TReaderDevices::Read();
+    }
+    devices_->Changed.notify_all();
+  };
   if (stopped) {
+    release(0);
     EndPass(category);
     return;
   }
@@ -558,6 +646,7 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   const auto& work = w.Pass->WorkList;
   const std::uint64_t device = mounts.DeviceOf(work[static_cast<std::size_t>(stuck)].Path);
   if (device != 0 && !IsDead(device)) deadDevices_.push_back(device);
+  release(device);
   std::vector<std::int32_t> left;
   if (stuck > w.Delivered) left.push_back(stuck);
   if (device != 0)
@@ -616,6 +705,17 @@ void TFileListReaderThreads::Deliver(TReaderBatch& b) {
   // A batch without values tells no place: it may come before any entry.
   if (!b.Empty()) w.Delivered = std::max(w.Delivered, b.Current);
   w.Finished += EntriesIn(b);
+  if (!b.Skipped.empty()) {
+    // A worker that met a device left behind by another category.
+    std::sort(b.Skipped.begin(), b.Skipped.end());
+    std::vector<std::int32_t> skipped;
+    std::set_union(w.Skipped.begin(), w.Skipped.end(), b.Skipped.begin(), b.Skipped.end(),
+                   std::back_inserter(skipped));
+    const auto newly = static_cast<std::int32_t>(skipped.size() - w.Skipped.size());
+    w.Skipped = std::move(skipped);
+    w.Finished += newly;
+    state.ReaderSkipped += newly;
+  }
   if (state.ReaderRestart) Cancel(b.Category);
   // Counted, not the last index: entries left behind and a pass resumed
   // after them would make an index run ahead of what is done. Done + 1 is

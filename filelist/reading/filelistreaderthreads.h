@@ -83,6 +83,8 @@ struct TReaderBatch {
   std::vector<std::pair<std::int32_t, TFileListViewAttributeInfo>> Attributes;
   std::vector<std::pair<std::int32_t, TFileListViewVolumeInfo>> Volumes;
   std::vector<std::pair<std::int32_t, TFileListViewCheckSumInfo>> CheckSums;
+  // Work-list indexes not read because their device was found dead.
+  std::vector<std::int32_t> Skipped;
   bool Empty() const;
 };
 
@@ -91,6 +93,24 @@ struct TReaderBatch {
 struct TReaderResume {
   std::int32_t First = 0;
   std::vector<std::int32_t> Skip;  // sorted
+};
+
+struct TReaderControl;
+
+// Shared by one launcher's workers: the device each reads, so that a read
+// on a device that may hang waits rather than joins another stuck there.
+struct TReaderDevices {
+  struct Read {
+    std::uint64_t Device = 0;
+    const TReaderControl* Control = nullptr;
+    std::uint64_t SeenBeats = 0;
+    std::int64_t SeenAt = 0;
+  };
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::array<Read, kFileListViewReaderCategoryCount> Reads;
+  std::vector<std::uint64_t> Answered;  // a read on it has finished
+  std::vector<std::uint64_t> Dead;
 };
 
 // Shared by the launcher and one worker. Cancel, current and the progress
@@ -113,6 +133,9 @@ struct TReaderControl {
   TReaderResume Resume;
   TReaderBatch Pending;
   std::int64_t PendingSince = 0;  // the clock when Pending was last handed over
+  // Set at launch, read by the worker only: empty for a synchronous pass.
+  std::shared_ptr<TReaderDevices> Devices;
+  TMountTable Mounts;
 };
 
 inline constexpr std::int64_t kReaderHandOverIntervalMs = 1500;
@@ -123,6 +146,10 @@ inline constexpr std::int64_t kReaderCloseWaitMs = 1500;
 // that would block (1 s), short enough that the files behind a hung mount
 // are read within seconds.
 inline constexpr std::int64_t kReaderStallMs = 8000;
+// How long a read may show no progress before another category's read on
+// the same device waits for it rather than risk a second stuck thread:
+// a local read beats far more often.
+inline constexpr std::int64_t kReaderQuietMs = kReaderStallMs / 4;
 // How often the GUI thread is woken to look for stalls while a pass runs.
 inline constexpr std::int64_t kReaderWatchMs = 1000;
 // Workers left behind by stuck reads that may exist at once, process-wide:
@@ -252,6 +279,7 @@ class TFileListReaderThreads {
   std::shared_ptr<TReaderChannel> channel_;
   bool held_ = false;
   std::vector<std::uint64_t> deadDevices_;
+  std::shared_ptr<TReaderDevices> devices_ = std::make_shared<TReaderDevices>();
   // The watch thread; watching_: some worker runs.
   std::thread watch_;
   std::mutex watchMutex_;

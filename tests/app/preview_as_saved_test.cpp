@@ -3,7 +3,9 @@
 // UTF-8 as their Latin-1 characters in the sheet grid and the list view.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QImage>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -15,11 +17,13 @@
 #include "app/formatsettings.h"
 #include "app/prog.h"
 #include "app/storageformats.h"
+#include "controls/imagescrollbox.h"
 #include "controls/linesview.h"
 #include "core/codepages.h"
 #include "core/textfile.h"
 #include "core/utf8.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/qt/filelistviewspr.h"
 #include "framework/qt/settings_container_panel.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/gui.h"

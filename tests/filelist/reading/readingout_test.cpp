@@ -350,9 +350,9 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
 }
 
 // Files on a hung device, beside local ones, with the line count and MD5
-// shown: the device costs one wait per category that met it, its other
-// files are never started (in that pass, nor when SHA-256 is switched on
-// later), their cells stay empty where the local files show their values,
+// shown: the device costs one wait and one thread, however many categories
+// meet it at once; its other files are never started (in that pass, nor
+// when SHA-256 is switched on later), their cells stay empty where the local files show their values,
 // and the status says how many were skipped. Adding a file of the device
 // again is the user asking: it is tried again. Remove All ends the count.
 TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
@@ -393,13 +393,14 @@ TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   for (const std::string& p : hung) list_.AddItem(p, false);
   for (const std::string& p : local) list_.AddItem(p, false);
   list_.FinishAdding();
-  // Both categories meet the device (text in list order, checksums by size).
-  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 2; }, 20));
+  // Both categories meet the device at once (text in list order, checksums
+  // by size); the second waits for the first rather than hang beside it.
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
   control_->Drain();
   *stallNow += threads.StallWatch.BoundMs + 1;
   ASSERT_TRUE(PumpUntilDone());
-  EXPECT_EQ(held.waiting.load(), 2);
-  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
+  EXPECT_EQ(held.waiting.load(), 1);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
   const TFileListCellTexts cells(list_);
   auto index = [&](const std::string& p) {
     for (std::size_t i = 0; i < list_.Items().size(); ++i)
@@ -426,15 +427,15 @@ TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   list_.SetVisibleColumnsByTypes({flvColName, flvColTextLineCount, flvColCheckSumMD5, flvColCheckSumSHA2_256});
   control_->StartCheckSumReading();
   ASSERT_TRUE(PumpUntilDone());
-  EXPECT_EQ(held.waiting.load(), 2);
-  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 2u);
+  EXPECT_EQ(held.waiting.load(), 1);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
   for (const std::string& p : local)
     EXPECT_EQ(SumsOf(static_cast<std::size_t>(index(p)))[5], GetFileHash(p, kFileListViewCheckSumHashTypes[5])) << p;
   EXPECT_EQ(list_.ReaderStates()[flvReaderCheckSums].ReaderSkipped, 9);
 
   // The user adds a file of the device: it is tried again.
   Add({mnt + "/hang-again.txt"});
-  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() > 2; }, 20));
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() > 1; }, 20));
   held.Release();
   ASSERT_TRUE(PumpUntilDone());
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));

@@ -1,0 +1,170 @@
+// The main window beside a drive that stopped answering: files of it and
+// local files dropped together, columns ticked in the columns panel.
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/prog.h"
+#include "controls/imagecheckbox.h"
+#include "framework/qt/settings_container_panel.h"
+#include "filelist/filelistcelltexts.h"
+#include "filelist/qt/filelistviewspr.h"
+#include "filelist/reading/filelistreaderthreads.h"
+#include "filelist/reading/filelistreading.h"
+#include "tests/app/app_env.h"
+#include "tests/app/window_drivers.h"
+#include "tests/support/hung_mount.h"
+#include "tests/support/qt_wait.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+using test::AppEnv;
+using test::TempDir;
+
+class HungDrive : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { AppEnv::Isolate(); }
+  void SetUp() override { AppEnv::ClearSettings(); }
+  void TearDown() override { AppEnv::ClearSettings(); }
+};
+
+// Threads of this process sitting in a read: a reader held by the mount.
+int ThreadsInRead() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(e.path().string() + "/syscall");
+    std::string first;
+    if (!(in >> first) || first == "running") continue;
+    try {
+      const long call = std::stol(first);
+      if (call == SYS_read || call == SYS_pread64 || call == SYS_readv) ++n;
+    } catch (...) {
+    }
+  }
+  return n;
+}
+
+// The user opens the column's section of the columns panel by its arrow,
+// when closed, and ticks the column's box.
+void Tick(Tprog& w, int tabID) {
+  const std::int32_t section = w.SC->Model().Tab(tabID).SectionID;
+  if (!w.SC->Model().Tab(section).TabOpen) {
+    auto* arrow = w.SC->findChild<TImageCheckBox*>(QStringLiteral("bt_tab%1").arg(section));
+    ASSERT_NE(arrow, nullptr) << "bt_tab" << section;
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    ASSERT_TRUE(w.SC->Model().Tab(section).TabOpen) << section;
+  }
+  auto* box = w.SC->findChild<QCheckBox*>(QStringLiteral("cb_tab%1").arg(tabID));
+  ASSERT_NE(box, nullptr) << "cb_tab" << tabID;
+  ASSERT_FALSE(box->isChecked()) << "cb_tab" << tabID;
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
+  ASSERT_TRUE(box->isChecked()) << "cb_tab" << tabID;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Nine files of a hung drive and three local ones, Lines and MD5 ticked:
+// the local files get their values after one stall, the drive holds one
+// thread, SHA-256 ticked later does not wait for it, and Remove All takes
+// the skipped count away.
+TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
+  test::HungMount m;
+  QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  TempDir dir;
+  std::vector<std::string> hung, local;
+  for (int i = 1; i <= 9; ++i) hung.push_back(m.File("hang" + std::to_string(i) + ".txt"));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    local.push_back(dir.file(name));
+    test::WriteFile(local.back(), "one\ntwo\nthree\n");  // four lines: the last is empty
+  }
+  Tprog w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  Tick(w, 54);  // Line Count
+  Tick(w, 68);  // MD5
+  const int inReadBefore = ThreadsInRead();
+  std::vector<std::string> paths = hung;
+  paths.insert(paths.end(), local.begin(), local.end());
+  const auto dropped = std::chrono::steady_clock::now();
+  test::Drop(w, paths);
+  ASSERT_EQ(w.List().GetItemCount(), 12);
+
+  auto row = [&](const std::string& p) {
+    for (std::size_t i = 0; i < w.List().Items().size(); ++i)
+      if (w.List().Items()[i].FullPath == p) return static_cast<std::int32_t>(i);
+    return -1;
+  };
+  auto sum = [&](const std::string& p, std::size_t k) -> std::string {
+    const TFileListViewItem& item = w.List().Items().at(static_cast<std::size_t>(row(p)));
+    if (item.CheckSumInfoIndex() < 0) return "";
+    return w.List().Entries().Infos<TFileListViewCheckSumInfo>().at(
+        static_cast<std::size_t>(item.CheckSumInfoIndex()))[k];
+  };
+  auto localsHave = [&](std::size_t k, bool lines) {
+    const TFileListCellTexts cells(w.List());
+    for (const std::string& p : local) {
+      if (sum(p, k).empty()) return false;
+      if (lines && cells.CellText(row(p), flvColTextLineCount) != "4") return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(test::WaitForQt([&] { return localsHave(0, true); }, 10)) << [&] {
+    const TFileListCellTexts cells(w.List());
+    std::string got;
+    for (const std::string& p : local) got += p + ": " + cells.CellText(row(p), flvColTextLineCount) + " " + sum(p, 0) + "\n";
+    return got;
+  }();
+  const double localSeconds = SecondsSince(dropped);
+  ASSERT_TRUE(test::WaitForQt([&] { return w.lv_files->IsReadingOutDone(); }, 10));
+  const int leftBehind = ThreadsInRead() - inReadBefore;
+  EXPECT_EQ(leftBehind, 1) << "threads held by the drive";
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  {
+    const TFileListCellTexts cells(w.List());
+    for (const std::string& p : hung) {
+      EXPECT_EQ(cells.CellText(row(p), flvColTextLineCount), " ") << p;
+      EXPECT_EQ(sum(p, 0), "") << p;
+    }
+  }
+  EXPECT_EQ(w.List().ReaderStates()[flvReaderText].ReaderSkipped, 9);
+  EXPECT_EQ(w.List().ReaderStates()[flvReaderCheckSums].ReaderSkipped, 9);
+  EXPECT_EQ(GetSkippedReading(w.List(), {}).size(), 2u);
+
+  const auto ticked = std::chrono::steady_clock::now();
+  Tick(w, 73);  // SHA-256
+  EXPECT_TRUE(test::WaitForQt([&] { return localsHave(5, false) && w.lv_files->IsReadingOutDone(); }, 5));
+  const double shaSeconds = SecondsSince(ticked);
+  EXPECT_EQ(ThreadsInRead() - inReadBefore, 1) << "threads held by the drive";
+
+  w.m_removeall->trigger();
+  ASSERT_EQ(w.List().GetItemCount(), 0);
+  EXPECT_TRUE(test::WaitForQt([&] { return GetSkippedReading(w.List(), {}).empty(); }, 5));
+
+  RecordProperty("LocalValuesSeconds", std::to_string(localSeconds));
+  RecordProperty("ThreadsLeftBehind", leftBehind);
+  RecordProperty("Sha256Seconds", std::to_string(shaSeconds));
+  std::printf("local values after %.2f s; threads left behind %d; SHA-256 after %.2f s\n", localSeconds,
+              leftBehind, shaSeconds);
+  m.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+}  // namespace
+}  // namespace qb
