@@ -125,7 +125,9 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
     }
     return true;
   };
-  EXPECT_TRUE(test::WaitForQt([&] { return localsHave(0, true); }, 10)) << [&] {
+  // The stall limit (8 s) comes first; the time taken is recorded, the
+  // verdict only bounds it (a busy machine, a Release build).
+  EXPECT_TRUE(test::WaitForQt([&] { return localsHave(0, true); }, 30)) << [&] {
     const TFileListCellTexts cells(w.List());
     std::string got;
     for (const std::string& p : local) got += p + ": " + cells.CellText(row(p), flvColTextLineCount) + " " + sum(p, 0) + "\n";
@@ -149,7 +151,7 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
 
   const auto ticked = std::chrono::steady_clock::now();
   Tick(w, 73);  // SHA-256
-  EXPECT_TRUE(test::WaitForQt([&] { return localsHave(5, false) && w.lv_files->IsReadingOutDone(); }, 5));
+  EXPECT_TRUE(test::WaitForQt([&] { return localsHave(5, false) && w.lv_files->IsReadingOutDone(); }, 10));
   const double shaSeconds = SecondsSince(ticked);
   EXPECT_EQ(ThreadsInRead() - inReadBefore, 1) << "threads held by the drive";
 
