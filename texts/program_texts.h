@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1091, which the library range has no room
+// messages added later, IDs 1085-1092, which the library range has no room
 // for.
 #pragma once
 
@@ -24,9 +24,12 @@ constexpr int kTextLinkRefused = 1090;
 // A reading category waits: reads that do not return have reached the
 // bound of readers left behind (the main window's status line).
 constexpr int kTextReadsHeld = 1091;
-constexpr int kTextCountWithProgram = 1092;  // IDs 0-1091
+// A folder did not answer in time, a mount whose server is silent (the
+// folder tree and the folder selection dialog).
+constexpr int kTextNotResponding = 1092;
+constexpr int kTextCountWithProgram = 1093;  // IDs 0-1092
 
-// The hook: extends SprTexts to 1092 entries and fills 908-1091 for the
+// The hook: extends SprTexts to 1093 entries and fills 908-1092 for the
 // language (English for 0, 11 and unknown numbers), composing last, and
 // gives the safe writer its text.
 void LoadProgramTexts(int language);
@@ -37,7 +40,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1091
+void SetProgramTextsEN(int base);        // 908-976, 1082-1092
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

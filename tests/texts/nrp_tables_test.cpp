@@ -30,9 +30,9 @@ const NamedTable kTables[] = {
     {"library NL", &kLibraryTextsNL, 659, true},
     {"library RU", &kLibraryTextsRU, 695, true},
     {"library PL", &kLibraryTextsPL, 702, true},
-    {"program NL", &kProgramTextsNL, 59, false},
-    {"program RU", &kProgramTextsRU, 59, false},
-    {"program PL", &kProgramTextsPL, 59, false},
+    {"program NL", &kProgramTextsNL, 60, false},
+    {"program RU", &kProgramTextsRU, 60, false},
+    {"program PL", &kProgramTextsPL, 60, false},
 };
 
 bool InLibraryRange(int id) {
@@ -42,7 +42,7 @@ bool InLibraryRange(int id) {
 }
 
 bool InProgramTableRange(int id) {
-  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1091);
+  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1092);
 }
 
 bool HasBidiControl(std::string_view s) {

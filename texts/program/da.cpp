@@ -73,6 +73,7 @@ const TextEntry kEntries[] = {
     {1089, "Der er ikke angivet noget program til at åbne denne fil:"},
     {1090, "Linket \"<F>\" tilhører en anden bruger og ligger i en mappe, som alle kan skrive i. Det følges ikke; intet blev gemt."},
     {1091, "standset: for mange filer svarer ikke"},
+    {1092, "svarer ikke"},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

@@ -83,6 +83,7 @@ const TextEntry kEntries[] = {
     {1089, "Zum Öffnen dieser Datei ist kein Programm eingerichtet:"},
     {1090, "Die Verknüpfung „<F>“ gehört einem anderen Benutzer und liegt in einem Ordner, in den jeder schreiben darf. Ihr wird nicht gefolgt; es wurde nichts gespeichert."},
     {1091, "angehalten: zu viele Dateien antworten nicht"},
+    {1092, "antwortet nicht"},
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1091): the complete table.
+// English program texts (IDs 908-976, 1082-1092): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -83,6 +83,7 @@ const TextEntry kEntries[] = {
     {1089, "No program is set up to open this file:"},
     {1090, "The link \"<F>\" belongs to another user and lies in a folder everybody can write to. It is not followed; nothing was saved."},
     {1091, "halted: too many files do not respond"},
+    {1092, "does not respond"},
 };
 }  // namespace
 

@@ -105,6 +105,7 @@ const TextEntry kEntries[] = {
     {1089, "No hay ningún programa configurado para abrir este archivo:"},
     {1090, "El enlace \"<F>\" pertenece a otro usuario y está en una carpeta en la que todos pueden escribir. No se sigue; no se guardó nada."},
     {1091, "detenido: demasiados archivos no responden"},
+    {1092, "no responde"},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

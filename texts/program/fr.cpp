@@ -110,6 +110,7 @@ const TextEntry kEntries[] = {
     {1089, "Aucun programme n'est configuré pour ouvrir ce fichier :"},
     {1090, "Le lien « <F> » appartient à un autre utilisateur et se trouve dans un dossier où tout le monde peut écrire. Il n'est pas suivi ; rien n'a été enregistré."},
     {1091, "arrêté : trop de fichiers ne répondent pas"},
+    {1092, "ne répond pas"},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

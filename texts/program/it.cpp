@@ -82,6 +82,7 @@ const TextEntry kEntries[] = {
     {1089, "Nessun programma è impostato per aprire questo file:"},
     {1090, "Il collegamento \"<F>\" appartiene a un altro utente e si trova in una cartella in cui tutti possono scrivere. Non viene seguito; non è stato salvato nulla."},
     {1091, "interrotto: troppi file non rispondono"},
+    {1092, "non risponde"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

@@ -64,6 +64,7 @@ const TextEntry kEntries[] = {
     {1089, "Er is geen programma ingesteld om dit bestand te openen:"},
     {1090, "De koppeling \"<F>\" is van een andere gebruiker en staat in een map waarin iedereen mag schrijven. Ze wordt niet gevolgd; er is niets opgeslagen."},
     {1091, "gestopt: te veel bestanden reageren niet"},
+    {1092, "reageert niet"},
 };
 
 }  // namespace

@@ -64,6 +64,7 @@ const TextEntry kEntries[] = {
     {1089, "Nie skonfigurowano programu do otwierania tego pliku:"},
     {1090, "Łącze „<F>” należy do innego użytkownika i znajduje się w folderze, w którym każdy może zapisywać. Nie jest ono śledzone; nic nie zostało zapisane."},
     {1091, "wstrzymano: zbyt wiele plików nie odpowiada"},
+    {1092, "nie odpowiada"},
 };
 
 }  // namespace

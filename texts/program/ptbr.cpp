@@ -85,6 +85,7 @@ const TextEntry kEntries[] = {
     {1089, "Nenhum programa está configurado para abrir este arquivo:"},
     {1090, "O link \"<F>\" pertence a outro usuário e está em uma pasta em que todos podem gravar. Ele não é seguido; nada foi salvo."},
     {1091, "parado: arquivos demais não respondem"},
+    {1092, "não responde"},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

@@ -63,6 +63,7 @@ const TextEntry kEntries[] = {
     {1089, "没有设置用于打开此文件的程序："},
     {1090, "链接“<F>”属于另一个用户，并且位于所有人都可写入的文件夹中。不会跟随此链接；未保存任何内容。"},
     {1091, "已暂停：过多文件无响应"},
+    {1092, "无响应"},
 };
 }  // namespace
 const TextTable kProgramTextsZHSIMP{kEntries};

@@ -1,0 +1,23 @@
+// The mount table as the kernel lists it (/proc/self/mountinfo), read
+// without asking any mounted file system for anything: a statvfs of a mount
+// whose server stopped answering waits for as long as the server is silent.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb {
+
+struct TMountEntry {
+  std::string MountPoint;  // unescaped: "\040" is a blank again
+  std::string FsType;      // "ext4", "nfs4", "fuse.sshfs", ...
+  std::string Source;      // the device or server share
+};
+
+// The entries of mountinfo text in its order; malformed lines are skipped.
+std::vector<TMountEntry> ParseMountInfo(std::string_view text);
+// This process's mount table; empty when it cannot be read.
+std::vector<TMountEntry> ReadMountTable();
+
+}  // namespace qb
