@@ -26,6 +26,7 @@
 #include "controls/dirselectdialog.h"
 #include "controls/textfit.h"
 #include "core/datetime.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/qt/clipboard.h"
 #include "filelist/filelistfile.h"
@@ -120,7 +121,9 @@ QString QtDialogFilter(const std::string& filter) {
 
 bool IsRunnable(const std::string& path) {
   const QFileInfo fi(ToQString(path));
-  return fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0 || (fi.isFile() && fi.isExecutable());
+  if (fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0) return true;
+  // No answer: it might run, so the user is asked.
+  return AnswerWithin<bool>("runnable:" + path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
 }
 
 }  // namespace
@@ -819,8 +822,11 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.BiDiMode = layoutDirection();
     // A mistyped path is said at once and the dialog stays, path and all.
     dlg.CanAccept = [&] {
-      if (dlg.SelectedDir().empty() || IsFolder(dlg.SelectedDirs().empty() ? dlg.SelectedDir()
-                                                                           : dlg.SelectedDirs().front()))
+      // A folder that does not answer in time is not searched: the search
+      // would wait on the GUI thread.
+      if (dlg.SelectedDir().empty() ||
+          IsFolderWithin(dlg.SelectedDirs().empty() ? dlg.SelectedDir() : dlg.SelectedDirs().front())
+              .value_or(false))
         return true;
       Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
       return false;
@@ -839,7 +845,7 @@ void TFileListView::ShowSearchFolderDialog() {
     }
   }
   if (!ok || folders.empty()) return;
-  if (!IsFolder(folders.front())) {
+  if (!IsFolderWithin(folders.front()).value_or(false)) {
     Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
     return;
   }
