@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/filetypes.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/utf8.h"
 #include "filelist/filelistfilter.h"
@@ -436,11 +437,15 @@ bool TFileListModel::IsDuplicate(std::string_view path) const {
 }
 
 bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
-  std::string key = path;
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    key = real;
-    std::free(real);
-  }
+  // A list on a silent mount keys by its name as given.
+  const std::string key = AnswerWithin<std::string>("realpath:" + path, [path] {
+                            std::string real = path;
+                            if (char* r = realpath(path.c_str(), nullptr)) {
+                              real = r;
+                              std::free(r);
+                            }
+                            return real;
+                          }).value_or(path);
   // A file that lists itself, or files that list each other, would recurse
   // until the stack overflows: each file is imported once per chain.
   if (!importing_.insert(key).second) return false;
@@ -484,8 +489,11 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     if (!fileNameFilter_.Matches(path)) return false;
     if (hidden && !options_.AddHiddenFiles) return false;
     if (options_.AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath &&
-        !searchingFolder_ && Fs().IsBinaryFile(path))
-      return false;
+        !searchingFolder_) {
+      const std::optional<bool> binary = IsBinaryFileWithin(fileSystem_, path);
+      if (!binary) notResponding_.push_back(path);
+      if (binary.value_or(true)) return false;
+    }
   }
   if (!isFolder) {
     const std::string ext =
@@ -580,7 +588,9 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
   // search hands its paths over here and is let through.
   if (searchingFolder_ && importDepth_ == 0) return -1;
   TFileSearchRec rec;
-  if (path.empty() || !Fs().FindFirst(path, rec)) {
+  const std::optional<bool> found = path.empty() ? false : FindFirstWithin(fileSystem_, path, rec);
+  if (!found) notResponding_.push_back(path);
+  if (!found.value_or(false)) {
     if (finish) FinishAdding();
     return -1;
   }
@@ -689,6 +699,7 @@ void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray&
   if (searchingFolder_) return;
   for (const std::string& f : folders) AddItem(f, false);
   for (const std::string& f : files) AddItem(f, false);
+  ReportNotResponding();
   if (finish) FinishAdding();
 }
 
@@ -699,16 +710,25 @@ void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
     for (const std::string& p : paths) AddItem(p, false);
   } catch (...) {
     EndAdding();
+    notResponding_.clear();
     throw;
   }
   EndAdding();
+  ReportNotResponding();
   if (finish) FinishAdding();
 }
 
 void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
   if (strings.empty() || searchingFolder_) return;
   for (const std::string& s : strings) AddItem(s, false);
+  ReportNotResponding();
   if (finish) FinishAdding();
+}
+
+void TFileListModel::ReportNotResponding() {
+  TStrArray paths;
+  paths.swap(notResponding_);
+  if (!paths.empty() && onNotResponding_) onNotResponding_(paths);
 }
 
 void TFileListModel::BeginAdding() { addingBracketOpen_ = true; }

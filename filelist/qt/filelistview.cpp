@@ -166,6 +166,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });
   // File-list files added, dropped or found bring the paths they name.
   InstallFileListImport(*list_);
+  list_->SetOnNotResponding([this](const TStrArray& paths) { SayNotResponding(paths); });
   ImportFileListsHook = [](TFileListView& view, const TStrArray& paths) {
     ImportFileLists(view.List(), paths, true);
   };
@@ -687,9 +688,9 @@ void TFileListView::dropEvent(QDropEvent* event) {
 void TFileListView::OpenEntry(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
-  TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
-  if (!fs.Exists(it.FullPath, it.IsFolder)) return;
+  const std::optional<bool> exists = ExistsWithin(list_->FileSystem(), it.FullPath, it.IsFolder);
+  if (!exists) SayNotResponding({it.FullPath});
+  if (!exists.value_or(false)) return;
   // A desktop entry or a program would run, not open: ask first.
   if (!it.IsFolder && IsRunnable(it.FullPath) &&
       !Shell().ConfirmRun(it.FullPath, list_->StrRes().StrOpen, it.FullPath))
@@ -704,15 +705,22 @@ void TFileListView::OpenSelected() {
 
 void TFileListView::OpenContainingFolders() {
   if (list_->CommandsRefused()) return;
-  std::vector<std::string> opened;
-  TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
+  std::vector<std::string> opened, silent;
   for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) {
     const std::string folder = GetContainingFolder(*list_, i);
     if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
     opened.push_back(folder);
-    if (fs.Exists(folder, true)) Shell().Open(folder);
+    const std::optional<bool> exists = ExistsWithin(list_->FileSystem(), folder, true);
+    if (!exists) silent.push_back(folder);
+    if (exists.value_or(false)) Shell().Open(folder);
   }
+  if (!silent.empty()) SayNotResponding(silent);
+}
+
+void TFileListView::SayNotResponding(const TStrArray& paths) {
+  std::string text;
+  for (const std::string& p : paths) text += (text.empty() ? "" : "\n") + p + ": " + list_->StrRes().StrNotResponding;
+  Shell().Error(list_->StrRes().StrError, text);
 }
 
 void TFileListView::ShowEntryProperties(std::int32_t index) {
@@ -880,8 +888,13 @@ void TFileListView::ShowImportFileListDialog() {
   const QStringList files = QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList),
                                                           ToQString(list_->LastFolder()), filter);
   TStrArray paths;
-  for (const QString& f : files)
-    if (QFileInfo::exists(f)) paths.push_back(f.toStdString());
+  TStrArray silent;
+  for (const QString& f : files) {
+    const std::optional<bool> exists = qb::ExistsWithin(f.toStdString());
+    if (!exists) silent.push_back(f.toStdString());
+    if (exists.value_or(false)) paths.push_back(f.toStdString());
+  }
+  if (!silent.empty()) SayNotResponding(silent);
   if (!paths.empty()) ImportFileListsHook(*this, paths);
 }
 

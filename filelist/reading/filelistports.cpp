@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/dirfuncs.h"
+#include "core/fsanswer.h"
 #include "core/shell.h"
 #include "core/textfile.h"
 #include "metadata/attributes/attributeinfo.h"
@@ -45,6 +46,33 @@ bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
 }
 
 bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
+
+std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
+  if (fs) return fs->FindFirst(path, rec);
+  struct Found {
+    bool Ok = false;
+    TFileSearchRec Rec;
+  };
+  const auto found = AnswerWithin<Found>("findfirst:" + path, [path] {
+    Found f;
+    f.Ok = TFileListViewFileSystem().FindFirst(path, f.Rec);
+    return f;
+  });
+  if (!found) return std::nullopt;
+  if (found->Ok) rec = found->Rec;
+  return found->Ok;
+}
+
+std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder) {
+  if (fs) return fs->Exists(path, isFolder);
+  return AnswerWithin<bool>("exists:" + std::to_string(isFolder) + path,
+                            [path, isFolder] { return TFileListViewFileSystem().Exists(path, isFolder); });
+}
+
+std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path) {
+  if (fs) return fs->IsBinaryFile(path);
+  return AnswerWithin<bool>("binary:" + path, [path] { return TFileListViewFileSystem().IsBinaryFile(path); });
+}
 
 void TFileListViewReaders::ReadText(const std::string& path, TFileListViewTextInfo& slot) {
   TTextInfo reader;

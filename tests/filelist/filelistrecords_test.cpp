@@ -165,7 +165,7 @@ TEST(ExportFormatInfo, ColumnCaptionsAndAlignments) {
 // every position; a list that is not language-aware shows the defaults.
 TEST(ListTextRecord, EnglishDefaultsAndTextIds) {
   const TFileListViewStrRes s;
-  ASSERT_EQ(kFileListViewStrResEntries.size(), 86u);
+  ASSERT_EQ(kFileListViewStrResEntries.size(), 87u);
   EXPECT_EQ(s.StrOK, "OK");
   EXPECT_EQ(s.StrRemoveAll, "Remove all");
   EXPECT_EQ(s.StrOpenContainingFolder, "Open containing Folder");
@@ -197,6 +197,7 @@ TEST(ListTextRecord, EnglishDefaultsAndTextIds) {
   EXPECT_EQ(SprText(kFileListViewStrResEntries[22].TextId), "Current File");
   EXPECT_EQ(SprText(kFileListViewStrResEntries[35].TextId), "Remove All Files");
   EXPECT_EQ(SprText(kFileListViewStrResEntries[85].TextId), "Attributes");
+  EXPECT_EQ(SprText(kFileListViewStrResEntries[86].TextId), "does not respond");
   EXPECT_EQ(kFileListViewStrResEntries[54].TextId, kStrResEmptied);
 
   EXPECT_EQ(s.CategoryNames[0], "Folder");
