@@ -146,7 +146,7 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
   qDeleteAll(node->takeChildren());
   const std::string path = GetNodePath(node);
   auto progress = std::make_shared<LevelProgress>();
-  if (FinishedWithin("dirtree:" + path, [progress, path] {
+  if (FinishedWithin(path, [progress, path] {
         GetSubFolders(path, [&progress = *progress](const TDirInfoRecArr& subs, std::size_t checked) {
           std::lock_guard<std::mutex> lock(progress.Mutex);
           if (!progress.Listed) progress.Subs = subs;

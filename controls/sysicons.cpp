@@ -62,7 +62,7 @@ QIcon DesktopIconSource::PathIcon(const std::string& path) {
   const bool ico = utf8::UpperCase(GetFileExtWithoutDot(path)) == "ICO";
   // A path on a mount whose server is silent gets no icon rather than a
   // window that waits for it.
-  const std::optional<PathFacts> facts = AnswerWithin<PathFacts>("icon:" + path, [p, ico] {
+  const std::optional<PathFacts> facts = AnswerWithin<PathFacts>(path, [p, ico] {
     PathFacts f{QFileInfo(p), {}};
     f.Info.isSymLink();
     if (f.Info.isFile()) {

@@ -1,6 +1,12 @@
 #include "core/mounttable.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <climits>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace qb {
@@ -58,6 +64,45 @@ std::vector<TMountEntry> ReadMountTable() {
   std::ostringstream text;
   text << in.rdbuf();
   return ParseMountInfo(text.str());
+}
+
+std::string MountPointIn(const std::vector<TMountEntry>& entries, std::string_view path) {
+  std::string_view best = "/";
+  for (const TMountEntry& e : entries) {
+    const std::string& mp = e.MountPoint;
+    if (mp.size() < best.size() || path.compare(0, mp.size(), mp) != 0) continue;
+    if (mp.size() == path.size() || mp == "/" || path[mp.size()] == '/') best = mp;
+  }
+  return std::string(best);
+}
+
+std::string MountPointOf(const std::string& path) {
+  // Never destroyed: workers left behind may ask while the process ends.
+  struct Cache {
+    std::mutex mutex;
+    int fd = -1;
+    bool read = false;
+    std::vector<TMountEntry> entries;
+  };
+  static Cache* cache = new Cache;
+  std::string absolute = path;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    absolute = (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("/")) + "/" + path;
+  }
+  std::lock_guard<std::mutex> lock(cache->mutex);
+  if (cache->fd < 0) cache->fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  bool changed = !cache->read;
+  if (cache->fd >= 0) {
+    // The kernel flags a changed table with POLLPRI|POLLERR, once per change.
+    pollfd p{cache->fd, POLLPRI, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) changed = true;
+  }
+  if (changed) {
+    cache->entries = ReadMountTable();
+    cache->read = true;
+  }
+  return MountPointIn(cache->entries, absolute);
 }
 
 }  // namespace qb

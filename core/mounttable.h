@@ -20,4 +20,12 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text);
 // This process's mount table; empty when it cannot be read.
 std::vector<TMountEntry> ReadMountTable();
 
+// The mount point (longest covering entry of the table) that path lies on,
+// by its letters alone: no file system is asked. A relative path is taken
+// from the working folder; "/" when nothing covers it. The table is cached
+// and read again when the kernel reports a change.
+std::string MountPointOf(const std::string& path);
+// Longest covering mount point of an absolute path within entries.
+std::string MountPointIn(const std::vector<TMountEntry>& entries, std::string_view path);
+
 }  // namespace qb

@@ -36,7 +36,7 @@ void SetError(TFileListFileReport* report, std::string text) {
 // The reading itself; the caller has entered the list's import guard.
 bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish,
                   TFileListFileReport* report) {
-  const auto answer = AnswerWithin<struct stat>("stat:" + fileName, [fileName] {
+  const auto answer = AnswerWithin<struct stat>(fileName, [fileName] {
     struct stat st{};
     if (::stat(fileName.c_str(), &st) != 0) st.st_mode = 0;
     return st;
@@ -74,12 +74,19 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
   ExplodeLines(lines, text);
   text.clear();
   TFileListViewFileSystem* fs = list.FileSystem();
+  // The lines as written are asked on one worker; only a line that names
+  // no file has its other readings asked one by one.
+  std::vector<std::string> asked;
+  asked.reserve(lines.size());
+  for (std::string& line : lines)
+    if (!line.empty()) asked.push_back(std::move(line));
+  lines.clear();
   TFileSearchRec rec;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
-    if (IsFile(fs, line, rec)) {
-      list.AddItem(line, rec, false);
-      continue;
+  FindEachWithin(fs, asked, [&](std::size_t i, std::optional<bool> answer, const TFileSearchRec& found) {
+    const std::string& line = asked[i];
+    if (answer.value_or(false) && !found.IsFolder) {
+      list.AddItem(line, found, false);
+      return;
     }
     // The other readings, each tried only when it differs from the last.
     std::string tried = line;
@@ -88,13 +95,13 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
       tried = std::move(candidate);
       return IsFile(fs, tried, rec);
     };
-    bool found = names(Trimmed(line));
-    if (!found && !decoded) {
+    bool isFile = names(Trimmed(line));
+    if (!isFile && !decoded) {
       const std::string western = DecodeText(line, cpWindows1252);
-      found = names(western) || names(Trimmed(western));
+      isFile = names(western) || names(Trimmed(western));
     }
-    if (found) list.AddItem(tried, rec, false);
-  }
+    if (isFile) list.AddItem(tried, rec, false);
+  });
   if (finish) list.FinishAdding();
   return true;
 }

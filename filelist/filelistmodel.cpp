@@ -438,7 +438,7 @@ bool TFileListModel::IsDuplicate(std::string_view path) const {
 
 bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
   // A list on a silent mount keys by its name as given.
-  const std::string key = AnswerWithin<std::string>("realpath:" + path, [path] {
+  const std::string key = AnswerWithin<std::string>(path, [path] {
                             std::string real = path;
                             if (char* r = realpath(path.c_str(), nullptr)) {
                               real = r;
@@ -697,8 +697,8 @@ void TFileListModel::AddFolder(const std::string& folder) {
 void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
   if (files.empty() && folders.empty()) return;
   if (searchingFolder_) return;
-  for (const std::string& f : folders) AddItem(f, false);
-  for (const std::string& f : files) AddItem(f, false);
+  AddEach(folders);
+  AddEach(files);
   ReportNotResponding();
   if (finish) FinishAdding();
 }
@@ -707,7 +707,7 @@ void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
   if (paths.empty() || searchingFolder_) return;
   BeginAdding();
   try {
-    for (const std::string& p : paths) AddItem(p, false);
+    AddEach(paths);
   } catch (...) {
     EndAdding();
     notResponding_.clear();
@@ -720,9 +720,16 @@ void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
 
 void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
   if (strings.empty() || searchingFolder_) return;
-  for (const std::string& s : strings) AddItem(s, false);
+  AddEach(strings);
   ReportNotResponding();
   if (finish) FinishAdding();
+}
+
+void TFileListModel::AddEach(const TStrArray& paths) {
+  FindEachWithin(fileSystem_, paths, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
+    if (!found) notResponding_.push_back(paths[i]);
+    if (found.value_or(false)) AddItem(paths[i], rec, false);
+  });
 }
 
 void TFileListModel::ReportNotResponding() {

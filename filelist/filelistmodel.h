@@ -486,6 +486,8 @@ class TFileListModel {
   std::uint32_t VisibleCheckSumColumns() const;
 
   TFileListViewFileSystem& Fs();
+  // AddItem for each path, the records asked on one worker.
+  void AddEach(const TStrArray& paths);
   void ReportNotResponding();
   TFileListViewReaders& Rd();
   TFileListViewIconSource& Icons();

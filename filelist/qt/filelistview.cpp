@@ -123,7 +123,7 @@ bool IsRunnable(const std::string& path) {
   const QFileInfo fi(ToQString(path));
   if (fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0) return true;
   // No answer: it might run, so the user is asked.
-  return AnswerWithin<bool>("runnable:" + path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
+  return AnswerWithin<bool>(path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
 }
 
 }  // namespace

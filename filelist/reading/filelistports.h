@@ -5,7 +5,9 @@
 // libraries or does nothing; tests fake them, the view binds the real ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ class TFileListViewFileSystem {
 // list's own is asked directly. Not for the entries a folder search finds:
 // one worker per question is too dear at a million.
 std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec);
+// FindFirstWithin for many paths at once (a drop, an import, the command
+// line): found(i, answer, rec) in order, asked on one worker.
+void FindEachWithin(TFileListViewFileSystem* fs, const std::vector<std::string>& paths,
+                    const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found);
 std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder);
 std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path);
 

@@ -21,7 +21,7 @@ namespace {
 // A target on a mount whose server is silent counts as there: the user is
 // asked rather than a file overwritten unseen, and the window does not wait.
 bool Exists(const std::string& path) {
-  return AnswerWithin<bool>("exists-link:" + path, [path] {
+  return AnswerWithin<bool>(path, [path] {
            std::error_code ec;
            return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
                   !ec;
