@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/hung_mount.h"
+#include "tests/support/test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -59,6 +62,37 @@ TEST(MountTable, ThisMachinesTableHasTheRoot) {
   bool root = false;
   for (const TMountEntry& m : ReadMountTable()) root = root || m.MountPoint == "/";
   EXPECT_TRUE(root);
+}
+
+TEST(MountTable, APathLiesOnTheLongestMountPointThatCoversIt) {
+  const std::vector<TMountEntry> table = {
+      {"/", "ext4", "/dev/sda1"},       {"/mnt/nfs", "nfs4", "srv:/a"},  {"/mnt/nfs/inner", "ext4", "/dev/sdb"},
+      {"/mnt/nfsx", "ext4", "/dev/sdc"}, {"/media/My Disk", "vfat", "/dev/sdd"},
+  };
+  struct Case {
+    const char* path;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/mnt/nfs/file", "/mnt/nfs"},
+      {"/mnt/nfs", "/mnt/nfs"},
+      {"/mnt/nfs/", "/mnt/nfs"},
+      {"/mnt/nfs/inner/deep/x", "/mnt/nfs/inner"},
+      {"/mnt/nfsx/file", "/mnt/nfsx"},  // a common prefix is not a covering folder
+      {"/mnt/nf", "/"},
+      {"/media/My Disk/a b", "/media/My Disk"},
+      {"/home/u/f", "/"},
+      {"/", "/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MountPointIn(table, c.path), c.want) << c.path;
+}
+
+TEST(MountTable, MountPointOfSeesAMountMadeAfterTheTableWasRead) {
+  test::TempDir d;
+  EXPECT_EQ(MountPointOf(d.path() + "/x"), MountPointOf(d.path()));
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  EXPECT_EQ(MountPointOf(mount.File("stathang.txt")), mount.Path());
 }
 
 }  // namespace
