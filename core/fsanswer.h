@@ -104,7 +104,10 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
       st->answers[i % kWindow] = std::move(answer);
       st->busyMount.clear();
       ++st->next;
-      if (st->askerWaits) st->progress.notify_one();
+      // A wake-up per answer would cost more than a local answer: the asker
+      // hears of a run of them, or of the last.
+      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths.size()))
+        st->progress.notify_one();
     }
   };
   std::unique_lock<std::mutex> lock(st->mutex);
@@ -128,13 +131,18 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
       }
       continue;
     }
-    const std::size_t i = st->taken;
-    std::optional<T> answer = std::move(st->answers[i % kWindow]);
-    st->answers[i % kWindow].reset();
-    ++st->taken;
+    // All answers so far taken at once, each handed on without the lock.
+    const std::size_t first = st->taken, end = st->next;
+    std::vector<std::optional<T>> ready;
+    ready.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
+      ready.push_back(std::move(st->answers[i % kWindow]));
+      st->answers[i % kWindow].reset();
+    }
+    st->taken = end;
     if (st->workerWaits) st->room.notify_one();
     lock.unlock();
-    onAnswer(i, std::move(answer));
+    for (std::size_t i = first; i < end; ++i) onAnswer(i, std::move(ready[i - first]));
     lock.lock();
   }
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <mutex>
@@ -82,6 +83,7 @@ std::string MountPointOf(const std::string& path) {
     std::mutex mutex;
     int fd = -1;
     bool read = false;
+    std::chrono::steady_clock::time_point polled;
     std::vector<TMountEntry> entries;
   };
   static Cache* cache = new Cache;
@@ -93,7 +95,11 @@ std::string MountPointOf(const std::string& path) {
   std::lock_guard<std::mutex> lock(cache->mutex);
   if (cache->fd < 0) cache->fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   bool changed = !cache->read;
-  if (cache->fd >= 0) {
+  const auto now = std::chrono::steady_clock::now();
+  // A poll per path would cost more than a local answer; a mount made
+  // within the last millisecond is seen at the next.
+  if (cache->fd >= 0 && now - cache->polled >= std::chrono::milliseconds(1)) {
+    cache->polled = now;
     // The kernel flags a changed table with POLLPRI|POLLERR, once per change.
     pollfd p{cache->fd, POLLPRI, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) changed = true;
