@@ -1,6 +1,7 @@
 // Paths dropped on or added to the list under a mount whose server stopped
 // answering: the window does not wait on them, the ones that answer are
 // added, and the user hears once which did not answer.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "filelist/filelistfile.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/gui.h"
 #include "tests/support/hung_mount.h"
@@ -62,6 +64,41 @@ TEST_P(FileListHung, ASilentPathIsNotWaitedForAndIsNamedOnce) {
   EXPECT_EQ(view.List().Items()[0].FullPath, local);
   EXPECT_EQ(shell.errors, Strs{mount.File("stathang.txt") + ": does not respond"});
   ::unlink(local.c_str());
+}
+
+int ThreadCount() {
+  int n = 0;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(dir))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(dir);
+  }
+  return n;
+}
+
+// A list whose lines all lie on a silent mount costs the import about one
+// deadline and at most one thread left behind, not one of each per line;
+// its line on a local disk is still added.
+TEST(FileListHungImport, ManyLinesOnASilentMountCostOneDeadline) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  test::TempDir d;
+  test::WriteFile(d.file("local.txt"), "x");
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += mount.File("stathang.txt/n" + std::to_string(i)) + "\r\n";
+  text += d.file("local.txt") + "\r\n";
+  test::WriteFile(d.file("all.filelist"), text);
+  TFileListModel list;
+  list.MutableOptions().UseThreads = false;
+  const int before = ThreadCount();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(2));
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.Items()[0].FullPath, d.file("local.txt"));
+  EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= before + 1; }, 10))
+      << ThreadCount() - before << " threads left behind";
+  mount.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(
