@@ -10,7 +10,9 @@
 
 #include "controls/buttonsedits.h"
 #include "controls/optionspanel.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
+#include "texts/program_texts.h"
 #include "texts/text_table.h"
 
 namespace qb {
@@ -104,6 +106,7 @@ QDialog* TDirSelectDialog::Build() {
   tree_->setObjectName(QStringLiteral("tree"));
   if (TreeEnvironment) tree_->SetEnvironment(*TreeEnvironment);
   tree_->SetMultiSelect(MultiSelect);
+  tree_->NotRespondingText = StrNotResponding;
   auto* treeBox = new QVBoxLayout;
   treeBox->setContentsMargins(10, 0, 10, 0);
   treeBox->addWidget(tree_);
@@ -251,10 +254,17 @@ void TDirSelectDialog::EnterPath() {
   TStrArray parts{text};
   if (MultiSelect && text.find(MultiSelectSeparator) != std::string::npos)
     Explode(parts, std::string(1, MultiSelectSeparator), text);
-  bool missing = false;
-  for (const std::string& p : parts)
-    if (!Trim(p).empty() && !IsFolder(Trim(p))) missing = true;
-  missing_->setVisible(missing);
+  // A folder on a mount whose server is silent is not "not found": the
+  // user hears that it does not respond.
+  bool missing = false, silent = false;
+  for (const std::string& p : parts) {
+    if (Trim(p).empty()) continue;
+    const std::optional<bool> folder = IsFolderWithin(Trim(p));
+    if (!folder) silent = true;
+    else if (!*folder) missing = true;
+  }
+  missing_->setText(ToQString(silent ? StrNotResponding : StrDirectoryNotFound));
+  missing_->setVisible(missing || silent);
 }
 
 void TDirSelectDialog::MoveTree(const QString& qtext) {
@@ -309,6 +319,7 @@ void TDirSelectDialogSpr::UpdateLanguage() {
   StrFormat = SprText(290);
   StrMatchCase = SprText(104);
   StrDirectoryNotFound = SprText(177);
+  if (SprTexts.size() > kTextNotResponding) StrNotResponding = SprText(kTextNotResponding);
 }
 
 }  // namespace qb

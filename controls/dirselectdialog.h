@@ -66,7 +66,10 @@ class TDirSelectDialog {
                           StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders",
                           StrFilterDesMultiCommaSemicolon, StrOnlyTextFiles = "Only Text Files",
                           // Said under the path when Enter finds no such folder.
-                          StrDirectoryNotFound = "Directory not found.";
+                          StrDirectoryNotFound = "Directory not found.",
+                          // Beside a folder, and under the path, when a folder does not
+                          // answer in time (a mount whose server is silent).
+                          StrNotResponding = "does not respond";
 
   // Asked when OK is pressed, with the selection as the user left it; false
   // keeps the window open as it is, for the user to correct (the asker says

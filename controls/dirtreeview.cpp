@@ -3,16 +3,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QStorageInfo>
 #include <QTreeWidgetItemIterator>
 
+#include <mutex>
+
 #include "core/dirfuncs.h"
+#include "core/fsanswer.h"
+#include "core/mounttable.h"
 #include "core/utf8.h"
 
 namespace qb {
 namespace {
 
 constexpr int kTopPathRole = Qt::UserRole + 1;
+// The folder's name where the caption also says that it does not respond.
+constexpr int kNameRole = Qt::UserRole + 2;
+
+QString NameOf(const QTreeWidgetItem* node) {
+  const QVariant name = node->data(0, kNameRole);
+  return name.isValid() ? name.toString() : node->text(0);
+}
 
 std::string SlashEnded(std::string s) {
   if (s.empty() || s.back() != '/') s += '/';
@@ -25,7 +35,8 @@ std::string LastPart(std::string s) {
   return p == std::string::npos || s.size() == 1 ? s : s.substr(p + 1);
 }
 
-bool IsFolder(const std::string& path) { return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir(); }
+// No answer counts as no folder: the tree does not walk into it.
+bool IsFolder(const std::string& path) { return IsFolderWithin(path).value_or(false); }
 
 }  // namespace
 
@@ -33,12 +44,12 @@ TDirTreeEnvironment TDirTreeEnvironment::FromSystem() {
   TDirTreeEnvironment env;
   env.DesktopPath = GetSpecialFolderPath(sfDesktop);
   env.ProfilePath = GetSpecialFolderPath(sfProfile);
-  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-    const QString root = v.rootPath();
-    if (!v.isValid() || !v.isReady() || root == QStringLiteral("/")) continue;
-    if (root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/")) ||
-        root.startsWith(QStringLiteral("/mnt/")))
-      env.Volumes.push_back(root.toStdString());
+  // From the mount table alone: asking a volume for its state (statvfs)
+  // waits as long as a hung server does.
+  for (const TMountEntry& m : ReadMountTable()) {
+    const std::string& root = m.MountPoint;
+    if (root.rfind("/media/", 0) == 0 || root.rfind("/run/media/", 0) == 0 || root.rfind("/mnt/", 0) == 0)
+      if (std::find(env.Volumes.begin(), env.Volumes.end(), root) == env.Volumes.end()) env.Volumes.push_back(root);
   }
   return env;
 }
@@ -97,15 +108,81 @@ void TDirTreeView::SetRoot(const std::string& root) {
 std::string TDirTreeView::GetNodePath(const QTreeWidgetItem* node) const {
   if (!node) return {};
   if (!node->parent()) return SlashEnded(node->data(0, kTopPathRole).toString().toStdString());
-  return SlashEnded(GetNodePath(node->parent())) + node->text(0).toStdString();
+  return SlashEnded(GetNodePath(node->parent())) + NameOf(node).toStdString();
 }
+
+void TDirTreeView::MarkAnswering(QTreeWidgetItem* node, bool answering) {
+  const QString name = NameOf(node);
+  if (answering) {
+    node->setData(0, kNameRole, QVariant());
+    node->setText(0, name);
+    node->setData(0, Qt::ForegroundRole, QVariant());
+    node->setToolTip(0, QString());
+    return;
+  }
+  node->setData(0, kNameRole, name);
+  const QString note = QString::fromStdString(NotRespondingText);
+  node->setText(0, name + QStringLiteral(" (") + note + QLatin1Char(')'));
+  node->setToolTip(0, note);
+  node->setData(0, Qt::ForegroundRole, palette().brush(QPalette::Disabled, QPalette::Text));
+  // Opening it again asks again.
+  node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+bool TDirTreeView::IsAnswering(const QTreeWidgetItem* node) const { return !node->data(0, kNameRole).isValid(); }
+
+// What a level's worker has found so far: it lists first, then checks each
+// sub-folder for sub-folders of its own, so that a deadline cuts it after
+// the sub-folder that did not answer.
+struct TDirTreeView::LevelProgress {
+  std::mutex Mutex;
+  bool Listed = false;
+  TDirInfoRecArr Subs;
+  std::size_t Checked = 0;
+};
 
 void TDirTreeView::Fill(QTreeWidgetItem* node) {
   const bool wasBlocked = blockSignals(true);
   qDeleteAll(node->takeChildren());
-  const TDirInfoRecArr subs = GetSubFolders(GetNodePath(node));
-  for (const TDirInfoRec& r : subs) {
-    QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), r.HasSubFolders);
+  const std::string path = GetNodePath(node);
+  auto progress = std::make_shared<LevelProgress>();
+  if (FinishedWithin(path, [progress, path] {
+        GetSubFolders(path, [&progress = *progress](const TDirInfoRecArr& subs, std::size_t checked) {
+          std::lock_guard<std::mutex> lock(progress.Mutex);
+          if (!progress.Listed) progress.Subs = subs;
+          progress.Listed = true;
+          if (checked > 0) progress.Subs[checked - 1].HasSubFolders = subs[checked - 1].HasSubFolders;
+          progress.Checked = checked;
+        });
+      })) {
+    levels_.erase(path);
+  } else if (const auto earlier = levels_.find(path); earlier != levels_.end()) {
+    // Still the worker of an earlier opening: what it found then stands.
+    progress = earlier->second;
+  } else {
+    levels_[path] = progress;
+  }
+  TDirInfoRecArr subs;
+  bool listed = false;
+  std::size_t checked = 0;
+  {
+    std::lock_guard<std::mutex> lock(progress->Mutex);
+    listed = progress->Listed;
+    subs = progress->Subs;
+    checked = progress->Checked;
+  }
+  MarkAnswering(node, listed);
+  if (!listed) {
+    node->setExpanded(false);
+    blockSignals(wasBlocked);
+    return;
+  }
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    const TDirInfoRec& r = subs[i];
+    // Beyond the one that held the worker, the check was not made: they
+    // keep an expander and show what they hold when opened.
+    QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), i >= checked || r.HasSubFolders);
+    if (i == checked) MarkAnswering(child, false);
     if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path)));
   }
   if (subs.empty()) {
@@ -168,12 +245,13 @@ void TDirTreeView::SetPath(const std::string& value) {
     const QString want = QString::fromStdString(parts[i]);
     QTreeWidgetItem* hit = nullptr;
     for (int k = 0; k < n && !hit; ++k)
-      if (at(k)->text(0) == want) hit = at(k);
+      if (NameOf(at(k)) == want) hit = at(k);
     const std::string lower = utf8::LowerCase(parts[i]);
     for (int k = 0; k < n && !hit; ++k)
-      if (utf8::LowerCase(at(k)->text(0).toStdString()) == lower) hit = at(k);
+      if (utf8::LowerCase(NameOf(at(k)).toStdString()) == lower) hit = at(k);
     if (!hit) break;
     hit->setExpanded(true);
+    if (!IsAnswering(hit)) break;
     if (i + 1 == parts.size()) {
       if (MultiSelect())
         setCurrentItem(hit, 0, QItemSelectionModel::Select);

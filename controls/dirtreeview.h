@@ -6,6 +6,7 @@
 
 #include <QTreeWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ class TDirTreeView : public QTreeWidget {
   std::string GetNodePath(const QTreeWidgetItem* node) const;
 
   TSysIconsImageList& Icons() { return icons_; }
+  // Said beside a folder that did not answer in time (a mount whose server
+  // is silent); the folder is asked again when it is opened again.
+  std::string NotRespondingText = "does not respond";
+  // False while the node's folder is marked as not responding.
+  bool IsAnswering(const QTreeWidgetItem* node) const;
 
  signals:
   void OnSelectionChanged();
@@ -60,12 +66,16 @@ class TDirTreeView : public QTreeWidget {
  private:
   QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& caption, bool hasChildren);
   void Fill(QTreeWidgetItem* node);
+  void MarkAnswering(QTreeWidgetItem* node, bool answering);
+  struct LevelProgress;
   QIcon IconOf(std::int32_t index) const;
 
   TSysIconsImageList icons_;
   TDirTreeEnvironment env_;
   std::string root_;
   bool showIcons_ = true;
+  // The levels whose worker has not come back, by path.
+  std::map<std::string, std::shared_ptr<LevelProgress>> levels_;
 };
 
 }  // namespace qb

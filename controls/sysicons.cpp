@@ -1,14 +1,23 @@
 #include "controls/sysicons.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeDatabase>
+#include <QPixmap>
 
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/utf8.h"
 #include "platform/qt/icontheme.h"
 
 namespace qb {
+namespace {
+// An icon file larger than this is no icon worth reading.
+constexpr qint64 kMaxIcoBytes = 4 << 20;
+}  // namespace
 
 QIcon DesktopIconSource::ExtensionIcon(const std::string& extension) {
   UseInstalledIconTheme();
@@ -21,17 +30,56 @@ QIcon DesktopIconSource::ExtensionIcon(const std::string& extension) {
   return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), generic));
 }
 
+namespace {
+
+// What the icon of a path needs from the file system, asked on a worker:
+// the path's state (QFileInfo keeps it, so the provider below asks no
+// more), its type as the content says, and an .ico file's bytes.
+struct PathFacts {
+  QFileInfo Info;
+  QByteArray Ico;
+};
+
+QIcon IconOfIco(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QIcon icon;
+  do {
+    const QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  } while (reader.jumpToNextImage());
+  return icon;
+}
+
+}  // namespace
+
 QIcon DesktopIconSource::PathIcon(const std::string& path) {
   UseInstalledIconTheme();
+  if (path.empty()) return {};
   const QString p = QString::fromStdString(path);
-  const QFileInfo info(p);
-  if (info.isFile() && utf8::UpperCase(GetFileExtWithoutDot(path)) == "ICO") {
-    QIcon own(p);
+  const bool ico = utf8::UpperCase(GetFileExtWithoutDot(path)) == "ICO";
+  // A path on a mount whose server is silent gets no icon rather than a
+  // window that waits for it.
+  const std::optional<PathFacts> facts = AnswerWithin<PathFacts>(path, [p, ico] {
+    PathFacts f{QFileInfo(p), {}};
+    f.Info.isSymLink();
+    if (f.Info.isFile()) {
+      static const QMimeDatabase db;
+      db.mimeTypeForFile(f.Info);
+      QFile file(p);
+      if (ico && file.open(QIODevice::ReadOnly)) f.Ico = file.read(kMaxIcoBytes);
+    }
+    return f;
+  });
+  if (!facts || !facts->Info.exists()) return {};
+  if (!facts->Ico.isEmpty()) {
+    QIcon own = IconOfIco(facts->Ico);
     if (!own.availableSizes().isEmpty()) return own;
   }
   static const QFileIconProvider provider;
-  if (path.empty() || !info.exists()) return {};
-  return provider.icon(info);
+  return provider.icon(facts->Info);
 }
 
 TSysIconsImageList::TSysIconsImageList(std::unique_ptr<IconSource> source)
@@ -60,7 +108,8 @@ std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path) {
   // picture, and the first folder asked may well be one (/bin).
   std::string own = path;
   while (own.size() > 1 && own.back() == '/') own.pop_back();
-  std::int32_t& index = QFileInfo(QString::fromStdString(own)).isSymLink() ? folderLinkIconIndex_ : FolderIconIndex;
+  // No answer: the plain folder picture.
+  std::int32_t& index = IsSymLinkWithin(own).value_or(false) ? folderLinkIconIndex_ : FolderIconIndex;
   if (index == -1) index = AddShellIcon(own, kByPath);
   return index;
 }

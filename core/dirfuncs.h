@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ using TDirInfoRecArr = std::vector<TDirInfoRec>;
 bool HasSubFolders(const std::string& folder);
 // The sub-folders that are not hidden, sorted by name without regard to
 // case; empty when the folder does not exist.
-TDirInfoRecArr GetSubFolders(const std::string& folder);
+// progress, when given, hears of the sorted list before any sub-folder
+// check (checked 0) and after each check (the first checked records hold
+// their HasSubFolders).
+using TSubFolderProgress = std::function<void(const TDirInfoRecArr& subs, std::size_t checked)>;
+TDirInfoRecArr GetSubFolders(const std::string& folder, const TSubFolderProgress& progress = {});
 
 struct TDirStatistics {
   std::int64_t FilesAll = 0, FilesDirect = 0;

@@ -1,28 +1,60 @@
 #include "core/mounttable.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <charconv>
+#include <chrono>
+#include <climits>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace qb {
-
 namespace {
 
-// mountinfo escapes blank, tab, newline and backslash in paths as \ooo.
-std::string Unescape(std::string_view field) {
+// The kernel writes blank, tab, newline and backslash in paths as a
+// backslash and three octal digits.
+std::string Unescaped(std::string_view s) {
   std::string out;
-  out.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && field.size() - i > 3 && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && s.size() - i > 3 && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' &&
+        s[i + 2] <= '7' && s[i + 3] >= '0' && s[i + 3] <= '7') {
+      out += static_cast<char>(((s[i + 1] - '0') << 6) | ((s[i + 2] - '0') << 3) | (s[i + 3] - '0'));
       i += 3;
     } else {
-      out += field[i];
+      out += s[i];
     }
   }
   return out;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+// "major:minor" as a device number; 0 when it is not one.
+std::uint64_t DeviceNumber(std::string_view field) {
+  const std::size_t colon = field.find(':');
+  if (colon == std::string_view::npos) return 0;
+  unsigned major = 0, minor = 0;
+  const auto a = std::from_chars(field.data(), field.data() + colon, major);
+  const auto b = std::from_chars(field.data() + colon + 1, field.data() + field.size(), minor);
+  if (a.ec != std::errc() || a.ptr != field.data() + colon || b.ec != std::errc() ||
+      b.ptr != field.data() + field.size())
+    return 0;
+  return static_cast<std::uint64_t>(makedev(major, minor));
 }
 
 bool Covers(std::string_view point, std::string_view path) {
@@ -31,55 +63,123 @@ bool Covers(std::string_view point, std::string_view path) {
          (path.size() == point.size() || path[point.size()] == '/');
 }
 
+// The covering entry with the longest point, the later among equal ones (a
+// mount over another at the same point hides it); null when none covers.
+const TMountEntry* CoveringEntry(const std::vector<TMountEntry>& entries, std::string_view path) {
+  const TMountEntry* best = nullptr;
+  for (const TMountEntry& e : entries)
+    if (Covers(e.MountPoint, path) && (!best || e.MountPoint.size() >= best->MountPoint.size())) best = &e;
+  return best;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  return (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("/")) + "/" + path;
+}
+
+// The entry covering path in the cached table (read again when the kernel
+// reports a change), copied out under the lock.
+TMountEntry CachedEntryOf(const std::string& absolute) {
+  // Never destroyed: workers left behind may ask while the process ends.
+  struct Cache {
+    std::mutex mutex;
+    int fd = -1;
+    bool read = false;
+    std::chrono::steady_clock::time_point polled;
+    std::vector<TMountEntry> entries;
+  };
+  static Cache* cache = new Cache;
+  std::lock_guard<std::mutex> lock(cache->mutex);
+  if (cache->fd < 0) cache->fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  bool changed = !cache->read;
+  const auto now = std::chrono::steady_clock::now();
+  // A poll per path would cost more than a local answer; a mount made
+  // within the last millisecond is seen at the next.
+  if (cache->fd >= 0 && now - cache->polled >= std::chrono::milliseconds(1)) {
+    cache->polled = now;
+    // The kernel flags a changed table with POLLPRI|POLLERR, once per change.
+    pollfd p{cache->fd, POLLPRI, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) changed = true;
+  }
+  if (changed) {
+    cache->entries = ReadMountTable();
+    cache->read = true;
+  }
+  const TMountEntry* e = CoveringEntry(cache->entries, absolute);
+  return e ? *e : TMountEntry{"/", "", "", 0};
+}
+
 }  // namespace
 
-TMountTable TMountTable::Current() {
+std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
+  // id parent major:minor root mount-point options [optional...] - type source super-options
+  std::vector<TMountEntry> out;
+  while (!text.empty()) {
+    const std::size_t eol = text.find('\n');
+    const std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    const std::vector<std::string_view> f = Fields(line);
+    std::size_t dash = 6;
+    while (dash < f.size() && f[dash] != "-") ++dash;
+    if (f.size() < 7 || dash + 2 >= f.size() || f[4].empty() || f[4][0] != '/') continue;
+    std::string point = Unescaped(f[4]);
+    while (point.size() > 1 && point.back() == '/') point.pop_back();
+    out.push_back({std::move(point), Unescaped(f[dash + 1]), Unescaped(f[dash + 2]), DeviceNumber(f[2])});
+  }
+  return out;
+}
+
+std::vector<TMountEntry> ReadMountTable() {
   std::ifstream in("/proc/self/mountinfo");
-  std::stringstream text;
+  std::ostringstream text;
   text << in.rdbuf();
-  return FromMountInfo(text.str());
+  return ParseMountInfo(text.str());
+}
+
+std::string MountPointIn(const std::vector<TMountEntry>& entries, std::string_view path) {
+  const TMountEntry* e = CoveringEntry(entries, path);
+  return e ? e->MountPoint : std::string("/");
+}
+
+std::string MountPointOf(const std::string& path) { return CachedEntryOf(Absolute(path)).MountPoint; }
+
+bool MayGoSilent(std::string_view fsType) {
+  if (fsType.substr(0, 4) == "fuse") return true;  // fuse, fuseblk, fuse.sshfs, ...
+  static const std::string_view kRemote[] = {"nfs",  "nfs4",   "cifs", "smb3",   "smbfs",  "ceph", "9p",
+                                             "afs",  "ncpfs",  "coda", "lustre", "davfs",  "gfs2", "ocfs2",
+                                             "glusterfs", "virtiofs", "orangefs"};
+  for (std::string_view t : kRemote)
+    if (fsType == t) return true;
+  return false;
+}
+
+std::string SilenceScopeOf(const std::string& path) {
+  const std::string absolute = Absolute(path);
+  const TMountEntry e = CachedEntryOf(absolute);
+  return MayGoSilent(e.FsType) ? e.MountPoint : absolute;
+}
+
+TMountTable TMountTable::Current() {
+  TMountTable table;
+  table.mounts_ = ReadMountTable();
+  return table;
 }
 
 TMountTable TMountTable::FromMountInfo(std::string_view text) {
   TMountTable table;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    // "id parent major:minor root mount-point ..."
-    std::string_view fields[5];
-    std::size_t n = 0;
-    while (n < 5 && !line.empty()) {
-      const std::size_t blank = line.find(' ');
-      fields[n++] = line.substr(0, blank);
-      line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
-    }
-    if (n < 5) continue;
-    const std::size_t colon = fields[2].find(':');
-    if (colon == std::string_view::npos) continue;
-    unsigned long major = 0, minor = 0;
-    try {
-      major = std::stoul(std::string(fields[2].substr(0, colon)));
-      minor = std::stoul(std::string(fields[2].substr(colon + 1)));
-    } catch (...) {
-      continue;
-    }
-    table.Add(Unescape(fields[4]), static_cast<std::uint64_t>(makedev(major, minor)));
-  }
+  table.mounts_ = ParseMountInfo(text);
   return table;
 }
 
 void TMountTable::Add(std::string point, std::uint64_t device) {
   while (point.size() > 1 && point.back() == '/') point.pop_back();
-  mounts_.push_back({std::move(point), device});
+  mounts_.push_back({std::move(point), std::string(), std::string(), device});
 }
 
 std::uint64_t TMountTable::DeviceOf(std::string_view path) const {
-  // The longest covering point wins; among equal ones the last mounted.
-  const TMount* best = nullptr;
-  for (const TMount& m : mounts_)
-    if (Covers(m.Point, path) && (!best || m.Point.size() >= best->Point.size())) best = &m;
-  return best ? best->Device : 0;
+  const TMountEntry* e = CoveringEntry(mounts_, path);
+  return e ? e->Device : 0;
 }
 
 }  // namespace qb

@@ -1,9 +1,8 @@
-// Which mounted file system a path lies on, from the kernel's mount table
-// (/proc/self/mountinfo), without touching the path itself: a stat of a
-// path on a hung network or FUSE mount may never return, the table is
-// read from the kernel alone. The number is the mount's (a btrfs
-// subvolume's stat may name another): compare it only with numbers from
-// this table.
+// The mount table as the kernel lists it (/proc/self/mountinfo), read
+// without asking any mounted file system for anything: a stat or statvfs of
+// a path on a mount whose server stopped answering (NFS, SSHFS, SMB, FUSE)
+// waits for as long as the server is silent; the table comes from the
+// kernel alone. Paths are matched by their text: links are not followed.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,39 @@
 
 namespace qb {
 
+struct TMountEntry {
+  std::string MountPoint;  // unescaped: "\040" is a blank again
+  std::string FsType;      // "ext4", "nfs4", "fuse.sshfs", ...
+  std::string Source;      // the device or server share
+  // The mount's device number (st_dev of its files; a btrfs subvolume's
+  // stat may name another): compare it only with numbers from this table.
+  std::uint64_t Device = 0;
+};
+
+// The entries of mountinfo text in its order; malformed lines are skipped.
+std::vector<TMountEntry> ParseMountInfo(std::string_view text);
+// This process's mount table; empty when it cannot be read.
+std::vector<TMountEntry> ReadMountTable();
+
+// The mount point (longest covering entry of the table) that path lies on,
+// by its letters alone: no file system is asked. A relative path is taken
+// from the working folder; "/" when nothing covers it. The table is cached
+// and read again when the kernel reports a change.
+std::string MountPointOf(const std::string& path);
+// Longest covering mount point of an absolute path within entries.
+std::string MountPointIn(const std::vector<TMountEntry>& entries, std::string_view path);
+
+// Whether a file system of this type can stop answering for good while it
+// stays mounted: a network or FUSE one. A local disk answers, slowly at
+// worst; a call on it that never returns went through a link elsewhere.
+bool MayGoSilent(std::string_view fsType);
+// What a call on path that does not answer tells about other paths: its
+// mount point when that mount may go silent, else the path alone (so that
+// a link from a local disk into a dead share does not silence the disk).
+std::string SilenceScopeOf(const std::string& path);
+
+// The table as devices, for the reader threads: which device a path lies
+// on, found once per pass without a stat that could hang.
 class TMountTable {
  public:
   // The process's mounts now; empty when the table cannot be read.
@@ -28,11 +60,7 @@ class TMountTable {
   std::uint64_t DeviceOf(std::string_view path) const;
 
  private:
-  struct TMount {
-    std::string Point;
-    std::uint64_t Device = 0;
-  };
-  std::vector<TMount> mounts_;
+  std::vector<TMountEntry> mounts_;
 };
 
 }  // namespace qb

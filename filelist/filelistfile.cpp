@@ -6,6 +6,7 @@
 
 #include "core/codepages.h"
 #include "core/errors.h"
+#include "core/fsanswer.h"
 #include "core/textfile.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/limits.h"
@@ -23,8 +24,9 @@ std::string Trimmed(const std::string& s) {
 
 // A line names a file when its record can be read and is not a folder's;
 // the record goes on to AddItem, which so need not read it again.
-bool IsFile(TFileListViewFileSystem& fs, const std::string& path, TFileSearchRec& rec) {
-  return !path.empty() && fs.FindFirst(path, rec) && !rec.IsFolder;
+// A line on a silent mount names nothing that can be added now.
+bool IsFile(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
+  return !path.empty() && FindFirstWithin(fs, path, rec).value_or(false) && !rec.IsFolder;
 }
 
 void SetError(TFileListFileReport* report, std::string text) {
@@ -34,8 +36,17 @@ void SetError(TFileListFileReport* report, std::string text) {
 // The reading itself; the caller has entered the list's import guard.
 bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish,
                   TFileListFileReport* report) {
-  struct stat st;
-  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const auto answer = AnswerWithin<struct stat>(fileName, [fileName] {
+    struct stat st{};
+    if (::stat(fileName.c_str(), &st) != 0) st.st_mode = 0;
+    return st;
+  });
+  if (!answer) {
+    SetError(report, "does not respond");
+    return false;
+  }
+  const struct stat& st = *answer;
+  if (!S_ISREG(st.st_mode)) {
     SetError(report, "File not found.");
     return false;
   }
@@ -62,14 +73,20 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
   TStrArray lines;
   ExplodeLines(lines, text);
   text.clear();
-  TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : defaultFs;
+  TFileListViewFileSystem* fs = list.FileSystem();
+  // The lines as written are asked on one worker; only a line that names
+  // no file has its other readings asked one by one.
+  std::vector<std::string> asked;
+  asked.reserve(lines.size());
+  for (std::string& line : lines)
+    if (!line.empty()) asked.push_back(std::move(line));
+  lines.clear();
   TFileSearchRec rec;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
-    if (IsFile(fs, line, rec)) {
-      list.AddItem(line, rec, false);
-      continue;
+  FindEachWithin(fs, asked, [&](std::size_t i, std::optional<bool> answer, const TFileSearchRec& found) {
+    const std::string& line = asked[i];
+    if (answer.value_or(false) && !found.IsFolder) {
+      list.AddItem(line, found, false);
+      return;
     }
     // The other readings, each tried only when it differs from the last.
     std::string tried = line;
@@ -78,13 +95,13 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
       tried = std::move(candidate);
       return IsFile(fs, tried, rec);
     };
-    bool found = names(Trimmed(line));
-    if (!found && !decoded) {
+    bool isFile = names(Trimmed(line));
+    if (!isFile && !decoded) {
       const std::string western = DecodeText(line, cpWindows1252);
-      found = names(western) || names(Trimmed(western));
+      isFile = names(western) || names(Trimmed(western));
     }
-    if (found) list.AddItem(tried, rec, false);
-  }
+    if (isFile) list.AddItem(tried, rec, false);
+  });
   if (finish) list.FinishAdding();
   return true;
 }

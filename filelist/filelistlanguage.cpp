@@ -70,6 +70,8 @@ void ApplyListLanguage(TFileListModel& list) {
   TFileListViewStrRes& texts = list.MutableStrRes();
   for (const TFileListViewStrResEntry& entry : kFileListViewStrResEntries) {
     if (entry.TextId == kStrResNotSet) continue;
+    // A table of the library's range alone keeps the English of later texts.
+    if (entry.TextId >= 0 && static_cast<std::size_t>(entry.TextId) >= SprTexts.size()) continue;
     texts.*entry.Member = entry.TextId == kStrResEmptied ? std::string() : SprText(entry.TextId);
   }
   for (std::int32_t c = 0; c < 13; ++c) {

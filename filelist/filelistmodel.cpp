@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/filetypes.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/utf8.h"
 #include "filelist/filelistfilter.h"
@@ -409,11 +410,15 @@ void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
 // ---- Adding ----------------------------------------------------------------------------
 
 bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
-  std::string key = path;
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    key = real;
-    std::free(real);
-  }
+  // A list on a silent mount keys by its name as given.
+  const std::string key = AnswerWithin<std::string>(path, [path] {
+                            std::string real = path;
+                            if (char* r = realpath(path.c_str(), nullptr)) {
+                              real = r;
+                              std::free(r);
+                            }
+                            return real;
+                          }).value_or(path);
   // A file that lists itself, or files that list each other, would recurse
   // until the stack overflows: each file is imported once per chain.
   if (!importing_.insert(key).second) return false;
@@ -457,8 +462,11 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     if (!fileNameFilter_.Matches(path)) return false;
     if (hidden && !options_.AddHiddenFiles) return false;
     if (options_.AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath &&
-        !searchingFolder_ && Fs().IsBinaryFile(path))
-      return false;
+        !searchingFolder_) {
+      const std::optional<bool> binary = IsBinaryFileWithin(fileSystem_, path);
+      if (!binary) notResponding_.push_back(path);
+      if (binary.value_or(true)) return false;
+    }
   }
   if (!isFolder) {
     const std::string ext =
@@ -553,7 +561,9 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
   // search hands its paths over here and is let through.
   if (searchingFolder_ && importDepth_ == 0) return -1;
   TFileSearchRec rec;
-  if (path.empty() || !Fs().FindFirst(path, rec)) {
+  const std::optional<bool> found = path.empty() ? false : FindFirstWithin(fileSystem_, path, rec);
+  if (!found) notResponding_.push_back(path);
+  if (!found.value_or(false)) {
     if (finish) FinishAdding();
     return -1;
   }
@@ -660,8 +670,9 @@ void TFileListModel::AddFolder(const std::string& folder) {
 void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
   if (files.empty() && folders.empty()) return;
   if (searchingFolder_) return;
-  for (const std::string& f : folders) AddItem(f, false);
-  for (const std::string& f : files) AddItem(f, false);
+  AddEach(folders);
+  AddEach(files);
+  ReportNotResponding();
   if (finish) FinishAdding();
 }
 
@@ -669,19 +680,35 @@ void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
   if (paths.empty() || searchingFolder_) return;
   BeginAdding();
   try {
-    for (const std::string& p : paths) AddItem(p, false);
+    AddEach(paths);
   } catch (...) {
     EndAdding();
+    notResponding_.clear();
     throw;
   }
   EndAdding();
+  ReportNotResponding();
   if (finish) FinishAdding();
 }
 
 void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
   if (strings.empty() || searchingFolder_) return;
-  for (const std::string& s : strings) AddItem(s, false);
+  AddEach(strings);
+  ReportNotResponding();
   if (finish) FinishAdding();
+}
+
+void TFileListModel::AddEach(const TStrArray& paths) {
+  FindEachWithin(fileSystem_, paths, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
+    if (!found) notResponding_.push_back(paths[i]);
+    if (found.value_or(false)) AddItem(paths[i], rec, false);
+  });
+}
+
+void TFileListModel::ReportNotResponding() {
+  TStrArray paths;
+  paths.swap(notResponding_);
+  if (!paths.empty() && onNotResponding_) onNotResponding_(paths);
 }
 
 void TFileListModel::BeginAdding() { addingBracketOpen_ = true; }

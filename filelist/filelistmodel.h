@@ -339,6 +339,11 @@ class TFileListModel {
   void SetOnAddingDone(TAddingDoneEvent handler) { onAddingDone_ = std::move(handler); }
   void SetOnSortingDone(std::function<void()> handler) { onSortingDone_ = std::move(handler); }
   void SetOnDeletionDone(std::function<void()> handler) { onDeletionDone_ = std::move(handler); }
+  // Once per drop or add: the paths it named that did not answer in time
+  // (a mount whose server is silent), which were not added.
+  void SetOnNotResponding(std::function<void(const TStrArray& paths)> handler) {
+    onNotResponding_ = std::move(handler);
+  }
 
   // ---- State queries -------------------------------------------------------
   std::int32_t GetItemCount() const { return entries_.Count(); }
@@ -462,6 +467,9 @@ class TFileListModel {
   std::uint32_t VisibleCheckSumColumns() const;
 
   TFileListViewFileSystem& Fs();
+  // AddItem for each path, the records asked on one worker.
+  void AddEach(const TStrArray& paths);
+  void ReportNotResponding();
   TFileListViewReaders& Rd();
   TFileListViewIconSource& Icons();
 
@@ -503,6 +511,8 @@ class TFileListModel {
   std::function<void()> onSortingDone_;
   std::function<void()> onDeletionDone_;
   TDeleteItemEvent onDeleteItem_;
+  std::function<void(const TStrArray&)> onNotResponding_;
+  TStrArray notResponding_;  // of the drop or add under way
   TFileListViewFileSystem defaultFs_;
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;

@@ -1,10 +1,11 @@
 #include "filelist/filelisttexts.h"
 
 #include "core/filetypes.h"
+#include "texts/program_texts.h"
 
 namespace qb {
 
-const std::array<TFileListViewStrResEntry, 86> kFileListViewStrResEntries = {{
+const std::array<TFileListViewStrResEntry, 87> kFileListViewStrResEntries = {{
     {&TFileListViewStrRes::StrOK, "OK", 188},
     {&TFileListViewStrRes::StrCancel, "Cancel", 196},
     {&TFileListViewStrRes::StrYes, "Yes", 189},
@@ -91,6 +92,7 @@ const std::array<TFileListViewStrResEntry, 86> kFileListViewStrResEntries = {{
     {&TFileListViewStrRes::StrAudioFiles, "", 704},
     {&TFileListViewStrRes::StrAllFiles, "", 577},
     {&TFileListViewStrRes::StrAttributes, "", 329},
+    {&TFileListViewStrRes::StrNotResponding, "does not respond", kTextNotResponding},
 }};
 
 TFileListViewStrRes::TFileListViewStrRes() {

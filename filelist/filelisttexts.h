@@ -41,6 +41,7 @@ struct TFileListViewStrRes {
   std::string StrAddFiles;
   std::string StrError;
   std::string StrDirectoryNotFound;
+  std::string StrNotResponding;
   std::string StrCurrentFile;
   std::string StrCurrentFolder;
   std::string StrSearchedFiles;
@@ -120,7 +121,7 @@ struct TFileListViewStrResEntry {
   const char* English;
   std::int32_t TextId;
 };
-extern const std::array<TFileListViewStrResEntry, 86> kFileListViewStrResEntries;
+extern const std::array<TFileListViewStrResEntry, 87> kFileListViewStrResEntries;
 
 // The status texts by TFileListViewItem::Status: 0 new, 1 modified, 2 not
 // modified, 3 processed, 4 error, 5 file not found, 6 invalid file name,

@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1099, which the library range has no room
+// messages added later, IDs 1085-1100, which the library range has no room
 // for.
 #pragma once
 
@@ -38,9 +38,12 @@ constexpr int kTextLinesNotUsed = 1098;
 // Entries not read because a read on their drive does not return, after
 // their count (the main window's status line).
 constexpr int kTextSkippedNoResponse = 1099;
-constexpr int kTextCountWithProgram = 1100;  // IDs 0-1099
+// A folder or path did not answer in time, a mount whose server is silent
+// (the folder tree, the folder selection dialog, the list's adding).
+constexpr int kTextNotResponding = 1100;
+constexpr int kTextCountWithProgram = 1101;  // IDs 0-1100
 
-// The hook: extends SprTexts to 1100 entries and fills 908-1099 for the
+// The hook: extends SprTexts to 1101 entries and fills 908-1100 for the
 // language (English for 0, 11 and unknown numbers), composing last, and
 // gives the safe writer its text.
 void LoadProgramTexts(int language);
@@ -51,7 +54,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1099
+void SetProgramTextsEN(int base);        // 908-976, 1082-1100
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

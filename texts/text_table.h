@@ -1,6 +1,6 @@
 // The global text table and the language loader.
 // Every caption and message is read from SprTexts by text ID: the library's
-// texts are IDs 0-907, the program's hook adds 908-1099. Used on the GUI
+// texts are IDs 0-907, the program's hook adds 908-1100. Used on the GUI
 // thread only; there is no lock.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace qb {
 
 constexpr int kLibraryTextCount = 908;  // IDs 0-907
 
-// The table: empty until the first LoadLanguage, then 908 entries (1099 once
+// The table: empty until the first LoadLanguage, then 908 entries (1100 once
 // the program's hook has run). Read it through SprText.
 extern std::vector<std::string> SprTexts;
 

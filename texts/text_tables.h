@@ -1,5 +1,5 @@
 // The compiled-in text tables: one table per language and kind (library
-// texts, IDs 1-907; program texts, IDs 908-1099), each a list of
+// texts, IDs 1-907; program texts, IDs 908-1100), each a list of
 // {id, text} sorted by ascending id, UTF-8 in NFC. A table holds exactly the
 // IDs its language translates; everything else keeps the English text.
 #pragma once

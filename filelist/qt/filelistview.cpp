@@ -26,6 +26,7 @@
 #include "controls/dirselectdialog.h"
 #include "controls/textfit.h"
 #include "core/datetime.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/qt/clipboard.h"
 #include "filelist/filelistfile.h"
@@ -120,7 +121,9 @@ QString QtDialogFilter(const std::string& filter) {
 
 bool IsRunnable(const std::string& path) {
   const QFileInfo fi(ToQString(path));
-  return fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0 || (fi.isFile() && fi.isExecutable());
+  if (fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0) return true;
+  // No answer: it might run, so the user is asked.
+  return AnswerWithin<bool>(path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
 }
 
 }  // namespace
@@ -163,6 +166,7 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
   list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });
   // File-list files added, dropped or found bring the paths they name.
   InstallFileListImport(*list_);
+  list_->SetOnNotResponding([this](const TStrArray& paths) { SayNotResponding(paths); });
   ImportFileListsHook = [](TFileListView& view, const TStrArray& paths) {
     ImportFileLists(view.List(), paths, true);
   };
@@ -684,9 +688,9 @@ void TFileListView::dropEvent(QDropEvent* event) {
 void TFileListView::OpenEntry(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
-  TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
-  if (!fs.Exists(it.FullPath, it.IsFolder)) return;
+  const std::optional<bool> exists = ExistsWithin(list_->FileSystem(), it.FullPath, it.IsFolder);
+  if (!exists) SayNotResponding({it.FullPath});
+  if (!exists.value_or(false)) return;
   // A desktop entry or a program would run, not open: ask first.
   if (!it.IsFolder && IsRunnable(it.FullPath) &&
       !Shell().ConfirmRun(it.FullPath, list_->StrRes().StrOpen, it.FullPath))
@@ -701,15 +705,22 @@ void TFileListView::OpenSelected() {
 
 void TFileListView::OpenContainingFolders() {
   if (list_->CommandsRefused()) return;
-  std::vector<std::string> opened;
-  TFileListViewFileSystem fallback;
-  TFileListViewFileSystem& fs = list_->FileSystem() ? *list_->FileSystem() : fallback;
+  std::vector<std::string> opened, silent;
   for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) {
     const std::string folder = GetContainingFolder(*list_, i);
     if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
     opened.push_back(folder);
-    if (fs.Exists(folder, true)) Shell().Open(folder);
+    const std::optional<bool> exists = ExistsWithin(list_->FileSystem(), folder, true);
+    if (!exists) silent.push_back(folder);
+    if (exists.value_or(false)) Shell().Open(folder);
   }
+  if (!silent.empty()) SayNotResponding(silent);
+}
+
+void TFileListView::SayNotResponding(const TStrArray& paths) {
+  std::string text;
+  for (const std::string& p : paths) text += (text.empty() ? "" : "\n") + p + ": " + list_->StrRes().StrNotResponding;
+  Shell().Error(list_->StrRes().StrError, text);
 }
 
 void TFileListView::ShowEntryProperties(std::int32_t index) {
@@ -819,8 +830,11 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.BiDiMode = layoutDirection();
     // A mistyped path is said at once and the dialog stays, path and all.
     dlg.CanAccept = [&] {
-      if (dlg.SelectedDir().empty() || IsFolder(dlg.SelectedDirs().empty() ? dlg.SelectedDir()
-                                                                           : dlg.SelectedDirs().front()))
+      // A folder that does not answer in time is not searched: the search
+      // would wait on the GUI thread.
+      if (dlg.SelectedDir().empty() ||
+          IsFolderWithin(dlg.SelectedDirs().empty() ? dlg.SelectedDir() : dlg.SelectedDirs().front())
+              .value_or(false))
         return true;
       Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
       return false;
@@ -839,7 +853,7 @@ void TFileListView::ShowSearchFolderDialog() {
     }
   }
   if (!ok || folders.empty()) return;
-  if (!IsFolder(folders.front())) {
+  if (!IsFolderWithin(folders.front()).value_or(false)) {
     Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
     return;
   }
@@ -874,8 +888,13 @@ void TFileListView::ShowImportFileListDialog() {
   const QStringList files = QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList),
                                                           ToQString(list_->LastFolder()), filter);
   TStrArray paths;
-  for (const QString& f : files)
-    if (QFileInfo::exists(f)) paths.push_back(f.toStdString());
+  TStrArray silent;
+  for (const QString& f : files) {
+    const std::optional<bool> exists = qb::ExistsWithin(f.toStdString());
+    if (!exists) silent.push_back(f.toStdString());
+    if (exists.value_or(false)) paths.push_back(f.toStdString());
+  }
+  if (!silent.empty()) SayNotResponding(silent);
   if (!paths.empty()) ImportFileListsHook(*this, paths);
 }
 

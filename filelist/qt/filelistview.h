@@ -215,6 +215,8 @@ class TFileListView : public QTreeView {
   void FollowColumnChange();
   void SelectNewColumns();
   void OpenEntry(std::int32_t index);
+  // One message for the paths of one action that did not answer in time.
+  void SayNotResponding(const TStrArray& paths);
   bool AcceptsDrag(const QDropEvent* event) const;
   void RelaySelection(const QItemSelection& range, bool selected, int& budget);
 

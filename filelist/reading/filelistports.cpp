@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/dirfuncs.h"
+#include "core/fsanswer.h"
 #include "core/shell.h"
 #include "core/textfile.h"
 #include "metadata/attributes/attributeinfo.h"
@@ -45,6 +46,58 @@ bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
 }
 
 bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
+
+std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
+  if (fs) return fs->FindFirst(path, rec);
+  struct Found {
+    bool Ok = false;
+    TFileSearchRec Rec;
+  };
+  const auto found = AnswerWithin<Found>(path, [path] {
+    Found f;
+    f.Ok = TFileListViewFileSystem().FindFirst(path, f.Rec);
+    return f;
+  });
+  if (!found) return std::nullopt;
+  if (found->Ok) rec = found->Rec;
+  return found->Ok;
+}
+
+void FindEachWithin(TFileListViewFileSystem* fs, const std::vector<std::string>& paths,
+                    const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found) {
+  TFileSearchRec rec;
+  if (fs) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const bool ok = !paths[i].empty() && fs->FindFirst(paths[i], rec);
+      found(i, ok, rec);
+    }
+    return;
+  }
+  // No value: the question was not answered; an empty record: no file.
+  AnswerEachWithin<std::optional<TFileSearchRec>>(
+      paths,
+      [](const std::string& path) {
+        TFileSearchRec r;
+        if (path.empty() || !TFileListViewFileSystem().FindFirst(path, r)) return std::optional<TFileSearchRec>();
+        return std::optional<TFileSearchRec>(std::move(r));
+      },
+      [&](std::size_t i, std::optional<std::optional<TFileSearchRec>> answer) {
+        if (!answer) return found(i, std::nullopt, rec);
+        if (!*answer) return found(i, false, rec);
+        found(i, true, **answer);
+      });
+}
+
+std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder) {
+  if (fs) return fs->Exists(path, isFolder);
+  return AnswerWithin<bool>(path,
+                            [path, isFolder] { return TFileListViewFileSystem().Exists(path, isFolder); });
+}
+
+std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path) {
+  if (fs) return fs->IsBinaryFile(path);
+  return AnswerWithin<bool>(path, [path] { return TFileListViewFileSystem().IsBinaryFile(path); });
+}
 
 void TFileListViewReaders::ReadText(const std::string& path, TFileListViewTextInfo& slot) {
   TTextInfo reader;

@@ -5,7 +5,10 @@
 // libraries or does nothing; tests fake them, the view binds the real ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,20 @@ class TFileListViewFileSystem {
   // Whether a folder (isFolder) or a file is still at path (links followed).
   virtual bool Exists(const std::string& path, bool isFolder);
 };
+
+// The GUI thread's questions about a path that a user or a list names (a
+// dropped or added path, a line of a list, the entry to open). Left to the
+// default file system (fs null) they are asked on a worker within the
+// deadline of core/fsanswer: no value, no answer. A file system of the
+// list's own is asked directly. Not for the entries a folder search finds:
+// one worker per question is too dear at a million.
+std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec);
+// FindFirstWithin for many paths at once (a drop, an import, the command
+// line): found(i, answer, rec) in order, asked on one worker.
+void FindEachWithin(TFileListViewFileSystem* fs, const std::vector<std::string>& paths,
+                    const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found);
+std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder);
+std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path);
 
 // Icon indexes of the view's icon list; -1 none.
 class TFileListViewIconSource {

@@ -9,6 +9,7 @@
 #include "controls/dialogs.h"
 #include "controls/types.h"
 #include "core/filetypes.h"
+#include "core/fsanswer.h"
 #include "core/utf8.h"
 #include "framework/file_type_captions.h"
 #include "texts/text_table.h"
@@ -17,10 +18,14 @@ namespace qb {
 
 namespace {
 
+// A target on a mount whose server is silent counts as there: the user is
+// asked rather than a file overwritten unseen, and the window does not wait.
 bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
-         !ec;
+  return AnswerWithin<bool>(path, [path] {
+           std::error_code ec;
+           return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
+                  !ec;
+         }).value_or(true);
 }
 }  // namespace
 

@@ -1,13 +1,102 @@
-// The mount table: which file system a path lies on, by its text alone.
+#include "core/mounttable.h"
+
 #include <gtest/gtest.h>
+
+#include "tests/support/hung_mount.h"
+#include "tests/support/test_support.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include "core/mounttable.h"
+#include <string>
+#include <vector>
 
 namespace qb {
 namespace {
+
+TEST(MountTable, MountInfoLinesGiveUnescapedPointsTypesAndSources) {
+  struct Case {
+    const char* what;
+    const char* line;
+    std::vector<TMountEntry> want;
+  };
+  const Case cases[] = {
+      {"plain, one optional field", "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw",
+       {{"/mnt/parent", "ext3", "/dev/root"}}},
+      {"no optional field", "21 27 0:20 / /proc rw,relatime - proc proc rw", {{"/proc", "proc", "proc"}}},
+      {"several optional fields", "40 1 0:33 / /media/usb rw shared:5 master:2 propagate_from:1 - vfat /dev/sdb1 rw",
+       {{"/media/usb", "vfat", "/dev/sdb1"}}},
+      {"blank, tab and backslash escaped",
+       "50 1 0:40 / /media/My\\040Disk\\011x\\134y rw - fuse.sshfs me@host:/a\\040b rw",
+       {{"/media/My Disk\tx\\y", "fuse.sshfs", "me@host:/a b"}}},
+      {"newline escaped", "51 1 0:41 / /mnt/a\\012b rw - nfs4 srv:/x rw", {{"/mnt/a\nb", "nfs4", "srv:/x"}}},
+      {"a backslash not followed by octal digits stays",
+       "52 1 0:42 / /mnt/a\\9b\\04 rw - nfs srv:/y rw", {{"/mnt/a\\9b\\04", "nfs", "srv:/y"}}},
+      {"no separator", "53 1 0:43 / /mnt/x rw shared:1 ext4 /dev/sda rw", {}},
+      {"cut short after the separator", "54 1 0:44 / /mnt/y rw - ext4", {}},
+      {"too few fields", "55 1 0:45 /", {}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TMountEntry> got = ParseMountInfo(c.line);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].MountPoint, c.want[i].MountPoint);
+      EXPECT_EQ(got[i].FsType, c.want[i].FsType);
+      EXPECT_EQ(got[i].Source, c.want[i].Source);
+    }
+  }
+}
+
+TEST(MountTable, LinesKeepTheirOrderAndABadLineCostsOnlyItself) {
+  const std::vector<TMountEntry> got = ParseMountInfo(
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "garbage\n"
+      "2 1 0:5 / /mnt/b rw - tmpfs tmpfs rw\n"
+      "3 1 0:6 / /mnt/c rw - tmpfs tmpfs rw");  // no newline at the end
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].MountPoint, "/");
+  EXPECT_EQ(got[1].MountPoint, "/mnt/b");
+  EXPECT_EQ(got[2].MountPoint, "/mnt/c");
+}
+
+TEST(MountTable, ThisMachinesTableHasTheRoot) {
+  bool root = false;
+  for (const TMountEntry& m : ReadMountTable()) root = root || m.MountPoint == "/";
+  EXPECT_TRUE(root);
+}
+
+TEST(MountTable, APathLiesOnTheLongestMountPointThatCoversIt) {
+  const std::vector<TMountEntry> table = {
+      {"/", "ext4", "/dev/sda1"},       {"/mnt/nfs", "nfs4", "srv:/a"},  {"/mnt/nfs/inner", "ext4", "/dev/sdb"},
+      {"/mnt/nfsx", "ext4", "/dev/sdc"}, {"/media/My Disk", "vfat", "/dev/sdd"},
+  };
+  struct Case {
+    const char* path;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/mnt/nfs/file", "/mnt/nfs"},
+      {"/mnt/nfs", "/mnt/nfs"},
+      {"/mnt/nfs/", "/mnt/nfs"},
+      {"/mnt/nfs/inner/deep/x", "/mnt/nfs/inner"},
+      {"/mnt/nfsx/file", "/mnt/nfsx"},  // a common prefix is not a covering folder
+      {"/mnt/nf", "/"},
+      {"/media/My Disk/a b", "/media/My Disk"},
+      {"/home/u/f", "/"},
+      {"/", "/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MountPointIn(table, c.path), c.want) << c.path;
+}
+
+TEST(MountTable, MountPointOfSeesAMountMadeAfterTheTableWasRead) {
+  test::TempDir d;
+  EXPECT_EQ(MountPointOf(d.path() + "/x"), MountPointOf(d.path()));
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  EXPECT_EQ(MountPointOf(mount.File("stathang.txt")), mount.Path());
+}
 
 TEST(MountTable, DeviceOfAPathByTheLongestMountOverIt) {
   // An escaped blank in a point, a point that is a prefix of a longer name,
@@ -42,6 +131,28 @@ TEST(MountTable, TheProcessTableAgreesWithStat) {
     ASSERT_EQ(::stat(path, &st), 0) << path;
     EXPECT_EQ(t.DeviceOf(path), static_cast<std::uint64_t>(st.st_dev)) << path;
   }
+}
+
+TEST(MountTable, OnlyAMountThatMayGoSilentSilencesItsOtherPaths) {
+  const struct {
+    const char* type;
+    bool silent;
+  } cases[] = {{"nfs", true},   {"nfs4", true},  {"cifs", true},       {"fuse.sshfs", true},
+               {"fuse", true},  {"fuseblk", true}, {"9p", true},       {"ext4", false},
+               {"btrfs", false}, {"tmpfs", false}, {"overlay", false},  {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(MayGoSilent(c.type), c.silent) << c.type;
+  // A local disk: a call that hangs there went through a link, so only its
+  // own path is silenced.
+  test::TempDir d;
+  const std::string local = d.path() + "/x";
+  const std::vector<TMountEntry> table = ReadMountTable();
+  std::string type;
+  for (const TMountEntry& e : table)
+    if (e.MountPoint == MountPointIn(table, local)) type = e.FsType;
+  EXPECT_EQ(SilenceScopeOf(local), MayGoSilent(type) ? MountPointIn(table, local) : local) << type;
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  EXPECT_EQ(SilenceScopeOf(mount.File("hang.txt")), mount.Path());
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(ExportFormatInfo, ColumnCaptionsAndAlignments) {
 // every position; a list that is not language-aware shows the defaults.
 TEST(ListTextRecord, EnglishDefaultsAndTextIds) {
   const TFileListViewStrRes s;
-  ASSERT_EQ(kFileListViewStrResEntries.size(), 86u);
+  ASSERT_EQ(kFileListViewStrResEntries.size(), 87u);
   EXPECT_EQ(s.StrOK, "OK");
   EXPECT_EQ(s.StrRemoveAll, "Remove all");
   EXPECT_EQ(s.StrOpenContainingFolder, "Open containing Folder");
@@ -189,7 +189,7 @@ TEST(ListTextRecord, EnglishDefaultsAndTextIds) {
     if (e.TextId == kStrResNotSet) {
       ++notSet;
       EXPECT_FALSE(std::string(e.English).empty()) << k;  // kept in every language
-    } else if (e.TextId >= 0) {
+    } else if (e.TextId >= 0 && static_cast<std::size_t>(e.TextId) < SprTexts.size()) {
       EXPECT_FALSE(SprText(e.TextId).empty()) << k;
     }
   }
@@ -198,6 +198,7 @@ TEST(ListTextRecord, EnglishDefaultsAndTextIds) {
   EXPECT_EQ(SprText(kFileListViewStrResEntries[22].TextId), "Current File");
   EXPECT_EQ(SprText(kFileListViewStrResEntries[35].TextId), "Remove All Files");
   EXPECT_EQ(SprText(kFileListViewStrResEntries[85].TextId), "Attributes");
+  EXPECT_EQ(kFileListViewStrResEntries[86].TextId, 1100);  // beyond the library range
   EXPECT_EQ(kFileListViewStrResEntries[54].TextId, kStrResEmptied);
 
   EXPECT_EQ(s.CategoryNames[0], "Folder");

@@ -30,9 +30,9 @@ const NamedTable kTables[] = {
     {"library NL", &kLibraryTextsNL, 659, true},
     {"library RU", &kLibraryTextsRU, 695, true},
     {"library PL", &kLibraryTextsPL, 702, true},
-    {"program NL", &kProgramTextsNL, 67, false},
-    {"program RU", &kProgramTextsRU, 67, false},
-    {"program PL", &kProgramTextsPL, 67, false},
+    {"program NL", &kProgramTextsNL, 68, false},
+    {"program RU", &kProgramTextsRU, 68, false},
+    {"program PL", &kProgramTextsPL, 68, false},
 };
 
 bool InLibraryRange(int id) {
@@ -42,7 +42,7 @@ bool InLibraryRange(int id) {
 }
 
 bool InProgramTableRange(int id) {
-  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1099);
+  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1100);
 }
 
 bool HasBidiControl(std::string_view s) {

@@ -81,6 +81,7 @@ const TextEntry kEntries[] = {
     {1097, "Filen blander tekstkodninger."},
     {1098, "Disse linjer bruges ikke; de bevares ikke, når indstillingerne gemmes:"},
     {1099, "sprunget over: deres drev svarer ikke"},
+    {1100, "svarer ikke"},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

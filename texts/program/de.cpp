@@ -91,6 +91,7 @@ const TextEntry kEntries[] = {
     {1097, "Die Datei mischt Textkodierungen."},
     {1098, "Diese Zeilen werden nicht verwendet; beim Speichern der Einstellungen bleiben sie nicht erhalten:"},
     {1099, "übersprungen: ihr Laufwerk antwortet nicht"},
+    {1100, "antwortet nicht"},
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1099): the complete table.
+// English program texts (IDs 908-976, 1082-1100): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -91,6 +91,7 @@ const TextEntry kEntries[] = {
     {1097, "The file mixes text encodings."},
     {1098, "These lines are not used; they are not kept when the settings are saved:"},
     {1099, "skipped: their drive does not respond"},
+    {1100, "does not respond"},
 };
 }  // namespace
 

@@ -113,6 +113,7 @@ const TextEntry kEntries[] = {
     {1097, "El archivo mezcla codificaciones de texto."},
     {1098, "Estas líneas no se usan; no se conservan al guardar la configuración:"},
     {1099, "omitidos: su unidad no responde"},
+    {1100, "no responde"},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

@@ -118,6 +118,7 @@ const TextEntry kEntries[] = {
     {1097, "Le fichier mélange des encodages de texte."},
     {1098, "Ces lignes ne sont pas utilisées ; elles ne sont pas conservées lors de l'enregistrement des paramètres :"},
     {1099, "ignorés : leur lecteur ne répond pas"},
+    {1100, "ne répond pas"},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

@@ -90,6 +90,7 @@ const TextEntry kEntries[] = {
     {1097, "Il file mescola codifiche di testo."},
     {1098, "Queste righe non vengono usate; non vengono conservate quando si salvano le impostazioni:"},
     {1099, "saltati: la loro unità non risponde"},
+    {1100, "non risponde"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

@@ -71,6 +71,7 @@ const TextEntry kEntries[] = {
     {1097, "ファイル内で複数の文字コードが混在しています。"},
     {1098, "次の行は使用されません。設定を保存すると失われます："},
     {1099, "スキップ: ドライブが応答しません"},
+    {1100, "応答なし"},
 };
 }  // namespace
 const TextTable kProgramTextsJA{kEntries};

@@ -72,6 +72,7 @@ const TextEntry kEntries[] = {
     {1097, "Het bestand mengt tekstcoderingen."},
     {1098, "Deze regels worden niet gebruikt; ze blijven niet behouden wanneer de instellingen worden opgeslagen:"},
     {1099, "overgeslagen: hun station reageert niet"},
+    {1100, "reageert niet"},
 };
 
 }  // namespace

@@ -72,6 +72,7 @@ const TextEntry kEntries[] = {
     {1097, "Plik miesza kodowania tekstu."},
     {1098, "Te wiersze nie są używane; nie zostaną zachowane przy zapisie ustawień:"},
     {1099, "pominięte: ich dysk nie odpowiada"},
+    {1100, "nie odpowiada"},
 };
 
 }  // namespace

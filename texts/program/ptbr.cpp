@@ -93,6 +93,7 @@ const TextEntry kEntries[] = {
     {1097, "O arquivo mistura codificações de texto."},
     {1098, "Estas linhas não são usadas; elas não são mantidas quando as configurações são salvas:"},
     {1099, "ignorados: a unidade não responde"},
+    {1100, "não responde"},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

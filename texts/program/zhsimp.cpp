@@ -71,6 +71,7 @@ const TextEntry kEntries[] = {
     {1097, "文件混用了多种文本编码。"},
     {1098, "以下行未被使用；保存设置时不会保留它们："},
     {1099, "已跳过：所在驱动器无响应"},
+    {1100, "无响应"},
 };
 }  // namespace
 const TextTable kProgramTextsZHSIMP{kEntries};

@@ -1,0 +1,127 @@
+#include "core/fsanswer.h"
+
+#include <sys/stat.h>
+
+#include "core/mounttable.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <map>
+#include <system_error>
+#include <thread>
+
+namespace qb {
+namespace {
+
+struct Pending {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  bool abandoned = false;
+};
+
+// Never destroyed: a worker left behind may return while the process ends.
+struct Holds {
+  std::mutex mutex;
+  std::map<std::string, int> count;
+};
+Holds& HeldMounts() {
+  static Holds* holds = new Holds;
+  return *holds;
+}
+
+std::optional<struct stat> StatWithin(const std::string& path, bool link) {
+  if (path.empty()) return std::nullopt;
+  return AnswerWithin<struct stat>(path, [path, link] {
+    struct stat st{};
+    if ((link ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0) st.st_mode = 0;
+    return st;
+  });
+}
+
+}  // namespace
+
+namespace fsanswer_detail {
+
+std::string MountOf(const std::string& path) { return SilenceScopeOf(path); }
+
+bool Held(const std::string& mount) {
+  Holds& holds = HeldMounts();
+  std::lock_guard<std::mutex> lock(holds.mutex);
+  return holds.count.count(mount) != 0;
+}
+
+void Hold(const std::string& mount) {
+  Holds& holds = HeldMounts();
+  std::lock_guard<std::mutex> lock(holds.mutex);
+  ++holds.count[mount];
+}
+
+void Unhold(const std::string& mount) {
+  Holds& holds = HeldMounts();
+  std::lock_guard<std::mutex> lock(holds.mutex);
+  const auto it = holds.count.find(mount);
+  if (it != holds.count.end() && --it->second <= 0) holds.count.erase(it);
+}
+
+bool StartThread(std::function<void()> run) {
+  try {
+    std::thread(std::move(run)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace fsanswer_detail
+
+bool FinishedWithin(const std::string& path, std::function<void()> job, std::chrono::milliseconds deadline) {
+  const std::string mount = path.empty() ? std::string() : SilenceScopeOf(path);
+  if (!mount.empty() && fsanswer_detail::Held(mount)) return false;
+  auto pending = std::make_shared<Pending>();
+  const bool started = fsanswer_detail::StartThread([pending, job = std::move(job), mount] {
+    job();
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    pending->done = true;
+    if (pending->abandoned) {
+      // The mount is free before anyone hears of it, so a new question is
+      // asked normally.
+      lock.unlock();
+      fsanswer_detail::Unhold(mount);
+      return;
+    }
+    pending->finished.notify_all();
+  });
+  if (!started) return false;
+  std::unique_lock<std::mutex> lock(pending->mutex);
+  if (pending->finished.wait_for(lock, deadline, [&] { return pending->done; })) return true;
+  pending->abandoned = true;
+  if (!mount.empty()) fsanswer_detail::Hold(mount);
+  return false;
+}
+
+std::optional<bool> ExistsWithin(const std::string& path) {
+  const auto st = StatWithin(path, false);
+  if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;
+  return st->st_mode != 0;
+}
+
+std::optional<bool> IsFolderWithin(const std::string& path) {
+  const auto st = StatWithin(path, false);
+  if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;
+  return S_ISDIR(st->st_mode);
+}
+
+std::optional<bool> IsFileWithin(const std::string& path) {
+  const auto st = StatWithin(path, false);
+  if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;
+  return S_ISREG(st->st_mode);
+}
+
+std::optional<bool> IsSymLinkWithin(const std::string& path) {
+  const auto st = StatWithin(path, true);
+  if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;
+  return S_ISLNK(st->st_mode);
+}
+
+}  // namespace qb

@@ -1,0 +1,133 @@
+// The folder dialog on a machine with a mount whose server stopped
+// answering: it opens, the window keeps answering, the silent folder is
+// marked and can be asked again, and a typed path under it leaves the window
+// answering.
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "controls/dirselectdialog.h"
+#include "controls/dirtreeview.h"
+#include "tests/support/gui.h"
+#include "tests/support/hung_mount.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+// Counts the turns of a timer: a window that waits in a call counts none.
+struct Heartbeat {
+  Heartbeat() {
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++beats; });
+    timer.start();
+  }
+  // True when the event loop turns again after now.
+  bool Answers() {
+    const int before = beats;
+    return test::WaitUntil([&] { return beats > before + 1; }, 5, [] { QCoreApplication::processEvents(); });
+  }
+  QTimer timer;
+  int beats = 0;
+};
+
+QTreeWidgetItem* TopNodeOf(TDirTreeView* tree, const std::string& path) {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (tree->GetNodePath(tree->topLevelItem(i)) == path + "/") return tree->topLevelItem(i);
+  return nullptr;
+}
+
+class DirSelectHung : public test::GuiTest {};
+
+TEST_F(DirSelectHung, TheMachinesVolumesComeWithoutAskingAnyMount) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    TDirTreeEnvironment::FromSystem();
+    done = true;
+  });
+  EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }, 5));
+  mount.Release();
+  asker.join();
+}
+
+TEST_F(DirSelectHung, ASilentMountIsMarkedAndTheWindowKeepsAnswering) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  TDirSelectDialog dlg(true);
+  TDirTreeEnvironment env;
+  env.Volumes = {mount.Path()};  // as a share mounted under /mnt would be
+  dlg.TreeEnvironment = env;
+  Heartbeat heart;
+  QDialog* w = dlg.Build();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w, test::BudgetMs(5)));
+  EXPECT_TRUE(heart.Answers());
+  auto* tree = w->findChild<TDirTreeView*>(QStringLiteral("tree"));
+  QTreeWidgetItem* node = TopNodeOf(tree, mount.Path());
+  ASSERT_NE(node, nullptr);
+
+  // Opened by the keyboard, as a user does: its listing waits on a file
+  // whose stat does not answer.
+  tree->setFocus();
+  tree->setCurrentItem(node);
+  QTest::keyClick(tree, Qt::Key_Right);
+  EXPECT_TRUE(heart.Answers());
+  EXPECT_FALSE(tree->IsAnswering(node));
+  EXPECT_TRUE(node->text(0).contains(QStringLiteral("does not respond"))) << node->text(0).toStdString();
+  EXPECT_EQ(node->foreground(0).color(), tree->palette().color(QPalette::Disabled, QPalette::Text));
+  EXPECT_EQ(node->childCount(), 0);
+  EXPECT_EQ(tree->GetNodePath(node), mount.Path() + "/");
+
+  // A path typed under the mount, then Enter: the window answers and says
+  // why the folder was not reached.
+  auto* edit = w->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, QString::fromStdString(mount.File("stathang.txt")));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(heart.Answers());
+  auto* note = w->findChild<QLabel*>(QStringLiteral("missingFolder"));
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QStringLiteral("does not respond"));
+
+  // Once the server answers, opening the node again lists it.
+  mount.Release();
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        node->setExpanded(false);
+        node->setExpanded(true);
+        bool all = tree->IsAnswering(node) && node->childCount() == 2;
+        for (int i = 0; all && i < node->childCount(); ++i) all = tree->IsAnswering(node->child(i));
+        return all;
+      },
+      10, [] { QCoreApplication::processEvents(); }));
+  EXPECT_EQ(node->text(0), QFileInfo(QString::fromStdString(mount.Path())).fileName());
+  QStringList names;
+  for (int i = 0; i < node->childCount(); ++i) names << node->child(i)->text(0);
+  EXPECT_EQ(names, (QStringList{"dir", "hangdir"}));
+
+  // The dialog goes while a worker is held: nothing waits for it, and it
+  // touches nothing of the dialog when it comes back.
+  mount.Arm();
+  QTreeWidgetItem* hangdir = node->child(1);
+  // Empty when listed, so it has no expander: opened as the path walk does.
+  tree->expandItem(hangdir);
+  EXPECT_TRUE(heart.Answers());
+  EXPECT_FALSE(tree->IsAnswering(hangdir));
+  delete w;
+  EXPECT_TRUE(heart.Answers());
+  mount.Release();
+}
+
+}  // namespace
+}  // namespace qb

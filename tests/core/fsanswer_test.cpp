@@ -1,0 +1,126 @@
+// File-system questions asked within a deadline: a silent mount gives no
+// answer instead of a waiting asker, and a path that did not answer is not
+// asked again while its first question is still held.
+#include "core/fsanswer.h"
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/hung_mount.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+TEST(FsAnswer, LocalPathsAnswerAsStatDoes) {
+  test::TempDir d;
+  test::WriteFile(d.file("f"), "x");
+  EXPECT_EQ(ExistsWithin(d.file("f")), std::optional<bool>(true));
+  EXPECT_EQ(IsFileWithin(d.file("f")), std::optional<bool>(true));
+  EXPECT_EQ(IsFolderWithin(d.file("f")), std::optional<bool>(false));
+  EXPECT_EQ(IsFolderWithin(d.path()), std::optional<bool>(true));
+  EXPECT_EQ(ExistsWithin(d.file("none")), std::optional<bool>(false));
+  EXPECT_EQ(ExistsWithin(""), std::optional<bool>(false));
+  EXPECT_EQ(IsSymLinkWithin(d.file("f")), std::optional<bool>(false));
+}
+
+int ThreadCount() {
+  int n = 0;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(dir))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(dir);
+  }
+  return n;
+}
+
+// Paths whose lookup waits on the silent mount, each a different one.
+std::vector<std::string> HeldPaths(const test::HungMount& mount, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(mount.File("stathang.txt/n" + std::to_string(i)));
+  return out;
+}
+
+TEST(FsAnswer, ASilentMountGivesNoAnswerAndIsNotAskedAgainWhileHeld) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const std::string held = mount.File("stathang.txt");
+  std::atomic<int> asked{0};
+  // A deadline far beyond what a local answer needs, so that "no answer"
+  // here can only be the mount's.
+  const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(test::Budget(1));
+  EXPECT_EQ(FinishedWithin(held,
+                           [&asked, held] {
+                             ++asked;
+                             struct stat st;
+                             ::stat(held.c_str(), &st);
+                           },
+                           deadline),
+            false);
+  // Held: another path of the mount is not started, answered at once.
+  EXPECT_EQ(FinishedWithin(mount.File("dir/ok.txt"), [&asked] { ++asked; }, deadline), false);
+  EXPECT_EQ(IsFolderWithin(mount.File("dir")), std::nullopt);
+  EXPECT_EQ(asked.load(), 1);
+  mount.Release();
+  EXPECT_TRUE(test::WaitUntil([&] { return IsFileWithin(held) == std::optional<bool>(true); }, 10));
+  EXPECT_TRUE(test::WaitUntil([&] { return FinishedWithin(held, [&asked] { ++asked; }, deadline); }, 10));
+  EXPECT_EQ(asked.load(), 2);
+}
+
+// Each form of question: many paths on one silent mount cost about one
+// deadline and one thread left behind, not one of each per path; a local
+// path still answers meanwhile, and the mount answers again once released.
+TEST(FsAnswer, ManyPathsOnASilentMountCostOneDeadlineAndOneThread) {
+  struct Case {
+    const char* what;
+    // Asks about every path; the answers in order.
+    std::function<std::vector<std::optional<bool>>(const std::vector<std::string>&)> ask;
+  };
+  const Case cases[] = {
+      {"one question a path",
+       [](const std::vector<std::string>& paths) {
+         std::vector<std::optional<bool>> out;
+         for (const std::string& p : paths) out.push_back(ExistsWithin(p));
+         return out;
+       }},
+      {"one batch",
+       [](const std::vector<std::string>& paths) {
+         std::vector<std::optional<bool>> out(paths.size());
+         AnswerEachWithin<bool>(
+             paths, [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; },
+             [&](std::size_t i, std::optional<bool> a) { out[i] = a; });
+         return out;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HungMount mount;
+    QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+    test::TempDir d;
+    test::WriteFile(d.file("local"), "x");
+    const int before = ThreadCount();
+    std::vector<std::string> paths = HeldPaths(mount, 50);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::optional<bool>> answers = c.ask(paths);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(1));
+    for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], std::nullopt) << paths[i];
+    EXPECT_EQ(c.ask({d.file("local")}), std::vector<std::optional<bool>>{true});
+    EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= before + 1; }, 10))
+        << ThreadCount() - before << " threads left behind";
+    mount.Release();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return c.ask({mount.File("dir/ok.txt")}) == std::vector<std::optional<bool>>{true}; }, 10));
+    EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= before; }, 10));
+  }
+}
+
+}  // namespace
+}  // namespace qb
