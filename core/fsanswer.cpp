@@ -112,12 +112,6 @@ std::optional<bool> IsFolderWithin(const std::string& path) {
   return S_ISDIR(st->st_mode);
 }
 
-std::optional<bool> IsFileWithin(const std::string& path) {
-  const auto st = StatWithin(path, false);
-  if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;
-  return S_ISREG(st->st_mode);
-}
-
 std::optional<bool> IsSymLinkWithin(const std::string& path) {
   const auto st = StatWithin(path, true);
   if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;

@@ -150,7 +150,6 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
 // The common questions, each asked within the deadline; no value: no answer.
 std::optional<bool> ExistsWithin(const std::string& path);       // stat succeeds
 std::optional<bool> IsFolderWithin(const std::string& path);     // stat: a folder
-std::optional<bool> IsFileWithin(const std::string& path);       // stat: a regular file
 std::optional<bool> IsSymLinkWithin(const std::string& path);    // lstat: a link
 
 }  // namespace qb

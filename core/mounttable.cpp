@@ -63,13 +63,11 @@ bool Covers(std::string_view point, std::string_view path) {
          (path.size() == point.size() || path[point.size()] == '/');
 }
 
-// The covering entry with the longest point, the later among equal ones (a
-// mount over another at the same point hides it); null when none covers.
-const TMountEntry* CoveringEntry(const std::vector<TMountEntry>& entries, std::string_view path) {
-  const TMountEntry* best = nullptr;
-  for (const TMountEntry& e : entries)
-    if (Covers(e.MountPoint, path) && (!best || e.MountPoint.size() >= best->MountPoint.size())) best = &e;
-  return best;
+std::string MountInfoText() {
+  std::ifstream in("/proc/self/mountinfo");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string Absolute(const std::string& path) {
@@ -106,8 +104,8 @@ TMountEntry CachedEntryOf(const std::string& absolute) {
     cache->entries = ReadMountTable();
     cache->read = true;
   }
-  const TMountEntry* e = CoveringEntry(cache->entries, absolute);
-  return e ? *e : TMountEntry{"/", "", "", 0};
+  const TMountEntry* e = CoveringMount(cache->entries, absolute);
+  return e ? *e : TMountEntry{"/", "", 0};
 }
 
 }  // namespace
@@ -125,24 +123,19 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
     if (f.size() < 7 || dash + 2 >= f.size() || f[4].empty() || f[4][0] != '/') continue;
     std::string point = Unescaped(f[4]);
     while (point.size() > 1 && point.back() == '/') point.pop_back();
-    out.push_back({std::move(point), Unescaped(f[dash + 1]), Unescaped(f[dash + 2]), DeviceNumber(f[2])});
+    out.push_back({std::move(point), Unescaped(f[dash + 1]), DeviceNumber(f[2])});
   }
   return out;
 }
 
-std::vector<TMountEntry> ReadMountTable() {
-  std::ifstream in("/proc/self/mountinfo");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseMountInfo(text.str());
-}
+std::vector<TMountEntry> ReadMountTable() { return ParseMountInfo(MountInfoText()); }
 
-std::string MountPointIn(const std::vector<TMountEntry>& entries, std::string_view path) {
-  const TMountEntry* e = CoveringEntry(entries, path);
-  return e ? e->MountPoint : std::string("/");
+const TMountEntry* CoveringMount(const std::vector<TMountEntry>& entries, std::string_view path) {
+  const TMountEntry* best = nullptr;
+  for (const TMountEntry& e : entries)
+    if (Covers(e.MountPoint, path) && (!best || e.MountPoint.size() >= best->MountPoint.size())) best = &e;
+  return best;
 }
-
-std::string MountPointOf(const std::string& path) { return CachedEntryOf(Absolute(path)).MountPoint; }
 
 bool MayGoSilent(std::string_view fsType) {
   if (fsType.substr(0, 4) == "fuse") return true;  // fuse, fuseblk, fuse.sshfs, ...
@@ -160,11 +153,7 @@ std::string SilenceScopeOf(const std::string& path) {
   return MayGoSilent(e.FsType) ? e.MountPoint : absolute;
 }
 
-TMountTable TMountTable::Current() {
-  TMountTable table;
-  table.mounts_ = ReadMountTable();
-  return table;
-}
+TMountTable TMountTable::Current() { return FromMountInfo(MountInfoText()); }
 
 TMountTable TMountTable::FromMountInfo(std::string_view text) {
   TMountTable table;
@@ -174,11 +163,11 @@ TMountTable TMountTable::FromMountInfo(std::string_view text) {
 
 void TMountTable::Add(std::string point, std::uint64_t device) {
   while (point.size() > 1 && point.back() == '/') point.pop_back();
-  mounts_.push_back({std::move(point), std::string(), std::string(), device});
+  mounts_.push_back({std::move(point), std::string(), device});
 }
 
 std::uint64_t TMountTable::DeviceOf(std::string_view path) const {
-  const TMountEntry* e = CoveringEntry(mounts_, path);
+  const TMountEntry* e = CoveringMount(mounts_, path);
   return e ? e->Device : 0;
 }
 

@@ -15,7 +15,6 @@ namespace qb {
 struct TMountEntry {
   std::string MountPoint;  // unescaped: "\040" is a blank again
   std::string FsType;      // "ext4", "nfs4", "fuse.sshfs", ...
-  std::string Source;      // the device or server share
   // The mount's device number (st_dev of its files; a btrfs subvolume's
   // stat may name another): compare it only with numbers from this table.
   std::uint64_t Device = 0;
@@ -26,13 +25,10 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view text);
 // This process's mount table; empty when it cannot be read.
 std::vector<TMountEntry> ReadMountTable();
 
-// The mount point (longest covering entry of the table) that path lies on,
-// by its letters alone: no file system is asked. A relative path is taken
-// from the working folder; "/" when nothing covers it. The table is cached
-// and read again when the kernel reports a change.
-std::string MountPointOf(const std::string& path);
-// Longest covering mount point of an absolute path within entries.
-std::string MountPointIn(const std::vector<TMountEntry>& entries, std::string_view path);
+// The entry an absolute path lies on by its letters alone (no file system
+// is asked): the covering one with the longest point, the later among equal
+// ones (a mount over another at the same point hides it); null when none.
+const TMountEntry* CoveringMount(const std::vector<TMountEntry>& entries, std::string_view path);
 
 // Whether a file system of this type can stop answering for good while it
 // stays mounted: a network or FUSE one. A local disk answers, slowly at
@@ -41,6 +37,8 @@ bool MayGoSilent(std::string_view fsType);
 // What a call on path that does not answer tells about other paths: its
 // mount point when that mount may go silent, else the path alone (so that
 // a link from a local disk into a dead share does not silence the disk).
+// A relative path is taken from the working folder. The process's table is
+// cached and read again when the kernel reports a change.
 std::string SilenceScopeOf(const std::string& path);
 
 // The table as devices, for the reader threads: which device a path lies

@@ -206,6 +206,9 @@ def unused(root, tests_only=frozenset(), due=frozenset()):
 
 # Found by the symbol pass and kept: qualified name and why.
 SYMBOLS_KEPT = {
+    'qb::TFileListModel::AddItem':
+        'the one-path door the tests add through; the window adds through the batch that asks '
+        'every path within a deadline, and the import through the overload with a record',
 }
 
 # Found by the symbol pass when it came, not yet removed or moved behind a

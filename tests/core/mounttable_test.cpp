@@ -14,7 +14,7 @@
 namespace qb {
 namespace {
 
-TEST(MountTable, MountInfoLinesGiveUnescapedPointsTypesAndSources) {
+TEST(MountTable, MountInfoLinesGiveUnescapedPointsTypesAndDevices) {
   struct Case {
     const char* what;
     const char* line;
@@ -22,16 +22,16 @@ TEST(MountTable, MountInfoLinesGiveUnescapedPointsTypesAndSources) {
   };
   const Case cases[] = {
       {"plain, one optional field", "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw",
-       {{"/mnt/parent", "ext3", "/dev/root"}}},
-      {"no optional field", "21 27 0:20 / /proc rw,relatime - proc proc rw", {{"/proc", "proc", "proc"}}},
+       {{"/mnt/parent", "ext3", makedev(98, 0)}}},
+      {"no optional field", "21 27 0:20 / /proc rw,relatime - proc proc rw", {{"/proc", "proc", makedev(0, 20)}}},
       {"several optional fields", "40 1 0:33 / /media/usb rw shared:5 master:2 propagate_from:1 - vfat /dev/sdb1 rw",
-       {{"/media/usb", "vfat", "/dev/sdb1"}}},
+       {{"/media/usb", "vfat", makedev(0, 33)}}},
       {"blank, tab and backslash escaped",
        "50 1 0:40 / /media/My\\040Disk\\011x\\134y rw - fuse.sshfs me@host:/a\\040b rw",
-       {{"/media/My Disk\tx\\y", "fuse.sshfs", "me@host:/a b"}}},
-      {"newline escaped", "51 1 0:41 / /mnt/a\\012b rw - nfs4 srv:/x rw", {{"/mnt/a\nb", "nfs4", "srv:/x"}}},
+       {{"/media/My Disk\tx\\y", "fuse.sshfs", makedev(0, 40)}}},
+      {"newline escaped", "51 1 0:41 / /mnt/a\\012b rw - nfs4 srv:/x rw", {{"/mnt/a\nb", "nfs4", makedev(0, 41)}}},
       {"a backslash not followed by octal digits stays",
-       "52 1 0:42 / /mnt/a\\9b\\04 rw - nfs srv:/y rw", {{"/mnt/a\\9b\\04", "nfs", "srv:/y"}}},
+       "52 1 0:42 / /mnt/a\\9b\\04 rw - nfs srv:/y rw", {{"/mnt/a\\9b\\04", "nfs", makedev(0, 42)}}},
       {"no separator", "53 1 0:43 / /mnt/x rw shared:1 ext4 /dev/sda rw", {}},
       {"cut short after the separator", "54 1 0:44 / /mnt/y rw - ext4", {}},
       {"too few fields", "55 1 0:45 /", {}},
@@ -44,7 +44,7 @@ TEST(MountTable, MountInfoLinesGiveUnescapedPointsTypesAndSources) {
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].MountPoint, c.want[i].MountPoint);
       EXPECT_EQ(got[i].FsType, c.want[i].FsType);
-      EXPECT_EQ(got[i].Source, c.want[i].Source);
+      EXPECT_EQ(got[i].Device, c.want[i].Device);
     }
   }
 }
@@ -69,8 +69,8 @@ TEST(MountTable, ThisMachinesTableHasTheRoot) {
 
 TEST(MountTable, APathLiesOnTheLongestMountPointThatCoversIt) {
   const std::vector<TMountEntry> table = {
-      {"/", "ext4", "/dev/sda1"},       {"/mnt/nfs", "nfs4", "srv:/a"},  {"/mnt/nfs/inner", "ext4", "/dev/sdb"},
-      {"/mnt/nfsx", "ext4", "/dev/sdc"}, {"/media/My Disk", "vfat", "/dev/sdd"},
+      {"/", "ext4", 1},         {"/mnt/nfs", "nfs4", 2},        {"/mnt/nfs/inner", "ext4", 3},
+      {"/mnt/nfsx", "ext4", 4}, {"/media/My Disk", "vfat", 5},
   };
   struct Case {
     const char* path;
@@ -87,15 +87,20 @@ TEST(MountTable, APathLiesOnTheLongestMountPointThatCoversIt) {
       {"/home/u/f", "/"},
       {"/", "/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MountPointIn(table, c.path), c.want) << c.path;
+  for (const Case& c : cases) {
+    const TMountEntry* e = CoveringMount(table, c.path);
+    ASSERT_NE(e, nullptr) << c.path;
+    EXPECT_EQ(e->MountPoint, c.want) << c.path;
+  }
+  EXPECT_EQ(CoveringMount(table, "relative/path"), nullptr);
 }
 
-TEST(MountTable, MountPointOfSeesAMountMadeAfterTheTableWasRead) {
+TEST(MountTable, TheCachedTableSeesAMountMadeAfterItWasRead) {
   test::TempDir d;
-  EXPECT_EQ(MountPointOf(d.path() + "/x"), MountPointOf(d.path()));
+  SilenceScopeOf(d.path() + "/x");  // the table is read now
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
-  EXPECT_EQ(MountPointOf(mount.File("stathang.txt")), mount.Path());
+  EXPECT_EQ(SilenceScopeOf(mount.File("stathang.txt")), mount.Path());
 }
 
 TEST(MountTable, DeviceOfAPathByTheLongestMountOverIt) {
@@ -146,10 +151,9 @@ TEST(MountTable, OnlyAMountThatMayGoSilentSilencesItsOtherPaths) {
   test::TempDir d;
   const std::string local = d.path() + "/x";
   const std::vector<TMountEntry> table = ReadMountTable();
-  std::string type;
-  for (const TMountEntry& e : table)
-    if (e.MountPoint == MountPointIn(table, local)) type = e.FsType;
-  EXPECT_EQ(SilenceScopeOf(local), MayGoSilent(type) ? MountPointIn(table, local) : local) << type;
+  const TMountEntry* e = CoveringMount(table, local);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(SilenceScopeOf(local), MayGoSilent(e->FsType) ? e->MountPoint : local) << e->FsType;
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
   EXPECT_EQ(SilenceScopeOf(mount.File("hang.txt")), mount.Path());
