@@ -151,12 +151,22 @@ bool Holds(const std::vector<std::uint64_t>& devices, std::uint64_t device) {
 
 enum class TDeviceTurn { Read, Skip, Stop };
 
+// The stop checks a read makes before its first read call, at most: the
+// metadata file layer checks once per buffer and once more just before it
+// reads. More beats than that, or bytes counted, show the device answered.
+constexpr std::uint64_t kBeatsBeforeFirstRead = 2;
+
+bool MovedOn(const TReaderDevices::Read& r, std::uint64_t beats) {
+  return beats - r.StartBeats > kBeatsBeforeFirstRead ||
+         r.Control->Progress.Done.load(std::memory_order_relaxed) > 0;
+}
+
 // Before a read on device: waits while another category's read there has
 // shown no progress for kReaderQuietMs, or is the first on a device no read
-// has finished on yet (two categories meeting a hung mount at once; a read
-// may beat once before it blocks), so that a
-// hung device holds one thread, not one per category. Skip: the device was
-// left behind meanwhile.
+// has finished or moved on on yet (two categories meeting a hung mount at
+// once; a read may beat before it blocks), so that a hung device holds one
+// thread, not one per category, while a long hash on a disk does not hold
+// the disk's other categories. Skip: the device was left behind meanwhile.
 TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t device) {
   TReaderDevices& d = *control.Devices;
   std::unique_lock<std::mutex> lock(d.Mutex);
@@ -172,10 +182,12 @@ TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t 
         r.SeenBeats = beats;
         r.SeenAt = now;
       }
+      if (!Holds(d.Answered, device) && MovedOn(r, beats)) d.Answered.push_back(device);
       wait = wait || !Holds(d.Answered, device) || now - r.SeenAt >= kReaderQuietMs;
     }
     if (!wait) {
-      d.Reads[own] = {device, &control, control.Beats.load(std::memory_order_relaxed), now};
+      const std::uint64_t beats = control.Beats.load(std::memory_order_relaxed);
+      d.Reads[own] = {device, &control, beats, now, beats};
       return TDeviceTurn::Read;
     }
     if (control.Cancel.load()) return TDeviceTurn::Stop;

@@ -105,11 +105,12 @@ struct TReaderDevices {
     const TReaderControl* Control = nullptr;
     std::uint64_t SeenBeats = 0;
     std::int64_t SeenAt = 0;
+    std::uint64_t StartBeats = 0;
   };
   std::mutex Mutex;
   std::condition_variable Changed;
   std::array<Read, kFileListViewReaderCategoryCount> Reads;
-  std::vector<std::uint64_t> Answered;  // a read on it has finished
+  std::vector<std::uint64_t> Answered;  // a read on it has finished or moved on
   std::vector<std::uint64_t> Dead;
 };
 
@@ -255,6 +256,7 @@ class TFileListReaderThreads {
     // The beat count last seen, and when it was seen to change.
     std::uint64_t SeenBeats = 0;
     std::int64_t SeenAt = 0;
+    std::uint64_t StartBeats = 0;
   };
   void Launch(Worker& w, TReaderResume resume);
   void Deliver(TReaderBatch& batch);

@@ -833,5 +833,62 @@ TEST(ReaderThreadsTest, ThreadedLongHashShowsFinishedEntriesAndItsBytes) {
   EXPECT_EQ(state.ReaderBytesTotal, 0);
 }
 
+// A checksum read that moves through a large file on the same device as
+// the texts, for a bounded time; bytes: it says how far it has come, as the
+// hash does (otherwise it only checks the stop request, as the metadata
+// file layer does per buffer).
+class SlowHashReaders : public FakeReaders {
+ public:
+  explicit SlowHashReaders(bool bytes) : bytes_(bytes) {}
+  std::atomic<bool> hashing{false}, hashEnded{false}, stop{false};
+  std::vector<std::string> ReadCheckSums(const std::string& p, const std::vector<std::int32_t>& codes) override {
+    if (p.find("big") != std::string::npos) {
+      hashing = true;
+      const auto end = std::chrono::steady_clock::now() + test::Budget(5);
+      for (std::int64_t done = 0; !stop.load() && std::chrono::steady_clock::now() < end;) {
+        StopRequested();
+        done += 65536;
+        if (bytes_) ReportReadProgress(done, std::int64_t(1) << 32);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      hashEnded = true;
+    }
+    return std::vector<std::string>(codes.size(), "SUM " + p);
+  }
+
+ private:
+  const bool bytes_;
+};
+
+// A device that plainly answers does not hold the other categories for its
+// first read: the texts of a disk come while a large file of it is hashed.
+void TextsComeWhileAHashMoves(bool bytes) {
+  SlowHashReaders readers(bytes);
+  TFileListModel list;
+  GuiPump pump;
+  Fill(list, 2, "/disk/f");
+  list.ChangeEntry(0, [&](TFileListViewItem& it) { it.FullPath = "/disk/big"; });
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+  threads.Mounts = MountsWith({"/disk"});
+  TReaderPass sums = PassOver(list, flvReaderCheckSums);
+  for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 1;
+  ASSERT_TRUE(threads.Start(std::move(sums)));
+  ASSERT_TRUE(test::WaitUntil([&] { return readers.hashing.load(); }, 20));
+  TReaderPass texts = PassOver(list, flvReaderText);
+  texts.WorkList.erase(texts.WorkList.begin());  // the big file's text is not asked for
+  ASSERT_TRUE(threads.Start(std::move(texts)));
+  const auto& state = list.ReaderStates()[flvReaderText];
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }));
+  EXPECT_FALSE(readers.hashEnded.load()) << "the texts waited for the whole hash";
+  EXPECT_EQ(list.Entries().Infos<TFileListViewTextInfo>()[1].FirstChars, "/disk/f1");
+  readers.stop = true;
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates()[flvReaderCheckSums].ReaderRunning; }));
+  EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[1][0], "SUM /disk/f1");
+}
+
+TEST(ReaderThreadsTest, ThreadedHashShowingItsBytesDoesNotHoldTextsOfItsDevice) { TextsComeWhileAHashMoves(true); }
+
+TEST(ReaderThreadsTest, ThreadedHashCheckingTheStopDoesNotHoldTextsOfItsDevice) { TextsComeWhileAHashMoves(false); }
+
 }  // namespace
 }  // namespace qb
