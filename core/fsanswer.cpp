@@ -4,6 +4,7 @@
 
 #include "core/mounttable.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <map>
@@ -44,6 +45,10 @@ std::optional<struct stat> StatWithin(const std::string& path, bool link) {
 namespace fsanswer_detail {
 
 std::string MountOf(const std::string& path) { return SilenceScopeOf(path); }
+
+std::chrono::milliseconds DeadlineFor(const std::string& path, std::chrono::milliseconds deadline) {
+  return MayGoSilentAt(path) ? deadline : std::max(deadline, kLocalFsAnswerDeadline);
+}
 
 bool Held(const std::string& mount) {
   Holds& holds = HeldMounts();
@@ -94,7 +99,9 @@ bool FinishedWithin(const std::string& path, std::function<void()> job, std::chr
   });
   if (!started) return false;
   std::unique_lock<std::mutex> lock(pending->mutex);
-  if (pending->finished.wait_for(lock, deadline, [&] { return pending->done; })) return true;
+  if (pending->finished.wait_for(lock, fsanswer_detail::DeadlineFor(path, deadline),
+                                [&] { return pending->done; }))
+    return true;
   pending->abandoned = true;
   if (!mount.empty()) fsanswer_detail::Hold(mount);
   return false;

@@ -22,6 +22,10 @@ namespace qb {
 // Short enough that a window waiting this long still answers its server's
 // pings in time; a local file system answers far sooner.
 inline constexpr std::chrono::milliseconds kFsAnswerDeadline{60};
+// On a local disk, which answers, a slow answer is still an answer: on a
+// busy machine a worker may wait longer than the deadline above just to be
+// scheduled. Only a link from it into a silent share waits this long, once.
+inline constexpr std::chrono::milliseconds kLocalFsAnswerDeadline{2000};
 
 // Runs job on a worker thread; true when it finished within deadline.
 // path is what job asks about: while an earlier job on the same mount has
@@ -43,6 +47,8 @@ std::optional<T> AnswerWithin(const std::string& path, Query query,
 }
 
 namespace fsanswer_detail {
+// deadline for a path on a mount that may go silent, else the local one.
+std::chrono::milliseconds DeadlineFor(const std::string& path, std::chrono::milliseconds deadline);
 // Mounts holding a question that outlived its asker's deadline.
 std::string MountOf(const std::string& path);
 bool Held(const std::string& mount);
@@ -115,7 +121,8 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
   while (st->taken < n) {
     if (st->taken == st->next) {
       st->askerWaits = true;
-      const bool moved = st->progress.wait_for(lock, deadline, [&] { return st->next > st->taken; });
+      const bool moved = st->progress.wait_for(lock, fsanswer_detail::DeadlineFor(st->paths[st->next], deadline),
+                                               [&] { return st->next > st->taken; });
       st->askerWaits = false;
       if (!moved) {
         // The worker sits in a call that does not come back: leave it there

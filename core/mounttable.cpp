@@ -147,6 +147,8 @@ bool MayGoSilent(std::string_view fsType) {
   return false;
 }
 
+bool MayGoSilentAt(const std::string& path) { return MayGoSilent(CachedEntryOf(Absolute(path)).FsType); }
+
 std::string SilenceScopeOf(const std::string& path) {
   const std::string absolute = Absolute(path);
   const TMountEntry e = CachedEntryOf(absolute);

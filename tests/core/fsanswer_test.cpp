@@ -4,6 +4,7 @@
 #include "core/fsanswer.h"
 
 #include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/hung_mount.h"
@@ -29,6 +31,25 @@ TEST(FsAnswer, LocalPathsAnswerAsStatDoes) {
   EXPECT_EQ(ExistsWithin(d.file("none")), std::optional<bool>(false));
   EXPECT_EQ(ExistsWithin(""), std::optional<bool>(false));
   EXPECT_EQ(IsSymLinkWithin(d.file("f")), std::optional<bool>(false));
+}
+
+// On a busy machine a worker may be scheduled after the deadline: on a
+// local disk, which answers, that is still an answer, for one question and
+// for a list of them.
+TEST(FsAnswer, ALocalAnswerLaterThanTheDeadlineIsStillAnAnswer) {
+  test::TempDir d;
+  test::WriteFile(d.file("f"), "x");
+  const auto slow = std::chrono::milliseconds(300);
+  EXPECT_TRUE(FinishedWithin(d.file("f"), [slow] { std::this_thread::sleep_for(slow); }));
+  std::vector<std::optional<bool>> got;
+  AnswerEachWithin<bool>(
+      {d.file("f"), d.file("none")},
+      [slow](const std::string& p) {
+        std::this_thread::sleep_for(slow);
+        return ::access(p.c_str(), F_OK) == 0;
+      },
+      [&](std::size_t, std::optional<bool> a) { got.push_back(a); });
+  EXPECT_EQ(got, (std::vector<std::optional<bool>>{true, false}));
 }
 
 int ThreadCount() {
