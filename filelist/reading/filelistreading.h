@@ -105,6 +105,9 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // Applies the queued hand-overs; the wake leads here.
   void Drain() { threads_->Drain(); }
   TFileListReaderThreads& Threads() { return *threads_; }
+  // Hand-overs wait while the hold lives (TFileListReaderThreads::
+  // HoldHandOvers); it must not outlive this object.
+  TReadingHold HoldHandOvers() { return threads_->HoldHandOvers(); }
 
   // ---- The rest of the list's reading port ---------------------------------
   void AfterAdding() override { StartReadingAfterAdding(); }
