@@ -220,6 +220,8 @@ void Tprog::ConfigureProgramObject() {
 Tprog::~Tprog() {
   // The text preview reads its lines from the list.
   memo_preview->SetText(std::string());
+  // A work's hold goes with the readers it holds.
+  workHold_.Release();
   FreeList();
   if (SP) {
     delete SettingsWindowOf(SP->SettingsObj());

@@ -18,6 +18,7 @@
 #include "app/formatsettings.h"
 #include "filelist/export/exporttable.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/reading/filelistreaderthreads.h"
 
 class QAction;
 class QCheckBox;
@@ -325,6 +326,8 @@ class Tprog : public QMainWindow {
   // The long work under way, if any, and what waits for its end.
   TLongWork* work_ = nullptr;
   bool workIsPreview_ = false;
+  // Held for a save, copy or print; released at the work's end.
+  TReadingHold workHold_;
   bool previewAfterWork_ = false;
   bool closeAfterWork_ = false;
 };

@@ -223,12 +223,12 @@ void Tprog::BeginWork(TLongWork& work, bool previewBuild) {
   // loop turning meanwhile: a value read in between would be written wider
   // than its column. The readers' hand-overs wait for the end. A preview
   // build gives way to the list's changes instead.
-  if (!previewBuild) lv_files->ReadingOut().Threads().HoldHandOvers(true);
+  if (!previewBuild) workHold_ = lv_files->ReadingOut().HoldHandOvers();
   if (OnLongWork) OnLongWork(work);
 }
 
 void Tprog::EndWork() {
-  if (!workIsPreview_) lv_files->ReadingOut().Threads().HoldHandOvers(false);
+  workHold_.Release();
   work_ = nullptr;
   workIsPreview_ = false;
   if (closeAfterWork_) {

@@ -491,14 +491,24 @@ bool TFileListReaderThreads::Running(TFileListViewReaderCategory category) const
   return workers_[static_cast<std::size_t>(category)].Thread.joinable();
 }
 
-void TFileListReaderThreads::HoldHandOvers(bool hold) {
-  if (held_ == hold) return;
-  held_ = hold;
-  if (!held_ && channel_->Wake) channel_->Wake();
+void TReadingHold::Release() {
+  if (!threads_) return;
+  TFileListReaderThreads* threads = threads_;
+  threads_ = nullptr;
+  threads->ReleaseHandOvers();
+}
+
+TReadingHold TFileListReaderThreads::HoldHandOvers() {
+  ++holders_;
+  return TReadingHold(*this);
+}
+
+void TFileListReaderThreads::ReleaseHandOvers() {
+  if (--holders_ == 0 && channel_->Wake) channel_->Wake();
 }
 
 void TFileListReaderThreads::Drain() {
-  if (held_) return;
+  if (holders_ > 0) return;
   // Entries in the middle of a reorder are read by no one: the batches
   // wait for a later turn of the loop.
   if (list_.Entries().Moving()) {

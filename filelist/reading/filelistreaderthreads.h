@@ -175,6 +175,34 @@ struct TReaderChannel {
   bool Closed = false;  // the launcher is gone: nothing is queued or woken
 };
 
+class TFileListReaderThreads;
+
+// A hold on the readers' hand-overs (TFileListReaderThreads::HoldHandOvers),
+// released when it goes. Move-only; an empty one holds nothing.
+class TReadingHold {
+ public:
+  TReadingHold() = default;
+  ~TReadingHold() { Release(); }
+  TReadingHold(TReadingHold&& other) noexcept : threads_(other.threads_) { other.threads_ = nullptr; }
+  TReadingHold& operator=(TReadingHold&& other) noexcept {
+    if (this != &other) {
+      Release();
+      threads_ = other.threads_;
+      other.threads_ = nullptr;
+    }
+    return *this;
+  }
+  TReadingHold(const TReadingHold&) = delete;
+  TReadingHold& operator=(const TReadingHold&) = delete;
+  bool Holds() const { return threads_ != nullptr; }
+  void Release();
+
+ private:
+  friend class TFileListReaderThreads;
+  explicit TReadingHold(TFileListReaderThreads& threads) : threads_(&threads) {}
+  TFileListReaderThreads* threads_ = nullptr;
+};
+
 class TFileListReaderThreads {
  public:
   // readers: called from the workers, so it must be safe to call from
@@ -194,11 +222,12 @@ class TFileListReaderThreads {
   // GUI thread. Applies every queued batch (Deliver) and end (Finish),
   // then leaves behind the workers that stalled.
   void Drain();
-  // GUI thread. While held (the window writes the list out in slices, the
-  // loop turning between its measuring and its writing), hand-overs wait
-  // in their queue: what is written is the list of one moment. The release
-  // wakes a Drain.
-  void HoldHandOvers(bool hold);
+  // GUI thread. While a hold lives (the window writes the list out in
+  // slices, the loop turning between its measuring and its writing),
+  // hand-overs wait in their queue: what is written is the list of one
+  // moment. Holds nest; the last one's release wakes a Drain. A hold must
+  // not outlive this object.
+  TReadingHold HoldHandOvers();
   // GUI thread. Asks the category's worker to stop at the next entry (or
   // buffer of a long hash).
   void Cancel(TFileListViewReaderCategory category);
@@ -269,6 +298,8 @@ class TFileListReaderThreads {
   void TakePending(Worker& w, TFileListViewReaderCategory category);
   void LeaveBehind(TFileListViewReaderCategory category);
   void SetHeld(TFileListViewReaderCategory category, bool held);
+  friend class TReadingHold;
+  void ReleaseHandOvers();
   std::int64_t StallNow() const;
   void Watch();
   void SetWatching();
@@ -279,7 +310,7 @@ class TFileListReaderThreads {
   std::uint64_t lastPassId_ = 0;
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
   std::shared_ptr<TReaderChannel> channel_;
-  bool held_ = false;
+  int holders_ = 0;  // the holds alive
   std::vector<std::uint64_t> deadDevices_;
   std::shared_ptr<TReaderDevices> devices_ = std::make_shared<TReaderDevices>();
   // The watch thread; watching_: some worker runs.

@@ -147,16 +147,6 @@ class TDeadDeviceFilter {
   TMountTable mounts_;
 };
 
-constexpr std::size_t kCheckSumBands = kCheckSumPassBounds.size() + 1;
-
-// The size class of an entry (kCheckSumPassBounds).
-std::size_t CheckSumBand(const TFileListViewItem& item) {
-  const std::int64_t size = std::max<std::int64_t>(item.Size, 0);
-  std::size_t band = 0;
-  while (band < kCheckSumPassBounds.size() && size >= kCheckSumPassBounds[band]) ++band;
-  return band;
-}
-
 bool HasCheckSumSlot(const TFileListModel& list, const TFileListViewItem& item) {
   return list.Entries().InfoOf<TFileListViewCheckSumInfo>(item) != nullptr;
 }
@@ -187,6 +177,23 @@ std::uint8_t VisibleCheckSumMask(const TFileListModel& list) {
   }
   return mask;
 }
+
+// The list as the checksum walk sees it.
+class TCheckSumListEntries final : public TCheckSumEntries {
+ public:
+  TCheckSumListEntries(const TFileListModel& list, std::uint8_t requested)
+      : list_(list), requested_(requested) {}
+  std::size_t Count() const override { return list_.Items().size(); }
+  bool Waits(std::size_t index) const override {
+    bool anyKnown = false;
+    return CheckSumNeed(list_, list_.Items()[index], requested_, anyKnown) != 0;
+  }
+  std::size_t Band(std::size_t index) const override { return CheckSumBand(list_.Items()[index].Size); }
+
+ private:
+  const TFileListModel& list_;
+  std::uint8_t requested_;
+};
 
 }  // namespace
 
@@ -277,7 +284,7 @@ void TFileListReadingOut::ReadingAfterDeletion() {
 void TFileListReadingOut::CheckReadingOutDone() {
   for (const TFileListViewReaderState& s : list_.ReaderStates())
     if (s.ReaderRunning) return;
-  if (walk_.Active) return;  // a checksum pass is still being made
+  if (checkSums_.Walking()) return;  // a checksum pass is still being made
   if (AutoSort && NeedsSortAfterReading(list_.Options().AutoSortColumn)) AutoSort(list_);
   if (OnReadingOutDone) OnReadingOutDone();
   if (list_.Sink()) list_.Sink()->invalidate();
@@ -292,7 +299,7 @@ void TFileListReadingOut::ReportReadingOutStatus() {
 
 void TFileListReadingOut::PassFinished(TFileListViewReaderCategory category) {
   auto& state = list_.MutableReaderState(category);
-  if (category == flvReaderCheckSums && checkSumMore_ && !state.ReaderRequested && !state.ReaderRestart) {
+  if (category == flvReaderCheckSums && checkSums_.More() && !state.ReaderRequested && !state.ReaderRestart) {
     CollectCheckSums(true, true);
     return;
   }
@@ -370,17 +377,15 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
 
 void TFileListReadingOut::NoCheckSumsToRead() {
   list_.MutableReaderState(flvReaderCheckSums).ReaderRequested = false;
-  checkSumMore_ = false;
-  checkSumRunDone_ = 0;
+  checkSums_.End();
   DoneOrDefer();
 }
 
 void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   auto& state = list_.MutableReaderState(flvReaderCheckSums);
   // A collect still walking is given up: the fresh one looks at them all.
-  if (walk_.Active) {
-    walk_.Active = false;
-    ++walkGeneration_;
+  if (checkSums_.Walking()) {
+    checkSums_.Abandon();
     fromStart = true;
     continueRun = false;
   }
@@ -390,17 +395,14 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
     return;
   }
   // Entries that changed place end the run: a fresh one looks at them all.
-  if (continueRun && checkSumResumePlaces_ != list_.Entries().PlaceEpoch()) {
+  if (continueRun && !checkSums_.Continues(list_.Entries().PlaceEpoch())) {
     continueRun = false;
     fromStart = true;
   }
   // A fresh run (a request, a restart after a removal) counts from 0 what
   // it finds waiting, the entries an earlier run cut short left included:
   // that run's count on top would count them twice.
-  if (!continueRun) {
-    checkSumMore_ = false;
-    checkSumRunDone_ = 0;
-  }
+  if (!continueRun) checkSums_.End();
   const std::size_t n = list_.Items().size();
   std::size_t start = n;
   if (fromStart) {
@@ -415,17 +417,18 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   // Without threads everything is read here at once.
   const std::size_t limit =
       list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
-  BeginCheckSumWalk(start, continueRun, requested, limit);
+  checkSums_.Begin(start, continueRun, n, requested, limit, list_.Entries().PlaceEpoch());
   ResumeCheckSums();
 }
 
 void TFileListReadingOut::ResumeCheckSums() {
   auto& state = list_.MutableReaderState(flvReaderCheckSums);
-  if (walk_.Active) {
-    walk_.Active = false;
+  if (checkSums_.Walking()) {
+    checkSums_.SetWalking(false);
     // Entries moved or gone, or other sums asked for: the walk so far
     // counts for nothing.
-    if (walk_.Places != list_.Entries().PlaceEpoch() || walk_.Requested != VisibleCheckSumMask(list_) ||
+    if (checkSums_.WalkPlaces() != list_.Entries().PlaceEpoch() ||
+        checkSums_.Requested() != VisibleCheckSumMask(list_) ||
         list_.Items().empty()) {
       CollectCheckSums(true);
       return;
@@ -434,30 +437,32 @@ void TFileListReadingOut::ResumeCheckSums() {
   // Reading without threads is done in this turn anyway.
   std::size_t budget = Later && list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumSliceEntries)
                                                            : SIZE_MAX;
-  if (!WalkCheckSums(budget)) {
+  if (!checkSums_.Walk(TCheckSumListEntries(list_, checkSums_.Requested()), budget)) {
     // Reading goes on meanwhile: the list is not done.
-    walk_.Active = true;
+    checkSums_.SetWalking(true);
     state.ReaderRequested = true;
-    Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = walkGeneration_] {
+    Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = checkSums_.Generation()] {
       const auto alive = self.lock();
-      if (alive && (*alive)->walkGeneration_ == generation) (*alive)->ResumeCheckSums();
+      if (alive && (*alive)->checkSums_.Generation() == generation) (*alive)->ResumeCheckSums();
     });
     return;
   }
   std::size_t waiting = 0;
-  const TCheckSumPicks picked = PickedCheckSums(waiting);
+  // The records come as the passes make them: made for the whole run at
+  // once, a million entries' blocks held the window for a pass's turn.
+  const TCheckSumRun::TPicks picked = checkSums_.Pick(waiting, list_.Entries().PlaceEpoch());
   MakeCheckSumPass(picked, waiting);
 }
 
-void TFileListReadingOut::MakeCheckSumPass(const TCheckSumPicks& picked, std::size_t waiting) {
+void TFileListReadingOut::MakeCheckSumPass(const TCheckSumRun::TPicks& picked, std::size_t waiting) {
   auto& state = list_.MutableReaderState(flvReaderCheckSums);
-  const std::uint8_t requested = walk_.Requested;
+  const std::uint8_t requested = checkSums_.Requested();
   TReaderPass pass;
   pass.Category = flvReaderCheckSums;
   pass.Epoch = list_.Entries().Epoch();
-  pass.WorkList.reserve(std::min(waiting, walk_.Limit));
+  pass.WorkList.reserve(std::min(waiting, checkSums_.Limit()));
   // A pass continuing a run counts on from the run's earlier passes.
-  const std::int32_t base = checkSumMore_ ? checkSumRunDone_ : 0;
+  const std::int32_t base = checkSums_.Done();
   pass.CountBase = base;
   pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
   TDeadDeviceFilter dead(*threads_);
@@ -491,10 +496,9 @@ void TFileListReadingOut::MakeCheckSumPass(const TCheckSumPicks& picked, std::si
   pass.CountTotal -= skipped;
   const std::size_t taken = pass.WorkList.size() + static_cast<std::size_t>(skipped);
   // Cut short: the run goes on after this pass's entries when it ends.
-  checkSumMore_ = taken < waiting;
-  checkSumRunDone_ = checkSumMore_ ? base + static_cast<std::int32_t>(pass.WorkList.size()) : 0;
+  checkSums_.Took(taken, waiting, pass.WorkList.size());
   if (pass.WorkList.empty()) {
-    if (checkSumMore_) return CollectCheckSums(true, true);
+    if (checkSums_.More()) return CollectCheckSums(true, true);
     return NoCheckSumsToRead();
   }
   if (!list_.Options().UseThreads) {
@@ -509,80 +513,6 @@ void TFileListReadingOut::MakeCheckSumPass(const TCheckSumPicks& picked, std::si
   }
   state.ReaderRequested = false;
   StartPass(std::move(pass));
-}
-
-void TFileListReadingOut::BeginCheckSumWalk(std::size_t start, bool continueRun, std::uint8_t requested,
-                                            std::size_t limit) {
-  const std::size_t n = list_.Items().size();
-  if (!continueRun || checkSumCounted_ > n) {
-    checkSumResume_.fill(start);
-    checkSumWaiting_.fill(0);
-    checkSumCounted_ = start;
-  }
-  walk_ = TCheckSumWalk();
-  walk_.Requested = requested;
-  walk_.Limit = limit;
-  walk_.Places = list_.Entries().PlaceEpoch();
-}
-
-bool TFileListReadingOut::WalkCheckSums(std::size_t& budget) {
-  const std::size_t n = list_.Items().size();
-  // What waits is counted once per run: the whole tail at its start, the
-  // entries appended since at each later pass. A pass then looks, per size
-  // class, on from what the run's passes took there and only for as many
-  // as it takes, so an entry that cannot be read is not taken twice in a
-  // run and a long run's passes do not each scan the list to its end.
-  if (!walk_.Picking) {
-    for (; checkSumCounted_ < n; ++checkSumCounted_, --budget) {
-      if (budget == 0) return false;
-      const TFileListViewItem& item = list_.Items()[checkSumCounted_];
-      bool anyKnown = false;
-      if (CheckSumNeed(list_, item, walk_.Requested, anyKnown) == 0) continue;
-      ++checkSumWaiting_[CheckSumBand(item)];
-    }
-    // Smallest files first.
-    for (std::size_t band = 0, room = walk_.Limit; band < kCheckSumBands; ++band) {
-      walk_.Want[band] = std::min(room, checkSumWaiting_[band]);
-      room -= walk_.Want[band];
-      walk_.Missing += walk_.Want[band];
-    }
-    walk_.At = n;
-    for (std::size_t band = 0; band < kCheckSumBands; ++band)
-      if (walk_.Want[band] > 0) walk_.At = std::min(walk_.At, checkSumResume_[band]);
-    // Entries appended from here on are the next pass's to count.
-    walk_.End = n;
-    walk_.Picking = true;
-  }
-  for (; walk_.At < walk_.End && walk_.Missing > 0; ++walk_.At, --budget) {
-    if (budget == 0) return false;
-    const TFileListViewItem& item = list_.Items()[walk_.At];
-    const std::size_t band = CheckSumBand(item);
-    if (walk_.At < checkSumResume_[band] || walk_.Picked[band].size() >= walk_.Want[band]) continue;
-    bool anyKnown = false;
-    if (CheckSumNeed(list_, item, walk_.Requested, anyKnown) == 0) continue;
-    walk_.Picked[band].push_back(walk_.At);
-    --walk_.Missing;
-  }
-  return true;
-}
-
-TFileListReadingOut::TCheckSumPicks TFileListReadingOut::PickedCheckSums(std::size_t& waiting) {
-  TCheckSumPicks picked = std::move(walk_.Picked);
-  // A class that came up short had entries read some other way since.
-  for (std::size_t band = 0; band < kCheckSumBands; ++band)
-    if (picked[band].size() < walk_.Want[band]) checkSumWaiting_[band] = picked[band].size();
-  waiting = 0;
-  for (std::size_t w : checkSumWaiting_) waiting += w;
-  // The run goes on after what this pass takes.
-  for (std::size_t band = 0; band < kCheckSumBands; ++band) {
-    if (picked[band].empty()) continue;
-    checkSumResume_[band] = picked[band].back() + 1;
-    checkSumWaiting_[band] -= picked[band].size();
-  }
-  checkSumResumePlaces_ = list_.Entries().PlaceEpoch();
-  // The records come as the passes make them: made for the whole run at
-  // once, a million entries' blocks held the window for a pass's turn.
-  return picked;
 }
 
 // Reported at once: the first hand-over can be far off (a long hash), and
@@ -638,8 +568,7 @@ void TFileListReadingOut::ReadOutSwitchedOn(TFileListViewReadOut category, bool 
 }
 
 void TFileListReadingOut::StopAll() {
-  walk_.Active = false;
-  ++walkGeneration_;
+  checkSums_.Abandon();
   for (TFileListViewReadOut bit : kFileListViewReadOuts) list_.SetReadOut(bit, false);
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
     list_.MutableReaderState(c).ReaderRequested = false;

@@ -15,6 +15,7 @@
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/reading/checksumrun.h"
 #include "filelist/reading/filelistreaderthreads.h"
 
 namespace qb {
@@ -50,11 +51,6 @@ std::array<std::string, kFileListViewReaderCategoryCount> ReaderCategoryNames(co
 // name among them), so a list sorted by it is out of order until reading
 // ends. Folder counts are read on the GUI thread and need no re-sort.
 bool NeedsSortAfterReading(TFileListViewColumnType column);
-
-// The checksum size classes, smallest files first: a class holds the sizes
-// from the previous bound up to (not including) its own; the last has none.
-inline constexpr std::array<std::int64_t, 5> kCheckSumPassBounds = {
-    100000, 1000000, 10000000, 100000000, 500000000};
 
 class TFileListReadingOut final : public TFileListReadingPort {
  public:
@@ -109,6 +105,9 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // Applies the queued hand-overs; the wake leads here.
   void Drain() { threads_->Drain(); }
   TFileListReaderThreads& Threads() { return *threads_; }
+  // Hand-overs wait while the hold lives (TFileListReaderThreads::
+  // HoldHandOvers); it must not outlive this object.
+  TReadingHold HoldHandOvers() { return threads_->HoldHandOvers(); }
 
   // ---- The rest of the list's reading port ---------------------------------
   void AfterAdding() override { StartReadingAfterAdding(); }
@@ -133,21 +132,10 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // class after those its passes took.
   void CollectCheckSums(bool fromStart, bool continueRun = false);
   void NoCheckSumsToRead();
-  // The checksum run's bookkeeping for one pass: counts what newly waits
-  // and takes, per size class and smallest first, up to limit entries on
-  // from where the run's passes left off. waiting: the run's entries still
-  // waiting, those taken now included.
-  using TCheckSumPicks = std::array<std::vector<std::size_t>, kCheckSumPassBounds.size() + 1>;
-  // The collect's walk, resumable between turns: Begin sets it up, Walk
-  // goes on for at most budget entries (false: not done yet), Picks ends it.
-  void BeginCheckSumWalk(std::size_t start, bool continueRun, std::uint8_t requested,
-                         std::size_t limit);
-  bool WalkCheckSums(std::size_t& budget);
-  TCheckSumPicks PickedCheckSums(std::size_t& waiting);
   // The collect goes on (a later turn): what it walked stands while no
   // entry changed place and the columns ask for the same sums.
   void ResumeCheckSums();
-  void MakeCheckSumPass(const TCheckSumPicks& picked, std::size_t waiting);
+  void MakeCheckSumPass(const TCheckSumRun::TPicks& picked, std::size_t waiting);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
 
@@ -158,32 +146,9 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // are gathered into one CheckReadingOutDone.
   int deferDone_ = 0;
   bool donePending_ = false;
-  // A run of checksum passes that the last collect cut short, and the
-  // entries its passes took so far.
-  bool checkSumMore_ = false;
-  std::int32_t checkSumRunDone_ = 0;
-  // Per size class, where the run's next pass looks on; valid while no
-  // entry changed place (the list's place epoch).
-  std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumResume_{};
-  std::uint64_t checkSumResumePlaces_ = 0;
-  // Per size class, the entries of the run still waiting after its resume
-  // place, counted once each: the entries before checkSumCounted_ are.
-  std::array<std::size_t, kCheckSumPassBounds.size() + 1> checkSumWaiting_{};
-  std::size_t checkSumCounted_ = 0;
-  // A collect walking across turns (Later): where it stands.
-  struct TCheckSumWalk {
-    bool Active = false;
-    bool Picking = false;  // counted; looking for the pass's entries
-    std::uint8_t Requested = 0;
-    std::size_t Limit = 0, At = 0, End = 0, Missing = 0;
-    std::uint64_t Places = 0;
-    std::array<std::size_t, kCheckSumPassBounds.size() + 1> Want{};
-    TCheckSumPicks Picked;
-  };
-  TCheckSumWalk walk_;
-  // Turns asked for by a walk since given up (a fresh request, StopAll)
-  // find another generation; the object's end shows through the token.
-  std::uint64_t walkGeneration_ = 0;
+  // The checksum passes' run and the collect walking across turns.
+  TCheckSumRun checkSums_;
+  // Turns asked for find out through it whether this object still lives.
   std::shared_ptr<TFileListReadingOut*> self_;
 };
 

@@ -1,7 +1,8 @@
 // Long work of the main window in slices: the event loop turns between
 // slices, the progress window comes up with Cancel, a cancelled save keeps
 // the old file and says nothing, a preview build gives way to a newer
-// request, and a close request waits for the work's end.
+// request, a close request waits for the work's end, and a save writes
+// the list of one moment while readers hand values over.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -190,6 +191,78 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
   }
   EXPECT_TRUE(r.Errors.empty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 6);
+}
+
+// Counts the queued calls a widget gets (the readers' wakes among them).
+class QueuedCalls : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MetaCall) ++count;
+    return false;
+  }
+};
+
+// A save measures its columns, then writes them, the loop turning between
+// slices: a checksum landing after its row was measured must not be
+// written wider than its column. The MD5 of the first row lands in the
+// second slice of the measuring; the file is the list of before.
+TEST_F(LongWorkTest, ASaveWritesEveryColumnAsMeasuredWhileChecksumsLand) {
+  TempDir dir;
+  const std::string real = dir.file("real.txt");
+  test::WriteFile(real, "hello");
+  Tprog w;
+  Recorder r;
+  r.Install(w);
+  r.Answer = dir.file("list.txt");
+  r.Yes = true;  // save the list as far as it is read
+  w.cb_openfileaftercreation->setChecked(false);
+  TFileListModel& list = w.List();
+  // The test's own hold keeps the read sum queued until the save runs.
+  TReadingHold queued = w.lv_files->ReadingOut().HoldHandOvers();
+  QueuedCalls wakes;
+  w.lv_files->installEventFilter(&wakes);
+  test::FileListModelAccess::AppendEntry(list, test::Entry(real, 5, 1));
+  TFileListViewCheckSumInfo known;
+  known[0] = "x";  // short: the column measures narrow without the real sum
+  for (int i = 1; i < 5000; ++i) {
+    const std::int32_t k = test::FileListModelAccess::AppendEntry(
+        list, test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
+    list.SetInfo(k, known);
+  }
+  list.RefreshItemCount();
+  list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColCheckSumMD5, 0}};
+  list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  test::FileListModelAccess::SetReadOutSwitch(list, flvReadCheckSums, true);
+  w.lv_files->ReadingOut().Collect(flvReaderCheckSums, true);
+  ASSERT_TRUE(list.ReaderStates()[flvReaderCheckSums].ReaderRunning);
+  // One entry to read: its sum and the pass's end, a wake each.
+  ASSERT_TRUE(test::WaitForQt([&] { return wakes.count >= 2; }, 20));
+  w.cb_storageformatSelectionChange(QString(), sfTXT);
+  std::string before;
+  ASSERT_TRUE(ExportTXT(list, before));
+  ASSERT_EQ(before.find("5D41402ABC4B2A76B9719D911017C592"), std::string::npos);
+
+  std::int64_t clock = 0;
+  w.OnLongWork = [&](TLongWork& work) {
+    work.SliceMs = 0;
+    work.ShowAfterMs = 1 << 30;
+    work.Clock = [&] {
+      if (++clock == 3) queued.Release();
+      return clock;
+    };
+  };
+  w.bt_saveClick();
+  EXPECT_GT(clock, 3);
+  EXPECT_TRUE(r.Errors.empty());
+  EXPECT_TRUE(test::SameLines(test::ReadFile(r.Answer), before))
+      << "a sum that landed during the save was written wider than its column";
+  // It did land, once the save was over.
+  ASSERT_TRUE(test::WaitForQt([&] { return IsReadingOutDone(list); }, 20));
+  const auto* sums = list.Entries().InfoOf<TFileListViewCheckSumInfo>(list.Items()[0]);
+  ASSERT_NE(sums, nullptr);
+  EXPECT_EQ((*sums)[0], "5D41402ABC4B2A76B9719D911017C592");
+  w.lv_files->removeEventFilter(&wakes);
 }
 
 // A reader's hand-over during the build changes the list and asks for a

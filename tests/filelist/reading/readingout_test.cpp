@@ -986,8 +986,7 @@ TEST_F(Reading, ThreadedHandOversWaitWhileTheListIsWrittenOut) {
     ASSERT_TRUE(cv_.wait_for(l, std::chrono::seconds(20), [&] { return woken_; }));
     woken_ = false;
   }
-  TFileListReaderThreads& threads = control_->Threads();
-  threads.HoldHandOvers(true);
+  TReadingHold hold = control_->HoldHandOvers();
   std::string still, written;
   ASSERT_TRUE(ExportTXT(list_, still));
   int turns = 0;
@@ -998,11 +997,47 @@ TEST_F(Reading, ThreadedHandOversWaitWhileTheListIsWrittenOut) {
   }));
   EXPECT_GT(turns, 2);
   EXPECT_TRUE(test::SameLines(written, still)) << "a hand-over changed the list while it was written out";
-  threads.HoldHandOvers(false);
+  hold.Release();
   ASSERT_TRUE(PumpUntilDone());
   for (std::size_t i = 0; i < list_.Items().size(); i += 997) {
     SCOPED_TRACE(list_.Items()[i].FullPath);
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
+  }
+}
+
+// Holds nest: a save and a copy each keep one, and the first to end must
+// not let the hand-overs land under the other. A moved-from hold holds
+// nothing and releases nothing.
+TEST_F(Reading, ThreadedHoldsNestAndMove) {
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
+  list_.SetVisibleColumnsByTypes({flvColAudioAlbum, flvColName});
+  TReadingHold first = control_->HoldHandOvers(), second = control_->HoldHandOvers(), moved;
+  Add({"/m/a.mp3"});
+  {
+    std::unique_lock<std::mutex> l(m_);
+    ASSERT_TRUE(cv_.wait_for(l, test::Budget(20), [&] { return woken_; }));
+    woken_ = false;
+  }
+  const struct {
+    const char* Step;
+    std::function<void()> Act;
+    bool Landed;
+  } steps[] = {
+      {"nothing released", [] {}, false},
+      {"the first moved on", [&] { moved = std::move(first); }, false},
+      {"the moved-from released", [&] { first.Release(); }, false},
+      {"the second released", [&] { second.Release(); }, false},
+      {"the second released again", [&] { second.Release(); }, false},
+      {"the last released", [&] { moved = TReadingHold(); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Act();
+    if (step.Landed) {
+      ASSERT_TRUE(PumpUntilDone());
+    }
+    control_->Drain();
+    EXPECT_EQ(AudioOf(0).Album, step.Landed ? "album /m/a.mp3" : "");
   }
 }
 
