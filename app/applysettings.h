@@ -25,7 +25,7 @@
 #include <string>
 
 #include "filelist/filelistcolumns.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 
 namespace qb {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 
 namespace qb {
 

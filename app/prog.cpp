@@ -51,7 +51,7 @@
 #include "core/uitypes.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/packed_picture.h"
 #include "framework/qt/prog_obj_mainwindow.h"

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "app/formatsettings.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/reading/filelistreaderthreads.h"
 

@@ -53,7 +53,7 @@
 #include "core/uitypes.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/reading/filelistreading.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/export/savespreadsheet.h"
 
 namespace qb {

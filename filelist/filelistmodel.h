@@ -19,11 +19,11 @@
 #include "core/filefilters.h"
 #include "core/filefinder.h"
 #include "core/numbers.h"
-#include "filelist/export/exportformatinfo.h"
+#include "filelist/exportoptions.h"
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistentries.h"
 #include "filelist/filelistitems.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 #include "filelist/filelisttexts.h"
 
 namespace qb {

@@ -3,7 +3,7 @@
 // adding with all its checks without touching the disk.
 #include "filelist/filelistfile.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/filelist_access.h"
 

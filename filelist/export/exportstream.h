@@ -18,8 +18,8 @@
 
 #include "core/basic.h"
 #include "core/numbers.h"
-#include "filelist/export/exportformatinfo.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/exportoptions.h"
+#include "filelist/export/exportcolumns.h"
 
 namespace qb {
 

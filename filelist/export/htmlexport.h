@@ -12,8 +12,8 @@
 
 #include "core/numbers.h"
 #include "core/uitypes.h"
-#include "filelist/export/exportformatinfo.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/exportoptions.h"
+#include "filelist/export/exportcolumns.h"
 
 namespace qb {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/numbers.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 
 namespace qb {
 

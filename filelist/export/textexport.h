@@ -17,8 +17,8 @@
 #include "core/basic.h"
 #include "core/codepages.h"
 #include "core/numbers.h"
-#include "filelist/export/exportformatinfo.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/exportoptions.h"
+#include "filelist/export/exportcolumns.h"
 
 namespace qb {
 

@@ -17,7 +17,7 @@
 #include "core/codepages.h"
 #include "core/numbers.h"
 #include "filelist/export/exportstream.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 
 namespace qb {
 

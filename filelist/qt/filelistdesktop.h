@@ -6,7 +6,7 @@
 
 #include "controls/progressdialogs.h"
 #include "controls/sysicons.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 
 namespace qb {
 

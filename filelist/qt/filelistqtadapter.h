@@ -11,7 +11,7 @@
 
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 
 namespace qb {
 

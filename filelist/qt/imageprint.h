@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/imageandprintobj.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 
 class QPrinter;
 

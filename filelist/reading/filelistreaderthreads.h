@@ -41,7 +41,7 @@
 #include "filelist/filelistmodel.h"
 #include "core/mounttable.h"
 #include "core/stoprequest.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 
 namespace qb {
 

@@ -37,7 +37,7 @@
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
 #include "filelist/export/exportstream.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/export/htmlexport.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/export/textexport.h"

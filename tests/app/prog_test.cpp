@@ -34,7 +34,7 @@
 #include "controls/imagescrollbox.h"
 #include "core/safewrite.h"
 #include "framework/qt/settings_container_panel.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/export/textexport.h"
 #include "framework/orl_prog_obj.h"
 #include "tests/app/app_env.h"

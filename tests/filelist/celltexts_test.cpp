@@ -13,7 +13,7 @@
 #include "core/datetime.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"

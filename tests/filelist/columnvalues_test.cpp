@@ -11,7 +11,7 @@
 
 #include "filelist/columnvalues.h"
 #include "filelist/export/exportstream.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistfilter.h"
 #include "filelist/filelistmodel.h"

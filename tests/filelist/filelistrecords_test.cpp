@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/export/exportformatinfo.h"
+#include "filelist/exportoptions.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelisttexts.h"
 #include "tests/support/filelist_access.h"

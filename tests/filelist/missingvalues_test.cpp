@@ -6,7 +6,7 @@
 #include <string>
 
 #include "filelist/export/exportstream.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "tests/support/test_support.h"

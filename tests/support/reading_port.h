@@ -3,7 +3,7 @@
 #pragma once
 
 #include "filelist/filelistmodel.h"
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 
 namespace qb::test {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/utf8.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/export/textexport.h"
 #include "tests/filelist/export/export_fixture.h"

@@ -1,4 +1,4 @@
-#include "filelist/export/exportformatinfo.h"
+#include "filelist/exportoptions.h"
 
 namespace qb {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filelist/export/exportstream.h"
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/export/spreadsheet/columnspec.h"
 #include "tests/support/file_items.h"

@@ -1,4 +1,4 @@
-#include "filelist/export/exporttable.h"
+#include "filelist/export/exportcolumns.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 #include "core/basic.h"
 #include "core/numbers.h"
-#include "filelist/export/exportformatinfo.h"
+#include "filelist/exportoptions.h"
 #include "filelist/filelistcolumns.h"
 
 namespace qb {

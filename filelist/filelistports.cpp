@@ -1,4 +1,4 @@
-#include "filelist/reading/filelistports.h"
+#include "filelist/filelistports.h"
 
 #include <sys/stat.h>
 
