@@ -31,6 +31,9 @@ LEVELS = {
     'app': 5,
 }
 NEVER = {'tests', 'bench', 'fuzz'}
+# Inside the file list, the model and its contract (the files directly in
+# filelist/) sit below the parts built on them: the writers and the reading.
+FILELIST_UPPER = ('filelist/export/', 'filelist/reading/')
 QT_ONLY_LIBRARIES = {'controls', 'app'}
 GUI_MODULES = ('QtGui', 'QtWidgets', 'QtPrintSupport')
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
@@ -79,6 +82,9 @@ def violations(root, gui_names):
                                 found.append(where + f'includes "{target}": {first} is not below {library}')
                             elif not qt_side and first in QT_ONLY_LIBRARIES and first != library:
                                 found.append(where + f'includes "{target}" outside a qt/ folder ({first} is Qt through and through)')
+                            elif (os.path.dirname(rel) == 'filelist' and
+                                  target.startswith(FILELIST_UPPER)):
+                                found.append(where + f'includes "{target}": the model sits below the writers and the reading')
                             elif not qt_side and '/qt/' in '/' + target:
                                 found.append(where + f'includes the Qt-side "{target}" outside a qt/ folder')
                         elif not qt_side and is_gui_include(target, gui_names):
@@ -96,6 +102,9 @@ def self_test():
         'texts/qt/t.cpp': ('#include <QtWidgets/QWidget>\n#include "core/qt/c.h"\n', False),
         'core/c.cpp': ('#include "core/qt/c.h"\n', True),
         'filelist/f.cpp': ('#include "core/uitypes.h"\n#include "metadata/m.h"\n', False),
+        'filelist/h.h': ('#include "filelist/reading/r.h"\n', True),
+        'filelist/i.cpp': ('#include "filelist/export/e.h"\n', True),
+        'filelist/reading/r.cpp': ('#include "filelist/f.h"\n#include "filelist/export/e.h"\n', False),
         'filelist/g.cpp': ('#include "controls/types.h"\n', True),
         'filelist/qt/v.cpp': ('#include "controls/listview.h"\n#include <QWidget>\n', False),
         'controls/w.cpp': ('#include "filelist/f.h"\n', True),
