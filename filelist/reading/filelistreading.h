@@ -104,7 +104,6 @@ class TFileListReadingOut final : public TFileListReadingPort {
   void StopAll();
   // Applies the queued hand-overs; the wake leads here.
   void Drain() { threads_->Drain(); }
-  TFileListReaderThreads& Threads() { return *threads_; }
   // Hand-overs wait while the hold lives (TFileListReaderThreads::
   // HoldHandOvers); it must not outlive this object.
   TReadingHold HoldHandOvers() { return threads_->HoldHandOvers(); }
@@ -127,6 +126,7 @@ class TFileListReadingOut final : public TFileListReadingPort {
   std::size_t CheckSumSliceEntries = 200000;
 
  private:
+  friend class test::FileListModelAccess;
   void PassFinished(TFileListViewReaderCategory category);
   // continueRun: the next pass of a run, over the entries of each size
   // class after those its passes took.

@@ -14,11 +14,16 @@
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/reading/filelistreading.h"
 
 namespace qb::test {
 
 class FileListModelAccess {
  public:
+  // The reading controller's threads, which the window reaches only through
+  // the controller's own calls.
+  static TFileListReaderThreads& Threads(TFileListReadingOut& reading) { return *reading.threads_; }
+
   static std::int32_t AppendEntry(TFileListModel& list, TFileListViewItem item) {
     return list.entries_.Append(std::move(item));
   }

@@ -290,7 +290,7 @@ TEST_F(Reading, ThreadedRemovalOfNothingLeavesThePassRunning) {
 // behind still waits.
 TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
   auto stallNow = std::make_shared<std::atomic<std::int64_t>>(0);
-  TFileListReaderThreads& threads = control_->Threads();
+  TFileListReaderThreads& threads = test::FileListModelAccess::Threads(*control_);
   threads.StallWatch.ClockMs = [stallNow] { return stallNow->load(); };
   threads.StallWatch.IntervalMs = 10;
   // hang.txt lies on a device of its own.
@@ -358,7 +358,7 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
 TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
   auto stallNow = std::make_shared<std::atomic<std::int64_t>>(0);
-  TFileListReaderThreads& threads = control_->Threads();
+  TFileListReaderThreads& threads = test::FileListModelAccess::Threads(*control_);
   threads.StallWatch.ClockMs = [stallNow] { return stallNow->load(); };
   threads.StallWatch.IntervalMs = 10;
   test::HeldRead held;
@@ -516,7 +516,7 @@ TEST_F(Reading, WithoutThreadsEverythingIsReadAtOnceAndReadingEnds) {
   test::FileListModelAccess::SetReadOutSwitch(list_, flvReadVolume, true);
   Add({a, t});
   for (auto c = 0; c < kFileListViewReaderCategoryCount; ++c)
-    EXPECT_FALSE(control_->Threads().Running(static_cast<TFileListViewReaderCategory>(c)));
+    EXPECT_FALSE(test::FileListModelAccess::Threads(*control_).Running(static_cast<TFileListViewReaderCategory>(c)));
   EXPECT_TRUE(AudioOf(0).Done);
   EXPECT_TRUE(list_.Entries().Infos<TFileListViewVolumeInfo>().at(1).Done);
   EXPECT_EQ(addingDone_.size(), 1u);
