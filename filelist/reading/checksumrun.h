@@ -38,7 +38,7 @@ class TCheckSumEntries {
 // Invariant: each waiting entry is counted once per run: the tail from the
 // run's start at its first pass, the entries appended since at each later
 // pass. Between passes, waiting_[band] is the count of the run's entries of
-// that class still waiting at or after Resume(band); a pass resumes per
+// that class still waiting at or after resume_[band]; a pass resumes per
 // size class from there, so an entry that cannot be read is not taken
 // twice in a run and a pass does not scan the list to its end for each
 // class. The resume places hold while no entry changed place (Continues).
@@ -80,7 +80,6 @@ class TCheckSumRun {
   std::uint8_t Requested() const { return walk_.Requested; }
   std::size_t Limit() const { return walk_.Limit; }
   std::uint64_t WalkPlaces() const { return walk_.Places; }
-  std::size_t Resume(std::size_t band) const { return resume_[band]; }
 
   // A pass walking across turns of the event loop. Abandon gives it up:
   // the turns it asked for find another generation.

@@ -285,7 +285,6 @@ class TFileListReaderThreads {
     // The beat count last seen, and when it was seen to change.
     std::uint64_t SeenBeats = 0;
     std::int64_t SeenAt = 0;
-    std::uint64_t StartBeats = 0;
   };
   void Launch(Worker& w, TReaderResume resume);
   void Deliver(TReaderBatch& batch);
