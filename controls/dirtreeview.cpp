@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTreeWidgetItemIterator>
 
+#include <chrono>
 #include <mutex>
 
 #include "core/dirfuncs.h"
@@ -16,6 +17,8 @@ namespace qb {
 namespace {
 
 constexpr int kTopPathRole = Qt::UserRole + 1;
+// How long a level of a local disk may take (see Fill).
+constexpr std::chrono::milliseconds kLocalLevelDeadline{10000};
 // The folder's name where the caption also says that it does not respond.
 constexpr int kNameRole = Qt::UserRole + 2;
 
@@ -146,6 +149,11 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
   qDeleteAll(node->takeChildren());
   const std::string path = GetNodePath(node);
   auto progress = std::make_shared<LevelProgress>();
+  // A level lists every sub-folder of its own too: on a local disk a large
+  // folder on a busy machine takes longer than a single question may, and
+  // still answers; only a mount that may go silent gets the short deadline.
+  const std::chrono::milliseconds deadline =
+      MayGoSilentAt(path) ? kFsAnswerDeadline : kLocalLevelDeadline;
   if (FinishedWithin(path, [progress, path] {
         GetSubFolders(path, [&progress = *progress](const TDirInfoRecArr& subs, std::size_t checked) {
           std::lock_guard<std::mutex> lock(progress.Mutex);
@@ -154,7 +162,7 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
           if (checked > 0) progress.Subs[checked - 1].HasSubFolders = subs[checked - 1].HasSubFolders;
           progress.Checked = checked;
         });
-      })) {
+      }, deadline)) {
     levels_.erase(path);
   } else if (const auto earlier = levels_.find(path); earlier != levels_.end()) {
     // Still the worker of an earlier opening: what it found then stands.
