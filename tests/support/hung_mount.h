@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,8 +117,13 @@ class HungMount {
     if (pid_ > 0) ::kill(pid_, SIGUSR1);
   }
   // The calls wait again.
+  // Returns once the server has taken the signal, so that the next call
+  // waits for certain.
   void Arm() {
-    if (pid_ > 0) ::kill(pid_, SIGUSR2);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGUSR2);
+    const std::string armed = path_ + "/armed";
+    WaitUntil([&] { struct stat st; return ::stat(armed.c_str(), &st) == 0; }, 10);
   }
 
  private:

@@ -56,6 +56,13 @@ static int GetAttr(const char* p, struct stat* st, struct fuse_file_info* fi) {
     return 0;
   }
   if (!strcmp(p, "/stathang.txt")) WaitRelease();
+  // Tells the client that a SIGUSR2 has been taken: it exists while armed.
+  if (!strcmp(p, "/armed")) {
+    if (released) return -ENOENT;
+    st->st_mode = S_IFREG | 0444;
+    st->st_nlink = 1;
+    return 0;
+  }
   if (IsFile(p)) {
     st->st_mode = S_IFREG | 0644;
     st->st_nlink = 1;
