@@ -792,7 +792,7 @@ TEST_F(ProgFrame, OpenerFailuresAreSaidWithThePath) {
       if (c.then.empty()) {
         // Running on after it was let go: success, never waited for.
         ASSERT_TRUE(test::WaitUntil([&] { return test::ReadFile(marks.file("pid")).size() > 1; }, 10));
-        QTest::qWait(20);
+        ASSERT_TRUE(test::WaitPastPending());  // what the opener queued has run
         EXPECT_EQ(RunningOpenerCount(), 1u);
         EXPECT_TRUE(rec.Errors.empty());
         // Ended by a signal once the window is gone: nobody left to tell.

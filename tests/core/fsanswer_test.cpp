@@ -52,16 +52,6 @@ TEST(FsAnswer, ALocalAnswerLaterThanTheDeadlineIsStillAnAnswer) {
   EXPECT_EQ(got, (std::vector<std::optional<bool>>{true, false}));
 }
 
-int ThreadCount() {
-  int n = 0;
-  if (DIR* dir = ::opendir("/proc/self/task")) {
-    while (const dirent* e = ::readdir(dir))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(dir);
-  }
-  return n;
-}
-
 // Paths whose lookup waits on the silent mount, each a different one.
 std::vector<std::string> HeldPaths(const test::HungMount& mount, int n) {
   std::vector<std::string> out;
@@ -126,19 +116,19 @@ TEST(FsAnswer, ManyPathsOnASilentMountCostOneDeadlineAndOneThread) {
     QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
     test::TempDir d;
     test::WriteFile(d.file("local"), "x");
-    const int before = ThreadCount();
+    const int before = test::ThreadCount();
     std::vector<std::string> paths = HeldPaths(mount, 50);
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::optional<bool>> answers = c.ask(paths);
     EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(1));
     for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], std::nullopt) << paths[i];
     EXPECT_EQ(c.ask({d.file("local")}), std::vector<std::optional<bool>>{true});
-    EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= before + 1; }, 10))
-        << ThreadCount() - before << " threads left behind";
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= before + 1; }, 10))
+        << test::ThreadCount() - before << " threads left behind";
     mount.Release();
     EXPECT_TRUE(test::WaitUntil(
         [&] { return c.ask({mount.File("dir/ok.txt")}) == std::vector<std::optional<bool>>{true}; }, 10));
-    EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= before; }, 10));
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= before; }, 10));
   }
 }
 

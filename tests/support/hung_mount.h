@@ -6,6 +6,7 @@
 // crashed test leaves a dead mount (ENOTCONN), never a hung one.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -26,6 +27,18 @@
 #endif
 
 namespace qb::test {
+
+// The threads of this process now, a worker left behind in a held call
+// included.
+inline int ThreadCount() {
+  int n = 0;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(dir))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(dir);
+  }
+  return n;
+}
 
 class HungMount {
  public:

@@ -66,16 +66,6 @@ TEST_P(FileListHung, ASilentPathIsNotWaitedForAndIsNamedOnce) {
   ::unlink(local.c_str());
 }
 
-int ThreadCount() {
-  int n = 0;
-  if (DIR* dir = ::opendir("/proc/self/task")) {
-    while (const dirent* e = ::readdir(dir))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(dir);
-  }
-  return n;
-}
-
 // A list whose lines all lie on a silent mount costs the import about one
 // deadline and at most one thread left behind, not one of each per line;
 // its line on a local disk is still added.
@@ -90,14 +80,14 @@ TEST(FileListHungImport, ManyLinesOnASilentMountCostOneDeadline) {
   test::WriteFile(d.file("all.filelist"), text);
   TFileListModel list;
   list.MutableOptions().UseThreads = false;
-  const int before = ThreadCount();
+  const int before = test::ThreadCount();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
   EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(2));
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.Items()[0].FullPath, d.file("local.txt"));
-  EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= before + 1; }, 10))
-      << ThreadCount() - before << " threads left behind";
+  EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= before + 1; }, 10))
+      << test::ThreadCount() - before << " threads left behind";
   mount.Release();
 }
 
