@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/dirfuncs.h"
 #include "core/fsanswer.h"
@@ -134,14 +137,12 @@ void TDirTreeView::MarkAnswering(QTreeWidgetItem* node, bool answering) {
 
 bool TDirTreeView::IsAnswering(const QTreeWidgetItem* node) const { return !node->data(0, kNameRole).isValid(); }
 
-// What a level's worker has found so far: it lists first, then checks each
-// sub-folder for sub-folders of its own, so that a deadline cuts it after
-// the sub-folder that did not answer.
+// What a level's worker has listed; an opening after its deadline may still
+// find it there.
 struct TDirTreeView::LevelProgress {
   std::mutex Mutex;
   bool Listed = false;
   TDirInfoRecArr Subs;
-  std::size_t Checked = 0;
 };
 
 void TDirTreeView::Fill(QTreeWidgetItem* node) {
@@ -149,19 +150,16 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
   qDeleteAll(node->takeChildren());
   const std::string path = GetNodePath(node);
   auto progress = std::make_shared<LevelProgress>();
-  // A level lists every sub-folder of its own too: on a local disk a large
-  // folder on a busy machine takes longer than a single question may, and
-  // still answers; only a mount that may go silent gets the short deadline.
+  // Listing a large local folder on a busy machine takes longer than a
+  // single question may, and still answers; only a mount that may go silent
+  // gets the short deadline.
   const std::chrono::milliseconds deadline =
       MayGoSilentAt(path) ? kFsAnswerDeadline : kLocalLevelDeadline;
   if (FinishedWithin(path, [progress, path] {
-        GetSubFolders(path, [&progress = *progress](const TDirInfoRecArr& subs, std::size_t checked) {
-          std::lock_guard<std::mutex> lock(progress.Mutex);
-          if (!progress.Listed) progress.Subs = subs;
-          progress.Listed = true;
-          if (checked > 0) progress.Subs[checked - 1].HasSubFolders = subs[checked - 1].HasSubFolders;
-          progress.Checked = checked;
-        });
+        TDirInfoRecArr subs = GetSubFolders(path, false);
+        std::lock_guard<std::mutex> lock(progress->Mutex);
+        progress->Subs = std::move(subs);
+        progress->Listed = true;
       }, deadline)) {
     levels_.erase(path);
   } else if (const auto earlier = levels_.find(path); earlier != levels_.end()) {
@@ -172,12 +170,10 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
   }
   TDirInfoRecArr subs;
   bool listed = false;
-  std::size_t checked = 0;
   {
     std::lock_guard<std::mutex> lock(progress->Mutex);
     listed = progress->Listed;
     subs = progress->Subs;
-    checked = progress->Checked;
   }
   MarkAnswering(node, listed);
   if (!listed) {
@@ -185,14 +181,19 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
     blockSignals(wasBlocked);
     return;
   }
-  for (std::size_t i = 0; i < subs.size(); ++i) {
-    const TDirInfoRec& r = subs[i];
-    // Beyond the one that held the worker, the check was not made: they
-    // keep an expander and show what they hold when opened.
-    QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), i >= checked || r.HasSubFolders);
-    if (i == checked) MarkAnswering(child, false);
-    if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path)));
-  }
+  // Each sub-folder is asked on its own: one that went silent (a dead share
+  // mounted there, a link into one) is marked and holds only itself, so the
+  // level and later paths through it still open.
+  std::vector<std::string> paths;
+  paths.reserve(subs.size());
+  for (const TDirInfoRec& r : subs) paths.push_back(r.Path);
+  AnswerEachWithin<bool>(std::move(paths), [](const std::string& p) { return HasSubFolders(p); },
+                         [&](std::size_t i, std::optional<bool> has) {
+                           const TDirInfoRec& r = subs[i];
+                           QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), has.value_or(true));
+                           if (!has) MarkAnswering(child, false);
+                           if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path)));
+                         });
   if (subs.empty()) {
     // Nothing to show: the node stays closed and loses its expander.
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);

@@ -55,7 +55,7 @@ bool HasSubFolders(const std::string& folder) {
   return any;
 }
 
-TDirInfoRecArr GetSubFolders(const std::string& folder, const TSubFolderProgress& progress) {
+TDirInfoRecArr GetSubFolders(const std::string& folder, bool checkEach) {
   TDirInfoRecArr out;
   if (!IsFolderPath(folder)) return out;
   const std::string base = WithSlash(folder);
@@ -67,11 +67,8 @@ TDirInfoRecArr GetSubFolders(const std::string& folder, const TSubFolderProgress
     const std::string la = utf8::LowerCase(a.Name), lb = utf8::LowerCase(b.Name);
     return la != lb ? la < lb : a.Name < b.Name;
   });
-  if (progress) progress(out, 0);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i].HasSubFolders = HasSubFolders(out[i].Path);
-    if (progress) progress(out, i + 1);
-  }
+  if (checkEach)
+    for (TDirInfoRec& r : out) r.HasSubFolders = HasSubFolders(r.Path);
   return out;
 }
 

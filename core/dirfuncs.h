@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,10 @@ using TDirInfoRecArr = std::vector<TDirInfoRec>;
 // symbolic links to folders count as sub-folders.
 bool HasSubFolders(const std::string& folder);
 // The sub-folders that are not hidden, sorted by name without regard to
-// case; empty when the folder does not exist.
-// progress, when given, hears of the sorted list before any sub-folder
-// check (checked 0) and after each check (the first checked records hold
-// their HasSubFolders).
-using TSubFolderProgress = std::function<void(const TDirInfoRecArr& subs, std::size_t checked)>;
-TDirInfoRecArr GetSubFolders(const std::string& folder, const TSubFolderProgress& progress = {});
+// case; empty when the folder does not exist. Without checkEach their
+// HasSubFolders stays false: a caller that must not wait on one sub-folder
+// (a mount that went silent) asks HasSubFolders of each itself.
+TDirInfoRecArr GetSubFolders(const std::string& folder, bool checkEach = true);
 
 struct TDirStatistics {
   std::int64_t FilesAll = 0, FilesDirect = 0;

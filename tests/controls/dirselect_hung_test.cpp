@@ -2,6 +2,7 @@
 // answering: it opens, the window keeps answering, the silent folder is
 // marked and can be asked again, and a typed path under it leaves the window
 // answering.
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "controls/dirselectdialog.h"
 #include "controls/dirtreeview.h"
@@ -126,6 +129,50 @@ TEST_F(DirSelectHung, ASilentMountIsMarkedAndTheWindowKeepsAnswering) {
   EXPECT_FALSE(tree->IsAnswering(hangdir));
   delete w;
   EXPECT_TRUE(heart.Answers());
+  mount.Release();
+}
+
+// A dead share mounted inside a local folder: the folder still opens, only
+// the share is marked, and paths through its siblings are still walked, the
+// second time too (the share must not hold the folder it sits in).
+TEST_F(DirSelectHung, ASilentSubFolderHoldsOnlyItself) {
+  test::TempDir d;
+  for (const char* f : {"A", "A/Sub", "B"}) ASSERT_EQ(::mkdir(d.file(f).c_str(), 0755), 0) << f;
+  test::HungMount mount(d.path());
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const QString share = QFileInfo(QString::fromStdString(mount.Path())).fileName();
+  Heartbeat heart;
+  // A new view each time, as each opening of the dialog makes one.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TDirTreeView tree;
+    tree.SetRoot(d.path());
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, test::BudgetMs(5)));
+    QTreeWidgetItem* top = tree.topLevelItem(0);
+    ASSERT_NE(top, nullptr);
+    tree.setFocus();
+    tree.setCurrentItem(top);
+    QElapsedTimer opening;
+    opening.start();
+    QTest::keyClick(&tree, Qt::Key_Right);
+    // The share costs its own short deadline, not the long one a local
+    // folder may take to list.
+    EXPECT_LT(opening.elapsed(), 9000);
+    EXPECT_TRUE(heart.Answers());
+    EXPECT_TRUE(tree.IsAnswering(top)) << top->text(0).toStdString();
+    QStringList names, silent;
+    for (int i = 0; i < top->childCount(); ++i) {
+      QTreeWidgetItem* child = top->child(i);
+      names << child->text(0);
+      if (!tree.IsAnswering(child)) silent << child->text(0);
+    }
+    EXPECT_EQ(names.size(), 3) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(silent, QStringList{share + QStringLiteral(" (does not respond)")});
+    tree.SetPath(d.file("A/Sub"));
+    ASSERT_NE(tree.currentItem(), nullptr);
+    EXPECT_EQ(tree.GetNodePath(tree.currentItem()), d.file("A/Sub"));
+  }
   mount.Release();
 }
 

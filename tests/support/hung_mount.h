@@ -42,7 +42,8 @@ inline int ThreadCount() {
 
 class HungMount {
  public:
-  HungMount() {
+  // Mounted in a new folder under under, else under the temporary folder.
+  explicit HungMount(std::string under = {}) {
     const std::string server = QB_HANGFS_PATH;
     if (server.empty()) {
       why_ = "hangfs (built only where pkg-config finds fuse3, package libfuse3-dev)";
@@ -56,8 +57,11 @@ class HungMount {
       why_ = "fusermount3 (package fuse3)";
       return;
     }
-    const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qb-hung-XXXXXX";
+    if (under.empty()) {
+      const char* tmp = ::getenv("TMPDIR");
+      under = tmp && *tmp ? tmp : "/tmp";
+    }
+    std::string pattern = under + "/qb-hung-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
       why_ = "a temporary mount point";
       return;
