@@ -181,13 +181,16 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
     blockSignals(wasBlocked);
     return;
   }
-  // Each sub-folder is asked on its own: one that went silent (a dead share
-  // mounted there, a link into one) is marked and holds only itself, so the
-  // level and later paths through it still open.
+  // Each sub-folder is asked on its own: one that went silent (a link into a
+  // dead share) is marked and holds only itself, so the level and later
+  // paths through it still open. A share mounted here is not looked into
+  // before it is opened: a dead one would hold a thread for as long as its
+  // server is silent.
   std::vector<std::string> paths;
   paths.reserve(subs.size());
   for (const TDirInfoRec& r : subs) paths.push_back(r.Path);
-  AnswerEachWithin<bool>(std::move(paths), [](const std::string& p) { return HasSubFolders(p); },
+  AnswerEachWithin<bool>(std::move(paths),
+                         [](const std::string& p) { return IsMountPointThatMayGoSilent(p) || HasSubFolders(p); },
                          [&](std::size_t i, std::optional<bool> has) {
                            const TDirInfoRec& r = subs[i];
                            QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), has.value_or(true));

@@ -149,6 +149,13 @@ bool MayGoSilent(std::string_view fsType) {
 
 bool MayGoSilentAt(const std::string& path) { return MayGoSilent(CachedEntryOf(Absolute(path)).FsType); }
 
+bool IsMountPointThatMayGoSilent(const std::string& path) {
+  std::string absolute = Absolute(path);
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  const TMountEntry e = CachedEntryOf(absolute);
+  return MayGoSilent(e.FsType) && e.MountPoint == absolute;
+}
+
 std::string SilenceScopeOf(const std::string& path) {
   const std::string absolute = Absolute(path);
   const TMountEntry e = CachedEntryOf(absolute);

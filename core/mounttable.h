@@ -36,6 +36,8 @@ const TMountEntry* CoveringMount(const std::vector<TMountEntry>& entries, std::s
 bool MayGoSilent(std::string_view fsType);
 // Whether path lies on a mount that may go silent (by the cached table).
 bool MayGoSilentAt(const std::string& path);
+// Whether path is the mount point itself of such a mount.
+bool IsMountPointThatMayGoSilent(const std::string& path);
 // What a call on path that does not answer tells about other paths: its
 // mount point when that mount may go silent, else the path alone (so that
 // a link from a local disk into a dead share does not silence the disk).

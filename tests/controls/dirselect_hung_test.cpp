@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "controls/dirselectdialog.h"
 #include "controls/dirtreeview.h"
@@ -132,15 +133,18 @@ TEST_F(DirSelectHung, ASilentMountIsMarkedAndTheWindowKeepsAnswering) {
   mount.Release();
 }
 
-// A dead share mounted inside a local folder: the folder still opens, only
-// the share is marked, and paths through its siblings are still walked, the
-// second time too (the share must not hold the folder it sits in).
+// A local folder holding a link into a dead share, and a dead share mounted
+// in it: the folder still opens at once, the link is marked and holds only
+// itself, the share is not looked into before it is opened, and paths
+// through their siblings are still walked, the second time too.
 TEST_F(DirSelectHung, ASilentSubFolderHoldsOnlyItself) {
   test::TempDir d;
   for (const char* f : {"A", "A/Sub", "B"}) ASSERT_EQ(::mkdir(d.file(f).c_str(), 0755), 0) << f;
   test::HungMount mount(d.path());
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  ASSERT_EQ(::symlink(mount.File("hangdir").c_str(), d.file("Link").c_str()), 0);
   const QString share = QFileInfo(QString::fromStdString(mount.Path())).fileName();
+  const QString silentMark = QStringLiteral(" (does not respond)");
   Heartbeat heart;
   // A new view each time, as each opening of the dialog makes one.
   for (int round = 0; round < 2; ++round) {
@@ -156,19 +160,34 @@ TEST_F(DirSelectHung, ASilentSubFolderHoldsOnlyItself) {
     QElapsedTimer opening;
     opening.start();
     QTest::keyClick(&tree, Qt::Key_Right);
-    // The share costs its own short deadline, not the long one a local
-    // folder may take to list.
+    // What does not answer costs its own short deadline, not the long one
+    // a local folder may take to list.
     EXPECT_LT(opening.elapsed(), 9000);
     EXPECT_TRUE(heart.Answers());
     EXPECT_TRUE(tree.IsAnswering(top)) << top->text(0).toStdString();
     QStringList names, silent;
+    QTreeWidgetItem* shareNode = nullptr;
     for (int i = 0; i < top->childCount(); ++i) {
       QTreeWidgetItem* child = top->child(i);
       names << child->text(0);
       if (!tree.IsAnswering(child)) silent << child->text(0);
+      if (child->text(0).startsWith(share)) shareNode = child;
     }
-    EXPECT_EQ(names.size(), 3) << names.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(silent, QStringList{share + QStringLiteral(" (does not respond)")});
+    EXPECT_EQ(names.size(), 4) << names.join(QLatin1Char('|')).toStdString();
+    if (round == 0) {
+      EXPECT_EQ(silent, QStringList{QStringLiteral("Link") + silentMark});
+      // Not asked yet: it offers to open, and says it does not respond once
+      // opened.
+      ASSERT_NE(shareNode, nullptr);
+      EXPECT_EQ(shareNode->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+      tree.setCurrentItem(shareNode);
+      QTest::keyClick(&tree, Qt::Key_Right);
+      EXPECT_TRUE(heart.Answers());
+      EXPECT_FALSE(tree.IsAnswering(shareNode));
+    } else {
+      // Both known to be silent now: marked without waiting for them again.
+      EXPECT_EQ(silent, (QStringList{QStringLiteral("Link") + silentMark, share + silentMark}));
+    }
     tree.SetPath(d.file("A/Sub"));
     ASSERT_NE(tree.currentItem(), nullptr);
     EXPECT_EQ(tree.GetNodePath(tree.currentItem()), d.file("A/Sub"));

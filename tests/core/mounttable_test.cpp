@@ -157,6 +157,11 @@ TEST(MountTable, OnlyAMountThatMayGoSilentSilencesItsOtherPaths) {
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
   EXPECT_EQ(SilenceScopeOf(mount.File("hang.txt")), mount.Path());
+  // Only its own folder is the share's mount point; nothing is asked.
+  EXPECT_TRUE(IsMountPointThatMayGoSilent(mount.Path()));
+  EXPECT_TRUE(IsMountPointThatMayGoSilent(mount.Path() + "/"));
+  EXPECT_FALSE(IsMountPointThatMayGoSilent(mount.File("dir")));
+  EXPECT_FALSE(IsMountPointThatMayGoSilent(d.path()));
 }
 
 }  // namespace
