@@ -7,7 +7,10 @@
 //   - reading MD5 over a second folder (the checksum column switched on);
 //   - sorting by name, descending;
 //   - switching the preview format (HTML, PNG, back to TXT);
-//   - saving as TXT.
+//   - saving as TXT;
+//   - with QB_GAP_HUNG_PATH (a path under a mount whose server does not
+//     answer): Search Folder opened by Ctrl+D, the path typed into its edit
+//     and Enter, then Escape; it also prints when the dialog showed.
 // On an X server a second measure runs beside the timer: bench/xping, a
 // client of its own, pings the window (_NET_WM_PING, which the toolkit
 // answers on the GUI thread) every 2 ms and times each answer; an X event
@@ -26,9 +29,13 @@
 //
 // Usage: [QB_GAP_TRACE=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
 //        app_gui_gap_bench --idle-window   (the control; prints its window id)
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -286,6 +293,59 @@ int main(int argc, char** argv) {
                               std::pair{"switching the preview to TXT", qb::sfTXT}})
     report(name, Measure(meter, [&, format = format] { w.cb_storageformatSelectionChange(QString(), format); }, idle));
   report("saving as TXT", Measure(meter, [&] { w.bt_saveClick(); }, idle));
+  if (const QString hung = qEnvironmentVariable("QB_GAP_HUNG_PATH"); !hung.isEmpty()) {
+    // The dialog is modal: its whole life runs inside the key press, so the
+    // steps inside it are driven from timers in its own loop.
+    bool closed = false;
+    QElapsedTimer open, said;
+    QWidget* modal = nullptr;
+    std::function<void()> waitShown, waitSaid;
+    waitSaid = [&] {
+      auto* note = modal->findChild<QLabel*>(QStringLiteral("missingFolder"));
+      if ((!note || !note->isVisible()) && said.elapsed() < 10000) {
+        QTimer::singleShot(1, waitSaid);
+        return;
+      }
+      std::printf("after Enter: \"%s\" in %lld ms\n", note ? qPrintable(note->text()) : "",
+                  static_cast<long long>(said.elapsed()));
+      QTest::keyClick(modal, Qt::Key_Escape);
+    };
+    waitShown = [&] {
+      modal = QApplication::activeModalWidget();
+      auto* edit = modal ? modal->findChild<QLineEdit*>(QStringLiteral("pathEdit")) : nullptr;
+      if (!edit || !modal->isVisible()) {
+        if (open.elapsed() < 10000)
+          QTimer::singleShot(1, waitShown);
+        else
+          std::printf("no folder dialog within 10 s\n");
+        return;
+      }
+      std::printf("folder dialog shown after %lld ms\n", static_cast<long long>(open.elapsed()));
+      // A user's typing comes later: the pings between tell the two waits
+      // apart.
+      QTimer::singleShot(300, [&, edit] {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, hung);
+        said.start();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTimer::singleShot(1, waitSaid);
+      });
+    };
+    const auto driveDialog = [&] {
+      open.start();
+      QTimer::singleShot(1, waitShown);
+      // The menu's Ctrl+D action: a key press needs an active window,
+      // which Xvfb without a window manager does not give.
+      for (QAction* a : w.findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_D) && a->isEnabled()) {
+          a->trigger();
+          break;
+        }
+      closed = true;
+    };
+    report("Search Folder on a hung mount", Measure(meter, driveDialog, [&] { return closed; }));
+  }
   const auto pings = pinger ? pinger->Stop() : decltype(pinger->Stop()){};
   const auto idlePings = control ? control->Stop() : decltype(pinger->Stop()){};
   if (pinger)

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTreeWidgetItemIterator>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,10 @@ namespace {
 constexpr int kTopPathRole = Qt::UserRole + 1;
 // How long a level of a local disk may take (see Fill).
 constexpr std::chrono::milliseconds kLocalLevelDeadline{10000};
+// A level checks this many sub-folders for sub-folders of their own in any
+// case, the rest within the budget.
+constexpr std::size_t kAlwaysCheckedSubFolders = 64;
+constexpr std::chrono::milliseconds kLevelCheckBudget{25};
 // The folder's name where the caption also says that it does not respond.
 constexpr int kNameRole = Qt::UserRole + 2;
 
@@ -72,7 +77,11 @@ TDirTreeView::TDirTreeView(QWidget* parent, std::unique_ptr<IconSource> icons)
 }
 
 QIcon TDirTreeView::IconOf(std::int32_t index) const {
-  return index < 0 ? QIcon() : QIcon(icons_.Pixmap(index));
+  if (index < 0) return {};
+  // A level may hold hundreds of folders that share one picture.
+  QIcon& icon = iconOfIndex_[index];
+  if (icon.isNull()) icon = QIcon(icons_.Pixmap(index));
+  return icon;
 }
 
 QTreeWidgetItem* TDirTreeView::AddNode(QTreeWidgetItem* parent, const QString& caption, bool hasChildren) {
@@ -186,16 +195,27 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
   // paths through it still open. A share mounted here is not looked into
   // before it is opened: a dead one would hold a thread for as long as its
   // server is silent.
+  // A level of hundreds of sub-folders would hold the window as long:
+  // past the first ones, the checks end after a short budget and the rest
+  // keep an expander, which goes when an empty one is opened.
   std::vector<std::string> paths;
   paths.reserve(subs.size());
   for (const TDirInfoRec& r : subs) paths.push_back(r.Path);
+  auto enough = std::make_shared<std::atomic<bool>>(false);
+  const auto checksFrom = std::chrono::steady_clock::now();
   AnswerEachWithin<bool>(std::move(paths),
-                         [](const std::string& p) { return IsMountPointThatMayGoSilent(p) || HasSubFolders(p); },
+                         [enough](const std::string& p) {
+                           return enough->load(std::memory_order_relaxed) || IsMountPointThatMayGoSilent(p) ||
+                                  HasSubFolders(p);
+                         },
                          [&](std::size_t i, std::optional<bool> has) {
+                           if (i + 1 >= kAlwaysCheckedSubFolders &&
+                               std::chrono::steady_clock::now() - checksFrom > kLevelCheckBudget)
+                             enough->store(true, std::memory_order_relaxed);
                            const TDirInfoRec& r = subs[i];
                            QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), has.value_or(true));
                            if (!has) MarkAnswering(child, false);
-                           if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path)));
+                           if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path, r.IsLink)));
                          });
   if (subs.empty()) {
     // Nothing to show: the node stays closed and loses its expander.

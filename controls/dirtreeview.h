@@ -71,6 +71,7 @@ class TDirTreeView : public QTreeWidget {
   QIcon IconOf(std::int32_t index) const;
 
   TSysIconsImageList icons_;
+  mutable std::map<std::int32_t, QIcon> iconOfIndex_;
   TDirTreeEnvironment env_;
   std::string root_;
   bool showIcons_ = true;

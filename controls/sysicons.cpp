@@ -109,8 +109,16 @@ std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path) {
   std::string own = path;
   while (own.size() > 1 && own.back() == '/') own.pop_back();
   // No answer: the plain folder picture.
-  std::int32_t& index = IsSymLinkWithin(own).value_or(false) ? folderLinkIconIndex_ : FolderIconIndex;
-  if (index == -1) index = AddShellIcon(own, kByPath);
+  return GetFolderIconIndex(own, IsSymLinkWithin(own).value_or(false));
+}
+
+std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path, bool isLink) {
+  std::int32_t& index = isLink ? folderLinkIconIndex_ : FolderIconIndex;
+  if (index == -1) {
+    std::string own = path;
+    while (own.size() > 1 && own.back() == '/') own.pop_back();
+    index = AddShellIcon(own, kByPath);
+  }
   return index;
 }
 

@@ -46,6 +46,8 @@ class TSysIconsImageList : public TImageList {
   // The icon of the first folder asked stands for every folder, that of the
   // first link to a folder for every such link.
   std::int32_t GetFolderIconIndex(const std::string& path);
+  // The same where the caller knows already whether path is such a link.
+  std::int32_t GetFolderIconIndex(const std::string& path, bool isLink);
   // This path's own icon, never cached.
   std::int32_t GetPathIconIndex(const std::string& path);
   std::int32_t GetCachedIconIndex(const std::string& extension) const;

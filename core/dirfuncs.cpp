@@ -26,7 +26,8 @@ bool IsFolderPath(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Calls found(name) for every visible sub-folder until it returns false.
+// Calls found(name, isLink) for every visible sub-folder until it returns
+// false.
 template <typename Found>
 void ListSubFolders(const std::string& folder, Found found) {
   DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
@@ -35,11 +36,14 @@ void ListSubFolders(const std::string& folder, Found found) {
   while (const dirent* e = readdir(dir)) {
     if (e->d_name[0] == '.') continue;  // hidden, ".", ".."
     bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      struct stat st{};
-      isDir = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    bool isLink = e->d_type == DT_LNK;
+    struct stat st{};
+    if (e->d_type == DT_UNKNOWN && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      isLink = S_ISLNK(st.st_mode);
+      isDir = S_ISDIR(st.st_mode);
     }
-    if (isDir && !found(std::string(e->d_name))) break;
+    if (isLink) isDir = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    if (isDir && !found(std::string(e->d_name), isLink)) break;
   }
   closedir(dir);
 }
@@ -48,7 +52,7 @@ void ListSubFolders(const std::string& folder, Found found) {
 
 bool HasSubFolders(const std::string& folder) {
   bool any = false;
-  ListSubFolders(folder, [&](const std::string&) {
+  ListSubFolders(folder, [&](const std::string&, bool) {
     any = true;
     return false;
   });
@@ -59,8 +63,8 @@ TDirInfoRecArr GetSubFolders(const std::string& folder, bool checkEach) {
   TDirInfoRecArr out;
   if (!IsFolderPath(folder)) return out;
   const std::string base = WithSlash(folder);
-  ListSubFolders(folder, [&](const std::string& name) {
-    out.push_back({name, base + name, false});
+  ListSubFolders(folder, [&](const std::string& name, bool isLink) {
+    out.push_back({name, base + name, false, isLink});
     return true;
   });
   std::sort(out.begin(), out.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) {

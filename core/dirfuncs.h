@@ -14,6 +14,7 @@ struct TDirInfoRec {
   std::string Name;  // last path part
   std::string Path;  // full path, no trailing "/"
   bool HasSubFolders = false;
+  bool IsLink = false;  // a symbolic link to a folder
 };
 using TDirInfoRecArr = std::vector<TDirInfoRec>;
 

@@ -174,6 +174,9 @@ TEST(SubFolders, HiddenSkippedLinksCountSortedByName) {
   EXPECT_EQ(subs[2].Name, "B2");
   EXPECT_EQ(subs[3].Name, "c-link");
   EXPECT_FALSE(subs[3].HasSubFolders);
+  for (const TDirInfoRec& r : subs) EXPECT_EQ(r.IsLink, r.Name == "c-link") << r.Name;
+  // Without the check of each, the sub-folders' own sub-folders stay unasked.
+  for (const TDirInfoRec& r : GetSubFolders(d.file("with"), false)) EXPECT_FALSE(r.HasSubFolders) << r.Name;
   EXPECT_TRUE(GetSubFolders(d.file("missing")).empty());
   EXPECT_TRUE(GetSubFolders(d.file("with/file")).empty());
 }
