@@ -157,7 +157,9 @@ bool IsMountPointThatMayGoSilent(const std::string& path) {
 }
 
 std::string SilenceScopeOf(const std::string& path) {
-  const std::string absolute = Absolute(path);
+  // "x/" and "x" are one folder: one scope.
+  std::string absolute = Absolute(path);
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   const TMountEntry e = CachedEntryOf(absolute);
   return MayGoSilent(e.FsType) ? e.MountPoint : absolute;
 }

@@ -1,5 +1,6 @@
 // Folder tree, folder selection dialog (plain, file search with the option
-// column open, extension check boxes) and the progress windows. The
+// column open, extension check boxes, a volume that does not respond) and
+// the progress windows. The
 // folders shown are made in a temporary folder once per run.
 #include <QDialog>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include "controls/dirselectdialog.h"
 #include "controls/dirtreeview.h"
 #include "controls/progressdialogs.h"
+#include "core/fsanswer.h"
 #include "gallery/gallery.h"
 #include "texts/languages.h"
 
@@ -57,7 +59,8 @@ TDirSelectDialog& Keep(std::unique_ptr<TDirSelectDialog> d) {
   return *kept.back();
 }
 
-std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool extensionBoxes, int language) {
+std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool extensionBoxes, int language,
+                                      bool silentVolume = false) {
   TDirSelectDialog& d = Keep(std::make_unique<TDirSelectDialogSpr>(fileSearch));
   d.TreeEnvironment = Environment();
   d.SetInitialDir(At("home/anna/Music/Jazz"));
@@ -76,6 +79,15 @@ std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool ex
   auto* tree = w->findChild<TDirTreeView*>();
   tree->collapseAll();
   OpenMusic(*tree);
+  if (silentVolume) {
+    // The USB stick as a share whose server stopped answering: its folder
+    // is held as one that did not answer in time, then opened.
+    const std::string stick = At("media/USB-Stick");
+    fsanswer_detail::Hold(fsanswer_detail::MountOf(stick));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      if (tree->GetNodePath(tree->topLevelItem(i)) == stick + "/") tree->topLevelItem(i)->setExpanded(true);
+    fsanswer_detail::Unhold(fsanswer_detail::MountOf(stick));
+  }
   return std::unique_ptr<QWidget>(w);
 }
 
@@ -105,6 +117,8 @@ void AddFolders(Gallery& g) {
   g.Add("dirselectdialog-plain", {400, 550}, [](int language) { return DialogWindow(false, false, false, language); });
   g.Add("dirselectdialog-search", {600, 550}, [](int language) { return DialogWindow(true, true, false, language); });
   g.Add("dirselectdialog-formats", {600, 550}, [](int language) { return DialogWindow(true, true, true, language); });
+  g.Add("dirselectdialog-silent", {400, 550},
+        [](int language) { return DialogWindow(false, false, false, language, true); });
   g.Add("dirselectdialog-collapsed", {400, 550}, [](int language) { return DialogWindow(true, false, false, language); });
   g.Add("progress-search", {700, 252}, [](int) {
     auto p = std::make_unique<TFileSearchProgressObj>();

@@ -154,6 +154,8 @@ TEST(MountTable, OnlyAMountThatMayGoSilentSilencesItsOtherPaths) {
   const TMountEntry* e = CoveringMount(table, local);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(SilenceScopeOf(local), MayGoSilent(e->FsType) ? e->MountPoint : local) << e->FsType;
+  // A folder asked as "x/" and as "x" is one scope.
+  EXPECT_EQ(SilenceScopeOf(local + "/"), SilenceScopeOf(local));
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
   EXPECT_EQ(SilenceScopeOf(mount.File("hang.txt")), mount.Path());
