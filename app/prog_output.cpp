@@ -35,13 +35,13 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <limits>
 
 #include "app/longwork.h"
 #include "app/settingstree.h"
 #include "app/sheetpreview.h"
 #include "app/storageformats.h"
+#include "core/fsanswer.h"
 #include "controls/linesview.h"
 #include "controls/collapsiblesplitterpanel.h"
 #include "controls/controlhelpers.h"
@@ -100,6 +100,12 @@ std::string WriteFailureReason(const std::string& path, int err) {
   if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
   if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
   return err != 0 ? std::strerror(err) : std::string();
+}
+
+// A target folder on a share whose server is silent would hold the window
+// in the write's first call: that is said at once instead.
+bool TargetFolderAnswers(const std::string& path) {
+  return IsFolderWithin(FolderOfPath(path).empty() ? std::string(".") : FolderOfPath(path)).has_value();
 }
 
 // The text the clipboard gets of a format: TXT, CSV and HTML as saved, the
@@ -439,6 +445,10 @@ void Tprog::SaveFormat(std::int32_t format) {
       Dialogs.SaveFile(ProposedFileName(format, SprText(251)), info.Extension, InitialDirSave, true);
   if (path.empty() || path == kNoValueMarker) return;
   InitialDirSave = FolderOfPath(path);
+  if (!TargetFolderAnswers(path)) {
+    Dialogs.ShowError(FailureMessage(path, SprText(kTextNotResponding)));
+    return;
+  }
   std::string error;
   bool ok = false, cancelled = false;
   int err = 0;
@@ -461,9 +471,7 @@ void Tprog::SaveFormat(std::int32_t format) {
   if (lostChars > 0 && Dialogs.ShowWarning)
     Dialogs.ShowWarning(SprText(308) + " (" + CodePageToName(lostCodePage, false) +
                         "): " + std::to_string(lostChars) + "\r\n\r\n" + SprText(316));
-  std::error_code ec;
-  if (cb_openfileaftercreation->isChecked() && std::filesystem::exists(path, ec))
-    OpenWithDefaultProgram(path);
+  if (cb_openfileaftercreation->isChecked() && ExistsWithin(path).value_or(false)) OpenWithDefaultProgram(path);
 }
 
 void Tprog::PrintList() {
@@ -473,6 +481,10 @@ void Tprog::PrintList() {
   // The printer goes to the print run: its target is named beforehand.
   const std::string file = printer->outputFileName().toStdString();
   const std::string target = file.empty() ? printer->printerName().toStdString() : file;
+  if (!file.empty() && !TargetFolderAnswers(file)) {
+    Dialogs.ShowError(FailureMessage(file, SprText(kTextNotResponding)));
+    return;
+  }
   TLongWork work(SprTextDots(228), SprText(196));
   TWorkScope scope(*this, work, false);
   errno = 0;

@@ -168,5 +168,29 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
 }
 
+// Saving into a folder whose stat does not come back (a share whose server
+// stopped answering): the user is told at once, naming the file, and the
+// window goes on; the folder's question holds one thread, not the window.
+TEST_F(HungDrive, SavingIntoAFolderThatDoesNotAnswerSaysSoAtOnce) {
+  test::HungMount m;
+  QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
+  TempDir dir;
+  test::WriteFile(dir.file("a.txt"), "a");
+  const std::string target = m.File("stathang.txt") + "/list.txt";
+  Tprog w;
+  std::vector<std::string> errors;
+  w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return target; };
+  w.Dialogs.ShowError = [&](const std::string& t) { errors.push_back(t); };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  test::Drop(w, {dir.file("a.txt")});
+  ASSERT_EQ(w.List().GetItemCount(), 1);
+  QTest::mouseClick(w.bt_save, Qt::LeftButton);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(target), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("does not respond"), std::string::npos) << errors[0];
+  m.Release();
+}
+
 }  // namespace
 }  // namespace qb
