@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "core/basic.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/textfile.h"
 #include "framework/limits.h"
@@ -45,12 +48,20 @@ std::string DoubleFirstAmpersand(std::string text) {
   return text;
 }
 
-// A regular file (a link to one counts); FIFOs, devices and folders do not.
-bool IsRegularFile(const std::string& path, std::uint64_t* sizeBytes = nullptr) {
+// What a command-line parameter names: a folder, a regular file (a link to
+// one counts; FIFOs and devices do not) with its size, or neither.
+struct TParamKind {
+  bool Folder = false, File = false;
+  std::uint64_t Size = 0;
+};
+TParamKind KindOf(const std::string& path) {
+  TParamKind kind;
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (sizeBytes) *sizeBytes = static_cast<std::uint64_t>(st.st_size);
-  return true;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return kind;
+  kind.Folder = S_ISDIR(st.st_mode);
+  kind.File = S_ISREG(st.st_mode);
+  kind.Size = static_cast<std::uint64_t>(st.st_size);
+  return kind;
 }
 
 // A command-line path as the list keeps it: absolute from the working
@@ -222,19 +233,30 @@ void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
   work.AddItems(batchParameters_);
   TKeyValueArrayObj given;
   bool settingsLoaded = false;
-  for (const std::string& param : params) {
-    // Switches and key=value pairs stay as given; paths are taken absolute.
-    const bool isPath = HasFileExt(param, progFileExtSettings_) || IsFolder(param) ||
-                        IsRegularFile(param);
+  // What each parameter names, asked on a worker: a path on a share whose
+  // server is silent has no answer and goes to the list as a file, which
+  // says that it did not respond (a running window hands its second
+  // instance's paths over here).
+  std::vector<std::optional<TParamKind>> kinds(params.size());
+  AnswerEachWithin<TParamKind>(params, [](const std::string& p) { return KindOf(p); },
+                               [&](std::size_t i, std::optional<TParamKind> k) { kinds[i] = k; });
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::string& param = params[i];
+    const bool answered = kinds[i].has_value();
+    const TParamKind kind = kinds[i].value_or(TParamKind{});
+    // Switches and key=value pairs stay as given, also where the working
+    // folder did not answer; paths are taken absolute.
+    const bool silentPath = !answered && !param.empty() && param[0] != '-' && param.find('=') == std::string::npos;
+    const bool isPath = HasFileExt(param, progFileExtSettings_) || kind.Folder || kind.File || silentPath;
     const std::string p = isPath ? AbsoluteNormalPath(param) : param;
     if (HasFileExt(p, progFileExtSettings_)) {
-      settingsLoaded = settings_->LoadSettings(p, false);
-    } else if (IsFolder(p)) {
+      if (answered) settingsLoaded = settings_->LoadSettings(p, false);
+    } else if (kind.Folder) {
       std::string folder = p;
       // "/" alone stays the root.
       if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
       folders.push_back(folder);
-    } else if (IsRegularFile(p)) {
+    } else if (kind.File || silentPath) {
       files.push_back(p);
     } else if (p == "-batch" || p == "-cl") {
       continue;
@@ -247,8 +269,8 @@ void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
       work.AddOrSet(key, value);
       given.Add(key, value);
       if (key.starts_with("al") && RemoveDigits(key) == "al") {
-        std::uint64_t size = 0;
-        if (IsRegularFile(value, &size) && size <= limits::kMaxActionListParamBytes) {
+        const std::optional<TParamKind> list = AnswerWithin<TParamKind>(value, [value] { return KindOf(value); });
+        if (list && list->File && list->Size <= limits::kMaxActionListParamBytes) {
           const std::string text = LoadTextFile(value);
           if (!text.empty()) actionText_ += text + "\r\n";
         }

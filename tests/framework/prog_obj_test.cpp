@@ -15,6 +15,7 @@
 #include "framework/settings_container_spr.h"
 #include "framework/settings_declarer.h"
 #include "framework/settings_object.h"
+#include "tests/support/hung_mount.h"
 #include "tests/support/test_support.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
@@ -558,6 +559,26 @@ TEST_F(ProgObj, CommandLineSorting) {
   p.OnSettingsLoad = [&](TConfigSaver&) { loaded = true; };
   p.ProcessCommandLine(false, {d + "my.QBS"});
   EXPECT_TRUE(loaded);
+}
+
+// A path on a share whose server stopped answering: the command line is
+// taken at once, the path goes on as a file (the list says it did not
+// respond), the rest as usual, and an action list there is not waited for.
+TEST_F(ProgObj, ACommandLinePathThatDoesNotAnswerGoesOnAsAFile) {
+  test::HungMount m;
+  QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
+  WriteFile(work_.file("f.txt"), "x");
+  TOrlProgObj p;
+  TStrArray files, folders;
+  p.OnOpenFiles = [&](const TStrArray& f, const TStrArray& g) {
+    files = f;
+    folders = g;
+  };
+  p.ProcessCommandLine(false, {m.File("stathang.txt"), work_.file("f.txt"), "x=1", "al=" + m.File("stathang.txt")});
+  EXPECT_EQ(files, (TStrArray{m.File("stathang.txt"), work_.file("f.txt")}));
+  EXPECT_TRUE(folders.empty());
+  EXPECT_EQ(p.ActionText(), "");
+  m.Release();
 }
 
 TEST_F(ProgObj, ActionListFileAboveTheCapAddsNothing) {
