@@ -12,6 +12,7 @@ namespace qb {
 // Shared by the asker and the walk, owned by both: a walk left behind in a
 // silent mount keeps it alive after the list is gone.
 struct TFolderSearchWorker::State {
+  static constexpr std::size_t kWakeBatch = 512;
   std::mutex lock;
   std::condition_variable ready, room;
   // The first `filled` are waiting; the rest are spare records whose
@@ -19,9 +20,7 @@ struct TFolderSearchWorker::State {
   std::vector<TFolderSearchEvent> filling;
   std::size_t filled = 0;
   bool done = false;
-  // Set only while that side waits: a wake-up per finding would cost more
-  // than the finding.
-  bool askerWaiting = false, walkWaiting = false;
+  bool askerWaiting = false, walkWaiting = false;  // set while that side waits
   std::exception_ptr error;
   std::atomic<bool> abort{false};
 
@@ -45,7 +44,9 @@ struct TFolderSearchWorker::State {
     e.FoldersSeen = foldersSeen;
     e.IsFolder = isFolder;
     ++filled;
-    if (askerWaiting) ready.notify_one();
+    // A few findings wait for the asker's next turn (at most its wait); a
+    // wake-up per finding held the walk up more than the finding cost.
+    if (askerWaiting && filled >= kWakeBatch) ready.notify_one();
     return true;
   }
 };
