@@ -503,7 +503,6 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
       progress = p.get();
       return p;
     });
-    const int threads = test::ThreadCount();
     // Were the search to wait on the mount, this ends the wait, so that the
     // verdict is a failure rather than a test that never returns.
     std::atomic<bool> finished{false}, rescued{false};
@@ -512,6 +511,9 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
       rescued = true;
       mount.Release();
     });
+    // Counted with the rescue running: a process's first thread may bring a
+    // sanitizer's helper thread with it.
+    const int threads = test::ThreadCount();
     list.BeginAdding();  // keeps the window for the checks
     list.AddFolder(root.path());
     finished = true;
@@ -533,8 +535,8 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     list.EndAdding();
     // The walk left behind ends on its own once the call returns.
     mount.Release();
-    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= threads; }, 10))
-        << test::ThreadCount() - threads << " threads left";
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() < threads; }, 10))
+        << test::ThreadCount() - threads + 1 << " threads left";
   }
 }
 
