@@ -9,6 +9,10 @@
 
 namespace qb {
 
+namespace {
+std::atomic<std::size_t> folderSearchesLeftBehind{0};
+}  // namespace
+
 // Shared by the asker and the walk, owned by both: a walk left behind in a
 // silent mount keeps it alive after the list is gone.
 struct TFolderSearchWorker::State {
@@ -20,6 +24,7 @@ struct TFolderSearchWorker::State {
   std::vector<TFolderSearchEvent> filling;
   std::size_t filled = 0;
   bool done = false;
+  bool leftBehind = false;
   bool askerWaiting = false, walkWaiting = false;  // set while that side waits
   std::exception_ptr error;
   std::atomic<bool> abort{false};
@@ -73,6 +78,7 @@ TFolderSearchWorker::TFolderSearchWorker(std::unique_ptr<TFileFinderObj> finder)
     walk.reset();  // before done, so that joining a finished walk is quick
     std::lock_guard<std::mutex> l(state->lock);
     state->done = true;
+    if (state->leftBehind) --folderSearchesLeftBehind;
     state->ready.notify_one();
   });
 }
@@ -83,6 +89,10 @@ TFolderSearchWorker::~TFolderSearchWorker() {
   {
     std::lock_guard<std::mutex> l(state_->lock);
     done = state_->done;
+    if (!done) {
+      state_->leftBehind = true;
+      ++folderSearchesLeftBehind;
+    }
   }
   if (done)
     thread_.join();
@@ -115,5 +125,7 @@ void TFolderSearchWorker::Abort() {
   std::lock_guard<std::mutex> l(state_->lock);
   state_->room.notify_one();
 }
+
+std::size_t TFolderSearchWorker::LeftBehind() { return folderSearchesLeftBehind.load(); }
 
 }  // namespace qb

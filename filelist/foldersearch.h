@@ -47,6 +47,8 @@ class TFolderSearchWorker {
   bool Take(std::vector<TFolderSearchEvent>& batch, std::size_t& count, int waitMs);
   // The walk stops at its next finding; nothing more is handed over.
   void Abort();
+  // Walks left behind that have not ended yet (for the program's exit).
+  static std::size_t LeftBehind();
 
  private:
   struct State;

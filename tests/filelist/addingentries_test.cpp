@@ -514,6 +514,7 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     // Counted with the rescue running: a process's first thread may bring a
     // sanitizer's helper thread with it.
     const int threads = test::ThreadCount();
+    const std::size_t leftBehind = TFolderSearchWorker::LeftBehind();
     list.BeginAdding();  // keeps the window for the checks
     list.AddFolder(root.path());
     finished = true;
@@ -533,8 +534,10 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     }
     EXPECT_FALSE(list.SearchingFolder());
     list.EndAdding();
+    EXPECT_EQ(TFolderSearchWorker::LeftBehind(), leftBehind + 1);  // the program's exit asks
     // The walk left behind ends on its own once the call returns.
     mount.Release();
+    EXPECT_TRUE(test::WaitUntil([&] { return TFolderSearchWorker::LeftBehind() == leftBehind; }, 10));
     EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() < threads; }, 10))
         << test::ThreadCount() - threads + 1 << " threads left";
   }
