@@ -10,6 +10,7 @@
 #include "app/bench_paint_mark.h"
 #include "app/prog.h"
 #include "app/version.h"
+#include "filelist/foldersearch.h"
 #include "filelist/reading/filelistreaderthreads.h"
 #include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
@@ -79,10 +80,11 @@ int main(int argc, char* argv[]) {
     }
     code = app.exec();
   }
-  // The window is gone, its settings saved. A reader thread still held in
-  // the kernel (a hung network or FUSE mount) was left behind by the list:
-  // the process ends now, without the exit's destructors it could race.
-  if (qb::TFileListReaderThreads::Abandoned() > 0) {
+  // The window is gone, its settings saved. A reader thread or a folder
+  // search's walk still held in the kernel (a hung network or FUSE mount)
+  // was left behind by the list: the process ends now, without the exit's
+  // destructors it could race.
+  if (qb::TFileListReaderThreads::Abandoned() > 0 || qb::TFolderSearchWorker::LeftBehind() > 0) {
     std::fflush(nullptr);
     std::_Exit(code);
   }

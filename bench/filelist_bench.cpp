@@ -207,7 +207,9 @@ void BM_DuplicateHashIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicateHashIndex)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Files only, with sizes and dates per entry as the list keeps them.
+// Files only, with sizes and dates per entry as the list keeps them. Timed
+// by the clock: the walk runs on a worker beside the thread that makes the
+// entries.
 void BM_FileListFolderAdd(benchmark::State& state) {
   const std::string tree = Tree();
   if (tree.empty()) {
@@ -226,7 +228,7 @@ void BM_FileListFolderAdd(benchmark::State& state) {
   }
   state.counters["files"] = static_cast<double>(files);
 }
-BENCHMARK(BM_FileListFolderAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileListFolderAdd)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One list built for the memory measurement; prints its entry count.
 int BuildForMemory(const std::string& mode) {

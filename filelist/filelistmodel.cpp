@@ -3,8 +3,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "core/filetypes.h"
@@ -12,6 +14,7 @@
 #include "core/paths.h"
 #include "core/utf8.h"
 #include "filelist/filelistfilter.h"
+#include "filelist/foldersearch.h"
 
 namespace qb {
 
@@ -590,47 +593,21 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
 void TFileListModel::SearchFolder(const std::string& folder, bool recursive, bool finish) {
   if (!options_.AddFiles && !options_.AddFolders) return;
   if (searchingFolder_) return;  // never a search inside a search
-  if (options_.ShowFileSearchProgressDialog && createSearchProgress_) {
-    if (!searchProgress_) searchProgress_ = createSearchProgress_();
-    if (searchProgress_) {
-      if (searchProgress_->Canceled()) return;
-      TFileListViewSearchProgressTexts texts;
-      texts.Caption = options_.AddFolders ? strRes_.StrSearchFolder : strRes_.StrAddFiles;
-      texts.Status = strRes_.StrFound + ":";
-      texts.CurrentFile = strRes_.StrLastFound + ":";
-      texts.CurrentFolder = strRes_.StrCurrentFolder + ":";
-      texts.SearchedFiles = strRes_.StrSearchedFiles + ":";
-      texts.SearchedFolders = strRes_.StrSearchedFolders + ":";
-      texts.Cancel = strRes_.StrCancel;
-      searchProgress_->Show(texts);
-    }
-  }
+  if (options_.ShowFileSearchProgressDialog && createSearchProgress_ && !ShowSearchProgress()) return;
   {
     FlagScope searching(searchingFolder_, true);
     searchBaseDir_ = folder;
-    TFileFinderObj finder(folder, recursive);
-    finder.FillLists = false;
-    finder.FillDetails = false;
-    finder.IncludeFiles = options_.AddFiles;
-    finder.IncludeFolders = options_.AddFolders;
-    finder.IncludeHidden = options_.AddHiddenFiles;
-    finder.OnlyTextFiles = options_.AddOnlyTextFiles;
-    finder.ExtensionFilter.Assign(fileExtensionFilter_);
-    finder.NameFilter.Assign(fileNameFilter_);
-    finder.OnFoundWithSearchRec = [this](TFileFinderObj& sender, const std::string& path,
-                                         const TFileSearchRec& rec, std::int64_t, std::int64_t,
-                                         std::int64_t filesSeen, std::int64_t,
-                                         std::int64_t foldersSeen, bool isFolder) {
-      FolderSearchEntryFound(sender, path, rec, filesSeen, foldersSeen, isFolder);
-    };
-    if (searchProgress_)
-      finder.OnEnterFolder = [this](TFileFinderObj& sender, const std::string& path, std::int64_t,
-                                    std::int64_t filesSeen, std::int64_t,
-                                    std::int64_t foldersSeen) {
-        FolderSearchFolderEntered(sender, path, filesSeen, foldersSeen);
-      };
+    auto finder = std::make_unique<TFileFinderObj>(folder, recursive);
+    finder->FillLists = false;
+    finder->FillDetails = false;
+    finder->IncludeFiles = options_.AddFiles;
+    finder->IncludeFolders = options_.AddFolders;
+    finder->IncludeHidden = options_.AddHiddenFiles;
+    finder->OnlyTextFiles = options_.AddOnlyTextFiles;
+    finder->ExtensionFilter.Assign(fileExtensionFilter_);
+    finder->NameFilter.Assign(fileNameFilter_);
     try {
-      finder.Execute();
+      TakeFolderSearch(std::move(finder));
     } catch (...) {
       searchBaseDir_.clear();
       throw;
@@ -641,26 +618,68 @@ void TFileListModel::SearchFolder(const std::string& folder, bool recursive, boo
   if (finish) FinishAdding();
 }
 
-void TFileListModel::FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
-                                            const TFileSearchRec& searchRec,
-                                            std::int64_t filesSeen, std::int64_t foldersSeen,
-                                            bool isFolder) {
-  if (Admit(path, isFolder, searchRec.IsHidden, AdmitSource::kFolderSearch))
-    CreateEntry(path, searchRec, isFolder);
-  if (!searchProgress_) return;
-  searchProgress_->SetCurrentFile(path);
-  searchProgress_->SetCounts(filesSeen, foldersSeen);
-  searchProgress_->RefreshGUI();
-  if (searchProgress_->Canceled()) sender.Abort = true;
+bool TFileListModel::ShowSearchProgress() {
+  if (!searchProgress_) searchProgress_ = createSearchProgress_();
+  if (!searchProgress_) return true;
+  if (searchProgress_->Canceled()) return false;
+  TFileListViewSearchProgressTexts texts;
+  texts.Caption = options_.AddFolders ? strRes_.StrSearchFolder : strRes_.StrAddFiles;
+  texts.Status = strRes_.StrFound + ":";
+  texts.CurrentFile = strRes_.StrLastFound + ":";
+  texts.CurrentFolder = strRes_.StrCurrentFolder + ":";
+  texts.SearchedFiles = strRes_.StrSearchedFiles + ":";
+  texts.SearchedFolders = strRes_.StrSearchedFolders + ":";
+  texts.Cancel = strRes_.StrCancel;
+  searchProgress_->Show(texts);
+  return true;
 }
 
-void TFileListModel::FolderSearchFolderEntered(TFileFinderObj& sender, const std::string& folder,
-                                               std::int64_t filesSeen, std::int64_t foldersSeen) {
-  if (!searchProgress_) return;
-  searchProgress_->SetCurrentFolder(folder);
-  searchProgress_->SetCounts(filesSeen, foldersSeen);
+void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
+  TFolderSearchWorker worker(std::move(walk));
+  std::vector<TFolderSearchEvent> batch;
+  std::size_t count = 0;
+  std::string lastFolder;
+  std::int64_t filesSeen = 0, foldersSeen = 0;
+  auto quietSince = std::chrono::steady_clock::now();
+  while (worker.Take(batch, count, kFolderSearchWaitMs)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const TFolderSearchEvent& e = batch[i];
+      if (e.Entered) lastFolder = e.Path;
+      filesSeen = e.FilesSeen;
+      foldersSeen = e.FoldersSeen;
+      if (!e.Entered && Admit(e.Path, e.IsFolder, e.Rec.IsHidden, AdmitSource::kFolderSearch))
+        CreateEntry(e.Path, e.Rec, e.IsFolder);
+      if (!TellSearchProgress(e)) return;  // what still waits is dropped
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (count > 0) {
+      quietSince = now;
+      continue;
+    }
+    // A search without a window that goes quiet shows one, so that a walk
+    // held in a silent mount can be seen and cancelled.
+    if (!searchProgress_ && createSearchProgress_ &&
+        now - quietSince >= std::chrono::milliseconds(kFolderSearchQuietMs)) {
+      ShowSearchProgress();
+      if (searchProgress_ && !lastFolder.empty()) searchProgress_->SetCurrentFolder(lastFolder);
+      if (searchProgress_) searchProgress_->SetCounts(filesSeen, foldersSeen);
+    }
+    if (searchProgress_) {
+      searchProgress_->RefreshGUI();
+      if (searchProgress_->Canceled()) return;
+    }
+  }
+}
+
+bool TFileListModel::TellSearchProgress(const TFolderSearchEvent& e) {
+  if (!searchProgress_) return true;
+  if (e.Entered)
+    searchProgress_->SetCurrentFolder(e.Path);
+  else
+    searchProgress_->SetCurrentFile(e.Path);
+  searchProgress_->SetCounts(e.FilesSeen, e.FoldersSeen);
   searchProgress_->RefreshGUI();
-  if (searchProgress_->Canceled()) sender.Abort = true;
+  return !searchProgress_->Canceled();
 }
 
 void TFileListModel::AddFolder(const std::string& folder) {

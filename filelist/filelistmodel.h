@@ -86,6 +86,7 @@ using TFileListViewReaderStates =
     std::array<TFileListViewReaderState, kFileListViewReaderCategoryCount>;
 
 class TFileListModel;
+struct TFolderSearchEvent;
 namespace test {
 class FileListModelAccess;
 }
@@ -452,12 +453,19 @@ class TFileListModel {
                      bool selectable, bool visible);
   void SetCustomColumnCaption(TFileListViewColumnType columnType, std::int32_t customIndex,
                               const std::string& caption);
-  // The folder search's callbacks (bound by SearchFolder).
-  void FolderSearchEntryFound(TFileFinderObj& sender, const std::string& path,
-                              const TFileSearchRec& searchRec, std::int64_t filesSeen,
-                              std::int64_t foldersSeen, bool isFolder);
-  void FolderSearchFolderEntered(TFileFinderObj& sender, const std::string& folder,
-                                 std::int64_t filesSeen, std::int64_t foldersSeen);
+  // The search's progress window, made when missing and shown with the
+  // search's texts; false when its user has cancelled it.
+  bool ShowSearchProgress();
+  // Runs walk on a worker and, on this thread, makes the entries it finds in
+  // its order and keeps the progress window turning, also while the walk is
+  // held in a silent mount; returns when it ended or was cancelled.
+  void TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk);
+  // One finding told to the progress window; false when cancelled.
+  bool TellSearchProgress(const TFolderSearchEvent& e);
+  // The wait for the walk's findings between turns of the progress window,
+  // and the quiet after which a search without a window shows one.
+  static constexpr int kFolderSearchWaitMs = 50;
+  static constexpr int kFolderSearchQuietMs = 2000;
   enum class AdmitSource { kSinglePath, kFolderSearch };
   // Admission tests 1 to 6; false at the first that fails.
   bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source);

@@ -1,6 +1,7 @@
 // Adding paths, files, folders and file lists, and the entries a folder
 // search finds: the admission tests in their order, entry creation, the
 // duplicate index, progress and cancel, refused commands during a search.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -24,8 +27,10 @@
 #include "filelist/duplicateindex.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
+#include "filelist/foldersearch.h"
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
+#include "tests/support/hung_mount.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -447,6 +452,148 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
   ASSERT_EQ(list_.GetItemCount(), 1);
   EXPECT_EQ(test::FileListModelAccess::GetBaseDir(list_, list_.Items()[0]), r_ + "/sub/deeper");
   EXPECT_FALSE(list_.CommandsRefused());
+}
+
+// A folder search that meets a mount whose server went silent: the walk is
+// held in the kernel, yet the window keeps turning and its Cancel ends the
+// search at once, with what was found before the mount kept. A search
+// that shows no window shows one once it has gone quiet.
+TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
+  struct Row {
+    const char* name;
+    bool dialogOption;
+  };
+  for (const Row row : {Row{"window shown", true}, Row{"window off", false}}) {
+    SCOPED_TRACE(row.name);
+    test::TempDir root;
+    for (int i = 0; i < 5; ++i) test::WriteFile(root.file("f" + std::to_string(i) + ".txt"), "x");
+    // Mounted inside the searched folder; its listing waits on the status
+    // of stathang.txt.
+    test::HungMount mount(root.path());
+    QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+    // The walk takes the folder in listing order: what comes before the
+    // mount is found before the walk is held. Files are added until one
+    // lists before it (the order follows the names' hashes).
+    std::vector<std::string> before;
+    for (int extra = 0; before.empty() && extra < 100; ++extra) {
+      test::WriteFile(root.file("g" + std::to_string(extra) + ".txt"), "x");
+      DIR* d = ::opendir(root.path().c_str());
+      ASSERT_NE(d, nullptr);
+      while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (root.file(name) == mount.Path()) break;
+        if (name[0] != '.') before.push_back(root.file(name));
+      }
+      ::closedir(d);
+    }
+    ASSERT_FALSE(before.empty());
+    TFileListModel list;
+    list.MutableOptions().ShowFileSearchProgressDialog = row.dialogOption;
+    FakeProgress* progress = nullptr;
+    int made = 0;
+    std::int32_t entriesWhenMade = -1;
+    int refreshesHeld = 0;  // after the last entry before the mount came
+    list.SetCreateSearchProgress([&] {
+      ++made;
+      entriesWhenMade = list.GetItemCount();
+      auto p = std::make_unique<FakeProgress>([&](FakeProgress& self) {
+        if (static_cast<std::size_t>(list.GetItemCount()) == before.size() && ++refreshesHeld >= 5)
+          self.canceled = true;
+      });
+      progress = p.get();
+      return p;
+    });
+    // Were the search to wait on the mount, this ends the wait, so that the
+    // verdict is a failure rather than a test that never returns.
+    std::atomic<bool> finished{false}, rescued{false};
+    std::thread rescue([&] {
+      if (test::WaitUntil([&] { return finished.load(); }, 10)) return;
+      rescued = true;
+      mount.Release();
+    });
+    // Counted with the rescue running: a process's first thread may bring a
+    // sanitizer's helper thread with it.
+    const int threads = test::ThreadCount();
+    const std::size_t leftBehind = TFolderSearchWorker::LeftBehind();
+    list.BeginAdding();  // keeps the window for the checks
+    list.AddFolder(root.path());
+    finished = true;
+    rescue.join();
+    EXPECT_FALSE(rescued) << "the search waited for the mount";
+    EXPECT_EQ(Paths(list), before);
+    ASSERT_EQ(made, 1);
+    ASSERT_NE(progress, nullptr);
+    // Only the turns while the walk was held can have cancelled it: the walk
+    // gives two findings at most after the last entry (that entry and the
+    // mount's folder) before it is held.
+    EXPECT_TRUE(progress->canceled);
+    EXPECT_EQ(progress->shown, 1);
+    EXPECT_EQ(progress->folders.back(), mount.Path() + "/");
+    if (!row.dialogOption) {
+      EXPECT_EQ(entriesWhenMade, static_cast<std::int32_t>(before.size()));  // made after the stall
+    }
+    EXPECT_FALSE(list.SearchingFolder());
+    list.EndAdding();
+    EXPECT_EQ(TFolderSearchWorker::LeftBehind(), leftBehind + 1);  // the program's exit asks
+    // The walk left behind ends on its own once the call returns.
+    mount.Release();
+    EXPECT_TRUE(test::WaitUntil([&] { return TFolderSearchWorker::LeftBehind() == leftBehind; }, 10));
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() < threads; }, 10))
+        << test::ThreadCount() - threads + 1 << " threads left";
+  }
+}
+
+// The walk runs beside the list: the entries still come in the order the
+// walk meets them, through its filters, across nested folders and a folder
+// longer than the hand-over's window.
+TEST_F(AddingTree, ThreadedSearchKeepsTheWalksOrderAndFilters) {
+  MakeDir(r_ + "/many");
+  const std::size_t kMany = TFolderSearchWorker::kMaxWaiting + 500;
+  for (std::size_t i = 0; i < kMany; ++i)
+    test::WriteFile(r_ + "/many/f" + std::to_string(i) + (i % 4 ? ".txt" : ".md"), "x");
+  MakeDir(r_ + "/.dot");
+  test::WriteFile(r_ + "/.dot/in-hidden.txt", "x");
+  test::WriteFile(r_ + "/sub/bin.txt", std::string("\0\1\2\3binary", 10));
+  struct Row {
+    const char* name;
+    bool folders, hidden, onlyText, recursive;
+    const char* extensions;
+    const char* namePattern;
+  };
+  const Row rows[] = {
+      {"files", false, false, false, true, "", ""},
+      {"folders and hidden", true, true, false, true, "", ""},
+      {"extensions", true, false, false, true, "md,aac", ""},
+      {"name regex", false, true, false, true, "", "f1[0-9]*|c|in-hidden"},
+      {"text only", false, false, true, true, "", ""},
+      {"top level", true, false, false, false, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    list_.EmptyList();
+    list_.MutableOptions().AddFolders = row.folders;
+    list_.MutableOptions().AddHiddenFiles = row.hidden;
+    list_.MutableOptions().AddOnlyTextFiles = row.onlyText;
+    list_.MutableOptions().SearchSubDirectories = row.recursive;
+    list_.MutableFileExtensionFilter().SetExtensions(row.extensions, "");
+    list_.MutableFileNameFilter().SetFilter(row.namePattern, true, true);
+    // The walk as the list ran it before, on this thread.
+    TFileFinderObj finder(r_, row.recursive);
+    finder.FillLists = false;
+    finder.IncludeFolders = row.folders;
+    finder.IncludeHidden = row.hidden;
+    finder.OnlyTextFiles = row.onlyText;
+    finder.ExtensionFilter.Assign(list_.FileExtensionFilter());
+    finder.NameFilter.Assign(list_.FileNameFilter());
+    std::vector<std::string> walked;
+    finder.OnFoundWithSearchRec = [&](TFileFinderObj&, const std::string& path, const TFileSearchRec&,
+                                      std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                                      std::int64_t, bool) { walked.push_back(path); };
+    ASSERT_TRUE(finder.Execute());
+    list_.AddFolder(r_);
+    EXPECT_GT(walked.size(), 1u);
+    EXPECT_EQ(Paths(list_), walked);
+  }
 }
 
 TEST_F(AddingTree, SymlinkLoopEnds) {

@@ -1,0 +1,75 @@
+// The folder search's walk on its worker: what it hands over and when it
+// waits. The list's side (order, filters, a silent mount) is tested in
+// addingentries_test.cpp.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "filelist/foldersearch.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+// A walk that fails keeps what it found before the failure, and its
+// exception reaches the asker after those findings.
+TEST(FolderSearchWorker, ThreadedWalkErrorComesAfterItsFindings) {
+  test::TempDir dir;
+  for (int i = 0; i < 6; ++i) test::WriteFile(dir.file("f" + std::to_string(i)), "x");
+  auto finder = std::make_unique<TFileFinderObj>(dir.path(), true);
+  finder->FillLists = false;
+  int done = 0;
+  finder->OnEntryDone = [&](TFileFinderObj&, const std::string&, std::int64_t, std::int64_t,
+                            std::int64_t, std::int64_t, const std::string&) {
+    if (++done == 3) throw std::runtime_error("walk failed");
+  };
+  TFolderSearchWorker worker(std::move(finder));
+  std::vector<TFolderSearchEvent> batch;
+  std::vector<TFolderSearchEvent> taken;
+  std::size_t count = 0;
+  std::string error;
+  try {
+    while (worker.Take(batch, count, 50)) taken.insert(taken.end(), batch.begin(), batch.begin() + count);
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "walk failed");
+  ASSERT_EQ(taken.size(), 4u);  // the folder entered, then three files
+  EXPECT_TRUE(taken[0].Entered);
+  for (std::size_t i = 1; i < taken.size(); ++i) {
+    EXPECT_FALSE(taken[i].Entered);
+    EXPECT_EQ(taken[i].Rec.Size, 1);
+    EXPECT_EQ(taken[i].FilesSeen, static_cast<std::int64_t>(i));
+  }
+}
+
+// An asker that does not take leaves the walk waiting with a window of
+// findings, not a copy of the whole folder; taking lets it go on to the end.
+TEST(FolderSearchWorker, ThreadedWalkWaitsForRoom) {
+  test::TempDir dir;
+  const std::size_t files = TFolderSearchWorker::kMaxWaiting + 1000;
+  for (std::size_t i = 0; i < files; ++i) test::WriteFile(dir.file("f" + std::to_string(i)), "");
+  auto finder = std::make_unique<TFileFinderObj>(dir.path(), true);
+  finder->FillLists = false;
+  std::atomic<std::size_t> walked{0};
+  finder->OnEntryDone = [&](TFileFinderObj&, const std::string&, std::int64_t, std::int64_t,
+                            std::int64_t, std::int64_t, const std::string&) { ++walked; };
+  TFolderSearchWorker worker(std::move(finder));
+  // The window is full once the folder and kMaxWaiting - 1 files wait.
+  ASSERT_TRUE(test::WaitUntil([&] { return walked.load() >= TFolderSearchWorker::kMaxWaiting - 1; }, 20));
+  std::vector<TFolderSearchEvent> batch;
+  std::size_t count = 0, entries = 0, largest = 0;
+  while (worker.Take(batch, count, 50)) {
+    largest = std::max(largest, count);
+    for (std::size_t i = 0; i < count; ++i) entries += batch[i].Entered ? 0 : 1;
+  }
+  EXPECT_EQ(entries, files);
+  EXPECT_LE(largest, TFolderSearchWorker::kMaxWaiting);
+}
+
+}  // namespace
+}  // namespace qb
