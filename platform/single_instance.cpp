@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -18,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/fsanswer.h"
 
 namespace qb {
 
@@ -164,7 +165,11 @@ bool TInstanceManager::CheckInstance(const TStrArray& params, const std::string&
   for (const auto& p : params) {
     const QString q = QString::fromStdString(p);
     const QString full = base.absoluteFilePath(q);
-    absolute.push_back(!p.empty() && p[0] != '-' && QFileInfo::exists(full) ? QDir::cleanPath(full).toStdString() : p);
+    // A path on a share that does not answer is handed on absolute too: the
+    // running instance's list says that it did not respond.
+    absolute.push_back(!p.empty() && p[0] != '-' && ExistsWithin(full.toStdString()).value_or(true)
+                           ? QDir::cleanPath(full).toStdString()
+                           : p);
   }
   if (SendMessage('P', absolute)) return true;
   std::fprintf(stderr, "single instance: the running instance does not answer; starting on its own\n");

@@ -1,7 +1,6 @@
 #include "platform/qt/desktop.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QString>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "core/fsanswer.h"
 #include "core/shell.h"
 
 namespace qb {
@@ -37,7 +37,7 @@ void OpenFileWatched(const std::string& path, std::function<void()> onFailure) {
   // QDesktopServices counts a started xdg-open as success: its exit status,
   // 3 or 4 when nothing can open the file, is what tells.
   if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-      !QFileInfo::exists(QString::fromStdString(path))) {
+      !ExistsWithin(path).value_or(false)) {
     if (onFailure) onFailure();
     return;
   }
@@ -66,8 +66,7 @@ std::size_t RunningOpenerCount() { return RunningOpeners().size(); }
 
 bool OpenFileWithDefaultProgram(const std::string& path) {
   if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  const QFileInfo info(QString::fromStdString(path));
-  if (!info.exists()) return false;
+  if (!ExistsWithin(path).value_or(false)) return false;
   return QDesktopServices::openUrl(FileUrl(path));
 }
 
