@@ -5,9 +5,11 @@
 #include <QHeaderView>
 #include <QTreeWidgetItemIterator>
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +25,8 @@ namespace {
 constexpr int kTopPathRole = Qt::UserRole + 1;
 // How long a level of a local disk may take (see Fill).
 constexpr std::chrono::milliseconds kLocalLevelDeadline{10000};
-// A level checks this many sub-folders for sub-folders of their own in any
-// case, the rest within the budget.
-constexpr std::size_t kAlwaysCheckedSubFolders = 64;
-constexpr std::chrono::milliseconds kLevelCheckBudget{25};
+// The opening of a node whose sub-folders' checks are still to be shown.
+constexpr int kFillRole = Qt::UserRole + 3;
 // The folder's name where the caption also says that it does not respond.
 constexpr int kNameRole = Qt::UserRole + 2;
 
@@ -74,6 +74,8 @@ TDirTreeView::TDirTreeView(QWidget* parent, std::unique_ptr<IconSource> icons)
   setIconSize(QSize(16, 16));
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Fill(item); });
   connect(this, &QTreeWidget::itemSelectionChanged, this, &TDirTreeView::OnSelectionChanged);
+  checksTimer_.setInterval(10);
+  connect(&checksTimer_, &QTimer::timeout, this, &TDirTreeView::ApplyChecks);
 }
 
 QIcon TDirTreeView::IconOf(std::int32_t index) const {
@@ -146,6 +148,65 @@ void TDirTreeView::MarkAnswering(QTreeWidgetItem* node, bool answering) {
 
 bool TDirTreeView::IsAnswering(const QTreeWidgetItem* node) const { return !node->data(0, kNameRole).isValid(); }
 
+// The answers of a level's sub-folder checks that the tree has not shown yet.
+struct TDirTreeView::LevelChecks {
+  std::mutex Mutex;
+  std::vector<std::pair<std::size_t, std::optional<bool>>> Answers;
+  bool Done = false;
+};
+
+void TDirTreeView::StartChecks(QTreeWidgetItem* node, qint64 token, std::vector<std::string> paths) {
+  auto checks = std::make_shared<LevelChecks>();
+  try {
+    std::thread([checks, paths = std::move(paths)]() mutable {
+      AnswerEachWithin<bool>(
+          std::move(paths), [](const std::string& p) { return IsMountPointThatMayGoSilent(p) || HasSubFolders(p); },
+          [&checks](std::size_t i, std::optional<bool> has) {
+            std::lock_guard<std::mutex> lock(checks->Mutex);
+            checks->Answers.emplace_back(i, has);
+          });
+      std::lock_guard<std::mutex> lock(checks->Mutex);
+      checks->Done = true;
+    }).detach();
+  } catch (const std::system_error&) {
+    return;  // no thread: the expanders stay, an empty folder loses its own when opened
+  }
+  pending_.push_back({node, token, std::move(checks)});
+  if (!checksTimer_.isActive()) checksTimer_.start();
+}
+
+void TDirTreeView::ApplyChecks() {
+  const bool wasBlocked = blockSignals(true);
+  for (auto level = pending_.begin(); level != pending_.end();) {
+    std::vector<std::pair<std::size_t, std::optional<bool>>> answers;
+    bool done = false;
+    {
+      std::lock_guard<std::mutex> lock(level->Checks->Mutex);
+      answers.swap(level->Checks->Answers);
+      done = level->Checks->Done;
+    }
+    // The node may be gone or opened again since: found by its opening.
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(this); *it && !node; ++it)
+      if (*it == level->Node && (*it)->data(0, kFillRole).toLongLong() == level->Token) node = *it;
+    if (!node) {
+      level = pending_.erase(level);
+      continue;
+    }
+    for (const auto& [i, has] : answers) {
+      QTreeWidgetItem* child = i < static_cast<std::size_t>(node->childCount()) ? node->child(static_cast<int>(i)) : nullptr;
+      // One opened meanwhile knows better.
+      if (!child || child->data(0, kFillRole).isValid()) continue;
+      child->setChildIndicatorPolicy(has.value_or(true) ? QTreeWidgetItem::ShowIndicator
+                                                        : QTreeWidgetItem::DontShowIndicator);
+      if (!has) MarkAnswering(child, false);
+    }
+    level = done ? pending_.erase(level) : std::next(level);
+  }
+  if (pending_.empty()) checksTimer_.stop();
+  blockSignals(wasBlocked);
+}
+
 // What a level's worker has listed; an opening after its deadline may still
 // find it there.
 struct TDirTreeView::LevelProgress {
@@ -190,33 +251,21 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
     blockSignals(wasBlocked);
     return;
   }
-  // Each sub-folder is asked on its own: one that went silent (a link into a
-  // dead share) is marked and holds only itself, so the level and later
-  // paths through it still open. A share mounted here is not looked into
-  // before it is opened: a dead one would hold a thread for as long as its
-  // server is silent.
-  // A level of hundreds of sub-folders would hold the window as long:
-  // past the first ones, the checks end after a short budget and the rest
-  // keep an expander, which goes when an empty one is opened.
+  // The level shows at once, each sub-folder with an expander; whether it
+  // has sub-folders of its own is asked behind (ApplyChecks). Each is asked
+  // on its own: one that went silent (a link into a dead share) is marked
+  // and holds only itself. A share mounted here is not looked into before it
+  // is opened: a dead one would hold a thread while its server is silent.
+  const qint64 token = ++fillTokens_;
+  node->setData(0, kFillRole, token);
   std::vector<std::string> paths;
   paths.reserve(subs.size());
-  for (const TDirInfoRec& r : subs) paths.push_back(r.Path);
-  auto enough = std::make_shared<std::atomic<bool>>(false);
-  const auto checksFrom = std::chrono::steady_clock::now();
-  AnswerEachWithin<bool>(std::move(paths),
-                         [enough](const std::string& p) {
-                           return enough->load(std::memory_order_relaxed) || IsMountPointThatMayGoSilent(p) ||
-                                  HasSubFolders(p);
-                         },
-                         [&](std::size_t i, std::optional<bool> has) {
-                           if (i + 1 >= kAlwaysCheckedSubFolders &&
-                               std::chrono::steady_clock::now() - checksFrom > kLevelCheckBudget)
-                             enough->store(true, std::memory_order_relaxed);
-                           const TDirInfoRec& r = subs[i];
-                           QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), has.value_or(true));
-                           if (!has) MarkAnswering(child, false);
-                           if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path, r.IsLink)));
-                         });
+  for (const TDirInfoRec& r : subs) {
+    QTreeWidgetItem* child = AddNode(node, QString::fromStdString(r.Name), true);
+    if (showIcons_) child->setIcon(0, IconOf(icons_.GetFolderIconIndex(r.Path, r.IsLink)));
+    paths.push_back(r.Path);
+  }
+  if (!paths.empty()) StartChecks(node, token, std::move(paths));
   if (subs.empty()) {
     // Nothing to show: the node stays closed and loses its expander.
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);

@@ -4,6 +4,7 @@
 // with one, that folder alone.
 #pragma once
 
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <map>
@@ -59,6 +60,9 @@ class TDirTreeView : public QTreeWidget {
   std::string NotRespondingText = "does not respond";
   // False while the node's folder is marked as not responding.
   bool IsAnswering(const QTreeWidgetItem* node) const;
+  // True while opened levels still wait for their sub-folders' checks
+  // (whether each has sub-folders of its own, or does not respond).
+  bool ChecksPending() const { return !pending_.empty(); }
 
  signals:
   void OnSelectionChanged();
@@ -68,6 +72,9 @@ class TDirTreeView : public QTreeWidget {
   void Fill(QTreeWidgetItem* node);
   void MarkAnswering(QTreeWidgetItem* node, bool answering);
   struct LevelProgress;
+  struct LevelChecks;
+  void StartChecks(QTreeWidgetItem* node, qint64 token, std::vector<std::string> paths);
+  void ApplyChecks();
   QIcon IconOf(std::int32_t index) const;
 
   TSysIconsImageList icons_;
@@ -77,6 +84,14 @@ class TDirTreeView : public QTreeWidget {
   bool showIcons_ = true;
   // The levels whose worker has not come back, by path.
   std::map<std::string, std::shared_ptr<LevelProgress>> levels_;
+  struct PendingLevel {
+    QTreeWidgetItem* Node;  // compared only: it may be gone
+    qint64 Token;
+    std::shared_ptr<LevelChecks> Checks;
+  };
+  std::vector<PendingLevel> pending_;
+  QTimer checksTimer_;
+  qint64 fillTokens_ = 0;
 };
 
 }  // namespace qb

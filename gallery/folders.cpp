@@ -2,9 +2,12 @@
 // column open, extension check boxes, a volume that does not respond) and
 // the progress windows. The
 // folders shown are made in a temporary folder once per run.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "controls/dirselectdialog.h"
 #include "controls/dirtreeview.h"
@@ -40,6 +43,17 @@ TDirTreeEnvironment Environment() {
   return env;
 }
 
+// The sub-folders' checks of the opened levels shown, as a user sees them
+// a moment after opening.
+void SettleChecks(TDirTreeView& tree) {
+  QElapsedTimer t;
+  t.start();
+  while (tree.ChecksPending() && t.elapsed() < 10000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+}
+
 void OpenMusic(TDirTreeView& tree) {
   QTreeWidgetItem* anna = tree.topLevelItem(1);
   anna->setExpanded(true);
@@ -50,6 +64,7 @@ void OpenMusic(TDirTreeView& tree) {
       for (int k = 0; k < music->childCount(); ++k)
         if (music->child(k)->text(0) == QStringLiteral("Jazz")) tree.setCurrentItem(music->child(k));
     }
+  SettleChecks(tree);
 }
 
 // The dialogs live as long as the run; the gallery frees their windows.
@@ -86,6 +101,7 @@ std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool ex
     fsanswer_detail::Hold(fsanswer_detail::MountOf(stick));
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
       if (tree->GetNodePath(tree->topLevelItem(i)) == stick + "/") tree->topLevelItem(i)->setExpanded(true);
+    SettleChecks(*tree);
     fsanswer_detail::Unhold(fsanswer_detail::MountOf(stick));
   }
   return std::unique_ptr<QWidget>(w);

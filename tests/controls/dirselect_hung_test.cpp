@@ -165,6 +165,9 @@ TEST_F(DirSelectHung, ASilentSubFolderHoldsOnlyItself) {
     EXPECT_LT(opening.elapsed(), 9000);
     EXPECT_TRUE(heart.Answers());
     EXPECT_TRUE(tree.IsAnswering(top)) << top->text(0).toStdString();
+    // The sub-folders are checked behind the opening; the window answers
+    // meanwhile.
+    ASSERT_TRUE(test::WaitUntil([&] { return !tree.ChecksPending(); }, 10, [] { QCoreApplication::processEvents(); }));
     QStringList names, silent;
     QTreeWidgetItem* shareNode = nullptr;
     for (int i = 0; i < top->childCount(); ++i) {

@@ -60,6 +60,10 @@ TEST_F(DirTree, RootNodeExpandsByClickAndByRightKey) {
   EXPECT_EQ(top->child(2)->text(0), QStringLiteral("Docs"));
   QTreeWidgetItem* hiddenOnly = Child(top, QStringLiteral("hidden-only"));
   ASSERT_NE(hiddenOnly, nullptr);
+  // Whether each has sub-folders of its own is asked behind the opening:
+  // until then each offers to open.
+  ASSERT_TRUE(test::WaitUntil([&] { return !tree.ChecksPending(); }, 10, [] { QCoreApplication::processEvents(); }));
+  EXPECT_EQ(Child(top, QStringLiteral("Data"))->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
   EXPECT_EQ(hiddenOnly->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
   EXPECT_EQ(Child(top, QStringLiteral("Docs"))->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
   EXPECT_FALSE(top->child(0)->icon(0).isNull());
