@@ -94,7 +94,10 @@ TEST(HungMount, HeldCallsWaitInTheKernelUntilReleasedAndAgainWhenArmed) {
       struct stat st;
       EXPECT_EQ(::stat(mount.File("dir/ok.txt").c_str(), &st), 0);
       EXPECT_FALSE(held.done);
-      EXPECT_GE(SyscallOf(held.tid), 0);
+      // Between the open and the read that waits, the thread runs in user
+      // space for a moment: it is asked again until it sits in its call.
+      EXPECT_TRUE(test::WaitUntil([&] { return SyscallOf(held.tid) >= 0; }, 10));
+      EXPECT_FALSE(held.done);
       mount.Release();
       EXPECT_TRUE(test::WaitUntil([&] { return held.done.load(); }, 10));
       mount.Arm();
