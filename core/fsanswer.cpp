@@ -107,6 +107,42 @@ bool FinishedWithin(const std::string& path, std::function<void()> job, std::chr
   return false;
 }
 
+bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
+                         std::chrono::milliseconds deadline) {
+  const std::string mount = path.empty() ? std::string() : SilenceScopeOf(path);
+  if (!mount.empty() && fsanswer_detail::Held(mount)) return false;
+  struct Moving : Pending {
+    TJobMotion motion;
+  };
+  auto pending = std::make_shared<Moving>();
+  const bool started = fsanswer_detail::StartThread([pending, job = std::move(job), mount] {
+    job(pending->motion);
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    pending->done = true;
+    if (pending->abandoned) {
+      lock.unlock();
+      fsanswer_detail::Unhold(mount);
+      return;
+    }
+    pending->finished.notify_all();
+  });
+  if (!started) return false;
+  std::unique_lock<std::mutex> lock(pending->mutex);
+  std::uint64_t seen = pending->motion.Moved.load();
+  for (;;) {
+    if (pending->finished.wait_for(lock, fsanswer_detail::DeadlineFor(path, deadline),
+                                   [&] { return pending->done; }))
+      return true;
+    const std::uint64_t now = pending->motion.Moved.load();
+    if (now == seen) break;
+    seen = now;
+  }
+  pending->abandoned = true;
+  pending->motion.Abandoned = true;
+  if (!mount.empty()) fsanswer_detail::Hold(mount);
+  return false;
+}
+
 std::optional<bool> ExistsWithin(const std::string& path) {
   const auto st = StatWithin(path, false);
   if (!st) return path.empty() ? std::optional<bool>(false) : std::nullopt;

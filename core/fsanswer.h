@@ -6,9 +6,11 @@
 // behind: it holds only what its query owns, never the asker's objects.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,17 @@ inline constexpr std::chrono::milliseconds kLocalFsAnswerDeadline{2000};
 // not one per path. An empty path holds nothing.
 bool FinishedWithin(const std::string& path, std::function<void()> job,
                     std::chrono::milliseconds deadline = kFsAnswerDeadline);
+
+// As FinishedWithin, for a job that may rightly take long (a walk through a
+// large folder) but tells that it moves: it raises moved as it goes and
+// stops when it finds abandoned set. The asker waits as long as it moves
+// and gives up, false, once it stood still for the deadline.
+struct TJobMotion {
+  std::atomic<std::uint64_t> Moved{0};
+  std::atomic<bool> Abandoned{false};
+};
+bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
+                         std::chrono::milliseconds deadline = kFsAnswerDeadline);
 
 // query() asked on a worker; no value when it did not answer in time. query
 // must own everything it uses (capture by value): it may outlive the asker.

@@ -27,7 +27,9 @@ bool TFileListViewFileSystem::FindFirst(const std::string& path, TFileSearchRec&
 bool TFileListViewFileSystem::GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats) {
   stats = TFileListViewDirStatistics{};
   TDirStatistics s;
-  if (!qb::GetDirStatistics(folder, s, false)) return false;
+  // On the window's thread: a folder on a share that went silent counts as
+  // one that cannot be counted now.
+  if (!GetDirStatisticsWithin(folder, s, false).value_or(false)) return false;
   // The columns show 32-bit counts; a larger tree shows the largest.
   auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
   stats.FileCountAll = clamp(s.FilesAll);

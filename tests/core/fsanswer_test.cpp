@@ -12,10 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/dirfuncs.h"
 #include "tests/support/hung_mount.h"
 #include "tests/support/test_support.h"
 
@@ -130,6 +132,54 @@ TEST(FsAnswer, ManyPathsOnASilentMountCostOneDeadlineAndOneThread) {
         [&] { return c.ask({mount.File("dir/ok.txt")}) == std::vector<std::optional<bool>>{true}; }, 10));
     EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= before; }, 10));
   }
+}
+
+// A job that rightly takes long is waited for as long as it moves; one that
+// stands still is given up after the deadline and told so; a walk through a
+// folder whose listing does not come back gives no statistics at once, a
+// local one the same as the plain walk.
+TEST(FsAnswer, AJobIsWaitedForWhileItMovesAndAWalkGivesUpWhenItStandsStill) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const std::chrono::milliseconds deadline{1000};
+  // On the mount's letters only: the jobs themselves do not touch it.
+  const std::string path = mount.File("ok.txt");
+  const auto moving = [](TJobMotion& m) {
+    for (int i = 0; i < 150; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++m.Moved;
+    }
+  };
+  EXPECT_TRUE(FinishedWhileMoving(path, moving, deadline));
+  std::atomic<bool> stopped{false};
+  EXPECT_FALSE(FinishedWhileMoving(path, [&stopped](TJobMotion& m) {
+    while (!m.Abandoned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stopped = true;
+  }, deadline));
+  EXPECT_TRUE(test::WaitUntil([&] { return stopped.load(); }, 10));
+
+  test::TempDir d;
+  ASSERT_EQ(::mkdir(d.file("sub").c_str(), 0755), 0);
+  test::WriteFile(d.file("sub/a.txt"), "abc");
+  test::WriteFile(d.file("b.txt"), "de");
+  TDirStatistics plain, within;
+  ASSERT_TRUE(GetDirStatistics(d.path(), plain, false));
+  ASSERT_EQ(GetDirStatisticsWithin(d.path(), within, false), std::optional<bool>(true));
+  EXPECT_EQ(within.FilesAll, 2);
+  EXPECT_EQ(within.TotalSize, plain.TotalSize);
+  EXPECT_EQ(within.Depth, plain.Depth);
+  EXPECT_EQ(GetDirStatisticsWithin(d.file("missing"), within, false), std::optional<bool>(false));
+
+  mount.Release();
+  ASSERT_TRUE(test::WaitUntil([&] { return FinishedWhileMoving(path, [](TJobMotion&) {}); }, 10));
+  mount.Arm();
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(GetDirStatisticsWithin(mount.File("hangdir"), within, false), std::nullopt);
+  EXPECT_EQ(within.FilesAll, 0);
+  // Held: asked again, no answer at once.
+  EXPECT_EQ(GetDirStatisticsWithin(mount.File("dir"), within, false), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+  mount.Release();
 }
 
 }  // namespace

@@ -458,6 +458,22 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
 // held in the kernel, yet the window keeps turning and its Cancel ends the
 // search at once, with what was found before the mount kept. A search
 // that shows no window shows one once it has gone quiet.
+// A folder entry on a share whose listing does not come back: it is added
+// at once, uncounted (its counts are asked again later), instead of holding
+// the window in the walk that counts it.
+TEST(AddingHungMount, AFolderThatDoesNotAnswerIsAddedUncounted) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  TFileListModel list;
+  list.MutableOptions().AddFolders = true;
+  list.MutableOptions().AddFilesFromFolders = false;
+  ASSERT_TRUE(list.ReadOut(flvReadFolder));
+  list.AddFilesAndFolders({}, {mount.File("hangdir")}, true);
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.Items()[0].FolderInfoIndex(), -2);
+  mount.Release();
+}
+
 TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
   struct Row {
     const char* name;
