@@ -253,10 +253,14 @@ TEST_F(OutputTest, EveryFormatGoesThroughItsDialogWriterAndClipboard) {
       case kPrintImage: EXPECT_EQ(clipped.size(), printLayout.size()); break;
     }
   }
-  // Ctrl+P prints whatever format is chosen.
+  // Ctrl+P prints whatever format is chosen. A shortcut reaches only the
+  // active window: the work windows of the saves above may still be handing
+  // the activation back on a busy machine.
   ChooseFormat(*w, sfCSV);
   rec.PrintDialogs = 0;
   rec.PdfPath = out.file("ctrlp.pdf");
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
   QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(rec.PrintDialogs, 1);
   EXPECT_EQ(test::ReadFile(rec.PdfPath).rfind("%PDF", 0), 0u);

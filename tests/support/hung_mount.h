@@ -136,11 +136,20 @@ class HungMount {
   // The calls wait again.
   // Returns once the server has taken the signal, so that the next call
   // waits for certain.
+  // The server's threads take signals in any order: a release sent just
+  // before may be taken after this one, so it is sent again until armed.
   void Arm() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGUSR2);
     const std::string armed = path_ + "/armed";
-    WaitUntil([&] { struct stat st; return ::stat(armed.c_str(), &st) == 0; }, 10);
+    WaitUntil([&] {
+      ::kill(pid_, SIGUSR2);
+      for (int i = 0; i < 20; ++i) {
+        struct stat st;
+        if (::stat(armed.c_str(), &st) == 0) return true;
+        ::usleep(10000);
+      }
+      return false;
+    }, 10);
   }
 
  private:
