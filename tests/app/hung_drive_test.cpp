@@ -25,6 +25,7 @@
 #include "filelist/reading/filelistreading.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/hung_mount.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -86,6 +87,9 @@ double SecondsSince(std::chrono::steady_clock::time_point t) {
 TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
   test::HungMount m;
   QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
+  // A window held in a call on the drive would never come back to its loop:
+  // the guard then ends the test program saying so, long before ctest would.
+  test::GuardModal("the window reading beside a drive that does not answer", 60);
   ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
   TempDir dir;
   std::vector<std::string> hung, local;
