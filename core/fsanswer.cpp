@@ -80,33 +80,6 @@ bool StartThread(std::function<void()> run) {
 
 }  // namespace fsanswer_detail
 
-bool FinishedWithin(const std::string& path, std::function<void()> job, std::chrono::milliseconds deadline) {
-  const std::string mount = path.empty() ? std::string() : SilenceScopeOf(path);
-  if (!mount.empty() && fsanswer_detail::Held(mount)) return false;
-  auto pending = std::make_shared<Pending>();
-  const bool started = fsanswer_detail::StartThread([pending, job = std::move(job), mount] {
-    job();
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    pending->done = true;
-    if (pending->abandoned) {
-      // The mount is free before anyone hears of it, so a new question is
-      // asked normally.
-      lock.unlock();
-      fsanswer_detail::Unhold(mount);
-      return;
-    }
-    pending->finished.notify_all();
-  });
-  if (!started) return false;
-  std::unique_lock<std::mutex> lock(pending->mutex);
-  if (pending->finished.wait_for(lock, fsanswer_detail::DeadlineFor(path, deadline),
-                                [&] { return pending->done; }))
-    return true;
-  pending->abandoned = true;
-  if (!mount.empty()) fsanswer_detail::Hold(mount);
-  return false;
-}
-
 bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
                          std::chrono::milliseconds deadline) {
   const std::string mount = path.empty() ? std::string() : SilenceScopeOf(path);
@@ -141,6 +114,11 @@ bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion&
   pending->motion.Abandoned = true;
   if (!mount.empty()) fsanswer_detail::Hold(mount);
   return false;
+}
+
+// A job that never tells it moves is given up at the first deadline.
+bool FinishedWithin(const std::string& path, std::function<void()> job, std::chrono::milliseconds deadline) {
+  return FinishedWhileMoving(path, [job = std::move(job)](TJobMotion&) { job(); }, deadline);
 }
 
 std::optional<bool> ExistsWithin(const std::string& path) {

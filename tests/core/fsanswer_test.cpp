@@ -141,7 +141,8 @@ TEST(FsAnswer, ManyPathsOnASilentMountCostOneDeadlineAndOneThread) {
 TEST(FsAnswer, AJobIsWaitedForWhileItMovesAndAWalkGivesUpWhenItStandsStill) {
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
-  const std::chrono::milliseconds deadline{1000};
+  // Stretched on a slow machine: a 20 ms step must never look like a stall.
+  const std::chrono::milliseconds deadline{test::BudgetMs(1)};
   // On the mount's letters only: the jobs themselves do not touch it.
   const std::string path = mount.File("ok.txt");
   const auto moving = [](TJobMotion& m) {
