@@ -710,14 +710,19 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
     }
     return false;
   }
-  const bool oldAuto = autoSaveOnExit_, oldAppDir = saveToAppDir_, oldSize = saveWindowSize_;
-  ApplyDocument(doc, trusted);
-  // The program object keeps copies of the switches: tell it.
-  if ((oldAuto != autoSaveOnExit_ || oldAppDir != saveToAppDir_ || oldSize != saveWindowSize_) &&
-      OnSaveSettingsChange)
-    OnSaveSettingsChange();
-  if (OnLoadSettings) OnLoadSettings(doc);
-  if (OnRefreshDialogControls) OnRefreshDialogControls();
+  // Only comments and headers hold no setting, as an empty file: applied,
+  // they would read as every key missing (every column off). Their lines
+  // of words are still named below.
+  if (!doc.Sections.empty()) {
+    const bool oldAuto = autoSaveOnExit_, oldAppDir = saveToAppDir_, oldSize = saveWindowSize_;
+    ApplyDocument(doc, trusted);
+    // The program object keeps copies of the switches: tell it.
+    if ((oldAuto != autoSaveOnExit_ || oldAppDir != saveToAppDir_ || oldSize != saveWindowSize_) &&
+        OnSaveSettingsChange)
+      OnSaveSettingsChange();
+    if (OnLoadSettings) OnLoadSettings(doc);
+    if (OnRefreshDialogControls) OnRefreshDialogControls();
+  }
   // Lines the program neither read nor would write: an auto-save drops
   // them, so the user hears of them now.
   TConfigSaver written;

@@ -430,6 +430,75 @@ TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
   EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
+// Start files in the forms people write them, read by the window's own
+// start: each loads with its values in effect, or the one message names the
+// line as written and why, and the window runs on its defaults.
+TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
+  const std::string csv = StorageFormatInfo(sfCSV).StrId;
+  const auto line = [](int n, const std::string& shown) {
+    return "\n" + FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) + " " + shown;
+  };
+  const std::string failed = SprText(150) + "\n\n" + StartFile();
+  const std::string notUsed = SprText(kTextLinesNotUsed) + "\n\n" + StartFile();
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;  // "" for none
+    // The file's keys took effect: CSV, and the columns it lacks are off.
+    // Else the defaults: TXT, the Path column on.
+    bool applied;
+    bool autosave;
+    std::string folder;  // the save dialog's folder ("" unchecked)
+  } cases[] = {
+      {"a BOM", "\xEF\xBB\xBF[main]\nstorage_format=" + csv + "\n", "", true, false, ""},
+      {"CRLF", "[main]\r\nstorage_format=" + csv + "\r\n[settings]\r\nautosave=1\r\n", "", true, true, ""},
+      {"key = value", "[main]\n  storage_format = " + csv + "\ninitialdir_save =  /my  dir \n[settings]\nautosave = 1\n",
+       "", true, true, " /my  dir "},
+      {"; and # comments", "; mine\n# mine\n[main]\n; storage_format=xlsx\n#autosave=1\nstorage_format=" + csv + "\n",
+       "", true, false, ""},
+      {"trailing blanks", "[main]\nstorage_format=" + csv + "   \ninitialdir_save=/a \n[settings]\nautosave=1 \t\n", "",
+       true, true, "/a "},
+      {"a line without =", "[main]\nstorage_format=" + csv + "\nmy note\n", notUsed + line(3, "\"my note\""), true,
+       false, ""},
+      {"an empty section", "[settings]\n[main]\nstorage_format=" + csv + "\n", "", true, false, ""},
+      {"Ctrl-Z at the end", "[main]\r\nstorage_format=" + csv + "\r\n\x1A", "", true, false, ""},
+      {"a form feed", "[settings]\nautosave=1\n\f\n[main]\nstorage_format=" + csv + "\n", "", true, true, ""},
+      {"a last line without a line break", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv, "", true, true, ""},
+      {"only comments", "# nothing yet\n; nor here\n", "", false, false, ""},
+      {"only a header", "[main]", "", false, false, ""},
+      {"a key cut off at the end", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\ninitialdir_s",
+       failed + line(5, "\"initialdir_s\"") + "\n" + SprText(kTextLineCutOff), false, false, ""},
+      {"binary bytes", "[settings]\nautosave=1\n" + std::string("\x01\x02\0abc\n", 7) + "[main]\nstorage_format=" + csv + "\n",
+       failed + line(3, "\"\\x01\\x02\\x00abc\"") + "\n" + SprText(kTextLineNotText), false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteStartFile(c.text);
+    MessageWatch messages;
+    {
+      Tprog w;
+      if (c.message.empty()) {
+        EXPECT_TRUE(messages.Texts.empty()) << messages.Texts[0];
+      } else {
+        ASSERT_EQ(messages.Texts.size(), 1u);
+        EXPECT_EQ(messages.Texts[0], c.message);
+      }
+      EXPECT_EQ(w.StorageFormat, c.applied ? sfCSV : sfTXT);
+      EXPECT_EQ(w.SP->SettingsObj().AutoSaveOnExit(), c.autosave);
+      if (!c.folder.empty()) {
+        EXPECT_EQ(w.InitialDirSave, c.folder);
+      }
+      EXPECT_EQ(HasColumn(w, flvColPath), !c.applied);
+      w.close();
+    }
+    // Unless an auto-save wrote it, the file is the user's as written.
+    if (!c.autosave) {
+      EXPECT_EQ(test::ReadFile(StartFile()), c.text);
+    }
+    AppEnv::ClearSettings();
+  }
+}
+
 // The splash is gone before a start-up message shows: it stays on top and
 // would hide the box centred under it.
 TEST_F(ProgFrame, StartMessageIsNotHiddenByTheSplash) {
