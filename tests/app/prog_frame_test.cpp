@@ -415,6 +415,42 @@ TEST_F(ProgFrame, WellFormedStartFilesLoadQuietly) {
   }
 }
 
+// Every form the window writes its start file in loads at the next start
+// without a word: every value or only the changed ones, with the window's
+// size or without, every column and panel on and open or the defaults.
+TEST_F(ProgFrame, EveryWrittenFormLoadsQuietly) {
+  for (bool onlyChanged : {false, true}) {
+    for (bool windowSize : {false, true}) {
+      for (bool everyTab : {false, true}) {
+        SCOPED_TRACE(std::string(onlyChanged ? "changed values" : "every value") +
+                     (windowSize ? ", window size" : "") + (everyTab ? ", every tab on" : ""));
+        std::string written;
+        {
+          Tprog w;
+          TSettingsObj& so = w.SP->SettingsObj();
+          so.SaveNoDefaultValues = onlyChanged;
+          so.SetSaveWindowSize(windowSize);
+          so.SetAutoSaveOnExit(true);
+          w.cb_storageformat->SetSelectedIntId(sfCSV);
+          if (everyTab) {
+            for (std::int32_t t = 0; t < w.SC->Model().TabCount(); ++t) {
+              w.SC->Model().SetTabActive(t, true);
+              w.SC->Model().SetTabOpen(t, true);
+            }
+          }
+          ASSERT_TRUE(so.SaveSettings(1, so.StartFileName(), false));
+          written = test::ReadFile(StartFile());
+        }
+        MessageWatch messages;
+        Tprog w;
+        EXPECT_TRUE(messages.Texts.empty()) << messages.Texts[0] << "\n" << written;
+        EXPECT_EQ(w.StorageFormat, sfCSV);
+        AppEnv::ClearSettings();
+      }
+    }
+  }
+}
+
 // A value of the wrong form takes its default and is named under its own
 // reason; the rest of the file is in place.
 TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
