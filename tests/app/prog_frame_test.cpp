@@ -870,6 +870,9 @@ TEST_F(ProgFrame, OpenerFailuresAreSaidWithThePath) {
       w.show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
       std::string target = readme;
+      // A window that waits on the opener does not come back from the
+      // click: the guard ends the program saying so.
+      test::GuardModal("the click while the opener is held", 5);
       if (help) {
         QTest::mouseClick(w.la_donate, Qt::LeftButton, {}, QPoint(8, w.la_donate->height() / 2));
       } else {
