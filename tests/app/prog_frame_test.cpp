@@ -500,6 +500,8 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       {"Ctrl-Z at the end", "[main]\r\nstorage_format=" + csv + "\r\n\x1A", "", true, false, ""},
       {"a form feed", "[settings]\nautosave=1\n\f\n[main]\nstorage_format=" + csv + "\n", "", true, true, ""},
       {"a last line without a line break", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv, "", true, true, ""},
+      {"a refused value", "[settings]\nautosave=\t7 \n[main]\nstorage_format=" + csv + "\n",
+       SprText(kTextValuesRefused) + "\n\n" + StartFile() + line(2, "\"autosave=\\t7\u2423\""), true, false, ""},
       {"only comments", "# nothing yet\n; nor here\n", "", false, false, ""},
       {"only a header", "[main]", "", false, false, ""},
       {"a key cut off at the end", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\ninitialdir_s",
