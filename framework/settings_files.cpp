@@ -896,6 +896,19 @@ TStrArray TSettingsObj::StoredSettingsFiles() const {
     for (const std::string& name : {startFileName_, std::string(kLanguageConfigFile)})
       if (Exists(folder + name)) files.push_back(folder + name);
   }
+  // The per-user folder goes whole: an editor's backup or a file the user
+  // keeps there goes too, so it is named as well.
+  const std::string user = GetConfigFolder(ProgName);
+  TStrArray others;
+  std::error_code ec;
+  if (!user.empty())
+    for (std::filesystem::directory_iterator it(user, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string path = it->path().string();
+      if (std::find(files.begin(), files.end(), path) == files.end())
+        others.push_back(it->is_directory(ec) ? path + "/" : path);
+    }
+  std::sort(others.begin(), others.end());
+  files.insert(files.end(), others.begin(), others.end());
   return files;
 }
 

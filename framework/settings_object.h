@@ -317,7 +317,8 @@ class TSettingsObj {
   // for a valid name.
   static int ProfileNameFault(std::string_view name);
   // The stored files DeleteStoredSettings removes (profiles, the start file,
-  // "lang.cfg"), those that exist, for the question before it.
+  // "lang.cfg"), those that exist, then whatever else the per-user folder
+  // holds (a folder with a trailing "/"), for the question before it.
   TStrArray StoredSettingsFiles() const;
   bool DeleteStoredSettings();
   bool SaveLanguageFile();

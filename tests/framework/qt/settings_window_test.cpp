@@ -444,7 +444,13 @@ TEST_F(SettingsWindow, DeleteAsksFirst) {
   Click(w, "bt_save_save_start");
   so_.SaveSettings(1, "work.qbs", false);
   test::WriteFile(UserFile("lang.cfg"), "lang=en\n");
-  const std::vector<std::string> files{UserFile("start.qbs"), UserFile("work.qbs"), UserFile("lang.cfg")};
+  // What else the folder holds goes with it, and is named too: an editor's
+  // backup of a hand-edited file, a folder of old profiles.
+  test::WriteFile(UserFile("start.qbs~"), "[main]\n");
+  std::filesystem::create_directories(UserFile("old"));
+  test::WriteFile(UserFile("old/work.qbs"), "[main]\n");
+  const std::vector<std::string> files{UserFile("start.qbs"), UserFile("work.qbs"), UserFile("lang.cfg"),
+                                       UserFile("start.qbs~"), UserFile("old/")};
   const auto allThere = [&] {
     return std::all_of(files.begin(), files.end(), [](const std::string& f) { return std::filesystem::exists(f); });
   };
