@@ -55,16 +55,15 @@ void TFlatRowsView::setModel(QAbstractItemModel* newModel) {
   if (newModel == model()) return;
   // The header's own geometry signals come before the view knows the model.
   inGeometries_ = true;
+  // The header keeps a selection of its own: asked whether a column is
+  // selected, Qt's selection model looks at every row, at each paint of
+  // the header after a selection change (a million rows selected held the
+  // window for seconds).
   header_->setModel(newModel);
   inGeometries_ = false;
   rowHeight_ = -1;
   hoverRow_ = -1;
   QAbstractItemView::setModel(newModel);
-}
-
-void TFlatRowsView::setSelectionModel(QItemSelectionModel* selectionModel) {
-  header_->setSelectionModel(selectionModel);
-  QAbstractItemView::setSelectionModel(selectionModel);
 }
 
 // ---- Geometry of rows and columns -------------------------------------------

@@ -26,7 +26,6 @@ class TFlatRowsView : public QAbstractItemView {
   QHeaderView* header() const { return header_; }
 
   void setModel(QAbstractItemModel* model) override;
-  void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
   // Height of every row in pixels, taken from the first row's cells (0
   // without rows). Cached until the rows, the font or the style change.
