@@ -183,7 +183,8 @@ class TFileListView : public TFlatRowsView {
   std::function<std::string(std::int32_t index, std::int32_t fetchId, const std::string& path,
                             std::int32_t& id)>
       OnFetchDynamicColumnContent;
-  // After each layout of every row (a long list's takes a turn of its own).
+  // After each layout of the rows (after rows change it comes in a turn of
+  // its own; it costs the rows in view, not the list's length).
   std::function<void()> OnItemsLaidOut;
 
   // Mime type of the view's own row drags.
