@@ -1,13 +1,14 @@
 // The flat row view as a user drives it: clicks with Shift and Ctrl select
 // whole rows, keys move the current row and bring it into view, added rows
-// leave the scroll position and the current row alone, a right-to-left view
-// puts the first column at the right, and a million rows cost the view no
-// model call per row.
+// leave the scroll position and the current row alone, the wheel scrolls
+// rows, a right-to-left view puts the first column at the right, and a
+// million rows cost the view no model call per row.
 #include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 #include <set>
@@ -169,6 +170,18 @@ TEST_F(FlatRowsViewTest, AddedRowsKeepTheScrollPositionAndTheCurrentRow) {
   QTest::keyClick(view.get(), Qt::Key_End);
   EXPECT_EQ(view->currentIndex().row(), 2999);
   EXPECT_TRUE(CurrentInView());
+}
+
+TEST_F(FlatRowsViewTest, TheWheelScrollsRowsAndLeavesTheCurrentRow) {
+  Build(1000);
+  Click(1);
+  const QPoint at = Center(2);
+  QWheelEvent down(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &down);
+  EXPECT_EQ(view->verticalScrollBar()->value(), QApplication::wheelScrollLines());
+  EXPECT_EQ(view->indexAt(QPoint(at.x(), 1)).row(), QApplication::wheelScrollLines());
+  EXPECT_EQ(view->currentIndex().row(), 1);
 }
 
 // A view that kept a record per row would ask the model for an index of
