@@ -410,11 +410,15 @@ void TFlatRowsView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
       viewport()->update();
     }
   }
+  // Qt's own handler asks the rectangle of every cell of the range: a
+  // change of every row of a long list held the window for seconds. It gets
+  // the rows in view only.
   const int h = RowHeight();
-  const int first = FirstRowInView();
-  const int last = h > 0 ? first + viewport()->height() / h + 1 : first;
-  if (bottomRight.row() < first || topLeft.row() > last) return;
-  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+  const int inView = FirstRowInView();
+  const int first = std::max(topLeft.row(), inView);
+  const int last = std::min(bottomRight.row(), h > 0 ? inView + viewport()->height() / h + 1 : inView);
+  if (first > last) return;
+  QAbstractItemView::dataChanged(topLeft.siblingAtRow(first), bottomRight.siblingAtRow(last), roles);
 }
 
 void TFlatRowsView::rowsInserted(const QModelIndex& parent, int start, int end) {

@@ -202,11 +202,15 @@ TEST_F(FlatRowsViewTest, AMillionRowsCostTheViewNoModelCallPerRow) {
   EXPECT_TRUE(view->selectionModel()->isRowSelected(123456, {}));
   EXPECT_LT(model->indexCalls, 10000);
   EXPECT_LT(model->dataCalls, 10000);
-  // A million more, then a change of every row.
+  // A million more, laid out; then a change of every row.
   model->ResetCounts();
   model->Append(1000000);
-  emit model->dataChanged(model->index(0, 0), model->index(1999999, 2));
   ASSERT_TRUE(test::WaitForQt([&] { return view->verticalScrollBar()->maximum() > 1999000; }));
+  view->repaint();
+  EXPECT_LT(model->indexCalls, 10000);
+  EXPECT_LT(model->dataCalls, 10000);
+  model->ResetCounts();
+  emit model->dataChanged(model->index(0, 0), model->index(1999999, 2));
   view->repaint();
   EXPECT_LT(model->indexCalls, 10000);
   EXPECT_LT(model->dataCalls, 10000);
