@@ -102,7 +102,7 @@ Baseline& TheirView() {
   return *b;
 }
 
-void JumpAndRepaint(QTreeView& v, benchmark::State& state) {
+void JumpAndRepaint(QAbstractItemView& v, benchmark::State& state) {
   for (auto _ : state) {
     v.scrollToBottom();
     v.viewport()->repaint();
@@ -111,7 +111,7 @@ void JumpAndRepaint(QTreeView& v, benchmark::State& state) {
   }
 }
 
-void PageThrough(QTreeView& v, benchmark::State& state) {
+void PageThrough(QAbstractItemView& v, benchmark::State& state) {
   for (auto _ : state) {
     v.scrollToTop();
     QScrollBar* bar = v.verticalScrollBar();
@@ -179,7 +179,8 @@ class CountingProxy : public QIdentityProxyModel {
 
 // Calls to data() for one full repaint in the middle of the list, against
 // the visible cells.
-void DataCalls(QTreeView& view, QAbstractItemModel& source, const char* name) {
+template <class View>
+void DataCalls(View& view, QAbstractItemModel& source, const char* name) {
   CountingProxy proxy;
   proxy.setSourceModel(&source);
   QAbstractItemModel* old = view.model();
@@ -219,7 +220,8 @@ void DataCalls(QTreeView& view, QAbstractItemModel& source, const char* name) {
 int main(int argc, char** argv) {
   App();
   if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
-    QTreeView& v = std::strcmp(argv[2], "ours") == 0 ? static_cast<QTreeView&>(OurView()) : TheirView().view;
+    QAbstractItemView& v =
+        std::strcmp(argv[2], "ours") == 0 ? static_cast<QAbstractItemView&>(OurView()) : TheirView().view;
     v.scrollToBottom();
     v.viewport()->repaint();
     Leave(0);

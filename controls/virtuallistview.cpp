@@ -181,16 +181,11 @@ void VirtualListModel::SetSuspended(bool on) {
 
 // ---- View -------------------------------------------------------------------
 
-TVirtualListView::TVirtualListView(QWidget* parent) : QTreeView(parent), model_(new VirtualListModel(this)) {
+TVirtualListView::TVirtualListView(QWidget* parent) : TFlatRowsView(parent), model_(new VirtualListModel(this)) {
   setModel(model_);
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setItemsExpandable(false);
-  setAllColumnsShowFocus(true);
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setEditTriggers(NoEditTriggers);
-  setSortingEnabled(false);
   setDragEnabled(true);
   setAcceptDrops(true);
   setDragDropMode(InternalMove);
@@ -258,7 +253,7 @@ void TVirtualListView::SetColumnAutoSize(bool on) {
 }
 
 void TVirtualListView::resizeEvent(QResizeEvent* event) {
-  QTreeView::resizeEvent(event);
+  TFlatRowsView::resizeEvent(event);
   if (autoSize_) ApplyAutoWidths();
 }
 
@@ -435,7 +430,7 @@ void TVirtualListView::mousePressEvent(QMouseEvent* event) {
   // The editor covers its cell; a press there belongs to it.
   if (QWidget* ed = Editor(); editing_ && ed && ed->geometry().contains(pos)) return;
   CancelCellEdit();
-  QTreeView::mousePressEvent(event);
+  TFlatRowsView::mousePressEvent(event);
   if (!checkboxes_) return;
   const QModelIndex idx = indexAt(pos);
   if (!idx.isValid() || !data_.ValidIndex(idx.row())) return;
@@ -455,7 +450,7 @@ void TVirtualListView::mouseDoubleClickEvent(QMouseEvent* event) {
   CancelCellEdit();
   const TVirtualListViewCellInfo cell = GetCellInfoAt(event->position().toPoint());
   if (cell.EditType != vlvEditNone && cell.ItemIndex >= 0) StartCellEdit(cell);
-  QTreeView::mouseDoubleClickEvent(event);
+  TFlatRowsView::mouseDoubleClickEvent(event);
 }
 
 void TVirtualListView::keyPressEvent(QKeyEvent* event) {
@@ -467,7 +462,7 @@ void TVirtualListView::keyPressEvent(QKeyEvent* event) {
     DeleteSelectedItems();
     return;
   }
-  QTreeView::keyPressEvent(event);
+  TFlatRowsView::keyPressEvent(event);
 }
 
 void TVirtualListView::ColumnClick(int section) {
@@ -508,7 +503,7 @@ void TVirtualListView::dragEnterEvent(QDragEnterEvent* event) {
     event->ignore();
     return;
   }
-  QTreeView::dragEnterEvent(event);
+  TFlatRowsView::dragEnterEvent(event);
   event->setDropAction(Qt::MoveAction);
   event->accept();
 }
@@ -518,7 +513,7 @@ void TVirtualListView::dragMoveEvent(QDragMoveEvent* event) {
     event->ignore();
     return;
   }
-  QTreeView::dragMoveEvent(event);
+  TFlatRowsView::dragMoveEvent(event);
   event->setDropAction(Qt::MoveAction);
   event->accept();
 }
@@ -605,12 +600,12 @@ QRect TVirtualListView::EditorRect(int row, int listColumn) const {
 }
 
 void TVirtualListView::updateGeometries() {
-  QTreeView::updateGeometries();
+  TFlatRowsView::updateGeometries();
   PlaceEditor();
 }
 
 void TVirtualListView::changeEvent(QEvent* event) {
-  QTreeView::changeEvent(event);
+  TFlatRowsView::changeEvent(event);
   if (event->type() == QEvent::LayoutDirectionChange) PlaceEditor();
 }
 
@@ -722,7 +717,7 @@ void TVirtualListView::CancelCellEdit() {
 
 bool TVirtualListView::eventFilter(QObject* watched, QEvent* event) {
   if (!editing_ || (watched != edit_ && watched != combo_ && !(combo_ && watched == combo_->lineEdit())))
-    return QTreeView::eventFilter(watched, event);
+    return TFlatRowsView::eventFilter(watched, event);
   if (event->type() == QEvent::FocusOut) {
     auto* fe = static_cast<QFocusEvent*>(event);
     // The combo box's own list taking the focus is no leaving.

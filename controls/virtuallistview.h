@@ -6,12 +6,12 @@
 #include <QAbstractTableModel>
 #include <QItemSelection>
 #include <QPointer>
-#include <QTreeView>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "controls/flatrowsview.h"
 #include "controls/imagelist.h"
 #include "controls/virtuallistdata.h"
 
@@ -64,7 +64,7 @@ class VirtualListModel : public QAbstractTableModel {
   mutable std::uint64_t dataCalls_ = 0;
 };
 
-class TVirtualListView : public QTreeView {
+class TVirtualListView : public TFlatRowsView {
   Q_OBJECT
  public:
   explicit TVirtualListView(QWidget* parent = nullptr);

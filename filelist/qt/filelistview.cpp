@@ -156,7 +156,7 @@ void TFileListShell::Error(const std::string& title, const std::string& text) {
 
 const char* TFileListView::RowsMimeType() { return "application/x-quillbox-filelist-rows"; }
 
-TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
+TFileListView::TFileListView(QWidget* parent) : TFlatRowsView(parent) {
   list_ = std::make_unique<TFileListModel>(SystemListDateFormat(), GetMonospaceFontName("monospace"));
   // The dialogs start in the user's home folder.
   list_->SetLastFolder(QDir::homePath().toStdString());
@@ -226,14 +226,9 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {
 
   setItemDelegate(new TFileListDelegate(this));
   setModel(adapter_);
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setItemsExpandable(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setAllColumnsShowFocus(true);
-  setSortingEnabled(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   header()->setStretchLastSection(false);
@@ -465,7 +460,7 @@ bool TFileListView::DropSelectedRowsAt(std::int32_t row) {
 }
 
 void TFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-  QTreeView::selectionChanged(selected, deselected);
+  TFlatRowsView::selectionChanged(selected, deselected);
   if (!OnSelectFileListItem || !relayingSelection_) return;
   // One event per changed row, but a change of many rows (select all over
   // a long list) relays nothing rather than a flood.
@@ -536,7 +531,7 @@ void TFileListView::keyPressEvent(QKeyEvent* event) {
   // Keys that move towards the end go to the list's last entry, also while
   // the rows of an adding are still on their way to the view.
   if (event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown) adapter_->AnnounceAllRows();
-  QTreeView::keyPressEvent(event);
+  TFlatRowsView::keyPressEvent(event);
 }
 
 QRect TFileListView::CheckRect(int row) const {
@@ -552,7 +547,7 @@ QRect TFileListView::CheckRect(int row) const {
 
 void TFileListView::mousePressEvent(QMouseEvent* event) {
   CloseCellEditor();
-  QTreeView::mousePressEvent(event);
+  TFlatRowsView::mousePressEvent(event);
   if (!list_->Options().Checkboxes) return;
   const QPoint pos = event->position().toPoint();
   const QModelIndex idx = indexAt(pos);
@@ -562,25 +557,6 @@ void TFileListView::mousePressEvent(QMouseEvent* event) {
   list_->ChangeEntry(item, [](TFileListViewItem& e) { e.Checked = !e.Checked; });
   const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
   if (OnCheckItem) OnCheckItem(idx.row(), it.Checked, item, it.ID, it.FullPath);
-  viewport()->update();
-}
-
-// Qt's tree view walks every row of a changed range to find what to
-// repaint: a change of every cell of a million rows (a reader's hand-over)
-// held the window for a tenth of a second. Only the rows in view can need
-// a repaint; the others are asked for their texts when they scroll in.
-// Which rows are in view is not asked either: with a layout pending (a
-// column just added) the answer lays out every row in this turn.
-void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                const QList<int>& roles) {
-  constexpr int kWholeRangeRows = 256;
-  if (!topLeft.isValid() || !bottomRight.isValid() || bottomRight.row() - topLeft.row() < kWholeRangeRows) {
-    QTreeView::dataChanged(topLeft, bottomRight, roles);
-    return;
-  }
-  // The first row alone: the view takes the height of every row from the
-  // first (an icon shown or hidden changes it).
-  QTreeView::dataChanged(topLeft, bottomRight.siblingAtRow(topLeft.row()), roles);
   viewport()->update();
 }
 
@@ -606,16 +582,16 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(item)];
     OnDblClickItem(row, item, it.ID, it.FullPath);
   }
-  if (!editor) QTreeView::mouseDoubleClickEvent(event);
+  if (!editor) TFlatRowsView::mouseDoubleClickEvent(event);
 }
 
 void TFileListView::doItemsLayout() {
-  QTreeView::doItemsLayout();
+  TFlatRowsView::doItemsLayout();
   if (OnItemsLaidOut) OnItemsLaidOut();
 }
 
 void TFileListView::resizeEvent(QResizeEvent* event) {
-  QTreeView::resizeEvent(event);
+  TFlatRowsView::resizeEvent(event);
   list_->SetControlWidth(viewport()->width());
   if (list_->ColumnAutoSize()) list_->RebuildHeader(false, true, false);
 }
@@ -661,7 +637,7 @@ void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
   if (AcceptsDrag(event)) {
-    QTreeView::dragMoveEvent(event);  // the drop indicator and auto-scroll
+    TFlatRowsView::dragMoveEvent(event);  // the drop indicator and auto-scroll
     event->setDropAction(Qt::MoveAction);
     event->accept();
   } else {
@@ -1075,7 +1051,7 @@ void TFileListView::PopUpMenuClick(std::int32_t tag) {
 
 void TFileListView::contextMenuEvent(QContextMenuEvent* event) {
   if (!popup_) {
-    QTreeView::contextMenuEvent(event);
+    TFlatRowsView::contextMenuEvent(event);
     return;
   }
   CloseCellEditor();
@@ -1196,7 +1172,7 @@ void TFileListView::CloseCellEditor() {
 bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
   QWidget* editor = EditorWidget();
   const bool ours = editor && (watched == editor || (editorCombo_ && watched == editorCombo_->lineEdit()));
-  if (!ours || !editorOpen_) return QTreeView::eventFilter(watched, event);
+  if (!ours || !editorOpen_) return TFlatRowsView::eventFilter(watched, event);
   if (IsEscapeShortcutCheck(event)) {
     event->accept();  // the key press below closes the editor, not a window's shortcut
     return true;
@@ -1234,7 +1210,7 @@ bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
       if (!(now && editor->isAncestorOf(now)) && now != editor) CommitCellEdit();
     }
   }
-  return QTreeView::eventFilter(watched, event);
+  return TFlatRowsView::eventFilter(watched, event);
 }
 
 }  // namespace qb

@@ -1,5 +1,5 @@
-// The file list's view: a QTreeView in report style over
-// TFileListQtAdapter. It keeps nothing of the list (the adapter asks
+// The file list's view: report-style rows (TFlatRowsView, nothing kept per
+// row) over TFileListQtAdapter. It keeps nothing of the list (the adapter asks
 // the list for every cell); it owns the window-independent TFileListModel,
 // the reading-out control with its threads, the icons, the check images
 // and the popup menu, and carries the list's input, commands, drops and
@@ -9,12 +9,12 @@
 #include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QTreeView>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/flatrowsview.h"
 #include "controls/imagelist.h"
 #include "controls/sysicons.h"
 #include "filelist/filelistmodel.h"
@@ -51,7 +51,7 @@ class TFileListShell {
   virtual void Error(const std::string& title, const std::string& text);
 };
 
-class TFileListView : public QTreeView {
+class TFileListView : public TFlatRowsView {
   Q_OBJECT
 
  public:
@@ -183,7 +183,8 @@ class TFileListView : public QTreeView {
   std::function<std::string(std::int32_t index, std::int32_t fetchId, const std::string& path,
                             std::int32_t& id)>
       OnFetchDynamicColumnContent;
-  // After each layout of every row (a long list's takes a turn of its own).
+  // After each layout of the rows (after rows change it comes in a turn of
+  // its own; it costs the rows in view, not the list's length).
   std::function<void()> OnItemsLaidOut;
 
   // Mime type of the view's own row drags.
@@ -205,8 +206,6 @@ class TFileListView : public QTreeView {
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
-  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                   const QList<int>& roles = QList<int>()) override;
 
  private:
   void SyncHeader();
