@@ -139,7 +139,8 @@ class TFileListEntries {
   // Removes the entries for which remove(index, item) holds; the others
   // keep their order.
   void RemoveIf(const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove);
-  // Everything emptied and its memory freed; the epoch rises.
+  // Everything emptied and its memory freed (a long list's on a thread of
+  // its own, which the process may end before); the epoch rises.
   void Clear();
   // The index of folder among BaseDirs, added when new.
   std::int32_t InternBaseDir(const std::string& folder);
@@ -221,6 +222,8 @@ class TFileListEntries {
   // How many entries name the record (of a counted kind).
   std::int32_t NamedBy(TFileListViewInfoKind kind, std::int32_t slot) const;
 
+  // Entries from which Clear frees the old records on a thread of its own.
+  static constexpr std::size_t kFreeOffThreadEntries = 65536;
   TFileListViewItems items_;
   std::tuple<TFileListViewFolderInfoArray, TFileListViewVolumeInfoArray, TFileListViewTextInfoArray,
              TFileListViewAudioInfoArray, TFileListViewVideoInfoArray, TFileListViewImageInfoArray,
