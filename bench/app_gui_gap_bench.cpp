@@ -246,6 +246,16 @@ int main(int argc, char** argv) {
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   qb::Tprog::CommandLineHook = [] { return qb::TStrArray{}; };
+  // The paths the append steps drop, gathered before anything is timed.
+  qb::TStrArray dropped;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(argv[1]))
+    if (e.is_regular_file() && e.path().filename() != ".complete") dropped.push_back(e.path().string());
+  std::sort(dropped.begin(), dropped.end());
+  const std::string listFile = std::string(qgetenv("HOME").constData()) + "/gap.filelist";
+  {
+    std::ofstream out(listFile, std::ios::binary);
+    for (const std::string& f : dropped) out << f << "\r\n";
+  }
   qb::Tprog w;
   const std::string saved = std::string(qgetenv("HOME").constData()) + "/gap.txt";
   w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return saved; };
@@ -306,17 +316,6 @@ int main(int argc, char** argv) {
   // command line's files take the same way), and named by a file list
   // dropped; each into an emptied list (Remove All, a step of its own).
   {
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(argv[1]))
-      if (e.is_regular_file() && e.path().filename() != ".complete") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    const std::string listFile = std::string(qgetenv("HOME").constData()) + "/gap.filelist";
-    {
-      std::ofstream out(listFile, std::ios::binary);
-      for (const std::string& f : files) out << f << "\r\n";
-    }
-    const qb::TStrArray dropped(files.begin(), files.end());
-    files = {};
     const auto emptied = [&] { return w.List().GetItemCount() == 0 && idle(); };
     report("removing all entries", Measure(meter, [&] { w.lv_files->RemoveAll(); }, emptied));
     report("dropping 1,000,000 paths", Measure(meter, [&] { w.AddPaths(dropped); }, idle));
