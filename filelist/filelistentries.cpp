@@ -2,8 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <memory>
-#include <thread>
 #include <utility>
 
 namespace qb {
@@ -264,14 +262,8 @@ void TFileListEntries::Clear() {
   gone->baseDirs.swap(baseDirs_);
   gone->baseDirIndex.swap(baseDirIndex_);
   gone->filtered.swap(filtered_);
-  if (gone->items.size() >= kFreeOffThreadEntries) {
-    try {
-      std::thread([g = std::move(gone)] {}).detach();
-    } catch (...) {
-      // No thread to be had: freed here, as a short list is.
-    }
-  }
-  gone.reset();
+  const bool large = gone->items.size() >= kFreeOffThreadEntries;
+  FreeAside(std::move(gone), large);
   ++epoch_;
   ++placeEpoch_;
   totals_ = TFileListTotals();

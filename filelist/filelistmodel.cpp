@@ -768,13 +768,21 @@ void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
 
 void TFileListModel::AddEach(const TStrArray& paths) {
   const AddingRun run(*this);
-  FindEachWithin(fileSystem_, paths, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
-    if (!found) notResponding_.push_back(paths[i]);
-    if (found.value_or(false))
-      AddItem(paths[i], rec, false);
-    else
-      TurnWhileAdding();
-  });
+  // In pieces: the asking takes a copy of its paths, and a million copied
+  // at once held the window for seconds before the first turn. A mount
+  // that fell silent stays held across pieces (core/fsanswer).
+  for (std::size_t first = 0; first < paths.size() && !addingCancelled_; first += kAddingPiecePaths) {
+    const std::size_t end = std::min(paths.size(), first + kAddingPiecePaths);
+    const TStrArray piece(paths.begin() + static_cast<std::ptrdiff_t>(first),
+                          paths.begin() + static_cast<std::ptrdiff_t>(end));
+    FindEachWithin(fileSystem_, piece, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
+      if (!found) notResponding_.push_back(piece[i]);
+      if (found.value_or(false))
+        AddItem(piece[i], rec, false);
+      else
+        TurnWhileAdding();
+    });
+  }
 }
 
 void TFileListModel::ReportNotResponding() {

@@ -250,7 +250,13 @@ class TFileListModel {
   // The indexes added since the last OnAddingDone.
   const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
   void ClearRecentlyAdded() { recentlyAdded_.clear(); }
-  void ClearRemovedPaths() { removedPaths_.clear(); }
+  // A long removal's paths are freed aside, as the entries are.
+  void ClearRemovedPaths() {
+    auto gone = std::make_unique<TStrArray>();
+    gone->swap(removedPaths_);
+    const bool large = gone->size() >= TFileListEntries::kFreeOffThreadEntries;
+    FreeAside(std::move(gone), large);
+  }
   void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }
   // The reading controller and its threads keep the pass states.
   TFileListViewReaderState& MutableReaderState(std::int32_t category) {
@@ -479,6 +485,7 @@ class TFileListModel {
     return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
   }
   static constexpr int kAddingSliceMs = 20;
+  static constexpr std::size_t kAddingPiecePaths = 8192;  // asked at a time
   static constexpr int kAddingShowProgressMs = 500;
   // Runs walk on a worker and, on this thread, makes the entries it finds in
   // its order and keeps the progress window turning, also while the walk is

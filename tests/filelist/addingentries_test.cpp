@@ -519,6 +519,21 @@ TEST_F(AddingTree, ALongRunOfPathsTurnsTheLoopAndItsCancelEndsIt) {
   }
 }
 
+// A drop is asked in pieces: every path across their seams, in its order.
+TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
+  struct AllFiles : TFileListViewFileSystem {
+    bool FindFirst(const std::string&, TFileSearchRec& rec) override {
+      rec = TFileSearchRec();
+      return true;
+    }
+  } fs;
+  test::FileListModelAccess::SetFileSystem(list_, &fs);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20000; ++i) paths.push_back(r_ + "/n" + std::to_string(i) + ".txt");
+  list_.AddDroppedFiles(paths, true);
+  EXPECT_EQ(Paths(list_), paths);
+}
+
 // A folder search that meets a mount whose server went silent: the walk is
 // held in the kernel, yet the window keeps turning and its Cancel ends the
 // search at once, with what was found before the mount kept. A search
