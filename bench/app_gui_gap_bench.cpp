@@ -8,6 +8,10 @@
 //   - sorting by name, descending;
 //   - switching the preview format (HTML, PNG, back to TXT);
 //   - saving as TXT;
+//   - the other ways of appending into an emptied list: Remove All, the
+//     same files dropped as 1,000,000 paths (the command line's way too),
+//     and a dropped file list naming them (QB_GAP_ONLY=appends: adding
+//     the folder and these alone);
 //   - with QB_GAP_HUNG_PATH (a path under a mount whose server does not
 //     answer): Search Folder opened by Ctrl+D, the path typed into its edit
 //     and Enter, then Escape; it also prints when the dialog showed.
@@ -49,6 +53,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -241,6 +246,16 @@ int main(int argc, char** argv) {
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   qb::Tprog::CommandLineHook = [] { return qb::TStrArray{}; };
+  // The paths the append steps drop, gathered before anything is timed.
+  qb::TStrArray dropped;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(argv[1]))
+    if (e.is_regular_file() && e.path().filename() != ".complete") dropped.push_back(e.path().string());
+  std::sort(dropped.begin(), dropped.end());
+  const std::string listFile = std::string(qgetenv("HOME").constData()) + "/gap.filelist";
+  {
+    std::ofstream out(listFile, std::ios::binary);
+    for (const std::string& f : dropped) out << f << "\r\n";
+  }
   qb::Tprog w;
   const std::string saved = std::string(qgetenv("HOME").constData()) + "/gap.txt";
   w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return saved; };
@@ -276,9 +291,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
 
+  // QB_GAP_ONLY=appends: the list's other ways of appending alone.
+  const bool appendsOnly = qEnvironmentVariable("QB_GAP_ONLY") == QLatin1String("appends");
   report("adding the folder", Measure(meter, [&] { w.AddPaths({argv[1]}); }, idle));
   std::printf("entries %d\n", w.List().GetItemCount());
-  if (argc > 2) {
+  if (argc > 2 && !appendsOnly) {
     // Two clicks, the MD5 box and then the folder: two turns of the loop.
     report("reading MD5 of the second folder", Measure(meter, [&] {
              w.SC->Model().TabCheckBoxClick(68, true);  // MD5
@@ -286,13 +303,27 @@ int main(int argc, char** argv) {
            }, idle));
     w.SC->Model().TabCheckBoxClick(68, false);
   }
-  report("sorting by name, descending",
-         Measure(meter, [&] { qb::SortDescending(w.List(), qb::flvColName, 0); }, idle));
-  for (auto [name, format] : {std::pair{"switching the preview to HTML", qb::sfHTML},
-                              std::pair{"switching the preview to PNG", qb::sfPNG},
-                              std::pair{"switching the preview to TXT", qb::sfTXT}})
-    report(name, Measure(meter, [&, format = format] { w.cb_storageformatSelectionChange(QString(), format); }, idle));
-  report("saving as TXT", Measure(meter, [&] { w.bt_saveClick(); }, idle));
+  if (!appendsOnly) {
+    report("sorting by name, descending",
+           Measure(meter, [&] { qb::SortDescending(w.List(), qb::flvColName, 0); }, idle));
+    for (auto [name, format] : {std::pair{"switching the preview to HTML", qb::sfHTML},
+                                std::pair{"switching the preview to PNG", qb::sfPNG},
+                                std::pair{"switching the preview to TXT", qb::sfTXT}})
+      report(name, Measure(meter, [&, format = format] { w.cb_storageformatSelectionChange(QString(), format); }, idle));
+    report("saving as TXT", Measure(meter, [&] { w.bt_saveClick(); }, idle));
+  }
+  // The other ways a user appends: the same files dropped as paths (the
+  // command line's files take the same way), and named by a file list
+  // dropped; each into an emptied list (Remove All, a step of its own).
+  {
+    const auto emptied = [&] { return w.List().GetItemCount() == 0 && idle(); };
+    report("removing all entries", Measure(meter, [&] { w.lv_files->RemoveAll(); }, emptied));
+    report("dropping 1,000,000 paths", Measure(meter, [&] { w.AddPaths(dropped); }, idle));
+    std::printf("entries %d\n", w.List().GetItemCount());
+    w.lv_files->RemoveAll();
+    report("dropping a list of 1,000,000 paths", Measure(meter, [&] { w.AddPaths({listFile}); }, idle));
+    std::printf("entries %d\n", w.List().GetItemCount());
+  }
   if (const QString hung = qEnvironmentVariable("QB_GAP_HUNG_PATH"); !hung.isEmpty()) {
     // The dialog is modal: its whole life runs inside the key press, so the
     // steps inside it are driven from timers in its own loop.

@@ -244,14 +244,28 @@ void TFileListEntries::RemoveIf(
 }
 
 void TFileListEntries::Clear() {
-  TFileListViewItems().swap(items_);
-  std::apply([](auto&... arrays) { ((std::decay_t<decltype(arrays)>().swap(arrays)), ...); }, infos_);
+  // Everything the entries own, taken out whole: a long list's is freed on
+  // a thread of its own (a million entries' strings and blocks held the
+  // window ~400 ms). Nothing in it points back at this object.
+  struct Gone {
+    TFileListViewItems items;
+    decltype(infos_) infos;
+    TFileListDuplicateIndex duplicates;
+    TStrArray baseDirs;
+    std::unordered_map<std::string, std::int32_t> baseDirIndex;
+    TIntArray filtered;
+  };
+  auto gone = std::make_unique<Gone>();
+  gone->items.swap(items_);
+  gone->infos.swap(infos_);
+  std::swap(gone->duplicates, duplicates_);
+  gone->baseDirs.swap(baseDirs_);
+  gone->baseDirIndex.swap(baseDirIndex_);
+  gone->filtered.swap(filtered_);
+  const bool large = gone->items.size() >= kFreeOffThreadEntries;
+  FreeAside(std::move(gone), large);
   ++epoch_;
   ++placeEpoch_;
-  duplicates_.Clear();
-  baseDirs_.clear();
-  baseDirIndex_.clear();
-  TIntArray().swap(filtered_);
   totals_ = TFileListTotals();
   counted_ = 0;
   for (auto& named : namedBy_) std::vector<std::int32_t>().swap(named);

@@ -15,8 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -55,6 +57,19 @@ struct TFileListTotals {
            a.Duration == b.Duration;
   }
 };
+
+// Frees what owned holds: on a thread of its own when large (a million
+// strings or records freed on the window's thread held it for a third of
+// a second), here otherwise or when no thread is to be had. What it holds
+// must point at nothing that outlives the call.
+template <class T>
+void FreeAside(std::unique_ptr<T> owned, bool large) {
+  if (!owned || !large) return;
+  try {
+    std::thread([gone = std::move(owned)] {}).detach();
+  } catch (...) {
+  }
+}
 
 class TFileListEntries {
  public:
@@ -139,8 +154,11 @@ class TFileListEntries {
   // Removes the entries for which remove(index, item) holds; the others
   // keep their order.
   void RemoveIf(const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove);
-  // Everything emptied and its memory freed; the epoch rises.
+  // Everything emptied and its memory freed (a list of
+  // kFreeOffThreadEntries or more on a thread of its own, FreeAside); the
+  // epoch rises.
   void Clear();
+  static constexpr std::size_t kFreeOffThreadEntries = 65536;
   // The index of folder among BaseDirs, added when new.
   std::int32_t InternBaseDir(const std::string& folder);
 

@@ -430,6 +430,7 @@ bool TFileListModel::ImportOnce(const std::string& path, const std::function<voi
     const std::string& key;
     ~Leave() { underWay.erase(key); }
   } leave{importing_, key};
+  const AddingRun run(*this);
   import();
   return true;
 }
@@ -577,7 +578,8 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
                                      bool finish) {
   if (searchingFolder_ && importDepth_ == 0) return -1;
   std::int64_t result = -1;
-  if (!path.empty()) {
+  // Cancelled in the run's progress window: the rest is not added.
+  if (!path.empty() && !(addingRunDepth_ > 0 && addingCancelled_)) {
     if (rec.IsFolder) {
       if (options_.AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
         result = CreateEntry(path, rec, true);
@@ -585,6 +587,7 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
     } else if (options_.AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
       result = CreateEntry(path, rec, false);
     }
+    TurnWhileAdding();
   }
   if (finish) FinishAdding();
   return result;
@@ -622,16 +625,62 @@ bool TFileListModel::ShowSearchProgress() {
   if (!searchProgress_) searchProgress_ = createSearchProgress_();
   if (!searchProgress_) return true;
   if (searchProgress_->Canceled()) return false;
+  searchProgress_->Show(SearchProgressTexts(options_.AddFolders ? strRes_.StrSearchFolder : strRes_.StrAddFiles));
+  return true;
+}
+
+TFileListViewSearchProgressTexts TFileListModel::SearchProgressTexts(const std::string& caption) const {
   TFileListViewSearchProgressTexts texts;
-  texts.Caption = options_.AddFolders ? strRes_.StrSearchFolder : strRes_.StrAddFiles;
+  texts.Caption = caption;
   texts.Status = strRes_.StrFound + ":";
   texts.CurrentFile = strRes_.StrLastFound + ":";
   texts.CurrentFolder = strRes_.StrCurrentFolder + ":";
   texts.SearchedFiles = strRes_.StrSearchedFiles + ":";
   texts.SearchedFolders = strRes_.StrSearchedFolders + ":";
   texts.Cancel = strRes_.StrCancel;
-  searchProgress_->Show(texts);
-  return true;
+  return texts;
+}
+
+TFileListModel::AddingRun::AddingRun(TFileListModel& list) : list_(list) {
+  if (list_.addingRunDepth_++ > 0) return;
+  list_.addingStartedAt_ = list_.addingTurnedAt_ = list_.AddingNow();
+  list_.addingShown_ = list_.addingCancelled_ = false;
+  list_.addingSeen_ = 0;
+}
+
+TFileListModel::AddingRun::~AddingRun() {
+  if (--list_.addingRunDepth_ == 0) list_.addingProgress_.reset();
+}
+
+void TFileListModel::TurnWhileAdding() {
+  ++addingSeen_;
+  // A folder search turns the loop itself, with its window.
+  if (addingRunDepth_ == 0 || searchingFolder_ || !createSearchProgress_) return;
+  const auto now = AddingNow();
+  if (now - addingTurnedAt_ < std::chrono::milliseconds(kAddingSliceMs)) return;
+  if (!addingProgress_) addingProgress_ = createSearchProgress_();
+  if (!addingProgress_) return;
+  // Shown once the run takes long: a short drop flashes no window.
+  if (!addingShown_ && now - addingStartedAt_ >= std::chrono::milliseconds(kAddingShowProgressMs)) {
+    addingProgress_->Show(SearchProgressTexts(strRes_.StrAddFiles));
+    addingShown_ = true;
+  }
+  addingProgress_->SetCounts(addingSeen_, 0);
+  {
+    // What the turn brings (a click, a drop, a timer of the window) finds
+    // the list refusing commands, as during a folder search; an import
+    // under way lets in only its own paths.
+    FlagScope refusing(searchingFolder_, true);
+    const std::int32_t imports = std::exchange(importDepth_, 0);
+    struct Restore {
+      std::int32_t& depth;
+      std::int32_t value;
+      ~Restore() { depth = value; }
+    } restore{importDepth_, imports};
+    addingProgress_->RefreshGUI();
+  }
+  if (addingProgress_->Canceled()) addingCancelled_ = true;
+  addingTurnedAt_ = AddingNow();
 }
 
 void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
@@ -718,10 +767,22 @@ void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
 }
 
 void TFileListModel::AddEach(const TStrArray& paths) {
-  FindEachWithin(fileSystem_, paths, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
-    if (!found) notResponding_.push_back(paths[i]);
-    if (found.value_or(false)) AddItem(paths[i], rec, false);
-  });
+  const AddingRun run(*this);
+  // In pieces: the asking takes a copy of its paths, and a million copied
+  // at once held the window for seconds before the first turn. A mount
+  // that fell silent stays held across pieces (core/fsanswer).
+  for (std::size_t first = 0; first < paths.size() && !addingCancelled_; first += kAddingPiecePaths) {
+    const std::size_t end = std::min(paths.size(), first + kAddingPiecePaths);
+    const TStrArray piece(paths.begin() + static_cast<std::ptrdiff_t>(first),
+                          paths.begin() + static_cast<std::ptrdiff_t>(end));
+    FindEachWithin(fileSystem_, piece, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
+      if (!found) notResponding_.push_back(piece[i]);
+      if (found.value_or(false))
+        AddItem(piece[i], rec, false);
+      else
+        TurnWhileAdding();
+    });
+  }
 }
 
 void TFileListModel::ReportNotResponding() {

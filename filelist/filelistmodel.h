@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -249,7 +250,13 @@ class TFileListModel {
   // The indexes added since the last OnAddingDone.
   const TIntArray& RecentlyAdded() const { return recentlyAdded_; }
   void ClearRecentlyAdded() { recentlyAdded_.clear(); }
-  void ClearRemovedPaths() { removedPaths_.clear(); }
+  // A long removal's paths are freed aside, as the entries are.
+  void ClearRemovedPaths() {
+    auto gone = std::make_unique<TStrArray>();
+    gone->swap(removedPaths_);
+    const bool large = gone->size() >= TFileListEntries::kFreeOffThreadEntries;
+    FreeAside(std::move(gone), large);
+  }
   void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }
   // The reading controller and its threads keep the pass states.
   TFileListViewReaderState& MutableReaderState(std::int32_t category) {
@@ -456,6 +463,30 @@ class TFileListModel {
   // The search's progress window, made when missing and shown with the
   // search's texts; false when its user has cancelled it.
   bool ShowSearchProgress();
+  TFileListViewSearchProgressTexts SearchProgressTexts(const std::string& caption) const;
+  // A run of adds (AddEach, an import), nested or not: inside it the loop
+  // turns every kAddingSliceMs through a progress window of the run's own
+  // (shown once the run has taken kAddingShowProgressMs), so that a drop or
+  // a list of a million paths does not hold the window; its Cancel ends
+  // the adding.
+  class AddingRun {
+   public:
+    explicit AddingRun(TFileListModel& list);
+    ~AddingRun();
+    AddingRun(const AddingRun&) = delete;
+    AddingRun& operator=(const AddingRun&) = delete;
+
+   private:
+    TFileListModel& list_;
+  };
+  // After each path of a run: the turn, when one is due.
+  void TurnWhileAdding();
+  std::chrono::steady_clock::time_point AddingNow() const {
+    return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
+  }
+  static constexpr int kAddingSliceMs = 20;
+  static constexpr std::size_t kAddingPiecePaths = 8192;  // asked at a time
+  static constexpr int kAddingShowProgressMs = 500;
   // Runs walk on a worker and, on this thread, makes the entries it finds in
   // its order and keeps the progress window turning, also while the walk is
   // held in a silent mount; returns when it ended or was cancelled.
@@ -529,6 +560,12 @@ class TFileListModel {
   std::int32_t announcedRows_ = 0;
   std::int32_t resetDepth_ = 0;  // inside ResetRows: count without signals
   std::int32_t importDepth_ = 0;  // hook imports under way (AddItem lets them in during a search)
+  std::int32_t addingRunDepth_ = 0;
+  std::chrono::steady_clock::time_point addingStartedAt_, addingTurnedAt_;
+  std::unique_ptr<TFileListViewSearchProgress> addingProgress_;
+  bool addingShown_ = false, addingCancelled_ = false;
+  std::int64_t addingSeen_ = 0;  // paths of the run so far
+  std::function<std::chrono::steady_clock::time_point()> addingClock_;  // empty: steady_clock
   std::unordered_set<std::string> importing_;  // realpaths of the imports under way
   std::uint32_t checkSumColumns_ = 0;  // visible checksum columns at the last rebuild
 };

@@ -557,7 +557,10 @@ void TFileListReaderThreads::Supervise() {
 void TFileListReaderThreads::TakePending(Worker& w, TFileListViewReaderCategory category) {
   TReaderBatch taken;
   {
-    std::lock_guard<std::mutex> lock(w.Control->Mutex);
+    // The worker holds it only between two entries, but one that loses its
+    // core there would hold the window: what it has waits for a later turn.
+    std::unique_lock<std::mutex> lock(w.Control->Mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     if (!w.Control->Pass || w.Control->Pending.Total == 0 ||
         clockMs_() - w.Control->PendingSince <= kReaderHandOverIntervalMs)
       return;
@@ -608,7 +611,14 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   const bool stopped = w.Control->Cancel.load() || w.Pass->Epoch != list_.Entries().Epoch() ||
                        list_.Items().empty();
   {
-    std::lock_guard<std::mutex> lock(channel_->Mutex);
+    // Both or neither: a worker holds either lock only between two reads,
+    // and one that lost its core there is looked at again at a later turn
+    // rather than waited for. It never holds both, so taking them in this
+    // order waits for nothing.
+    std::unique_lock<std::mutex> channelLock(channel_->Mutex, std::try_to_lock);
+    if (!channelLock.owns_lock()) return;
+    std::unique_lock<std::mutex> controlLock(w.Control->Mutex, std::try_to_lock);
+    if (!controlLock.owns_lock()) return;
     // A worker whose pass has returned meanwhile ends through its Finish.
     if (*w.Ended) return;
     for (const TReaderBatch& b : channel_->Queue)
@@ -626,6 +636,12 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
         late.push_back(std::move(*it));
         it = channel_->Queue.erase(it);
       }
+      // It gives up the pass and the values it read before the stuck one:
+      // a read that may never return keeps no more than its own entry.
+      late.push_back(std::move(w.Control->Pending));
+      w.Control->Pending = TReaderBatch();
+      w.Control->Pass.reset();
+      w.Control->Resume = TReaderResume();
     }
   }
   if (full) {
@@ -633,15 +649,6 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
     return;
   }
   w.Thread.detach();
-  // It gives up the pass and the values it read before the stuck one: a
-  // read that may never return keeps no more than its own entry.
-  {
-    std::lock_guard<std::mutex> lock(w.Control->Mutex);
-    late.push_back(std::move(w.Control->Pending));
-    w.Control->Pending = TReaderBatch();
-    w.Control->Pass.reset();
-    w.Control->Resume = TReaderResume();
-  }
   w.Control->Cancel.store(true);  // should its read ever return, it stops there
   for (TReaderBatch& b : late)
     if (b.Total > 0) Deliver(b);

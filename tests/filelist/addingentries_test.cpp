@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <random>
@@ -452,6 +454,84 @@ TEST_F(AddingTree, CommandsDuringASearchAreRefused) {
   ASSERT_EQ(list_.GetItemCount(), 1);
   EXPECT_EQ(test::FileListModelAccess::GetBaseDir(list_, list_.Items()[0]), r_ + "/sub/deeper");
   EXPECT_FALSE(list_.CommandsRefused());
+}
+
+// A long drop or file list turns the loop through a window of its own, as a
+// folder search does: a file whose record comes slowly makes a turn due.
+// During the turns commands are refused; the window's Cancel ends the
+// adding with what was added kept.
+TEST_F(AddingTree, ALongRunOfPathsTurnsTheLoopAndItsCancelEndsIt) {
+  // The run's clock moves only when a slow record is asked for.
+  auto now = std::chrono::steady_clock::time_point();
+  struct SlowFs : TFileListViewFileSystem {
+    explicit SlowFs(std::chrono::steady_clock::time_point& clock) : now(clock) {}
+    bool FindFirst(const std::string& path, TFileSearchRec& rec) override {
+      if (path.find("slow") != std::string::npos) now += std::chrono::milliseconds(25);
+      return TFileListViewFileSystem::FindFirst(path, rec);
+    }
+    std::chrono::steady_clock::time_point& now;
+  } fs(now);
+  test::FileListModelAccess::SetFileSystem(list_, &fs);
+  test::FileListModelAccess::SetAddingClock(list_, [&] { return now; });
+  std::vector<std::string> names = {"f0", "slow1", "f2", "slow3", "f4", "f5"};
+  for (std::string& n : names) {
+    n = r_ + "/" + n + ".txt";
+    test::WriteFile(n, "x\n");
+  }
+  std::string listed;
+  for (const std::string& n : names) listed += n + "\n";
+  test::WriteFile(r_ + "/all.filelist", listed);
+  struct Case {
+    const char* how;
+    std::function<void()> add;
+    int entries;  // the cancel comes at the second turn, after slow3
+  };
+  const std::vector<Case> cases = {
+      {"drop", [&] { list_.AddDroppedFiles(names, true); }, 4},
+      {"command line", [&] { list_.AddFilesAndFolders(names, {}, true); }, 4},
+      // The list file itself follows its lines.
+      {"dropped file list", [&] { list_.AddDroppedFiles({r_ + "/all.filelist"}, true); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    list_.EmptyList();
+    std::vector<int> seen;
+    list_.SetCreateSearchProgress([&] {
+      return std::make_unique<FakeProgress>([&](FakeProgress& self) {
+        seen.push_back(list_.GetItemCount());
+        EXPECT_TRUE(list_.CommandsRefused());
+        EXPECT_EQ(list_.AddItem(r_ + "/a.txt", true), -1);
+        list_.AddDroppedFiles({r_ + "/b.TXT"}, true);
+        list_.AddFolder(r_ + "/sub");
+        if (seen.size() == 2) self.canceled = true;
+      });
+    });
+    int done = 0;
+    list_.SetOnAddingDone([&](const TIntArray& added) { done += static_cast<int>(added.size()); });
+    c.add();
+    EXPECT_EQ(seen, (std::vector<int>{2, 4}));
+    EXPECT_EQ(list_.GetItemCount(), c.entries);
+    EXPECT_EQ(done, c.entries);
+    EXPECT_FALSE(list_.CommandsRefused());
+    // A later run starts afresh.
+    list_.AddDroppedFiles({r_ + "/f5.txt"}, true);
+    EXPECT_EQ(list_.GetItemCount(), c.entries + 1);
+  }
+}
+
+// A drop is asked in pieces: every path across their seams, in its order.
+TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
+  struct AllFiles : TFileListViewFileSystem {
+    bool FindFirst(const std::string&, TFileSearchRec& rec) override {
+      rec = TFileSearchRec();
+      return true;
+    }
+  } fs;
+  test::FileListModelAccess::SetFileSystem(list_, &fs);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20000; ++i) paths.push_back(r_ + "/n" + std::to_string(i) + ".txt");
+  list_.AddDroppedFiles(paths, true);
+  EXPECT_EQ(Paths(list_), paths);
 }
 
 // A folder search that meets a mount whose server went silent: the walk is

@@ -4,6 +4,7 @@
 // switch set without the reading it starts.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,11 @@ class FileListModelAccess {
   }
   static void SetReaders(TFileListModel& list, TFileListViewReaders* readers) {
     list.readers_ = readers;
+  }
+  // The clock that times a run of adds' turns; empty: steady_clock.
+  static void SetAddingClock(TFileListModel& list,
+                             std::function<std::chrono::steady_clock::time_point()> clock) {
+    list.addingClock_ = std::move(clock);
   }
   static void SetOnCanAdd(TFileListModel& list, TCanAddEvent handler) {
     list.onCanAdd_ = std::move(handler);

@@ -890,5 +890,77 @@ TEST(ReaderThreadsTest, ThreadedHashShowingItsBytesDoesNotHoldTextsOfItsDevice) 
 
 TEST(ReaderThreadsTest, ThreadedHashCheckingTheStopDoesNotHoldTextsOfItsDevice) { TextsComeWhileAHashMoves(false); }
 
+// A worker that loses its core while it holds its pass's lock, stood in for
+// by a clock that does not return on a worker's thread until let go (or
+// until its budget ends, which the test then reports).
+class HeldClock {
+ public:
+  std::int64_t Now() {
+    if (std::this_thread::get_id() != gui_) {
+      std::unique_lock<std::mutex> l(m_);
+      if (holding_) {
+        inside_ = true;
+        cv_.notify_all();
+        if (!cv_.wait_for(l, test::Budget(5), [&] { return !holding_; })) {
+          timedOut_ = true;
+          holding_ = false;
+        }
+      }
+    }
+    return now_.load();
+  }
+  bool Inside() {
+    std::lock_guard<std::mutex> l(m_);
+    return inside_;
+  }
+  bool TimedOut() {
+    std::lock_guard<std::mutex> l(m_);
+    return timedOut_;
+  }
+  void LetGo() {
+    std::lock_guard<std::mutex> l(m_);
+    holding_ = false;
+    cv_.notify_all();
+  }
+  void Advance(std::int64_t ms) { now_ += ms; }
+
+ private:
+  const std::thread::id gui_ = std::this_thread::get_id();
+  std::atomic<std::int64_t> now_{0};
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool holding_ = true, inside_ = false, timedOut_ = false;
+};
+
+// The GUI thread never waits for a worker: a Drain while the worker sits
+// inside its lock returns at once, whether it looks at what the worker
+// gathered or leaves a stalled worker behind, and the values come at a
+// later turn.
+TEST(ReaderThreadsTest, ThreadedDrainDoesNotWaitForAWorkerHeldInsideItsLock) {
+  for (const bool stalled : {false, true}) {
+    SCOPED_TRACE(stalled ? "leaving a stalled worker behind" : "taking what a worker gathered");
+    FakeReaders readers;
+    TFileListModel list;
+    GuiPump pump;
+    Fill(list, 3, "f");
+    auto clock = std::make_shared<HeldClock>();
+    TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); }, [clock] { return clock->Now(); });
+    StallClock stall;
+    stall.Install(threads);
+    ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
+    ASSERT_TRUE(test::WaitUntil([&] { return clock->Inside(); }, 20));
+    // Past the hand-over interval: what the worker gathered is due.
+    clock->Advance(kReaderHandOverIntervalMs + 1);
+    if (stalled) stall.PassBound(threads);
+    threads.Drain();
+    EXPECT_FALSE(clock->TimedOut()) << "Drain waited for a worker held inside its lock";
+    clock->LetGo();
+    const auto& state = list.ReaderStates()[flvReaderText];
+    ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }));
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(list.Entries().Infos<TFileListViewTextInfo>()[i].FirstChars, "f" + std::to_string(i));
+  }
+}
+
 }  // namespace
 }  // namespace qb
