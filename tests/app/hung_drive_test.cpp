@@ -25,6 +25,7 @@
 #include "filelist/reading/filelistreading.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/hung_mount.h"
 #include "tests/support/qt_wait.h"
@@ -98,7 +99,19 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
     local.push_back(dir.file(name));
     test::WriteFile(local.back(), "one\ntwo\nthree\n");  // four lines: the last is empty
   }
+  // The drive's files answer a stat at once; only their reads hang. Asked
+  // on a worker, a stat on a FUSE mount gets 60 ms, which a busy machine
+  // misses: the drop then left the drive's files out as not responding and
+  // said so in a message box that held the test. Asked directly, the drop
+  // adds them whatever the load; a message would be recorded, not shown.
+  TFileListViewFileSystem answersAtOnce;
+  struct Shell : TFileListShell {
+    std::vector<std::string> errors;
+    void Error(const std::string&, const std::string& text) override { errors.push_back(text); }
+  } shell;
   Tprog w;
+  test::FileListModelAccess::SetFileSystem(w.List(), &answersAtOnce);
+  w.lv_files->SetShell(&shell);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   Tick(w, 54);  // Line Count
@@ -108,7 +121,7 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
   paths.insert(paths.end(), local.begin(), local.end());
   const auto dropped = std::chrono::steady_clock::now();
   test::Drop(w, paths);
-  ASSERT_EQ(w.List().GetItemCount(), 12);
+  ASSERT_EQ(w.List().GetItemCount(), 12) << ::testing::PrintToString(shell.errors);
 
   auto row = [&](const std::string& p) {
     for (std::size_t i = 0; i < w.List().Items().size(); ++i)
@@ -162,6 +175,8 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
   w.m_removeall->trigger();
   ASSERT_EQ(w.List().GetItemCount(), 0);
   EXPECT_TRUE(test::WaitForQt([&] { return GetSkippedReading(w.List(), {}).empty(); }, 5));
+
+  EXPECT_EQ(shell.errors, std::vector<std::string>{});
 
   RecordProperty("LocalValuesSeconds", std::to_string(localSeconds));
   RecordProperty("ThreadsLeftBehind", leftBehind);

@@ -544,7 +544,12 @@ TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
 TEST(AddingHungMount, AFolderThatDoesNotAnswerIsAddedUncounted) {
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  // The folder answers a stat; only its listing waits. Asked on a worker,
+  // the stat gets 60 ms, which a busy machine misses: the folder was then
+  // left out as not responding before its counting was ever tried.
+  TFileListViewFileSystem answersAtOnce;
   TFileListModel list;
+  test::FileListModelAccess::SetFileSystem(list, &answersAtOnce);
   list.MutableOptions().AddFolders = true;
   list.MutableOptions().AddFilesFromFolders = false;
   ASSERT_TRUE(list.ReadOut(flvReadFolder));
