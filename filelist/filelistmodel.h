@@ -211,7 +211,9 @@ class TFileListModel {
     entries_.RemoveIf(remove);
   }
   // The entries only; EmptyList also resets the reading state.
-  void RemoveAllEntries() { entries_.Clear(); }
+  // With pathsRemoved the paths go onto RemovedPaths, moved, not copied (a
+  // million copies held the window for seconds).
+  void RemoveAllEntries(bool pathsRemoved = false) { entries_.Clear(pathsRemoved ? &removedPaths_ : nullptr); }
   void SetFilteredIndexes(TIntArray rows) { entries_.SetFilteredIndexes(std::move(rows)); }
   template <class Info>
   std::int32_t AddInfo(Info info = Info()) {

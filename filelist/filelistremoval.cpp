@@ -95,11 +95,7 @@ void RemoveNotSelected(TFileListModel& list, const std::vector<bool>& selectedRo
 
 void RemoveAll(TFileListModel& list) {
   if (list.CommandsRefused()) return;
-  list.ResetRows([&] {
-    if (list.Options().CollectFilesRemoved)
-      for (const TFileListViewItem& item : list.Items()) list.AddRemovedPath(item.FullPath);
-    list.RemoveAllEntries();
-  });
+  list.ResetRows([&] { list.RemoveAllEntries(list.Options().CollectFilesRemoved); });
   DeletionDone(list);
 }
 
