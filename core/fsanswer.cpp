@@ -17,6 +17,8 @@ namespace {
 struct Pending {
   std::mutex mutex;
   std::condition_variable finished;
+  bool started = false;  // the job's call has begun; the deadline runs from then
+  std::chrono::steady_clock::time_point startedAt;
   bool done = false;
   bool abandoned = false;
 };
@@ -89,6 +91,12 @@ bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion&
   };
   auto pending = std::make_shared<Moving>();
   const bool started = fsanswer_detail::StartThread([pending, job = std::move(job), mount] {
+    {
+      std::lock_guard<std::mutex> lock(pending->mutex);
+      pending->started = true;
+      pending->startedAt = std::chrono::steady_clock::now();
+    }
+    pending->finished.notify_all();
     job(pending->motion);
     std::unique_lock<std::mutex> lock(pending->mutex);
     pending->done = true;
@@ -101,14 +109,19 @@ bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion&
   });
   if (!started) return false;
   std::unique_lock<std::mutex> lock(pending->mutex);
+  // A worker not yet on a core has asked nothing: on a busy machine that
+  // wait alone outlasted the deadline, and an answering mount was taken
+  // for silent.
+  pending->finished.wait(lock, [&] { return pending->started; });
+  const auto limit = fsanswer_detail::DeadlineFor(path, deadline);
+  auto until = pending->startedAt + limit;
   std::uint64_t seen = pending->motion.Moved.load();
   for (;;) {
-    if (pending->finished.wait_for(lock, fsanswer_detail::DeadlineFor(path, deadline),
-                                   [&] { return pending->done; }))
-      return true;
+    if (pending->finished.wait_until(lock, until, [&] { return pending->done; })) return true;
     const std::uint64_t now = pending->motion.Moved.load();
     if (now == seen) break;
     seen = now;
+    until = std::chrono::steady_clock::now() + limit;
   }
   pending->abandoned = true;
   pending->motion.Abandoned = true;

@@ -92,6 +92,7 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
     std::size_t taken = 0;     // first answer the asker has not taken
     unsigned generation = 0;   // a worker of an older one was abandoned
     std::string busyMount;     // the mount of path next while asked
+    std::chrono::steady_clock::time_point askedAt;  // when that call began
     bool askerWaits = false, workerWaits = false;
   };
   const std::size_t n = paths.size();
@@ -110,7 +111,10 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
       const std::string& path = st->paths[i];
       const std::string mount = fsanswer_detail::MountOf(path);
       const bool held = fsanswer_detail::Held(mount);
-      if (!held) st->busyMount = mount;
+      if (!held) {
+        st->busyMount = mount;
+        st->askedAt = std::chrono::steady_clock::now();
+      }
       lock.unlock();
       std::optional<T> answer;
       if (!held) answer = st->query(path);
@@ -134,8 +138,15 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
   while (st->taken < n) {
     if (st->taken == st->next) {
       st->askerWaits = true;
-      const bool moved = st->progress.wait_for(lock, fsanswer_detail::DeadlineFor(st->paths[st->next], deadline),
-                                               [&] { return st->next > st->taken; });
+      // The deadline runs from the call's start: a worker not yet on a core
+      // (a busy machine) has asked nothing yet.
+      const auto limit = fsanswer_detail::DeadlineFor(st->paths[st->next], deadline);
+      bool moved = false;
+      for (;;) {
+        const auto until = (st->busyMount.empty() ? std::chrono::steady_clock::now() : st->askedAt) + limit;
+        moved = st->progress.wait_until(lock, until, [&] { return st->next > st->taken; });
+        if (moved || (!st->busyMount.empty() && std::chrono::steady_clock::now() >= st->askedAt + limit)) break;
+      }
       st->askerWaits = false;
       if (!moved) {
         // The worker sits in a call that does not come back: leave it there
