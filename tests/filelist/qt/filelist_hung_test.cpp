@@ -59,7 +59,7 @@ TEST_P(FileListHung, ASilentPathIsNotWaitedForAndIsNamedOnce) {
   const auto took = std::chrono::steady_clock::now() - start;
   finished = true;
   rescue.join();
-  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::milliseconds(test::BudgetMs(2)));
   ASSERT_EQ(view.List().GetItemCount(), 1);
   EXPECT_EQ(view.List().Items()[0].FullPath, local);
   EXPECT_EQ(shell.errors, Strs{mount.File("stathang.txt") + ": does not respond"});
