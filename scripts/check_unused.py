@@ -464,7 +464,7 @@ def unused_symbols(root, build, tests_only=frozenset(), kept=None, jobs=None):
     with open(os.path.join(build, 'compile_commands.json')) as f:
         entries = json.load(f)
     work = [(root, build, e) for e in entries]
-    with multiprocessing.Pool(max(1, min(len(work), jobs or os.cpu_count() or 1))) as pool:
+    with multiprocessing.Pool(max(1, min(len(work), jobs or len(os.sched_getaffinity(0)) or 1))) as pool:
         results = pool.map(_walk_one, work, chunksize=1)
     decls = {}
     refs = collections.defaultdict(set)
