@@ -34,11 +34,9 @@ int TFileListQtAdapter::CountColumns() const {
   return static_cast<int>(list_.VisibleColumns().size());
 }
 
-// Qt's tree view keeps a record per row and makes them all again at each
-// layout, asking index, flags and hasChildren of every row: the base
-// versions ask rowCount and columnCount on each call. Rows never have
-// children, and saying so (ItemNeverHasChildren) spares the view a look
-// for each row among its expanded and persistent indexes.
+// Asked for every cell painted and every hit test: the base versions ask
+// rowCount and columnCount on each call. Rows never have children
+// (ItemNeverHasChildren), which Qt's own views would otherwise look up.
 QModelIndex TFileListQtAdapter::index(int row, int column, const QModelIndex& parent) const {
   if (parent.isValid() || row < 0 || column < 0 || row >= rows_ || column >= columns_) return {};
   return createIndex(row, column);
@@ -143,11 +141,10 @@ void TFileListQtAdapter::rowsAppended(std::int32_t first, std::int32_t last) {
   AnnounceRows();
 }
 
-// Qt's tree view lays out every row again at each insertion and keeps a
-// record per row; a million rows told at once held the window about 120 ms,
-// mostly in first touches of that memory. Told in steps, a turn pays for
-// one step's records and a layout pass; the pause between steps lets the
-// view lay out and paint each one in a turn of its own.
+// Told in steps, with a pause between them in which the view paints each
+// step in a turn of its own. The view keeps nothing per row (TFlatRowsView);
+// the steps keep the other listeners of rowsInserted (the selection model,
+// persistent indexes) to one step's work per turn.
 void TFileListQtAdapter::AnnounceRows() {
   if (resetting_) return;  // the reset's end takes every row
   InsertRowsUpTo(rows_ + std::min(end_ - rows_, kRowsPerTurn));
