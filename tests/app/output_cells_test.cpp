@@ -116,13 +116,10 @@ std::string ExpectedName(const std::string& name, NameForm form) {
   return out;
 }
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  return test::RunCommand(command + " 2>&1", status);
-}
-
 // The date tool's reading of a Unix time in the zone.
 std::string DateText(std::int64_t unix, const std::string& zone) {
-  std::string s = Shell("TZ=" + zone + " date -d @" + std::to_string(unix) + " '+%d.%m.%Y %H:%M:%S'");
+  std::string s =
+      test::RunCommandAndErrors("TZ=" + zone + " date -d @" + std::to_string(unix) + " '+%d.%m.%Y %H:%M:%S'");
   while (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
@@ -393,7 +390,8 @@ TEST_F(OutputCellsTest, EveryCellOfEveryFormatAsItsClientReadsIt) {
         args += " " + test::ShellQuote(list.Options().ExportFormatInfo.CSVFieldSeparator);
       if (f.Format == sfTXT) args += " ' | ' '~'";
       std::string error;
-      const std::string read = Shell(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + args);
+      const std::string read =
+          test::RunCommandAndErrors(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + args);
       const Table got = ParseRows(read, error);
       ASSERT_TRUE(error.empty()) << error;
 
@@ -485,7 +483,7 @@ TEST_F(OutputCellsTest, CodePageLossesAreCountedAndSaidOncePerSave) {
       ASSERT_TRUE(rec.Errors.empty());
       // Python's codec: what Windows-1252 lacks in the UTF-8 file, and
       // the file with each of them as "?".
-      const std::string lost = Shell(
+      const std::string lost = test::RunCommandAndErrors(
           "python3 -c " +
           test::ShellQuote("import sys\nt=open(sys.argv[1],encoding='utf-8',newline='').read()\n"
                            "n=0\nfor ch in t:\n  try: ch.encode('cp1252')\n  except UnicodeEncodeError: n+=1\n"
@@ -570,7 +568,8 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
     w.FlushPreview();
     std::string error;
     const Table saved = ParseRows(
-        Shell(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + reader + " " + test::ShellQuote(path)),
+        test::RunCommandAndErrors(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + reader + " " +
+                                  test::ShellQuote(path)),
         error);
     ASSERT_TRUE(error.empty()) << error;
     // Two groups: each a heading row and its caption row above its files.
@@ -596,7 +595,7 @@ struct PdfWord {
 
 // The words of a PDF with their boxes in points, as pdftotext finds them.
 std::vector<PdfWord> PdfWords(const std::string& pdf) {
-  const std::string html = Shell("pdftotext -bbox " + test::ShellQuote(pdf) + " -");
+  const std::string html = test::RunCommandAndErrors("pdftotext -bbox " + test::ShellQuote(pdf) + " -");
   std::vector<PdfWord> words;
   for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
     PdfWord w{};
@@ -670,7 +669,8 @@ TEST_F(OutputCellsTest, PrintKeepsEveryColumnOnThePaper) {
       if (!wide) continue;
       cells.push_back(path);
       for (const char* tool : {"md5sum", "sha256sum"}) {
-        std::string sum = Shell(std::string(tool) + " " + test::ShellQuote(path)).substr(0, tool[0] == 'm' ? 32 : 64);
+        std::string sum = test::RunCommandAndErrors(std::string(tool) + " " + test::ShellQuote(path))
+                              .substr(0, tool[0] == 'm' ? 32 : 64);
         std::transform(sum.begin(), sum.end(), sum.begin(), [](unsigned char c) { return std::toupper(c); });
         cells.push_back(sum);
       }

@@ -132,10 +132,6 @@ class OutputTest : public ::testing::Test {
   }
 };
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  return test::RunCommand(command + " 2>&1", status);
-}
-
 // LibreOffice converts a file to CSV (UTF-8, comma, double quote) in a
 // private profile, with a time limit; "" when it fails.
 std::string ConvertToCsv(const TempDir& dir, const std::string& file, const std::string& filter) {
@@ -516,7 +512,7 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   QB_REQUIRE_TOOL("iconv");
   const auto kind = [](const std::string& path) {
     // Without its CSV test `file` names the encoding of the CSV file too.
-    return Shell("file -b -e csv " + test::ShellQuote(path));
+    return test::RunCommandAndErrors("file -b -e csv " + test::ShellQuote(path));
   };
   EXPECT_NE(kind(out.file("list.csv")).find("UTF-8 (with BOM)"), std::string::npos)
       << kind(out.file("list.csv"));
@@ -535,7 +531,7 @@ TEST_F(OutputTest, TextFormatsUseTheirEncodingBomAndMemoFont) {
   // two "?", and the name's padding takes the two columns they gave up.
   utf8.replace(at, cjk.size(), "??");
   utf8.insert(utf8.find(".txt", at) + 4, "  ");
-  EXPECT_EQ(Shell("iconv -f CP1252 -t UTF-8 " + test::ShellQuote(out.file("list.txt"))), utf8);
+  EXPECT_EQ(test::RunCommandAndErrors("iconv -f CP1252 -t UTF-8 " + test::ShellQuote(out.file("list.txt"))), utf8);
 }
 
 // Without replaced readers the window's own settings decide: the code page
@@ -586,7 +582,8 @@ TEST_F(OutputTest, CsvReadByPythonAndHtmlByXmllint) {
             ExpectedNameColumn(*w));
   QB_REQUIRE_TOOL("xmllint");
   int status = -1;
-  const std::string lint = Shell("xmllint --html --noout " + test::ShellQuote(out.file("list.html")), &status);
+  const std::string lint =
+      test::RunCommandAndErrors("xmllint --html --noout " + test::ShellQuote(out.file("list.html")), &status);
   EXPECT_EQ(status, 0) << lint;
   EXPECT_EQ(lint, "");
 }
@@ -609,7 +606,8 @@ TEST_F(OutputTest, XlsxReadByOpenpyxlWithTheFrozenHeader) {
       "for r in rows: print(r[0])\n";
   test::WriteFile(out.file("read.py"), script);
   const std::string got =
-      Shell(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " + test::ShellQuote(out.file("list.xlsx")));
+      test::RunCommandAndErrors(python + " -W ignore " + test::ShellQuote(out.file("read.py")) + " " +
+                                test::ShellQuote(out.file("list.xlsx")));
   EXPECT_EQ(got, "A2\n" + ExpectedNameColumn(*w));
 }
 
@@ -657,13 +655,14 @@ TEST_F(OutputTest, ImagesIdentifiedAndPrintReadFromThePdf) {
                                    {"list.jpg", "JPEG"},
                                    {"list.bmp", "BMP3"}}) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(Shell("identify -format '%m %wx%h' " + test::ShellQuote(out.file(file))), type + " " + size);
+    EXPECT_EQ(test::RunCommandAndErrors("identify -format '%m %wx%h' " + test::ShellQuote(out.file(file))),
+              type + " " + size);
   }
-  EXPECT_EQ(Shell("identify -format %Q " + test::ShellQuote(out.file("list.jpg"))), "100");
+  EXPECT_EQ(test::RunCommandAndErrors("identify -format %Q " + test::ShellQuote(out.file("list.jpg"))), "100");
 
   QB_REQUIRE_TOOL("pdfinfo");
   QB_REQUIRE_TOOL("pdftotext");
-  const std::string info = "\n" + Shell("pdfinfo " + test::ShellQuote(rec.PdfPath));
+  const std::string info = "\n" + test::RunCommandAndErrors("pdfinfo " + test::ShellQuote(rec.PdfPath));
   const auto field = [&info](const std::string& name) {
     const std::size_t at = info.find("\n" + name + ":");
     if (at == std::string::npos) return std::string();
@@ -673,7 +672,7 @@ TEST_F(OutputTest, ImagesIdentifiedAndPrintReadFromThePdf) {
   EXPECT_EQ(field("Title"), "File List") << info;
   EXPECT_EQ(field("Pages"), "1") << info;
   EXPECT_EQ(field("Page size"), "595 x 842 pts (A4)") << info;
-  const std::string text = Shell("pdftotext -layout " + test::ShellQuote(rec.PdfPath) + " -");
+  const std::string text = test::RunCommandAndErrors("pdftotext -layout " + test::ShellQuote(rec.PdfPath) + " -");
   for (const std::string& name : {std::string("Tom & Jerry.mp3"), std::string("\xC3\x84rger.txt"),
                                   std::string("<img src=x onerror=\"alert(1)\">.txt"),
                                   std::string(kFolderName)})

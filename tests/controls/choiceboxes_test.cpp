@@ -13,6 +13,7 @@
 #include "core/textfile.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
+#include "tests/controls/open_list.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 
@@ -23,14 +24,6 @@ class ChoiceBoxesTest : public test::GuiTest {
  protected:
   void SetUp() override { LoadLanguage(kLangEN); }
 };
-
-void ClickInOpenList(QComboBox* box, int row) {
-  box->showPopup();
-  QAbstractItemView* view = box->view();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window(), test::BudgetMs(10)));
-  const QRect r = view->visualRect(view->model()->index(row, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 std::vector<std::string> Texts(const QComboBox& box) {
   std::vector<std::string> out;
@@ -81,7 +74,7 @@ TEST_F(ChoiceBoxesTest, CodePageBoxEntriesAndSetters) {
   QTest::keyClick(&box, Qt::Key_Down);
   EXPECT_EQ(*log, "SC");
   EXPECT_EQ(box.CodePage(), box.IdAt(index + 1));
-  ClickInOpenList(&box, 15);
+  test::ClickInOpenList(&box, 15);
   EXPECT_EQ(*log, "SCSC");
   EXPECT_EQ(box.CodePage(), 12001);
 }
@@ -118,7 +111,7 @@ TEST_F(ChoiceBoxesTest, LineBreakBoxEntriesAndStringViews) {
   EXPECT_EQ(box.itemText(2).toStdString(), SprText(136));
   EXPECT_EQ(*log, "");
   box.show();
-  ClickInOpenList(&box, 4);
+  test::ClickInOpenList(&box, 4);
   EXPECT_EQ(*log, "SC");
   EXPECT_EQ(box.LineBreak(), 10);
   struct Case {
@@ -164,7 +157,7 @@ TEST_F(ChoiceBoxesTest, AdvancedLineBreakAndCSVBoxes) {
   const int ci = csv.IndexOfIntId(30);
   EXPECT_TRUE(csv.List()->itemText(ci).endsWith(u':'));
   csv.show();
-  ClickInOpenList(csv.List(), ci);
+  test::ClickInOpenList(csv.List(), ci);
   QTest::keyClicks(csv.Edit(), ";");
   EXPECT_EQ(csv.SelectedStrId(), "customstr-;");
   EXPECT_EQ(changes, 2);
@@ -185,7 +178,7 @@ void CheckRefreshKeepsTheChoice(Box& box, int customId, int otherId) {
   const int other = box.IndexOfIntId(otherId);
   ASSERT_GE(custom, 0);
   ASSERT_GE(other, 0);
-  ClickInOpenList(box.List(), custom);
+  test::ClickInOpenList(box.List(), custom);
   QTest::keyClicks(box.Edit(), ";");
   ASSERT_EQ(box.SelectedStrId(), "customstr-;");
   const QString english = box.List()->itemText(other);
@@ -202,13 +195,13 @@ void CheckRefreshKeepsTheChoice(Box& box, int customId, int otherId) {
   EXPECT_EQ(box.Edit()->text(), ";");
   EXPECT_EQ(changes, 0);
   // Another entry, then the custom one again: the typed value is back.
-  ClickInOpenList(box.List(), other);
+  test::ClickInOpenList(box.List(), other);
   EXPECT_FALSE(box.Edit()->isVisible());
-  ClickInOpenList(box.List(), custom);
+  test::ClickInOpenList(box.List(), custom);
   EXPECT_EQ(box.Edit()->text(), ";");
   EXPECT_EQ(box.SelectedStrId(), "customstr-;");
   // An entry without a custom value stays chosen too.
-  ClickInOpenList(box.List(), other);
+  test::ClickInOpenList(box.List(), other);
   const std::string plain = box.SelectedStrId();
   LoadLanguage(kLangEN);
   box.RefreshItems();
@@ -315,7 +308,7 @@ TEST_F(ChoiceBoxesTest, SizeTypeAndAlignmentBoxes) {
   auto* vertLog = Log(&vert);
   EXPECT_EQ(Texts(vert), (std::vector<std::string>{"Top", "Bottom", "Center"}));
   vert.show();
-  ClickInOpenList(&vert, 1);
+  test::ClickInOpenList(&vert, 1);
   EXPECT_EQ(*vertLog, "SC");
   EXPECT_EQ(vert.Alignment(), tavBottom);
   EXPECT_EQ(vert.AlignmentAsText(), "bottom");
@@ -377,7 +370,7 @@ TEST_F(ChoiceBoxesTest, NumberBoxRangeStepAndTyping) {
   QTest::keyClicks(edit.lineEdit(), "abc");
   EXPECT_EQ(edit.Value(), 12);
   EXPECT_EQ(*editLog, "CCCCC");
-  ClickInOpenList(&edit, 3);
+  test::ClickInOpenList(&edit, 3);
   EXPECT_EQ(edit.Value(), 3);
 }
 
@@ -399,7 +392,7 @@ TEST_F(ChoiceBoxesTest, TextBoxTypingAndLanguage) {
   ASSERT_EQ(got.size(), 6u);
   EXPECT_EQ(got.back(), (std::pair<std::string, std::string>{"x<tab>", "x\t"}));
   EXPECT_EQ(changes, 6);
-  ClickInOpenList(&box, 0);
+  test::ClickInOpenList(&box, 0);
   EXPECT_EQ(got.back(), (std::pair<std::string, std::string>{"<leerzeichen>", " "}));
   EXPECT_EQ(changes, 7);
 }
@@ -416,7 +409,7 @@ TEST_F(ChoiceBoxesTest, AdvancedComboBox) {
   box.show();
   QTest::keyClicks(box.lineEdit(), ";");
   EXPECT_EQ(box.Text(), "*.png;");
-  ClickInOpenList(&box, 1);
+  test::ClickInOpenList(&box, 1);
   EXPECT_EQ(box.Text(), "*.jpg");
   EXPECT_EQ(*log, "CC");
 }

@@ -17,12 +17,10 @@
 namespace qb {
 namespace {
 
-void Mkdir(const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0) << p; }
-
 class DirSelect : public test::GuiTest {
  protected:
   void SetUp() override {
-    for (const char* f : {"A", "A/Sub", "B"}) Mkdir(d.file(f));
+    for (const char* f : {"A", "A/Sub", "B"}) test::MakeDir(d.file(f));
   }
   // The dialog with top nodes that only reach the fixture through "/".
   void Prepare(TDirSelectDialog& dlg) {

@@ -22,15 +22,13 @@ class FlatIcons : public IconSource {
   }
 };
 
-void Mkdir(const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0) << p; }
-
 // A fixture tree:
 //   R/Data/Music/Rock, R/data, R/hidden-only/.git, R/Docs, R/file
 class DirTree : public test::GuiTest {
  protected:
   void SetUp() override {
     for (const char* f : {"Data", "Data/Music", "Data/Music/Rock", "data", "hidden-only", "hidden-only/.git", "Docs"})
-      Mkdir(d.file(f));
+      test::MakeDir(d.file(f));
     test::WriteFile(d.file("file"), "");
     tree.resize(300, 400);
     tree.show();
@@ -91,8 +89,8 @@ TEST_F(DirTree, LinkedAndPlainFoldersKeepTheirOwnIcons) {
   test::TempDir links;
   for (const char* f : {"a-link", "c-link"})
     ASSERT_EQ(symlink(d.file("Data").c_str(), links.file(f).c_str()), 0);
-  Mkdir(links.file("b-plain"));
-  Mkdir(links.file("d-plain"));
+  test::MakeDir(links.file("b-plain"));
+  test::MakeDir(links.file("d-plain"));
   TDirTreeView desktop;
   desktop.resize(300, 400);
   desktop.show();
@@ -174,9 +172,9 @@ TEST_F(DirTree, MultiSelectPathsInTreeOrder) {
 }
 
 TEST_F(DirTree, DefaultTopNodesFromTheEnvironment) {
-  Mkdir(d.file("home"));
-  Mkdir(d.file("home/anna"));
-  Mkdir(d.file("home/anna/Desktop"));
+  test::MakeDir(d.file("home"));
+  test::MakeDir(d.file("home/anna"));
+  test::MakeDir(d.file("home/anna/Desktop"));
   TDirTreeEnvironment env;
   env.DesktopPath = d.file("home/anna/Desktop");
   env.ProfilePath = d.file("home/anna");

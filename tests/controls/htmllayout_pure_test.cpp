@@ -12,17 +12,17 @@
 namespace qb {
 namespace {
 
-struct Drawn {
+struct DrawnText {
   int x, y;
   std::string text;
-  bool operator==(const Drawn&) const = default;
+  bool operator==(const DrawnText&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Drawn& d) { return os << "(" << d.x << "," << d.y << ",\"" << d.text << "\")"; }
+std::ostream& operator<<(std::ostream& os, const DrawnText& d) { return os << "(" << d.x << "," << d.y << ",\"" << d.text << "\")"; }
 
 class RecordingSink : public HtmlSink {
  public:
-  std::vector<Drawn> texts;
+  std::vector<DrawnText> texts;
   std::vector<TColor> colors;
   std::vector<int> styles;
   void SetStyle(int bits) override { styles.push_back(bits); }
@@ -63,7 +63,7 @@ TEST(HtmlLayout, EmptyMarkupIsPaddingsStartAndOneLine) {
 TEST(HtmlLayout, TextsAndTagsAsDrawn) {
   const struct {
     const char* markup;
-    std::vector<Drawn> drawn;
+    std::vector<DrawnText> drawn;
   } cases[] = {
       // The lone space between two tags is lost.
       {"<b>ab</b> <i>cd</i>", {{0, 0, "ab"}, {14, 0, "cd"}}},
@@ -100,7 +100,7 @@ TEST(HtmlLayout, WrapCutsWordsBreaksAtSpacesAndBetweenCjkCharacters) {
   // Wrap limit 50: seven characters (49 px) fit, eight do not.
   const struct {
     const char* markup;
-    std::vector<Drawn> drawn;
+    std::vector<DrawnText> drawn;
   } cases[] = {
       {"abcdefghijkl", {{0, 0, "abcdefg"}, {0, 16, "hijkl"}}},
       {"abc defgh", {{0, 0, "abc"}, {0, 16, "defgh"}}},
@@ -119,12 +119,12 @@ TEST(HtmlLayout, PanelNarrowerThanItsPaddingsStillEnds) {
   p.padding = 20;
   const Laid r = Lay("ab cd<column=0>ef gh", 10, nullptr, p);
   // Each run forms its own line, overflowing.
-  EXPECT_EQ(r.sink.texts, (std::vector<Drawn>{{20, 20, "ab cd"}, {20, 36, "ef gh"}}));
+  EXPECT_EQ(r.sink.texts, (std::vector<DrawnText>{{20, 20, "ab cd"}, {20, 36, "ef gh"}}));
 }
 
 TEST(HtmlLayout, NegativeMoveYKeepsTheLowestLineInTheHeight) {
   const Laid r = Lay("a<br>b<br>c<movey=-40>d");
-  EXPECT_EQ(r.sink.texts.back(), (Drawn{7, -8, "d"}));
+  EXPECT_EQ(r.sink.texts.back(), (DrawnText{7, -8, "d"}));
   EXPECT_EQ(r.result.contentHeight, 32 + 16);
 }
 
@@ -134,14 +134,14 @@ TEST(HtmlLayout, RememberedXPersistsBetweenPasses) {
   EXPECT_EQ(Lay("<setremx>a", 250, &rem).sink.texts[0].x, 0);
   Lay("abc<remx>", 250, &rem);
   EXPECT_EQ(rem.x, 21);
-  EXPECT_EQ(Lay("<br><setremx>z", 250, &rem).sink.texts[0], (Drawn{21, 16, "z"}));
+  EXPECT_EQ(Lay("<br><setremx>z", 250, &rem).sink.texts[0], (DrawnText{21, 16, "z"}));
 }
 
 TEST(HtmlLayout, ColumnsWrapAtTheirOwnLimit) {
   const Laid r = Lay("<column=40>ab cd</column><setstartx=40>ef");
-  EXPECT_EQ(r.sink.texts, (std::vector<Drawn>{{0, 0, "ab cd"}, {40, 0, "ef"}}));
+  EXPECT_EQ(r.sink.texts, (std::vector<DrawnText>{{0, 0, "ab cd"}, {40, 0, "ef"}}));
   const Laid wrapped = Lay("<column=30>abc defg");
-  EXPECT_EQ(wrapped.sink.texts, (std::vector<Drawn>{{0, 0, "abc"}, {0, 16, "defg"}}));
+  EXPECT_EQ(wrapped.sink.texts, (std::vector<DrawnText>{{0, 0, "abc"}, {0, 16, "defg"}}));
 }
 
 TEST(HtmlLayout, LinkAndHintAreas) {

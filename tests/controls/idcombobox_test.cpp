@@ -9,6 +9,7 @@
 #include "controls/idcombobox.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
+#include "tests/controls/open_list.h"
 #include "tests/support/gui.h"
 #include "tests/support/test_support.h"
 
@@ -16,15 +17,6 @@ namespace qb {
 namespace {
 
 class IDComboBoxTest : public test::GuiTest {};
-
-// Opens the box's list and clicks the row.
-void ClickInOpenList(QComboBox* box, int row) {
-  box->showPopup();
-  QAbstractItemView* view = box->view();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window(), test::BudgetMs(10)));
-  const QRect r = view->visualRect(view->model()->index(row, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 // Both signals of a user's choice, in order.
 struct EventLog {
@@ -132,7 +124,7 @@ TEST_F(IDComboBoxTest, ArrowKeysAndAClickInTheListRaiseSelectionThenChange) {
   EXPECT_EQ(box.SelectedIntId(), 1);
   QTest::keyClick(&box, Qt::Key_Down);
   EXPECT_EQ(box.SelectedStrId(), "s");
-  ClickInOpenList(&box, 2);
+  test::ClickInOpenList(&box, 2);
   EXPECT_EQ(log.order, "SCSCSC");
   EXPECT_EQ(box.SelectedIntId(), 3);
   EXPECT_EQ(log.lastStr, "t");
@@ -147,7 +139,7 @@ TEST_F(IDComboBoxTest, WithEditTypedValueJoinsTheStringId) {
   box.show();
   EXPECT_EQ(box.List()->currentIndex(), -1);
   EXPECT_FALSE(box.Edit()->isVisible());
-  ClickInOpenList(box.List(), 1);
+  test::ClickInOpenList(box.List(), 1);
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(box.Edit()->isVisible());
   EXPECT_EQ(box.SelectedStrId(), "customstr-");
@@ -211,7 +203,7 @@ TEST_F(IDComboBoxTest, SprBoxShowsTextsByIdAndChecksTheTable) {
   QTest::keyClick(&box, Qt::Key_Down);
   EXPECT_EQ(log.order, "SC");
   EXPECT_EQ(log.lastStr, "twin");
-  ClickInOpenList(&box, 0);
+  test::ClickInOpenList(&box, 0);
   EXPECT_EQ(log.order, "SCSC");
   EXPECT_EQ(box.SelectedStrId(), "txt");
   LoadLanguage(kLangEN);
@@ -241,7 +233,7 @@ TEST_F(IDComboBoxTest, FontStyleWords) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(box.FontStyleType(), fstBold);
   EXPECT_EQ(box.FontStyleTypeAsInt(), 1);
-  ClickInOpenList(&box, 3);
+  test::ClickInOpenList(&box, 3);
   EXPECT_EQ(box.FontStyleTypeAsString(), "bold-italic");
   EXPECT_EQ(changes, 2);
 }

@@ -14,12 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Show(const TStrArray& a) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < a.size(); ++i) s += (i ? "|" : "") + a[i];
-  return s + "]";
-}
-
 // ---- Trimming and whitespace ---------------------------------------------------------
 
 TEST(TrimChars, BytesOfTheSetAtTheEnds) {
@@ -300,7 +294,7 @@ TEST(WrapLines, PiecesCountAndCutCharacters) {
       {{"\xC3\xA4\xC3\xA4\xC3\xA4"}, 3, {"\xC3\xA4\xC3\xA4\xC3\xA4"}},  // 3 characters: unchanged
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WrapLines(c.lines, c.max, blank), c.expected) << Show(c.lines) << " max " << c.max;
+    EXPECT_EQ(WrapLines(c.lines, c.max, blank), c.expected) << test::ShowList(c.lines) << " max " << c.max;
 }
 
 TEST(WrapLines, BreakByteInsideACharacterNeverSplitsIt) {

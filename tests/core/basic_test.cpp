@@ -27,12 +27,6 @@ TStrArray ReferenceSplit(const std::string& text, const std::string& delimiter) 
   return out;
 }
 
-std::string Show(const TStrArray& a) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < a.size(); ++i) s += (i ? "|" : "") + a[i];
-  return s + "]";
-}
-
 // ---- Trimming and integer texts ------------------------------------------------
 
 TEST(Trim, RemovesCodesZeroToThirtyTwoAtTheEnds) {
@@ -134,7 +128,7 @@ TEST(Explode, SplitsAtEveryDelimiterLength) {
     TStrArray a;
     EXPECT_EQ(Explode(a, c.delimiter, c.text), static_cast<int>(c.parts.size()))
         << c.delimiter << " in " << c.text;
-    EXPECT_EQ(a, c.parts) << c.delimiter << " in " << c.text << " got " << Show(a);
+    EXPECT_EQ(a, c.parts) << c.delimiter << " in " << c.text << " got " << test::ShowList(a);
   }
 }
 
@@ -214,7 +208,7 @@ TEST(SplitLines, FirstBreakStyleFoundDecides) {
     TStrArray a{"old"};
     EXPECT_EQ(SplitLines(a, c.text), static_cast<int>(c.lines.size()) + 1) << c.text;
     a.erase(a.begin());
-    EXPECT_EQ(a, c.lines) << c.text << " got " << Show(a);
+    EXPECT_EQ(a, c.lines) << c.text << " got " << test::ShowList(a);
   }
 }
 
@@ -276,7 +270,7 @@ TEST(ExplodeQuoted, QuoteRules) {
     TStrArray a;
     EXPECT_EQ(ExplodeQuoted(a, c.text, c.delimiter, c.quote), static_cast<int>(c.fields.size()) - 1)
         << c.text;
-    EXPECT_EQ(a, c.fields) << c.text << " got " << Show(a);
+    EXPECT_EQ(a, c.fields) << c.text << " got " << test::ShowList(a);
   }
 }
 
@@ -344,7 +338,7 @@ TEST(ImplodeQuoted, MarksElementsWithQuoteDelimiterLineBreakOrEmpty) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ImplodeQuoted(c.delimiter, c.quote, c.quoteEmpty, c.elements), c.expected)
-        << Show(c.elements);
+        << test::ShowList(c.elements);
 }
 
 TEST(ImplodeQuoted, RoundTripsThroughExplodeQuoted) {
@@ -490,7 +484,7 @@ TEST(FindInStrArray, ExactContainedAndAlsoContained) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FindInStrArray(c.text, c.exact, c.ignoreCase, c.alsoContained, c.a), c.expected)
-        << c.text << " in " << Show(c.a);
+        << c.text << " in " << test::ShowList(c.a);
 }
 
 TEST(MatchesWildcard, StarAndQuestionMarkOverCharacters) {
@@ -557,10 +551,10 @@ TEST(SortStrArray, IgnoresCaseByLowerCaseBytes) {
   for (const auto& c : cases) {
     TStrArray a = c.in;
     SortStrArray(a);
-    EXPECT_EQ(a, c.ascending) << Show(c.in);
+    EXPECT_EQ(a, c.ascending) << test::ShowList(c.in);
     TStrArray d = c.in;
     SortStrArrayDescending(d);
-    EXPECT_EQ(d, TStrArray(c.ascending.rbegin(), c.ascending.rend())) << Show(c.in);
+    EXPECT_EQ(d, TStrArray(c.ascending.rbegin(), c.ascending.rend())) << test::ShowList(c.in);
   }
 }
 

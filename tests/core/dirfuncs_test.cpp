@@ -16,13 +16,11 @@ namespace {
 using test::TempDir;
 using test::WriteFile;
 
-void Mkdir(const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0) << p; }
-
 TEST(DirStatistics, TwoFilesAndAnEmptySubFolder) {
   TempDir d;
   WriteFile(d.file("a.txt"), "12345");
   WriteFile(d.file("b.bin"), "1234567");
-  Mkdir(d.file("sub"));
+  test::MakeDir(d.file("sub"));
   WriteFile(d.file(".hidden"), "123");
   for (const std::string& path : {d.path(), d.path() + "/"}) {
     TDirStatistics s;
@@ -42,15 +40,15 @@ TEST(DirStatistics, TwoFilesAndAnEmptySubFolder) {
 
 TEST(DirStatistics, DeeperLevelsCountInAllButNotDirect) {
   TempDir d;
-  Mkdir(d.file("a"));
-  Mkdir(d.file("a/b"));
-  Mkdir(d.file("a/b/c"));
+  test::MakeDir(d.file("a"));
+  test::MakeDir(d.file("a/b"));
+  test::MakeDir(d.file("a/b/c"));
   WriteFile(d.file("a/b/c/f"), "xx");
   WriteFile(d.file("top"), "x");
-  Mkdir(d.file(".h"));
-  Mkdir(d.file(".h/deep"));
-  Mkdir(d.file(".h/deep/er"));
-  Mkdir(d.file(".h/deep/er/est"));
+  test::MakeDir(d.file(".h"));
+  test::MakeDir(d.file(".h/deep"));
+  test::MakeDir(d.file(".h/deep/er"));
+  test::MakeDir(d.file(".h/deep/er/est"));
   TDirStatistics s;
   ASSERT_TRUE(GetDirStatistics(d.path(), s, false));
   EXPECT_EQ(s.FilesAll, 2);
@@ -96,7 +94,7 @@ TEST(DirStatistics, NotAFolderIsFalseWithZeros) {
 
 TEST(DirStatistics, SymbolicLinkLoopEnds) {
   TempDir d;
-  Mkdir(d.file("a"));
+  test::MakeDir(d.file("a"));
   WriteFile(d.file("a/f"), "1234");
   ASSERT_EQ(symlink("..", d.file("a/link").c_str()), 0);
   TDirStatistics s;
@@ -109,7 +107,7 @@ TEST(DirStatistics, SymbolicLinkLoopEnds) {
 TEST(DirStatistics, NonAsciiPathsUsedAsTheyAre) {
   TempDir d;
   const std::string folder = d.file("Dokumente Jürgen ü €");
-  Mkdir(folder);
+  test::MakeDir(folder);
   WriteFile(folder + "/ä.txt", "12");
   TDirStatistics s;
   ASSERT_TRUE(GetDirStatistics(folder, s, false));
@@ -122,14 +120,14 @@ TEST(DirStatistics, EqualsFindOnAGeneratedTree) {
   QB_REQUIRE(test::HaveTool("find") && test::HaveTool("awk"), "find and awk");
   TempDir d;
   const std::string t = d.file("T");
-  Mkdir(t);
+  test::MakeDir(t);
   std::mt19937 rng(21);
   std::vector<std::string> folders{t};
   for (int i = 0; i < 120; ++i) {
     const std::string parent = folders[rng() % folders.size()];
     const std::string name = (rng() % 7 == 0 ? "." : "") + std::string("d") + std::to_string(i);
     folders.push_back(parent + "/" + name);
-    Mkdir(folders.back());
+    test::MakeDir(folders.back());
   }
   for (int i = 0; i < 600; ++i) {
     const std::string parent = folders[rng() % folders.size()];
@@ -153,13 +151,13 @@ TEST(DirStatistics, EqualsFindOnAGeneratedTree) {
 
 TEST(SubFolders, HiddenSkippedLinksCountSortedByName) {
   TempDir d;
-  Mkdir(d.file("only-hidden"));
-  Mkdir(d.file("only-hidden/.git"));
-  Mkdir(d.file("with"));
-  Mkdir(d.file("with/b"));
-  Mkdir(d.file("with/B2"));
-  Mkdir(d.file("with/a"));
-  Mkdir(d.file("with/a/x"));
+  test::MakeDir(d.file("only-hidden"));
+  test::MakeDir(d.file("only-hidden/.git"));
+  test::MakeDir(d.file("with"));
+  test::MakeDir(d.file("with/b"));
+  test::MakeDir(d.file("with/B2"));
+  test::MakeDir(d.file("with/a"));
+  test::MakeDir(d.file("with/a/x"));
   WriteFile(d.file("with/file"), "");
   ASSERT_EQ(symlink(d.file("only-hidden").c_str(), d.file("with/c-link").c_str()), 0);
   EXPECT_FALSE(HasSubFolders(d.file("only-hidden")));
@@ -189,7 +187,7 @@ TEST(SpecialFolders, DesktopOnlyWhenItExistsHomeAlways) {
   setenv("XDG_CONFIG_HOME", d.file("cfg").c_str(), 1);
   EXPECT_EQ(GetSpecialFolderPath(sfProfile), d.path());
   EXPECT_EQ(GetSpecialFolderPath(sfDesktop), "");
-  Mkdir(d.file("Desktop"));
+  test::MakeDir(d.file("Desktop"));
   EXPECT_EQ(GetSpecialFolderPath(sfDesktop), d.file("Desktop"));
   EXPECT_EQ(GetSpecialFolderPath(7), "");
   setenv("HOME", saved.c_str(), 1);

@@ -36,8 +36,6 @@ Set Lines(const std::string& text) {
   return out;
 }
 
-void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
-
 // The tree every walk test uses:
 //   a.txt  Photo.JPG  x.QBS  bin.dat (binary)  link.txt -> a.txt  pipe.txt (FIFO)
 //   .hidden.txt  .hid/inside.txt  .hid/sub/deep.txt
@@ -56,19 +54,19 @@ class FinderTree : public ::testing::Test {
     ASSERT_EQ(symlink("nowhere", (r + "/dangling").c_str()), 0);
     ASSERT_EQ(mkfifo((r + "/pipe.txt").c_str(), 0644), 0);
     test::WriteFile(r + "/.hidden.txt", "h\n");
-    MakeDir(r + "/.hid");
+    test::MakeDir(r + "/.hid");
     test::WriteFile(r + "/.hid/inside.txt", "i\n");
-    MakeDir(r + "/.hid/sub");
+    test::MakeDir(r + "/.hid/sub");
     test::WriteFile(r + "/.hid/sub/deep.txt", "d\n");
-    MakeDir(r + "/empty");
-    MakeDir(r + "/locked");
+    test::MakeDir(r + "/empty");
+    test::MakeDir(r + "/locked");
     test::WriteFile(r + "/locked/secret.txt", "s\n");
     ASSERT_EQ(chmod((r + "/locked").c_str(), 0), 0);
-    MakeDir(r + "/sub");
+    test::MakeDir(r + "/sub");
     test::WriteFile(r + "/sub/b.txt", "bb\n");
     test::WriteFile(r + "/sub/z.txt", "zzz\n");
     ASSERT_EQ(symlink("..", (r + "/sub/loop").c_str()), 0);
-    MakeDir(r + "/sub/deeper");
+    test::MakeDir(r + "/sub/deeper");
     test::WriteFile(r + "/sub/deeper/c.md", "cccc\n");
     test::WriteFile(r + "/sub/deeper/report.txt", "rrrrr\n");
   }
@@ -566,8 +564,8 @@ TEST_F(FinderTree, ResultListsGiveWhatTheWalkReported) {
 TEST(TFileFinderObjSort, ByNameWithAndWithoutGroups) {
   test::TempDir dir;
   const std::string r = dir.path();
-  MakeDir(r + "/a");
-  MakeDir(r + "/b");
+  test::MakeDir(r + "/a");
+  test::MakeDir(r + "/b");
   test::WriteFile(r + "/a/z.txt", "12345");
   test::WriteFile(r + "/b/a.txt", "1");
   test::WriteFile(r + "/b/M.txt", "123");

@@ -38,20 +38,12 @@
 namespace qb {
 namespace {
 
-void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
-
 // One path per line; used as the list's import.
 void ImportLines(TFileListModel& list, const std::string& path) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line))
     if (!line.empty()) list.AddItem(line, false);
-}
-
-std::vector<std::string> Paths(const TFileListModel& list) {
-  std::vector<std::string> out;
-  for (const auto& item : list.Items()) out.push_back(item.FullPath);
-  return out;
 }
 
 class AddingTree : public ::testing::Test {
@@ -63,9 +55,9 @@ class AddingTree : public ::testing::Test {
     test::WriteFile(r_ + "/.hidden.txt", "h\n");
     test::WriteFile(r_ + "/song.aac", "x");
     test::WriteFile(r_ + "/Band - Song.mp3", "x");
-    MakeDir(r_ + "/sub");
+    test::MakeDir(r_ + "/sub");
     test::WriteFile(r_ + "/sub/c.txt", "gamma\n");
-    MakeDir(r_ + "/sub/deeper");
+    test::MakeDir(r_ + "/sub/deeper");
     test::WriteFile(r_ + "/sub/deeper/d.md", "delta\n");
     list_.SetImportFileList(ImportLines);
   }
@@ -123,7 +115,7 @@ TEST_F(AddingTree, AdmissionTable) {
 TEST_F(AddingTree, AddingNeverMovesTheRecordsAndLeavesLittleUnused) {
   list_.AddItem(r_ + "/a.txt", true);
   const TFileListViewItem* first = &list_.Items()[0];
-  MakeDir(r_ + "/many");
+  test::MakeDir(r_ + "/many");
   for (int i = 0; i < 300; ++i) test::WriteFile(r_ + "/many/f" + std::to_string(i), "");
   list_.AddItem(r_ + "/many", true);
   ASSERT_EQ(list_.GetItemCount(), 301);
@@ -210,7 +202,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
   // Folder entry off, its files on: files only, -1 for the folder.
   EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
   std::vector<std::string> want = {r_ + "/sub/c.txt", r_ + "/sub/deeper/d.md"};
-  std::vector<std::string> got = Paths(list_);
+  std::vector<std::string> got = test::EntryPaths(list_);
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, want);
   EXPECT_EQ(list_.Items()[0].BaseDirIndex, -1);  // SaveBaseDir off
@@ -224,7 +216,7 @@ TEST_F(AddingTree, FoldersFilesAndVeto) {
         if (p == r_ + "/sub") canAdd = false;
       });
   EXPECT_EQ(list_.AddItem(r_ + "/sub", false), -1);
-  got = Paths(list_);
+  got = test::EntryPaths(list_);
   std::sort(got.begin(), got.end());
   want = {r_ + "/sub/c.txt", r_ + "/sub/deeper", r_ + "/sub/deeper/d.md"};
   EXPECT_EQ(got, want);
@@ -283,12 +275,12 @@ TEST_F(AddingTree, FileListImportsOnceAndThenItself) {
   EXPECT_EQ(list_.AddItem(self, false), 3);
   // The listed path, then the nested mentions of the file itself (each
   // added as a file, not imported again), then the file.
-  EXPECT_EQ(Paths(list_), (std::vector<std::string>{r_ + "/a.txt", self, r_ + "/./self.filelist", self}));
+  EXPECT_EQ(test::EntryPaths(list_), (std::vector<std::string>{r_ + "/a.txt", self, r_ + "/./self.filelist", self}));
 
   list_.EmptyList();
   list_.MutableOptions().AllowDublicates = false;
   list_.AddItem(one, true);
-  EXPECT_EQ(Paths(list_), (std::vector<std::string>{r_ + "/b.TXT", one, r_ + "/sub/c.txt", two}));
+  EXPECT_EQ(test::EntryPaths(list_), (std::vector<std::string>{r_ + "/b.TXT", one, r_ + "/sub/c.txt", two}));
 
   list_.EmptyList();
   list_.MutableOptions().AllowFileListImport = false;
@@ -330,7 +322,7 @@ TEST_F(AddingTree, NameWithByteFFKeepsItsBytes) {
   // Found by a search, the same bytes.
   list_.EmptyList();
   list_.AddFolder(r_);
-  EXPECT_NE(std::find(Paths(list_).begin(), Paths(list_).end(), name), Paths(list_).end());
+  EXPECT_NE(std::find(test::EntryPaths(list_).begin(), test::EntryPaths(list_).end(), name), test::EntryPaths(list_).end());
 }
 
 // ---- Folder searches -------------------------------------------------------------------
@@ -424,7 +416,7 @@ TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
 TEST_F(AddingTree, FoundFileListAddsItsPathsAndItself) {
   test::WriteFile(r_ + "/sub/list.filelist", r_ + "/a.txt\n" + r_ + "/sub/list.filelist\n");
   list_.AddFolder(r_ + "/sub");
-  std::vector<std::string> got = Paths(list_);
+  std::vector<std::string> got = test::EntryPaths(list_);
   EXPECT_EQ(std::count(got.begin(), got.end(), r_ + "/a.txt"), 1);
   EXPECT_EQ(std::count(got.begin(), got.end(), r_ + "/sub/list.filelist"), 2);  // listed, found
   EXPECT_EQ(got.size(), 5u);
@@ -531,7 +523,7 @@ TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
   std::vector<std::string> paths;
   for (int i = 0; i < 20000; ++i) paths.push_back(r_ + "/n" + std::to_string(i) + ".txt");
   list_.AddDroppedFiles(paths, true);
-  EXPECT_EQ(Paths(list_), paths);
+  EXPECT_EQ(test::EntryPaths(list_), paths);
 }
 
 // A folder search that meets a mount whose server went silent: the walk is
@@ -621,7 +613,7 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     finished = true;
     rescue.join();
     EXPECT_FALSE(rescued) << "the search waited for the mount";
-    EXPECT_EQ(Paths(list), before);
+    EXPECT_EQ(test::EntryPaths(list), before);
     ASSERT_EQ(made, 1);
     ASSERT_NE(progress, nullptr);
     // Only the turns while the walk was held can have cancelled it: the walk
@@ -648,11 +640,11 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
 // walk meets them, through its filters, across nested folders and a folder
 // longer than the hand-over's window.
 TEST_F(AddingTree, ThreadedSearchKeepsTheWalksOrderAndFilters) {
-  MakeDir(r_ + "/many");
+  test::MakeDir(r_ + "/many");
   const std::size_t kMany = TFolderSearchWorker::kMaxWaiting + 500;
   for (std::size_t i = 0; i < kMany; ++i)
     test::WriteFile(r_ + "/many/f" + std::to_string(i) + (i % 4 ? ".txt" : ".md"), "x");
-  MakeDir(r_ + "/.dot");
+  test::MakeDir(r_ + "/.dot");
   test::WriteFile(r_ + "/.dot/in-hidden.txt", "x");
   test::WriteFile(r_ + "/sub/bin.txt", std::string("\0\1\2\3binary", 10));
   struct Row {
@@ -693,7 +685,7 @@ TEST_F(AddingTree, ThreadedSearchKeepsTheWalksOrderAndFilters) {
     ASSERT_TRUE(finder.Execute());
     list_.AddFolder(r_);
     EXPECT_GT(walked.size(), 1u);
-    EXPECT_EQ(Paths(list_), walked);
+    EXPECT_EQ(test::EntryPaths(list_), walked);
   }
 }
 
@@ -711,7 +703,7 @@ TEST_F(AddingTree, FolderAddEqualsFind) {
   std::mt19937 rng(23);
   for (int d = 0; d < 6; ++d) {
     const std::string folder = r_ + "/gen" + std::to_string(d);
-    MakeDir(folder);
+    test::MakeDir(folder);
     for (int f = 0; f < 20; ++f)
       test::WriteFile(folder + "/f" + std::to_string(f) + (f % 3 ? ".txt" : ".bin"),
                       std::string(rng() % 5000, 'x'));
@@ -739,24 +731,6 @@ TEST_F(AddingTree, FolderAddEqualsFind) {
 
 // ---- Dates -----------------------------------------------------------------------------
 
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = getenv("TZ")) old_ = old, had_ = true;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
 void SetMtime(const std::string& path, std::int64_t sec, long nsec) {
   struct timespec times[2] = {{static_cast<time_t>(sec), nsec}, {static_cast<time_t>(sec), nsec}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -764,7 +738,7 @@ void SetMtime(const std::string& path, std::int64_t sec, long nsec) {
 
 // An entry's dates do not depend on how it was added.
 TEST_F(AddingTree, SameDatesAloneAndFound) {
-  ZoneScope zone("Europe/Berlin");
+  test::ScopedTimeZone zone("Europe/Berlin");
   const std::string f = r_ + "/sub/deeper/d.md";
   SetMtime(f, 1700000059, 999600000);  // …:59.9996
   list_.MutableOptions().ReadOutDates = true;
@@ -785,7 +759,7 @@ TEST_F(AddingTree, SameDatesAloneAndFound) {
 // Two instants of the repeated hour keep their own Unix numbers.
 TEST_F(AddingTree, RepeatedHourKeepsUnixTimes) {
   QB_REQUIRE_TOOL("stat");
-  ZoneScope zone("Europe/Berlin");
+  test::ScopedTimeZone zone("Europe/Berlin");
   const std::string early = r_ + "/early.txt", late = r_ + "/late.txt";
   test::WriteFile(early, "1");
   test::WriteFile(late, "2");

@@ -59,27 +59,9 @@ TEST_F(CellTexts, SizeUnderEnglishAndGerman) {
   }
 }
 
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = getenv("TZ")) old_ = old, had_ = true;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
 TEST_F(CellTexts, DatesAsTheDateTool) {
   QB_REQUIRE_TOOL("date");
-  ZoneScope zone("Europe/Berlin");
+  test::ScopedTimeZone zone("Europe/Berlin");
   list_.MutableOptions().DateFormat = "dd.mm.yyyy hh:nn:ss";
   test::FileListModelAccess::AppendEntry(list_, Entry("/a/b.txt"));
   const TFileListCellTexts cells(list_, test::De());

@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "tests/support/file_items.h"
+#include "tests/support/filelist_access.h"
 
 namespace qb {
 namespace {
-
-std::vector<std::string> Paths(const TFileListEntries& e) {
-  std::vector<std::string> out;
-  for (const auto& item : e.Items()) out.push_back(item.FullPath);
-  return out;
-}
 
 // Every path is found by the duplicate index, and a path not listed is not.
 void ExpectDuplicatesInStep(const TFileListEntries& e) {
@@ -93,7 +88,7 @@ TEST(FileListEntries, AChangedPathIsReadAgainAndTheDuplicateIndexFollows) {
   EXPECT_FALSE(e.Change(2, [](TFileListViewItem&) { ADD_FAILURE() << "changed an entry outside"; }));
 
   e.ChangeEach([](TFileListViewItem& it) { it.FullPath += ".bak"; });
-  EXPECT_EQ(Paths(e), (std::vector<std::string>{"/x/one.txt.bak", "/y/z/three.jpeg.bak"}));
+  EXPECT_EQ(test::EntryPaths(e), (std::vector<std::string>{"/x/one.txt.bak", "/y/z/three.jpeg.bak"}));
   EXPECT_EQ(e.Items()[0].Ext(), "BAK");
   ExpectDuplicatesInStep(e);
 }
@@ -128,7 +123,7 @@ TEST(FileListEntries, ReorderTakesOnlyAPermutationOfAllEntries) {
       std::vector<std::int32_t> newPosition;
       if (given) newPosition = TFileListEntries::InverseOrder(c.order);
       EXPECT_EQ(e.Reorder(c.order, nullptr, &newPosition), c.taken);
-      EXPECT_EQ(Paths(e), c.after);
+      EXPECT_EQ(test::EntryPaths(e), c.after);
       if (c.taken) {
         EXPECT_EQ(newPosition, c.inverse);
       }
@@ -156,7 +151,7 @@ TEST(FileListEntries, ReorderTellsStepsWhileTheDuplicateIndexIsRenumbered) {
     std::vector<std::int32_t> order(kCount);
     std::iota(order.begin(), order.end(), 0);
     c.shape(order);
-    const std::vector<std::string> before = Paths(e);
+    const std::vector<std::string> before = test::EntryPaths(e);
     std::vector<std::size_t> told;
     ASSERT_TRUE(e.Reorder(order, [&](std::size_t moved) {
       EXPECT_TRUE(e.Moving());
@@ -168,7 +163,7 @@ TEST(FileListEntries, ReorderTellsStepsWhileTheDuplicateIndexIsRenumbered) {
     EXPECT_FALSE(e.Moving());
     std::vector<std::string> want;
     for (std::int32_t from : order) want.push_back(before[static_cast<std::size_t>(from)]);
-    EXPECT_EQ(Paths(e), want);
+    EXPECT_EQ(test::EntryPaths(e), want);
     ExpectDuplicatesInStep(e);
   }
 }
@@ -192,11 +187,11 @@ TEST(FileListEntries, ReorderOfALongListPutsEveryEntryWhereTheOrderSays) {
       std::rotate(order.begin(), order.begin() + 1, order.end());
     else
       std::shuffle(order.begin(), order.end(), random);
-    const std::vector<std::string> before = Paths(e);
+    const std::vector<std::string> before = test::EntryPaths(e);
     std::vector<std::string> want;
     for (std::int32_t from : order) want.push_back(before[static_cast<std::size_t>(from)]);
     ASSERT_TRUE(e.Reorder(order));
-    EXPECT_EQ(Paths(e), want);
+    EXPECT_EQ(test::EntryPaths(e), want);
     ExpectDuplicatesInStep(e);
   }
 }
@@ -229,7 +224,7 @@ TEST(FileListEntries, RemovalKeepsTheOrderTheIndexAndTheFilterRows) {
     return item.FullPath == "/b" || item.FullPath == "/e";
   });
   EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(Paths(e), (std::vector<std::string>{"/a", "/c", "/d"}));
+  EXPECT_EQ(test::EntryPaths(e), (std::vector<std::string>{"/a", "/c", "/d"}));
   ExpectDuplicatesInStep(e);
   EXPECT_FALSE(e.Contains("/b"));
   for (std::int32_t r : e.FilteredIndexes()) EXPECT_LT(r, e.Count());

@@ -20,12 +20,6 @@
 namespace qb {
 namespace {
 
-std::vector<std::string> Paths(const TFileListModel& list) {
-  std::vector<std::string> out;
-  for (const auto& item : list.Items()) out.push_back(item.FullPath);
-  return out;
-}
-
 struct FileListFile : ::testing::Test {
   test::TempDir dir;
   TFileListModel list;
@@ -54,7 +48,7 @@ TEST_F(FileListFile, ExactBytesAndTheFolderLineSkipped) {
   int done = 0;
   back.SetOnAddingDone([&](const TIntArray&) { ++done; });
   EXPECT_TRUE(ImportFileList(back, out, true));
-  EXPECT_EQ(Paths(back), std::vector<std::string>{a});
+  EXPECT_EQ(test::EntryPaths(back), std::vector<std::string>{a});
   EXPECT_EQ(done, 1);
 }
 
@@ -91,7 +85,7 @@ TEST_F(FileListFile, LenientReading) {
     SCOPED_TRACE(c.name);
     TFileListModel l;
     EXPECT_TRUE(ImportFileList(l, Make(std::string(c.name) + ".filelist", c.content), true));
-    EXPECT_EQ(Paths(l), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(test::EntryPaths(l), (std::vector<std::string>{a, b}));
   }
 }
 
@@ -116,14 +110,14 @@ TEST_F(FileListFile, HostileNamesRoundTrip) {
   EXPECT_EQ(report.LeftOut, withBreak);
   TFileListModel back;
   ASSERT_TRUE(ImportFileList(back, out, true));
-  EXPECT_EQ(Paths(back), expected);
+  EXPECT_EQ(test::EntryPaths(back), expected);
 }
 
 TEST_F(FileListFile, OneNameNotUtf8KeepsTheOthers) {
   const std::string umlaut = Make("\xC3\x84rger.txt"), latin = Make("caf\xE9.txt");
   TFileListModel l;
   ASSERT_TRUE(ImportFileList(l, Make("mixed.filelist", umlaut + "\r\n" + latin + "\r\n"), true));
-  EXPECT_EQ(Paths(l), (std::vector<std::string>{umlaut, latin}));
+  EXPECT_EQ(test::EntryPaths(l), (std::vector<std::string>{umlaut, latin}));
 }
 
 // A list written by a Windows-1252 program names a UTF-8 name on the disk.
@@ -131,7 +125,7 @@ TEST_F(FileListFile, WesternLineFindsItsUtf8Name) {
   const std::string cafe = Make("caf\xC3\xA9.txt");
   TFileListModel l;
   ASSERT_TRUE(ImportFileList(l, Make("w.filelist", dir.file("caf\xE9.txt") + "\r\n"), true));
-  EXPECT_EQ(Paths(l), std::vector<std::string>{cafe});
+  EXPECT_EQ(test::EntryPaths(l), std::vector<std::string>{cafe});
 }
 
 // Started by the user (ImportFileList) or met as a line of a list being
@@ -167,7 +161,7 @@ TEST_F(FileListFile, SelfListingAndCyclesImportOnce) {
       EXPECT_GE(l.AddItem(c.start, true), 0);
     else
       EXPECT_TRUE(ImportFileList(l, c.start, true));
-    EXPECT_EQ(Paths(l), c.want);
+    EXPECT_EQ(test::EntryPaths(l), c.want);
     EXPECT_EQ(done, 1);
     // The guard is left behind each import: the same file reads again.
     const std::int32_t before = l.GetItemCount();
@@ -192,8 +186,8 @@ TEST_F(FileListFile, TwoListsImportTheSameFileAtOnce) {
   });
   EXPECT_TRUE(ImportFileList(first, shared, true));
   EXPECT_TRUE(nestedRead);
-  EXPECT_EQ(Paths(first), (std::vector<std::string>{a, b}));
-  EXPECT_EQ(Paths(second), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(test::EntryPaths(first), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(test::EntryPaths(second), (std::vector<std::string>{a, b}));
 }
 
 // An import left by an exception (a handler that throws at a listed file,
@@ -217,7 +211,7 @@ TEST_F(FileListFile, ImportEndedByAnExceptionCanRunAgain) {
     EXPECT_TRUE(ImportFileList(list, start, true));
     const std::vector<std::string> want =
         start == inner ? std::vector<std::string>{a} : std::vector<std::string>{a, inner};
-    EXPECT_EQ(Paths(list), want);
+    EXPECT_EQ(test::EntryPaths(list), want);
     list.EmptyList();
   }
 }
@@ -340,7 +334,7 @@ TEST_F(FileListFile, SeveralFilesFinishOnce) {
                               {Make("1.filelist", a), Make("2.filelist", b),
                                dir.file("missing.filelist"), Make("3.filelist", c)},
                               true));
-  EXPECT_EQ(Paths(list), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(test::EntryPaths(list), (std::vector<std::string>{a, b, c}));
   EXPECT_EQ(done, 1);
 }
 

@@ -20,11 +20,6 @@ namespace {
 using test::Entry;
 using test::FolderEntry;
 
-std::vector<std::string> Names(const TFileListModel& list) {
-  std::vector<std::string> out;
-  for (const auto& it : list.Items()) out.emplace_back(it.Name());
-  return out;
-}
 using Strs = std::vector<std::string>;
 
 void Fill(TFileListModel& list, std::initializer_list<const char*> names) {
@@ -98,7 +93,7 @@ TEST(FileListViewLogic, FileLimitCutIsARemoval) {
   SetFileLimit(list, 0);
   EXPECT_EQ(list.GetItemCount(), 4);
   SetFileLimit(list, 2);
-  EXPECT_EQ(Names(list), (Strs{"a", "b"}));
+  EXPECT_EQ(test::EntryNames(list), (Strs{"a", "b"}));
   EXPECT_EQ(list.AnnouncedRowCount(), 2);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(removed, (TStrArray{"/x/c", "/x/d"}));
@@ -152,7 +147,7 @@ TEST(FileListViewLogic, RearrangeRowsMapsThroughTheFilterView) {
   TFileListModel list;
   Fill(list, {"a", "b", "c", "d", "e"});
   EXPECT_TRUE(RearrangeRows(list, {false, true, true, false, false}, 4));
-  EXPECT_EQ(Names(list), (Strs{"a", "d", "e", "b", "c"}));
+  EXPECT_EQ(test::EntryNames(list), (Strs{"a", "d", "e", "b", "c"}));
   EXPECT_FALSE(RearrangeRows(list, {}, 1));  // nothing selected
 
   // The filter view shows entries 2, 3, 4 (e, b, c) as rows 0 to 2.
@@ -165,7 +160,7 @@ TEST(FileListViewLogic, RearrangeRowsMapsThroughTheFilterView) {
   ASSERT_EQ(list.AnnouncedRowCount(), 3);
   // Row 2 (c) dropped on row 0 (e): the hidden a and d stay where they are.
   EXPECT_TRUE(RearrangeRows(list, {false, false, true}, 0));
-  EXPECT_EQ(Names(list), (Strs{"a", "d", "c", "e", "b"}));
+  EXPECT_EQ(test::EntryNames(list), (Strs{"a", "d", "c", "e", "b"}));
 
   test::FileListModelAccess::SetSearchingFolder(list, true);
   EXPECT_FALSE(RearrangeRows(list, {true}, -1));

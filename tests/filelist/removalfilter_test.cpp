@@ -20,11 +20,6 @@ namespace {
 
 using test::Entry;
 
-std::vector<std::string> Names(const TFileListModel& list) {
-  std::vector<std::string> out;
-  for (const auto& it : list.Items()) out.emplace_back(it.Name());
-  return out;
-}
 using Strs = std::vector<std::string>;
 
 class Removal : public ::testing::Test {
@@ -48,12 +43,12 @@ class Removal : public ::testing::Test {
 TEST_F(Removal, SelectedAndNotSelected) {
   const std::vector<bool> sel{false, true, false, true};
   RemoveSelected(list_, sel);
-  EXPECT_EQ(Names(list_), (Strs{"a", "c", "e"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a", "c", "e"}));
   EXPECT_EQ(seen_, (TStrArray{"/x/b", "/x/d"}));
   EXPECT_TRUE(list_.RemovedPaths().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 3);
   RemoveNotSelected(list_, {true});
-  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a"}));
   EXPECT_EQ(done_, 2);
   EXPECT_EQ(reading_.afterDeletion, 2);
 }
@@ -79,7 +74,7 @@ TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
         can = false;
       });
   RemoveSelected(list_, {true, false, true});
-  EXPECT_EQ(Names(list_), (Strs{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 22}));
   EXPECT_EQ(done_, 1);
   EXPECT_TRUE(seen_.empty());
@@ -99,14 +94,14 @@ TEST_F(Removal, KindStatusAndTail) {
   EXPECT_EQ(list_.GetItemCount(), 5);
   EXPECT_EQ(done_, 1);
   RemoveByStatus(list_, 2, false);
-  EXPECT_EQ(Names(list_), (Strs{"a", "d"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a", "d"}));
   RemoveItemsByKind(list_, false, true);
-  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a"}));
   test::FileListModelAccess::AppendEntry(list_, Entry("/x/f"));
   test::FileListModelAccess::AppendEntry(list_, Entry("/x/g"));
   list_.RefreshItemCount();
   RemoveFrom(list_, 1);  // the file limit's cut
-  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a"}));
   EXPECT_EQ(seen_, (TStrArray{"/x/f", "/x/g"}));
   RemoveFrom(list_, 5);
   EXPECT_EQ(done_, 4);
@@ -132,7 +127,7 @@ TEST_F(Removal, RowsDifferFromEntries) {
   // Entries not yet announced are never lost to a row-based removal.
   test::FileListModelAccess::AppendEntry(list_, Entry("/x/f"));
   RemoveNotSelected(list_, {true, true});
-  EXPECT_EQ(Names(list_), (Strs{"a", "b", "f"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a", "b", "f"}));
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
   test::FileListModelAccess::SetFilterConditions(list_,
@@ -140,11 +135,11 @@ TEST_F(Removal, RowsDifferFromEntries) {
   list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
-  EXPECT_EQ(Names(list_), (Strs{"a", "b"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a", "b"}));
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{1}));
   EXPECT_EQ(list_.AnnouncedRowCount(), 1);
   RemoveNotSelected(list_, {});
-  EXPECT_EQ(Names(list_), (Strs{"a"}));
+  EXPECT_EQ(test::EntryNames(list_), (Strs{"a"}));
   EXPECT_TRUE(list_.FilteredIndexes().empty());
   EXPECT_EQ(list_.AnnouncedRowCount(), 0);
 }

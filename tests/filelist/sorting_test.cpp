@@ -26,11 +26,6 @@ namespace {
 
 using test::Entry;
 
-std::vector<std::string> Names(const TFileListModel& list) {
-  std::vector<std::string> out;
-  for (const auto& it : list.Items()) out.emplace_back(it.Name());
-  return out;
-}
 
 struct RecordingSink : TFileListViewSink {
   int layouts = 0, resets = 0;
@@ -77,7 +72,7 @@ TEST_F(Sorting, EdgeTable) {
     TFileListModel list;
     for (const auto& [p, s] : c.entries) test::FileListModelAccess::AppendEntry(list, Entry(p, s));
     Sort(list, c.column, 0, c.descending);
-    EXPECT_EQ(Names(list), c.expected) << c.what;
+    EXPECT_EQ(test::EntryNames(list), c.expected) << c.what;
   }
 }
 
@@ -89,9 +84,9 @@ TEST_F(Sorting, FoldersMixByNameAndComeFirstByType) {
   list_.ChangeEntry(1, [](TFileListViewItem& it) { it.IsFolder = true; });
   list_.ChangeEntry(2, [](TFileListViewItem& it) { it.IsFolder = true; });
   Sort(list_, flvColName, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b.txt", "c"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"a", "b.txt", "c"}));
   Sort(list_, flvColType, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "c", "b.txt"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"a", "c", "b.txt"}));
 }
 
 TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
@@ -112,11 +107,11 @@ TEST_F(Sorting, MissingInformationFirstAndTracksAsText) {
   list_.SetInfo(2, song2);
   list_.SetInfo(3, song10);
   Sort(list_, flvColImageWidth, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"none", "song2", "song10", "img"}));
   Sort(list_, flvColAudioSampleRate, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
   Sort(list_, flvColAudioTrack, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"none", "img", "song10", "song2"}));
 }
 
 // With "number only" both tracks show "07"; the sort keeps to the stored
@@ -132,7 +127,7 @@ TEST_F(Sorting, TrackSortsOnTheStoredTextWhenOnlyItsNumberShows) {
   list_.SetInfo(1, nine);
   list_.MutableOptions().ExportFormatInfo.AudioTrackNumberOnly = true;
   Sort(list_, flvColAudioTrack, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"nine", "twelve"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"nine", "twelve"}));
 }
 
 TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
@@ -147,9 +142,9 @@ TEST_F(Sorting, NaNAndInfinityKeysKeepAValidOrder) {
   }
   // NaN counts as the missing value 0 and keeps its place among the zeros.
   Sort(list_, flvColAudioDuration, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"2", "1", "4", "6", "8", "3", "7", "0", "5"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"2", "1", "4", "6", "8", "3", "7", "0", "5"}));
   Sort(list_, flvColCombinedDuration, 0, true);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"5", "0", "7", "3", "1", "4", "6", "8", "2"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"5", "0", "7", "3", "1", "4", "6", "8", "2"}));
 }
 
 TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
@@ -161,16 +156,16 @@ TEST_F(Sorting, CustomColumnsInRangeSortOthersAreRefused) {
   list_.SetOnSortingDone([&] { ++done; });
   list_.MutableOptions().AutoSortColumn = flvColCustomStr;
   AutoSort(list_);  // no custom text column: refused
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(done, 0);
   test::FileListModelAccess::SetCustomColumnCounts(list_, 1, list_.CustomIntColumnCount());
   AutoSort(list_);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(done, 1);
   // An entry whose own array is short gives the empty key.
   Add("/x/c");
   Sort(list_, flvColCustomStr, 0, false);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"c", "b", "a"}));
   Sort(list_, flvColCustomInt, 0, false);
   Sort(list_, flvColCustomStr, 1, false);
   Sort(list_, flvColCustomStr, -1, false);
@@ -188,7 +183,7 @@ TEST_F(Sorting, DynamicColumnAsksOncePerEntry) {
     return std::string(i == 1 ? "a" : "b");
   });
   EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 1, 2}));
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"b", "a", "c"}));
 }
 
 TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
@@ -200,7 +195,7 @@ TEST_F(Sorting, NothingForOneEntryOrNoColumn) {
   Sort(list_, flvColNone, 0, false);
   AutoSort(list_);
   EXPECT_EQ(done, 0);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"b", "a"}));
 }
 
 TEST_F(Sorting, ViewRowsFollowTheEntries) {
@@ -219,7 +214,7 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
   list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);
-  EXPECT_EQ(Names(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
+  EXPECT_EQ(test::EntryNames(list_), (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{0, 2}));
   EXPECT_EQ(sink.lastMap, (std::vector<std::int32_t>{1, 0}));
   list_.SetSink(nullptr);
@@ -306,7 +301,7 @@ TEST_F(Sorting, AgreesWithSortOfTheCLocale) {
   std::vector<std::string> expected;
   for (std::string line; std::getline(sorted, line);)
     expected.push_back(original[std::stoul(line.substr(line.find('\t') + 1))]);
-  EXPECT_EQ(Names(list_), expected);
+  EXPECT_EQ(test::EntryNames(list_), expected);
 }
 
 // A long sort runs through the list's RunLongWork: the same order as
@@ -319,7 +314,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
   for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
   TFileListModel plain;
   for (const auto& it : list_.Items()) test::FileListModelAccess::AppendEntry(plain, it);
-  const std::vector<std::string> before = Names(list_);
+  const std::vector<std::string> before = test::EntryNames(list_);
   SortDescending(plain, flvColName, 0);
 
   struct Case {
@@ -361,11 +356,11 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
     EXPECT_GE(told.size(), c.sorted ? 5u : 2u);
     EXPECT_EQ(done, c.sorted ? 1 : 0);
     if (c.sorted) {
-      EXPECT_EQ(Names(list), Names(plain));
+      EXPECT_EQ(test::EntryNames(list), test::EntryNames(plain));
     } else {
       std::vector<std::string> kept = before;
       kept.resize(list.Items().size());
-      EXPECT_EQ(Names(list), kept);
+      EXPECT_EQ(test::EntryNames(list), kept);
     }
     // The duplicate index names every entry under its new place.
     for (const auto& it : list.Items())
@@ -401,7 +396,7 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
   EXPECT_GT(movingSteps, 0);
   EXPECT_FALSE(list.Entries().Moving());
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(Names(list), Names(plain));
+  EXPECT_EQ(test::EntryNames(list), test::EntryNames(plain));
   for (const auto& it : list.Items())
     ASSERT_TRUE(list.Entries().Contains(it.FullPath)) << it.FullPath;
 }

@@ -131,7 +131,7 @@ class SettingsFiles : public ::testing::Test {
   int edit_ = 0, color_ = 0, group_ = 0, cp_ = 0, box_ = 0, extra_ = 0;
 };
 
-const char kGolden[] =
+const char kGoldenStartFile[] =
     "[main]\r\ncheck=0\r\nsplit=2500\r\n"
     "[list]\r\nsort=size\r\n"
     "[target]\r\nfolder=<keep>\r\nname=%name%-1\r\nformat=<keep>\r\noverwrite_file=1\r\n"
@@ -143,7 +143,7 @@ TEST_F(SettingsFiles, GoldenStartFileAndItsReadBack) {
   Change();
   ASSERT_TRUE(so_.SaveSettings(1, so_.StartFileName(), true));
   const std::string path = user_ + "start.qbs";
-  EXPECT_EQ(ReadFile(path), kGolden);
+  EXPECT_EQ(ReadFile(path), kGoldenStartFile);
   EXPECT_FALSE(messages_.back().IsError);
   EXPECT_EQ(messages_.back().Title, SprText(1));
   EXPECT_EQ(messages_.back().Text, SprText(181));
@@ -164,7 +164,7 @@ TEST_F(SettingsFiles, GoldenStartFileAndItsReadBack) {
 
 TEST_F(SettingsFiles, LoadRestoresEveryKind) {
   fs::create_directories(user_);
-  WriteFile(user_ + "start.qbs", kGolden);
+  WriteFile(user_ + "start.qbs", kGoldenStartFile);
   EXPECT_TRUE(so_.LoadSettings("start.qbs", true));
   EXPECT_EQ(LastMessageText(), SprText(182));
   EXPECT_EQ(bridge_.values[&check_], "0");
@@ -406,13 +406,13 @@ TEST_F(SettingsFiles, FailedSaveNamesTheFileAndTheReason) {
 TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
   fs::create_directories(user_);
   const std::string path = user_ + "start.qbs";
-  WriteFile(path, kGolden);
+  WriteFile(path, kGoldenStartFile);
   Change();
   so_.SetCustomValue(edit_, "new value");
   SetSafeWriteFaultHook([](std::uint64_t written) { return written >= 10; });
   EXPECT_FALSE(so_.SaveSettings(1, "start.qbs", true));
   SetSafeWriteFaultHook({});
-  EXPECT_EQ(ReadFile(path), kGolden);
+  EXPECT_EQ(ReadFile(path), kGoldenStartFile);
   EXPECT_EQ(std::distance(fs::directory_iterator(user_), fs::directory_iterator()), 1);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].IsError);
@@ -422,7 +422,7 @@ TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
 
   // A read-only program folder (a normal installation).
   const std::string progStart = prog_.file("start.qbs");
-  WriteFile(progStart, kGolden);
+  WriteFile(progStart, kGoldenStartFile);
   ASSERT_EQ(chmod(prog_.path().c_str(), 0555), 0);
   EXPECT_TRUE(test::RunUnprivileged([&] {
     messages_.clear();
@@ -431,7 +431,7 @@ TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
            messages_[0].Text == SprText(154) + "\n\n" + progStart + "\n" + std::strerror(EACCES);
   }));
   chmod(prog_.path().c_str(), 0755);
-  EXPECT_EQ(ReadFile(progStart), kGolden);
+  EXPECT_EQ(ReadFile(progStart), kGoldenStartFile);
   EXPECT_EQ(std::distance(fs::directory_iterator(prog_.path()), fs::directory_iterator()), 1);
 }
 
@@ -504,19 +504,19 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
        [&] { WriteFile(path, random + "\r\n[page]\r\nedit=x\r\n"); }, false},
       {"cut in the middle of a header",
        [&] {
-         const std::string golden = kGolden;
+         const std::string golden = kGoldenStartFile;
          WriteFile(path, golden.substr(0, golden.find("[textfiles]") + 5));
        },
        false},
       {"cut in the middle of a key",
        [&] {
-         const std::string golden = kGolden;
+         const std::string golden = kGoldenStartFile;
          WriteFile(path, golden.substr(0, golden.find("color=") + 3));
        },
        false},
       {"zeros over a key's name",
        [&] {
-         std::string text = kGolden;
+         std::string text = kGoldenStartFile;
          text.replace(text.find("color="), 3, std::string(3, '\0'));
          WriteFile(path, text);
        },
@@ -544,7 +544,7 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
 
   // An unreadable file, and one in a folder that may not be entered.
   const std::string unreadable = prog_.file("start.qbs");
-  WriteFile(unreadable, kGolden);
+  WriteFile(unreadable, kGoldenStartFile);
   chmod(prog_.path().c_str(), 0755);
   chmod(unreadable.c_str(), 0);
   EXPECT_TRUE(test::RunUnprivileged([&] {
@@ -552,7 +552,7 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
     return !so_.LoadSettings("start.qbs", false) && messages_.size() == 1 &&
            messages_[0].Text == SprText(150) + "\n\n" + unreadable;
   }));
-  WriteFile(path, kGolden);
+  WriteFile(path, kGoldenStartFile);
   EXPECT_TRUE(test::RunUnprivileged([&] {
     messages_.clear();
     return !so_.LoadSettings(path, false) && messages_.size() == 1 &&
@@ -577,7 +577,7 @@ TEST_F(SettingsFiles, WellFormedHandWrittenFilesLoad) {
        "\xEF\xBB\xBF# mine\r\n; also mine\r\n\r\n   \r\n[page]\r\nedit=typed\r\n", "typed"},
       {"LF only, one section", "[page]\nedit=a = b\n", "a = b"},
       {"a value that is empty", "[main]\r\ncheck=1\r\n[page]\r\nedit=\r\n", ""},
-      {"the program's own", kGolden, "hello"},
+      {"the program's own", kGoldenStartFile, "hello"},
       // Lines the INI form takes for comments: words, one character, a
       // header with a note after it, "=x", an indented line without "=".
       {"words among the keys", "[page]\r\nedit=x\r\nsome words\r\n", "x", true},
@@ -730,7 +730,7 @@ TEST_F(SettingsFiles, HandEditedValuesAreRefusedAndNamed) {
 TEST_F(SettingsFiles, RandomHandEditsOfTheGoldenFile) {
   fs::create_directories(user_);
   std::mt19937 rng(3844);
-  const std::string golden = kGolden;
+  const std::string golden = kGoldenStartFile;
   const std::string junk = "=[]#\r\n\\|x9-.\xC3\xA9\x00 ";
   for (int round = 0; round < 300; ++round) {
     std::string text = golden;

@@ -17,7 +17,7 @@
 namespace qb {
 namespace {
 
-std::string Describe(const std::string& path) {
+std::string DescribeAudio(const std::string& path) {
   TAudioInfo a;
   a.RemoveLineBreaks = true;
   const bool ok = a.ReadFromFile(path);
@@ -74,7 +74,7 @@ TEST_F(AudioCorpus, AgreesWithMutagenAndFfprobe) {
   const std::string tsv = dir_->file("ours.tsv");
   {
     std::ofstream out(tsv);
-    for (const auto& f : files_) out << Describe(f) << '\n';
+    for (const auto& f : files_) out << DescribeAudio(f) << '\n';
   }
   int status = 0;
   const std::string report = test::RunCommand(
@@ -89,7 +89,7 @@ TEST_F(AudioCorpus, AgreesWithMutagenAndFfprobe) {
 // share no mutable state.
 TEST_F(AudioCorpus, EightThreadsAgreeWithOne) {
   std::vector<std::string> expected;
-  for (const auto& f : files_) expected.push_back(Describe(f));
+  for (const auto& f : files_) expected.push_back(DescribeAudio(f));
   std::vector<int> mismatches(8, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
@@ -97,7 +97,7 @@ TEST_F(AudioCorpus, EightThreadsAgreeWithOne) {
       for (int round = 0; round < 3; ++round)
         for (std::size_t i = 0; i < files_.size(); ++i) {
           const std::size_t k = (i + std::size_t(t) * 3) % files_.size();
-          if (Describe(files_[k]) != expected[k]) ++mismatches[std::size_t(t)];
+          if (DescribeAudio(files_[k]) != expected[k]) ++mismatches[std::size_t(t)];
         }
     });
   for (auto& th : threads) th.join();

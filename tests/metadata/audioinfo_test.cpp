@@ -23,7 +23,7 @@ std::string FlacWith(const std::vector<std::string>& items) {
 
 std::string Mp3(const std::string& tag, int frames = 8) { return tag + MpegFrames(frames); }
 
-struct Expect {
+struct AudioExpect {
   bool ok;
   TAudioInfoFormat format;
   std::string artist, title;
@@ -36,7 +36,7 @@ TEST(AudioInfo, DispatchAndFallbacks) {
   struct Case {
     const char* name;
     std::string bytes;
-    Expect want;
+    AudioExpect want;
   } cases[] = {
       // No reader for the extension, nothing recognised: the name only.
       {"Artist - Song.xyz", std::string(100, 'q'), {false, aifUnknow, "Artist", "Song"}},

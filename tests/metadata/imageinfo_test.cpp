@@ -127,23 +127,23 @@ std::string TiffHugeSampleArray() {
   return b.str();
 }
 
-struct Expect {
+struct ImageExpect {
   TImageInfoFormat format;
   bool ok;
   int width, height, depth, count;
   int quality = -1;  // -1: not checked
 };
 
-struct Case {
+struct ImageCase {
   const char* name;   // file name, extension included
   std::function<std::string()> make;
-  Expect want;
+  ImageExpect want;
 };
 
 class ImageInfoCases : public ::testing::Test {
  protected:
   test::TempDir dir;
-  void Check(const Case& c) {
+  void Check(const ImageCase& c) {
     SCOPED_TRACE(c.name);
     test::WriteFile(dir.file(c.name), c.make());
     TImageInfo info;
@@ -160,7 +160,7 @@ class ImageInfoCases : public ::testing::Test {
 };
 
 TEST_F(ImageInfoCases, EveryFamilyByExtensionAndBySignature) {
-  const Case cases[] = {
+  const ImageCase cases[] = {
       {"png-named.jpg", [] { return Png(4, 3); }, {iifPNG, true, 4, 3, 24, 1, 0}},
       {"photo.png", [] { return Png(70000, 10, 8, 6); }, {iifPNG, true, 70000, 10, 32, 1, 0}},
       {"grey16.png", [] { return Png(5, 5, 16, 0); }, {iifPNG, true, 5, 5, 16, 1}},
@@ -234,7 +234,7 @@ TEST(ImageInfo, GifCutShortOrWithStrayBytes) {
 }
 
 TEST_F(ImageInfoCases, NetpbmHeaders) {
-  const Case cases[] = {
+  const ImageCase cases[] = {
       {"p6.ppm", [] { return std::string("P6\n# made by hand\n640 480\n65535\n") + std::string(16, '\xff'); },
        {iifPPM, true, 640, 480, 48, 1, 100}},  // 16 bits per sample, three samples
       {"p6-8bit.pnm", [] { return std::string("P6 3 2 255\n") + std::string(18, '\x01'); }, {iifPPM, true, 3, 2, 24, 1}},
@@ -253,7 +253,7 @@ TEST_F(ImageInfoCases, NetpbmHeaders) {
 }
 
 TEST_F(ImageInfoCases, HostileHeadersStayBounded) {
-  const Case cases[] = {
+  const ImageCase cases[] = {
       // A looping directory chain is refused instead of counted forever.
       {"loop.tif", [] { return Tiff(false, 0, true); }, {iifUnknow, false, 300, 200, 16, 100001}},
       // INT32_MIN height has no positive twin: clamped, not overflowed.

@@ -23,7 +23,7 @@ bool IsVideo(const std::string& ext) {
 }
 
 // Everything a reader reports that the list shows, as one comparable line.
-std::string Describe(const std::filesystem::path& path) {
+std::string DescribeMedia(const std::filesystem::path& path) {
   std::ostringstream s;
   if (IsVideo(path.extension().string())) {
     TVideoInfo v;
@@ -53,7 +53,7 @@ TEST(ThreadedReaders, EightThreadsOverTheCorpusSeeWhatOneThreadSees) {
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 30u);
   std::vector<std::string> expected;
-  for (const auto& f : files) expected.push_back(Describe(f));
+  for (const auto& f : files) expected.push_back(DescribeMedia(f));
 
   constexpr int kThreads = 8;
   constexpr int kRounds = 3;
@@ -66,7 +66,7 @@ TEST(ThreadedReaders, EightThreadsOverTheCorpusSeeWhatOneThreadSees) {
       for (int round = 0; round < kRounds; ++round)
         for (std::size_t k = 0; k < files.size(); ++k) {
           const std::size_t i = (k + std::size_t(t) * 3) % files.size();
-          seen[t][i] = Describe(files[i]);
+          seen[t][i] = DescribeMedia(files[i]);
         }
     });
   for (auto& th : threads) th.join();

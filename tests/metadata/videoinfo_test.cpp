@@ -135,13 +135,13 @@ struct Want {
   double fps;
 };
 
-struct Case {
+struct VideoCase {
   const char* name;
   std::function<std::string()> make;
   Want want;
 };
 
-void CheckCases(std::initializer_list<Case> cases, bool mkvFps = false) {
+void CheckCases(std::initializer_list<VideoCase> cases, bool mkvFps = false) {
   test::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,7 +17,8 @@ using test::ReadFile;
 using test::RunCommand;
 using test::ShellQuote;
 
-void WriteFile(const std::string& path, const std::string& text) {
+// test::WriteFile after making the file's folders.
+void WriteWithFolders(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   test::WriteFile(path, text);
 }
@@ -77,7 +78,7 @@ TEST_F(Autostart, EntriesThatAreNotOursOrSwitchedOffCountAsOff) {
       {"[Desktop Entry]\nType=Application\nName=X\nExec=\"/opt/My Tool/../My Tool/qb\"\n", {amNormal, false}},
   };
   for (const auto& c : cases) {
-    WriteFile(User("MyTool.desktop"), c.text);
+    WriteWithFolders(User("MyTool.desktop"), c.text);
     EXPECT_EQ(GetAutostartState("My Tool", kProgram), c.state) << c.text;
   }
 }
@@ -86,19 +87,19 @@ TEST_F(Autostart, EntriesThatAreNotOursOrSwitchedOffCountAsOff) {
 TEST_F(Autostart, UserFileOverridesTheAllUsersEntry) {
   std::string reason;
   ASSERT_TRUE(ApplyAutostart("My Tool", kProgram, {amNormal, true}, reason)) << reason;
-  WriteFile(User("MyTool.desktop"), "[Desktop Entry]\nType=Application\nName=X\nExec=/bin/true\nHidden=true\n");
+  WriteWithFolders(User("MyTool.desktop"), "[Desktop Entry]\nType=Application\nName=X\nExec=/bin/true\nHidden=true\n");
   EXPECT_EQ(GetAutostartState("My Tool", kProgram), TAutostartState{});
 }
 
 TEST_F(Autostart, SessionStartsOnlyTheEntryWeChose) {
   QB_REQUIRE_TOOL("dex");
   const std::string program = std::string(std::getenv("HOME")) + "/bin dir/qb";
-  WriteFile(program, "");
+  WriteWithFolders(program, "");
   std::string reason;
   ASSERT_TRUE(ApplyAutostart("Quillbox", program, {amTray, true}, reason)) << reason;
   // A system entry switched off for this user by a hidden user file.
-  WriteFile(System("Other.desktop"), "[Desktop Entry]\nType=Application\nName=O\nExec=/bin/true\n");
-  WriteFile(User("Other.desktop"), "[Desktop Entry]\nType=Application\nName=O\nExec=/bin/true\nHidden=true\n");
+  WriteWithFolders(System("Other.desktop"), "[Desktop Entry]\nType=Application\nName=O\nExec=/bin/true\n");
+  WriteWithFolders(User("Other.desktop"), "[Desktop Entry]\nType=Application\nName=O\nExec=/bin/true\nHidden=true\n");
   int status = -1;
   std::string log = RunCommand("dex --autostart --dry-run --verbose 2>&1", &status);
   EXPECT_NE(log.find("Autostart file: " + System("QuillboxTray.desktop")), std::string::npos) << log;

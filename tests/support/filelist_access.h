@@ -130,4 +130,19 @@ class FileListModelAccess {
   }
 };
 
+// The entries' full paths and names in the list's order (a list model or
+// its entries).
+template <class List>
+std::vector<std::string> EntryPaths(const List& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list.Items()) out.push_back(item.FullPath);
+  return out;
+}
+template <class List>
+std::vector<std::string> EntryNames(const List& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list.Items()) out.emplace_back(item.Name());
+  return out;
+}
+
 }  // namespace qb::test

@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Fontconfig keeps its font cache until exit; that is not ours to free.
-// Weak: every file of a test program may include this header.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/support/lsan_fontconfig.h"
 
 namespace qb::test {
 

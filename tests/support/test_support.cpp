@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,12 +71,20 @@ std::string HexBytes(std::string_view bytes) {
   return hex;
 }
 
+std::string ShowList(const std::vector<std::string>& texts) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) s += (i ? "|" : "") + texts[i];
+  return s + "]";
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   ASSERT_TRUE(out.good()) << "cannot write " << path;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
+
+void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -297,6 +306,10 @@ std::string RunCommand(const std::string& command, int* status) {
   return std::move(run.output);
 }
 
+std::string RunCommandAndErrors(const std::string& command, int* status) {
+  return RunCommand(command + " 2>&1", status);
+}
+
 std::string ShellQuote(const std::string& text) {
   std::string q = "'";
   for (char c : text) {
@@ -325,7 +338,7 @@ std::string RunPython(const TempDir& dir, const std::string& name, const std::st
   WriteFile(dir.file(name), script);
   std::string command = "python3 " + ShellQuote(dir.file(name));
   for (const auto& a : args) command += " " + ShellQuote(a);
-  return RunCommand(command + " 2>&1", status);
+  return RunCommandAndErrors(command, status);
 }
 
 }  // namespace qb::test

@@ -41,11 +41,16 @@ class ScopedTimeZone {
   std::optional<std::string> old_;
 };
 
+// A list of texts for a failure message: {"a", "b"} -> "[a|b]".
+std::string ShowList(const std::vector<std::string>& texts);
+
 // Lower-case hex digits of every byte: "\x01A" -> "0141".
 std::string HexBytes(std::string_view bytes);
 
 // Writes bytes to a file, replacing it; aborts the test on failure.
 void WriteFile(const std::string& path, const std::string& bytes);
+// Makes one folder (mode 755); fails the test when it cannot.
+void MakeDir(const std::string& path);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
@@ -98,6 +103,8 @@ ToolRun RunTool(const std::string& command, double seconds = kToolSeconds,
 // RunTool with the default budget: the standard output; *status gets the
 // exit status when given.
 std::string RunCommand(const std::string& command, int* status = nullptr);
+// RunCommand with the error output merged into the standard output.
+std::string RunCommandAndErrors(const std::string& command, int* status = nullptr);
 // The shell-quoted form of a text.
 std::string ShellQuote(const std::string& text);
 // Runs body in a forked child that, when the tests run as root, first

@@ -2,6 +2,7 @@
 // table IDs equal the English IDs minus those the language leaves in
 // English, and every text keeps the placeholders and markup of its English
 // text. Every language of the manifest is delivered: an empty table fails.
+#include "tests/texts/bidi_controls.h"
 #include "tests/texts/coverage_manifest.h"
 
 #include <gtest/gtest.h>
@@ -65,19 +66,6 @@ std::size_t Count(const std::string& text, const std::string& token) {
   return n;
 }
 
-// Characters that reorder text invisibly: never in a table.
-bool HasBidiControl(const std::string& text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    utf8::CodePoint cp = utf8::DecodeAt(text, pos);
-    char32_t c = cp.code;
-    if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069))
-      return true;
-    pos += cp.len;
-  }
-  return false;
-}
-
 // Everything one entry of a table must satisfy against its English text.
 // Returns the faults found, empty when none.
 std::vector<std::string> EntryFaults(const std::string& text, const std::string& english) {
@@ -89,7 +77,7 @@ std::vector<std::string> EntryFaults(const std::string& text, const std::string&
   }
   const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (q.normalized(QString::NormalizationForm_C) != q) faults.push_back("not NFC");
-  if (HasBidiControl(text)) faults.push_back("bidi control character");
+  if (test::HasBidiControl(text)) faults.push_back("bidi control character");
   if (Placeholders(text) != Placeholders(english)) faults.push_back("placeholders differ");
   for (const char* token : {"<p2>", "<p>", "<b>", "</b>", "<a=", "<a=<WEB>>", "</a>", "%tab%", "\r\n"})
     if (Count(text, token) != Count(english, token))

@@ -2,6 +2,7 @@
 // code matches literally, the IDs that must stay English, and the table
 // shape the loader relies on (sorted, unique, valid UTF-8, in range).
 #include "core/utf8.h"
+#include "tests/texts/bidi_controls.h"
 #include "texts/text_tables.h"
 
 #include <gtest/gtest.h>
@@ -45,19 +46,6 @@ bool InProgramTableRange(int id) {
   return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1100);
 }
 
-bool HasBidiControl(std::string_view s) {
-  for (std::size_t pos = 0; pos < s.size();) {
-    const auto cp = utf8::DecodeAt(s, pos);
-    const char32_t c = cp.code;
-    if (c == 0x061C || c == 0x200E || c == 0x200F ||
-        (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
-      return true;
-    }
-    pos += cp.len;
-  }
-  return false;
-}
-
 TEST(NrpTables, ShapeCountAndEncoding) {
   for (const NamedTable& t : kTables) {
     SCOPED_TRACE(t.name);
@@ -73,7 +61,7 @@ TEST(NrpTables, ShapeCountAndEncoding) {
       const std::string_view text = e.text;
       EXPECT_FALSE(text.empty()) << "id " << e.id;
       EXPECT_TRUE(utf8::IsValid(text)) << "id " << e.id;
-      EXPECT_FALSE(HasBidiControl(text)) << "id " << e.id;
+      EXPECT_FALSE(test::HasBidiControl(text)) << "id " << e.id;
     }
   }
 }

@@ -27,7 +27,7 @@ std::string NameOf(int i) {
   return i == kRows - 1 ? "n8 with the longest name of all.txt" : "n" + std::to_string(i) + ".txt";
 }
 
-void Fill(TFileListModel& list) {
+void FillPreviewList(TFileListModel& list) {
   for (int i = 0; i < kRows; ++i)
     test::FileListModelAccess::AppendEntry(
         list, test::ExportItem("/data/f" + std::to_string(i / 3) + "/" + NameOf(i), 100 * i));
@@ -72,7 +72,7 @@ TEST(PreviewText, RowsAfterTheCapAreLeftOutAndTheRestIsAsInTheWholeText) {
     for (const int limit : {1, 4, kRows - 1, kRows, kRows + 5}) {
       SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
       TFileListModel list{"dd.mm.yyyy"};
-      Fill(list);
+      FillPreviewList(list);
       list.MutableOptions().GroupingOn = c.grouped;
       std::string whole, preview;
       ASSERT_TRUE(ExportText(list, c.mode, whole, {}, En()));
@@ -125,7 +125,7 @@ TEST(PreviewText, TheStreamMeasuresEveryRowAndWritesUpToTheLimit) {
                        Case{true, 4, 4, 2}, Case{true, 3, 3, 1}, Case{true, 0, 0, 0}, Case{true, -1, kRows, 3}}) {
     SCOPED_TRACE(std::to_string(c.grouped) + " " + std::to_string(c.limit));
     TFileListModel list{"dd.mm.yyyy"};
-    Fill(list);
+    FillPreviewList(list);
     list.MutableOptions().GroupingOn = c.grouped;
     Counter sink;
     sink.limit = c.limit;

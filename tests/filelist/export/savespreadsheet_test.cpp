@@ -21,10 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::Between;
 
-struct Saved {
+struct SavedList {
   test::TempDir dir;
   TFileListModel list{"dd.mm.yyyy"};
-  Saved() { test::FillSmallList(list); }
+  SavedList() { test::FillSmallList(list); }
   std::string Part(const std::string& file, const std::string& part) {
     return test::RunCommand("unzip -p " + dir.file(file) + " " + test::ShellQuote(part));
   }
@@ -32,7 +32,7 @@ struct Saved {
 
 TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
   QB_REQUIRE_TOOL("unzip");
-  Saved s;
+  SavedList s;
   s.list.MutableStrRes().StrFileList = "Dateiliste";
   s.list.MutableOptions().ExportFormatInfo.NameLinkSpreadsheet = true;
   s.list.MutableOptions().ExportFormatInfo.SpreadsheetFixedHeader = true;
@@ -80,7 +80,7 @@ TEST(SaveSpreadsheet, WorkbookSettingsFromTheList) {
 // letters (40 bytes) with ".txt" give 24 characters, width 26.
 TEST(SaveSpreadsheet, XlsxColumnWidthCountsCharacters) {
   QB_REQUIRE_TOOL("unzip");
-  Saved s;
+  SavedList s;
   std::string hebrew;
   for (int i = 0; i < 20; ++i) hebrew += "\xD7\x90";  // alef
   test::FileListModelAccess::AppendEntry(s.list, test::ExportItem("/d/" + hebrew + ".txt"));

@@ -40,7 +40,7 @@ namespace {
 using test::S;
 using test::Q;
 
-QPixmap Picture(int w, int h, Qt::GlobalColor color) {
+QPixmap Filled(int w, int h, Qt::GlobalColor color) {
   QPixmap p(w, h);
   p.fill(color);
   return p;
@@ -166,7 +166,7 @@ TEST_F(ProgObjWindow, InformationDialogTabsAndRebuild) {
 }
 
 TEST_F(ProgObjWindow, InformationDialogHeaderAndHeight) {
-  binding_->ImgHeaderEN = Picture(730, 40, Qt::blue);
+  binding_->ImgHeaderEN = Filled(730, 40, Qt::blue);
   TInfoDialogObj& dlg = binding_->InfoDialog();
   dlg.SetHelpTexts({908, 909, 910, 911, 912, 913});
   dlg.ShowDialog(5000);
@@ -179,19 +179,19 @@ TEST_F(ProgObjWindow, InformationDialogHeaderAndHeight) {
 }
 
 TEST_F(ProgObjWindow, SplashClosesByItselfAndOnClick) {
-  ShowSplashScreen(Picture(120, 80, Qt::red), 100);
+  ShowSplashScreen(Filled(120, 80, Qt::red), 100);
   TSplashScreen* s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->size(), QSize(120, 80));
   // A second call neither makes a second window nor restarts the timer.
   ASSERT_TRUE(test::WaitForQt([&] { return s->Ticks() >= 1; }));
   const int ticks = s->Ticks();
-  ShowSplashScreen(Picture(10, 10, Qt::red), 100);
+  ShowSplashScreen(Filled(10, 10, Qt::red), 100);
   EXPECT_EQ(CurrentSplashScreen(), s);
   EXPECT_GE(s->Ticks(), ticks);
   ASSERT_TRUE(test::WaitForQt([&] { return CurrentSplashScreen() == nullptr; }));
 
-  ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
+  ShowSplashScreen(Filled(120, 80, Qt::red), 60000);
   s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(s, test::BudgetMs(10)));
@@ -203,12 +203,12 @@ TEST_F(ProgObjWindow, SplashClosesByItselfAndOnClick) {
 // window of the program) shows a new one. Showing a splash window runs the
 // pending events, its own deletion among them.
 TEST_F(ProgObjWindow, ASplashClosedButNotYetDeletedIsNotShownAgain) {
-  ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
+  ShowSplashScreen(Filled(120, 80, Qt::red), 60000);
   QPointer<TSplashScreen> old = CurrentSplashScreen();
   ASSERT_NE(old, nullptr);
   old->close();
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
-  ShowSplashScreen(Picture(60, 40, Qt::red), 60000);
+  ShowSplashScreen(Filled(60, 40, Qt::red), 60000);
   TSplashScreen* fresh = CurrentSplashScreen();
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, old.data());
@@ -223,7 +223,7 @@ TEST_F(ProgObjWindow, ASplashClosedButNotYetDeletedIsNotShownAgain) {
 TEST_F(ProgObjWindow, SplashPictureByLanguage) {
   sp_->SplashScreenAutoShow = true;
   sp_->SplashScreenDuration = 60000;
-  binding_->ImgSplashScreenEN = Picture(100, 50, Qt::red);
+  binding_->ImgSplashScreenEN = Filled(100, 50, Qt::red);
   ASSERT_TRUE(sp_->StartProgram());
   ASSERT_NE(CurrentSplashScreen(), nullptr);
   EXPECT_EQ(CurrentSplashScreen()->size(), QSize(100, 50));
@@ -247,8 +247,8 @@ TEST_F(ProgObjWindow, PicturesGivenAsFilesAreReadWhenFirstShown) {
     binding_->ImgHeaderEN = TLazyPicture::FromFile(header);
     EXPECT_FALSE(binding_->ImgSplashScreenEN.IsNull());
     if (r.written) {
-      ASSERT_TRUE(Picture(90, 60, Qt::red).save(splash, "PNG"));
-      ASSERT_TRUE(Picture(730, 40, Qt::blue).save(header, "PNG"));
+      ASSERT_TRUE(Filled(90, 60, Qt::red).save(splash, "PNG"));
+      ASSERT_TRUE(Filled(730, 40, Qt::blue).save(header, "PNG"));
     }
     sp_->ShowSplashHook(kLangEN, 60000);
     TSplashScreen* s = CurrentSplashScreen();
@@ -406,7 +406,7 @@ TEST_F(ProgObjWindow, XServerSplashIsMadeWithoutTheProgramsIcon) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   test::CountingAppIcon icon;
-  ShowSplashScreen(Picture(120, 80, Qt::red), 60000);
+  ShowSplashScreen(Filled(120, 80, Qt::red), 60000);
   TSplashScreen* s = CurrentSplashScreen();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(QTest::qWaitForWindowExposed(s, test::BudgetMs(10)));

@@ -26,7 +26,7 @@ class ProgramStyle : public test::GuiTest {
   }
 };
 
-QImage Picture(const QIcon& icon, int size) { return icon.pixmap(size, size).toImage(); }
+QImage IconImage(const QIcon& icon, int size) { return icon.pixmap(size, size).toImage(); }
 
 // The overflow arrows are the base style's own pictures, in the reading
 // direction of the moment they were asked for (from the option, else the
@@ -48,10 +48,10 @@ TEST_F(ProgramStyle, ArrowsAreTheBaseStylesInTheDirectionAsked) {
       QGuiApplication::setLayoutDirection(direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight);
       EXPECT_FALSE(fromOption.isNull());
       for (int size : {16, 32}) {
-        const QImage expected = Picture(fusion->standardIcon(which, &option), size);
+        const QImage expected = IconImage(fusion->standardIcon(which, &option), size);
         ASSERT_FALSE(expected.isNull());
-        EXPECT_EQ(Picture(fromOption, size), expected);
-        EXPECT_EQ(Picture(fromApplication, size), expected);
+        EXPECT_EQ(IconImage(fromOption, size), expected);
+        EXPECT_EQ(IconImage(fromApplication, size), expected);
       }
       EXPECT_EQ(fromOption.availableSizes(), fusion->standardIcon(which, &option).availableSizes());
       QGuiApplication::setLayoutDirection(Qt::LeftToRight);
@@ -59,7 +59,7 @@ TEST_F(ProgramStyle, ArrowsAreTheBaseStylesInTheDirectionAsked) {
   }
   const QIcon ok = style.standardIcon(QStyle::SP_DialogOkButton);
   EXPECT_EQ(ok.availableSizes(), fusion->standardIcon(QStyle::SP_DialogOkButton).availableSizes());
-  EXPECT_EQ(Picture(ok, 16), Picture(fusion->standardIcon(QStyle::SP_DialogOkButton), 16));
+  EXPECT_EQ(IconImage(ok, 16), IconImage(fusion->standardIcon(QStyle::SP_DialogOkButton), 16));
 }
 
 // A menu bar made under the style shows the arrow when its menus do not
@@ -76,8 +76,8 @@ TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
   ASSERT_NE(arrow, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, test::BudgetMs(10)));
   std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-  EXPECT_EQ(Picture(arrow->icon(), 16),
-            Picture(fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 16));
+  EXPECT_EQ(IconImage(arrow->icon(), 16),
+            IconImage(fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 16));
   // The arrow's menu runs its own loop until it closes.
   int hidden = -1;
   test::GuardModal("the arrow's menu");

@@ -15,6 +15,7 @@
 #include "core/safewrite.h"
 #include "core/utf8.h"
 #include "framework/file_type_captions.h"
+#include "tests/framework/qt/answer_modal.h"
 #include "tests/support/gui.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_support.h"
@@ -24,22 +25,6 @@ namespace qb {
 namespace {
 
 using test::S;
-
-// Clicks the named button of the next modal window that has one.
-void Answer(const char* button, std::string* text = nullptr) {
-  const auto hasButton = [button](QWidget* w) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
-    return b && b->isVisible();
-  };
-  test::WhenModal(std::string("the window with ") + button, [=](QWidget* w) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
-    if (text) {
-      QWidget* m = w->findChild<QWidget*>(QStringLiteral("message"));
-      *text = S((m ? m : w)->property("text").toString());
-    }
-    QTest::mouseClick(b, Qt::LeftButton);
-  }, hasButton);
-}
 
 // Types name into the open file dialog and presses Return, or Escape.
 void TypeIntoFileDialog(const QString& name, bool cancel = false) {
@@ -111,14 +96,14 @@ TEST_F(SaveFileDialog, OverwritingIsAskedForEveryFormatAndNeverDeletes) {
     test::WriteFile(path, "old bytes");
     std::string question;
     TypeIntoFileDialog(QString("old.") + ext);
-    Answer("no", &question);
+    test::AnswerModal("no", &question);
     EXPECT_TRUE(IsNoValue(ShowSaveFileDialog("old", ext, dir_.path(), true))) << ext;
     EXPECT_NE(question.find(path), std::string::npos) << question;
     EXPECT_NE(question.find(SprText(162)), std::string::npos);
     EXPECT_EQ(test::ReadFile(path), "old bytes");
 
     TypeIntoFileDialog(QString("old.") + ext);
-    Answer("yes");
+    test::AnswerModal("yes");
     EXPECT_EQ(ShowSaveFileDialog("old", ext, dir_.path(), true), path);
     EXPECT_EQ(test::ReadFile(path), "old bytes") << "Yes must leave the file to the writer";
   }
@@ -129,7 +114,7 @@ TEST_F(SaveFileDialog, OverwritingIsAskedForEveryFormatAndNeverDeletes) {
 TEST_F(SaveFileDialog, AFailingWriterAfterYesKeepsTheOldFile) {
   const std::string path = dir_.file("list.csv");
   test::WriteFile(path, "old bytes");
-  Answer("yes");
+  test::AnswerModal("yes");
   ASSERT_TRUE(ConfirmOverwrite(path));
   SetSafeWriteFaultHook([](std::uint64_t) { return true; });
   bool written = true;
@@ -166,7 +151,7 @@ TEST_F(SaveFileDialog, DeleteFileCheckedReportsAFileThatStays) {
   }));
   chmod(folder.c_str(), 0755);
   std::string message;
-  Answer("ok", &message);
+  test::AnswerModal("ok", &message);
   EXPECT_FALSE(DeleteFileChecked(dir_.path() + "/locked"));  // a folder with content
   EXPECT_NE(message.find(SprText(171)), std::string::npos) << message;
   EXPECT_NE(message.find(SprText(173)), std::string::npos);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "controls/columnlabel.h"
+#include "tests/framework/qt/answer_modal.h"
 #include "tests/support/gui.h"
 #include "tests/support/hang_guard.h"
 #include "texts/text_table.h"
@@ -17,25 +18,6 @@ namespace qb {
 namespace {
 
 using test::S;
-
-// Clicks the button named button of the next modal window that has one
-// (polling, since dialogs open from inside other dialogs' handlers); text
-// gets that window's message (the form's "message" child or the question
-// box's own text).
-void Answer(const char* button, std::string* text = nullptr) {
-  const auto hasButton = [button](QWidget* w) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
-    return b && b->isVisible();
-  };
-  test::WhenModal(std::string("the window with ") + button, [=](QWidget* w) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(button));
-    if (text) {
-      QWidget* m = w->findChild<QWidget*>(QStringLiteral("message"));
-      *text = S((m ? m : w)->property("text").toString());
-    }
-    QTest::mouseClick(b, Qt::LeftButton);
-  }, hasButton);
-}
 
 // Clicks the radio button named radio in the modal dialog, then Save.
 void Choose(const char* radio) {
@@ -74,7 +56,7 @@ TEST_F(SystemIntegration, AutostartDialogSavesTheChosenModeAndReports) {
   for (const auto& s : steps) {
     std::string message;
     Choose(s.radio);
-    Answer("ok", &message);
+    test::AnswerModal("ok", &message);
     ShowAutostartDialog("Quillbox", program, acNone | acNormal | acTray);
     EXPECT_EQ(message, SprText(753));
     EXPECT_EQ(GetAutostartState("Quillbox", program), s.state) << s.radio;
@@ -92,11 +74,11 @@ TEST_F(SystemIntegration, AutostartDialogSavesTheChosenModeAndReports) {
     }
     QTest::keyClick(w, Qt::Key_Return);  // the default button
   });
-  Answer("ok");
+  test::AnswerModal("ok");
   ShowAutostartDialog("Quillbox", program, acNone | acNormal | acTray);
   EXPECT_EQ(GetAutostartState("Quillbox", program), (TAutostartState{amTray, true}));
   // Cancel changes nothing.
-  Answer("cancel");
+  test::AnswerModal("cancel");
   ShowAutostartDialog("Quillbox", program, acNone | acNormal | acTray);
   EXPECT_EQ(GetAutostartState("Quillbox", program), (TAutostartState{amTray, true}));
 }
@@ -114,7 +96,7 @@ TEST_F(SystemIntegration, AutostartFailureNamesWhatRemains) {
   std::filesystem::create_directories(UserAutostartFolder() + "/QuillboxTray.desktop/x");
   std::string message;
   Choose("normal");
-  Answer("ok", &message);
+  test::AnswerModal("ok", &message);
   ShowAutostartDialog("Quillbox", "/opt/q", acNone | acNormal | acTray);
   EXPECT_EQ(message.rfind(SprText(754), 0), 0u) << message;
   EXPECT_NE(message.find("QuillboxTray.desktop"), std::string::npos) << message;
@@ -166,15 +148,15 @@ TEST_F(SystemIntegration, AssociationsDialogAsksBeforeReplacingAnotherProgram) {
   EXPECT_FALSE(remove->isEnabled());
 
   std::string question;
-  Answer("no", &question);
+  test::AnswerModal("no", &question);
   QTest::mouseClick(associate, Qt::LeftButton);
   EXPECT_EQ(desktop.associated, 0) << "No changes nothing";
   EXPECT_NE(question.find("QBS-files are currently associated"), std::string::npos) << question;
   EXPECT_NE(question.find("/usr/bin/other"), std::string::npos);
 
   std::string message;
-  Answer("yes");
-  Answer("ok", &message);
+  test::AnswerModal("yes");
+  test::AnswerModal("ok", &message);
   QTest::mouseClick(associate, Qt::LeftButton);
   EXPECT_EQ(desktop.associated, 1);
   EXPECT_EQ(message, "The file extension QBS has been associated with this program successfully.");
@@ -182,14 +164,14 @@ TEST_F(SystemIntegration, AssociationsDialogAsksBeforeReplacingAnotherProgram) {
   EXPECT_TRUE(remove->isEnabled());
   EXPECT_NE(status->Caption().find("Associated"), std::string::npos);
 
-  Answer("ok", &message);
+  test::AnswerModal("ok", &message);
   QTest::mouseClick(remove, Qt::LeftButton);
   EXPECT_EQ(desktop.removed, 1);
   EXPECT_EQ(message, SprText(739));
   EXPECT_TRUE(associate->isEnabled());
 
   desktop.fail = true;
-  Answer("ok", &message);
+  test::AnswerModal("ok", &message);
   QTest::mouseClick(associate, Qt::LeftButton);
   EXPECT_NE(message.find("could not be associated"), std::string::npos);
   EXPECT_NE(message.find("xdg-mime missing"), std::string::npos) << "the reason is shown";

@@ -15,27 +15,18 @@
 #include <thread>
 
 #include "core/utf8.h"
+#include "tests/metadata/hash/hash_inputs.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
-
-constexpr std::int32_t kAllCodes[] = {1000, 1001, 2001, 2002, 2003, 3001, 5001, 5002, 5003, 6000, 6001, 6002,
-                                      6003, 6004, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009};
-
-std::string RandomBytes(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = char(rng());
-  return s;
-}
 
 TEST(FileHash, NoFileGivesNothingAtOnce) {
   test::TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   // A FIFO without a writer blocks a plain open and a read; both must be avoided.
   const auto start = std::chrono::steady_clock::now();
-  for (std::int32_t code : kAllCodes) {
+  for (std::int32_t code : test::kAllHashCodes) {
     EXPECT_EQ(GetFileHash(dir.file("missing"), code), "") << code;
     EXPECT_EQ(GetFileHash(dir.path(), code), "") << code;
     EXPECT_EQ(GetFileHash(dir.file("fifo"), code), "") << code;
@@ -100,7 +91,7 @@ TEST(FileHash, FileChangingWhileReadGivesNothing) {
   test::TempDir dir;
   const std::string path = dir.file("changing");
   constexpr std::size_t kHalf = 4u << 20;
-  const std::string data = RandomBytes(2 * kHalf, 3);
+  const std::string data = test::RandomBytes(2 * kHalf, 3);
   test::WriteFile(path, data);
   const std::string whole = GetStringHash(data, 5003), half = GetStringHash(data.substr(0, kHalf), 5003);
   std::atomic<bool> stop{false};
@@ -131,11 +122,11 @@ TEST(FileHash, FileChangingWhileReadGivesNothing) {
 
 TEST(FileHash, ChunkBordersLeaveNoTrace) {
   test::TempDir dir;
-  const std::string data = RandomBytes(131073, 9);
+  const std::string data = test::RandomBytes(131073, 9);
   for (std::size_t n : {1u, 65535u, 65536u, 65537u, 131071u, 131072u, 131073u}) {
     const std::string path = dir.file("f" + std::to_string(n));
     test::WriteFile(path, data.substr(0, n));
-    for (std::int32_t code : kAllCodes)
+    for (std::int32_t code : test::kAllHashCodes)
       EXPECT_EQ(GetFileHash(path, code), GetStringHash(data.substr(0, n), code)) << n << " " << code;
   }
 }
@@ -146,7 +137,7 @@ class FileHashTools : public ::testing::Test {
   void SetUp() override {
     for (std::size_t n : {0u, 1u, 65535u, 65536u, 65537u, 10000000u}) {
       files_.push_back(dir_.file("c" + std::to_string(n)));
-      test::WriteFile(files_.back(), RandomBytes(n, unsigned(n) + 1));
+      test::WriteFile(files_.back(), test::RandomBytes(n, unsigned(n) + 1));
     }
   }
   // First word of the tool's output, upper-cased.

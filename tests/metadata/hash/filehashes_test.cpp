@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "metadata/hash/filehash.h"
+#include "tests/metadata/hash/hash_inputs.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -25,20 +26,13 @@ const std::vector<std::int32_t> kColumnCodes = {5003, 2001, 2002, 7001, 7002, 70
 const std::vector<std::int32_t> kOtherCodes = {1000, 1001, 2003, 3001, 5001, 5002, 6000,
                                                6001, 6002, 6003, 6004, 7006, 7007, 7008, 7009};
 
-std::string RandomBytes(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = char(rng());
-  return s;
-}
-
 class FileHashesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::size_t sizes[] = {0, 1, 65535, 65536, 65537, (1u << 20) + 3};
     for (std::size_t n : sizes) {
       files_.push_back(dir_.file("f" + std::to_string(n)));
-      test::WriteFile(files_.back(), RandomBytes(n, unsigned(n) + 7));
+      test::WriteFile(files_.back(), test::RandomBytes(n, unsigned(n) + 7));
     }
   }
   void ExpectSameAsOneByOne(const std::vector<std::int32_t>& codes) {

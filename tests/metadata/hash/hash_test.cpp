@@ -13,9 +13,6 @@
 namespace qb {
 namespace {
 
-constexpr std::int32_t kAllCodes[] = {1000, 1001, 2001, 2002, 2003, 3001, 5001, 5002, 5003, 6000, 6001, 6002,
-                                      6003, 6004, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009};
-
 // The suite every digest publishes its values for.
 const std::string& SuiteInput(int i) {
   static const std::vector<std::string> inputs = {
@@ -315,7 +312,7 @@ TEST(HashFramework, EveryClassGivesTheSameResultForAnySplit) {
   std::mt19937 rng(7);
   std::string data(3000, '\0');
   for (char& c : data) c = char(rng());
-  for (std::int32_t code : kAllCodes) {
+  for (std::int32_t code : test::kAllHashCodes) {
     auto h = CreateHashByType(code);
     const HashValue whole = h->HashOfText(data);
     // Fixed piece sizes around the block sizes, then random pieces.
@@ -345,7 +342,7 @@ TEST(HashFramework, FinalResultRestartsAndNamesAreTheClassNames) {
       {5001, "THashMD2"},      {6000, "THashRIPEMD"},     {6004, "THashRIPEMD320"},
       {7001, "THashSHA1"},     {7003, "THashSHA2_256"},   {7009, "THashSHA3_512"}};
   for (auto [code, name] : names) EXPECT_EQ(CreateHashByType(code)->AlgorithmName(), name);
-  for (std::int32_t code : kAllCodes) {
+  for (std::int32_t code : test::kAllHashCodes) {
     auto h = CreateHashByType(code);
     const HashValue empty = h->HashOfText("");
     h->FeedBytes(std::string_view("some bytes"));

@@ -11,9 +11,7 @@
 
 #include <memory>
 
-// Fontconfig keeps its font cache until exit; that is not ours to free.
-// Weak: other files of the test program may define it too.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/support/lsan_fontconfig.h"
 
 namespace qb {
 namespace {
