@@ -322,7 +322,8 @@ TEST_F(AddingTree, NameWithByteFFKeepsItsBytes) {
   // Found by a search, the same bytes.
   list_.EmptyList();
   list_.AddFolder(r_);
-  EXPECT_NE(std::find(test::EntryPaths(list_).begin(), test::EntryPaths(list_).end(), name), test::EntryPaths(list_).end());
+  const std::vector<std::string> found = test::EntryPaths(list_);
+  EXPECT_NE(std::find(found.begin(), found.end(), name), found.end());
 }
 
 // ---- Folder searches -------------------------------------------------------------------
