@@ -1,9 +1,14 @@
-# A target's files compile in batches of eight: the headers (Qt, the
-# standard library, GoogleTest) are most of a file's compile time, and a
-# batch reads them once. Files with options of their own compile alone.
+# A target's files compile in batches of eight, or of the size given (0:
+# all in one): the headers (Qt, the standard library, GoogleTest) are most
+# of a file's compile time, and a batch reads them once. Files with options
+# of their own compile alone.
 function(qb_unity target)
+  set(size 8)
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
   if(QB_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()
 
