@@ -71,7 +71,7 @@ void Unhold(const std::string& mount) {
   if (it != holds.count.end() && --it->second <= 0) holds.count.erase(it);
 }
 
-bool StartThread(std::function<void()> run) {
+bool StartDetachedThread(std::function<void()> run) {
   try {
     std::thread(std::move(run)).detach();
     return true;
@@ -79,6 +79,8 @@ bool StartThread(std::function<void()> run) {
     return false;
   }
 }
+
+bool (*StartThread)(std::function<void()> run) = StartDetachedThread;
 
 }  // namespace fsanswer_detail
 

@@ -67,7 +67,10 @@ std::string MountOf(const std::string& path);
 bool Held(const std::string& mount);
 void Hold(const std::string& mount);
 void Unhold(const std::string& mount);
-bool StartThread(std::function<void()> run);
+// Starts a worker, false when none can be had. A test puts a starter in its
+// place whose workers come late, as a busy machine's do.
+bool StartDetachedThread(std::function<void()> run);
+extern bool (*StartThread)(std::function<void()> run);
 }  // namespace fsanswer_detail
 
 // query(paths[i]) for every path, in order, on one worker (a new one only
