@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -12,12 +13,15 @@
 #include "core/fsanswer.h"
 #include "core/stoprequest.h"
 #include "core/textfile.h"
+#include "filelist/filelistentries.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/limits.h"
 
 namespace qb {
 
 namespace {
+
+constexpr std::size_t kFreeOffThreadBytes = 4u << 20;
 
 std::string Trimmed(const std::string& s) {
   std::size_t b = 0, e = s.size();
@@ -111,7 +115,8 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
   }
   const bool decoded = read->decoded;
   const std::string& lineBreak = read->lineBreak;
-  std::string_view rest = read->text;
+  auto text = std::make_unique<std::string>(std::move(read->text));
+  std::string_view rest = *text;
   bool more = true;
   TFileListViewFileSystem* fs = list.FileSystem();
   TFileSearchRec rec;
@@ -147,6 +152,9 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
         }
         if (isFile) list.AddItem(tried, rec, false);
       });
+  // Up to kMaxFileListBytes given back in one turn would hold the window.
+  const bool large = text->size() >= kFreeOffThreadBytes;
+  FreeAside(std::move(text), large);
   if (finish) list.FinishAdding();
   return true;
 }

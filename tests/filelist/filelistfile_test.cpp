@@ -442,10 +442,9 @@ TEST_F(FileListFile, ALongListTurnsTheLoopAndItsCancelStopsIt) {
       EXPECT_EQ(l.GetItemCount(), files ? kLines : 0);
       // A turn about every twenty lines, into the last piece.
       EXPECT_GE(askedAtTurns.size(), static_cast<std::size_t>(kLines / 40));
-      ASSERT_FALSE(askedAtTurns.empty());
-      EXPECT_GT(askedAtTurns.back(), 3 * 8192);
+      EXPECT_GT(askedAtTurns.empty() ? 0 : askedAtTurns.back(), 3 * 8192);
     } else {
-      ASSERT_EQ(askedAtTurns.size(), static_cast<std::size_t>(c.cancelAtTurn));
+      EXPECT_EQ(askedAtTurns.size(), static_cast<std::size_t>(c.cancelAtTurn));
       // The rest of the first piece may still be asked, no line after it.
       EXPECT_LE(fs.asked, 8192);
       EXPECT_EQ(l.GetItemCount(), entriesAtCancel);
