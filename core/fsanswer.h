@@ -41,12 +41,17 @@ bool FinishedWithin(const std::string& path, std::function<void()> job,
 // large folder) but tells that it moves: it raises moved as it goes and
 // stops when it finds abandoned set. The asker waits as long as it moves
 // and gives up, false, once it stood still for the deadline.
+// With turn, the asker keeps its own loop going meanwhile: turn() runs
+// every kFsTurnEvery of the wait, and its false gives the job up at once
+// (a cancel: the mount is not taken for silent).
 struct TJobMotion {
   std::atomic<std::uint64_t> Moved{0};
   std::atomic<bool> Abandoned{false};
 };
+inline constexpr std::chrono::milliseconds kFsTurnEvery{10};
 bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
-                         std::chrono::milliseconds deadline = kFsAnswerDeadline);
+                         std::chrono::milliseconds deadline = kFsAnswerDeadline,
+                         const std::function<bool()>& turn = {});
 
 // query() asked on a worker; no value when it did not answer in time. query
 // must own everything it uses (capture by value): it may outlive the asker.
