@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -71,7 +72,7 @@ void Unhold(const std::string& mount) {
   if (it != holds.count.end() && --it->second <= 0) holds.count.erase(it);
 }
 
-bool StartThread(std::function<void()> run) {
+bool StartDetachedThread(std::function<void()> run) {
   try {
     std::thread(std::move(run)).detach();
     return true;
@@ -80,14 +81,17 @@ bool StartThread(std::function<void()> run) {
   }
 }
 
+bool (*StartThread)(std::function<void()> run) = StartDetachedThread;
+
 }  // namespace fsanswer_detail
 
 bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
-                         std::chrono::milliseconds deadline) {
+                         std::chrono::milliseconds deadline, const std::function<bool()>& turn) {
   const std::string mount = path.empty() ? std::string() : SilenceScopeOf(path);
   if (!mount.empty() && fsanswer_detail::Held(mount)) return false;
   struct Moving : Pending {
     TJobMotion motion;
+    bool held = false;  // given up as silent: the mount waits for this job
   };
   auto pending = std::make_shared<Moving>();
   const bool started = fsanswer_detail::StartThread([pending, job = std::move(job), mount] {
@@ -101,32 +105,59 @@ bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion&
     std::unique_lock<std::mutex> lock(pending->mutex);
     pending->done = true;
     if (pending->abandoned) {
+      const bool held = pending->held;
       lock.unlock();
-      fsanswer_detail::Unhold(mount);
+      if (held) fsanswer_detail::Unhold(mount);
       return;
     }
     pending->finished.notify_all();
   });
   if (!started) return false;
   std::unique_lock<std::mutex> lock(pending->mutex);
+  // Waits for ready until the time until, the asker's turn after every
+  // slice. No value: the turn gave the job up.
+  const auto waitFor = [&](auto until, auto ready) -> std::optional<bool> {
+    for (;;) {
+      const auto slice = turn ? std::min(until, std::chrono::steady_clock::now() + kFsTurnEvery) : until;
+      if (pending->finished.wait_until(lock, slice, ready)) return true;
+      if (turn) {
+        lock.unlock();
+        const bool goOn = turn();
+        lock.lock();
+        if (!goOn) return std::nullopt;
+        if (ready()) return true;
+      }
+      if (std::chrono::steady_clock::now() >= until) return false;
+    }
+  };
+  const auto giveUp = [&](bool silent) {
+    pending->abandoned = true;
+    pending->motion.Abandoned = true;
+    pending->held = silent && !mount.empty();
+    if (pending->held) fsanswer_detail::Hold(mount);
+    return false;
+  };
   // A worker not yet on a core has asked nothing: on a busy machine that
   // wait alone outlasted the deadline, and an answering mount was taken
   // for silent.
-  pending->finished.wait(lock, [&] { return pending->started; });
+  const auto isStarted = [&] { return pending->started; };
+  if (!turn)
+    pending->finished.wait(lock, isStarted);
+  else if (!waitFor(std::chrono::steady_clock::time_point::max(), isStarted))
+    return giveUp(false);
   const auto limit = fsanswer_detail::DeadlineFor(path, deadline);
   auto until = pending->startedAt + limit;
   std::uint64_t seen = pending->motion.Moved.load();
   for (;;) {
-    if (pending->finished.wait_until(lock, until, [&] { return pending->done; })) return true;
+    const std::optional<bool> done = waitFor(until, [&] { return pending->done; });
+    if (!done) return giveUp(false);
+    if (*done) return true;
     const std::uint64_t now = pending->motion.Moved.load();
     if (now == seen) break;
     seen = now;
     until = std::chrono::steady_clock::now() + limit;
   }
-  pending->abandoned = true;
-  pending->motion.Abandoned = true;
-  if (!mount.empty()) fsanswer_detail::Hold(mount);
-  return false;
+  return giveUp(true);
 }
 
 // A job that never tells it moves is given up at the first deadline.

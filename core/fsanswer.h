@@ -41,12 +41,17 @@ bool FinishedWithin(const std::string& path, std::function<void()> job,
 // large folder) but tells that it moves: it raises moved as it goes and
 // stops when it finds abandoned set. The asker waits as long as it moves
 // and gives up, false, once it stood still for the deadline.
+// With turn, the asker keeps its own loop going meanwhile: turn() runs
+// every kFsTurnEvery of the wait, and its false gives the job up at once
+// (a cancel: the mount is not taken for silent).
 struct TJobMotion {
   std::atomic<std::uint64_t> Moved{0};
   std::atomic<bool> Abandoned{false};
 };
+inline constexpr std::chrono::milliseconds kFsTurnEvery{10};
 bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
-                         std::chrono::milliseconds deadline = kFsAnswerDeadline);
+                         std::chrono::milliseconds deadline = kFsAnswerDeadline,
+                         const std::function<bool()>& turn = {});
 
 // query() asked on a worker; no value when it did not answer in time. query
 // must own everything it uses (capture by value): it may outlive the asker.
@@ -67,7 +72,10 @@ std::string MountOf(const std::string& path);
 bool Held(const std::string& mount);
 void Hold(const std::string& mount);
 void Unhold(const std::string& mount);
-bool StartThread(std::function<void()> run);
+// Starts a worker, false when none can be had. A test puts a starter in its
+// place whose workers come late, as a busy machine's do.
+bool StartDetachedThread(std::function<void()> run);
+extern bool (*StartThread)(std::function<void()> run);
 }  // namespace fsanswer_detail
 
 // query(paths[i]) for every path, in order, on one worker (a new one only

@@ -30,7 +30,10 @@ bool ExportFileList(const TFileListModel& list, const std::string& fileName,
 // form is tried, and, for a file without byte-order mark, the Windows-1252
 // reading of its bytes, so that one name that is not UTF-8 costs no other
 // entry. False for a missing file, one over limits::kMaxFileListBytes or
-// one that cannot be read, with nothing added. A file being imported into
+// one that cannot be read, with nothing added; the file is read on a worker
+// and one whose read stands still for the deadline (a silent mount) gives
+// "does not respond". The run's window turns all along and its Cancel ends
+// the import, what was added kept (true). A file being imported into
 // the list is never imported into it again from inside its own import
 // (self-listing files and cycles end; the list's ImportOnce): true then,
 // nothing done.

@@ -654,6 +654,15 @@ TFileListModel::AddingRun::~AddingRun() {
 
 void TFileListModel::TurnWhileAdding() {
   ++addingSeen_;
+  TurnIfDue();
+}
+
+bool TFileListModel::TurnWhileWaiting() {
+  TurnIfDue();
+  return !(addingRunDepth_ > 0 && addingCancelled_);
+}
+
+void TFileListModel::TurnIfDue() {
   // A folder search turns the loop itself, with its window.
   if (addingRunDepth_ == 0 || searchingFolder_ || !createSearchProgress_) return;
   const auto now = AddingNow();
@@ -767,20 +776,35 @@ void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
 }
 
 void TFileListModel::AddEach(const TStrArray& paths) {
+  std::size_t first = 0;
+  AskEach(
+      [&](TStrArray& piece, std::size_t most) {
+        const std::size_t end = std::min(paths.size(), first + most);
+        piece.assign(paths.begin() + static_cast<std::ptrdiff_t>(first),
+                     paths.begin() + static_cast<std::ptrdiff_t>(end));
+        first = end;
+        return !piece.empty();
+      },
+      [&](const std::string& path, std::optional<bool> found, const TFileSearchRec& rec) {
+        if (!found) notResponding_.push_back(path);
+        if (found.value_or(false)) AddItem(path, rec, false);
+      });
+}
+
+void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
   const AddingRun run(*this);
-  // In pieces: the asking takes a copy of its paths, and a million copied
-  // at once held the window for seconds before the first turn. A mount
-  // that fell silent stays held across pieces (core/fsanswer).
-  for (std::size_t first = 0; first < paths.size() && !addingCancelled_; first += kAddingPiecePaths) {
-    const std::size_t end = std::min(paths.size(), first + kAddingPiecePaths);
-    const TStrArray piece(paths.begin() + static_cast<std::ptrdiff_t>(first),
-                          paths.begin() + static_cast<std::ptrdiff_t>(end));
+  // A mount that fell silent stays held across pieces (core/fsanswer).
+  TStrArray piece;
+  while (!addingCancelled_) {
+    piece.clear();
+    if (!next(piece, kAddingPiecePaths)) break;
     FindEachWithin(fileSystem_, piece, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
-      if (!found) notResponding_.push_back(piece[i]);
-      if (found.value_or(false))
-        AddItem(piece[i], rec, false);
-      else
-        TurnWhileAdding();
+      // The rest of a cancelled piece is still asked, but taken no more.
+      if (addingCancelled_) return;
+      const std::int64_t seen = addingSeen_;
+      take(piece[i], found, rec);
+      // Every path counts and may turn the loop, whether it was added or not.
+      if (addingSeen_ == seen) TurnWhileAdding();
     });
   }
 }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -428,6 +430,20 @@ class TFileListModel {
   void AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish);
   void AddDroppedFiles(const TStrArray& paths, bool finish);
   void AddStrings(const TStrArray& strings, bool finish);
+  // The one way a run of paths is asked: next(piece, most) fills piece
+  // with up to most paths (false: none left); each piece is asked on one
+  // worker (FindEachWithin) and take(path, answer, rec) runs for each path
+  // in order, the loop turning between paths as after each AddItem. Inside
+  // an adding run of its own; ends once the run's window is cancelled. Only
+  // a piece is held at a time: a million paths copied at once held the
+  // window for seconds.
+  using TPathPiece = std::function<bool(TStrArray& piece, std::size_t most)>;
+  using TTakeAnswer =
+      std::function<void(const std::string& path, std::optional<bool> answer, const TFileSearchRec& rec)>;
+  void AskEach(const TPathPiece& next, const TTakeAnswer& take);
+  // For an import waiting on its file: the run's turn of the loop when one
+  // is due, as between paths. False once the run's window was cancelled.
+  bool TurnWhileWaiting();
   // The adding bracket: one progress window serves every folder search
   // inside it; its end frees the window.
   void BeginAdding();
@@ -483,6 +499,7 @@ class TFileListModel {
   };
   // After each path of a run: the turn, when one is due.
   void TurnWhileAdding();
+  void TurnIfDue();
   std::chrono::steady_clock::time_point AddingNow() const {
     return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
   }
@@ -508,7 +525,8 @@ class TFileListModel {
   std::uint32_t VisibleCheckSumColumns() const;
 
   TFileListViewFileSystem& Fs();
-  // AddItem for each path, the records asked on one worker.
+  // AddItem for each path, the records asked on one worker a piece at a
+  // time.
   void AddEach(const TStrArray& paths);
   void ReportNotResponding();
   TFileListViewReaders& Rd();

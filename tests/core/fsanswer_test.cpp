@@ -54,6 +54,34 @@ TEST(FsAnswer, ALocalAnswerLaterThanTheDeadlineIsStillAnAnswer) {
   EXPECT_EQ(got, (std::vector<std::optional<bool>>{true, false}));
 }
 
+// A worker that reaches a core only after the deadline (a busy machine) has
+// asked nothing yet: a mount that answers once asked is not taken for a
+// silent one, in each form of question.
+TEST(FsAnswer, AWorkerScheduledAfterTheDeadlineStillAnswers) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  mount.Release();
+  const std::string ok = mount.File("dir/ok.txt");
+  ASSERT_TRUE(test::WaitUntil([&] { return ExistsWithin(ok) == std::optional<bool>(true); }, 10));
+  struct LateStarts {
+    LateStarts() { fsanswer_detail::StartThread = Late; }
+    ~LateStarts() { fsanswer_detail::StartThread = fsanswer_detail::StartDetachedThread; }
+    static bool Late(std::function<void()> run) {
+      return fsanswer_detail::StartDetachedThread([run = std::move(run)] {
+        std::this_thread::sleep_for(kFsAnswerDeadline * 5);
+        run();
+      });
+    }
+  } late;
+  EXPECT_EQ(ExistsWithin(ok), std::optional<bool>(true));
+  EXPECT_TRUE(FinishedWhileMoving(ok, [](TJobMotion&) {}));
+  std::vector<std::optional<bool>> got;
+  AnswerEachWithin<bool>(
+      {ok, mount.File("dir/none"), ok}, [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; },
+      [&](std::size_t, std::optional<bool> a) { got.push_back(a); });
+  EXPECT_EQ(got, (std::vector<std::optional<bool>>{true, false, true}));
+}
+
 // Paths whose lookup waits on the silent mount, each a different one.
 std::vector<std::string> HeldPaths(const test::HungMount& mount, int n) {
   std::vector<std::string> out;

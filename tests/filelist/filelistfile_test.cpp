@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/filefinder.h"
@@ -15,6 +20,7 @@
 #include "filelist/filelistmodel.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/hostile_names.h"
+#include "tests/support/hung_mount.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -351,6 +357,149 @@ TEST_F(FileListFile, WriteFailureKeepsTheOldFileAndSaysWhy) {
   TFileListFileReport noFolder;
   EXPECT_FALSE(ExportFileList(list, "/proc/no/such/folder/x.filelist", &noFolder));
   EXPECT_FALSE(noFolder.Error.empty());
+}
+
+// ---- Long and silent list files --------------------------------------------------------
+
+// The run's window: counts its turns, and onRefresh decides a cancel.
+class ImportProgress : public TFileListViewSearchProgress {
+ public:
+  explicit ImportProgress(std::function<void(ImportProgress&)> onRefresh) : onRefresh_(std::move(onRefresh)) {}
+  void Show(const TFileListViewSearchProgressTexts&) override {}
+  void SetCurrentFile(const std::string&) override {}
+  void SetCurrentFolder(const std::string&) override {}
+  void SetCounts(std::int64_t, std::int64_t) override {}
+  void RefreshGUI() override { onRefresh_(*this); }
+  bool Canceled() const override { return canceled; }
+  bool canceled = false;
+
+ private:
+  std::function<void(ImportProgress&)> onRefresh_;
+};
+
+// A list file of more lines than three pieces: the loop turns all along
+// it, also where no line names a file (the lines the list gives up on are
+// seen too), and a Cancel stops the import where it is, what came before
+// kept: the lines after it are not even asked.
+TEST_F(FileListFile, ALongListTurnsTheLoopAndItsCancelStopsIt) {
+  // The run's clock moves a millisecond per question: a turn is due every
+  // twenty lines.
+  auto now = std::chrono::steady_clock::time_point();
+  struct CountingFs : TFileListViewFileSystem {
+    explicit CountingFs(std::chrono::steady_clock::time_point& clock) : now(clock) {}
+    bool FindFirst(const std::string& path, TFileSearchRec& rec) override {
+      ++asked;
+      now += std::chrono::milliseconds(1);
+      rec = TFileSearchRec();
+      return path.find("gone") == std::string::npos;
+    }
+    std::chrono::steady_clock::time_point& now;
+    std::int64_t asked = 0;
+  };
+  constexpr int kLines = 3 * 8192 + 100;
+  const struct {
+    const char* name;
+    const char* stem;   // "gone": no line names a file
+    int cancelAtTurn;   // 0: none
+  } cases[] = {
+      {"files, to the end", "file", 0},
+      {"no files, to the end", "gone", 0},
+      {"files, cancelled", "file", 3},
+      {"no files, cancelled", "gone", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string content;
+    for (int i = 0; i < kLines; ++i) content += "/x/" + std::string(c.stem) + std::to_string(i) + ".txt\r\n";
+    const std::string listFile = Make(std::string(c.stem) + ".filelist", content);
+    TFileListModel l;
+    CountingFs fs(now);
+    test::FileListModelAccess::SetFileSystem(l, &fs);
+    test::FileListModelAccess::SetAddingClock(l, [&] { return now; });
+    std::vector<std::int64_t> askedAtTurns;
+    std::int32_t entriesAtCancel = -1;
+    l.SetCreateSearchProgress([&] {
+      return std::make_unique<ImportProgress>([&](ImportProgress& self) {
+        askedAtTurns.push_back(fs.asked);
+        if (static_cast<int>(askedAtTurns.size()) == c.cancelAtTurn) {
+          self.canceled = true;
+          entriesAtCancel = l.GetItemCount();
+        }
+      });
+    });
+    int done = 0;
+    l.SetOnAddingDone([&](const TIntArray& added) { done += static_cast<int>(added.size()); });
+    EXPECT_TRUE(ImportFileList(l, listFile, true));
+    const bool files = std::string(c.stem) == "file";
+    if (c.cancelAtTurn == 0) {
+      EXPECT_EQ(fs.asked, kLines);
+      EXPECT_EQ(l.GetItemCount(), files ? kLines : 0);
+      // A turn about every twenty lines, into the last piece.
+      EXPECT_GE(askedAtTurns.size(), static_cast<std::size_t>(kLines / 40));
+      EXPECT_GT(askedAtTurns.empty() ? 0 : askedAtTurns.back(), 3 * 8192);
+    } else {
+      EXPECT_EQ(askedAtTurns.size(), static_cast<std::size_t>(c.cancelAtTurn));
+      // The rest of the first piece may still be asked, no line after it.
+      EXPECT_LE(fs.asked, 8192);
+      EXPECT_EQ(l.GetItemCount(), entriesAtCancel);
+      if (files) {
+        EXPECT_GT(entriesAtCancel, 0);
+      }
+    }
+    EXPECT_EQ(done, l.GetItemCount());
+    EXPECT_FALSE(l.CommandsRefused());
+  }
+}
+
+// A list file on a mount that answers its status but not the read: the
+// import gives "does not respond" after the deadline, or ends at the
+// window's Cancel, turning the loop meanwhile and never waiting for the
+// mount.
+TEST(FileListFileHungMount, AReadThatDoesNotAnswerGivesTheErrorWithoutWaiting) {
+  const struct {
+    const char* name;
+    bool cancel;
+    bool wantRead;
+    const char* wantError;
+  } cases[] = {
+      {"waited out", false, false, "does not respond"},
+      {"cancelled", true, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::HungMount mount;
+    QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+    TFileListModel list;
+    // Every turn is due.
+    auto now = std::chrono::steady_clock::time_point();
+    test::FileListModelAccess::SetAddingClock(list, [&] { return now += std::chrono::milliseconds(25); });
+    int turns = 0;
+    list.SetCreateSearchProgress([&] {
+      return std::make_unique<ImportProgress>([&](ImportProgress& self) {
+        ++turns;
+        self.canceled = c.cancel;
+      });
+    });
+    // Were the import to wait on the mount, this ends the wait, so that the
+    // verdict is a failure rather than a test that never returns.
+    std::atomic<bool> finished{false}, rescued{false};
+    std::thread rescue([&] {
+      if (test::WaitUntil([&] { return finished.load(); }, 10)) return;
+      rescued = true;
+      mount.Release();
+    });
+    TFileListFileReport report;
+    const bool read = ImportFileList(list, mount.File("hang1.txt"), true, &report);
+    finished = true;
+    rescue.join();
+    EXPECT_FALSE(rescued) << "the import waited for the mount";
+    EXPECT_EQ(read, c.wantRead);
+    EXPECT_EQ(report.Error, c.wantError);
+    EXPECT_GE(turns, 1);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_FALSE(list.CommandsRefused());
+    mount.Release();
+  }
 }
 
 }  // namespace

@@ -85,7 +85,21 @@ struct GuiPump {
   std::mutex m;
   std::condition_variable cv;
   bool woken = false;
+  const std::thread::id gui = std::this_thread::get_id();
+  std::atomic<int> guiWakes{0};
+  std::atomic<bool> holdNext{false}, holding{false};
   void Wake() {
+    if (std::this_thread::get_id() == gui) {
+      ++guiWakes;
+      holding = false;
+    } else if (holdNext.exchange(false)) {
+      // Stays inside the queue's lock, which its caller holds, until the
+      // GUI thread has found it taken.
+      holding = true;
+      const auto end = std::chrono::steady_clock::now() + test::Budget(20);
+      while (holding && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::lock_guard<std::mutex> g(m);
     woken = true;
     cv.notify_one();
@@ -105,6 +119,20 @@ struct GuiPump {
       if (std::chrono::steady_clock::now() > deadline) return false;
     }
     return true;
+  }
+  // A Drain that finds the queue's lock taken wakes the loop from this
+  // thread and looks at no worker: true when one ran through.
+  bool DrainThrough(TFileListReaderThreads& t) {
+    const int before = guiWakes.load();
+    t.Drain();
+    return guiWakes.load() == before;
+  }
+  // What a slow machine meets now and then: the next wake from another
+  // thread (the stall watch's, every few milliseconds) holds the queue's
+  // lock while the GUI thread drains.
+  void HoldNextWake() {
+    holdNext = true;
+    EXPECT_TRUE(test::WaitUntil([&] { return holding.load(); }, 20));
   }
 };
 
@@ -474,9 +502,11 @@ struct StallClock {
     threads.StallWatch.IntervalMs = 10;
   }
   // For a worker held in its read: a drain sees its last beat, then the
-  // bound passes.
-  void PassBound(TFileListReaderThreads& threads) {
-    threads.Drain();
+  // bound passes. A drain that found the queue busy saw nothing: had the
+  // clock moved on, the next one would take the beat for a fresh one and
+  // the bound would never pass.
+  void PassBound(TFileListReaderThreads& threads, GuiPump& pump) {
+    EXPECT_TRUE(test::WaitUntil([&] { return pump.DrainThrough(threads); }, 20));
     *now += threads.StallWatch.BoundMs + 1;
   }
 };
@@ -538,7 +568,7 @@ TEST(ReaderThreadsTest, ThreadedReadThatNeverReturnsIsLeftBehindAndThePassGoesOn
     for (TReaderWorkEntry& e : pass.WorkList) e.CheckSumMask = 1;  // MD5
     ASSERT_TRUE(threads.Start(pass));
     ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
-    clock.PassBound(threads);
+    clock.PassBound(threads, pump);
     ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !running(); }, true));
     EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -566,7 +596,8 @@ TEST(ReaderThreadsTest, ThreadedReadThatNeverReturnsIsLeftBehindAndThePassGoesOn
 
 // Workers left behind are bounded in the process: past kMaxStuckReaders a
 // stalled category waits, its status says so, and it goes on once one of
-// the held reads has returned.
+// the held reads has returned. Each stall is passed while another thread
+// holds the queue's lock, as under qemu it now and then did.
 TEST(ReaderThreadsTest, ThreadedWorkersLeftBehindAreBoundedAndTheBoundIsSaid) {
   ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
   test::TempDir dir;
@@ -594,7 +625,8 @@ TEST(ReaderThreadsTest, ThreadedWorkersLeftBehindAreBoundedAndTheBoundIsSaid) {
   for (int k = 1; k <= hung; ++k) {
     SCOPED_TRACE(k);
     ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == k; }, 20));
-    clock.PassBound(threads);
+    pump.HoldNextWake();
+    clock.PassBound(threads, pump);
     ASSERT_TRUE(pump.PumpUntil(
         threads,
         [&] { return TFileListReaderThreads::Abandoned() == static_cast<std::size_t>(k) || state.ReaderHeld; },
@@ -683,7 +715,7 @@ TEST(ReaderThreadsTest, ThreadedHungDeviceIsWaitedForOnceAndItsOtherEntriesSkipp
   threads.Mounts = MountsWith({hung});
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
   ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
-  clock.PassBound(threads);
+  clock.PassBound(threads, pump);
   const auto& state = list.ReaderStates()[flvReaderText];
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }, true));
   EXPECT_EQ(held.waiting.load(), 1);
@@ -730,7 +762,7 @@ TEST(ReaderThreadsTest, ThreadedWorkerLeftBehindKeepsOnlyItsOwnEntry) {
   threads.Mounts = MountsWith({"/hung"});
   ASSERT_TRUE(threads.Start(std::move(pass)));
   ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
-  clock.PassBound(threads);
+  clock.PassBound(threads, pump);
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates()[flvReaderCheckSums].ReaderRunning; }, true));
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
   EXPECT_TRUE(watch.expired()) << "the stuck worker still holds the work list";
@@ -763,7 +795,7 @@ TEST(ReaderThreadsTest, ThreadedHaltEndsWhenItsRowsAreGone) {
   for (int k = 1; k <= hung; ++k) {
     SCOPED_TRACE(k);
     ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == k; }, 20));
-    clock.PassBound(threads);
+    clock.PassBound(threads, pump);
     ASSERT_TRUE(pump.PumpUntil(
         threads,
         [&] { return TFileListReaderThreads::Abandoned() == static_cast<std::size_t>(k) || state.ReaderHeld; },
@@ -951,7 +983,7 @@ TEST(ReaderThreadsTest, ThreadedDrainDoesNotWaitForAWorkerHeldInsideItsLock) {
     ASSERT_TRUE(test::WaitUntil([&] { return clock->Inside(); }, 20));
     // Past the hand-over interval: what the worker gathered is due.
     clock->Advance(kReaderHandOverIntervalMs + 1);
-    if (stalled) stall.PassBound(threads);
+    if (stalled) stall.PassBound(threads, pump);
     threads.Drain();
     EXPECT_FALSE(clock->TimedOut()) << "Drain waited for a worker held inside its lock";
     clock->LetGo();

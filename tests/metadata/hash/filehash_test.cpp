@@ -82,40 +82,40 @@ TEST(FileHash, EdgeCaseFiles) {
   EXPECT_EQ(GetFileHash(dir.file("link"), 2002), "CBF43926");
 }
 
-// A second thread cuts the file to half and writes the second half back,
-// again and again, while it is hashed: every result is either empty or the
-// hash of one whole state the file had, never a mix of the two. (Changes
-// closer together than the file-time grain with the same size cannot be
-// told apart by size and times; the writer here leaves a pause.)
+// A second thread cuts the file to half and lets it grow back, again and
+// again, while it is hashed: every result is empty or the hash of one of
+// the two states, never of a part, and some read that a change cut across
+// gives nothing. Each change is one truncate, which moves size and times at
+// once, and the bytes past the half are zeros in every state. A write of
+// the second half would not do: one stalled part-way (dirty-page
+// throttling, the journal) leaves a longer prefix standing still, a state
+// of its own that a reader rightly hashes.
 TEST(FileHash, FileChangingWhileReadGivesNothing) {
   test::TempDir dir;
   const std::string path = dir.file("changing");
   constexpr std::size_t kHalf = 4u << 20;
-  const std::string data = test::RandomBytes(2 * kHalf, 3);
+  const std::string data = test::RandomBytes(kHalf, 3) + std::string(kHalf, '\0');
   test::WriteFile(path, data);
   const std::string whole = GetStringHash(data, 5003), half = GetStringHash(data.substr(0, kHalf), 5003);
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    // A pause after each change: file times have the kernel's tick as their
-    // grain, and a change within the tick of the last one would not show.
-    while (fd >= 0 && !stop) {
-      if (::ftruncate(fd, kHalf) != 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(12));
-      if (::pwrite(fd, data.data() + kHalf, kHalf, kHalf) != ssize_t(kHalf)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(12));
-    }
+    // The pause only spares the core; no result depends on it.
+    while (fd >= 0 && !stop && ::ftruncate(fd, kHalf) == 0 && ::ftruncate(fd, 2 * kHalf) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (fd >= 0) ::close(fd);
   });
-  int empty = 0;
-  for (int i = 0; i < 8; ++i) {
-    const std::string h = GetFileHash(path, 5003);
-    EXPECT_TRUE(h.empty() || h == whole || h == half) << h;
-    empty += h.empty();
-  }
+  std::string mixed;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        const std::string h = GetFileHash(path, 5003);
+        if (!h.empty() && h != whole && h != half) mixed = h;
+        return h.empty() || !mixed.empty();
+      },
+      20));
+  EXPECT_EQ(mixed, "");
   stop = true;
   writer.join();
-  EXPECT_GT(empty, 0);
   // Left alone again, the file hashes as usual.
   EXPECT_EQ(GetFileHash(path, 5003), whole);
 }
