@@ -4,7 +4,8 @@
 // view. A horizontal QHeaderView carries the columns (widths, order,
 // hidden ones, the sort arrow); painting, hit tests, keys, the mouse, drop
 // indicator and editors behave as a QTreeView's without root decoration,
-// with whole-row focus. GUI thread only.
+// with whole-row focus. Screen readers see it as a table
+// (controls/flatrowsaccessible.h). GUI thread only.
 #pragma once
 
 #include <QAbstractItemView>

@@ -432,8 +432,8 @@ TEST_F(FlatRowsAccessibleTest, SelectedRowsAndTheFocusedCellAreReported) {
 // with the accessibility bus (tests/support/a11y_bus_run.sh) has one.
 TEST_F(FlatRowsAccessibleTest, XServerKeysAndClicksTellWhereTheCurrentCellWent) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform";
-  ASSERT_TRUE(test::WaitForQt([] { return QAccessible::isActive(); }))
-      << "no screen reader bus: run under tests/support/a11y_bus_run.sh";
+  QB_REQUIRE(test::WaitForQt([] { return QAccessible::isActive(); }),
+             "an accessibility bus (at-spi2-core; tests/support/a11y_bus_run.sh)");
   BuildFocused(1000);
   struct Step {
     const char* what;
@@ -471,8 +471,8 @@ TEST_F(FlatRowsAccessibleTest, XServerKeysAndClicksTellWhereTheCurrentCellWent) 
 // they would name other rows now.
 TEST_F(FlatRowsAccessibleTest, XServerRowChangesAreToldAndDropTheCells) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform";
-  ASSERT_TRUE(test::WaitForQt([] { return QAccessible::isActive(); }))
-      << "no screen reader bus: run under tests/support/a11y_bus_run.sh";
+  QB_REQUIRE(test::WaitForQt([] { return QAccessible::isActive(); }),
+             "an accessibility bus (at-spi2-core; tests/support/a11y_bus_run.sh)");
   Build(0, false);
   QAccessibleTableInterface* cells = Table()->tableInterface();
   ASSERT_TRUE(cells);
