@@ -23,6 +23,7 @@
 
 #include "controls/flatrowsaccessible.h"
 #include "controls/flatrowsview.h"
+#include "controls/virtuallistview.h"
 #include "tests/support/gui.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -393,6 +394,15 @@ TEST_F(FlatRowsAccessibleTest, TheTableShowsTheModelsRowsCellsAndHeaders) {
     tester.reset();
     model.reset();
   }
+}
+
+// Qt looks for a factory by each class name from the most derived up:
+// the views built on this one are tables too.
+TEST_F(FlatRowsAccessibleTest, DerivedViewsAreTablesToo) {
+  TVirtualListView list;
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list);
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->tableInterface());
 }
 
 TEST_F(FlatRowsAccessibleTest, SelectedRowsAndTheFocusedCellAreReported) {
