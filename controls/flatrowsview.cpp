@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "controls/flatrowsaccessible.h"
+
 namespace qb {
 
 namespace {
@@ -45,6 +47,8 @@ TFlatRowsView::TFlatRowsView(QWidget* parent)
   connect(header_, &QHeaderView::sectionCountChanged, this, relayout);
   connect(header_, &QHeaderView::sectionHandleDoubleClicked, this, &TFlatRowsView::resizeColumnToContents);
   connect(header_, &QHeaderView::geometriesChanged, this, &TFlatRowsView::updateGeometries);
+  // Qt makes screen readers' tables only for its own views.
+  InstallFlatRowsAccessible();
 }
 
 // The header hides with the view as the base class takes it down: its
@@ -441,6 +445,12 @@ void TFlatRowsView::currentChanged(const QModelIndex& current, const QModelIndex
   if (previous.isValid()) UpdateRow(previous.row());
   if (current.isValid()) UpdateRow(current.row());
   QAbstractItemView::currentChanged(current, previous);
+  NotifyFlatRowsFocus(this, current);
+}
+
+void TFlatRowsView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  NotifyFlatRowsSelection(this, selected, deselected);
 }
 
 // ---- Painting ---------------------------------------------------------------------

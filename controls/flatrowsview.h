@@ -4,7 +4,8 @@
 // view. A horizontal QHeaderView carries the columns (widths, order,
 // hidden ones, the sort arrow); painting, hit tests, keys, the mouse, drop
 // indicator and editors behave as a QTreeView's without root decoration,
-// with whole-row focus. GUI thread only.
+// with whole-row focus. Screen readers see it as a table
+// (controls/flatrowsaccessible.h). GUI thread only.
 #pragma once
 
 #include <QAbstractItemView>
@@ -68,7 +69,9 @@ class TFlatRowsView : public QAbstractItemView {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Both also tell a listening screen reader (controls/flatrowsaccessible.h).
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles = QList<int>()) override;
   void rowsInserted(const QModelIndex& parent, int start, int end) override;

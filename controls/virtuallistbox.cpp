@@ -14,7 +14,7 @@
 namespace qb {
 namespace {
 
-const char kMime[] = "application/x-qb-virtuallistbox";
+const char kListBoxMime[] = "application/x-qb-virtuallistbox";
 constexpr int kDisabledRole = Qt::UserRole + 1;
 
 // Draws the text at a quarter of the row height from the near edge, and
@@ -74,11 +74,11 @@ Qt::ItemFlags VirtualListBoxModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-QStringList VirtualListBoxModel::mimeTypes() const { return {QString::fromLatin1(kMime)}; }
+QStringList VirtualListBoxModel::mimeTypes() const { return {QString::fromLatin1(kListBoxMime)}; }
 
 QMimeData* VirtualListBoxModel::mimeData(const QModelIndexList&) const {
   auto* m = new QMimeData;
-  m->setData(QString::fromLatin1(kMime), QByteArray::number(reinterpret_cast<quintptr>(box_)));
+  m->setData(QString::fromLatin1(kListBoxMime), QByteArray::number(reinterpret_cast<quintptr>(box_)));
   return m;
 }
 
@@ -213,7 +213,7 @@ void TVirtualListBox::keyPressEvent(QKeyEvent* event) {
 
 bool TVirtualListBox::AcceptsDrag(const QMimeData* mime) const {
   return allowRearranging_ && mime &&
-         mime->data(QString::fromLatin1(kMime)) == QByteArray::number(reinterpret_cast<quintptr>(this));
+         mime->data(QString::fromLatin1(kListBoxMime)) == QByteArray::number(reinterpret_cast<quintptr>(this));
 }
 
 void TVirtualListBox::dragEnterEvent(QDragEnterEvent* event) {

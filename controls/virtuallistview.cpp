@@ -20,7 +20,7 @@
 namespace qb {
 namespace {
 
-const char kMime[] = "application/x-qb-virtuallistview";
+const char kListViewMime[] = "application/x-qb-virtuallistview";
 
 Qt::Alignment ToQt(TAlignment a) {
   switch (a) {
@@ -113,12 +113,12 @@ Qt::ItemFlags VirtualListModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-QStringList VirtualListModel::mimeTypes() const { return {QString::fromLatin1(kMime)}; }
+QStringList VirtualListModel::mimeTypes() const { return {QString::fromLatin1(kListViewMime)}; }
 
 QMimeData* VirtualListModel::mimeData(const QModelIndexList&) const {
   // Only the source travels: the rows moved are the view's selection.
   auto* m = new QMimeData;
-  m->setData(QString::fromLatin1(kMime), QByteArray::number(reinterpret_cast<quintptr>(view_)));
+  m->setData(QString::fromLatin1(kListViewMime), QByteArray::number(reinterpret_cast<quintptr>(view_)));
   return m;
 }
 
@@ -495,7 +495,7 @@ void TVirtualListView::LoadFromStrArray2D(bool withIDs, bool withChecked, const 
 
 bool TVirtualListView::AcceptsDrag(const QMimeData* mime) const {
   return allowRearranging_ && mime &&
-         mime->data(QString::fromLatin1(kMime)) == QByteArray::number(reinterpret_cast<quintptr>(this));
+         mime->data(QString::fromLatin1(kListViewMime)) == QByteArray::number(reinterpret_cast<quintptr>(this));
 }
 
 void TVirtualListView::dragEnterEvent(QDragEnterEvent* event) {

@@ -243,11 +243,8 @@ void TFileListEntries::RemoveIf(
   SetFilteredIndexes(std::move(filtered_));
 }
 
-void TFileListEntries::Clear(TStrArray* takenPaths) {
-  if (takenPaths) {
-    takenPaths->reserve(takenPaths->size() + items_.size());
-    for (TFileListViewItem& item : items_) takenPaths->push_back(std::move(item.FullPath));
-  }
+void TFileListEntries::Clear(TFileListViewItems* takenItems) {
+  if (takenItems) takenItems->swap(items_);
   // Everything the entries own, taken out whole: a long list's is freed on
   // a thread of its own (a million entries' strings and blocks held the
   // window ~400 ms). Nothing in it points back at this object.

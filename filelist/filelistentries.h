@@ -156,9 +156,9 @@ class TFileListEntries {
   void RemoveIf(const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove);
   // Everything emptied and its memory freed (a list of
   // kFreeOffThreadEntries or more on a thread of its own, FreeAside); the
-  // epoch rises. With takenPaths, the entries' paths are moved onto its
-  // end first: a removal that reports them copies none.
-  void Clear(TStrArray* takenPaths = nullptr);
+  // epoch rises. With takenItems (empty), the records are handed over
+  // whole instead, for a removal that reports their paths.
+  void Clear(TFileListViewItems* takenItems = nullptr);
   static constexpr std::size_t kFreeOffThreadEntries = 65536;
   // The index of folder among BaseDirs, added when new.
   std::int32_t InternBaseDir(const std::string& folder);

@@ -215,7 +215,10 @@ class TFileListModel {
   // The entries only; EmptyList also resets the reading state.
   // With pathsRemoved the paths go onto RemovedPaths, moved, not copied (a
   // million copies held the window for seconds).
-  void RemoveAllEntries(bool pathsRemoved = false) { entries_.Clear(pathsRemoved ? &removedPaths_ : nullptr); }
+  void RemoveAllEntries(bool pathsRemoved = false) {
+    if (pathsRemoved) TakeRemovedItemPaths();
+    entries_.Clear(pathsRemoved ? &removedItems_ : nullptr);
+  }
   void SetFilteredIndexes(TIntArray rows) { entries_.SetFilteredIndexes(std::move(rows)); }
   template <class Info>
   std::int32_t AddInfo(Info info = Info()) {
@@ -243,7 +246,10 @@ class TFileListModel {
   // outside the class (removal, the filter, the reading controller).
   // The paths of the last removal (with CollectFilesRemoved), for
   // OnDeletionDone.
-  const TStrArray& RemovedPaths() const { return removedPaths_; }
+  const TStrArray& RemovedPaths() const {
+    TakeRemovedItemPaths();
+    return removedPaths_;
+  }
   // Take effect at the next count of the rows (SetFilterOn, RefreshItemCount).
   const TFileListViewFilterArray& FilterConditions() const { return filterConditions_; }
   // The custom columns' counts: 0 in the program, which fills no custom
@@ -256,12 +262,20 @@ class TFileListModel {
   void ClearRecentlyAdded() { recentlyAdded_.clear(); }
   // A long removal's paths are freed aside, as the entries are.
   void ClearRemovedPaths() {
-    auto gone = std::make_unique<TStrArray>();
-    gone->swap(removedPaths_);
-    const bool large = gone->size() >= TFileListEntries::kFreeOffThreadEntries;
+    struct Gone {
+      TStrArray paths;
+      TFileListViewItems items;
+    };
+    auto gone = std::make_unique<Gone>();
+    gone->paths.swap(removedPaths_);
+    gone->items.swap(removedItems_);
+    const bool large = gone->paths.size() + gone->items.size() >= TFileListEntries::kFreeOffThreadEntries;
     FreeAside(std::move(gone), large);
   }
-  void AddRemovedPath(const std::string& path) { removedPaths_.push_back(path); }
+  void AddRemovedPath(const std::string& path) {
+    TakeRemovedItemPaths();
+    removedPaths_.push_back(path);
+  }
   // The reading controller and its threads keep the pass states.
   TFileListViewReaderState& MutableReaderState(std::int32_t category) {
     return readerStates_[static_cast<std::size_t>(category)];
@@ -539,7 +553,20 @@ class TFileListModel {
   TFileExtensionFilterObj fileExtensionFilter_;
   TFileNameFilterObj fileNameFilter_;
   TIntArray recentlyAdded_;
-  TStrArray removedPaths_;
+  // A Remove All hands over its records whole; their paths are taken out
+  // only when asked for: a million moved on the window's thread held it
+  // for half a second, and the window's own handler never asks.
+  mutable TStrArray removedPaths_;
+  mutable TFileListViewItems removedItems_;
+  void TakeRemovedItemPaths() const {
+    if (removedItems_.empty()) return;
+    removedPaths_.reserve(removedPaths_.size() + removedItems_.size());
+    for (TFileListViewItem& item : removedItems_) removedPaths_.push_back(std::move(item.FullPath));
+    auto gone = std::make_unique<TFileListViewItems>();
+    gone->swap(removedItems_);
+    const bool large = gone->size() >= TFileListEntries::kFreeOffThreadEntries;
+    FreeAside(std::move(gone), large);
+  }
   TFileListViewFilterArray filterConditions_;
   std::int32_t customStrColumnCount_ = 0;
   std::int32_t customIntColumnCount_ = 0;

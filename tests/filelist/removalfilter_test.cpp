@@ -85,6 +85,20 @@ TEST_F(Removal, VetoKeepsEntriesButStillFinishes) {
   EXPECT_EQ(seen_, (TStrArray{"/x/a", "/x/b", "/x/c", "/x/d", "/x/e"}));
 }
 
+// A Remove All hands its records over whole and their paths are read out
+// only when asked: they still come in order, before a path removed later,
+// and a second Remove All before anyone asked keeps the first's.
+TEST_F(Removal, RemoveAllsPathsKeepTheirOrderUntilAsked) {
+  list_.RemoveAllEntries(true);
+  for (const char* n : {"f", "g"}) test::FileListModelAccess::AppendEntry(list_, Entry(std::string("/x/") + n));
+  list_.RefreshItemCount();
+  list_.RemoveAllEntries(true);
+  list_.AddRemovedPath("/x/h");
+  EXPECT_EQ(list_.RemovedPaths(), (TStrArray{"/x/a", "/x/b", "/x/c", "/x/d", "/x/e", "/x/f", "/x/g", "/x/h"}));
+  list_.ClearRemovedPaths();
+  EXPECT_TRUE(list_.RemovedPaths().empty());
+}
+
 TEST_F(Removal, KindStatusAndTail) {
   list_.ChangeEntry(1, [](TFileListViewItem& it) { it.IsFolder = true; });
   list_.ChangeEntry(3, [](TFileListViewItem& it) { it.IsFolder = true; });
