@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -563,24 +564,31 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     for (int i = 0; i < 5; ++i) test::WriteFile(root.file("f" + std::to_string(i) + ".txt"), "x");
     // Mounted inside the searched folder; its listing waits on the status
     // of stathang.txt.
-    test::HungMount mount(root.path());
-    QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
     // The walk takes the folder in listing order: what comes before the
     // mount is found before the walk is held. Files are added until one
-    // lists before it (the order follows the names' hashes).
+    // lists before it (the order follows the names' hashes); a mount whose
+    // name lists before a hundred of them (one in a hundred) gives way to
+    // one of another name.
+    std::optional<test::HungMount> held;
     std::vector<std::string> before;
-    for (int extra = 0; before.empty() && extra < 100; ++extra) {
-      test::WriteFile(root.file("g" + std::to_string(extra) + ".txt"), "x");
-      DIR* d = ::opendir(root.path().c_str());
-      ASSERT_NE(d, nullptr);
-      while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (root.file(name) == mount.Path()) break;
-        if (name[0] != '.') before.push_back(root.file(name));
+    for (int mounts = 0; before.empty() && mounts < 5; ++mounts) {
+      held.reset();
+      held.emplace(root.path());
+      QB_REQUIRE_CAPABILITY(held->Ok(), held->Why());
+      for (int extra = 0; before.empty() && extra < 100; ++extra) {
+        test::WriteFile(root.file("g" + std::to_string(extra) + ".txt"), "x");
+        DIR* d = ::opendir(root.path().c_str());
+        ASSERT_NE(d, nullptr);
+        while (const dirent* e = ::readdir(d)) {
+          const std::string name = e->d_name;
+          if (root.file(name) == held->Path()) break;
+          if (name[0] != '.') before.push_back(root.file(name));
+        }
+        ::closedir(d);
       }
-      ::closedir(d);
     }
     ASSERT_FALSE(before.empty());
+    test::HungMount& mount = *held;
     TFileListModel list;
     list.MutableOptions().ShowFileSearchProgressDialog = row.dialogOption;
     FakeProgress* progress = nullptr;

@@ -135,20 +135,16 @@ class HungMount {
   }
   // The calls wait again.
   // Returns once the server has taken the signal, so that the next call
-  // waits for certain.
-  // The server's threads take signals in any order: a release sent just
-  // before may be taken after this one, so it is sent again until armed.
+  // waits for certain. The server takes its signals on one thread, a
+  // release sent before this first: one signal is enough (a second, still
+  // pending, would be taken after a later release and undo it).
   void Arm() {
     if (pid_ <= 0) return;
     const std::string armed = path_ + "/armed";
+    ::kill(pid_, SIGUSR2);
     WaitUntil([&] {
-      ::kill(pid_, SIGUSR2);
-      for (int i = 0; i < 20; ++i) {
-        struct stat st;
-        if (::stat(armed.c_str(), &st) == 0) return true;
-        ::usleep(10000);
-      }
-      return false;
+      struct stat st;
+      return ::stat(armed.c_str(), &st) == 0;
     }, 10);
   }
 

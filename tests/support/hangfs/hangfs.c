@@ -13,6 +13,7 @@
 #define FUSE_USE_VERSION 31
 #include <errno.h>
 #include <fuse.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -22,13 +23,25 @@
 
 enum { kFileBytes = 8192 };
 
-static volatile sig_atomic_t released = 0;
-static void OnRelease(int s) { (void)s; released = 1; }
-static void OnArm(int s) { (void)s; released = 0; }
+static volatile int released = 0;
 
-// Polls rather than waits on a condition: a signal handler may only set a flag.
+// One thread takes both signals, in order: handlers on the file system's
+// threads could run a release sent before an arm after it (a thread held
+// off its core), leaving the mount answering when the client had seen it
+// armed. Of two pending at once the release comes first, as it was sent.
+static void* TakeSignals(void* set) {
+  for (;;) {
+    int s = 0;
+    if (sigwait((const sigset_t*)set, &s) != 0) continue;
+    __atomic_store_n(&released, s == SIGUSR1, __ATOMIC_SEQ_CST);
+  }
+  return NULL;
+}
+
+// Polls rather than waits on a condition: simple, and the tests' waits are
+// far longer than a poll.
 static void WaitRelease(void) {
-  while (!released) usleep(20000);
+  while (!__atomic_load_n(&released, __ATOMIC_SEQ_CST)) usleep(20000);
 }
 
 static int IsHangRead(const char* p) {
@@ -130,11 +143,14 @@ static const struct fuse_operations kOps = {
     .getattr = GetAttr, .readdir = ReadDir, .open = Open, .read = Read, .statfs = StatFs};
 
 int main(int argc, char** argv) {
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sa.sa_handler = OnRelease;
-  sigaction(SIGUSR1, &sa, NULL);
-  sa.sa_handler = OnArm;
-  sigaction(SIGUSR2, &sa, NULL);
+  // Blocked before any other thread starts, so that every thread of the
+  // file system inherits the block and only TakeSignals receives them.
+  static sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGUSR1);
+  sigaddset(&set, SIGUSR2);
+  pthread_sigmask(SIG_BLOCK, &set, NULL);
+  pthread_t taker;
+  if (pthread_create(&taker, NULL, TakeSignals, &set) != 0) return 1;
   return fuse_main(argc, argv, &kOps, NULL);
 }
