@@ -14,6 +14,7 @@
 #include "filelist/reading/filelistreaderthreads.h"
 #include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
+#include "platform/allocator.h"
 #include "texts/program_texts.h"
 
 namespace {
@@ -44,6 +45,7 @@ class BenchFirstPaintQuit : public QObject {
 // then the application, the main window (its creation runs the start-up)
 // and the message loop.
 int main(int argc, char* argv[]) {
+  qb::FreeSmallBlocksPromptly();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("Quillbox %s\n", qb::QuillboxVersionText().c_str());

@@ -65,6 +65,7 @@
 #include "filelist/filelistsort.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "framework/qt/settings_container_panel.h"
+#include "platform/allocator.h"
 #include "texts/program_texts.h"
 
 namespace {
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER [MD5_FOLDER]\n", argv[0]);
     return 2;
   }
+  qb::FreeSmallBlocksPromptly();  // as the program's main does
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   qb::Tprog::CommandLineHook = [] { return qb::TStrArray{}; };

@@ -1,0 +1,14 @@
+// The C library's allocator, set up for lists of a million entries.
+#pragma once
+
+namespace qb {
+
+// Small blocks freed go back to the allocator's free lists at once instead
+// of being kept aside for a later merge (glibc's fast bins). A long list's
+// strings are freed on a thread of their own; kept aside, they were merged
+// by the window's next large allocation, half a second on its thread.
+// Call first in main, before other threads start. Does nothing elsewhere
+// than glibc.
+void FreeSmallBlocksPromptly();
+
+}  // namespace qb
