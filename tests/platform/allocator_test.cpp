@@ -17,19 +17,18 @@
 namespace qb {
 namespace {
 
+// Only where glibc's allocator serves the program: AddressSanitizer's (the
+// debug build) stands in for it there, and the i386 and release-tests
+// builds check it.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 TEST(Allocator, SmallBlocksFreedOnAThreadWaitForNoMerge) {
-#if !defined(__GLIBC__)
-  GTEST_SKIP() << "glibc's allocator only";
-#elif defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's allocator stands in for the C library's";
-#else
   FreeSmallBlocksPromptly();
   auto strings = std::make_unique<std::vector<std::string>>();
   for (int i = 0; i < 100000; ++i) strings->push_back(std::string(24, 'x') + std::to_string(i));
   std::thread([gone = std::move(strings)] {}).join();
   EXPECT_EQ(mallinfo2().fsmblks, 0u) << "bytes of small blocks waiting for a merge";
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace qb
