@@ -7,7 +7,9 @@ namespace qb {
 // search runs, and a fifth of a second between turns shows as a stall.
 TFileListViewProgressWindow::TFileListViewProgressWindow() {
   obj_.AutoRefreshGUIOnValueChange = false;
-  obj_.RefreshGUIInterval = 50;
+  // The list asks for a turn every 20 ms of its work; a longer interval
+  // here skipped those turns and held the window 50 to 70 ms at a time.
+  obj_.RefreshGUIInterval = 20;
 }
 
 TFileListViewProgressWindow::~TFileListViewProgressWindow() { obj_.CloseDialog(); }

@@ -9,7 +9,11 @@
 #include <QWindow>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <memory>
+
 #include "filelist/filelistmodel.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -139,6 +143,43 @@ TEST_F(Desktop, IconsAndFolderStatisticsReachTheList) {
 // The same as a real window under Xvfb: the click comes from xdotool
 // through the X server while the search refreshes. Runs only on the xcb
 // platform (the CTest entry starts it under xvfb-run).
+// The list asks for a turn of the loop every 20 ms of its work; the window
+// as the list makes it runs the waiting events at each of them, not at a
+// pace of its own. The clock moves 1 ms a path, for the list and the window.
+TEST_F(Desktop, EveryTurnTheListAsksForRunsTheLoop) {
+  auto now = std::chrono::steady_clock::time_point();
+  struct SlowFs : TFileListViewFileSystem {
+    explicit SlowFs(std::chrono::steady_clock::time_point& clock) : now(clock) {}
+    bool FindFirst(const std::string& path, TFileSearchRec& rec) override {
+      now += std::chrono::milliseconds(1);
+      return TFileListViewFileSystem::FindFirst(path, rec);
+    }
+    std::chrono::steady_clock::time_point& now;
+  } fs(now);
+  test::FileListModelAccess::SetFileSystem(list, &fs);
+  test::FileListModelAccess::SetAddingClock(list, [&] { return now; });
+  list.SetCreateSearchProgress([&]() -> std::unique_ptr<TFileListViewSearchProgress> {
+    auto p = std::make_unique<TFileListViewProgressWindow>();
+    p->Object().Clock = [&] {
+      return static_cast<std::int64_t>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+    };
+    return p;
+  });
+  TStrArray paths;
+  for (int f = 0; f < 4; ++f)
+    for (int i = 0; i < 50; ++i) paths.push_back(root + "/d" + std::to_string(f) + "/f" + std::to_string(i) + ".txt");
+  int passes = 0;
+  QTimer counter;
+  QObject::connect(&counter, &QTimer::timeout, [&] { ++passes; });
+  counter.start(0);
+  list.AddDroppedFiles(paths, true);
+  counter.stop();
+  EXPECT_EQ(list.GetItemCount(), 200);
+  // 200 ms of work: a turn at each 20 ms but the last.
+  EXPECT_GE(passes, 9) << "turns of the loop in 200 ms of adding";
+}
+
 TEST_F(Desktop, XServerClickDuringASearchDoesNotReachTheMainWindow) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
