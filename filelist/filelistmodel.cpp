@@ -618,6 +618,10 @@ void TFileListModel::SearchFolder(const std::string& folder, bool recursive, boo
     searchBaseDir_.clear();
   }
   if (searchProgress_ && !addingBracketOpen_) searchProgress_.reset();
+  // The search kept the loop turning with a window of its own; a run it was
+  // part of counts its time afresh, so the few paths a drop holds after
+  // a long folder do not flash a second window as the work ends.
+  if (addingRunDepth_ > 0) addingStartedAt_ = addingTurnedAt_ = AddingNow();
   if (finish) FinishAdding();
 }
 

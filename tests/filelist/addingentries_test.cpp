@@ -513,6 +513,35 @@ TEST_F(AddingTree, ALongRunOfPathsTurnsTheLoopAndItsCancelEndsIt) {
   }
 }
 
+// A drop of a folder that takes long, then a file: the folder's search
+// shows its window; the file after it is quick and shows no second one.
+TEST_F(AddingTree, AFileAfterALongFolderSearchInADropFlashesNoSecondWindow) {
+  auto now = std::chrono::steady_clock::time_point();
+  test::FileListModelAccess::SetAddingClock(list_, [&] { return now; });
+  // Windows go when their work ends: the count outlives them.
+  struct Counted : FakeProgress {
+    Counted(std::function<void(FakeProgress&)> onRefresh, int& total)
+        : FakeProgress(std::move(onRefresh)), total_(total) {}
+    void Show(const TFileListViewSearchProgressTexts& t) override {
+      FakeProgress::Show(t);
+      ++total_;
+    }
+    int& total_;
+  };
+  int shown = 0;
+  list_.SetCreateSearchProgress([&]() -> std::unique_ptr<TFileListViewSearchProgress> {
+    return std::make_unique<Counted>(
+        [&](FakeProgress& self) {
+          if (!self.files.empty()) now += std::chrono::milliseconds(400);  // the search's refreshes
+        },
+        shown);
+  });
+  list_.MutableOptions().ShowFileSearchProgressDialog = true;
+  list_.AddDroppedFiles({r_ + "/sub", r_ + "/a.txt"}, true);
+  EXPECT_EQ(list_.GetItemCount(), 3);
+  EXPECT_EQ(shown, 1) << "windows shown, the search's own included";
+}
+
 // A drop is asked in pieces: every path across their seams, in its order.
 TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
   struct AllFiles : TFileListViewFileSystem {
