@@ -23,7 +23,10 @@
 
 enum { kFileBytes = 8192 };
 
-static volatile int released = 0;
+// Whether the calls answer; guarded by releaseLock, told by releaseChanged.
+static int released = 0;
+static pthread_mutex_t releaseLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t releaseChanged = PTHREAD_COND_INITIALIZER;
 
 // One thread takes both signals, in order: handlers on the file system's
 // threads could run a release sent before an arm after it (a thread held
@@ -33,15 +36,25 @@ static void* TakeSignals(void* set) {
   for (;;) {
     int s = 0;
     if (sigwait((const sigset_t*)set, &s) != 0) continue;
-    __atomic_store_n(&released, s == SIGUSR1, __ATOMIC_SEQ_CST);
+    pthread_mutex_lock(&releaseLock);
+    released = s == SIGUSR1;
+    pthread_cond_broadcast(&releaseChanged);
+    pthread_mutex_unlock(&releaseLock);
   }
   return NULL;
 }
 
-// Polls rather than waits on a condition: simple, and the tests' waits are
-// far longer than a poll.
+static int Released(void) {
+  pthread_mutex_lock(&releaseLock);
+  const int now = released;
+  pthread_mutex_unlock(&releaseLock);
+  return now;
+}
+
 static void WaitRelease(void) {
-  while (!__atomic_load_n(&released, __ATOMIC_SEQ_CST)) usleep(20000);
+  pthread_mutex_lock(&releaseLock);
+  while (!released) pthread_cond_wait(&releaseChanged, &releaseLock);
+  pthread_mutex_unlock(&releaseLock);
 }
 
 static int IsHangRead(const char* p) {
@@ -71,7 +84,7 @@ static int GetAttr(const char* p, struct stat* st, struct fuse_file_info* fi) {
   if (!strcmp(p, "/stathang.txt")) WaitRelease();
   // Tells the client that a SIGUSR2 has been taken: it exists while armed.
   if (!strcmp(p, "/armed")) {
-    if (released) return -ENOENT;
+    if (Released()) return -ENOENT;
     st->st_mode = S_IFREG | 0444;
     st->st_nlink = 1;
     return 0;
