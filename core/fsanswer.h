@@ -84,14 +84,16 @@ extern bool (*StartThread)(std::function<void()> run);
 // asker gives up on a path after deadline without progress; later paths on
 // its mount get no answer at once. A thread per question would cost more
 // than the question at a million paths.
+// The paths are shared, not copied: the asker may read them while the
+// worker asks, and a worker left behind keeps them.
 template <typename T, typename Query, typename OnAnswer>
-void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAnswer,
+void AnswerEachWithin(std::shared_ptr<const std::vector<std::string>> paths, Query query, OnAnswer onAnswer,
                       std::chrono::milliseconds deadline = kFsAnswerDeadline) {
   // The worker stays at most this far ahead of the asker.
   constexpr std::size_t kWindow = 1024;
   struct State {
-    State(std::vector<std::string> p, Query q) : paths(std::move(p)), query(std::move(q)) {}
-    std::vector<std::string> paths;
+    State(std::shared_ptr<const std::vector<std::string>> p, Query q) : paths(std::move(p)), query(std::move(q)) {}
+    std::shared_ptr<const std::vector<std::string>> paths;
     Query query;
     std::mutex mutex;
     std::condition_variable progress, room;
@@ -103,12 +105,12 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
     std::chrono::steady_clock::time_point askedAt;  // when that call began
     bool askerWaits = false, workerWaits = false;
   };
-  const std::size_t n = paths.size();
+  const std::size_t n = paths ? paths->size() : 0;
   if (n == 0) return;
   auto st = std::make_shared<State>(std::move(paths), std::move(query));
   auto work = [st](unsigned generation) {
     std::unique_lock<std::mutex> lock(st->mutex);
-    while (st->generation == generation && st->next < st->paths.size()) {
+    while (st->generation == generation && st->next < st->paths->size()) {
       if (st->next >= st->taken + kWindow) {
         st->workerWaits = true;
         st->room.wait(lock);
@@ -116,7 +118,7 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
         continue;
       }
       const std::size_t i = st->next;
-      const std::string& path = st->paths[i];
+      const std::string& path = (*st->paths)[i];
       const std::string mount = fsanswer_detail::MountOf(path);
       const bool held = fsanswer_detail::Held(mount);
       if (!held) {
@@ -137,7 +139,7 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
       ++st->next;
       // A wake-up per answer would cost more than a local answer: the asker
       // hears of a run of them, or of the last.
-      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths.size()))
+      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths->size()))
         st->progress.notify_one();
     }
   };
@@ -148,7 +150,7 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
       st->askerWaits = true;
       // The deadline runs from the call's start: a worker not yet on a core
       // (a busy machine) has asked nothing yet.
-      const auto limit = fsanswer_detail::DeadlineFor(st->paths[st->next], deadline);
+      const auto limit = fsanswer_detail::DeadlineFor((*st->paths)[st->next], deadline);
       bool moved = false;
       for (;;) {
         const auto until = (st->busyMount.empty() ? std::chrono::steady_clock::now() : st->askedAt) + limit;
@@ -184,6 +186,13 @@ void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAn
     for (std::size_t i = first; i < end; ++i) onAnswer(i, std::move(ready[i - first]));
     lock.lock();
   }
+}
+
+template <typename T, typename Query, typename OnAnswer>
+void AnswerEachWithin(std::vector<std::string> paths, Query query, OnAnswer onAnswer,
+                      std::chrono::milliseconds deadline = kFsAnswerDeadline) {
+  AnswerEachWithin<T>(std::make_shared<const std::vector<std::string>>(std::move(paths)), std::move(query),
+                      std::move(onAnswer), deadline);
 }
 
 // The common questions, each asked within the deadline; no value: no answer.

@@ -798,15 +798,15 @@ void TFileListModel::AddEach(const TStrArray& paths) {
 void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
   const AddingRun run(*this);
   // A mount that fell silent stays held across pieces (core/fsanswer).
-  TStrArray piece;
   while (!addingCancelled_) {
-    piece.clear();
+    TStrArray piece;
     if (!next(piece, kAddingPiecePaths)) break;
-    FindEachWithin(fileSystem_, piece, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
+    const auto asked = std::make_shared<const TStrArray>(std::move(piece));
+    FindEachWithin(fileSystem_, asked, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
       // The rest of a cancelled piece is still asked, but taken no more.
       if (addingCancelled_) return;
       const std::int64_t seen = addingSeen_;
-      take(piece[i], found, rec);
+      take((*asked)[i], found, rec);
       // Every path counts and may turn the loop, whether it was added or not.
       if (addingSeen_ == seen) TurnWhileAdding();
     });

@@ -518,7 +518,9 @@ class TFileListModel {
     return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
   }
   static constexpr int kAddingSliceMs = 20;
-  static constexpr std::size_t kAddingPiecePaths = 8192;  // asked at a time
+  // Asked at a time. A piece's paths are made and freed between two turns,
+  // so a piece stays short.
+  static constexpr std::size_t kAddingPiecePaths = 2048;
   static constexpr int kAddingShowProgressMs = 500;
   // Runs walk on a worker and, on this thread, makes the entries it finds in
   // its order and keeps the progress window turning, also while the walk is

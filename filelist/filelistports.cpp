@@ -65,19 +65,21 @@ std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::stri
   return found->Ok;
 }
 
-void FindEachWithin(TFileListViewFileSystem* fs, const std::vector<std::string>& paths,
+void FindEachWithin(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
                     const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found) {
   TFileSearchRec rec;
+  if (!paths) return;
   if (fs) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      const bool ok = !paths[i].empty() && fs->FindFirst(paths[i], rec);
+    for (std::size_t i = 0; i < paths->size(); ++i) {
+      const std::string& path = (*paths)[i];
+      const bool ok = !path.empty() && fs->FindFirst(path, rec);
       found(i, ok, rec);
     }
     return;
   }
   // No value: the question was not answered; an empty record: no file.
   AnswerEachWithin<std::optional<TFileSearchRec>>(
-      paths,
+      std::move(paths),
       [](const std::string& path) {
         TFileSearchRec r;
         if (path.empty() || !TFileListViewFileSystem().FindFirst(path, r)) return std::optional<TFileSearchRec>();

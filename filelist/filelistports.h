@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,9 @@ class TFileListViewFileSystem {
 // one worker per question is too dear at a million.
 std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec);
 // FindFirstWithin for many paths at once (a drop, an import, the command
-// line): found(i, answer, rec) in order, asked on one worker.
-void FindEachWithin(TFileListViewFileSystem* fs, const std::vector<std::string>& paths,
+// line): found(i, answer, rec) in order, asked on one worker, which shares
+// the paths rather than copying them.
+void FindEachWithin(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
                     const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found);
 std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder);
 std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path);
