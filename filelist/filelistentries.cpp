@@ -2,9 +2,15 @@
 
 #include <cassert>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace qb {
+
+namespace freeaside_detail {
+void StartDetachedThread(std::function<void()> free) { std::thread(std::move(free)).detach(); }
+void (*StartThread)(std::function<void()> free) = StartDetachedThread;
+}  // namespace freeaside_detail
 
 void TExactSeconds::Move(double seconds, int sign) {
   // Nothing lasts 2^62 seconds: such a value is a misread and would
@@ -244,6 +250,10 @@ void TFileListEntries::RemoveIf(
 }
 
 void TFileListEntries::Clear(TFileListViewItems* takenItems) {
+  // The records' own count decides, also when they are handed over: the
+  // information records and the index stay here, and a long list's held
+  // the window 40 to 100 ms.
+  const bool large = items_.size() >= kFreeOffThreadEntries;
   if (takenItems) takenItems->swap(items_);
   // Everything the entries own, taken out whole: a long list's is freed on
   // a thread of its own (a million entries' strings and blocks held the
@@ -263,7 +273,6 @@ void TFileListEntries::Clear(TFileListViewItems* takenItems) {
   gone->baseDirs.swap(baseDirs_);
   gone->baseDirIndex.swap(baseDirIndex_);
   gone->filtered.swap(filtered_);
-  const bool large = gone->items.size() >= kFreeOffThreadEntries;
   FreeAside(std::move(gone), large);
   ++epoch_;
   ++placeEpoch_;

@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -58,6 +57,13 @@ struct TFileListTotals {
   }
 };
 
+namespace freeaside_detail {
+// Runs free on a detached thread; a test puts its own in its place to see
+// what is freed aside.
+void StartDetachedThread(std::function<void()> free);
+extern void (*StartThread)(std::function<void()> free);
+}  // namespace freeaside_detail
+
 // Frees what owned holds: on a thread of its own when large (a million
 // strings or records freed on the window's thread held it for a third of
 // a second), here otherwise or when no thread is to be had. What it holds
@@ -66,7 +72,7 @@ template <class T>
 void FreeAside(std::unique_ptr<T> owned, bool large) {
   if (!owned || !large) return;
   try {
-    std::thread([gone = std::move(owned)] {}).detach();
+    freeaside_detail::StartThread([gone = std::shared_ptr<T>(std::move(owned))]() mutable { gone.reset(); });
   } catch (...) {
   }
 }

@@ -280,6 +280,43 @@ TEST(FileListEntries, ClearingEmptiesEveryPartAndRaisesTheEpoch) {
   EXPECT_EQ(e.Duplicates().Count(), 0u);
 }
 
+// A long list's records, index and paths leave the window's thread whole,
+// also when a removal takes the entries themselves to report their paths.
+TEST(FileListEntries, ALongListIsFreedAsideAlsoWhenItsEntriesAreHandedOver) {
+  static int asides;
+  struct Recorder {
+    decltype(freeaside_detail::StartThread) was = freeaside_detail::StartThread;
+    Recorder() {
+      freeaside_detail::StartThread = [](std::function<void()> free) {
+        ++asides;
+        free();
+      };
+    }
+    ~Recorder() { freeaside_detail::StartThread = was; }
+  } recorder;
+  const std::size_t n = TFileListEntries::kFreeOffThreadEntries;
+  const struct {
+    std::size_t entries;
+    bool handOver;
+    int asides;
+  } cases[] = {{n, false, 1}, {n, true, 1}, {n - 1, false, 0}, {n - 1, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entries << " entries, handed over " << c.handOver);
+    TFileListEntries e;
+    for (std::size_t k = 0; k < c.entries; ++k) {
+      e.AppendPath("/f/" + std::to_string(k));
+      e.SetInfo(static_cast<std::int32_t>(k), TFileListViewCheckSumInfo{"d41d8cd98f00b204e9800998ecf8427e"});
+    }
+    asides = 0;
+    TFileListViewItems taken;
+    e.Clear(c.handOver ? &taken : nullptr);
+    EXPECT_EQ(asides, c.asides);
+    EXPECT_EQ(taken.size(), c.handOver ? c.entries : 0u);
+    EXPECT_TRUE(e.Empty());
+    EXPECT_TRUE(e.Infos<TFileListViewCheckSumInfo>().empty());
+  }
+}
+
 
 // The totals summed afresh from the entries and the records they name.
 // Durations are quarters of a second, so a plain sum is exact.
