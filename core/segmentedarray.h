@@ -3,9 +3,12 @@
 // while it copies, and may keep half of it unused afterwards; at a million
 // large records that is hundreds of megabytes and a pause. Here at most one
 // block is unused, and an element's address stays until it is removed.
-// Indexing costs a shift and a mask more than a vector's.
+// Indexing costs a shift and a mask more than a vector's. A long array's
+// later blocks of 64 KB or more are carved from large regions (huge pages
+// where the kernel has them, core/largeregions.h).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -13,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "core/largeregions.h"
 
 namespace qb {
 
@@ -77,7 +82,7 @@ class TSegmentedArray {
     for (const T& v : o) push_back(v);
   }
   TSegmentedArray(TSegmentedArray&& o) noexcept
-      : blocks_(std::move(o.blocks_)), size_(std::exchange(o.size_, 0)) {}
+      : blocks_(std::move(o.blocks_)), regions_(std::move(o.regions_)), size_(std::exchange(o.size_, 0)) {}
   TSegmentedArray& operator=(const TSegmentedArray& o) {
     if (this != &o) {
       TSegmentedArray copy(o);
@@ -151,24 +156,74 @@ class TSegmentedArray {
   }
   void swap(TSegmentedArray& o) noexcept {
     blocks_.swap(o.blocks_);
+    regions_.swap(o.regions_);
     std::swap(size_, o.size_);
   }
 
  private:
+  static constexpr std::size_t kBlockBytes = kBlockSize * sizeof(T);
+  static constexpr std::size_t kBlocksPerRegion = kLargeRegionBytes / kBlockBytes;
+  // Regions serve only once the array holds about 2 MB: a short list keeps
+  // to the allocator and holds no region.
+  static constexpr std::size_t kBlocksBeforeRegions =
+      kBlockBytes >= (std::size_t{2} << 20) ? 1 : std::max<std::size_t>(4, (std::size_t{2} << 20) / kBlockBytes);
+  static constexpr bool kUsesRegions = kBlockBytes >= (std::size_t{64} << 10) && kBlocksPerRegion >= 4 &&
+                                       alignof(T) <= alignof(std::max_align_t);
+  // A region and how many blocks were carved from it, in order.
+  struct Region {
+    void* base;
+    std::size_t carved;
+  };
+
   void AddBlock() {
+    if constexpr (kUsesRegions) {
+      if (blocks_.size() >= kBlocksBeforeRegions) {
+        if (regions_.empty() || regions_.back().carved == kBlocksPerRegion) {
+          regions_.reserve(regions_.size() + 1);
+          if (void* region = AllocateLargeRegion()) regions_.push_back({region, 0});
+        }
+        if (!regions_.empty() && regions_.back().carved < kBlocksPerRegion) {
+          Region& r = regions_.back();
+          blocks_.push_back(reinterpret_cast<T*>(static_cast<char*>(r.base) + r.carved * kBlockBytes));
+          ++r.carved;
+          return;
+        }
+      }
+    }
     blocks_.push_back(std::allocator<T>().allocate(kBlockSize));
   }
-  // Keeps the blocks that hold elements; the rest are given back.
+  // Keeps the blocks that hold elements; the rest are given back. Blocks go
+  // in the reverse order they came, so a region's last carved block is the
+  // one to go first.
   void ReleaseSpareBlocks() {
     const std::size_t needed = (size_ + kBlockSize - 1) >> BlockBits;
     while (blocks_.size() > needed) {
-      std::allocator<T>().deallocate(blocks_.back(), kBlockSize);
+      DropEmptyRegion();
+      T* block = blocks_.back();
+      if (!regions_.empty() && reinterpret_cast<char*>(block) == static_cast<char*>(regions_.back().base) +
+                                                                    (regions_.back().carved - 1) * kBlockBytes)
+        --regions_.back().carved;
+      else
+        std::allocator<T>().deallocate(block, kBlockSize);
       blocks_.pop_back();
     }
-    if (blocks_.empty()) std::vector<T*>().swap(blocks_);
+    DropEmptyRegion();
+    if (blocks_.empty()) {
+      std::vector<T*>().swap(blocks_);
+      std::vector<Region>().swap(regions_);
+    }
+  }
+  // The last region once nothing is carved from it (also one a failed
+  // append left empty).
+  void DropEmptyRegion() {
+    if (!regions_.empty() && regions_.back().carved == 0) {
+      FreeLargeRegion(regions_.back().base);
+      regions_.pop_back();
+    }
   }
 
   std::vector<T*> blocks_;
+  std::vector<Region> regions_;
   std::size_t size_ = 0;
 };
 

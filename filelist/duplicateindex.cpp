@@ -18,7 +18,12 @@ std::uint32_t TFileListDuplicateIndex::Hash(std::string_view path) {
 
 TFileListDuplicateIndex::Table TFileListDuplicateIndex::Table::Zeroed(std::size_t size) {
   Table t;
-  t.cells.reset(static_cast<std::uint64_t*>(std::calloc(size, sizeof(std::uint64_t))));
+  const std::size_t bytes = size * sizeof(std::uint64_t);
+  if (bytes >= (std::size_t{2} << 20)) {
+    if (void* region = AllocateLargeRegion(bytes))
+      t.cells = decltype(t.cells)(static_cast<std::uint64_t*>(region), Table::Free{bytes});
+  }
+  if (!t.cells) t.cells.reset(static_cast<std::uint64_t*>(std::calloc(size, sizeof(std::uint64_t))));
   if (!t.cells) throw std::bad_alloc();
   t.size = size;
   return t;

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/largeregions.h"
 #include "filelist/filelistitems.h"
 
 namespace qb {
@@ -49,10 +50,20 @@ class TFileListDuplicateIndex {
 
  private:
   // Slots of (hash << 32) | (index + 1); 0 is an empty slot. Zeroed by
-  // calloc, whose fresh pages cost nothing until written.
+  // calloc, whose fresh pages cost nothing until written; a table of 2 MB
+  // or more in a large region (huge pages: a million entries' table took
+  // 4,000 page faults of 12 to 15 µs each).
   struct Table {
     struct Free {
-      void operator()(std::uint64_t* p) const { std::free(p); }
+      Free() noexcept : regionBytes(0) {}
+      explicit Free(std::size_t bytes) noexcept : regionBytes(bytes) {}
+      std::size_t regionBytes;  // 0: from calloc
+      void operator()(std::uint64_t* p) const {
+        if (regionBytes != 0)
+          FreeLargeRegion(p, regionBytes);
+        else
+          std::free(p);
+      }
     };
     std::unique_ptr<std::uint64_t[], Free> cells;
     std::size_t size = 0;  // a power of two, or 0

@@ -1,0 +1,133 @@
+#include "core/largeregions.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace qb {
+
+namespace {
+
+std::atomic<std::size_t> regionsInUse{0};
+
+// A small kernel text (/proc, /sys) whole; empty when it cannot be read.
+std::string ReadKernelText(const char* path) {
+  std::string text;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The huge page size a region may ask for; 0 where programs get none.
+std::size_t HugePageBytes() {
+  static const std::size_t bytes = [] {
+#ifdef MADV_HUGEPAGE
+    const std::string enabled = ReadKernelText("/sys/kernel/mm/transparent_hugepage/enabled");
+    if (enabled.empty() || enabled.find("[never]") != std::string::npos) return std::size_t{0};
+    const unsigned long long size =
+        std::strtoull(ReadKernelText("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size").c_str(), nullptr, 10);
+    if (size == 0 || size > kLargeRegionBytes || kLargeRegionBytes % size != 0) return std::size_t{0};
+    return static_cast<std::size_t>(size);
+#else
+    return std::size_t{0};
+#endif
+  }();
+  return bytes;
+}
+
+void* AllocateAligned(std::size_t bytes) {
+  const std::size_t huge = HugePageBytes();
+  if (huge == 0 || bytes == 0 || bytes > (std::size_t{1} << 40)) return nullptr;
+  bytes = LargeRegionBytesFor(bytes);
+  const std::size_t span = bytes + huge;
+  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + huge - 1) & ~(std::uintptr_t{huge} - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  const std::uintptr_t end = aligned + bytes;
+  if (start + span > end) ::munmap(reinterpret_cast<void*>(end), start + span - end);
+  void* region = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page > 0 && largeregions_detail::FreeHugePagesFor(ReadKernelText("/proc/buddyinfo").c_str(), bytes,
+                                                        static_cast<std::size_t>(page), huge))
+    ::madvise(region, bytes, MADV_HUGEPAGE);
+#endif
+  return region;
+}
+
+}  // namespace
+
+namespace largeregions_detail {
+
+bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t pageBytes, std::size_t hugePageBytes) {
+  if (pageBytes == 0 || hugePageBytes < pageBytes) return false;
+  unsigned order = 0;
+  while ((pageBytes << order) < hugePageBytes) ++order;
+  const std::size_t wanted = (bytes + hugePageBytes - 1) / hugePageBytes;
+  std::size_t free = 0;
+  // "Node 0, zone   Normal   N0 N1 ... N10": free blocks of 2^k pages.
+  for (const char* line = buddyInfo; line && *line;) {
+    const char* next = std::strchr(line, '\n');
+    const char* zone = std::strstr(line, "zone");
+    if (zone && (!next || zone < next)) {
+      const char* p = zone + 4;
+      while (*p == ' ' || *p == '\t') ++p;
+      while (*p && *p != ' ' && *p != '\t' && *p != '\n') ++p;  // the zone's name
+      for (unsigned k = 0; *p && *p != '\n'; ++k) {
+        char* end = nullptr;
+        const unsigned long long count = std::strtoull(p, &end, 10);
+        if (end == p) break;
+        p = end;
+        if (k >= order && k - order < 32) free += static_cast<std::size_t>(count) << (k - order);
+        if (free >= wanted) return true;
+      }
+    }
+    line = next ? next + 1 : nullptr;
+  }
+  return false;
+}
+
+void* (*Allocate)(std::size_t bytes) = AllocateAligned;
+
+}  // namespace largeregions_detail
+
+void* AllocateLargeRegion(std::size_t bytes) {
+  void* region = largeregions_detail::Allocate(bytes);
+  if (region) ++regionsInUse;
+  return region;
+}
+
+void FreeLargeRegion(void* region, std::size_t bytes) {
+  if (!region) return;
+  ::munmap(region, LargeRegionBytesFor(bytes));
+  --regionsInUse;
+}
+
+std::size_t LargeRegionBytesFor(std::size_t bytes) {
+  // Whole huge pages: the last one is touched whole anyway.
+  std::size_t unit = HugePageBytes();
+  if (unit == 0) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    unit = page > 0 ? static_cast<std::size_t>(page) : 4096;
+  }
+  return (bytes + unit - 1) / unit * unit;
+}
+
+std::size_t LargeRegionsInUse() { return regionsInUse.load(); }
+
+}  // namespace qb

@@ -1,0 +1,40 @@
+// Memory for the blocks of long arrays (a list's records). A first touch of
+// a fresh 4 KB page costs 12 to 15 µs on a busy virtual machine, so a
+// million records' 150 MB cost the window half a second in page faults
+// alone; the same memory in 2 MB pages costs a few milliseconds. The
+// kernel is asked for huge pages only while it has free ones: with none
+// free, a fault would wait for the kernel to make one (compaction).
+#pragma once
+
+#include <cstddef>
+
+namespace qb {
+
+// The size a long array's regions come in; a multiple of every huge page
+// size in use.
+inline constexpr std::size_t kLargeRegionBytes = std::size_t{8} << 20;
+
+// A zeroed region of bytes, aligned to the huge page size; null where the
+// system has no huge pages for programs (the caller then takes its memory
+// as it would otherwise) or no memory is to be had. Freed with the same
+// bytes.
+void* AllocateLargeRegion(std::size_t bytes = kLargeRegionBytes);
+void FreeLargeRegion(void* region, std::size_t bytes = kLargeRegionBytes);
+
+// What a region of bytes maps: whole huge pages (whole pages where there
+// are none).
+std::size_t LargeRegionBytesFor(std::size_t bytes);
+// Regions allocated and not freed, for tests.
+std::size_t LargeRegionsInUse();
+
+namespace largeregions_detail {
+// Whether the kernel holds free blocks of at least hugePageBytes for
+// bytes, by /proc/buddyinfo's text (blocks of 2^order pages per zone).
+bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t pageBytes,
+                      std::size_t hugePageBytes);
+// What AllocateLargeRegion calls: a region mapped LargeRegionBytesFor(bytes)
+// long, or null. A test puts its own in its place.
+extern void* (*Allocate)(std::size_t bytes);
+}  // namespace largeregions_detail
+
+}  // namespace qb
