@@ -50,7 +50,7 @@ std::size_t HugePageBytes() {
 
 void* AllocateAligned(std::size_t bytes) {
   const std::size_t huge = HugePageBytes();
-  if (huge == 0 || bytes == 0 || bytes > (std::size_t{1} << 40)) return nullptr;
+  if (huge == 0 || bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
   bytes = LargeRegionBytesFor(bytes);
   const std::size_t span = bytes + huge;
   void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
