@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +12,6 @@
 namespace qb {
 
 namespace {
-
-std::atomic<std::size_t> regionsInUse{0};
 
 // A small kernel text (/proc, /sys) whole; empty when it cannot be read.
 std::string ReadKernelText(const char* path) {
@@ -103,19 +100,16 @@ bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t page
 }
 
 void* (*Allocate)(std::size_t bytes) = AllocateAligned;
+void (*Free)(void* region, std::size_t bytes) = [](void* region, std::size_t bytes) {
+  ::munmap(region, LargeRegionBytesFor(bytes));
+};
 
 }  // namespace largeregions_detail
 
-void* AllocateLargeRegion(std::size_t bytes) {
-  void* region = largeregions_detail::Allocate(bytes);
-  if (region) ++regionsInUse;
-  return region;
-}
+void* AllocateLargeRegion(std::size_t bytes) { return largeregions_detail::Allocate(bytes); }
 
 void FreeLargeRegion(void* region, std::size_t bytes) {
-  if (!region) return;
-  ::munmap(region, LargeRegionBytesFor(bytes));
-  --regionsInUse;
+  if (region) largeregions_detail::Free(region, bytes);
 }
 
 std::size_t LargeRegionBytesFor(std::size_t bytes) {
@@ -127,7 +121,5 @@ std::size_t LargeRegionBytesFor(std::size_t bytes) {
   }
   return (bytes + unit - 1) / unit * unit;
 }
-
-std::size_t LargeRegionsInUse() { return regionsInUse.load(); }
 
 }  // namespace qb

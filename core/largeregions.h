@@ -24,17 +24,17 @@ void FreeLargeRegion(void* region, std::size_t bytes = kLargeRegionBytes);
 // What a region of bytes maps: whole huge pages (whole pages where there
 // are none).
 std::size_t LargeRegionBytesFor(std::size_t bytes);
-// Regions allocated and not freed, for tests.
-std::size_t LargeRegionsInUse();
 
 namespace largeregions_detail {
 // Whether the kernel holds free blocks of at least hugePageBytes for
 // bytes, by /proc/buddyinfo's text (blocks of 2^order pages per zone).
 bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t pageBytes,
                       std::size_t hugePageBytes);
-// What AllocateLargeRegion calls: a region mapped LargeRegionBytesFor(bytes)
-// long, or null. A test puts its own in its place.
+// What AllocateLargeRegion and FreeLargeRegion call: a region mapped
+// LargeRegionBytesFor(bytes) long, or null; and its unmapping. A test puts
+// its own in their place to see regions come and go.
 extern void* (*Allocate)(std::size_t bytes);
+extern void (*Free)(void* region, std::size_t bytes);
 }  // namespace largeregions_detail
 
 }  // namespace qb

@@ -42,22 +42,35 @@ TEST(LargeRegions, HugePagesAreAskedForOnlyWhileTheKernelHasThemFree) {
   EXPECT_FALSE(largeregions_detail::FreeHugePagesFor(cases[0].buddyInfo, region, 0, huge));
 }
 
-// Regions from the test: mapped as the program's are, so that freeing one
-// is the program's own work; every second one refused when asked.
+// Regions from the test, counted as they come and go; every second one
+// refused when asked, or all of them.
 struct TestRegions {
-  static inline bool refuseEverySecond = false;
-  static inline int asked = 0;
-  decltype(largeregions_detail::Allocate) was = largeregions_detail::Allocate;
-  explicit TestRegions(bool refuse) {
-    refuseEverySecond = refuse;
-    asked = 0;
+  enum Give { kAll, kEverySecond, kNone };
+  static inline Give give = kAll;
+  static inline int asked = 0, given = 0, freed = 0;
+  decltype(largeregions_detail::Allocate) wasAllocate = largeregions_detail::Allocate;
+  decltype(largeregions_detail::Free) wasFree = largeregions_detail::Free;
+  explicit TestRegions(Give g) {
+    give = g;
+    asked = given = freed = 0;
     largeregions_detail::Allocate = [](std::size_t bytes) -> void* {
-      if (refuseEverySecond && ++asked % 2 == 0) return nullptr;
+      ++asked;
+      if (give == kNone || (give == kEverySecond && asked % 2 == 0)) return nullptr;
       void* p = mmap(nullptr, LargeRegionBytesFor(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      return p == MAP_FAILED ? nullptr : p;
+      if (p == MAP_FAILED) return nullptr;
+      ++given;
+      return p;
+    };
+    largeregions_detail::Free = [](void* region, std::size_t bytes) {
+      ++freed;
+      munmap(region, LargeRegionBytesFor(bytes));
     };
   }
-  ~TestRegions() { largeregions_detail::Allocate = was; }
+  ~TestRegions() {
+    largeregions_detail::Allocate = wasAllocate;
+    largeregions_detail::Free = wasFree;
+  }
+  static int InUse() { return given - freed; }
 };
 
 // Records of 64 KB blocks (4,096 of 16 bytes): a long array's later blocks
@@ -71,15 +84,14 @@ using Long = TSegmentedArray<Record>;
 TEST(LargeRegions, ALongArrayKeepsItsElementsThroughRegionsAndGivesThemAllBack) {
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "every second region refused" : "every region given");
-    const TestRegions regions(refuse);
-    const std::size_t before = LargeRegionsInUse();
+    const TestRegions regions(refuse ? TestRegions::kEverySecond : TestRegions::kAll);
     {
       Long a;
       // 241 blocks: the first 32 (2 MB) from the allocator, then regions of
       // 128 (8 MB).
       const std::size_t n = Long::kBlockSize * 240 + 7;
       for (std::size_t i = 0; i < n; ++i) a.push_back({i, i * 2654435761u});
-      EXPECT_GT(LargeRegionsInUse(), before);
+      EXPECT_GT(TestRegions::InUse(), 0);
       // Shrinking gives back what it empties, region by region; what stays
       // is untouched.
       for (const std::size_t keep : {n - 1, n / 2, Long::kBlockSize * 5, std::size_t{3}}) {
@@ -88,29 +100,30 @@ TEST(LargeRegions, ALongArrayKeepsItsElementsThroughRegionsAndGivesThemAllBack) 
         for (std::size_t i = 0; i < keep; ++i)
           if (a[i].index != i || a[i].check != i * 2654435761u) FAIL() << "element " << i << " of " << keep;
       }
-      EXPECT_EQ(LargeRegionsInUse(), before) << "3 elements hold no region";
+      EXPECT_EQ(TestRegions::InUse(), 0) << "3 elements hold no region";
       for (std::size_t i = 3; i < n; ++i) a.push_back({i, i * 2654435761u});
       Long moved(std::move(a));
       Long copied(moved);
       for (std::size_t i = 0; i < n; ++i)
         if (copied[i].index != i || moved[i].check != i * 2654435761u) FAIL() << "element " << i;
     }
-    EXPECT_EQ(LargeRegionsInUse(), before);
+    EXPECT_EQ(TestRegions::InUse(), 0);
+    if (refuse) {
+      EXPECT_GT(TestRegions::asked, TestRegions::given);
+    }
   }
 }
 
 // Where the system gives no region, a long array is what it was before.
 TEST(LargeRegions, WithoutRegionsALongArrayTakesItsBlocksFromTheAllocator) {
-  const decltype(largeregions_detail::Allocate) was = largeregions_detail::Allocate;
-  largeregions_detail::Allocate = [](std::size_t) -> void* { return nullptr; };
-  const std::size_t before = LargeRegionsInUse();
+  const TestRegions regions(TestRegions::kNone);
   {
     Long a;
     for (std::size_t i = 0; i < Long::kBlockSize * 200; ++i) a.push_back({i, i});
-    EXPECT_EQ(LargeRegionsInUse(), before);
+    EXPECT_GT(TestRegions::asked, 0);
     for (std::size_t i = 0; i < a.size(); i += 997) EXPECT_EQ(a[i].index, i);
   }
-  largeregions_detail::Allocate = was;
+  EXPECT_EQ(TestRegions::freed, 0);
 }
 
 }  // namespace
