@@ -8,8 +8,9 @@
 namespace qb {
 
 namespace freeaside_detail {
-void StartDetachedThread(std::function<void()> free) { std::thread(std::move(free)).detach(); }
-void (*StartThread)(std::function<void()> free) = StartDetachedThread;
+void (*StartThread)(std::function<void()> free) = [](std::function<void()> free) {
+  std::thread(std::move(free)).detach();
+};
 }  // namespace freeaside_detail
 
 void TExactSeconds::Move(double seconds, int sign) {

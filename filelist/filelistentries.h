@@ -60,7 +60,6 @@ struct TFileListTotals {
 namespace freeaside_detail {
 // Runs free on a detached thread; a test puts its own in its place to see
 // what is freed aside.
-void StartDetachedThread(std::function<void()> free);
 extern void (*StartThread)(std::function<void()> free);
 }  // namespace freeaside_detail
 

@@ -140,9 +140,6 @@ TEST_F(Desktop, IconsAndFolderStatisticsReachTheList) {
   EXPECT_EQ(s.FileCountAll, 0);
 }
 
-// The same as a real window under Xvfb: the click comes from xdotool
-// through the X server while the search refreshes. Runs only on the xcb
-// platform (the CTest entry starts it under xvfb-run).
 // The list asks for a turn of the loop every 20 ms of its work; the window
 // as the list makes it runs the waiting events at each of them, not at a
 // pace of its own. The clock moves 1 ms a path, for the list and the window.
@@ -180,6 +177,9 @@ TEST_F(Desktop, EveryTurnTheListAsksForRunsTheLoop) {
   EXPECT_GE(passes, 9) << "turns of the loop in 200 ms of adding";
 }
 
+// The same as a real window under Xvfb: the click comes from xdotool
+// through the X server while the search refreshes. Runs only on the xcb
+// platform (the CTest entry starts it under xvfb-run).
 TEST_F(Desktop, XServerClickDuringASearchDoesNotReachTheMainWindow) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
   QB_REQUIRE(test::HaveTool("xdotool"), "xdotool");
