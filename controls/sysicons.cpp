@@ -98,9 +98,12 @@ std::int32_t TSysIconsImageList::AddShellIcon(const std::string& name, Kind kind
 }
 
 std::int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path) {
-  const std::string key = utf8::UpperCase(GetFileExtWithoutDot(path));
-  if (key == "EXE" || key == "ICO") return AddShellIcon(path, kByPath);
-  return AddShellIcon(key, kByExtension);
+  return GetFileIconIndex(path, utf8::UpperCase(GetFileExtWithoutDot(path)));
+}
+
+std::int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path, const std::string& upperExt) {
+  if (upperExt == "EXE" || upperExt == "ICO") return AddShellIcon(path, kByPath);
+  return AddShellIcon(upperExt, kByExtension);
 }
 
 std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path) {

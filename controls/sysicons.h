@@ -43,6 +43,8 @@ class TSysIconsImageList : public TImageList {
   // every call (their own icon). -1 when no icon could be had (asked again
   // next time).
   std::int32_t GetFileIconIndex(const std::string& path);
+  // The same where the caller has the path's upper-case extension already.
+  std::int32_t GetFileIconIndex(const std::string& path, const std::string& upperExt);
   // The icon of the first folder asked stands for every folder, that of the
   // first link to a folder for every such link.
   std::int32_t GetFolderIconIndex(const std::string& path);

@@ -1,5 +1,6 @@
 #include "filelist/filelistitems.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/basic.h"
@@ -31,12 +32,13 @@ void TFileListViewItem::SetPath(std::string path) {
   PathLevel = GetPathLevel(FullPath);
 }
 
-std::string_view TFileListViewItem::Name() const {
-  std::string_view name =
-      std::string_view(FullPath).substr(NameOffset < FullPath.size() ? NameOffset : FullPath.size());
+std::string_view EntryNameOf(std::string_view path, std::size_t nameOffset) {
+  std::string_view name = path.substr(std::min(nameOffset, path.size()));
   while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
   return name;
 }
+
+std::string_view TFileListViewItem::Name() const { return EntryNameOf(FullPath, NameOffset); }
 
 std::string TFileListViewItem::Ext() const {
   if (IsFolder) return "DIR";

@@ -206,6 +206,9 @@ using TFileListViewItems = TSegmentedArray<TFileListViewItem>;
 // Where the name of a path starts: after the last "/" that is not a
 // trailing one (0 for a path without one, and for "/").
 std::uint32_t NameOffsetOf(std::string_view path);
+// The name of an entry whose name starts at nameOffset, without the
+// trailing "/" a folder path may carry.
+std::string_view EntryNameOf(std::string_view path, std::size_t nameOffset);
 
 struct TFileListViewTextInfo {
   bool Done = false;

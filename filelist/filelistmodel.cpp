@@ -447,18 +447,26 @@ void TFileListModel::RunImport(const std::string& path) {
   });
 }
 
-bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source) {
+bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source,
+                           std::string& upperExt) {
+  upperExt.clear();
   if (onCanAdd_) {
     bool canAdd = true;
     onCanAdd_(path, GetItemCount(), isFolder, canAdd);
     if (!canAdd) return false;
   }
+  // Found once: a search asks it of every file.
+  const std::string ext =
+      isFolder ? std::string() : GetFileExtWithoutDot(EntryNameOf(path, NameOffsetOf(path)));
   // A folder cannot be read as a list, whatever its name.
   if (options_.AllowFileListImport && !isFolder) {
-    std::string wanted = options_.FileListExportExt;
-    wanted.erase(std::remove(wanted.begin(), wanted.end(), '.'), wanted.end());
-    const std::string ext = GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path)));
-    if (!wanted.empty() && utf8::LowerCase(ext) == utf8::LowerCase(wanted)) RunImport(path);
+    if (importExtFrom_ != options_.FileListExportExt) {
+      importExtFrom_ = options_.FileListExportExt;
+      std::string wanted = importExtFrom_;
+      wanted.erase(std::remove(wanted.begin(), wanted.end(), '.'), wanted.end());
+      importExt_ = utf8::LowerCase(wanted);
+    }
+    if (!importExt_.empty() && !ext.empty() && utf8::LowerCase(ext) == importExt_) RunImport(path);
   }
   if (options_.FileLimit > 0 && GetItemCount() >= options_.FileLimit) return false;
   if (!options_.AllowDublicates && entries_.Contains(path)) return false;
@@ -473,15 +481,14 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     }
   }
   if (!isFolder) {
-    const std::string ext =
-        utf8::UpperCase(GetFileExtWithoutDot(std::string_view(path).substr(NameOffsetOf(path))));
-    if (!fileExtensionFilter_.Matches(ext, !options_.ApplyFilterForSingleFiles)) return false;
+    upperExt = utf8::UpperCase(ext);
+    if (!fileExtensionFilter_.Matches(upperExt, !options_.ApplyFilterForSingleFiles)) return false;
   }
   return true;
 }
 
-std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSearchRec& rec,
-                                         bool isFolder) {
+std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder,
+                                         const std::string& upperExt) {
   // Built in place: at a million entries a second copy of each record is
   // a measurable share of adding.
   const auto index = entries_.Count();
@@ -500,9 +507,8 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
       item->Size = stats.TotalSize;
     }
   } else {
-    const std::string ext = item->Ext();
-    item->IconIndex = Icons().FileIconIndex(path, ext);
-    item->Category = GetFileCategory(ext);
+    item->IconIndex = Icons().FileIconIndex(path, upperExt);
+    item->Category = GetFileCategory(upperExt);
     item->SetFolderInfoIndex(-1);
   }
   item->Date = rec.Modified;
@@ -529,8 +535,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
                       static_cast<std::size_t>(std::max(customIntColumnCount_, 0)));
 
   const std::int32_t c = entries_.Items()[static_cast<std::size_t>(index)].Category;
-  const std::string ext =
-      c == fcAudio || c == fcVideo ? entries_.Items()[static_cast<std::size_t>(index)].Ext() : std::string();
+  const std::string& ext = upperExt;  // only audio and video use it: never a folder
   entries_.SetInfoIndex(index, fikAudio,
                         c != fcAudio                 ? -1
                         : !ReadOut(flvReadAudio) ? -2
@@ -580,12 +585,13 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
   std::int64_t result = -1;
   // Cancelled in the run's progress window: the rest is not added.
   if (!path.empty() && !(addingRunDepth_ > 0 && addingCancelled_)) {
+    std::string ext;
     if (rec.IsFolder) {
-      if (options_.AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath))
-        result = CreateEntry(path, rec, true);
+      if (options_.AddFolders && Admit(path, true, rec.IsHidden, AdmitSource::kSinglePath, ext))
+        result = CreateEntry(path, rec, true, ext);
       if (options_.AddFilesFromFolders) SearchFolder(path, options_.SearchSubDirectories, false);
-    } else if (options_.AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath)) {
-      result = CreateEntry(path, rec, false);
+    } else if (options_.AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath, ext)) {
+      result = CreateEntry(path, rec, false, ext);
     }
     TurnWhileAdding();
   }
@@ -700,7 +706,7 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
   TFolderSearchWorker worker(std::move(walk));
   std::vector<TFolderSearchEvent> batch;
   std::size_t count = 0;
-  std::string lastFolder;
+  std::string lastFolder, ext;
   std::int64_t filesSeen = 0, foldersSeen = 0;
   auto quietSince = std::chrono::steady_clock::now();
   while (worker.Take(batch, count, kFolderSearchWaitMs)) {
@@ -709,8 +715,8 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
       if (e.Entered) lastFolder = e.Path;
       filesSeen = e.FilesSeen;
       foldersSeen = e.FoldersSeen;
-      if (!e.Entered && Admit(e.Path, e.IsFolder, e.Rec.IsHidden, AdmitSource::kFolderSearch))
-        CreateEntry(e.Path, e.Rec, e.IsFolder);
+      if (!e.Entered && Admit(e.Path, e.IsFolder, e.Rec.IsHidden, AdmitSource::kFolderSearch, ext))
+        CreateEntry(e.Path, e.Rec, e.IsFolder, ext);
       if (!TellSearchProgress(e)) return;  // what still waits is dropped
     }
     const auto now = std::chrono::steady_clock::now();

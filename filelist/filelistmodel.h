@@ -533,10 +533,12 @@ class TFileListModel {
   static constexpr int kFolderSearchWaitMs = 50;
   static constexpr int kFolderSearchQuietMs = 2000;
   enum class AdmitSource { kSinglePath, kFolderSearch };
-  // Admission tests 1 to 6; false at the first that fails.
-  bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source);
+  // Admission tests 1 to 6; false at the first that fails. An admitted
+  // file's upper-case extension is left in upperExt, for CreateEntry.
+  bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source, std::string& upperExt);
   void RunImport(const std::string& path);
-  std::int32_t CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder);
+  std::int32_t CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder,
+                           const std::string& upperExt);
   void RegisterCatalogue();
   std::uint32_t VisibleCheckSumColumns() const;
 
@@ -553,6 +555,9 @@ class TFileListModel {
   bool filterOn_ = false;
   std::uint32_t readOut_ = flvReadFolder;  // TFileListViewReadOut bits
   TFileExtensionFilterObj fileExtensionFilter_;
+  // The list-file extension as the options last named it, and lower-case
+  // without dots.
+  std::string importExtFrom_, importExt_;
   TFileNameFilterObj fileNameFilter_;
   TIntArray recentlyAdded_;
   // A Remove All hands over its records whole; their paths are taken out

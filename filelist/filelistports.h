@@ -58,6 +58,7 @@ std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::s
 class TFileListViewIconSource {
  public:
   virtual ~TFileListViewIconSource() = default;
+  // extension: the path's upper-case extension without the dot.
   virtual std::int32_t FileIconIndex(const std::string& path, const std::string& extension) {
     return -1;
   }

@@ -13,8 +13,8 @@ namespace qb {
 class TFileListViewSysIcons : public TFileListViewIconSource {
  public:
   explicit TFileListViewSysIcons(TSysIconsImageList& list) : list_(list) {}
-  std::int32_t FileIconIndex(const std::string& path, const std::string&) override {
-    return list_.GetFileIconIndex(path);
+  std::int32_t FileIconIndex(const std::string& path, const std::string& extension) override {
+    return list_.GetFileIconIndex(path, extension);
   }
   std::int32_t FolderIconIndex(const std::string& path) override { return list_.GetFolderIconIndex(path); }
 

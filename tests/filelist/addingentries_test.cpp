@@ -289,6 +289,41 @@ TEST_F(AddingTree, FileListImportsOnceAndThenItself) {
   EXPECT_EQ(list_.GetItemCount(), 1);
 }
 
+TEST_F(AddingTree, ListFileExtensionFollowsTheOption) {
+  const std::string listed = r_ + "/x.Lst";
+  test::WriteFile(listed, r_ + "/a.txt\n");
+  list_.MutableOptions().FileListExportExt = ".lst";
+  EXPECT_EQ(list_.AddItem(listed, false), 1);
+  EXPECT_EQ(test::EntryPaths(list_), (std::vector<std::string>{r_ + "/a.txt", listed}));
+  // Changed back between two adds: the earlier extension no longer imports.
+  list_.EmptyList();
+  list_.MutableOptions().FileListExportExt = "filelist";
+  EXPECT_EQ(list_.AddItem(listed, false), 0);
+  EXPECT_EQ(list_.GetItemCount(), 1);
+}
+
+// Each file's icon is asked by its upper-case extension, whichever way it
+// came; a folder is asked as a folder.
+TEST_F(AddingTree, IconsAreAskedByTheUpperCaseExtension) {
+  struct Icons : TFileListViewIconSource {
+    std::map<std::string, std::string> asked;
+    std::int32_t FileIconIndex(const std::string& path, const std::string& extension) override {
+      asked[path.substr(path.rfind('/') + 1)] = extension;
+      return 7;
+    }
+    std::int32_t FolderIconIndex(const std::string&) override { return 3; }
+  } icons;
+  list_.SetIconSource(&icons);
+  list_.MutableOptions().AddFolders = true;
+  ASSERT_EQ(list_.AddItem(r_ + "/b.TXT", false), 0);
+  list_.AddFolder(r_ + "/sub");
+  test::WriteFile(r_ + "/plain", "p\n");
+  ASSERT_GE(list_.AddItem(r_ + "/plain", false), 0);
+  EXPECT_EQ(icons.asked, (std::map<std::string, std::string>{{"b.TXT", "TXT"}, {"c.txt", "TXT"}, {"d.md", "MD"}, {"plain", ""}}));
+  for (const auto& item : list_.Items()) EXPECT_EQ(item.IconIndex, item.IsFolder ? 3 : 7) << item.FullPath;
+  list_.SetIconSource(nullptr);
+}
+
 TEST_F(AddingTree, MissingPathStillFinishes) {
   int done = 0;
   list_.SetOnAddingDone([&](const TIntArray& added) {
