@@ -180,7 +180,19 @@ bool DateTimeToUnixTime(TDateTime localValue, std::int64_t& unixSeconds) {
   return true;
 }
 
+std::atomic<unsigned> TimeZoneGeneration{0};
+
 TDateTime UnixTimeToDateTime(std::int64_t unixSeconds) {
+  // localtime_r costs more than the rest of a file's walk together.
+  struct Kept {
+    std::int64_t seconds = 0;
+    unsigned generation = 0;
+    TDateTime value = 0;
+    bool set = false;
+  };
+  thread_local Kept kept;
+  const unsigned generation = TimeZoneGeneration.load(std::memory_order_acquire);
+  if (kept.set && kept.seconds == unixSeconds && kept.generation == generation) return kept.value;
   const auto t = static_cast<std::time_t>(unixSeconds);
   if (static_cast<std::int64_t>(t) != unixSeconds) return 0;
   std::tm tm{};
@@ -188,7 +200,8 @@ TDateTime UnixTimeToDateTime(std::int64_t unixSeconds) {
   TDateTime v = 0;
   if (!TryEncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                          std::min(tm.tm_sec, 59), 0, v))
-    return 0;
+    v = 0;
+  kept = {unixSeconds, generation, v, true};
   return v;
 }
 

@@ -11,6 +11,7 @@
 // conversions read the process's time zone (TZ).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +49,12 @@ bool DecodeDateTime(TDateTime value, DateTimeParts& parts);
 // instants. False outside the valid range.
 bool DateTimeToUnixTime(TDateTime localValue, std::int64_t& unixSeconds);
 // The local date-time of a Unix time; 0 when it cannot be represented.
+// Each thread keeps its last answer: a file's three times, and the files of
+// one folder, often share their second.
 TDateTime UnixTimeToDateTime(std::int64_t unixSeconds);
+// Whoever changes TZ (and calls tzset) counts it up: the kept answers are
+// then asked again.
+extern std::atomic<unsigned> TimeZoneGeneration;
 
 // ---- Stamps ------------------------------------------------------------------------
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/locales.h"
@@ -449,4 +452,52 @@ TEST(Formatting, LocalFieldsMatchTheDateCommand) {
 }
 
 }  // namespace
+
+// Each thread keeps its last local answer: the same second asked again in
+// another zone, on this thread and on one that lives through the changes,
+// is converted anew.
+TEST(Formatting, LocalTimeOfTheSameSecondFollowsAZoneChange) {
+  const std::int64_t second = 1721037600;  // 2024-07-15 10:00 UTC
+  std::mutex m;
+  std::condition_variable cv;
+  int asked = 0, answered = 0;
+  bool stop = false;
+  TDateTime answer = 0;
+  std::thread other([&] {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      cv.wait(lock, [&] { return stop || asked > answered; });
+      if (stop) return;
+      answer = UnixTimeToDateTime(second);
+      ++answered;
+      cv.notify_all();
+    }
+  });
+  const auto onOther = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    ++asked;
+    cv.notify_all();
+    cv.wait(lock, [&] { return answered == asked; });
+    return answer;
+  };
+  const struct {
+    const char* zone;
+    TDateTime local;
+  } cases[] = {{"UTC", Dt(2024, 7, 15, 10)}, {"Europe/Berlin", Dt(2024, 7, 15, 12)},
+               {"America/New_York", Dt(2024, 7, 15, 6)}, {"UTC", Dt(2024, 7, 15, 10)}};
+  for (const auto& c : cases) {
+    test::ScopedTimeZone tz(c.zone);
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(UnixTimeToDateTime(second), c.local) << c.zone << " " << twice;
+      EXPECT_EQ(onOther(), c.local) << c.zone << " " << twice;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+  }
+  cv.notify_all();
+  other.join();
+}
+
 }  // namespace qb

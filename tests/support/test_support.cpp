@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "core/datetime.h"
+
 extern char** environ;
 
 namespace qb::test {
@@ -50,6 +52,7 @@ ScopedTimeZone::ScopedTimeZone(const char* tz) {
   if (const char* old = std::getenv("TZ")) old_ = old;
   setenv("TZ", tz, 1);
   tzset();
+  TimeZoneGeneration.fetch_add(1, std::memory_order_release);
 }
 
 ScopedTimeZone::~ScopedTimeZone() {
@@ -58,6 +61,7 @@ ScopedTimeZone::~ScopedTimeZone() {
   else
     unsetenv("TZ");
   tzset();
+  TimeZoneGeneration.fetch_add(1, std::memory_order_release);
 }
 
 std::string HexBytes(std::string_view bytes) {
