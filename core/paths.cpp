@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -149,9 +150,8 @@ bool SplitAtLastBackslash(std::string_view path, std::string& folder, std::strin
 // ---- Folder parts and levels ----------------------------------------------------------------
 
 int GetPathLevel(std::string_view path) {
-  int n = 0;
-  for (char c : path)
-    if (c == Backslash()) ++n;
+  const char delim = Backslash();  // asked once: every entry's path passes here
+  const auto n = static_cast<int>(std::count(path.begin(), path.end(), delim));
   return n > 0 ? n - 1 : 0;
 }
 

@@ -72,11 +72,22 @@ std::string Encode(char32_t code) {
 
 std::size_t CountChars(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n) {
+  for (std::size_t i = 0; i < s.size();) {
+    // Eight ASCII bytes at once: every entry's path is counted.
+    std::uint64_t word = 0;
+    if (s.size() - i >= sizeof word) {
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += sizeof word;
+        n += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80)
       ++i;
     else
       i += DecodeAt(s, i).len;
+    ++n;
   }
   return n;
 }

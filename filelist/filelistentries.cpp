@@ -319,9 +319,12 @@ bool TFileListEntries::SetInfoIndex(std::int32_t entry, TFileListViewInfoKind ki
   if (!Find(entry) || (slot >= 0 && static_cast<std::size_t>(slot) >= InfoCount(kind))) return false;
   Settle();
   TFileListViewItem& item = items_[static_cast<std::size_t>(entry)];
-  CountEntry(item, -1);
+  // Only these kinds are counted; another's index changes no total, and a
+  // new entry sets every kind.
+  const bool counted = kind == fikText || kind == fikAudio || kind == fikVideo;
+  if (counted) CountEntry(item, -1);
   item.SetInfoIndex(kind, slot);
-  CountEntry(item, +1);
+  if (counted) CountEntry(item, +1);
   return true;
 }
 

@@ -46,6 +46,23 @@ TEST(Utf8Walk, CountsEveryInvalidByteAsOneCharacterAndGoesPastNul) {
   EXPECT_EQ(utf8::CountChars("a\0b\0c"s), 5u);
 }
 
+// Long ASCII runs are counted eight bytes at a time: a character of several
+// bytes, or an invalid byte, at any offset of such a run still counts once.
+TEST(Utf8Walk, CountsAlikeWhereverALongCharacterSitsInAnAsciiRun) {
+  const auto oneByOne = [](std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n) i += utf8::DecodeAt(s, i).len;
+    return n;
+  };
+  for (const std::string_view odd : {"\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82"})
+    for (std::size_t before = 0; before <= 17; ++before)
+      for (const std::size_t after : {0u, 1u, 7u, 8u, 9u, 16u}) {
+        const std::string s = std::string(before, 'a') + std::string(odd) + std::string(after, '/');
+        EXPECT_EQ(utf8::CountChars(s), oneByOne(s)) << before << " " << after;
+        EXPECT_EQ(utf8::CountChars(s), before + oneByOne(odd) + after);
+      }
+}
+
 TEST(Utf8Walk, MakeValidKeepsValidTextAndRepairsBytes) {
   EXPECT_EQ(utf8::MakeValid("K\xC3\xA4se"), "K\xC3\xA4se");
   EXPECT_EQ(utf8::MakeValid("K\xE4se"), "K\xC3\xA4se");  // Latin-1 ä
