@@ -65,6 +65,13 @@ bool TFileListDuplicateIndex::Contains(std::string_view path, const TFileListVie
   return table_.cells[table_.Probe(path, hash, items)] != 0 || InOld(path, hash, items);
 }
 
+void TFileListDuplicateIndex::Prefetch(std::string_view path) const {
+  if (count_ == 0) return;
+  const std::uint32_t hash = Hash(path);
+  __builtin_prefetch(&table_.cells[hash & (table_.size - 1)]);
+  if (old_.size != 0) __builtin_prefetch(&old_.cells[hash & (old_.size - 1)]);
+}
+
 void TFileListDuplicateIndex::Insert(std::uint32_t index, const TFileListViewItems& items) {
   if (index >= items.size() || index == UINT32_MAX) return;
   if (Moving()) MoveOld(kMovesPerInsert);

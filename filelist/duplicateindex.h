@@ -29,6 +29,9 @@ class TFileListDuplicateIndex {
  public:
   // True when an item with exactly this path is in the index.
   bool Contains(std::string_view path, const TFileListViewItems& items) const;
+  // Starts fetching the slot where path would sit: asked a few paths ahead,
+  // a search's lookups find their slots in the cache.
+  void Prefetch(std::string_view path) const;
   // Indexes items[index]; a path already present keeps its first index.
   void Insert(std::uint32_t index, const TFileListViewItems& items);
   void Clear();

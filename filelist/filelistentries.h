@@ -111,6 +111,7 @@ class TFileListEntries {
   // index kept across it may name another entry. Appending leaves it.
   std::uint64_t PlaceEpoch() const { return placeEpoch_; }
   bool Contains(std::string_view path) const { return duplicates_.Contains(path, items_); }
+  void PrefetchPath(std::string_view path) const { duplicates_.Prefetch(path); }
   const TFileListDuplicateIndex& Duplicates() const { return duplicates_; }
   const TStrArray& BaseDirs() const { return baseDirs_; }
   // The entries the filter view shows, in row order.

@@ -711,6 +711,8 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
   auto quietSince = std::chrono::steady_clock::now();
   while (worker.Take(batch, count, kFolderSearchWaitMs)) {
     for (std::size_t i = 0; i < count; ++i) {
+      if (i + kPrefetchAhead < count && !options_.AllowDublicates)
+        entries_.PrefetchPath(batch[i + kPrefetchAhead].Path);
       const TFolderSearchEvent& e = batch[i];
       if (e.Entered) lastFolder = e.Path;
       filesSeen = e.FilesSeen;

@@ -532,6 +532,8 @@ class TFileListModel {
   // and the quiet after which a search without a window shows one.
   static constexpr int kFolderSearchWaitMs = 50;
   static constexpr int kFolderSearchQuietMs = 2000;
+  // How many findings ahead the duplicate index is asked to fetch a slot.
+  static constexpr std::size_t kPrefetchAhead = 8;
   enum class AdmitSource { kSinglePath, kFolderSearch };
   // Admission tests 1 to 6; false at the first that fails. An admitted
   // file's upper-case extension is left in upperExt, for CreateEntry.
