@@ -13,6 +13,9 @@ namespace qb {
 // The size a long array's regions come in; a multiple of every huge page
 // size in use.
 inline constexpr std::size_t kLargeRegionBytes = std::size_t{8} << 20;
+// Below this much memory a region does not pay: it stays with the
+// allocator.
+inline constexpr std::size_t kLargeRegionMinBytes = std::size_t{2} << 20;
 
 // A zeroed region of bytes, aligned to the huge page size; null where the
 // system has no huge pages for programs (the caller then takes its memory

@@ -163,9 +163,9 @@ class TSegmentedArray {
  private:
   static constexpr std::size_t kBlockBytes = kBlockSize * sizeof(T);
   static constexpr std::size_t kBlocksPerRegion = kLargeRegionBytes / kBlockBytes;
-  // Regions serve only once the array holds about 2 MB: a short list keeps
-  // to the allocator and holds no region.
-  static constexpr std::size_t kBlocksBeforeRegions = std::max<std::size_t>(4, (std::size_t{2} << 20) / kBlockBytes);
+  // Regions serve only once the array holds kLargeRegionMinBytes: a short
+  // list keeps to the allocator and holds no region.
+  static constexpr std::size_t kBlocksBeforeRegions = std::max<std::size_t>(4, kLargeRegionMinBytes / kBlockBytes);
   static constexpr bool kUsesRegions = kBlockBytes >= (std::size_t{64} << 10) && kBlocksPerRegion >= 4 &&
                                        alignof(T) <= alignof(std::max_align_t);
   // A region and how many blocks were carved from it, in order.

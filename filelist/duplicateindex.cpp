@@ -19,7 +19,7 @@ std::uint32_t TFileListDuplicateIndex::Hash(std::string_view path) {
 TFileListDuplicateIndex::Table TFileListDuplicateIndex::Table::Zeroed(std::size_t size) {
   Table t;
   const std::size_t bytes = size * sizeof(std::uint64_t);
-  if (bytes >= (std::size_t{2} << 20)) {
+  if (bytes >= kLargeRegionMinBytes) {
     if (void* region = AllocateLargeRegion(bytes))
       t.cells = decltype(t.cells)(static_cast<std::uint64_t*>(region), Table::Free{bytes});
   }

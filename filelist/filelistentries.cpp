@@ -35,6 +35,8 @@ double TExactSeconds::Value() const {
 }
 
 namespace {
+// The kinds whose records the totals count (CountEntry).
+bool IsCounted(TFileListViewInfoKind kind) { return kind == fikText || kind == fikAudio || kind == fikVideo; }
 std::size_t CountedIndex(TFileListViewInfoKind kind) {
   return kind == fikText ? 0 : kind == fikAudio ? 1 : 2;
 }
@@ -319,9 +321,8 @@ bool TFileListEntries::SetInfoIndex(std::int32_t entry, TFileListViewInfoKind ki
   if (!Find(entry) || (slot >= 0 && static_cast<std::size_t>(slot) >= InfoCount(kind))) return false;
   Settle();
   TFileListViewItem& item = items_[static_cast<std::size_t>(entry)];
-  // Only these kinds are counted; another's index changes no total, and a
-  // new entry sets every kind.
-  const bool counted = kind == fikText || kind == fikAudio || kind == fikVideo;
+  // Another kind's index changes no total, and a new entry sets every kind.
+  const bool counted = IsCounted(kind);
   if (counted) CountEntry(item, -1);
   item.SetInfoIndex(kind, slot);
   if (counted) CountEntry(item, +1);
