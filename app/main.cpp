@@ -10,6 +10,7 @@
 #include "app/bench_paint_mark.h"
 #include "app/prog.h"
 #include "app/version.h"
+#include "controls/fswaitview.h"
 #include "filelist/foldersearch.h"
 #include "filelist/reading/filelistreaderthreads.h"
 #include "framework/qt/program_style.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
       return 0;
     }
   qb::InstallProgramTexts();
+  qb::InstallFsWaitWindow();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillbox");
   // Before the first window: the menu bar asks the style for its arrow.

@@ -1,9 +1,16 @@
-// File-system questions the GUI thread asks about paths that a user, a list
-// or a setting names. A mount whose server stopped answering (NFS, SSHFS,
-// SMB, FUSE) holds such a call in the kernel for as long as the server is
-// silent, and nothing ends it; so the call runs on a worker and the asker
-// waits at most a deadline. A worker that does not come back is left
-// behind: it holds only what its query owns, never the asker's objects.
+// File-system questions about paths that a user, a list, a link or a
+// setting names. A mount whose server stopped answering (NFS, SSHFS, SMB,
+// FUSE) holds such a call in the kernel for as long as the server is
+// silent, and nothing ends it; a healthy share over a VPN takes 100 ms or
+// more per call. So the GUI thread never makes such a call: it asks on a
+// worker and takes the answer as an event (AskFs), or, where the user waits
+// on the answer (OK, Enter, Save), runs its event loop until it comes
+// (AwaitFs), showing after a moment what it waits for, with Cancel.
+// There is no deadline: a late answer is an answer. "Silent" is a status:
+// a call unanswered for FsSilentAfter() makes its mount's scope silent
+// until the call returns; walks and batches leave such paths out and say
+// so. A worker in a call that does not come back holds only what its
+// question owns, never the asker's objects.
 #pragma once
 
 #include <atomic>
@@ -19,7 +26,299 @@
 #include <utility>
 #include <vector>
 
+class QObject;
+
 namespace qb {
+
+// How long a call goes unanswered before its scope is said to be silent: a
+// share answering each call in a second or two works, one silent this long
+// is shown as not responding (and walks go past it). A status only.
+std::chrono::milliseconds FsSilentAfter();
+// Tests shorten it for their scope.
+class ScopedFsSilentAfter {
+ public:
+  explicit ScopedFsSilentAfter(std::chrono::milliseconds after);
+  ~ScopedFsSilentAfter();
+  ScopedFsSilentAfter(const ScopedFsSilentAfter&) = delete;
+  ScopedFsSilentAfter& operator=(const ScopedFsSilentAfter&) = delete;
+
+ private:
+  std::chrono::milliseconds old_;
+};
+// A user waiting on an answer is shown so after this long.
+inline constexpr std::chrono::milliseconds kFsShowWaitAfter{300};
+// The asker's loop turns at least this often while it takes a batch.
+inline constexpr std::chrono::milliseconds kFsTurnEvery{10};
+
+// Whether a call in the scope (ResolvedSilenceScopeOf) has gone unanswered
+// for FsSilentAfter() and not returned yet.
+bool IsScopeSilent(const std::string& scope);
+// The silent scope that path lies in, empty when none: by the path's text
+// first, then resolved (local links followed). A worker's call.
+std::string SilentScopeOf(const std::string& path);
+
+namespace fsanswer_detail {
+// Runs job on a pool worker; a worker held in a call that does not come
+// back is replaced by a new one when work waits.
+void Post(std::function<void()> job);
+// Counts a call in path's scope as under way from now until EndCall; the
+// scope is silent while one of them has run FsSilentAfter(). The returned
+// key ends it; BeginCall resolves the path (a worker's call).
+struct TCallKey {
+  std::string Scope;
+  std::uint64_t Id = 0;
+  std::chrono::steady_clock::time_point Began;
+};
+TCallKey BeginCall(const std::string& path);
+void EndCall(const TCallKey& key);
+// Runs deliver on the GUI (main) thread as an event; at once when there is
+// no application (a test without one).
+void Deliver(std::function<void()> deliver);
+// Made on the GUI thread, asked there: whether context still lives.
+std::function<bool()> AliveCheck(const QObject* context);
+
+// The nested wait of AwaitFs: Done() from any thread ends it.
+class TFsWait {
+ public:
+  explicit TFsWait(std::string path);
+  ~TFsWait();
+  TFsWait(const TFsWait&) = delete;
+  TFsWait& operator=(const TFsWait&) = delete;
+  // What the worker calls when the answer is in (and written).
+  std::function<void()> Done();
+  // Turns the event loop until Done(); false when the user cancelled.
+  bool Run();
+
+ private:
+  struct State;
+  std::string path_;
+  std::shared_ptr<State> state_;
+};
+}  // namespace fsanswer_detail
+
+// What a waiting user sees: after kFsShowWaitAfter, "Waiting for <path>…"
+// with Cancel (cancel() when it is pressed); after FsSilentAfter() it adds
+// that the path does not respond, and still waits. The controls install the
+// window; without one the wait is not shown and cannot be cancelled.
+class TFsWaitView {
+ public:
+  virtual ~TFsWaitView() = default;
+  virtual void Show(const std::string& path, std::function<void()> cancel) = 0;
+  virtual void SetSilent() = 0;
+};
+using TFsWaitViewFactory = std::function<std::unique_ptr<TFsWaitView>()>;
+void SetFsWaitViewFactory(TFsWaitViewFactory factory);
+TFsWaitViewFactory FsWaitViewFactory();
+
+// query() on a worker, onAnswer(answer) on the GUI thread as an event when
+// it comes, however late; not at all once context is gone. query must own
+// everything it uses (capture by value): it may outlive the asker.
+template <typename T, typename Query, typename OnAnswer>
+void AskFs(const std::string& path, const QObject* context, Query query, OnAnswer onAnswer) {
+  std::function<bool()> alive = fsanswer_detail::AliveCheck(context);
+  fsanswer_detail::Post([path, alive, query = std::move(query), onAnswer = std::move(onAnswer)]() mutable {
+    const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
+    auto answer = std::make_shared<T>(query());
+    fsanswer_detail::EndCall(key);
+    fsanswer_detail::Deliver([alive, answer, onAnswer = std::move(onAnswer)]() mutable {
+      if (alive()) onAnswer(std::move(*answer));
+    });
+  });
+}
+
+// query() on a worker while the GUI thread's event loop runs, for a user
+// who waits on the answer: the window shows the wait (TFsWaitView) and
+// offers Cancel. No value only when the user cancelled. Input to other
+// windows waits until the wait is shown (it is then modal).
+template <typename T, typename Query>
+std::optional<T> AwaitFs(const std::string& path, Query query) {
+  auto answer = std::make_shared<std::optional<T>>();
+  fsanswer_detail::TFsWait wait(path);
+  fsanswer_detail::Post([path, answer, query = std::move(query), done = wait.Done()] {
+    const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
+    *answer = query();
+    fsanswer_detail::EndCall(key);
+    done();
+  });
+  if (!wait.Run()) return std::nullopt;
+  return std::move(*answer);
+}
+
+// A question asked on a worker for a thread that is not the GUI's (a
+// folder walk, a reader): it goes on meanwhile and takes the answer later.
+template <typename T>
+class TFsPending {
+ public:
+  bool Ready() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answer_.has_value();
+  }
+  // Waits for the answer; no value when the call has gone unanswered for
+  // FsSilentAfter() (its scope is then silent) or stop turned true.
+  std::optional<T> Wait(const std::atomic<bool>* stop = nullptr) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      if (answer_) return answer_;
+      if (stop && stop->load()) return std::nullopt;
+      const auto now = std::chrono::steady_clock::now();
+      if (began_ && now - *began_ >= FsSilentAfter()) return std::nullopt;
+      changed_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+  }
+  void Began() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    began_ = std::chrono::steady_clock::now();
+  }
+  void Answer(T answer) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      answer_ = std::move(answer);
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::chrono::steady_clock::time_point> began_;
+  std::optional<T> answer_;
+};
+
+template <typename T, typename Query>
+std::shared_ptr<TFsPending<T>> AskFsPending(const std::string& path, Query query) {
+  auto pending = std::make_shared<TFsPending<T>>();
+  fsanswer_detail::Post([path, pending, query = std::move(query)] {
+    const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
+    pending->Began();
+    T answer = query();
+    fsanswer_detail::EndCall(key);
+    pending->Answer(std::move(answer));
+  });
+  return pending;
+}
+
+// AskFsPending and its Wait in one: no value when silent or stopped.
+template <typename T, typename Query>
+std::optional<T> AnswerUnlessSilent(const std::string& path, Query query, const std::atomic<bool>* stop = nullptr) {
+  return AskFsPending<T>(path, std::move(query))->Wait(stop);
+}
+
+// query(paths[i]) for every path, in order, on one pool worker, while the
+// GUI thread takes the answers in order: onAnswer(i, answer), no value for
+// a path whose call went unanswered FsSilentAfter() (its scope is then
+// silent; the worker is left there and another goes on) or that lies in a
+// scope silent already. turn() runs at least every kFsTurnEvery of a wait
+// (the asker's loop); its false stops: later paths get no onAnswer, and
+// AnswerEach returns false. The paths are shared, not copied.
+template <typename T, typename Query, typename OnAnswer>
+bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query query, OnAnswer onAnswer,
+                const std::function<bool()>& turn) {
+  constexpr std::size_t kWindow = 1024;
+  struct State {
+    State(std::shared_ptr<const std::vector<std::string>> p, Query q) : paths(std::move(p)), query(std::move(q)) {}
+    std::shared_ptr<const std::vector<std::string>> paths;
+    Query query;
+    std::mutex mutex;
+    std::condition_variable progress, room;
+    std::optional<T> answers[kWindow];
+    std::size_t next = 0;     // first path not yet answered
+    std::size_t taken = 0;    // first answer the asker has not taken
+    unsigned generation = 0;  // a worker of an older one was left behind
+    bool busy = false;        // path next is being asked since askedAt
+    std::chrono::steady_clock::time_point askedAt;
+    bool askerWaits = false, workerWaits = false, stopped = false;
+  };
+  const std::size_t n = paths ? paths->size() : 0;
+  if (n == 0) return true;
+  auto st = std::make_shared<State>(std::move(paths), std::move(query));
+  auto work = [st](unsigned generation) {
+    std::unique_lock<std::mutex> lock(st->mutex);
+    while (st->generation == generation && !st->stopped && st->next < st->paths->size()) {
+      if (st->next >= st->taken + kWindow) {
+        st->workerWaits = true;
+        st->room.wait(lock);
+        st->workerWaits = false;
+        continue;
+      }
+      const std::string& path = (*st->paths)[st->next];
+      lock.unlock();
+      std::optional<T> answer;
+      fsanswer_detail::TCallKey key;
+      const bool silent = !SilentScopeOf(path).empty();
+      if (!silent) {
+        key = fsanswer_detail::BeginCall(path);
+        lock.lock();
+        st->busy = true;
+        st->askedAt = key.Began;
+        lock.unlock();
+        answer = st->query(path);
+        fsanswer_detail::EndCall(key);
+      }
+      lock.lock();
+      if (st->generation != generation) return;
+      st->answers[st->next % kWindow] = std::move(answer);
+      st->busy = false;
+      ++st->next;
+      // A wake-up per answer would cost more than a local answer: the asker
+      // hears of a run of them, or of the last; it also looks every turn.
+      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths->size()))
+        st->progress.notify_one();
+    }
+  };
+  fsanswer_detail::Post([work, g = st->generation] { work(g); });
+  std::unique_lock<std::mutex> lock(st->mutex);
+  const auto stop = [&] {
+    st->stopped = true;
+    ++st->generation;
+    if (st->workerWaits) st->room.notify_one();
+    return false;
+  };
+  auto turnedAt = std::chrono::steady_clock::now();
+  const auto turnIfDue = [&](bool force) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!turn || (!force && now - turnedAt < kFsTurnEvery)) return true;
+    lock.unlock();
+    const bool goOn = turn();
+    lock.lock();
+    turnedAt = std::chrono::steady_clock::now();
+    return goOn;
+  };
+  while (st->taken < n) {
+    if (st->taken == st->next) {
+      st->askerWaits = true;
+      st->progress.wait_for(lock, kFsTurnEvery, [&] { return st->next > st->taken; });
+      st->askerWaits = false;
+      if (st->next > st->taken) continue;
+      if (st->busy && std::chrono::steady_clock::now() - st->askedAt >= FsSilentAfter()) {
+        // The worker sits in a call that does not come back: it is left
+        // there, its scope now silent, and a new one goes on.
+        ++st->generation;
+        st->busy = false;
+        st->answers[st->next % kWindow].reset();
+        ++st->next;
+        if (st->next < n) fsanswer_detail::Post([work, g = st->generation] { work(g); });
+        continue;
+      }
+      if (!turnIfDue(true)) return stop();
+      continue;
+    }
+    // All answers so far taken at once, each handed on without the lock.
+    const std::size_t first = st->taken, end = st->next;
+    std::vector<std::optional<T>> ready;
+    ready.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
+      ready.push_back(std::move(st->answers[i % kWindow]));
+      st->answers[i % kWindow].reset();
+    }
+    st->taken = end;
+    if (st->workerWaits) st->room.notify_one();
+    lock.unlock();
+    for (std::size_t i = first; i < end; ++i) onAnswer(i, std::move(ready[i - first]));
+    lock.lock();
+    if (!turnIfDue(false)) return stop();
+  }
+  return true;
+}
 
 // Short enough that a window waiting this long still answers its server's
 // pings in time; a local file system answers far sooner.
@@ -48,7 +347,6 @@ struct TJobMotion {
   std::atomic<std::uint64_t> Moved{0};
   std::atomic<bool> Abandoned{false};
 };
-inline constexpr std::chrono::milliseconds kFsTurnEvery{10};
 bool FinishedWhileMoving(const std::string& path, std::function<void(TJobMotion& motion)> job,
                          std::chrono::milliseconds deadline = kFsAnswerDeadline,
                          const std::function<bool()>& turn = {});

@@ -1,6 +1,7 @@
 #include "core/mounttable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -162,6 +163,97 @@ std::string SilenceScopeOf(const std::string& path) {
   while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   const TMountEntry e = CachedEntryOf(absolute);
   return MayGoSilent(e.FsType) ? e.MountPoint : absolute;
+}
+
+namespace {
+
+// Follows the components of rest onto resolved (absolute, no trailing "/"
+// but for "/"), asking only entries of local mounts.
+std::string Resolve(std::string resolved, std::string rest, int& links) {
+  std::size_t pos = 0;
+  while (pos < rest.size()) {
+    while (pos < rest.size() && rest[pos] == '/') ++pos;
+    if (pos >= rest.size()) break;
+    std::size_t end = rest.find('/', pos);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(pos, end - pos);
+    pos = end;
+    if (part == ".") continue;
+    if (part == "..") {
+      const std::size_t slash = resolved.rfind('/');
+      resolved.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+      continue;
+    }
+    std::string candidate = resolved == "/" ? "/" + part : resolved + "/" + part;
+    // On a mount that may go silent (its mount point included) nothing more
+    // is asked: the rest stays text.
+    if (MayGoSilent(CachedEntryOf(candidate).FsType)) {
+      if (pos < rest.size()) candidate.append(rest, pos, std::string::npos);
+      while (candidate.size() > 1 && candidate.back() == '/') candidate.pop_back();
+      return candidate;
+    }
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ++links > 40) {
+      resolved = std::move(candidate);
+      continue;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
+    if (n <= 0) {
+      resolved = std::move(candidate);
+      continue;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    target.append(rest, pos, std::string::npos);
+    rest = std::move(target);
+    pos = 0;
+    if (!rest.empty() && rest[0] == '/') resolved = "/";
+  }
+  return resolved;
+}
+
+}  // namespace
+
+std::string ResolveLocalLinks(const std::string& path) {
+  int links = 0;
+  return Resolve("/", Absolute(path), links);
+}
+
+namespace {
+
+// The resolved path and the entry it lies on.
+std::pair<std::string, TMountEntry> ResolvedPlace(const std::string& path) {
+  // A run of paths mostly shares its folder: that part is resolved once.
+  struct Last {
+    std::string folder, resolved;
+    std::chrono::steady_clock::time_point at;
+  };
+  thread_local Last last;
+  const std::string absolute = Absolute(path);
+  const std::size_t slash = absolute.rfind('/');
+  const std::string folder = absolute.substr(0, slash == 0 ? 1 : slash);
+  const auto now = std::chrono::steady_clock::now();
+  // A link changed meanwhile is seen within a second.
+  if (last.folder != folder || now - last.at > std::chrono::seconds(1)) {
+    last.resolved = ResolveLocalLinks(folder);
+    last.folder = folder;
+    last.at = now;
+  }
+  int links = 0;
+  std::string resolved =
+      slash + 1 < absolute.size() ? Resolve(last.resolved, absolute.substr(slash + 1), links) : last.resolved;
+  TMountEntry e = CachedEntryOf(resolved);
+  return {std::move(resolved), std::move(e)};
+}
+
+}  // namespace
+
+TMountEntry ResolvedMountOf(const std::string& path) { return ResolvedPlace(path).second; }
+
+std::string ResolvedSilenceScopeOf(const std::string& path) {
+  auto [resolved, e] = ResolvedPlace(path);
+  // A local file answers for itself only.
+  return MayGoSilent(e.FsType) ? e.MountPoint : resolved;
 }
 
 TMountTable TMountTable::Current() { return FromMountInfo(MountInfoText()); }

@@ -42,8 +42,26 @@ bool IsMountPointThatMayGoSilent(const std::string& path);
 // mount point when that mount may go silent, else the path alone (so that
 // a link from a local disk into a dead share does not silence the disk).
 // A relative path is taken from the working folder. The process's table is
-// cached and read again when the kernel reports a change.
+// cached and read again when the kernel reports a change. By the path's
+// letters: a link is not followed (see ResolvedSilenceScopeOf).
 std::string SilenceScopeOf(const std::string& path);
+
+// The path as the kernel resolves it, as far as local file systems tell:
+// links on local mounts are followed (lstat, readlink), "." and ".." are
+// taken on the resolved folder; from the first component that lies on a
+// mount that may go silent the rest is kept as text, so that mount is never
+// asked. Absolute (a relative path is taken from the working folder), no
+// trailing "/" but for "/". Stops following after 40 links.
+// It calls the file system: a worker's call, never the GUI thread's.
+std::string ResolveLocalLinks(const std::string& path);
+// SilenceScopeOf of the resolved path: a file reached through a local link
+// into a share has the share's scope; a local file has its own path. The
+// folder part of the last resolution is kept per thread, so a run of paths
+// in one folder costs one lstat each. A worker's call.
+std::string ResolvedSilenceScopeOf(const std::string& path);
+// The mount entry (from the cached table) of where the path resolves to; a
+// worker's call. Device is that of the file's mount, not of the path's text.
+TMountEntry ResolvedMountOf(const std::string& path);
 
 // The table as devices, for the reader threads: which device a path lies
 // on, found once per pass without a stat that could hang.

@@ -1,7 +1,7 @@
 // The program's own texts, IDs 908-1084: table texts in every language,
 // fixed texts, and texts composed on every load from library and program
 // texts. Program text number n is ID 908 + n. The tables also carry the
-// messages added later, IDs 1085-1100, which the library range has no room
+// messages added later, IDs 1085-1106, which the library range has no room
 // for.
 #pragma once
 
@@ -41,9 +41,19 @@ constexpr int kTextSkippedNoResponse = 1099;
 // A folder or path did not answer in time, a mount whose server is silent
 // (the folder tree, the folder selection dialog, the list's adding).
 constexpr int kTextNotResponding = 1100;
-constexpr int kTextCountWithProgram = 1101;  // IDs 0-1100
+// A user waits on a path's answer, "<F>" the path (the wait window).
+constexpr int kTextWaitingFor = 1101;
+// Entries a walk, a drop or the command line left out because they did not
+// answer, after their count (the list's message, the status line).
+constexpr int kTextLeftOutNoResponse = 1102;
+// The program's file dialog: its field captions and the Up button's tip.
+constexpr int kTextFileNameLabel = 1103;
+constexpr int kTextFileTypeLabel = 1104;
+constexpr int kTextLookInLabel = 1105;
+constexpr int kTextUpOneLevel = 1106;
+constexpr int kTextCountWithProgram = 1107;  // IDs 0-1106
 
-// The hook: extends SprTexts to 1101 entries and fills 908-1100 for the
+// The hook: extends SprTexts to 1107 entries and fills 908-1106 for the
 // language (English for 0, 11 and unknown numbers), composing last, and
 // gives the safe writer its text.
 void LoadProgramTexts(int language);
@@ -54,7 +64,7 @@ void InstallProgramTexts();
 
 // The steps of LoadProgramTexts; base is the ID of program text 0 (908).
 void SetFixedProgramTexts(int base);     // 1057-1068
-void SetProgramTextsEN(int base);        // 908-976, 1082-1100
+void SetProgramTextsEN(int base);        // 908-976, 1082-1106
 void SetProgramTextsDE(int base);
 void SetProgramTextsDA(int base);
 void SetProgramTextsPTBR(int base);

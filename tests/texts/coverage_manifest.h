@@ -117,9 +117,9 @@ inline std::vector<int> ParseIdList(std::string_view list) {
 inline const std::vector<LanguageCoverage>& CoverageManifest() {
   static const std::vector<LanguageCoverage> manifest = [] {
     const coverage_detail::Lists& l = coverage_detail::JoinedLists();
-    // Program counts include 1084-1100, which every language translates.
+    // Program counts include 1084-1106, which every language translates.
     return std::vector<LanguageCoverage>{
-        {kLangDE, "DE", "295", "", 818, 88},
+        {kLangDE, "DE", "295", "", 818, 94},
         {kLangDA, "DA",
          "13, 17-25, 34, 45, 49, 60, 66, 68-69, 71-78, 83-84, 88-89, 94, "
          "96-103, 109-110, 113-116, 119, 124, 129-132, 134, 136-153, 156, 159, 161, 187, 193-195, "
@@ -130,7 +130,7 @@ inline const std::vector<LanguageCoverage>& CoverageManifest() {
          "477-478, 492, 497-500, 515, 517, 528-534, 543-544, 558, 563, 584, 586, 606-607, "
          "623, 627, 631, 633, 637-639, 642, 654, 658-662, 668-669, 672-675, 677-702, "
          "718, 724-725, 745-746, 757-758, 775, 810, 812, 815-817, 898-907",
-         l.progDa, 546, 63},
+         l.progDa, 546, 69},
         {kLangPTBR, "PTBR",
          "17-24, 45, 66, 68, 73-78, 83-84, 89, 96-101, 109-110, 115-116, 119, 124, "
          "132, 134, 136-147, 149, 153, 156, 161, 187, 197, 206, 216, 242-244, 252-254, "
@@ -138,12 +138,12 @@ inline const std::vector<LanguageCoverage>& CoverageManifest() {
          "393, 416-420, 423-429, 431-433, 448-452, 458, 477, 498, 529-530, 544, 584, "
          "586, 606-607, 642, 661, 668-669, 675, 677, 679-702, 757-758, 810, 812, 815-817, "
          "898-907",
-         coverage_detail::kProgramPtbrList, 654, 68},
-        {kLangES, "ES", "119, 295, 304, 337", "925", 815, 87},
-        {kLangZHSIMP, "ZHSIMP", l.zhsimp, coverage_detail::kProgramPtbrList, 693, 68},
-        {kLangFR, "FR", "119, 295, 304, 337", "925", 815, 87},
-        {kLangRU, "RU", l.ru, coverage_detail::kProgramPtbrList, 695, 68},
-        {kLangNL, "NL", l.nl, coverage_detail::kProgramPtbrList, 659, 68},
+         coverage_detail::kProgramPtbrList, 654, 74},
+        {kLangES, "ES", "119, 295, 304, 337", "925", 815, 93},
+        {kLangZHSIMP, "ZHSIMP", l.zhsimp, coverage_detail::kProgramPtbrList, 693, 74},
+        {kLangFR, "FR", "119, 295, 304, 337", "925", 815, 93},
+        {kLangRU, "RU", l.ru, coverage_detail::kProgramPtbrList, 695, 74},
+        {kLangNL, "NL", l.nl, coverage_detail::kProgramPtbrList, 659, 74},
         {kLangIT, "IT",
          "17-24, 45, 60, 66, 68, 73-78, 83-84, 88-89, 96-101, 109-110, 115-116, 119, "
          "124, 132, 134, 136-147, 149, 153, 156, 161, 187, 197, 206, 216, 242-244, 252-254, "
@@ -151,10 +151,10 @@ inline const std::vector<LanguageCoverage>& CoverageManifest() {
          "348-349, 360, 367, 382, 393, 416-420, 423-429, 431-433, 448-452, 458, 477, 498, "
          "528-534, 544, 563, 584, 586, 606-607, 638, 642, 661, 668-669, 675, 677, "
          "679-702, 718, 755, 757-758, 810, 812, 815-817, 898-907",
-         l.progIt, 639, 67},
-        {kLangJA, "JA", l.ja, coverage_detail::kProgramPtbrList, 674, 68},
-        {kLangPL, "PL", l.pl, coverage_detail::kProgramPtbrList, 702, 68},
-        {kLangAR, "AR", l.ar, "916, 958, 976", 727, 85},
+         l.progIt, 639, 73},
+        {kLangJA, "JA", l.ja, coverage_detail::kProgramPtbrList, 674, 74},
+        {kLangPL, "PL", l.pl, coverage_detail::kProgramPtbrList, 702, 74},
+        {kLangAR, "AR", l.ar, "916, 958, 976", 727, 91},
     };
   }();
   return manifest;
@@ -171,7 +171,7 @@ inline std::vector<int> EnglishLibraryIds() {
   return ParseIdList("1-408, 416-478, 488-515, 517-826, 898-907");
 }
 
-inline std::vector<int> ProgramTableIds() { return ParseIdList("908-976, 1082-1100"); }
+inline std::vector<int> ProgramTableIds() { return ParseIdList("908-976, 1082-1106"); }
 
 namespace coverage_detail {
 inline std::vector<int> Minus(const std::vector<int>& all, const std::vector<int>& left) {

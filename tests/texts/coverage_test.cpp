@@ -129,7 +129,7 @@ TEST(CoverageManifest, ListsGiveTheStatedCounts) {
       EXPECT_TRUE(std::binary_search(all.begin(), all.end(), id)) << id;
   }
   EXPECT_EQ(EnglishLibraryIds().size(), 819u);
-  EXPECT_EQ(ProgramTableIds().size(), 88u);
+  EXPECT_EQ(ProgramTableIds().size(), 94u);
   // Relations between the lists that a transcription slip would break.
   auto left = [](int lang) { return ParseIdList(FindCoverage(lang)->libraryLeftInEnglish); };
   std::vector<int> zh = left(kLangZHSIMP), ru = left(kLangRU), ptbr = left(kLangPTBR),

@@ -31,9 +31,9 @@ const NamedTable kTables[] = {
     {"library NL", &kLibraryTextsNL, 659, true},
     {"library RU", &kLibraryTextsRU, 695, true},
     {"library PL", &kLibraryTextsPL, 702, true},
-    {"program NL", &kProgramTextsNL, 68, false},
-    {"program RU", &kProgramTextsRU, 68, false},
-    {"program PL", &kProgramTextsPL, 68, false},
+    {"program NL", &kProgramTextsNL, 74, false},
+    {"program RU", &kProgramTextsRU, 74, false},
+    {"program PL", &kProgramTextsPL, 74, false},
 };
 
 bool InLibraryRange(int id) {
@@ -43,7 +43,7 @@ bool InLibraryRange(int id) {
 }
 
 bool InProgramTableRange(int id) {
-  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1100);
+  return (id >= 908 && id <= 976) || (id >= 1082 && id <= 1106);
 }
 
 TEST(NrpTables, ShapeCountAndEncoding) {

@@ -82,6 +82,12 @@ const TextEntry kEntries[] = {
     {1098, "Disse linjer bruges ikke; de bevares ikke, når indstillingerne gemmes:"},
     {1099, "sprunget over: deres drev svarer ikke"},
     {1100, "svarer ikke"},
+    {1101, "Venter på <F>…"},
+    {1102, "udeladt: de svarer ikke"},
+    {1103, "Filnavn:"},
+    {1104, "Filtype:"},
+    {1105, "Søg i:"},
+    {1106, "Et niveau op"},
 };
 }  // namespace
 const TextTable kProgramTextsDA{kEntries};

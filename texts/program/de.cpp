@@ -92,6 +92,12 @@ const TextEntry kEntries[] = {
     {1098, "Diese Zeilen werden nicht verwendet; beim Speichern der Einstellungen bleiben sie nicht erhalten:"},
     {1099, "übersprungen: ihr Laufwerk antwortet nicht"},
     {1100, "antwortet nicht"},
+    {1101, "Warte auf <F>…"},
+    {1102, "ausgelassen: sie antworten nicht"},
+    {1103, "Dateiname:"},
+    {1104, "Dateityp:"},
+    {1105, "Suchen in:"},
+    {1106, "Eine Ebene höher"},
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-// English program texts (IDs 908-976, 1082-1100): the complete table.
+// English program texts (IDs 908-976, 1082-1106): the complete table.
 #include "texts/text_tables.h"
 
 namespace qb {
@@ -92,6 +92,12 @@ const TextEntry kEntries[] = {
     {1098, "These lines are not used; they are not kept when the settings are saved:"},
     {1099, "skipped: their drive does not respond"},
     {1100, "does not respond"},
+    {1101, "Waiting for <F>…"},
+    {1102, "left out: they do not respond"},
+    {1103, "File name:"},
+    {1104, "File type:"},
+    {1105, "Look in:"},
+    {1106, "Up one level"},
 };
 }  // namespace
 

@@ -114,6 +114,12 @@ const TextEntry kEntries[] = {
     {1098, "Estas líneas no se usan; no se conservan al guardar la configuración:"},
     {1099, "omitidos: su unidad no responde"},
     {1100, "no responde"},
+    {1101, "Esperando a <F>…"},
+    {1102, "omitidos: no responden"},
+    {1103, "Nombre de archivo:"},
+    {1104, "Tipo de archivo:"},
+    {1105, "Buscar en:"},
+    {1106, "Subir un nivel"},
 };
 }  // namespace
 const TextTable kProgramTextsES{kEntries};

@@ -119,6 +119,12 @@ const TextEntry kEntries[] = {
     {1098, "Ces lignes ne sont pas utilisées ; elles ne sont pas conservées lors de l'enregistrement des paramètres :"},
     {1099, "ignorés : leur lecteur ne répond pas"},
     {1100, "ne répond pas"},
+    {1101, "En attente de <F>…"},
+    {1102, "omis : ils ne répondent pas"},
+    {1103, "Nom du fichier :"},
+    {1104, "Type de fichier :"},
+    {1105, "Regarder dans :"},
+    {1106, "Dossier parent"},
 };
 }  // namespace
 const TextTable kProgramTextsFR{kEntries};

@@ -91,6 +91,12 @@ const TextEntry kEntries[] = {
     {1098, "Queste righe non vengono usate; non vengono conservate quando si salvano le impostazioni:"},
     {1099, "saltati: la loro unità non risponde"},
     {1100, "non risponde"},
+    {1101, "In attesa di <F>…"},
+    {1102, "omessi: non rispondono"},
+    {1103, "Nome file:"},
+    {1104, "Tipo file:"},
+    {1105, "Cerca in:"},
+    {1106, "Livello superiore"},
 };
 }  // namespace
 const TextTable kProgramTextsIT{kEntries};

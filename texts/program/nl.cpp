@@ -73,6 +73,12 @@ const TextEntry kEntries[] = {
     {1098, "Deze regels worden niet gebruikt; ze blijven niet behouden wanneer de instellingen worden opgeslagen:"},
     {1099, "overgeslagen: hun station reageert niet"},
     {1100, "reageert niet"},
+    {1101, "Wachten op <F>…"},
+    {1102, "weggelaten: ze reageren niet"},
+    {1103, "Bestandsnaam:"},
+    {1104, "Bestandstype:"},
+    {1105, "Zoeken in:"},
+    {1106, "Eén niveau omhoog"},
 };
 
 }  // namespace

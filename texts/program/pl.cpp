@@ -73,6 +73,12 @@ const TextEntry kEntries[] = {
     {1098, "Te wiersze nie są używane; nie zostaną zachowane przy zapisie ustawień:"},
     {1099, "pominięte: ich dysk nie odpowiada"},
     {1100, "nie odpowiada"},
+    {1101, "Oczekiwanie na <F>…"},
+    {1102, "pominięte: nie odpowiadają"},
+    {1103, "Nazwa pliku:"},
+    {1104, "Typ pliku:"},
+    {1105, "Szukaj w:"},
+    {1106, "Poziom wyżej"},
 };
 
 }  // namespace

@@ -94,6 +94,12 @@ const TextEntry kEntries[] = {
     {1098, "Estas linhas não são usadas; elas não são mantidas quando as configurações são salvas:"},
     {1099, "ignorados: a unidade não responde"},
     {1100, "não responde"},
+    {1101, "Aguardando <F>…"},
+    {1102, "omitidos: não respondem"},
+    {1103, "Nome do arquivo:"},
+    {1104, "Tipo de arquivo:"},
+    {1105, "Examinar:"},
+    {1106, "Um nível acima"},
 };
 }  // namespace
 const TextTable kProgramTextsPTBR{kEntries};

@@ -1,0 +1,68 @@
+#include "controls/fswaitview.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/qtstrings.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
+
+namespace qb {
+
+namespace {
+// The text IDs may not be loaded (a test without the program's texts).
+std::string TextOr(int id, const char* fallback) {
+  const std::string t = id < static_cast<int>(SprTexts.size()) ? SprText(id) : std::string();
+  return t.empty() ? std::string(fallback) : t;
+}
+}  // namespace
+
+TFsWaitWindow::TFsWaitWindow() = default;
+TFsWaitWindow::~TFsWaitWindow() = default;
+
+QDialog* TFsWaitWindow::Window() const { return dialog_.get(); }
+
+void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) {
+  path_ = path;
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) parent = QApplication::activeWindow();
+  dialog_ = std::make_unique<QDialog>(parent);
+  dialog_->setObjectName(QStringLiteral("fsWaitWindow"));
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  dialog_->setWindowTitle(QApplication::applicationDisplayName());
+  auto* layout = new QVBoxLayout(dialog_.get());
+  text_ = new QLabel(dialog_.get());
+  text_->setObjectName(QStringLiteral("fsWaitText"));
+  text_->setWordWrap(true);
+  text_->setTextFormat(Qt::PlainText);
+  std::string waiting = TextOr(kTextWaitingFor, "Waiting for <F>…");
+  const std::size_t at = waiting.find("<F>");
+  if (at != std::string::npos) waiting.replace(at, 3, path);
+  text_->setText(ToQString(waiting));
+  text_->setMinimumWidth(text_->fontMetrics().averageCharWidth() * 48);
+  layout->addWidget(text_);
+  auto* buttons = new QDialogButtonBox(dialog_.get());
+  QPushButton* cancelButton = buttons->addButton(ToQString(TextOr(196, "Cancel")), QDialogButtonBox::RejectRole);
+  cancelButton->setObjectName(QStringLiteral("fsWaitCancel"));
+  layout->addWidget(buttons);
+  // Esc and the window's close button cancel as the button does.
+  QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), [cancel] { cancel(); });
+  dialog_->show();
+  dialog_->raise();
+  dialog_->activateWindow();
+}
+
+void TFsWaitWindow::SetSilent() {
+  if (!text_) return;
+  text_->setText(ToQString(path_ + ": " + TextOr(kTextNotResponding, "does not respond")));
+}
+
+void InstallFsWaitWindow() {
+  SetFsWaitViewFactory([] { return std::make_unique<TFsWaitWindow>(); });
+}
+
+}  // namespace qb
