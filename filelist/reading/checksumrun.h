@@ -74,7 +74,7 @@ class TCheckSumRun {
   // those taken now included. The run then stands after them.
   TPicks Pick(std::size_t& waiting, std::uint64_t places);
   // The pass took `taken` of `waiting` entries, `read` of them to read (the
-  // rest were left for a device that does not respond).
+  // rest left out by the collect).
   void Took(std::size_t taken, std::size_t waiting, std::size_t read);
 
   std::uint8_t Requested() const { return walk_.Requested; }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/fsanswer.h"
+#include "core/mounttable.h"
 #include "core/stoprequest.h"
 
 namespace qb {
@@ -149,6 +151,15 @@ bool Holds(const std::vector<std::uint64_t>& devices, std::uint64_t device) {
   return std::find(devices.begin(), devices.end(), device) != devices.end();
 }
 
+std::vector<TReaderDevices::DeadDevice>::iterator FindDead(TReaderDevices& d, std::uint64_t device) {
+  return std::find_if(d.Dead.begin(), d.Dead.end(),
+                      [device](const TReaderDevices::DeadDevice& x) { return x.Device == device; });
+}
+
+// Real time, as the reads it compares are: a share of the file system's
+// silence.
+std::int64_t QuietMs() { return FsSilentAfter().count() / kReaderQuietShare; }
+
 enum class TDeviceTurn { Read, Skip, Stop };
 
 // The stop checks a read makes before its first read call, at most: the
@@ -162,16 +173,23 @@ bool MovedOn(const TReaderDevices::Read& r, std::uint64_t beats) {
 }
 
 // Before a read on device: waits while another category's read there has
-// shown no progress for kReaderQuietMs, or is the first on a device no read
+// shown no progress for QuietMs(), or is the first on a device no read
 // has finished or moved on on yet (two categories meeting a hung mount at
 // once; a read may beat before it blocks), so that a hung device holds one
 // thread, not one per category, while a long hash on a disk does not hold
-// the disk's other categories. Skip: the device was left behind meanwhile.
-TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t device) {
+// the disk's other categories. Skip: the device was left behind, and the
+// entry is no newer than that (addedIn).
+TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t device, std::uint32_t addedIn) {
   TReaderDevices& d = *control.Devices;
   std::unique_lock<std::mutex> lock(d.Mutex);
+  const std::int64_t quietMs = QuietMs();
   for (;;) {
-    if (Holds(d.Dead, device)) return TDeviceTurn::Skip;
+    if (const auto dead = FindDead(d, device); dead != d.Dead.end()) {
+      if (addedIn <= dead->DiedIn) return TDeviceTurn::Skip;
+      // The user added a file of it since: it is tried again, as new.
+      d.Dead.erase(dead);
+      d.Answered.erase(std::remove(d.Answered.begin(), d.Answered.end(), device), d.Answered.end());
+    }
     const std::int64_t now = SteadyMs();
     bool wait = false;
     for (std::size_t c = 0; c < d.Reads.size(); ++c) {
@@ -183,7 +201,7 @@ TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t 
         r.SeenAt = now;
       }
       if (!Holds(d.Answered, device) && MovedOn(r, beats)) d.Answered.push_back(device);
-      wait = wait || !Holds(d.Answered, device) || now - r.SeenAt >= kReaderQuietMs;
+      wait = wait || !Holds(d.Answered, device) || now - r.SeenAt >= quietMs;
     }
     if (!wait) {
       const std::uint64_t beats = control.Beats.load(std::memory_order_relaxed);
@@ -241,6 +259,8 @@ void TFileListReaderThreads::RunPass(TReaderControl& control, TFileListViewReade
   // Reads inside the readers see the cancel flag too, so a file that never
   // ends holds the pass (and a closing window) for a chunk, not for hours.
   const StopRequestScope stopScope(&control.Cancel, &control.Beats, &control.Progress);
+  // Where each file is, found here, never by the GUI thread.
+  const TDeviceFinder deviceOf = control.Devices && control.Finder ? control.Finder() : TDeviceFinder();
   for (std::int32_t i = first; i < head.Total; ++i) {
     TReaderWorkEntry entry;
     {
@@ -249,13 +269,16 @@ void TFileListReaderThreads::RunPass(TReaderControl& control, TFileListViewReade
       if (std::binary_search(control.Resume.Skip.begin(), control.Resume.Skip.end(), i)) continue;
       entry = control.Pass->WorkList[static_cast<std::size_t>(i)];
     }
+    control.Device.store(0, std::memory_order_relaxed);
     control.Current.store(i, std::memory_order_relaxed);
     control.Beats.fetch_add(1, std::memory_order_relaxed);
     control.Progress.Total.store(0, std::memory_order_relaxed);
     control.Progress.Done.store(0, std::memory_order_relaxed);
     TReaderBatch one;
-    const std::uint64_t device = control.Devices ? control.Mounts.DeviceOf(entry.Path) : 0;
-    const TDeviceTurn turn = device != 0 ? EnterDevice(control, own, device) : TDeviceTurn::Read;
+    // A local lstat or two (the links of the path): it does not hang.
+    const std::uint64_t device = deviceOf ? deviceOf(entry.Path) : 0;
+    control.Device.store(device, std::memory_order_relaxed);
+    const TDeviceTurn turn = device != 0 ? EnterDevice(control, own, device, entry.AddedIn) : TDeviceTurn::Read;
     if (turn == TDeviceTurn::Stop) break;
     if (turn == TDeviceTurn::Skip) {
       one.Skipped.push_back(i);
@@ -405,7 +428,14 @@ void TFileListReaderThreads::Launch(Worker& w, TReaderResume resume) {
   w.Control->Pass = w.Pass;
   w.Control->Resume = std::move(resume);
   w.Control->Devices = devices_;
-  w.Control->Mounts = MountsNow();
+  // The table is read by the worker: it is a file too.
+  w.Control->Finder = [mounts = Mounts]() -> TDeviceFinder {
+    if (!mounts) return [](const std::string& path) { return ResolvedMountOf(path).Device; };
+    // A local file's scope is its resolved path; a file on a mount that may
+    // go silent has that mount's point: the given table tells the device of
+    // either (and resolves a run of paths in one folder at one lstat each).
+    return [table = mounts()](const std::string& path) { return table.DeviceOf(ResolvedSilenceScopeOf(path)); };
+  };
   w.Ended = std::make_shared<bool>(false);
   w.SeenBeats = 0;
   w.SeenAt = StallNow();
@@ -546,7 +576,7 @@ void TFileListReaderThreads::Supervise() {
       w.SeenBeats = beats;
       w.SeenAt = now;
       SetHeld(category, false);
-    } else if (now - w.SeenAt > StallWatch.BoundMs) {
+    } else if (now - w.SeenAt > StallBoundMs()) {
       LeaveBehind(category);
       continue;
     }
@@ -589,15 +619,28 @@ void TFileListReaderThreads::SetHeld(TFileListViewReaderCategory category, bool 
   if (OnDelivered) OnDelivered(category);
 }
 
+std::int64_t TFileListReaderThreads::StallBoundMs() const {
+  return StallWatch.BoundMs > 0 ? StallWatch.BoundMs : FsSilentAfter().count();
+}
+
+bool TFileListReaderThreads::HasDeadDevices() const {
+  std::lock_guard<std::mutex> lock(devices_->Mutex);
+  return !devices_->Dead.empty();
+}
+
 bool TFileListReaderThreads::IsDead(std::uint64_t device) const {
-  return std::find(deadDevices_.begin(), deadDevices_.end(), device) != deadDevices_.end();
+  std::lock_guard<std::mutex> lock(devices_->Mutex);
+  return FindDead(*devices_, device) != devices_->Dead.end();
 }
 
 void TFileListReaderThreads::Revive(std::uint64_t device) {
-  deadDevices_.erase(std::remove(deadDevices_.begin(), deadDevices_.end(), device), deadDevices_.end());
   std::lock_guard<std::mutex> lock(devices_->Mutex);
-  auto& dead = devices_->Dead;
-  dead.erase(std::remove(dead.begin(), dead.end(), device), dead.end());
+  if (const auto dead = FindDead(*devices_, device); dead != devices_->Dead.end()) devices_->Dead.erase(dead);
+}
+
+std::uint32_t TFileListReaderThreads::BeginAdding() {
+  std::lock_guard<std::mutex> lock(devices_->Mutex);
+  return ++devices_->Adding;
 }
 
 void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
@@ -605,6 +648,7 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   auto& w = workers_[c];
   std::deque<TReaderBatch> late;
   std::int32_t stuck = -1;
+  std::uint64_t device = 0;
   bool full = false;
   // A pass whose rows are gone (a removal, an emptied list) has nothing
   // left to wait for: it ends even at the bound, or its halt would stay.
@@ -627,6 +671,7 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
     if (!full) {
       *w.Ended = true;  // from here on its hand-overs are dropped; its end takes it off the count
       stuck = w.Control->Current.load(std::memory_order_relaxed);
+      device = w.Control->Device.load(std::memory_order_relaxed);
       // What it handed over since this turn's Drain still counts.
       for (auto it = channel_->Queue.begin(); it != channel_->Queue.end();) {
         if (it->Category != category) {
@@ -658,7 +703,8 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
   auto release = [&](std::uint64_t dead) {
     {
       std::lock_guard<std::mutex> lock(devices_->Mutex);
-      if (dead != 0 && !Holds(devices_->Dead, dead)) devices_->Dead.push_back(dead);
+      if (dead != 0 && FindDead(*devices_, dead) == devices_->Dead.end())
+        devices_->Dead.push_back({dead, devices_->Adding});
       TReaderDevices::Read& r = devices_->Reads[c];
       if (r.Control == w.Control.get()) r = TReaderDevices::Read();
     }
@@ -670,17 +716,12 @@ void TFileListReaderThreads::LeaveBehind(TFileListViewReaderCategory category) {
     return;
   }
   // The stuck entry stays unread, and so does every later one on its
-  // device: a hung mount holds each read of it.
-  const TMountTable mounts = MountsNow();
-  const auto& work = w.Pass->WorkList;
-  const std::uint64_t device = mounts.DeviceOf(work[static_cast<std::size_t>(stuck)].Path);
-  if (device != 0 && !IsDead(device)) deadDevices_.push_back(device);
+  // device (the device the worker found for it; none when it had not yet):
+  // the workers skip them as they meet them, for a hung mount holds each
+  // read of it.
   release(device);
   std::vector<std::int32_t> left;
   if (stuck > w.Delivered) left.push_back(stuck);
-  if (device != 0)
-    for (std::size_t i = static_cast<std::size_t>(stuck) + 1; i < work.size(); ++i)
-      if (mounts.DeviceOf(work[i].Path) == device) left.push_back(static_cast<std::int32_t>(i));
   std::vector<std::int32_t> skipped;
   std::set_union(w.Skipped.begin(), w.Skipped.end(), left.begin(), left.end(), std::back_inserter(skipped));
   const auto newly = static_cast<std::int32_t>(skipped.size() - w.Skipped.size());

@@ -17,12 +17,19 @@
 //
 // A worker whose read makes no progress for the stall bound (no entry
 // begun, no buffer read: a read that never returns) is left behind the same
-// way while the list lives: its entry gets the value of a file that cannot
-// be read, and the rest of its pass goes on on a fresh thread. A watch
-// thread wakes the GUI thread while passes run, so that Drain sees a stall
-// even when no hand-over comes. At most kMaxStuckReaders such workers exist
-// in the process; at that bound a stalled category waits (ReaderHeld) until
-// one of them ends.
+// way while the list lives: its entry stays unread, and the rest of its
+// pass goes on on a fresh thread. A read that answers slowly beats with
+// each answer and is waited for, however slow. A watch thread wakes the
+// GUI thread while passes run, so that Drain sees a stall even when no
+// hand-over comes. At most kMaxStuckReaders such workers exist in the
+// process; at that bound a stalled category waits (ReaderHeld) until one
+// of them ends.
+//
+// An entry's device is that of the mount where the file is, its local
+// links followed (ResolvedMountOf), found by the worker before it reads:
+// a link from a local disk into a silent share makes the share dead, not
+// the disk. The GUI thread takes the device from the worker's record; it
+// asks the file system nothing.
 #pragma once
 
 #include <array>
@@ -53,6 +60,10 @@ struct TReaderWorkEntry {
   // nothing is known: eight strings per entry of a long list add up).
   std::uint8_t CheckSumMask = 0;
   std::shared_ptr<const TFileListViewCheckSumInfo> KnownSums;
+  // The adding (TFileListReaderThreads::BeginAdding) the entry came with
+  // while a device was dead, else 0: an entry added after its device was
+  // left behind tries that device again, once.
+  std::uint32_t AddedIn = 0;
 };
 
 struct TReaderPass {
@@ -98,8 +109,13 @@ struct TReaderResume {
 struct TReaderControl;
 
 // Shared by one launcher's workers: the device each reads, so that a read
-// on a device that may hang waits rather than joins another stuck there.
+// on a device that may hang waits rather than joins another stuck there,
+// and the devices left behind.
 struct TReaderDevices {
+  struct DeadDevice {
+    std::uint64_t Device = 0;
+    std::uint32_t DiedIn = 0;  // the adding current when it was left behind
+  };
   struct Read {
     std::uint64_t Device = 0;
     const TReaderControl* Control = nullptr;
@@ -111,14 +127,22 @@ struct TReaderDevices {
   std::condition_variable Changed;
   std::array<Read, kFileListViewReaderCategoryCount> Reads;
   std::vector<std::uint64_t> Answered;  // a read on it has finished or moved on
-  std::vector<std::uint64_t> Dead;
+  std::vector<DeadDevice> Dead;
+  std::uint32_t Adding = 0;  // the last BeginAdding
 };
+
+// Where a worker finds an entry's device: its resolved mount's
+// (ResolvedMountOf). A worker's call; 0: not known.
+using TDeviceFinder = std::function<std::uint64_t(const std::string& path)>;
 
 // Shared by the launcher and one worker. Cancel, current and the progress
 // counts are atomics because the hand-over does not block.
 struct TReaderControl {
   std::atomic<bool> Cancel{false};
   std::atomic<std::int32_t> Current{0};
+  // The device of entry Current, once the worker has found it (0 before):
+  // what the launcher marks dead when it leaves the worker behind.
+  std::atomic<std::uint64_t> Device{0};
   // Counts the worker's signs of progress: each entry begun and each check
   // of the stop request inside a read.
   std::atomic<std::uint64_t> Beats{0};
@@ -136,21 +160,22 @@ struct TReaderControl {
   std::int64_t PendingSince = 0;  // the clock when Pending was last handed over
   // Set at launch, read by the worker only: empty for a synchronous pass.
   std::shared_ptr<TReaderDevices> Devices;
-  TMountTable Mounts;
+  std::function<TDeviceFinder()> Finder;
 };
 
 inline constexpr std::int64_t kReaderHandOverIntervalMs = 1500;
 // How long destroying the launcher waits for its cancelled workers in all.
 inline constexpr std::int64_t kReaderCloseWaitMs = 1500;
-// How long a worker may show no progress before its read counts as stuck:
-// well above a slow network read and the metadata layer's wait for a file
-// that would block (1 s), short enough that the files behind a hung mount
-// are read within seconds.
-inline constexpr std::int64_t kReaderStallMs = 8000;
-// How long a read may show no progress before another category's read on
-// the same device waits for it rather than risk a second stuck thread:
-// a local read beats far more often.
-inline constexpr std::int64_t kReaderQuietMs = kReaderStallMs / 4;
+// How long a worker may show no progress before its read counts as stuck
+// is the file system's own silence (FsSilentAfter): far above a slow
+// share's answer and the metadata layer's wait for a file that would block
+// (1 s), short enough that the files behind a hung mount are read within
+// seconds. A read that answers later than that is an answer still, but
+// its pass has gone on without it.
+// How long (a share of the stall bound) a read may show no progress before
+// another category's read on the same device waits for it rather than
+// risk a second stuck thread: a local read beats far more often.
+inline constexpr std::int64_t kReaderQuietShare = 4;
 // How often the GUI thread is woken to look for stalls while a pass runs.
 inline constexpr std::int64_t kReaderWatchMs = 1000;
 // Workers left behind by stuck reads that may exist at once, process-wide:
@@ -160,7 +185,7 @@ inline constexpr std::size_t kMaxStuckReaders = 8;
 // The stall watch's settings (tests shorten the interval and drive the
 // clock); set before the first Start.
 struct TReaderStallWatch {
-  std::int64_t BoundMs = kReaderStallMs;
+  std::int64_t BoundMs = 0;  // 0: FsSilentAfter()
   std::int64_t IntervalMs = kReaderWatchMs;
   std::function<std::int64_t()> ClockMs;  // empty: std::chrono::steady_clock
 };
@@ -241,16 +266,24 @@ class TFileListReaderThreads {
 
   TReaderStallWatch StallWatch;
 
-  // Devices (st_dev) whose read was left behind: the entries on them are
-  // not read again while this object lives, unless the user asks (Revive).
+  // The stall bound in force: StallWatch.BoundMs, else FsSilentAfter().
+  std::int64_t StallBoundMs() const;
+
+  // Devices (the mount table's, of where the files are) whose read was
+  // left behind: the entries on them are not read again while this object
+  // lives, unless the user asks (Revive, or adding an entry of theirs).
   // One hung mount so costs one wait, not one per file.
-  bool HasDeadDevices() const { return !deadDevices_.empty(); }
+  bool HasDeadDevices() const;
   bool IsDead(std::uint64_t device) const;
   void Revive(std::uint64_t device);
-  // The mount table that tells a path's device without touching the path;
-  // empty: the process's (TMountTable::Current). Tests give their own.
+  // A new adding of entries while devices are dead: its entries carry the
+  // number returned (TReaderWorkEntry::AddedIn), and one of them on a dead
+  // device makes its worker try that device again.
+  std::uint32_t BeginAdding();
+  // The mount table for the device of a path's resolved place (links
+  // followed), asked by the worker at its pass's start; empty: the
+  // process's (ResolvedMountOf). Tests give their own.
   std::function<TMountTable()> Mounts;
-  TMountTable MountsNow() const { return Mounts ? Mounts() : TMountTable::Current(); }
 
   // Called on the GUI thread after each applied hand-over (status and
   // repaint) and at a pass's end, once its worker is joined.
@@ -310,7 +343,6 @@ class TFileListReaderThreads {
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
   std::shared_ptr<TReaderChannel> channel_;
   int holders_ = 0;  // the holds alive
-  std::vector<std::uint64_t> deadDevices_;
   std::shared_ptr<TReaderDevices> devices_ = std::make_shared<TReaderDevices>();
   // The watch thread; watching_: some worker runs.
   std::thread watch_;

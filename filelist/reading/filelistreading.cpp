@@ -131,22 +131,6 @@ bool SlotDone(const TFileListModel& list, TFileListViewReaderCategory category, 
   return true;
 }
 
-// True for a path on a device whose read was left behind; the mount table
-// is read once, and only when there is such a device.
-class TDeadDeviceFilter {
- public:
-  explicit TDeadDeviceFilter(const TFileListReaderThreads& threads) : threads_(threads) {
-    if (threads.HasDeadDevices()) mounts_ = threads.MountsNow();
-  }
-  bool operator()(const std::string& path) const {
-    return threads_.HasDeadDevices() && threads_.IsDead(mounts_.DeviceOf(path));
-  }
-
- private:
-  const TFileListReaderThreads& threads_;
-  TMountTable mounts_;
-};
-
 bool HasCheckSumSlot(const TFileListModel& list, const TFileListViewItem& item) {
   return list.Entries().InfoOf<TFileListViewCheckSumInfo>(item) != nullptr;
 }
@@ -224,11 +208,14 @@ TFileListReadingOut::~TFileListReadingOut() {
 
 void TFileListReadingOut::StartReadingAfterAdding() {
   // Adding files again (or a new search) is the user asking to try them:
-  // a device held dead is tried again when it gets a new entry.
-  if (threads_->HasDeadDevices()) {
-    const TMountTable mounts = threads_->MountsNow();
+  // a device held dead is tried again when it gets a new entry. Which
+  // device that is only a worker can tell: the entries carry the adding.
+  if (!threads_->HasDeadDevices()) {
+    addedIn_.clear();
+  } else if (!list_.RecentlyAdded().empty()) {
+    const std::uint32_t adding = threads_->BeginAdding();
     for (std::int32_t k : list_.RecentlyAdded())
-      if (const TFileListViewItem* item = list_.Entries().Find(k)) threads_->Revive(mounts.DeviceOf(item->FullPath));
+      if (const TFileListViewItem* item = list_.Entries().Find(k)) addedIn_[item->FullPath] = adding;
   }
   bool sorted = false;
   if (list_.Options().AutoSortColumn != flvColNone && AutoSort) {
@@ -268,6 +255,7 @@ void TFileListReadingOut::DoneOrDefer() {
 void TFileListReadingOut::ReadingAfterDeletion() {
   const bool empty = list_.Items().empty();
   if (empty) list_.EmptyList();
+  if (empty) addedIn_.clear();
   for (std::int32_t c = 0; c < kFileListViewReaderCategoryCount; ++c) {
     auto& state = list_.MutableReaderState(c);
     if (empty) state.ReaderSkipped = 0;
@@ -345,15 +333,12 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
   TReaderPass pass;
   pass.Category = category;
   pass.Epoch = list_.Entries().Epoch();
-  TDeadDeviceFilter dead(*threads_);
-  std::int32_t skipped = 0;
+  // Entries on a dead device are skipped by the worker, which alone can
+  // tell where a file is; it counts them.
+  if (fromStart) state.ReaderSkipped = 0;
   for (std::size_t i = start; i < n; ++i) {
     if (!Considers(category, list_.Items()[i])) continue;
     const std::string& path = list_.Items()[i].FullPath;
-    if (dead(path)) {
-      ++skipped;
-      continue;
-    }
     std::int32_t k = list_.Items()[i].InfoIndex(a.Kind);
     if (k == a.Marker) {
       // The maker reads at once without threads.
@@ -364,9 +349,8 @@ void TFileListReadingOut::Collect(TFileListViewReaderCategory category, bool fro
     } else {
       continue;
     }
-    if (list_.Options().UseThreads) pass.WorkList.push_back({path, k, 0, {}});
+    if (list_.Options().UseThreads) pass.WorkList.push_back({path, k, 0, {}, AddedIn(path)});
   }
-  state.ReaderSkipped = fromStart ? skipped : state.ReaderSkipped + skipped;
   if (pass.WorkList.empty()) return nothingToRead();
   // A pass that starts answers every request made so far; keeping the flag
   // would only add a pass that finds nothing (or, for checksums of files
@@ -465,16 +449,12 @@ void TFileListReadingOut::MakeCheckSumPass(const TCheckSumRun::TPicks& picked, s
   const std::int32_t base = checkSums_.Done();
   pass.CountBase = base;
   pass.CountTotal = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{base} + static_cast<std::int64_t>(waiting)));
-  TDeadDeviceFilter dead(*threads_);
-  std::int32_t skipped = 0;
+  // The worker skips (and counts) the entries on a dead device.
+  if (base == 0) state.ReaderSkipped = 0;
   // Smallest files first, in list order within a class.
   for (const std::vector<std::size_t>& band : picked) {
     for (std::size_t i : band) {
       const TFileListViewItem& item = list_.Items()[i];
-      if (dead(item.FullPath)) {
-        ++skipped;
-        continue;
-      }
       bool anyKnown = false;
       const std::uint8_t need = CheckSumNeed(list_, item, requested, anyKnown);
       // Given some other way while the walk went on over turns.
@@ -489,14 +469,12 @@ void TFileListReadingOut::MakeCheckSumPass(const TCheckSumRun::TPicks& picked, s
           {item.FullPath, slot, need,
            anyKnown ? std::make_shared<const TFileListViewCheckSumInfo>(
                           *list_.Entries().InfoAt<TFileListViewCheckSumInfo>(slot))
-                    : nullptr});
+                    : nullptr,
+           AddedIn(item.FullPath)});
     }
   }
-  state.ReaderSkipped = base == 0 ? skipped : state.ReaderSkipped + skipped;
-  pass.CountTotal -= skipped;
-  const std::size_t taken = pass.WorkList.size() + static_cast<std::size_t>(skipped);
   // Cut short: the run goes on after this pass's entries when it ends.
-  checkSums_.Took(taken, waiting, pass.WorkList.size());
+  checkSums_.Took(pass.WorkList.size(), waiting, pass.WorkList.size());
   if (pass.WorkList.empty()) {
     if (checkSums_.More()) return CollectCheckSums(true, true);
     return NoCheckSumsToRead();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "filelist/filelistcolumns.h"
@@ -138,6 +139,12 @@ class TFileListReadingOut final : public TFileListReadingPort {
   void MakeCheckSumPass(const TCheckSumRun::TPicks& picked, std::size_t waiting);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();
+  // The adding that brought path while a device was dead, else 0.
+  std::uint32_t AddedIn(const std::string& path) const {
+    if (addedIn_.empty()) return 0;
+    const auto it = addedIn_.find(path);
+    return it == addedIn_.end() ? 0 : it->second;
+  }
 
   TFileListModel& list_;
   TFileListViewReaders* readers_;
@@ -148,6 +155,8 @@ class TFileListReadingOut final : public TFileListReadingPort {
   bool donePending_ = false;
   // The checksum passes' run and the collect walking across turns.
   TCheckSumRun checkSums_;
+  // Paths added while a device was dead, with their adding (BeginAdding).
+  std::unordered_map<std::string, std::uint32_t> addedIn_;
   // Turns asked for find out through it whether this object still lives.
   std::shared_ptr<TFileListReadingOut*> self_;
 };

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "filelist/qt/filelistviewspr.h"
 #include "filelist/reading/filelistreaderthreads.h"
 #include "filelist/reading/filelistreading.h"
+#include "metadata/hash/filehash.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/filelist_access.h"
@@ -142,7 +145,7 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
     }
     return true;
   };
-  // The stall limit (8 s) comes first; the time taken is recorded, the
+  // The stall limit (the file system's silence, 5 s) comes first; the time taken is recorded, the
   // verdict only bounds it (a busy machine, a Release build).
   EXPECT_TRUE(test::WaitForQt([&] { return localsHave(0, true); }, 30)) << [&] {
     const TFileListCellTexts cells(w.List());
@@ -185,6 +188,155 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
               leftBehind, shaSeconds);
   m.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+// The cells of Lines and MD5 of a window's list, by path.
+struct ListCells {
+  Tprog& w;
+  std::int32_t Row(const std::string& p) const {
+    for (std::size_t i = 0; i < w.List().Items().size(); ++i)
+      if (w.List().Items()[i].FullPath == p) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  std::string Lines(const std::string& p) const {
+    return TFileListCellTexts(w.List()).CellText(Row(p), flvColTextLineCount);
+  }
+  std::string Md5(const std::string& p) const {
+    const TFileListViewItem& item = w.List().Items().at(static_cast<std::size_t>(Row(p)));
+    if (item.CheckSumInfoIndex() < 0) return "";
+    return w.List().Entries().Infos<TFileListViewCheckSumInfo>().at(
+        static_cast<std::size_t>(item.CheckSumInfoIndex()))[0];
+  }
+  std::string Said(const std::vector<std::string>& paths) const {
+    std::string got;
+    for (const std::string& p : paths) got += p + ": lines '" + Lines(p) + "' md5 '" + Md5(p) + "'\n";
+    return got + "status: " + w.la_status->text().toStdString();
+  }
+};
+
+// The counts the status strip gives before its "skipped" text.
+std::vector<int> SkippedCounts(const std::string& status) {
+  const std::string skipped = " skipped:";
+  std::vector<int> counts;
+  for (std::size_t at = status.find(skipped); at != std::string::npos; at = status.find(skipped, at + 1)) {
+    std::size_t from = at;
+    while (from > 0 && std::isdigit(static_cast<unsigned char>(status[from - 1]))) --from;
+    counts.push_back(from < at ? std::stoi(status.substr(from, at - from)) : -1);
+  }
+  return counts;
+}
+
+// A file of a share that stopped answering, reached through a link in a
+// local folder, dropped with three local files beside the link, Lines and
+// MD5 ticked: the share is what hangs, not the local disk the link lies
+// on. The local files get their values within seconds, the hung file is
+// the only one left unread, and the status names one file per column.
+TEST_F(HungDrive, AHungFileThroughALinkLeavesTheLocalFilesBesideItToBeRead) {
+  test::HungMount m;
+  QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
+  test::GuardModal("the window reading a link into a drive that does not answer", 60);
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  TempDir dir;
+  ASSERT_EQ(::symlink(m.Path().c_str(), dir.file("share").c_str()), 0);
+  const std::string hung = dir.file("share") + "/hang.txt";
+  std::vector<std::string> local;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    local.push_back(dir.file(name));
+    test::WriteFile(local.back(), "one\ntwo\nthree\n");  // four lines: the last is empty
+  }
+  // As above: the drop itself asks the files directly.
+  TFileListViewFileSystem answersAtOnce;
+  Tprog w;
+  test::FileListModelAccess::SetFileSystem(w.List(), &answersAtOnce);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  Tick(w, 54);  // Line Count
+  Tick(w, 68);  // MD5
+  const int inReadBefore = ThreadsInRead();
+  std::vector<std::string> paths = {hung};
+  paths.insert(paths.end(), local.begin(), local.end());
+  test::Drop(w, paths);
+  ASSERT_EQ(w.List().GetItemCount(), 4);
+  const ListCells cells{w};
+  // The hung file comes first in the list: the text reader meets it before
+  // the local files and is left behind after the file system's silence.
+  const auto dropped = std::chrono::steady_clock::now();
+  EXPECT_TRUE(test::WaitForQt(
+      [&] {
+        for (const std::string& p : local)
+          if (cells.Lines(p) != "4" || cells.Md5(p) != GetFileHash(p, kFileListViewCheckSumHashTypes[0]))
+            return false;
+        return true;
+      },
+      10))
+      << cells.Said(paths);
+  const double localSeconds = SecondsSince(dropped);
+  ASSERT_TRUE(test::WaitForQt([&] { return w.lv_files->IsReadingOutDone(); }, 10)) << cells.Said(paths);
+  EXPECT_EQ(cells.Lines(hung), " ");
+  EXPECT_EQ(cells.Md5(hung), "");
+  EXPECT_EQ(w.List().ReaderStates()[flvReaderText].ReaderSkipped, 1);
+  EXPECT_EQ(w.List().ReaderStates()[flvReaderCheckSums].ReaderSkipped, 1);
+  const std::string status = w.la_status->text().toStdString();
+  EXPECT_EQ(SkippedCounts(status), (std::vector<int>{1, 1})) << status;
+  EXPECT_EQ(ThreadsInRead() - inReadBefore, 1) << "threads held by the share";
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  RecordProperty("LocalValuesSeconds", std::to_string(localSeconds));
+  m.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+// A share that answers each read after a second, reached through a link:
+// slow is not dead. Its file gets its values, and no status on the way
+// says that something does not respond or was skipped.
+TEST_F(HungDrive, ASlowShareIsReadAndNeverSaidNotToRespond) {
+  test::HungMount m;
+  QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
+  m.Release();  // only slow.txt's reads take their second
+  test::GuardModal("the window reading a slow drive", 60);
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  TempDir dir;
+  ASSERT_EQ(::symlink(m.Path().c_str(), dir.file("share").c_str()), 0);
+  const std::string slow = dir.file("share") + "/slow.txt";
+  const std::string local = dir.file("a.txt");
+  test::WriteFile(local, "one\ntwo\nthree\n");
+  TFileListViewFileSystem answersAtOnce;
+  Tprog w;
+  test::FileListModelAccess::SetFileSystem(w.List(), &answersAtOnce);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+  Tick(w, 54);  // Line Count
+  Tick(w, 68);  // MD5
+  test::Drop(w, {slow, local});
+  ASSERT_EQ(w.List().GetItemCount(), 2);
+  const ListCells cells{w};
+  const std::string notResponding = "does not respond", skipped = "skipped";
+  std::vector<std::string> said;
+  // The strip is looked at every turn while the reads go on: each new text
+  // it shows is kept.
+  auto look = [&] {
+    const std::string now = w.la_status->text().toStdString();
+    if (said.empty() || said.back() != now) said.push_back(now);
+  };
+  // Two reads of a second for each column, one column after the other.
+  EXPECT_TRUE(test::WaitForQt(
+      [&] {
+        look();
+        return w.lv_files->IsReadingOutDone() && cells.Md5(slow) != "";
+      },
+      30))
+      << cells.Said({slow, local});
+  const std::string xs(8192, 'x');  // what the share serves for slow.txt
+  test::WriteFile(dir.file("same.txt"), xs);
+  EXPECT_EQ(cells.Lines(slow), "1");
+  EXPECT_EQ(cells.Md5(slow), GetFileHash(dir.file("same.txt"), kFileListViewCheckSumHashTypes[0]));
+  EXPECT_EQ(cells.Lines(local), "4");
+  EXPECT_EQ(w.List().ReaderStates()[flvReaderText].ReaderSkipped, 0);
+  EXPECT_EQ(w.List().ReaderStates()[flvReaderCheckSums].ReaderSkipped, 0);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  for (const std::string& text : said) {
+    EXPECT_EQ(text.find(notResponding), std::string::npos) << text;
+    EXPECT_EQ(text.find(skipped), std::string::npos) << text;
+  }
 }
 
 // Saving into a folder whose stat does not come back (a share whose server

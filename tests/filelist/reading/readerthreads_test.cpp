@@ -15,11 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/fsanswer.h"
+#include "core/mounttable.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/reading/filelistreaderthreads.h"
 #include "filelist/reading/filelistreading.h"
+#include "metadata/hash/filehash.h"
 #include "tests/support/file_items.h"
 #include "tests/support/held_read.h"
 #include "tests/support/filelist_access.h"
@@ -414,6 +418,8 @@ TEST(ReaderThreadsTest, ThreadedReadHeldInTheKernelDoesNotHoldTheClose) {
   Fill(list, 3, "held");
   auto wakes = std::make_shared<std::atomic<int>>(0);
   auto threads = std::make_unique<TFileListReaderThreads>(list, readers, [wakes] { ++*wakes; });
+  // No entry's device is known: both categories read, and both are held.
+  threads->Mounts = [] { return TMountTable(); };
   ASSERT_TRUE(threads->Start(PassOver(list, flvReaderText)));
   TReaderPass sums = PassOver(list, flvReaderCheckSums);
   for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 0xFF;
@@ -482,13 +488,13 @@ TEST(ReaderThreadsTest, EightThreadsEqualOneAtATime) {
   }
 }
 
-// Mounts for the tests: every path on device 1, a path under one of the
-// given points on its own device (2, 3, ...).
+// Mounts for the tests: every path on device 1, a path that leads under
+// one of the given points (links followed) on its own device (2, 3, ...).
 std::function<TMountTable()> MountsWith(const std::vector<std::string>& points) {
   return [points] {
     TMountTable t;
     t.Add("/", 1);
-    for (std::size_t i = 0; i < points.size(); ++i) t.Add(points[i], 2 + i);
+    for (std::size_t i = 0; i < points.size(); ++i) t.Add(ResolveLocalLinks(points[i]), 2 + i);
     return t;
   };
 }
@@ -507,7 +513,7 @@ struct StallClock {
   // the bound would never pass.
   void PassBound(TFileListReaderThreads& threads, GuiPump& pump) {
     EXPECT_TRUE(test::WaitUntil([&] { return pump.DrainThrough(threads); }, 20));
-    *now += threads.StallWatch.BoundMs + 1;
+    *now += threads.StallBoundMs() + 1;
   }
 };
 
@@ -656,15 +662,18 @@ TEST(ReaderThreadsTest, ThreadedWorkersLeftBehindAreBoundedAndTheBoundIsSaid) {
 namespace qb {
 namespace {
 
-// The stall bound at the product's own value: a read that shows no progress
-// for just under 8 s is kept, one just over it is left behind. Driven by the
-// stall clock, so the test does not wait 8 s.
+// The stall bound at the product's own value, the file system's silence
+// (5 s): a read that shows no progress for just that long is kept, one just
+// over it is left behind. Driven by the stall clock, so the test does not
+// wait for it.
 TEST(ReaderThreadsTest, ThreadedStallBoundKeepsAReadJustUnderItAndLeavesOneJustOver) {
   test::TempDir dir;
+  const std::int64_t silent = FsSilentAfter().count();
+  ASSERT_EQ(silent, 5000);
   const struct {
     std::int64_t quietMs;
     bool leftBehind;
-  } cases[] = {{7999, false}, {8000, false}, {8001, true}};
+  } cases[] = {{silent - 1, false}, {silent, false}, {silent + 1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quietMs);
     ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
@@ -678,6 +687,7 @@ TEST(ReaderThreadsTest, ThreadedStallBoundKeepsAReadJustUnderItAndLeavesOneJustO
     auto now = std::make_shared<std::atomic<std::int64_t>>(0);
     TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
     threads.StallWatch.ClockMs = [now] { return now->load(); };
+    EXPECT_EQ(threads.StallBoundMs(), silent);
     ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
     ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
     threads.Drain();  // sees the entry begun
@@ -729,6 +739,62 @@ TEST(ReaderThreadsTest, ThreadedHungDeviceIsWaitedForOnceAndItsOtherEntriesSkipp
   }
   EXPECT_TRUE(threads.IsDead(2));
   EXPECT_FALSE(threads.IsDead(1));
+  held.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
+// A file reached through a link from a local folder into a share that
+// hangs: the share's device is the one left behind, found where the link
+// leads, not by the path's letters. The local files beside the link are
+// read, in both categories that meet the hung file; a later file through
+// the link is skipped without a wait, and none of it holds a second thread.
+TEST(ReaderThreadsTest, ThreadedHungFileThroughALinkHoldsOnlyTheShareItLeadsTo) {
+  ASSERT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+  test::TempDir dir;
+  test::HeldRead held;
+  ASSERT_FALSE(held.Device().empty()) << "no pseudo-terminal";
+  FakeReaders readers;
+  readers.held = &held;
+  const std::string share = dir.path() + "/share", local = dir.path() + "/local";
+  ASSERT_EQ(::mkdir(share.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(local.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(share.c_str(), (local + "/share").c_str()), 0);
+  const std::vector<std::string> paths = {local + "/share/hang1", local + "/a", local + "/b",
+                                          local + "/share/hang2", local + "/c"};
+  for (const char* name : {"/a", "/b", "/c"}) std::ofstream(local + name) << "content of " << name;
+  TFileListModel list;
+  GuiPump pump;
+  Fill(list, 5, "x");
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    list.ChangeEntry(static_cast<std::int32_t>(i), [&](TFileListViewItem& it) { it.FullPath = paths[i]; });
+  StallClock clock;
+  TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
+  clock.Install(threads);
+  threads.Mounts = MountsWith({share});  // the share on device 2, the rest on 1
+  TReaderPass sums = PassOver(list, flvReaderCheckSums);
+  for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 1;  // MD5
+  ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
+  ASSERT_TRUE(threads.Start(std::move(sums)));
+  ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
+  clock.PassBound(threads, pump);
+  const auto& texts = list.ReaderStates()[flvReaderText];
+  const auto& checkSums = list.ReaderStates()[flvReaderCheckSums];
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !texts.ReaderRunning && !checkSums.ReaderRunning; }, true));
+  EXPECT_EQ(held.waiting.load(), 1);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  EXPECT_TRUE(threads.IsDead(2));
+  EXPECT_FALSE(threads.IsDead(1)) << "the local disk was taken for the share";
+  EXPECT_EQ(texts.ReaderSkipped, 2);
+  EXPECT_EQ(checkSums.ReaderSkipped, 2);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const bool throughLink = paths[i].find("/share/") != std::string::npos;
+    const TFileListViewTextInfo& t = list.Entries().Infos<TFileListViewTextInfo>()[i];
+    EXPECT_EQ(t.Done, !throughLink) << paths[i];
+    EXPECT_EQ(t.FirstChars, throughLink ? "" : paths[i]);
+    EXPECT_EQ(list.Entries().Infos<TFileListViewCheckSumInfo>()[i][0],
+              throughLink ? "" : GetFileHash(paths[i], kFileListViewCheckSumHashTypes[0]))
+        << paths[i];
+  }
   held.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
 }

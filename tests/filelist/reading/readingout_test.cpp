@@ -17,6 +17,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/mounttable.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/export/textexport.h"
@@ -316,7 +317,7 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
     std::ofstream(hung) << "never read";
     threads.Mounts = [hung, base = threads.Mounts] {
       TMountTable t = base();
-      t.Add(hung, 2);
+      t.Add(ResolveLocalLinks(hung), 2);
       return t;
     };
     test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
@@ -331,7 +332,7 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
       control_->ReadingAfterDeletion();
     }
     control_->Drain();
-    *stallNow += threads.StallWatch.BoundMs + 1;
+    *stallNow += threads.StallBoundMs() + 1;
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(readingDone_, doneBefore + 1);
     EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
@@ -374,7 +375,7 @@ TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   threads.Mounts = [mnt] {
     TMountTable t;
     t.Add("/", 1);
-    t.Add(mnt, 2);
+    t.Add(ResolveLocalLinks(mnt), 2);
     return t;
   };
   std::vector<std::string> hung, local;
@@ -397,7 +398,7 @@ TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   // by size); the second waits for the first rather than hang beside it.
   ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
   control_->Drain();
-  *stallNow += threads.StallWatch.BoundMs + 1;
+  *stallNow += threads.StallBoundMs() + 1;
   ASSERT_TRUE(PumpUntilDone());
   EXPECT_EQ(held.waiting.load(), 1);
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
