@@ -74,6 +74,8 @@ LinkAnswer AskLink(const std::string& path) {
 
 }  // namespace
 
+std::function<void(const std::string& folder)> DirTreeListingHook;
+
 // Whether each sub-folder of a level has sub-folders of its own, asked in
 // order on one worker; a worker held in a call is left there and another
 // goes on after it (Tick).
@@ -309,7 +311,11 @@ void TDirTreeView::Fill(QTreeWidgetItem* node) {
   const std::string path = level->Path;
   levels_[token] = std::move(level);
   AskFs<TFolderLevel>(
-      path, this, [path] { return ListFolderLevel(path); },
+      path, this,
+      [path, hook = DirTreeListingHook] {
+        if (hook) hook(path);
+        return ListFolderLevel(path);
+      },
       [this, token](TFolderLevel listing) { Listed(token, std::move(listing)); });
   blockSignals(wasBlocked);
   Wake();

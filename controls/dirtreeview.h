@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ struct TDirTreeEnvironment {
   // (/media, /run/media, /mnt) of this machine.
   static TDirTreeEnvironment FromSystem();
 };
+
+// Runs on the worker before each level is listed: tests and the gallery
+// hold a level there, as a share whose server is slow or silent does. Set
+// it while no level is being listed.
+extern std::function<void(const std::string& folder)> DirTreeListingHook;
 
 class TDirTreeView : public QTreeWidget {
   Q_OBJECT
