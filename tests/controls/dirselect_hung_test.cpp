@@ -48,6 +48,12 @@ class LoopProbe {
     timer_.start();
   }
   qint64 LongestMs() const { return std::max(longestMs_, since_.elapsed()); }
+  // From now on: what the test did itself in one go (typing a path key by
+  // key without the loop turning) is not the window's waiting.
+  void Restart() {
+    longestMs_ = 0;
+    since_.restart();
+  }
   // What the window may take at most before the event loop turns again.
   static qint64 AllowedMs() { return static_cast<qint64>(100 * test::TimeFactor()); }
 
@@ -142,6 +148,7 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
   ASSERT_NE(homeNode, nullptr);
   tree->setFocus();
   tree->setCurrentItem(homeNode);
+  probe.Restart();
   QTest::keyClick(tree, Qt::Key_Right);
   // The folders come while both links are still held by the share.
   ASSERT_TRUE(test::WaitForQt([&] { return homeNode->childCount() >= 21 && !TDirTreeView::IsPlaceholder(homeNode->child(0)); }))
@@ -165,6 +172,7 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
   EXPECT_TRUE(tree->IsAnswering(shareNode));
   EXPECT_EQ(shareNode->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
   EXPECT_EQ(homeNode->childCount(), 23);
+  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs()) << "opening home";
 
   // A path through the link, Enter: the wait shows, Cancel, the dialog stays
   // with the path and says the folder does not respond.
@@ -181,7 +189,9 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
         QTest::mouseClick(cancel, Qt::LeftButton);
       },
       [](QWidget* m) { return m->objectName() == QStringLiteral("fsWaitWindow"); });
+  probe.Restart();
   QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs()) << "waiting on the typed path";
   EXPECT_TRUE(waitShown);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(note->isVisible());
@@ -190,17 +200,18 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
 
   // The server answers again: the late answers are used. The link to a
   // file goes, the link to a folder is one.
+  probe.Restart();
   mount.Release();
   ASSERT_TRUE(test::WaitForQt([&] {
     QTreeWidgetItem* hang = ChildNamed(homeNode, QStringLiteral("Hang"));
     return hang && tree->IsAnswering(hang) && !ChildNamed(homeNode, QStringLiteral("Share"));
   }, 20));
+  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs()) << "taking the late answers";
   Type(edit, home.file("Hang"));
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_FALSE(note->isVisible()) << note->text().toStdString();
   EXPECT_TRUE(test::WaitForQt([&] { return tree->Path() == home.file("Hang") && !tree->WalksPending(); }))
       << tree->Path();
-  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs());
   delete w;
 }
 
@@ -226,6 +237,7 @@ TEST_F(DirSelectHung, ALateAnswerIsListedAndUsedNeverSaidSilent) {
   tree->setFocus();
   tree->setCurrentItem(node);
   // Its listing waits on the type of stathang.txt.
+  probe.Restart();
   QTest::keyClick(tree, Qt::Key_Right);
   ASSERT_TRUE(test::WaitPastPending(20));
   ASSERT_EQ(node->childCount(), 1);
@@ -252,7 +264,10 @@ TEST_F(DirSelectHung, ALateAnswerIsListedAndUsedNeverSaidSilent) {
         mount.Release();
       },
       [](QWidget* m) { return m->objectName() == QStringLiteral("fsWaitWindow"); });
+  const qint64 listingGapMs = probe.LongestMs();
+  probe.Restart();
   QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_LE(listingGapMs, LoopProbe::AllowedMs()) << "a listing answered late";
   EXPECT_TRUE(waitShown);
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), QString::fromStdString(mount.File("stathang.txt") + ": Directory not found."));
@@ -282,6 +297,8 @@ TEST_F(DirSelectHung, TwentyThousandFoldersOpenWithoutHoldingTheWindow) {
   QTest::keyClick(&tree, Qt::Key_Right);
   ASSERT_TRUE(test::WaitForQt([&] { return !tree.ChecksPending(); }, 120));
   EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs());
+  RecordProperty("LongestGapMs", static_cast<int>(probe.LongestMs()));
+  std::printf("20,000 folders: longest gap of the window's loop %lld ms\n", static_cast<long long>(probe.LongestMs()));
   ASSERT_EQ(top->childCount(), kFolders);
   EXPECT_EQ(top->child(0)->text(0), QStringLiteral("f00000"));
   EXPECT_EQ(top->child(kFolders - 1)->text(0), QStringLiteral("f19999"));
