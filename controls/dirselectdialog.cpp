@@ -10,6 +10,7 @@
 
 #include "controls/buttonsedits.h"
 #include "controls/optionspanel.h"
+#include "core/dirfuncs.h"
 #include "core/fsanswer.h"
 #include "core/paths.h"
 #include "texts/program_texts.h"
@@ -52,6 +53,14 @@ std::string WithSlashUnlessEmpty(std::string s) {
 }
 
 }  // namespace
+
+TFolderAnswer AwaitFolder(const std::string& path) {
+  const std::optional<bool> folder = AwaitFs<bool>(path, [path] { return IsFolderPath(path); });
+  if (!folder) return TFolderAnswer::kSilent;
+  return *folder ? TFolderAnswer::kFolder : TFolderAnswer::kMissing;
+}
+
+std::string SaidOfPath(const std::string& path, const std::string& text) { return path + ": " + text; }
 
 TDirSelectDialog::TDirSelectDialog(bool fileSearchDialog)
     : FileSearchDialog(fileSearchDialog),
@@ -206,7 +215,7 @@ QDialog* TDirSelectDialog::Build() {
 
   // Start values, without change notifications.
   tree_->BuildRootNodes();
-  tree_->SetPath(selectedDir_);
+  tree_->SetPath(selectedDir_, true);
   edit_->setText(ToQString(selectedDir_));
   selectedDirs_ = {selectedDir_};
   QObject::connect(tree_, &TDirTreeView::OnSelectionChanged, w, [this] { TreeChanged(); });
@@ -254,30 +263,37 @@ void TDirSelectDialog::EnterPath() {
   TStrArray parts{text};
   if (MultiSelect && text.find(MultiSelectSeparator) != std::string::npos)
     Explode(parts, std::string(1, MultiSelectSeparator), text);
-  // A folder on a mount whose server is silent is not "not found": the
-  // user hears that it does not respond.
-  bool missing = false, silent = false;
+  missing_->hide();
+  const QPointer<QDialog> window = window_;
   for (const std::string& p : parts) {
-    if (Trim(p).empty()) continue;
-    const std::optional<bool> folder = IsFolderWithin(Trim(p));
-    if (!folder) silent = true;
-    else if (!*folder) missing = true;
+    const std::string path = Trim(p);
+    if (path.empty()) continue;
+    const TFolderAnswer answer = AwaitFolder(path);
+    if (!window) return;  // closed meanwhile
+    if (answer == TFolderAnswer::kFolder) continue;
+    // A folder whose wait the user gave up is not "not found": it did not
+    // answer. The path stays for another try.
+    missing_->setText(
+        ToQString(SaidOfPath(path, answer == TFolderAnswer::kSilent ? StrNotResponding : StrDirectoryNotFound)));
+    missing_->show();
+    return;
   }
-  missing_->setText(ToQString(silent ? StrNotResponding : StrDirectoryNotFound));
-  missing_->setVisible(missing || silent);
 }
 
 void TDirSelectDialog::MoveTree(const QString& qtext) {
   const std::string text = qtext.toStdString();
   moving_ = true;
+  // The walks go on as the levels are listed; what they select is not the
+  // user's choice in the tree, so the typed text stands.
+  tree_->CancelWalks();
   tree_->clearSelection();
   if (MultiSelect && text.find(MultiSelectSeparator) != std::string::npos) {
     TStrArray parts;
     Explode(parts, std::string(1, MultiSelectSeparator), text);
     for (const std::string& p : parts)
-      if (!Trim(p).empty()) tree_->SetPath(WithSlashUnlessEmpty(Trim(p)));
+      if (!Trim(p).empty()) tree_->SetPath(WithSlashUnlessEmpty(Trim(p)), true);
   } else {
-    tree_->SetPath(WithSlashUnlessEmpty(text));
+    tree_->SetPath(WithSlashUnlessEmpty(text), true);
   }
   moving_ = false;
 }

@@ -28,6 +28,14 @@ class TOptionsPanel;
 
 enum TDirSelectDialogFilterOptions { dsfoNone, dsfoCollapsible, dsfoVisible };
 
+// Whether a typed path is a folder, asked on a worker while the user waits
+// (AwaitFs: after a moment a window says what it waits for, with Cancel).
+// kSilent: the user cancelled the wait; such a folder is not missing.
+enum class TFolderAnswer { kFolder, kMissing, kSilent };
+TFolderAnswer AwaitFolder(const std::string& path);
+// "<path>: <text>", as the program says what became of a path.
+std::string SaidOfPath(const std::string& path, const std::string& text);
+
 class TDirSelectDialog {
  public:
   explicit TDirSelectDialog(bool fileSearchDialog = false);
@@ -65,10 +73,10 @@ class TDirSelectDialog {
                           StrInterpretAsRegex = "Interpret as Regular Expression",
                           StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders",
                           StrFilterDesMultiCommaSemicolon, StrOnlyTextFiles = "Only Text Files",
-                          // Said under the path when Enter finds no such folder.
+                          // Said under the path, after it, when Enter finds no such folder.
                           StrDirectoryNotFound = "Directory not found.",
-                          // Beside a folder, and under the path, when a folder does not
-                          // answer in time (a mount whose server is silent).
+                          // Beside a folder in the tree, and under the path, when a folder
+                          // has not answered for a while (a mount whose server is silent).
                           StrNotResponding = "does not respond";
 
   // Asked when OK is pressed, with the selection as the user left it; false

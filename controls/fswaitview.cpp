@@ -50,6 +50,7 @@ void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) 
   cancelButton->setObjectName(QStringLiteral("fsWaitCancel"));
   layout->addWidget(buttons);
   // Esc and the window's close button cancel as the button does.
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog_.get(), &QDialog::reject);
   QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), [cancel] { cancel(); });
   dialog_->show();
   dialog_->raise();

@@ -169,12 +169,10 @@ std::int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path, const
 }
 
 std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path) {
-  // A link to a folder carries the desktop's link emblem: it gets its own
-  // picture, and the first folder asked may well be one (/bin).
-  std::string own = path;
-  while (own.size() > 1 && own.back() == '/') own.pop_back();
-  // No answer: the plain folder picture.
-  return GetFolderIconIndex(own, IsSymLinkWithin(own).value_or(false));
+  // Whether it is a link is not asked here (the window's thread would wait
+  // on the path's mount): a caller that knows passes it, from its listing's
+  // entry type; without it the plain folder picture.
+  return GetFolderIconIndex(path, false);
 }
 
 std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path, bool isLink) {

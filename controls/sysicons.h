@@ -64,9 +64,10 @@ class TSysIconsImageList : public TImageList {
   // The same where the caller has the path's upper-case extension already.
   std::int32_t GetFileIconIndex(const std::string& path, const std::string& upperExt);
   // The icon of the first folder asked stands for every folder, that of the
-  // first link to a folder for every such link.
+  // first link to a folder for every such link. A link is known by what the
+  // caller passes (its listing's entry type), never asked: without it, the
+  // plain folder picture.
   std::int32_t GetFolderIconIndex(const std::string& path);
-  // The same where the caller knows already whether path is such a link.
   std::int32_t GetFolderIconIndex(const std::string& path, bool isLink);
   // This path's own icon, never cached.
   std::int32_t GetPathIconIndex(const std::string& path);

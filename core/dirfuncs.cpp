@@ -23,59 +23,68 @@ std::string WithSlash(const std::string& folder) {
   return !folder.empty() && folder.back() == '/' ? folder : folder + '/';
 }
 
+// The sort key of a name: without regard to case, then as it is.
+void SortByName(TDirInfoRecArr& recs) {
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(recs.size());
+  for (std::size_t i = 0; i < recs.size(); ++i) keys.emplace_back(utf8::LowerCase(recs[i].Name), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : recs[a.second].Name < recs[b.second].Name;
+  });
+  TDirInfoRecArr sorted;
+  sorted.reserve(recs.size());
+  for (const auto& k : keys) sorted.push_back(std::move(recs[k.second]));
+  recs = std::move(sorted);
+}
+
+enum class EntryKind { kOther, kFolder, kLink };
+
+// Calls found(name, kind) for every visible folder and link until it
+// returns false; links are not followed.
+template <typename Found>
+bool ListEntries(const std::string& folder, Found found) {
+  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+  if (!dir) return false;
+  const int fd = dirfd(dir);
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;  // hidden, ".", ".."
+    EntryKind kind = e->d_type == DT_DIR ? EntryKind::kFolder : e->d_type == DT_LNK ? EntryKind::kLink : EntryKind::kOther;
+    struct stat st{};
+    if (e->d_type == DT_UNKNOWN && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+      kind = S_ISDIR(st.st_mode) ? EntryKind::kFolder : S_ISLNK(st.st_mode) ? EntryKind::kLink : EntryKind::kOther;
+    if (kind != EntryKind::kOther && !found(e->d_name, kind)) break;
+  }
+  closedir(dir);
+  return true;
+}
+
+}  // namespace
+
 bool IsFolderPath(const std::string& path) {
   struct stat st{};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Calls found(name, isLink) for every visible sub-folder until it returns
-// false.
-template <typename Found>
-void ListSubFolders(const std::string& folder, Found found) {
-  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
-  if (!dir) return;
-  const int fd = dirfd(dir);
-  while (const dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.') continue;  // hidden, ".", ".."
-    bool isDir = e->d_type == DT_DIR;
-    bool isLink = e->d_type == DT_LNK;
-    struct stat st{};
-    if (e->d_type == DT_UNKNOWN && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      isLink = S_ISLNK(st.st_mode);
-      isDir = S_ISDIR(st.st_mode);
-    }
-    if (isLink) isDir = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    if (isDir && !found(std::string(e->d_name), isLink)) break;
-  }
-  closedir(dir);
-}
-
-}  // namespace
-
 bool HasSubFolders(const std::string& folder) {
   bool any = false;
-  ListSubFolders(folder, [&](const std::string&, bool) {
+  ListEntries(folder, [&](const char*, EntryKind) {
     any = true;
     return false;
   });
   return any;
 }
 
-TDirInfoRecArr GetSubFolders(const std::string& folder, bool checkEach) {
-  TDirInfoRecArr out;
-  if (!IsFolderPath(folder)) return out;
+TFolderLevel ListFolderLevel(const std::string& folder) {
+  TFolderLevel level;
   const std::string base = WithSlash(folder);
-  ListSubFolders(folder, [&](const std::string& name, bool isLink) {
-    out.push_back({name, base + name, false, isLink});
+  level.Listed = ListEntries(folder, [&](const char* name, EntryKind kind) {
+    TDirInfoRecArr& into = kind == EntryKind::kLink ? level.Links : level.Folders;
+    into.push_back({name, base + name, kind == EntryKind::kLink});
     return true;
   });
-  std::sort(out.begin(), out.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) {
-    const std::string la = utf8::LowerCase(a.Name), lb = utf8::LowerCase(b.Name);
-    return la != lb ? la < lb : a.Name < b.Name;
-  });
-  if (checkEach)
-    for (TDirInfoRec& r : out) r.HasSubFolders = HasSubFolders(r.Path);
-  return out;
+  SortByName(level.Folders);
+  SortByName(level.Links);
+  return level;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Questions about folders on disk: sub-folders (for the folder tree),
+// Questions about folders on disk: a level's sub-folders (for the folder tree),
 // recursive statistics (for the file list's folder columns) and two special
 // folders. The statistics are one walk of the file finder, so they follow
 // its rules: no descent into folder symlinks, no loops, any depth.
@@ -14,19 +14,30 @@ namespace qb {
 struct TDirInfoRec {
   std::string Name;  // last path part
   std::string Path;  // full path, no trailing "/"
-  bool HasSubFolders = false;
-  bool IsLink = false;  // a symbolic link to a folder
+  bool IsLink = false;  // a symbolic link
 };
 using TDirInfoRecArr = std::vector<TDirInfoRec>;
 
-// True at the first sub-folder that is not hidden (name starting with ".");
-// symbolic links to folders count as sub-folders.
+// True at the first sub-folder that is not hidden (name starting with ".").
+// A symbolic link counts without being followed: whether it leads to a
+// folder is asked when the folder is opened, so a link into a share whose
+// server is silent does not hold the question.
 bool HasSubFolders(const std::string& folder);
-// The sub-folders that are not hidden, sorted by name without regard to
-// case; empty when the folder does not exist. Without checkEach their
-// HasSubFolders stays false: a caller that must not wait on one sub-folder
-// (a mount that went silent) asks HasSubFolders of each itself.
-TDirInfoRecArr GetSubFolders(const std::string& folder, bool checkEach = true);
+
+// One level of a folder as its listing tells it (d_type; lstat only where
+// the file system leaves the type unknown), without following any link:
+// a link into a silent share would hold the whole level. The caller asks
+// of each link on its own whether it leads to a folder (IsFolderPath).
+// Hidden entries are left out; both lists sorted by name without regard to
+// case. Listed is false when the folder could not be opened.
+struct TFolderLevel {
+  bool Listed = false;
+  TDirInfoRecArr Folders;  // IsLink false
+  TDirInfoRecArr Links;    // every visible link, IsLink true
+};
+TFolderLevel ListFolderLevel(const std::string& folder);
+// stat: a folder, links followed. A worker's call.
+bool IsFolderPath(const std::string& path);
 
 struct TDirStatistics {
   std::int64_t FilesAll = 0, FilesDirect = 0;

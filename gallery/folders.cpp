@@ -1,5 +1,6 @@
 // Folder tree, folder selection dialog (plain, file search with the option
-// column open, extension check boxes, a volume that does not respond) and
+// column open, extension check boxes, a volume whose listing has not
+// answered for a while) and
 // the progress windows. The
 // folders shown are made in a temporary folder once per run.
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 #include "controls/dirselectdialog.h"
 #include "controls/dirtreeview.h"
@@ -43,27 +47,32 @@ TDirTreeEnvironment Environment() {
   return env;
 }
 
-// The sub-folders' checks of the opened levels shown, as a user sees them
-// a moment after opening.
+// The opened levels listed and checked, as a user sees them a moment after
+// opening.
 void SettleChecks(TDirTreeView& tree) {
   QElapsedTimer t;
   t.start();
-  while (tree.ChecksPending() && t.elapsed() < 10000) {
+  while ((tree.ChecksPending() || tree.WalksPending()) && t.elapsed() < 10000) {
     QCoreApplication::processEvents();
     QThread::msleep(1);
   }
 }
 
+QTreeWidgetItem* ChildNamed(QTreeWidgetItem* node, const QString& name) {
+  for (int i = 0; node && i < node->childCount(); ++i)
+    if (node->child(i)->text(0) == name) return node->child(i);
+  return nullptr;
+}
+
 void OpenMusic(TDirTreeView& tree) {
   QTreeWidgetItem* anna = tree.topLevelItem(1);
   anna->setExpanded(true);
-  for (int i = 0; i < anna->childCount(); ++i)
-    if (anna->child(i)->text(0) == QStringLiteral("Music")) {
-      QTreeWidgetItem* music = anna->child(i);
-      music->setExpanded(true);
-      for (int k = 0; k < music->childCount(); ++k)
-        if (music->child(k)->text(0) == QStringLiteral("Jazz")) tree.setCurrentItem(music->child(k));
-    }
+  SettleChecks(tree);
+  if (QTreeWidgetItem* music = ChildNamed(anna, QStringLiteral("Music"))) {
+    music->setExpanded(true);
+    SettleChecks(tree);
+    if (QTreeWidgetItem* jazz = ChildNamed(music, QStringLiteral("Jazz"))) tree.setCurrentItem(jazz);
+  }
   SettleChecks(tree);
 }
 
@@ -92,17 +101,25 @@ std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool ex
   // The walk to the start folder came down from "/" through this
   // machine's /tmp; show it from the home node instead.
   auto* tree = w->findChild<TDirTreeView*>();
+  tree->CancelWalks();
   tree->collapseAll();
   OpenMusic(*tree);
   if (silentVolume) {
-    // The USB stick as a share whose server stopped answering: its folder
-    // is held as one that did not answer in time, then opened.
+    // The USB stick as a share whose server stopped answering: its listing
+    // is held (for the rest of the run) and it is opened.
     const std::string stick = At("media/USB-Stick");
-    fsanswer_detail::Hold(fsanswer_detail::MountOf(stick));
+    DirTreeListingHook = [stick](const std::string& folder) {
+      if (folder.rfind(stick, 0) != 0) return;
+      static std::mutex never;
+      static std::condition_variable comes;
+      std::unique_lock<std::mutex> lock(never);
+      comes.wait(lock, [] { return false; });
+    };
+    const ScopedFsSilentAfter soon(std::chrono::milliseconds(1));
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
       if (tree->GetNodePath(tree->topLevelItem(i)) == stick + "/") tree->topLevelItem(i)->setExpanded(true);
     SettleChecks(*tree);
-    fsanswer_detail::Unhold(fsanswer_detail::MountOf(stick));
+    DirTreeListingHook = nullptr;
   }
   return std::unique_ptr<QWidget>(w);
 }

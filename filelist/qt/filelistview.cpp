@@ -807,15 +807,16 @@ void TFileListView::ShowSearchFolderDialog() {
     dlg.FilterNameMatchCase = l.FileNameFilter().MatchCase;
     dlg.MultiSelect = true;
     dlg.BiDiMode = layoutDirection();
-    // A mistyped path is said at once and the dialog stays, path and all.
+    // A mistyped path is said and the dialog stays, path and all; one that
+    // does not answer (the user gave up the wait) is not said to be missing.
     dlg.CanAccept = [&] {
-      // A folder that does not answer in time is not searched: the search
-      // would wait on the GUI thread.
-      if (dlg.SelectedDir().empty() ||
-          IsFolderWithin(dlg.SelectedDirs().empty() ? dlg.SelectedDir() : dlg.SelectedDirs().front())
-              .value_or(false))
-        return true;
-      Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
+      if (dlg.SelectedDir().empty()) return true;
+      const std::string first = dlg.SelectedDirs().empty() ? dlg.SelectedDir() : dlg.SelectedDirs().front();
+      switch (AwaitFolder(first)) {
+        case TFolderAnswer::kFolder: return true;
+        case TFolderAnswer::kMissing: Shell().Error(l.StrRes().StrError, SaidOfPath(first, l.StrRes().StrDirectoryNotFound)); return false;
+        case TFolderAnswer::kSilent: return false;
+      }
       return false;
     };
     ok = dlg.Execute() && !dlg.SelectedDir().empty();
@@ -832,9 +833,12 @@ void TFileListView::ShowSearchFolderDialog() {
     }
   }
   if (!ok || folders.empty()) return;
-  if (!IsFolderWithin(folders.front()).value_or(false)) {
-    Shell().Error(l.StrRes().StrError, l.StrRes().StrDirectoryNotFound);
-    return;
+  switch (AwaitFolder(folders.front())) {
+    case TFolderAnswer::kFolder: break;
+    case TFolderAnswer::kMissing:
+      Shell().Error(l.StrRes().StrError, SaidOfPath(folders.front(), l.StrRes().StrDirectoryNotFound));
+      return;
+    case TFolderAnswer::kSilent: return;  // the user gave up the wait
   }
   l.BeginAdding();
   try {

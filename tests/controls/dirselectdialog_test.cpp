@@ -1,5 +1,6 @@
 #include "controls/dirselectdialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "controls/optionspanel.h"
 #include "tests/support/gui.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
@@ -42,6 +44,11 @@ class DirSelect : public test::GuiTest {
     });
     return dlg.Execute();
   }
+  // The tree's walk to a path ends as its levels are listed.
+  static bool TreeAt(QDialog* w, const std::string& path) {
+    auto* tree = Find<TDirTreeView>(w, "tree");
+    return test::WaitForQt([&] { return tree->Path() == path && !tree->WalksPending(); });
+  }
   static void Type(QDialog* w, const std::string& text) {
     auto* edit = Find<QLineEdit>(w, "pathEdit");
     edit->setFocus();
@@ -65,7 +72,7 @@ TEST_F(DirSelect, PlainFormShowsEditTreeOkCancel) {
     visible.sort();
     EXPECT_EQ(visible, (QStringList{"cancel", "ok", "pathEdit", "tree"}));
     EXPECT_EQ(Find<QLineEdit>(w, "pathEdit")->text(), QString::fromStdString(d.file("A")));
-    EXPECT_EQ(Find<TDirTreeView>(w, "tree")->Path(), d.file("A"));
+    EXPECT_TRUE(TreeAt(w, d.file("A"))) << Find<TDirTreeView>(w, "tree")->Path();
     QTest::mouseClick(Find<QPushButton>(w, "ok"), Qt::LeftButton);
   });
   EXPECT_TRUE(ok);
@@ -81,13 +88,14 @@ TEST_F(DirSelect, TypedPathMovesTheTreeMissingOneOnlyTheResult) {
   const bool ok = ExecuteWith(dlg, [&](QDialog* w) {
     auto* tree = Find<TDirTreeView>(w, "tree");
     Type(w, d.file("A/Sub"));
-    EXPECT_EQ(tree->Path(), d.file("A/Sub"));
+    EXPECT_TRUE(TreeAt(w, d.file("A/Sub"))) << tree->Path();
     EXPECT_EQ(dlg.SelectedDir(), d.file("A/Sub"));
     Type(w, d.file("A/Missing"));
     EXPECT_EQ(dlg.SelectedDir(), d.file("A/Missing"));
     // A click in the tree writes the edit once it has left the edit.
     tree->setFocus();
     tree->SetPath(d.file("B"));
+    EXPECT_TRUE(TreeAt(w, d.file("B"))) << tree->Path();
     EXPECT_EQ(Find<QLineEdit>(w, "pathEdit")->text(), QString::fromStdString(d.file("B")));
     EXPECT_EQ(dlg.SelectedDir(), d.file("B"));
     QTest::mouseClick(Find<QPushButton>(w, "ok"), Qt::LeftButton);
@@ -113,15 +121,18 @@ TEST_F(DirSelect, EnterInThePathMovesTheTreeAndOkAccepts) {
       };
       Type(w, d.file("A/Sub"));
       tree->SetPath(d.file("B"));  // the typed text stands while the edit has the focus
-      ASSERT_EQ(tree->Path(), d.file("B"));
+      EXPECT_TRUE(TreeAt(w, d.file("B"))) << tree->Path();
       QTest::keyClick(edit, key);
-      EXPECT_EQ(tree->Path(), d.file("A/Sub"));
+      EXPECT_TRUE(TreeAt(w, d.file("A/Sub"))) << tree->Path();
       EXPECT_TRUE(w->isVisible());
       EXPECT_FALSE(said());
       Type(w, d.file("A/Missing"));
       QTest::keyClick(edit, key);
       EXPECT_TRUE(w->isVisible());
       EXPECT_TRUE(said());
+      // It names the path.
+      EXPECT_EQ(Find<QLabel>(w, "missingFolder")->text(),
+                QString::fromStdString(d.file("A/Missing") + ": Directory not found."));
       EXPECT_EQ(edit->text(), QString::fromStdString(d.file("A/Missing")));
       Type(w, d.file("A"));
       EXPECT_FALSE(said());
@@ -157,7 +168,9 @@ TEST_F(DirSelect, MultiSelectSplitsAtTheBar) {
     Type(w, d.file("A") + " | | " + d.file("B"));
     EXPECT_EQ(dlg.SelectedDirs(), (TStrArray{d.file("A"), d.file("B")}));
     EXPECT_EQ(dlg.SelectedDir(), d.file("A"));
-    EXPECT_EQ(Find<TDirTreeView>(w, "tree")->Paths(), (TStrArray{d.file("A"), d.file("B")}));
+    auto* tree = Find<TDirTreeView>(w, "tree");
+    EXPECT_TRUE(test::WaitForQt([&] { return !tree->WalksPending(); }));
+    EXPECT_EQ(tree->Paths(), (TStrArray{d.file("A"), d.file("B")}));
     QTest::mouseClick(Find<QPushButton>(w, "ok"), Qt::LeftButton);
   });
 }

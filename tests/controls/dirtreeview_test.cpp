@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -33,6 +34,12 @@ class DirTree : public test::GuiTest {
     tree.resize(300, 400);
     tree.show();
   }
+  // Every opened level listed and checked, every walk at its end.
+  static void Settle(TDirTreeView& t) {
+    ASSERT_TRUE(test::WaitForQt([&] { return !t.ChecksPending() && !t.WalksPending(); }))
+        << "the tree still waits for a local folder";
+  }
+  void Settle() { Settle(tree); }
   QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& caption) {
     for (int i = 0; i < parent->childCount(); ++i)
       if (parent->child(i)->text(0) == caption) return parent->child(i);
@@ -52,7 +59,12 @@ TEST_F(DirTree, RootNodeExpandsByClickAndByRightKey) {
   const QRect r = tree.visualItemRect(top);
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(r.left() - tree.indentation() / 2, r.center().y()));
   ASSERT_TRUE(top->isExpanded());
-  ASSERT_EQ(top->childCount(), 4);
+  // Listed on a worker: until the answer comes, the node shows "…".
+  ASSERT_EQ(top->childCount(), 1);
+  EXPECT_TRUE(TDirTreeView::IsPlaceholder(top->child(0)));
+  EXPECT_EQ(top->child(0)->text(0), QStringLiteral("\u2026"));
+  EXPECT_FALSE(top->child(0)->flags() & Qt::ItemIsSelectable);
+  ASSERT_TRUE(test::WaitForQt([&] { return top->childCount() == 4; }));
   EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Data"));
   EXPECT_EQ(top->child(1)->text(0), QStringLiteral("data"));
   EXPECT_EQ(top->child(2)->text(0), QStringLiteral("Docs"));
@@ -60,7 +72,7 @@ TEST_F(DirTree, RootNodeExpandsByClickAndByRightKey) {
   ASSERT_NE(hiddenOnly, nullptr);
   // Whether each has sub-folders of its own is asked behind the opening:
   // until then each offers to open.
-  ASSERT_TRUE(test::WaitUntil([&] { return !tree.ChecksPending(); }, 10, [] { QCoreApplication::processEvents(); }));
+  Settle();
   EXPECT_EQ(Child(top, QStringLiteral("Data"))->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
   EXPECT_EQ(hiddenOnly->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
   EXPECT_EQ(Child(top, QStringLiteral("Docs"))->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
@@ -75,6 +87,7 @@ TEST_F(DirTree, RootNodeExpandsByClickAndByRightKey) {
   EXPECT_GE(changed.count(), 1);
   QTest::keyClick(tree.viewport(), Qt::Key_Right);
   EXPECT_TRUE(top->child(0)->isExpanded());
+  Settle();
   EXPECT_EQ(top->child(0)->childCount(), 1);
   EXPECT_EQ(tree.Path(), d.file("Data"));
   // A click on a node selects it.
@@ -100,6 +113,7 @@ TEST_F(DirTree, LinkedAndPlainFoldersKeepTheirOwnIcons) {
   desktop.setFocus();
   desktop.setCurrentItem(top);
   QTest::keyClick(desktop.viewport(), Qt::Key_Right);
+  Settle(desktop);
   ASSERT_EQ(top->childCount(), 4);
   const auto picture = [&](int row) { return top->child(row)->icon(0).pixmap(16, 16).toImage(); };
   EXPECT_NE(picture(0), picture(1));  // a-link, b-plain
@@ -111,30 +125,40 @@ TEST_F(DirTree, LinkedAndPlainFoldersKeepTheirOwnIcons) {
 TEST_F(DirTree, NodePathsTopEndsWithTheDelimiterDeeperNot) {
   tree.SetRoot(d.path());
   tree.SetPath(d.file("Data/Music"));
+  Settle();
   EXPECT_EQ(tree.Path(), d.file("Data/Music"));
   tree.SetPath(d.path());
+  Settle();
   EXPECT_EQ(tree.Path(), d.path() + "/");
 }
 
 TEST_F(DirTree, PathWalkMatchesExactlyFirstThenWithoutCase) {
   tree.SetRoot(d.path());
-  tree.SetPath(d.file("data"));
-  EXPECT_EQ(tree.Path(), d.file("data"));
-  tree.SetPath(d.file("Data"));
-  EXPECT_EQ(tree.Path(), d.file("Data"));
-  // Only the parts' case differs from the disk: the walk stops where the
-  // disk has no such folder; a relative path is taken below the root.
-  tree.SetPath("Data/Music/");
-  EXPECT_EQ(tree.Path(), d.file("Data/Music"));
-  tree.SetPath(d.file("Docs") + "/");
-  EXPECT_EQ(tree.Path(), d.file("Docs"));
+  const std::vector<std::pair<std::string, std::string>> walks = {
+      {d.file("data"), d.file("data")},
+      {d.file("Data"), d.file("Data")},
+      // A relative path is taken below the root.
+      {"Data/Music/", d.file("Data/Music")},
+      {d.file("Docs") + "/", d.file("Docs")},
+      // Only the case differs from the disk.
+      {d.file("DOCS"), d.file("Docs")},
+      {d.file("data/../Docs"), d.file("Docs")},
+  };
+  for (const auto& [typed, selected] : walks) {
+    tree.SetPath(typed);
+    Settle();
+    EXPECT_EQ(tree.Path(), selected) << typed;
+  }
 }
 
 TEST_F(DirTree, MissingOrOutsidePathsChangeNothing) {
   tree.SetRoot(d.path());
   tree.SetPath(d.file("Docs"));
-  for (const std::string& p : {d.file("nope"), d.file("file"), std::string("/"), d.file("Docs/..") + "/.."}) {
+  Settle();
+  for (const std::string& p : {d.file("nope"), d.file("file"), d.file("Data/nope"), std::string("/"),
+                               d.file("Docs/..") + "/.."}) {
     tree.SetPath(p);
+    Settle();
     EXPECT_EQ(tree.Path(), d.file("Docs")) << p;
   }
 }
@@ -142,12 +166,14 @@ TEST_F(DirTree, MissingOrOutsidePathsChangeNothing) {
 TEST_F(DirTree, AFolderThatLostItsSubFoldersDoesNotOpen) {
   tree.SetRoot(d.path());
   tree.SetPath(d.file("Data/Music"));
+  Settle();
   QTreeWidgetItem* data = tree.topLevelItem(0)->child(0);
   data->setExpanded(false);
   ASSERT_EQ(rmdir(d.file("Data/Music/Rock").c_str()), 0);
   ASSERT_EQ(rmdir(d.file("Data/Music").c_str()), 0);
   tree.setCurrentItem(data);
   QTest::keyClick(tree.viewport(), Qt::Key_Right);
+  Settle();
   EXPECT_FALSE(data->isExpanded());
   EXPECT_EQ(data->childCount(), 0);
   EXPECT_EQ(data->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
@@ -156,13 +182,16 @@ TEST_F(DirTree, AFolderThatLostItsSubFoldersDoesNotOpen) {
 TEST_F(DirTree, MultiSelectPathsInTreeOrder) {
   tree.SetRoot(d.path());
   tree.SetMultiSelect(true);
+  // Walks in multiple selection go on side by side.
   tree.SetPath(d.file("Docs"));
   tree.SetPath(d.file("Data/Music"));
   tree.SetPath(d.file("data"));
+  Settle();
   EXPECT_EQ(tree.Paths(), (TStrArray{d.file("Data/Music"), d.file("data"), d.file("Docs")}));
   // Ctrl+click adds to the selection.
   QTreeWidgetItem* rock = nullptr;
   tree.SetPath(d.file("Data/Music/Rock"));
+  Settle();
   rock = tree.currentItem();
   tree.clearSelection();
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(rock).center());
@@ -191,6 +220,7 @@ TEST_F(DirTree, DefaultTopNodesFromTheEnvironment) {
   EXPECT_EQ(tree.Path(), "/");
   // Without a root, a path walks from "/".
   tree.SetPath(d.file("Data/Music"));
+  Settle();
   EXPECT_EQ(tree.Path(), d.file("Data/Music"));
   env.DesktopPath.clear();
   tree.SetEnvironment(env);

@@ -149,7 +149,10 @@ TEST(DirStatistics, EqualsFindOnAGeneratedTree) {
   }
 }
 
-TEST(SubFolders, HiddenSkippedLinksCountSortedByName) {
+// A level as its listing tells it: hidden entries left out, folders and
+// links apart and sorted without regard to case, links never followed (a
+// dangling one and one to a file are listed as links too).
+TEST(SubFolders, LevelFromTheListingLinksNotFollowed) {
   TempDir d;
   test::MakeDir(d.file("only-hidden"));
   test::MakeDir(d.file("only-hidden/.git"));
@@ -158,25 +161,46 @@ TEST(SubFolders, HiddenSkippedLinksCountSortedByName) {
   test::MakeDir(d.file("with/B2"));
   test::MakeDir(d.file("with/a"));
   test::MakeDir(d.file("with/a/x"));
+  test::MakeDir(d.file("with/.hidden"));
   WriteFile(d.file("with/file"), "");
+  test::MakeDir(d.file("links"));
   ASSERT_EQ(symlink(d.file("only-hidden").c_str(), d.file("with/c-link").c_str()), 0);
+  ASSERT_EQ(symlink(d.file("with/file").c_str(), d.file("links/to-file").c_str()), 0);
+  ASSERT_EQ(symlink(d.file("missing").c_str(), d.file("links/Dangling").c_str()), 0);
   EXPECT_FALSE(HasSubFolders(d.file("only-hidden")));
   EXPECT_TRUE(HasSubFolders(d.file("with")));
   EXPECT_FALSE(HasSubFolders(d.file("missing")));
-  const TDirInfoRecArr subs = GetSubFolders(d.file("with") + "/");
-  ASSERT_EQ(subs.size(), 4u);
-  EXPECT_EQ(subs[0].Name, "a");
-  EXPECT_EQ(subs[0].Path, d.file("with/a"));
-  EXPECT_TRUE(subs[0].HasSubFolders);
-  EXPECT_EQ(subs[1].Name, "b");
-  EXPECT_EQ(subs[2].Name, "B2");
-  EXPECT_EQ(subs[3].Name, "c-link");
-  EXPECT_FALSE(subs[3].HasSubFolders);
-  for (const TDirInfoRec& r : subs) EXPECT_EQ(r.IsLink, r.Name == "c-link") << r.Name;
-  // Without the check of each, the sub-folders' own sub-folders stay unasked.
-  for (const TDirInfoRec& r : GetSubFolders(d.file("with"), false)) EXPECT_FALSE(r.HasSubFolders) << r.Name;
-  EXPECT_TRUE(GetSubFolders(d.file("missing")).empty());
-  EXPECT_TRUE(GetSubFolders(d.file("with/file")).empty());
+  // A link counts unasked: whether it leads to a folder is asked on opening.
+  EXPECT_TRUE(HasSubFolders(d.file("links")));
+
+  const TFolderLevel with = ListFolderLevel(d.file("with") + "/");
+  EXPECT_TRUE(with.Listed);
+  std::vector<std::string> names;
+  for (const TDirInfoRec& r : with.Folders) {
+    names.push_back(r.Name);
+    EXPECT_FALSE(r.IsLink) << r.Name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "B2"}));
+  EXPECT_EQ(with.Folders[0].Path, d.file("with/a"));
+  ASSERT_EQ(with.Links.size(), 1u);
+  EXPECT_EQ(with.Links[0].Name, "c-link");
+  EXPECT_TRUE(with.Links[0].IsLink);
+  EXPECT_EQ(with.Links[0].Path, d.file("with/c-link"));
+
+  const TFolderLevel links = ListFolderLevel(d.file("links"));
+  EXPECT_TRUE(links.Folders.empty());
+  ASSERT_EQ(links.Links.size(), 2u);
+  EXPECT_EQ(links.Links[0].Name, "Dangling");
+  EXPECT_EQ(links.Links[1].Name, "to-file");
+  EXPECT_TRUE(IsFolderPath(d.file("with/c-link")));
+  EXPECT_FALSE(IsFolderPath(d.file("links/to-file")));
+  EXPECT_FALSE(IsFolderPath(d.file("links/Dangling")));
+
+  for (const std::string& p : {d.file("missing"), d.file("with/file")}) {
+    const TFolderLevel none = ListFolderLevel(p);
+    EXPECT_FALSE(none.Listed) << p;
+    EXPECT_TRUE(none.Folders.empty() && none.Links.empty()) << p;
+  }
 }
 
 TEST(SpecialFolders, DesktopOnlyWhenItExistsHomeAlways) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
 #include <QPainter>
@@ -28,12 +29,14 @@
 #include <iterator>
 #include <memory>
 
+#include "controls/fswaitview.h"
 #include "filelist/reading/filelistreading.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/hung_mount.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
@@ -838,8 +841,38 @@ TEST_F(FileListViewTest, SearchFolderDialogAddsAndReportsMissing) {
   EXPECT_EQ(addingDone[0].size(), 2u);
   chosen = dir.path() + "/missing";
   view_->ShowSearchFolderDialog();
-  EXPECT_EQ(shell_.errors, (Strs{"Directory not found."}));
+  EXPECT_EQ(shell_.errors, (Strs{chosen + ": Directory not found."}));
   EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+// A chosen folder whose stat does not come back (a share whose server is
+// silent): the wait shows with Cancel; cancelled, nothing is added and the
+// folder is not said to be missing.
+TEST_F(FileListViewTest, SearchFolderThatDoesNotAnswerIsNeverMissing) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const TFsWaitViewFactory oldView = FsWaitViewFactory();
+  InstallFsWaitWindow();
+  view_->DisableThreads();
+  view_->SearchFolderDialogHook = [&](TFileListView&, TStrArray& folders) {
+    folders = {mount.File("stathang.txt")};
+    return true;
+  };
+  bool cancelled = false;
+  test::WhenModal(
+      "the wait for a silent folder", [&](QWidget* wait) {
+        auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("fsWaitCancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+      },
+      [](QWidget* m) { return m->objectName() == QStringLiteral("fsWaitWindow"); });
+  view_->ShowSearchFolderDialog();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(shell_.errors, Strs{});
+  EXPECT_EQ(List().GetItemCount(), 0);
+  SetFsWaitViewFactory(oldView);
+  mount.Release();
 }
 
 // The plain list reads the file-list files it finds as the language-aware
