@@ -10,7 +10,6 @@
 #include "app/bench_paint_mark.h"
 #include "app/prog.h"
 #include "app/version.h"
-#include "controls/fswaitview.h"
 #include "filelist/foldersearch.h"
 #include "filelist/reading/filelistreaderthreads.h"
 #include "framework/qt/program_style.h"
@@ -53,7 +52,6 @@ int main(int argc, char* argv[]) {
       return 0;
     }
   qb::InstallProgramTexts();
-  qb::InstallFsWaitWindow();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillbox");
   // Before the first window: the menu bar asks the style for its arrow.

@@ -1,4 +1,5 @@
 #include "app/prog.h"
+#include "controls/fswaitview.h"
 #include "core/qtstrings.h"
 
 #include <QApplication>
@@ -136,6 +137,8 @@ QIcon ProgramIcon() {
 }
 
 Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
+  // A user waiting on a share sees so, with Cancel.
+  InstallFsWaitWindow();
   // Every window of the program (dialogs, the splash, message boxes) takes
   // the application's icon.
   if (QGuiApplication::windowIcon().availableSizes().isEmpty())

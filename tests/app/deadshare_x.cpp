@@ -43,23 +43,29 @@ namespace {
 // modal window is closed so that the test ends.
 class Script {
  public:
+  static std::chrono::steady_clock::time_point Origin() {
+    static const auto origin = std::chrono::steady_clock::now();
+    return origin;
+  }
   struct Step {
     std::string what;
     std::function<bool()> ready;
     std::function<void()> act;
   };
-  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
-  }
+  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
   void Start() {
     began_ = std::chrono::steady_clock::now();
-    timer_.start(20);
+    Again();
   }
   bool Done() const { return next_ >= steps_.size(); }
 
  private:
+  // A timer is not run again while its own slot runs: each turn is a new
+  // one, started before the act.
+  void Again() { QTimer::singleShot(20, &context_, [this] { Turn(); }); }
   void Turn() {
-    if (Done() || busy_) return;
+    if (Done()) return;
+    Again();
     Step& s = steps_[next_];
     if (!s.ready()) {
       if (std::chrono::steady_clock::now() - began_ < test::Budget(20)) return;
@@ -71,15 +77,15 @@ class Script {
     }
     ++next_;
     began_ = std::chrono::steady_clock::now();
-    busy_ = true;  // an act may run a loop of its own (a key's dialog)
+    std::fprintf(stderr, "%7.3f s: %s\n", std::chrono::duration<double>(began_ - Origin()).count(), s.what.c_str());
+    // An act may run a loop of its own (a key's dialog, a wait): the next
+    // steps run inside it.
     if (s.act) s.act();
-    busy_ = false;
   }
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  bool busy_ = false;
   std::chrono::steady_clock::time_point began_;
-  QTimer timer_;
+  QObject context_;
 };
 
 void Shot(const std::string& name) {
@@ -135,9 +141,9 @@ class DeadShareX : public ::testing::Test {
            Shot(tag + "-2-home");
            auto* edit = Modal("pathEdit")->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
            edit->setFocus();
-           test::XKey("ctrl+a");
-           test::XType(home.File("nas/sub"));
-           test::XKey("Return");
+           QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+           QTest::keyClicks(edit, QString::fromStdString(home.File("nas")));
+           QTest::keyClick(edit, Qt::Key_Return);
          }},
         {"the wait window", [] { return WaitWindow() != nullptr; }, [&] { Shot(tag + "-3-waiting"); }},
         {"the wait says the share does not respond",
@@ -159,13 +165,15 @@ class DeadShareX : public ::testing::Test {
          }},
         {"the dialog closed", [] { return QApplication::activeModalWidget() == nullptr; }, nullptr},
     });
+    Script::Origin();
     script.Start();
     // The main window's Ctrl+D: the dialog's life runs inside the key.
     ASSERT_TRUE(test::XKey("ctrl+d"));
     EXPECT_TRUE(test::WaitForQt([&] { return script.Done(); }, 120));
     EXPECT_FALSE(saidMissing) << "a folder that did not answer was called missing";
     EXPECT_LE(probe.Longest(), test::Budget(0.1)) << "the window was held";
-    std::printf("longest hold of the loop: %lld ms\n", static_cast<long long>(probe.Longest().count()));
+    std::printf("longest hold of the loop: %lld ms, ended at %.3f s\n", static_cast<long long>(probe.Longest().count()),
+                std::chrono::duration<double>(probe.LongestEnded() - Script::Origin()).count());
     w.reset();
     share.Release();
   }

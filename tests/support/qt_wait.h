@@ -69,7 +69,10 @@ class LoopLatenessProbe {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const auto now = std::chrono::steady_clock::now();
-      if (ran_) longest_ = std::max(longest_, now - last_ - std::chrono::milliseconds(10));
+      if (ran_ && now - last_ - std::chrono::milliseconds(10) > longest_) {
+        longest_ = now - last_ - std::chrono::milliseconds(10);
+        longestEnded_ = now;
+      }
       last_ = now;
       ran_ = true;
     });
@@ -86,12 +89,15 @@ class LoopLatenessProbe {
     longest_ = {};
     ran_ = false;
   }
+  // When the longest hold ended, for a failure message.
+  std::chrono::steady_clock::time_point LongestEnded() const { return longestEnded_; }
 
  private:
   QTimer timer_;
   bool ran_ = false;
   std::chrono::steady_clock::time_point last_;
   std::chrono::steady_clock::duration longest_{};
+  std::chrono::steady_clock::time_point longestEnded_;
 };
 
 }  // namespace qb::test
