@@ -28,6 +28,7 @@
 #include "core/fsanswer.h"
 #include "tests/framework/qt/answer_modal.h"
 #include "tests/support/gui.h"
+#include "tests/support/fs_standins.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/hung_mount.h"
 #include "tests/support/qt_wait.h"
@@ -40,27 +41,8 @@ namespace {
 using test::Q;
 using test::S;
 
-// The longest gap between the turns of a 10 ms timer on the GUI thread: a
-// window that waits in a call turns none.
-class LoopGaps {
- public:
-  LoopGaps() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max<qint64>(longest_, clock_.restart());
-    });
-    clock_.start();
-    timer_.start();
-  }
-  qint64 LongestMs() const { return std::max<qint64>(longest_, clock_.elapsed()); }
-  // What a window that answers may take between two turns.
-  static qint64 AllowedMs() { return static_cast<qint64>(100 * test::TimeFactor()); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
+// What a window that answers may be held between two turns of its loop.
+std::chrono::milliseconds Answering() { return test::Budget(0.1); }
 
 QLineEdit* NameEdit(TFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 QLineEdit* LookIn(TFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("lookInEdit")); }
@@ -342,7 +324,7 @@ TEST_F(FileDialogHung, ATypedPathIntoADeadShareCanBeCancelled) {
     int asked = 0;
     d.ConfirmOverwrite = [&](const std::string&) { return ++asked, true; };
     Show(d);
-    LoopGaps gaps;
+    test::LoopLatenessProbe gaps;
     std::string waiting, silent;
     test::WhenModal(
         "the wait window",
@@ -355,7 +337,7 @@ TEST_F(FileDialogHung, ATypedPathIntoADeadShareCanBeCancelled) {
         },
         [](QWidget* w) { return w->objectName() == QStringLiteral("fsWaitWindow"); });
     EXPECT_FALSE(Enter(d, "share/stathang.txt"));
-    EXPECT_LE(gaps.LongestMs(), LoopGaps::AllowedMs());
+    EXPECT_LE(gaps.Longest().count(), Answering().count());
     EXPECT_EQ(waiting, "Waiting for " + dir_.file("share/stathang.txt") + "…");
     EXPECT_EQ(silent, dir_.file("share/stathang.txt") + ": does not respond");
     EXPECT_TRUE(d.isVisible());
@@ -378,7 +360,7 @@ TEST_F(FileDialogHung, AFolderThatDoesNotListShowsItWaitsAndCanBeLeft) {
   const ScopedFsSilentAfter silentSoon(std::chrono::milliseconds(test::BudgetMs(0.5)));
   TFileDialog d(TFileDialogMode::kOpenFile);
   Show(d);
-  LoopGaps gaps;
+  test::LoopLatenessProbe gaps;
   EXPECT_FALSE(Enter(d, "share/hangdir"));
   EXPECT_EQ(d.Folder(), dir_.file("share/hangdir"));
   QLabel* status = ListStatus(d);
@@ -392,7 +374,7 @@ TEST_F(FileDialogHung, AFolderThatDoesNotListShowsItWaitsAndCanBeLeft) {
   QTest::keyClick(LookIn(d), Qt::Key_Return);
   ASSERT_TRUE(test::WaitForQt([&] { return !d.Listing(); }));
   EXPECT_FALSE(status->isVisible());
-  EXPECT_LE(gaps.LongestMs(), LoopGaps::AllowedMs());
+  EXPECT_LE(gaps.Longest().count(), Answering().count());
   const std::vector<std::string> here = Names(d);
 
   // The late listing comes once the server answers: a second dialog's
@@ -419,7 +401,7 @@ TEST_F(FileDialogHung, EntriesThatDoNotAnswerHoldOnlyThemselves) {
   const ScopedFsSilentAfter silentSoon(std::chrono::milliseconds(test::BudgetMs(0.5)));
   TFileDialog d(TFileDialogMode::kOpenFile);
   Show(d, QStringLiteral("All (*)"));
-  LoopGaps gaps;
+  test::LoopLatenessProbe gaps;
 
   EXPECT_FALSE(Enter(d, "share"));
   ASSERT_TRUE(test::WaitForQt([&] { return RowOf(d, "hang.txt") >= 0; }));
@@ -434,10 +416,45 @@ TEST_F(FileDialogHung, EntriesThatDoNotAnswerHoldOnlyThemselves) {
   QAbstractItemModel* m = List(d)->model();
   EXPECT_EQ(S(m->index(RowOf(d, "good.txt"), 1).data().toString()),
             S(QLocale().formattedDataSize(5, 1, QLocale::DataSizeTraditionalFormat)));
-  EXPECT_LE(gaps.LongestMs(), LoopGaps::AllowedMs());
+  EXPECT_LE(gaps.Longest().count(), Answering().count());
   mount.Release();
   ASSERT_TRUE(test::WaitForQt([&] { return !d.Listing(); }));
   EXPECT_EQ(Names(d), (std::vector<std::string>{"folder", "dead.txt", "good.txt", "inner.txt"}));
+}
+
+
+// A share whose server left, its root reached through a link in the home:
+// the folder of the link lists at once (the link marks only itself), and
+// the typed link waits with the wait window until the user cancels.
+TEST_F(FileDialogHung, ALinkToADeadShareWaitsOnlyWhereTheUserWaits) {
+  test::TestHome home;
+  test::DeadShare share(home.Path());
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  home.Link("nas", share.Path());
+  test::WriteFile(home.File("letter.txt"), "x");
+  const ScopedFsSilentAfter silentSoon(std::chrono::milliseconds(test::BudgetMs(0.5)));
+  TFileDialog d(TFileDialogMode::kSave);
+  d.SetNameFilters(QStringLiteral("All (*)"));
+  d.SetFolder(home.Path());
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, test::BudgetMs(5)));
+  test::LoopLatenessProbe gaps;
+  ASSERT_TRUE(test::WaitForQt([&] { return RowOf(d, "nas (does not respond)") >= 0; }));
+  EXPECT_GE(RowOf(d, "letter.txt"), 0);
+  bool shown = false;
+  test::WhenModal(
+      "the wait window",
+      [&](QWidget* w) {
+        shown = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+      },
+      [](QWidget* w) { return w->objectName() == QStringLiteral("fsWaitWindow"); });
+  EXPECT_FALSE(Enter(d, "~/nas/list.txt"));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.Folder(), home.Path());
+  EXPECT_LE(gaps.Longest().count(), Answering().count());
+  share.Release();
 }
 
 }  // namespace
