@@ -81,6 +81,12 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A size or date in Latin letters reads left to right in a mirrored list
+// too ("47.1 kB", not "kB 47.1").
+QString LeftToRight(const QString& text) {
+  return QChar(0x202A) + text + QChar(0x202C);
+}
+
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -198,10 +204,10 @@ class TFileEntryModel : public QAbstractTableModel {
         if (index.column() == 0) return silent ? e.Name + NotRespondingMark : e.Name;
         if (index.column() == 1) {
           if (e.What == Kind::kFolder || !e.Stated || e.Size < 0) return {};
-          return QLocale().formattedDataSize(e.Size, 1, QLocale::DataSizeTraditionalFormat);
+          return LeftToRight(QLocale().formattedDataSize(e.Size, 1, QLocale::DataSizeTraditionalFormat));
         }
         if (index.column() == 2 && e.Stated)
-          return QLocale().toString(QDateTime::fromSecsSinceEpoch(e.MTime), QLocale::ShortFormat);
+          return LeftToRight(QLocale().toString(QDateTime::fromSecsSinceEpoch(e.MTime), QLocale::ShortFormat));
         return {};
       case Qt::DecorationRole:
         if (index.column() != 0) return {};
@@ -503,7 +509,10 @@ TStrArray TypedNames(const QString& text, bool many) {
 
 TFileDialog::TFileDialog(TFileDialogMode mode, QWidget* parent) : QDialog(parent), mode_(mode) {
   setObjectName(QStringLiteral("fileDialog"));
-  setLayoutDirection(QGuiApplication::layoutDirection());
+  // The program mirrors its windows itself and keeps the application's
+  // direction as it started: the dialog reads as the window it serves.
+  const QWidget* from = parent ? parent->window() : QApplication::activeWindow();
+  setLayoutDirection(from ? from->layoutDirection() : QGuiApplication::layoutDirection());
   Build();
 }
 

@@ -39,6 +39,7 @@ class TFileDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // Reads in the direction of parent's window (else the active window's).
   explicit TFileDialog(TFileDialogMode mode, QWidget* parent = nullptr);
   ~TFileDialog() override;
 

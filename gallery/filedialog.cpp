@@ -61,7 +61,9 @@ std::unique_ptr<QWidget> WaitWindow(bool silent) {
   QDialog* w = view->Window();
   w->hide();
   w->setWindowModality(Qt::NonModal);
-  return Embedded(std::unique_ptr<QDialog>(w));
+  std::unique_ptr<QWidget> frame = Embedded(std::unique_ptr<QDialog>(w));
+  w->show();  // hidden above: a child hidden by hand stays so
+  return frame;
 }
 
 void AddFileDialogs(Gallery& g) {

@@ -414,8 +414,8 @@ TEST_F(FileDialogHung, EntriesThatDoNotAnswerHoldOnlyThemselves) {
   ASSERT_TRUE(test::WaitForQt([&] { return RowOf(d, "dead.txt (does not respond)") >= 0; }));
   EXPECT_EQ(Names(d), (std::vector<std::string>{"folder", "dead.txt (does not respond)", "good.txt", "inner.txt"}));
   QAbstractItemModel* m = List(d)->model();
-  EXPECT_EQ(S(m->index(RowOf(d, "good.txt"), 1).data().toString()),
-            S(QLocale().formattedDataSize(5, 1, QLocale::DataSizeTraditionalFormat)));
+  EXPECT_TRUE(m->index(RowOf(d, "good.txt"), 1).data().toString().contains(
+      QLocale().formattedDataSize(5, 1, QLocale::DataSizeTraditionalFormat)));
   EXPECT_LE(gaps.Longest().count(), Answering().count());
   mount.Release();
   ASSERT_TRUE(test::WaitForQt([&] { return !d.Listing(); }));
