@@ -665,7 +665,6 @@ void TFileDialog::SetNameFilters(const QString& filters) {
     fileType_->addItem(f.trimmed());
     filterPatterns_.push_back(patterns);
   }
-  fileType_->setEnabled(fileType_->count() > 1);
   ApplyFilter();
 }
 
