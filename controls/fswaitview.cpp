@@ -49,7 +49,8 @@ void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) 
   QPushButton* cancelButton = buttons->addButton(ToQString(TextOr(196, "Cancel")), QDialogButtonBox::RejectRole);
   cancelButton->setObjectName(QStringLiteral("fsWaitCancel"));
   layout->addWidget(buttons);
-  // Esc and the window's close button cancel as the button does.
+  // The box is not tied to its dialog by itself: Cancel rejects it, as Esc
+  // and the window's close button do.
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog_.get(), &QDialog::reject);
   QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), [cancel] { cancel(); });
   dialog_->show();

@@ -1,7 +1,8 @@
 // The settings window on each of its pages: a custom page with one control
 // of every kind, then the code-page, system-integration, language and save
 // pages; and the save-file dialog.
-#include <QFileDialog>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTabWidget>
 
 #include "framework/qt/save_file_dialog.h"
@@ -104,7 +105,11 @@ void AddSettingsWindow(Gallery& g) {
   });
 #endif
   g.Add("save-file-dialog", {640, 400}, [](int) -> std::unique_ptr<QWidget> {
-    return MakeSaveFileDialog("list", "xlsx", "/usr/share", "", "");
+    auto dlg = MakeSaveFileDialog("list", "xlsx", "/usr/share", "", "");
+    QElapsedTimer t;
+    t.start();
+    while (dlg->Listing() && t.elapsed() < 10000) QCoreApplication::processEvents();
+    return dlg;
   });
 }
 

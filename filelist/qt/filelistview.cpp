@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDrag>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +23,7 @@
 #include "controls/controlhelpers.h"
 #include "controls/dialogs.h"
 #include "controls/dirselectdialog.h"
+#include "controls/filedialog.h"
 #include "controls/textfit.h"
 #include "core/datetime.h"
 #include "core/fsanswer.h"
@@ -758,15 +758,11 @@ void TFileListView::RemoveByStatus(std::int32_t status, bool sameStatus) {
 
 void TFileListView::ShowAddFilesDialog() {
   if (list_->CommandsRefused()) return;
-  const QString start =
-      list_->LastFolder().empty() ? QDir::currentPath() : ToQString(list_->LastFolder());
-  const QStringList files =
-      QFileDialog::getOpenFileNames(this, ToQString(list_->StrRes().StrAddFilesTitle), start,
-                                    QtDialogFilter(list_->FileExtensionFilter().GetDialogFilter()));
-  if (files.isEmpty()) return;
-  list_->SetLastFolder(QFileInfo(files.first()).absolutePath().toStdString());
-  TStrArray paths;
-  for (const QString& f : files) paths.push_back(f.toStdString());
+  const TStrArray paths = GetOpenFileNames(this, list_->StrRes().StrAddFilesTitle, list_->LastFolder(),
+                                           QtDialogFilter(list_->FileExtensionFilter().GetDialogFilter()));
+  if (paths.empty()) return;
+  const std::size_t slash = paths.front().rfind('/');
+  list_->SetLastFolder(slash == 0 ? std::string("/") : paths.front().substr(0, slash));
   list_->AddStrings(paths, true);
 }
 
@@ -857,10 +853,9 @@ void TFileListView::ShowExportFileListDialog() {
   const TFileListViewStrRes& t = list_->StrRes();
   const QString filter = ToQString(t.StrFileList + " (*." + list_->Options().FileListExportExt +
                                    ");;" + t.StrTextFile + " (*.txt)");
-  const QString path =
-      QFileDialog::getSaveFileName(this, ToQString(t.StrExportFileList),
-                                   ToQString(list_->LastFolder() + "/" + t.StrFileList), filter);
-  if (!path.isEmpty()) ExportFileListHook(*this, path.toStdString());
+  const std::string path =
+      GetSaveFileName(this, t.StrExportFileList, list_->LastFolder() + "/" + t.StrFileList, filter);
+  if (!path.empty()) ExportFileListHook(*this, path);
 }
 
 void TFileListView::ShowImportFileListDialog() {
@@ -868,16 +863,8 @@ void TFileListView::ShowImportFileListDialog() {
   const TFileListViewStrRes& t = list_->StrRes();
   const QString filter = ToQString(t.StrFileLists + " (*." + list_->Options().FileListExportExt +
                                    ");;" + t.StrTextFiles + " (*.txt);;" + t.StrAllFiles + " (*)");
-  const QStringList files = QFileDialog::getOpenFileNames(this, ToQString(t.StrImportFileList),
-                                                          ToQString(list_->LastFolder()), filter);
-  TStrArray paths;
-  TStrArray silent;
-  for (const QString& f : files) {
-    const std::optional<bool> exists = qb::ExistsWithin(f.toStdString());
-    if (!exists) silent.push_back(f.toStdString());
-    if (exists.value_or(false)) paths.push_back(f.toStdString());
-  }
-  if (!silent.empty()) SayNotResponding(silent);
+  // The dialog has seen each file there.
+  const TStrArray paths = GetOpenFileNames(this, t.StrImportFileList, list_->LastFolder(), filter);
   if (!paths.empty()) ImportFileListsHook(*this, paths);
 }
 

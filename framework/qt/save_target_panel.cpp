@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/dirselectdialog.h"
 #include "core/paths.h"
 
 namespace qb {
@@ -129,12 +129,17 @@ void TSaveTargetPanel::SetLanguage(std::int32_t language) {
 }
 
 void TSaveTargetPanel::Browse() {
-  const std::string start = IsFolder(model_->ValFolder) ? model_->ValFolder : std::string();
+  // The folder dialog finds out itself whether the start is there: a
+  // question here would wait on the GUI thread.
+  const std::string start = model_->ValFolder;
   std::string chosen;
   if (ChooseFolder) {
     chosen = ChooseFolder(start);
   } else {
-    chosen = QFileDialog::getExistingDirectory(this, folderLabel_->text(), ToQString(start)).toStdString();
+    TDirSelectDialogSpr dlg;
+    dlg.SetInitialDir(start);
+    dlg.BiDiMode = layoutDirection();
+    if (dlg.Execute()) chosen = dlg.SelectedDir();
   }
   if (chosen.empty()) return;
   folder_->setCurrentText(ToQString(chosen));

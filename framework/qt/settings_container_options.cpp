@@ -7,7 +7,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "controls/buttonsedits.h"
 #include "controls/choiceboxes.h"
 #include "controls/collapsiblepanel.h"
+#include "controls/dirselectdialog.h"
 #include "controls/columnlabel.h"
 #include "controls/expandablepanel.h"
 #include "controls/htmlpanel.h"
@@ -686,9 +686,11 @@ void TSettingsContainer::ChooseFolder(std::int32_t id) {
   if (SelectFolder) {
     ok = SelectFolder(start, chosen);
   } else {
-    const QString dir = QFileDialog::getExistingDirectory(this, QString(), ToQString(start));
-    ok = !dir.isEmpty();
-    chosen = dir.toStdString();
+    TDirSelectDialogSpr dlg;
+    dlg.SetInitialDir(start);
+    dlg.BiDiMode = layoutDirection();
+    ok = dlg.Execute() && !dlg.SelectedDir().empty();
+    if (ok) chosen = dlg.SelectedDir();
   }
   if (!ok) return;
   edit->SetValue(chosen);

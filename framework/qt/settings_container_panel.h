@@ -81,7 +81,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerView {
 
   // ---- Hooks for the dialogs of some option types ----------------------------
   // Folder edit (32): asks for a folder starting at start; true and chosen
-  // when confirmed. Empty: a QFileDialog for folders.
+  // when confirmed. Empty: the program's folder dialog.
   std::function<bool(const std::string& start, std::string& chosen)> SelectFolder;
   // Multi-line text (11, 12), when its panel asks to be enlarged: title,
   // the memo's font, the text; the dialog calls setText with each change.

@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,15 +123,9 @@ TSettingsWindowDialogs TSettingsWindowDialogs::Standard() {
   };
   d.OpenFile = [](QWidget* parent, const std::string& title, const std::string& ext,
                   const std::string& filter) {
-    QFileDialog dlg(parent, ToQString(title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilter(ToQString(DialogFilterToQtFilter(filter)));
-    dlg.setDefaultSuffix(ToQString(ext));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-      return std::string(kNoValueMarker);
-    return dlg.selectedFiles().front().toStdString();
+    (void)ext;
+    const std::string path = GetOpenFileName(parent, title, "", ToQString(DialogFilterToQtFilter(filter)));
+    return path.empty() ? std::string(kNoValueMarker) : path;
   };
   d.Error = [](QWidget* parent, const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok, parent);

@@ -10,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +31,7 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "controls/filedialog.h"
 #include "controls/htmlpanel.h"
 #include "framework/qt/info_dialog.h"
 #include "framework/qt/prog_obj_mainwindow.h"
@@ -43,6 +43,8 @@
 #include "tests/support/gui.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/qt_catalogue.h"
+#include "texts/program_texts.h"
+#include "texts/text_table.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 #include "texts/languages.h"
@@ -92,25 +94,21 @@ SaveDialogTexts OpenSaveDialog(Tprog& w, int language) {
   bool seen = false;
   WhenModalShows([&](QWidget* m) {
     seen = true;
-    auto* dlg = qobject_cast<QFileDialog*>(m);
+    auto* dlg = qobject_cast<TFileDialog*>(m);
     if (!dlg) {
       m->close();
       return;
     }
-    const auto label = [dlg](const char* name) {
-      auto* l = dlg->findChild<QLabel*>(QLatin1String(name));
-      return l ? l->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    const auto text = [dlg](const char* name) {
+      auto* l = dlg->findChild<QWidget*>(QLatin1String(name));
+      return l ? l->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
     };
-    texts.LookIn = label("lookInLabel");
-    texts.FileName = label("fileNameLabel");
-    texts.FileType = label("fileTypeLabel");
+    texts.LookIn = text("lookInLabel");
+    texts.FileName = text("fileNameLabel");
+    texts.FileType = text("fileTypeLabel");
+    texts.Accept = text("fileDialogAccept");
+    texts.Cancel = text("fileDialogCancel");
     texts.Direction = dlg->layoutDirection();
-    if (auto* box = dlg->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-      for (QAbstractButton* b : box->buttons()) {
-        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) texts.Accept = b->text();
-        if (box->buttonRole(b) == QDialogButtonBox::RejectRole) texts.Cancel = b->text();
-      }
-    }
     KeepShot(dlg->grab().toImage(), QStringLiteral("savedialog-") + LanguageSuffix(language));
     QTest::keyClick(dlg, Qt::Key_Escape);
   });
@@ -119,13 +117,10 @@ SaveDialogTexts OpenSaveDialog(Tprog& w, int language) {
   return texts;
 }
 
-// The save dialog shows Qt's texts in the program's language: German from
-// the start ("lang.cfg"), then each language the user switches to while
-// the window runs, Serbian (which Qt has no catalogue for) in Qt's English;
-// in Arabic the dialog reads right to left.
-TEST_F(LanguageLook, SaveDialogShowsQtsTextsInTheProgramsLanguage) {
-  QB_REQUIRE(QFileInfo::exists(test::QtCataloguePath(QtCatalogueFileName(kLangDE))),
-             "Qt's catalogues (package qt6-translations-l10n)");
+// The save dialog, the program's own, shows the program's texts: German
+// from the start ("lang.cfg"), then each language the user switches to
+// while the window runs; in Arabic the dialog reads right to left.
+TEST_F(LanguageLook, SaveDialogShowsTheProgramsTextsInItsLanguage) {
   TempDir dir;
   test::WriteFile(dir.file("a.txt"), "a");
   std::filesystem::create_directories(AppEnv::SettingsFolder());
@@ -139,21 +134,15 @@ TEST_F(LanguageLook, SaveDialogShowsQtsTextsInTheProgramsLanguage) {
   for (int language : {kLangDE, kLangEN, kLangJA, kLangSR, kLangAR, kLangZHSIMP, kLangDE}) {
     SCOPED_TRACE(language);
     if (language != w.SP->Language()) w.SP->SOLanguageChange(language);
-    const QString catalogue = language == kLangSR ? QString() : QtCatalogueFileName(language);
-    const auto qt = [&](const char* context, const char* source) {
-      return test::QtCatalogueText(catalogue, context, source);
-    };
     const SaveDialogTexts shown = OpenSaveDialog(w, language);
-    EXPECT_EQ(S(shown.FileName), S(qt("QFileDialog", "File &name:")));
-    EXPECT_EQ(S(shown.LookIn), S(qt("QFileDialog", "Look in:")));
-    EXPECT_EQ(S(shown.FileType), S(qt("QFileDialog", "Files of type:")));
-    // The button takes either of Qt's two texts for it.
-    EXPECT_TRUE(shown.Accept == qt("QPlatformTheme", "Save") || shown.Accept == qt("QFileDialog", "&Save"))
-        << S(shown.Accept);
-    EXPECT_EQ(S(shown.Cancel), S(qt("QPlatformTheme", "Cancel")));
+    EXPECT_EQ(S(shown.FileName), SprText(kTextFileNameLabel));
+    EXPECT_EQ(S(shown.LookIn), SprText(kTextLookInLabel));
+    EXPECT_EQ(S(shown.FileType), SprText(kTextFileTypeLabel));
+    EXPECT_EQ(S(shown.Accept), SprText(200));
+    EXPECT_EQ(S(shown.Cancel), SprText(196));
     EXPECT_EQ(shown.Direction, IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
-    if (!catalogue.isEmpty()) {
-      EXPECT_NE(S(shown.FileName), "File &name:");
+    if (language == kLangDE) {
+      EXPECT_NE(S(shown.FileName), "File name:");
     }
   }
 }

@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>

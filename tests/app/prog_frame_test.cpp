@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QIconEngine>
 #include <QLabel>
 #include <QPointer>
@@ -44,6 +43,7 @@
 #include "app/storageformats.h"
 #include "app/version.h"
 #include "controls/collapsiblesplitterpanel.h"
+#include "controls/filedialog.h"
 #include "controls/rawpanel.h"
 #include "controls/htmlpanel.h"
 #include "core/basic.h"
@@ -145,11 +145,11 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
       // The folder of the last save, where the dialog opens.
       w.InitialDirSave = dir.path();
       OnNextModal([&](QWidget* m) {
-        auto* dlg = qobject_cast<QFileDialog*>(m);
+        auto* dlg = qobject_cast<TFileDialog*>(m);
         ASSERT_NE(dlg, nullptr) << m->metaObject()->className();
         title = dlg->windowTitle();
-        filter = dlg->nameFilters().join("|");
-        directory = dlg->directory().absolutePath();
+        filter = dlg->NameFilters().join("|");
+        directory = Q(dlg->Folder());
         auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
         proposed = edit->text();
@@ -170,6 +170,8 @@ TEST_F(ProgFrame, SaveDialogSpeaksTheProgramsLanguage) {
             },
             dlg);
         QTest::keyClick(edit, Qt::Key_Return);
+        // No keeps the dialog open for another name: the user cancels.
+        if (dlg->isVisible()) QTest::keyClick(edit, Qt::Key_Escape);
       });
       QTest::mouseClick(w.bt_save, Qt::LeftButton);
       EXPECT_EQ(S(title), SprText(201) + " XLSX-" + SprText(9));

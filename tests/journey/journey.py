@@ -1243,7 +1243,7 @@ READING_STRIP = "File Information is being read out"
 SETTINGS_MENU = ["Settings", "Einstellungen", "الإعدادات"]
 LANGUAGE_ENTRY = ["Language Settings", "Spracheinstellungen", "إعدادات اللغة"]
 SAVE_ENTRY = ["Save or Load Settings..."]
-# The save dialog (Qt's file dialog) is known by its file-name field.
+# The save dialog (the program's file dialog) is known by its file-name field.
 SAVE_DIALOG_FIELD = ["File name:"]
 
 TXT = "Text File (TXT)"

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,9 +28,9 @@ using test::S;
 
 // Types name into the open file dialog and presses Return, or Escape.
 void TypeIntoFileDialog(const QString& name, bool cancel = false) {
-  const auto isFileDialog = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; };
+  const auto isFileDialog = [](QWidget* w) { return qobject_cast<TFileDialog*>(w) != nullptr; };
   test::WhenModal("the file dialog", [=](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
+    auto* dlg = qobject_cast<TFileDialog*>(w);
     if (cancel) {
       QTest::keyClick(dlg, Qt::Key_Escape);
       return;
@@ -71,14 +71,13 @@ TEST_F(SaveFileDialog, TitlesAndFiltersByExtension) {
     }
     auto dlg = MakeSaveFileDialog("list", c.ext, dir_.path(), "", c.caption);
     EXPECT_EQ(S(dlg->windowTitle()), c.title);
-    EXPECT_EQ(dlg->nameFilters().size(), 1);
-    EXPECT_EQ(S(dlg->nameFilters().value(0)), std::string(c.filter).substr(0, std::string(c.filter).find('|')));
-    EXPECT_EQ(S(dlg->defaultSuffix()), utf8::AsciiLowerCase(c.ext));
-    EXPECT_EQ(S(dlg->directory().absolutePath()), dir_.path());
-    EXPECT_TRUE(dlg->testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_TRUE(dlg->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(dlg->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dlg->viewMode(), QFileDialog::Detail);
+    EXPECT_EQ(dlg->NameFilters().size(), 1);
+    EXPECT_EQ(S(dlg->NameFilters().value(0)), std::string(c.filter).substr(0, std::string(c.filter).find('|')));
+    EXPECT_EQ(dlg->DefaultSuffix(), utf8::AsciiLowerCase(c.ext));
+    EXPECT_EQ(dlg->Folder(), dir_.path());
+    EXPECT_EQ(dlg->Mode(), TFileDialogMode::kSave);
+    EXPECT_FALSE(dlg->ConfirmOverwrite);
+    EXPECT_EQ(S(dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()), "list");
   }
   EXPECT_EQ(S(MakeSaveFileDialog("x", "csv", "", "Own title", "")->windowTitle()), "Own title");
 }
@@ -95,9 +94,21 @@ TEST_F(SaveFileDialog, OverwritingIsAskedForEveryFormatAndNeverDeletes) {
     const std::string path = dir_.file(std::string("old.") + ext);
     test::WriteFile(path, "old bytes");
     std::string question;
-    TypeIntoFileDialog(QString("old.") + ext);
-    test::AnswerModal("no", &question);
+    // No keeps the dialog open for another name; here the user cancels.
+    bool stayed = false;
+    test::WhenModal("the file dialog", [&, ext](QWidget* w) {
+      auto* dlg = qobject_cast<TFileDialog*>(w);
+      ASSERT_NE(dlg, nullptr);
+      auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edit->selectAll();
+      QTest::keyClicks(edit, QString("old.") + ext);
+      test::AnswerModal("no", &question);
+      QTest::keyClick(edit, Qt::Key_Return);
+      stayed = dlg->isVisible();
+      QTest::keyClick(edit, Qt::Key_Escape);
+    }, [](QWidget* w) { return qobject_cast<TFileDialog*>(w) != nullptr; });
     EXPECT_TRUE(IsNoValue(ShowSaveFileDialog("old", ext, dir_.path(), true))) << ext;
+    EXPECT_TRUE(stayed);
     EXPECT_NE(question.find(path), std::string::npos) << question;
     EXPECT_NE(question.find(SprText(162)), std::string::npos);
     EXPECT_EQ(test::ReadFile(path), "old bytes");
@@ -107,8 +118,10 @@ TEST_F(SaveFileDialog, OverwritingIsAskedForEveryFormatAndNeverDeletes) {
     EXPECT_EQ(ShowSaveFileDialog("old", ext, dir_.path(), true), path);
     EXPECT_EQ(test::ReadFile(path), "old bytes") << "Yes must leave the file to the writer";
   }
-  // Nothing to overwrite: no question.
+  // Nothing to overwrite: no question; without askOverwrite none either.
   EXPECT_TRUE(ConfirmOverwrite(dir_.file("new.txt")));
+  TypeIntoFileDialog("old.txt");
+  EXPECT_EQ(ShowSaveFileDialog("old", "txt", dir_.path(), false), dir_.file("old.txt"));
 }
 
 TEST_F(SaveFileDialog, AFailingWriterAfterYesKeepsTheOldFile) {
