@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPen>
 #include <QPixmap>
 
 #include "core/fsanswer.h"
@@ -55,45 +57,105 @@ QIcon IconOfIco(const QByteArray& bytes) {
 
 }  // namespace
 
-QIcon DesktopIconSource::PathIcon(const std::string& path) {
-  UseInstalledIconTheme();
-  if (path.empty()) return {};
-  const QString p = QString::fromStdString(path);
-  const bool ico = utf8::UpperCase(GetFileExtWithoutDot(path)) == "ICO";
-  // A path on a mount whose server is silent gets no icon rather than a
-  // window that waits for it.
-  const std::optional<PathFacts> facts = AnswerWithin<PathFacts>(path, [p, ico] {
-    PathFacts f{QFileInfo(p), {}};
-    f.Info.isSymLink();
-    if (f.Info.isFile()) {
-      static const QMimeDatabase db;
-      db.mimeTypeForFile(f.Info);
-      QFile file(p);
-      if (ico && file.open(QIODevice::ReadOnly)) f.Ico = file.read(kMaxIcoBytes);
-    }
-    return f;
-  });
-  if (!facts || !facts->Info.exists()) return {};
-  if (!facts->Ico.isEmpty()) {
-    QIcon own = IconOfIco(facts->Ico);
+namespace {
+
+PathFacts FactsOf(const QString& p, bool ico) {
+  PathFacts f{QFileInfo(p), {}};
+  f.Info.isSymLink();
+  if (f.Info.isFile()) {
+    static const QMimeDatabase db;
+    db.mimeTypeForFile(f.Info);
+    QFile file(p);
+    if (ico && file.open(QIODevice::ReadOnly)) f.Ico = file.read(kMaxIcoBytes);
+  }
+  return f;
+}
+
+QIcon IconOfFacts(const PathFacts& facts) {
+  if (!facts.Info.exists()) return {};
+  if (!facts.Ico.isEmpty()) {
+    QIcon own = IconOfIco(facts.Ico);
     if (!own.availableSizes().isEmpty()) return own;
   }
   static const QFileIconProvider provider;
-  return provider.icon(facts->Info);
+  return provider.icon(facts.Info);
+}
+
+bool IsIco(const std::string& path) { return utf8::UpperCase(GetFileExtWithoutDot(path)) == "ICO"; }
+
+}  // namespace
+
+QIcon DesktopIconSource::PathIcon(const std::string& path) {
+  UseInstalledIconTheme();
+  if (path.empty()) return {};
+  return IconOfFacts(FactsOf(QString::fromStdString(path), IsIco(path)));
+}
+
+QIcon DesktopIconSource::PathIconNow(const std::string& path, bool folder) {
+  UseInstalledIconTheme();
+  if (path.empty()) return {};
+  if (folder) {
+    static const QFileIconProvider provider;
+    return provider.icon(QAbstractFileIconProvider::Folder);
+  }
+  return ExtensionIcon(utf8::UpperCase(GetFileExtWithoutDot(path)));
+}
+
+QIcon DesktopIconSource::FolderIcon(const std::string& path, bool isLink) {
+  UseInstalledIconTheme();
+  static const QFileIconProvider provider;
+  const QIcon folder = provider.icon(QAbstractFileIconProvider::Folder);
+  if (!isLink) return folder;
+  // The link emblem in the lower corner, as file managers draw it.
+  QPixmap picture = folder.pixmap(16, 16);
+  if (picture.isNull()) return folder;
+  QPainter painter(&picture);
+  const QIcon emblem = QIcon::fromTheme(QStringLiteral("emblem-symbolic-link"));
+  if (!emblem.isNull()) {
+    emblem.paint(&painter, QRect(8, 8, 8, 8));
+  } else {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawLine(QPointF(9, 14), QPointF(14, 9));
+    painter.setPen(QPen(Qt::black, 1.4));
+    painter.drawLine(QPointF(9, 14), QPointF(14, 9));
+    painter.drawLine(QPointF(10.5, 9), QPointF(14, 9));
+    painter.drawLine(QPointF(14, 9), QPointF(14, 12.5));
+  }
+  painter.end();
+  return QIcon(picture);
+}
+
+void DesktopIconSource::PathIconLater(const std::string& path, const QObject* context,
+                                      std::function<void(QIcon)> done) {
+  if (path.empty()) return;
+  const QString p = QString::fromStdString(path);
+  AskFs<PathFacts>(path, context, [p, ico = IsIco(path)] { return FactsOf(p, ico); },
+                   [done = std::move(done)](PathFacts facts) {
+                     UseInstalledIconTheme();
+                     const QIcon icon = IconOfFacts(facts);
+                     if (!icon.isNull()) done(icon);
+                   });
 }
 
 TSysIconsImageList::TSysIconsImageList(std::unique_ptr<IconSource> source)
     : TImageList(16, 16), source_(source ? std::move(source) : std::make_unique<DesktopIconSource>()) {}
 
-std::int32_t TSysIconsImageList::AddShellIcon(const std::string& name, Kind kind) {
+std::int32_t TSysIconsImageList::AddShellIcon(const std::string& name, Kind kind, bool folder) {
   if (kind == kByExtension) {
     const std::int32_t cached = cache_.GetValue(name, -1);
     if (cached >= 0) return cached;
   }
-  const QIcon icon = kind == kByExtension ? source_->ExtensionIcon(name) : source_->PathIcon(name);
+  const QIcon icon = kind == kByExtension ? source_->ExtensionIcon(name) : source_->PathIconNow(name, folder);
   const std::int32_t index = AddIcon(icon);
   if (index < 0) return -1;  // nothing cached: asked again next time
-  if (kind == kByExtension) cache_.Put(name, index);
+  if (kind == kByExtension) {
+    cache_.Put(name, index);
+  } else {
+    source_->PathIconLater(name, &answers_, [this, index](const QIcon& own) {
+      if (Replace(index, own.pixmap(Width(), Height()).toImage()) >= 0 && OnIconChanged) OnIconChanged(index);
+    });
+  }
   return index;
 }
 
@@ -120,7 +182,7 @@ std::int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path, boo
   if (index == -1) {
     std::string own = path;
     while (own.size() > 1 && own.back() == '/') own.pop_back();
-    index = AddShellIcon(own, kByPath);
+    index = AddIcon(source_->FolderIcon(own, isLink));
   }
   return index;
 }

@@ -122,8 +122,9 @@ QString QtDialogFilter(const std::string& filter) {
 bool IsRunnable(const std::string& path) {
   const QFileInfo fi(ToQString(path));
   if (fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0) return true;
-  // No answer: it might run, so the user is asked.
-  return AnswerWithin<bool>(path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
+  // The user waits on the open; a cancelled wait may be a program, so the
+  // user is asked.
+  return AwaitFs<bool>(path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
 }
 
 }  // namespace
@@ -161,6 +162,8 @@ TFileListView::TFileListView(QWidget* parent) : TFlatRowsView(parent) {
   // The dialogs start in the user's home folder.
   list_->SetLastFolder(QDir::homePath().toStdString());
   sysIcons_ = std::make_unique<TSysIconsImageList>();
+  // A file's own icon comes from a worker, after its kind's.
+  sysIcons_->OnIconChanged = [this](std::int32_t) { viewport()->update(); };
   iconSource_ = std::make_unique<TFileListViewSysIcons>(*sysIcons_);
   list_->SetIconSource(iconSource_.get());
   list_->SetCreateSearchProgress([] { return std::make_unique<TFileListViewProgressWindow>(); });

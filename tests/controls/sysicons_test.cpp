@@ -2,11 +2,17 @@
 
 #include <QPixmap>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "tests/support/fs_standins.h"
 #include "tests/support/gui.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -109,22 +115,45 @@ TEST_F(SysIcons, PathIconsAreNeverCached) {
   EXPECT_EQ(fake->pathCalls, 2);
 }
 
-// The desktop source works without an icon theme: generic pictures.
+// The desktop source works without an icon theme: generic pictures. A
+// path's own icon is asked on a worker and replaces its kind's icon when it
+// comes; a missing path keeps its kind's.
 TEST_F(SysIcons, DesktopSourceGivesIconsWithoutATheme) {
   test::TempDir d;
   test::WriteFile(d.file("a.txt"), "x");
   TSysIconsImageList real;
+  std::vector<std::int32_t> changed;
+  real.OnIconChanged = [&](std::int32_t i) { changed.push_back(i); };
   EXPECT_GE(real.GetFileIconIndex(d.file("a.txt")), 0);
   EXPECT_GE(real.GetFolderIconIndex(d.path()), 0);
-  EXPECT_EQ(real.GetPathIconIndex(d.file("missing")), -1);
+  const int missing = real.GetPathIconIndex(d.file("missing"));
+  EXPECT_GE(missing, 0);
   EXPECT_FALSE(real.Image(0).isNull());
-  // An ICO file shows its own picture.
+  // An ICO file shows its own picture once the worker has read it.
   QImage red(16, 16, QImage::Format_ARGB32);
   red.fill(Qt::red);
   ASSERT_TRUE(red.save(QString::fromStdString(d.file("r.ico")), "ICO"));
   const int i = real.GetFileIconIndex(d.file("r.ico"));
   ASSERT_GE(i, 0);
+  ASSERT_TRUE(test::WaitForQt([&] { return std::count(changed.begin(), changed.end(), i) > 0; }));
   EXPECT_EQ(real.Image(i).pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_TRUE(test::WaitPastPending());
+  EXPECT_EQ(std::count(changed.begin(), changed.end(), missing), 0);
+}
+
+// A path on a share that does not answer shows its kind's icon at once.
+TEST_F(SysIcons, APathOnASilentShareShowsItsKindAtOnce) {
+  test::TempDir home;
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  ASSERT_EQ(::symlink(share.Path().c_str(), home.file("nas").c_str()), 0);
+  TSysIconsImageList real;
+  test::LoopLatenessProbe probe;
+  EXPECT_GE(real.GetFileIconIndex(home.file("nas/stathang.ico")), 0);
+  EXPECT_GE(real.GetFolderIconIndex(home.file("nas")), 0);
+  EXPECT_TRUE(test::WaitPastPending());
+  EXPECT_LE(probe.Longest(), test::Budget(0.1));
+  share.Release();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,5 +57,41 @@ inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep) {
   script += "; sleep 0.3; xdotool mouseup 1";
   RunServed("sh -c " + ShellQuote(script));
 }
+
+// Measures how late the GUI thread's loop runs: a 10 ms timer whose
+// longest gap between two runs, less the interval, is how long the loop was
+// held. A test compares Longest() with its bound (Budget(0.1) for "the
+// window answers").
+class LoopLatenessProbe {
+ public:
+  LoopLatenessProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = std::chrono::steady_clock::now();
+      if (ran_) longest_ = std::max(longest_, now - last_ - std::chrono::milliseconds(10));
+      last_ = now;
+      ran_ = true;
+    });
+    timer_.start();
+  }
+  // The longest hold since the start (or Reset), in milliseconds; what has
+  // been held up to now counts too.
+  std::chrono::milliseconds Longest() const {
+    auto longest = longest_;
+    if (ran_) longest = std::max(longest, std::chrono::steady_clock::now() - last_ - std::chrono::milliseconds(10));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+  }
+  void Reset() {
+    longest_ = {};
+    ran_ = false;
+  }
+
+ private:
+  QTimer timer_;
+  bool ran_ = false;
+  std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::duration longest_{};
+};
 
 }  // namespace qb::test

@@ -1,0 +1,192 @@
+// The GUI thread's questions: answered as events however late, waited for
+// with the loop running (the wait shown, then said silent, and cancelled),
+// and batches that keep the loop turning and go past a silent path.
+#include "core/fsanswer.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QObject>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/support/fs_standins.h"
+#include "tests/support/qt_wait.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FsAskTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "fsask_test";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  void TearDown() override { SetFsWaitViewFactory({}); }
+};
+
+// A wait view that records what it was told and cancels when asked to.
+struct Seen {
+  std::vector<std::string> shown;
+  int silent = 0;
+  std::function<void()> cancel;
+};
+class RecordingView : public TFsWaitView {
+ public:
+  explicit RecordingView(std::shared_ptr<Seen> seen) : seen_(std::move(seen)) {}
+  void Show(const std::string& path, std::function<void()> cancel) override {
+    seen_->shown.push_back(path);
+    seen_->cancel = std::move(cancel);
+  }
+  void SetSilent() override { ++seen_->silent; }
+
+ private:
+  std::shared_ptr<Seen> seen_;
+};
+
+bool StatOk(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+TEST_F(FsAskTest, AnAnswerComesAsAnEventHoweverLateAndNotForAGoneAsker) {
+  const ScopedFsSilentAfter quick(50ms);
+  test::TempDir d;
+  test::WriteFile(d.file("f"), "x");
+  std::optional<bool> got;
+  QObject asker;
+  // Later than the silent time: still the answer.
+  AskFs<bool>(d.file("f"), &asker,
+              [p = d.file("f")] {
+                std::this_thread::sleep_for(200ms);
+                return StatOk(p);
+              },
+              [&](bool a) { got = a; });
+  EXPECT_FALSE(got.has_value()) << "answered inside the call, not as an event";
+  ASSERT_TRUE(test::WaitForQt([&] { return got.has_value(); }));
+  EXPECT_EQ(got, std::optional<bool>(true));
+
+  auto gone = std::make_unique<QObject>();
+  auto asked = std::make_shared<std::atomic<bool>>(false);
+  bool delivered = false;
+  AskFs<bool>(d.file("f"), gone.get(),
+              [asked] {
+                asked->store(true);
+                return true;
+              },
+              [&](bool) { delivered = true; });
+  gone.reset();
+  ASSERT_TRUE(test::WaitForQt([&] { return asked->load(); }));
+  EXPECT_TRUE(test::WaitPastPending());
+  EXPECT_FALSE(delivered);
+}
+
+// The user who waits: the loop runs, the wait shows after a moment with the
+// path, is said silent after the silent time, and keeps waiting for a late
+// answer; Cancel gives no value.
+TEST_F(FsAskTest, AWaitRunsTheLoopShowsItselfAndIsCancelled) {
+  const ScopedFsSilentAfter quick(600ms);
+  auto seen = std::make_shared<Seen>();
+  SetFsWaitViewFactory([seen] { return std::make_unique<RecordingView>(seen); });
+  test::TempDir d;
+  test::WriteFile(d.file("f"), "x");
+  {
+    test::LoopLatenessProbe probe;
+    const std::optional<bool> late = AwaitFs<bool>(d.file("f"), [p = d.file("f")] {
+      std::this_thread::sleep_for(900ms);
+      return StatOk(p);
+    });
+    EXPECT_EQ(late, std::optional<bool>(true));
+    EXPECT_LE(probe.Longest(), test::Budget(0.1));
+    EXPECT_EQ(seen->shown, std::vector<std::string>{d.file("f")});
+    EXPECT_EQ(seen->silent, 1);
+  }
+  // A quick answer shows nothing.
+  seen->shown.clear();
+  seen->cancel = nullptr;
+  EXPECT_EQ(AwaitFs<bool>(d.file("f"), [p = d.file("f")] { return StatOk(p); }), std::optional<bool>(true));
+  EXPECT_TRUE(seen->shown.empty());
+
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  // Cancel once the wait is shown, as a user would.
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (seen->cancel) std::exchange(seen->cancel, nullptr)();
+  });
+  user.start(5);
+  const std::optional<bool> cancelled = AwaitFs<bool>(d.file("f"), [release] {
+    while (!release->load()) std::this_thread::sleep_for(5ms);
+    return true;
+  });
+  EXPECT_FALSE(cancelled.has_value());
+  release->store(true);
+}
+
+// A batch keeps the asker's loop turning while it waits, gives each path's
+// answer in order, goes past one that does not answer (and later ones on
+// its share at once) and stops when the turn says so.
+TEST_F(FsAskTest, ABatchTurnsTheLoopAndGoesPastASilentPath) {
+  const ScopedFsSilentAfter quick(300ms);
+  test::TempDir home;
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const std::string link = home.file("nas");
+  ASSERT_EQ(::symlink(share.Path().c_str(), link.c_str()), 0);
+  auto paths = std::make_shared<std::vector<std::string>>();
+  for (int i = 0; i < 5; ++i) {
+    paths->push_back(home.file("f" + std::to_string(i)));
+    test::WriteFile(paths->back(), "x");
+  }
+  paths->insert(paths->begin() + 2, link + "/stathang.txt");
+  paths->insert(paths->begin() + 4, link);
+  std::vector<std::optional<bool>> got;
+  int turns = 0;
+  test::LoopLatenessProbe probe;
+  const bool finished = AnswerEach<bool>(
+      std::shared_ptr<const std::vector<std::string>>(paths), [](const std::string& p) { return StatOk(p); },
+      [&](std::size_t i, std::optional<bool> a) {
+        EXPECT_EQ(i, got.size());
+        got.push_back(a);
+      },
+      [&] {
+        ++turns;
+        QCoreApplication::processEvents();
+        return true;
+      });
+  EXPECT_TRUE(finished);
+  EXPECT_LE(probe.Longest(), test::Budget(0.1));
+  EXPECT_GT(turns, 0);
+  const std::vector<std::optional<bool>> want = {true, true, std::nullopt, true, std::nullopt, true, true};
+  EXPECT_EQ(got, want);
+
+  // A turn that says stop ends the batch.
+  got.clear();
+  EXPECT_FALSE(AnswerEach<bool>(
+      std::shared_ptr<const std::vector<std::string>>(paths),
+      [](const std::string& p) {
+        std::this_thread::sleep_for(50ms);
+        return StatOk(p);
+      },
+      [&](std::size_t, std::optional<bool> a) { got.push_back(a); }, [] { return false; }));
+  EXPECT_LT(got.size(), paths->size());
+  share.Release();
+}
+
+}  // namespace
+}  // namespace qb
