@@ -115,11 +115,7 @@ TProgDialogs StandardProgDialogs(QWidget* parent) {
     box.exec();
     return box.clickedButton() == yes;
   };
-  d.PrintSetup = [parent](QPrinter& printer) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(ToQString(SprText(909)));
-    return dialog.exec() == QDialog::Accepted;
-  };
+  d.PrintSetup = [parent](QPrinter& printer) { return ExecPrintDialog(printer, parent); };
   d.OpenDocument = [](const std::string& path, const std::function<void()>& failed) {
     OpenFileWatched(path, failed);
   };

@@ -72,6 +72,10 @@ struct TProgDialogs {
   std::function<void(const std::string& path, const std::function<void()>& failed)> OpenDocument;
 };
 TProgDialogs StandardProgDialogs(QWidget* parent);
+// Qt's print dialog without what would ask the file system on the GUI
+// thread: the output file's completer and browse button go, and the check
+// on Print (folder, overwrite) is asked on a worker. True when confirmed.
+bool ExecPrintDialog(QPrinter& printer, QWidget* parent);
 
 // The program's icon in the sizes the desktop asks for (16 to 256).
 QIcon ProgramIcon();

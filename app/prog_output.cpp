@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -89,7 +93,8 @@ std::string TooLargeDetail() {
 // Why a file could not be written to path, in the system's words: what the
 // target and its folder show (a folder in the way, a missing, non-folder or
 // read-only folder), else the error of the failing call (err, its errno;
-// later calls may have overwritten it, so it comes second).
+// later calls may have overwritten it, so it comes second). It asks the
+// target's file system: a worker's call.
 std::string WriteFailureReason(const std::string& path, int err) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -99,12 +104,6 @@ std::string WriteFailureReason(const std::string& path, int err) {
   if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
   if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
   return err != 0 ? std::strerror(err) : std::string();
-}
-
-// A target folder on a share whose server is silent would hold the window
-// in the write's first call: that is said at once instead.
-bool TargetFolderAnswers(const std::string& path) {
-  return IsFolderWithin(FolderOfPath(path).empty() ? std::string(".") : FolderOfPath(path)).has_value();
 }
 
 // The text the clipboard gets of a format: TXT, CSV and HTML as saved, the
@@ -444,8 +443,12 @@ void Tprog::SaveFormat(std::int32_t format) {
       Dialogs.SaveFile(ProposedFileName(format, SprText(251)), info.Extension, InitialDirSave, true);
   if (path.empty() || path == kNoValueMarker) return;
   InitialDirSave = FolderOfPath(path);
-  if (!TargetFolderAnswers(path)) {
-    Dialogs.ShowError(FailureMessage(path, SprText(kTextNotResponding)));
+  // The writers write on the local disk, in slices as the window turns; a
+  // worker places the file onto the target, which may lie on a share that
+  // answers slowly or not at all.
+  auto staged = std::make_shared<TStagedFile>(path);
+  if (staged->Path().empty()) {
+    Dialogs.ShowError(FailureMessage(path, std::strerror(errno)));
     return;
   }
   std::string error;
@@ -455,44 +458,118 @@ void Tprog::SaveFormat(std::int32_t format) {
     TLongWork work(SprText(200), SprText(196));
     TWorkScope scope(*this, work, false);
     errno = 0;
-    ok = WriteFormat(format, path, error, work.Progress());
+    ok = WriteFormat(format, staged->Path(), error, work.Progress());
     err = errno;
     cancelled = !ok && (work.Cancelled() || work.Aborted());
   }
   // A cancelled save wrote nothing and kept the old file: nothing to say.
   if (cancelled) return;
   if (!ok) {
-    if (error.empty()) error = WriteFailureReason(path, err);
-    Dialogs.ShowError(FailureMessage(path, error));
+    if (error.empty() && err != 0) error = std::strerror(err);
+    Dialogs.ShowError(FailureMessage(path, staged->NamingTarget(error)));
+    return;
+  }
+  // The text formats and DIF make missing folders, as their writers did.
+  const bool createFolders = info.TextMode >= 0 || format == sfDIF;
+  const TPlaceResult placed = AwaitPlaceStaged(std::move(staged), createFolders, WriteFailureReason);
+  if (placed.Cancelled) return;
+  if (!placed.Ok) {
+    Dialogs.ShowError(FailureMessage(path, placed.Error));
     return;
   }
   // Written as chosen; what the code page could not hold is said once.
   if (lostChars > 0 && Dialogs.ShowWarning)
     Dialogs.ShowWarning(SprText(308) + " (" + CodePageToName(lostCodePage, false) +
                         "): " + std::to_string(lostChars) + "\r\n\r\n" + SprText(316));
-  if (cb_openfileaftercreation->isChecked() && ExistsWithin(path).value_or(false)) OpenWithDefaultProgram(path);
+  // The worker saw the file written: that is the answer to whether it is there.
+  if (cb_openfileaftercreation->isChecked()) OpenWithDefaultProgram(path);
 }
 
 void Tprog::PrintList() {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setDocName(ToQString(SprText(251)));
   if (!Dialogs.PrintSetup(*printer)) return;
-  // The printer goes to the print run: its target is named beforehand.
+  // The printer goes to the print run: its target is named beforehand. A
+  // PDF is drawn on the local disk and placed as a save places its file.
   const std::string file = printer->outputFileName().toStdString();
   const std::string target = file.empty() ? printer->printerName().toStdString() : file;
-  if (!file.empty() && !TargetFolderAnswers(file)) {
-    Dialogs.ShowError(FailureMessage(file, SprText(kTextNotResponding)));
+  std::shared_ptr<TStagedFile> staged;
+  if (!file.empty()) {
+    staged = std::make_shared<TStagedFile>(file);
+    if (staged->Path().empty()) {
+      Dialogs.ShowError(FailureMessage(file, std::strerror(errno)));
+      return;
+    }
+    printer->setOutputFileName(ToQString(staged->Path()));
+  }
+  bool printed = false, cancelled = false;
+  int err = 0;
+  {
+    TLongWork work(SprTextDots(228), SprText(196));
+    TWorkScope scope(*this, work, false);
+    errno = 0;
+    printed = PrintFileList(*list_, SprText(251), std::move(printer), work.Progress());
+    err = errno;
+    cancelled = !printed && (work.Cancelled() || work.Aborted());
+  }
+  if (cancelled) return;
+  if (!printed) {
+    Dialogs.ShowError(FailureMessage(target, err ? std::strerror(err) : std::string()));
     return;
   }
-  TLongWork work(SprTextDots(228), SprText(196));
-  TWorkScope scope(*this, work, false);
-  errno = 0;
-  if (!PrintFileList(*list_, SprText(251), std::move(printer), work.Progress()) && !work.Cancelled() &&
-      !work.Aborted()) {
-    const int err = errno;
-    Dialogs.ShowError(FailureMessage(target, file.empty() ? (err ? std::strerror(err) : std::string())
-                                                          : WriteFailureReason(file, err)));
+  if (!staged) return;
+  const TPlaceResult placed = AwaitPlaceStaged(std::move(staged), false, WriteFailureReason);
+  if (!placed.Ok && !placed.Cancelled) Dialogs.ShowError(FailureMessage(file, placed.Error));
+}
+
+bool ExecPrintDialog(QPrinter& printer, QWidget* parent) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(ToQString(SprText(909)));
+  // Qt completes the output file's name from a QFileSystemModel, browses
+  // with QFileDialog and checks the file on Print with QFileInfo and an
+  // open for appending: each asks the file system on the GUI thread.
+  auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (fileName) {
+    fileName->setCompleter(nullptr);
+    for (QCompleter* completer : fileName->findChildren<QCompleter*>()) delete completer;
+    for (QFileSystemModel* model : fileName->findChildren<QFileSystemModel*>()) delete model;
   }
+  if (auto* browse = dialog.findChild<QWidget*>(QStringLiteral("fileBrowser"))) {
+    browse->hide();
+    browse->setEnabled(false);
+  }
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  if (fileName && buttons &&
+      QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()))) {
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, fileName] {
+      // A printer, not a file: nothing to ask.
+      if (!fileName->isEnabled()) {
+        dialog.accept();
+        return;
+      }
+      std::string path = fileName->text().toStdString();
+      if (!path.empty() && path.front() != '/') path = QDir::homePath().toStdString() + "/" + path;
+      // What lies at the path, asked on a worker: 0 nothing, 1 a file, 2 a folder.
+      const std::optional<int> kind = AwaitFs<int>(path, [path] {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return 0;
+        return S_ISDIR(st.st_mode) ? 2 : 1;
+      });
+      if (!kind) return;  // the wait cancelled: the dialog stays
+      if (*kind == 2) {
+        QMessageBox::warning(&dialog, dialog.windowTitle(),
+                             ToQString(FailureMessage(path, std::strerror(EISDIR))));
+        return;
+      }
+      if (*kind == 1 &&
+          QMessageBox::question(&dialog, dialog.windowTitle(),
+                                ToQString(SprText(160) + "\r\n\r\n" + path + "\r\n\r\n" + SprText(528)),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+      dialog.accept();
+    });
+  }
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void Tprog::bt_clipbrdClick() {

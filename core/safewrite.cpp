@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/fsanswer.h"
 #include "core/errors.h"
 #include "core/limits.h"
 
@@ -425,7 +426,11 @@ void TSafeFileWriter::Write(std::string_view bytes) {
   }
 }
 
-void TSafeFileWriter::Commit(const std::function<void()>& whileFlushing) {
+void TSafeFileWriter::Commit(const std::function<void()>& whileFlushing) { DoCommit(whileFlushing, nullptr); }
+
+bool TSafeFileWriter::CommitUnlessStopped(const std::atomic<bool>& stop) { return DoCommit({}, &stop); }
+
+bool TSafeFileWriter::DoCommit(const std::function<void()>& whileFlushing, const std::atomic<bool>* stop) {
   if (fd_ < 0) throw FileError("commit of a file that is not open: \"" + target_ + "\"");
   if (FaultHook() && FaultHook()(written_)) Fail("cannot write", EIO);
   int flushError = 0;
@@ -439,10 +444,17 @@ void TSafeFileWriter::Commit(const std::function<void()>& whileFlushing) {
   if (flushError != 0) Fail("cannot flush", flushError);
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) Fail("cannot close", errno);
+  // The last moment a cancel keeps the old file: the rename, once begun,
+  // ends with the new one in place.
+  if (stop && stop->load()) {
+    Abort();
+    return false;
+  }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("cannot replace", errno);
   temp_.clear();
   SyncFolder(FolderOfPath(target_));
   RemoveStaleSafeWriteTemps(target_);
+  return true;
 }
 
 void TSafeFileWriter::Abort() noexcept {
@@ -459,6 +471,159 @@ bool SafeWriteFile(const std::string& path, std::string_view bytes, bool createF
   w.Write(bytes);
   w.Commit();
   return true;
+}
+
+// ---- Saving onto a share -------------------------------------------------------
+
+namespace {
+
+std::string StagingRoot() {
+  std::error_code ec;
+  std::string root = std::filesystem::temp_directory_path(ec).string();
+  if (ec || root.empty()) root = "/tmp";
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  // What saves killed midway left here goes once per run.
+  static std::once_flag swept;
+  std::call_once(swept, [&] { RemoveStaleSafeWriteTempsIn(root); });
+  return root;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.empty() || name == "." || name == ".." ? std::string("file") : name;
+}
+
+// One safe write of target fed by feed(writer), which returns false when
+// stopped. Every failure is an answer, never an exception.
+template <typename Feed>
+TPlaceResult Place(const std::string& target, bool createFolders, const std::atomic<bool>* stop, Feed feed) {
+  TPlaceResult result;
+  const auto stopped = [&] { return stop && stop->load(); };
+  try {
+    TSafeFileWriter w(target);
+    errno = 0;
+    if (!w.Open(false, createFolders)) {
+      result.Err = errno;
+      return result;
+    }
+    if (stopped() || !feed(w)) {
+      result.Cancelled = true;
+      return result;
+    }
+    const bool committed = stop ? w.CommitUnlessStopped(*stop) : (w.Commit(), true);
+    if (!committed) {
+      result.Cancelled = true;
+      return result;
+    }
+    result.Ok = true;
+  } catch (const std::exception& e) {
+    result.Err = errno;
+    result.Error = e.what();
+  }
+  return result;
+}
+
+template <typename Query>
+TPlaceResult AwaitPlacing(const std::string& target, Query query) {
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::optional<TPlaceResult> answer = AwaitFs<TPlaceResult>(target, [stop, query = std::move(query)] {
+    return query(stop.get());
+  });
+  if (answer) return std::move(*answer);
+  // The worker, wherever it waits, sees this at its next step.
+  stop->store(true);
+  TPlaceResult cancelled;
+  cancelled.Cancelled = true;
+  return cancelled;
+}
+
+}  // namespace
+
+TStagedFile::TStagedFile(std::string target) : target_(std::move(target)) {
+  folder_ = std::make_unique<TSafeWriteTempFolder>(StagingRoot() + "/" + BaseName(target_));
+  if (!folder_->Path().empty()) path_ = folder_->Path() + "/" + BaseName(target_);
+}
+
+std::string TStagedFile::NamingTarget(std::string text) const {
+  if (path_.empty()) return text;
+  for (std::size_t at = text.find(path_); at != std::string::npos; at = text.find(path_, at + target_.size()))
+    text.replace(at, path_.size(), target_);
+  return text;
+}
+
+TPlaceResult PlaceFileOnto(const std::string& source, const std::string& target, bool createFolders,
+                           const std::atomic<bool>* stop) {
+  return Place(target, createFolders, stop, [&](TSafeFileWriter& w) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("cannot open \"" + source + "\": " + std::strerror(errno));
+    std::unique_ptr<char[]> buf(new char[limits::kWriteChunkBytes]);
+    for (;;) {
+      if (stop && stop->load()) {
+        ::close(fd);
+        w.Abort();
+        return false;
+      }
+      const ssize_t n = ::read(fd, buf.get(), limits::kWriteChunkBytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(fd);
+        throw FileError("cannot read \"" + source + "\": " + std::strerror(err));
+      }
+      if (n == 0) break;
+      try {
+        w.Write(std::string_view(buf.get(), static_cast<std::size_t>(n)));
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+    }
+    ::close(fd);
+    return true;
+  });
+}
+
+TPlaceResult PlaceBytesOnto(std::string_view bytes, const std::string& target, bool createFolders,
+                            const std::atomic<bool>* stop) {
+  return Place(target, createFolders, stop, [&](TSafeFileWriter& w) {
+    while (!bytes.empty()) {
+      if (stop && stop->load()) {
+        w.Abort();
+        return false;
+      }
+      const std::size_t n = std::min(bytes.size(), limits::kWriteChunkBytes);
+      w.Write(bytes.substr(0, n));
+      bytes.remove_prefix(n);
+    }
+    return true;
+  });
+}
+
+namespace {
+void Explain(TPlaceResult& r, const std::string& target, const TPlaceReason& reason) {
+  if (!r.Ok && !r.Cancelled && r.Error.empty() && reason) r.Error = reason(target, r.Err);
+}
+}  // namespace
+
+TPlaceResult AwaitPlaceStaged(std::shared_ptr<const TStagedFile> staged, bool createFolders, TPlaceReason reason) {
+  const std::string target = staged->Target();
+  TPlaceResult r = AwaitPlacing(target, [staged, createFolders, reason](const std::atomic<bool>* stop) {
+    TPlaceResult placed = PlaceFileOnto(staged->Path(), staged->Target(), createFolders, stop);
+    Explain(placed, staged->Target(), reason);
+    placed.Error = staged->NamingTarget(std::move(placed.Error));
+    return placed;
+  });
+  return r;
+}
+
+TPlaceResult AwaitPlaceBytes(const std::string& target, std::string bytes, bool createFolders, TPlaceReason reason) {
+  auto held = std::make_shared<const std::string>(std::move(bytes));
+  return AwaitPlacing(target, [held, target, createFolders, reason](const std::atomic<bool>* stop) {
+    TPlaceResult placed = PlaceBytesOnto(*held, target, createFolders, stop);
+    Explain(placed, target, reason);
+    return placed;
+  });
 }
 
 }  // namespace qb

@@ -14,8 +14,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -116,6 +118,10 @@ class TSafeFileWriter {
   // milliseconds on the caller's (a window turns its event loop there).
   void Commit(const std::function<void()>& whileFlushing = {});
 
+  // Commit, unless stop turned true before the rename: then false, the
+  // temporary removed and the target untouched.
+  bool CommitUnlessStopped(const std::atomic<bool>& stop);
+
   // Removes the temporary; the target is untouched.
   void Abort() noexcept;
 
@@ -123,6 +129,7 @@ class TSafeFileWriter {
 
  private:
   [[noreturn]] void Fail(const std::string& what, int err);
+  bool DoCommit(const std::function<void()>& whileFlushing, const std::atomic<bool>* stop);
 
   std::string target_;
   std::string temp_;
@@ -134,5 +141,58 @@ class TSafeFileWriter {
 // created (see TSafeFileWriter::Open); throws FileError when writing fails
 // or a link on the way is refused.
 bool SafeWriteFile(const std::string& path, std::string_view bytes, bool createFolders);
+
+// ---- Saving onto a share -------------------------------------------------------
+// A target may lie on a share that takes 100 ms or more per call, or never
+// answers: the GUI thread makes no call there. Its writers write a staging
+// file on the local temporary folder (TStagedFile), and a worker places it
+// onto the target by one safe write while the window waits (AwaitPlace*).
+
+// A private folder in the system's temporary folder (TMPDIR), under a
+// temporary's name and locked like a package's folder, holding one file of
+// the target's name: what a writer writes instead of the target. The folder
+// goes with its content when the object goes (a worker placing it shares it).
+class TStagedFile {
+ public:
+  explicit TStagedFile(std::string target);
+  const std::string& Target() const { return target_; }
+  // Empty when no folder could be made (errno tells why).
+  const std::string& Path() const { return path_; }
+  // text with the staging path put back to the target's: a writer's error
+  // names the file the user chose.
+  std::string NamingTarget(std::string text) const;
+
+ private:
+  std::string target_, path_;
+  std::unique_ptr<TSafeWriteTempFolder> folder_;
+};
+
+struct TPlaceResult {
+  bool Ok = false;
+  bool Cancelled = false;  // the user ended the wait: the target is as it was
+  int Err = 0;             // errno of the failing call
+  std::string Error;       // a FileError's text (a refused link, a failed write)
+};
+// Why a failed placing failed, asked on the worker after the failure (it may
+// stat the target): the target and the errno of the failing call.
+using TPlaceReason = std::function<std::string(const std::string& target, int err)>;
+
+// A worker's call (it may wait long on a share): the file at source, or
+// bytes, onto target by one safe write. When stop turns true before the
+// rename the target stays untouched and the temporary is removed (Cancelled).
+TPlaceResult PlaceFileOnto(const std::string& source, const std::string& target, bool createFolders,
+                           const std::atomic<bool>* stop = nullptr);
+TPlaceResult PlaceBytesOnto(std::string_view bytes, const std::string& target, bool createFolders,
+                            const std::atomic<bool>* stop = nullptr);
+
+// The GUI thread's: the placing runs on a worker while the loop turns
+// (AwaitFs: after a moment "Waiting for <target>…" with Cancel). A cancel
+// returns at once, Cancelled; the worker stops at its next step and removes
+// its temporary. reason, when given, fills Error of a failure without one,
+// on the worker.
+TPlaceResult AwaitPlaceStaged(std::shared_ptr<const TStagedFile> staged, bool createFolders,
+                              TPlaceReason reason = {});
+TPlaceResult AwaitPlaceBytes(const std::string& target, std::string bytes, bool createFolders,
+                             TPlaceReason reason = {});
 
 }  // namespace qb

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/codepages.h"
 #include "core/errors.h"
 #include "core/fsanswer.h"
-#include "core/stoprequest.h"
+#include "core/safewrite.h"
 #include "core/textfile.h"
 #include "filelist/filelistentries.h"
 #include "filelist/filelistmodel.h"
@@ -44,71 +45,49 @@ void SetError(TFileListFileReport* report, std::string text) {
 // The reading itself; the caller has entered the list's import guard.
 bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish,
                   TFileListFileReport* report) {
-  const auto answer = AnswerWithin<struct stat>(fileName, [fileName] {
-    struct stat st{};
-    if (::stat(fileName.c_str(), &st) != 0) st.st_mode = 0;
-    return st;
-  });
-  if (!answer) {
-    SetError(report, "does not respond");
-    return false;
-  }
-  const struct stat& st = *answer;
-  if (!S_ISREG(st.st_mode)) {
-    SetError(report, "File not found.");
-    return false;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > limits::kMaxFileListBytes) {
-    SetError(report, "The file is too large for a file list.");
-    return false;
-  }
-
-  // Detection and the bytes come on a worker, which the window waits for
-  // while the read moves and gives up once it stands still for the
-  // deadline: a mount that stops answering between the stat and the read
-  // holds the call in the kernel.
+  // The file is asked for on a worker while the loop turns, however long a
+  // share takes: its kind and size, the detection and the bytes in one job.
+  // The wait shows after a moment, with Cancel.
   struct Read {
     std::string text;
     std::string lineBreak;
     bool decoded = false;  // a mark or a UTF-16/32 pattern decided the reading
     std::string error;
   };
-  auto read = std::make_shared<Read>();
-  bool cancelled = false;
-  const bool finished = FinishedWhileMoving(
-      fileName,
-      [read, fileName](TJobMotion& motion) {
-        // Every chunk read counts as a move, and a given-up read stops at the next.
-        const StopRequestScope moving(&motion.Abandoned, &motion.Moved);
-        try {
-          std::int32_t codePage = 0;
-          bool hasBOM = false;
-          DetectFileCodePage(fileName, codePage, hasBOM);
-          read->decoded = hasBOM || codePage == cpUTF16LE || codePage == cpUTF16BE ||
-                          codePage == cpUTF32LE || codePage == cpUTF32BE;
-          // Otherwise the bytes as they are: a name is the bytes on the disk,
-          // whatever the rest of the file holds.
-          read->text = read->decoded ? LoadTextFile(fileName) : LoadTextFileWithCodePage(fileName, cpUTF8);
-          read->lineBreak = GetDetectedLineBreak(read->text);
-        } catch (const FileError& e) {
-          read->error = e.what();
-        } catch (const std::bad_alloc&) {
-          read->error = "The file is too large for a file list.";
-        }
-      },
-      kFsAnswerDeadline,
-      [&] {
-        cancelled = !list.TurnWhileWaiting();
-        return !cancelled;
-      });
-  if (cancelled) {
+  std::optional<std::shared_ptr<Read>> answer = AwaitFs<std::shared_ptr<Read>>(fileName, [fileName] {
+    auto read = std::make_shared<Read>();
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      read->error = "File not found.";
+      return read;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limits::kMaxFileListBytes) {
+      read->error = "The file is too large for a file list.";
+      return read;
+    }
+    try {
+      std::int32_t codePage = 0;
+      bool hasBOM = false;
+      DetectFileCodePage(fileName, codePage, hasBOM);
+      read->decoded = hasBOM || codePage == cpUTF16LE || codePage == cpUTF16BE || codePage == cpUTF32LE ||
+                      codePage == cpUTF32BE;
+      // Otherwise the bytes as they are: a name is the bytes on the disk,
+      // whatever the rest of the file holds.
+      read->text = read->decoded ? LoadTextFile(fileName) : LoadTextFileWithCodePage(fileName, cpUTF8);
+      read->lineBreak = GetDetectedLineBreak(read->text);
+    } catch (const FileError& e) {
+      read->error = e.what();
+    } catch (const std::bad_alloc&) {
+      read->error = "The file is too large for a file list.";
+    }
+    return read;
+  });
+  if (!answer) {
+    // Cancelled by the user: nothing read, nothing to say.
     if (finish) list.FinishAdding();
     return true;
   }
-  if (!finished) {
-    SetError(report, "does not respond");
-    return false;
-  }
+  const std::shared_ptr<Read> read = std::move(*answer);
   if (!read->error.empty()) {
     SetError(report, read->error);
     return false;
@@ -174,12 +153,14 @@ bool ExportFileList(const TFileListModel& list, const std::string& fileName,
     text += "\r\n";
   }
   if (report) report->LeftOut = leftOut;
-  try {
-    if (SaveTextFile(text, fileName, cpUTF8, false, false)) return true;
-    SetError(report, "The file or its folder could not be created.");
-  } catch (const FileError& e) {
-    SetError(report, e.what());
+  // Written by a worker while the loop turns: the file may lie on a share.
+  const TPlaceResult placed = AwaitPlaceBytes(fileName, std::move(text), true);
+  if (placed.Ok) return true;
+  if (placed.Cancelled) {
+    if (report) report->Cancelled = true;
+    return false;
   }
+  SetError(report, placed.Error.empty() ? std::string("The file or its folder could not be created.") : placed.Error);
   return false;
 }
 

@@ -15,12 +15,14 @@ class TFileListModel;
 struct TFileListFileReport {
   std::string Error;          // why the file could not be written or read
   std::int32_t LeftOut = 0;   // entries whose path holds CR or LF (not written)
+  bool Cancelled = false;     // the user ended the wait: nothing written
 };
 
 // Writes every entry's path in list order through the safe writer. A path
 // holding CR or LF would split into other names on reading: it is left out
 // and counted. False when the file could not be written (the old one then
-// stays); the reason goes to report.
+// stays, also when the user cancelled the wait: report's Cancelled); the
+// reason goes to report. The file is written by a worker while the loop turns.
 bool ExportFileList(const TFileListModel& list, const std::string& fileName,
                     TFileListFileReport* report = nullptr);
 
@@ -30,10 +32,9 @@ bool ExportFileList(const TFileListModel& list, const std::string& fileName,
 // form is tried, and, for a file without byte-order mark, the Windows-1252
 // reading of its bytes, so that one name that is not UTF-8 costs no other
 // entry. False for a missing file, one over limits::kMaxFileListBytes or
-// one that cannot be read, with nothing added; the file is read on a worker
-// and one whose read stands still for the deadline (a silent mount) gives
-// "does not respond". The run's window turns all along and its Cancel ends
-// the import, what was added kept (true). A file being imported into
+// one that cannot be read, with nothing added. The file is read on a worker
+// while the loop turns, however long its share takes; after a moment the
+// wait shows, and its Cancel ends the import with nothing added (true). A file being imported into
 // the list is never imported into it again from inside its own import
 // (self-listing files and cycles end; the list's ImportOnce): true then,
 // nothing done.

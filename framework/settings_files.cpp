@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "core/codepages.h"
 #include "core/config.h"
 #include "core/errors.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "core/safewrite.h"
 #include "core/textfile.h"
@@ -278,12 +281,101 @@ std::string WriteFailureReason(const std::string& path) {
   return {};
 }
 
+// Without an application there is no loop to keep turning (a tool, a test,
+// a forked child, whose copy of the workers' pool has no threads): the
+// files are then written and read on this thread.
+bool HasLoop() { return QCoreApplication::instance() != nullptr; }
+
 // The file and, when the system names one, the reason. A writer's own
 // error already names both.
 std::string FailureDetail(const std::string& path, const std::string& caught) {
   if (!caught.empty()) return caught;
   const std::string reason = WriteFailureReason(path);
   return reason.empty() ? path : path + "\n" + reason;
+}
+
+// Where the settings of name are: a path as it is, a profile's name in the
+// program's folder, then the user's. It asks the file system: a worker's call.
+std::string FindSettingsFileIn(const std::string& name, const std::string& extension, const std::string& program,
+                               const std::string& user, bool& trusted) {
+  trusted = false;
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) {
+    if (!Exists(name)) return {};
+    // A path into a settings folder (a profile picked in a file dialog) is
+    // one of the user's own files.
+    const std::string folder = CanonicalFolderOf(name);
+    trusted = !folder.empty() &&
+              (folder == CanonicalFolder(program) || folder == CanonicalFolder(user));
+    return name;
+  }
+  if (!TSettingsObj::IsValidProfileName(name)) return {};
+  const std::string withExt = name + "." + extension;
+  for (const std::string& file : {name, withExt})
+    for (const std::string& folder : {program, user})
+      if (!folder.empty() && Exists(folder + file)) {
+        trusted = true;
+        return folder + file;
+      }
+  // The profiles list "alpha.QBS" as "alpha": found by that name, and by
+  // "alpha.qbs", the extension's case aside.
+  const std::string ext = AsciiLowerCase(extension);
+  for (const std::string& file : {name, withExt}) {
+    if (AsciiLowerCase(GetFileExtWithoutDot(file)) != ext) continue;
+    const std::size_t stem = file.size() - ext.size();  // up to and with the dot
+    for (const std::string& folder : {program, user}) {
+      if (folder.empty()) continue;
+      std::error_code ec;
+      for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+           it.increment(ec)) {
+        const std::string fileName = it->path().filename().string();
+        if (fileName.size() == file.size() && fileName.compare(0, stem, file, 0, stem) == 0 &&
+            AsciiLowerCase(fileName.substr(stem)) == ext) {
+          trusted = true;
+          return folder + fileName;
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// The bytes of a settings file, capped; false, failure the path, when it
+// cannot be read. A worker's call.
+bool ReadSettingsBytes(const std::string& path, std::string& bytes, std::string& failure) {
+  // O_NONBLOCK: a FIFO put in the file's place must not hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure = path;
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uint64_t>(st.st_size) <= limits::kMaxSettingsFileBytes;
+  if (ok) {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      // The file may grow after fstat: the cap holds for what is read.
+      if (limits::kMaxSettingsFileBytes - bytes.size() < static_cast<std::size_t>(n)) {
+        ok = false;
+        break;
+      }
+      bytes.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!ok) {
+    failure = path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -380,27 +472,40 @@ bool TSettingsObj::SaveSettings(std::int32_t mode, const std::string& name, bool
   TConfigSaver doc;
   WriteDocument(doc);
   if (OnSaveSettings) OnSaveSettings(doc);
-  bool ok = false;
-  std::string target, caught;
-  try {
-    if (mode == 0) {
-      target = GetProgramFolder() + name;
-      ok = doc.SaveToProgramFolder(name);
-    } else if (mode == 1) {
-      const std::string folder = GetConfigFolder(ProgName);
-      target = folder.empty() ? name : folder + name;
-      ok = doc.SaveToUserFolder(name, ProgName);
-    } else if (!name.empty()) {
-      target = name;
-      ok = doc.SaveToFile(name);
-    }
-  } catch (const FileError& e) {
-    ok = false;
-    caught = e.what();
+  // The program folder is used as it is, never made; the others are.
+  std::string target;
+  if (mode == 0) {
+    const std::string folder = GetProgramFolder();
+    target = folder.empty() ? std::string() : folder + name;
+  } else if (mode == 1) {
+    const std::string folder = GetConfigFolder(ProgName);
+    target = folder.empty() ? std::string() : folder + name;
+  } else {
+    target = name;
   }
-  lastSaveFailure_ = ok ? std::string() : FailureDetail(target, caught);
-  if (showMessage) ShowMessage(!ok, ok ? kTextSaved : kTextNotCreated, lastSaveFailure_);
-  return ok;
+  if (target.empty()) {
+    lastSaveFailure_ = (name.empty() ? ProgName : name) + "\n" + std::strerror(ENOENT);
+    if (showMessage) ShowMessage(true, kTextNotCreated, lastSaveFailure_);
+    return false;
+  }
+  // Written by a worker while the window waits: a settings folder or a file
+  // the user names may lie on a share. Its reason is found there too.
+  const auto detail = [](const std::string& t, int) {
+    const std::string reason = WriteFailureReason(t);
+    return reason.empty() ? t : t + "\n" + reason;
+  };
+  TPlaceResult placed;
+  if (HasLoop()) {
+    placed = AwaitPlaceBytes(target, doc.GetText(), mode != 0, detail);
+  } else {
+    placed = PlaceBytesOnto(doc.GetText(), target, mode != 0);
+    if (!placed.Ok && placed.Error.empty()) placed.Error = detail(target, placed.Err);
+  }
+  // A cancelled save kept the old file: nothing to say.
+  lastSaveFailure_ = placed.Ok || placed.Cancelled ? std::string() : placed.Error;
+  if (showMessage && !placed.Cancelled)
+    ShowMessage(!placed.Ok, placed.Ok ? kTextSaved : kTextNotCreated, lastSaveFailure_);
+  return placed.Ok;
 }
 
 void TSettingsObj::SaveWindowStateSettings(TConfigSaver& doc) const {
@@ -426,86 +531,8 @@ void TSettingsObj::SaveWindowStateSettings(TConfigSaver& doc) const {
 
 // ---- Loading -------------------------------------------------------------------------------
 
-std::string TSettingsObj::FindSettingsFile(const std::string& name, bool& trusted) const {
-  trusted = false;
-  if (name.empty()) return {};
-  const std::string program = GetProgramFolder();
-  const std::string user = GetConfigFolder(ProgName);
-  if (name.find('/') != std::string::npos) {
-    if (!Exists(name)) return {};
-    // A path into a settings folder (a profile picked in a file dialog) is
-    // one of the user's own files.
-    const std::string folder = CanonicalFolderOf(name);
-    trusted = !folder.empty() &&
-              (folder == CanonicalFolder(program) || folder == CanonicalFolder(user));
-    return name;
-  }
-  if (!IsValidProfileName(name)) return {};
-  const std::string withExt = name + "." + progFileExtSettings_;
-  for (const std::string& file : {name, withExt})
-    for (const std::string& folder : {program, user})
-      if (!folder.empty() && Exists(folder + file)) {
-        trusted = true;
-        return folder + file;
-      }
-  // The profiles list "alpha.QBS" as "alpha": found by that name, and by
-  // "alpha.qbs", the extension's case aside.
-  const std::string ext = AsciiLowerCase(progFileExtSettings_);
-  for (const std::string& file : {name, withExt}) {
-    if (AsciiLowerCase(GetFileExtWithoutDot(file)) != ext) continue;
-    const std::size_t stem = file.size() - ext.size();  // up to and with the dot
-    for (const std::string& folder : {program, user}) {
-      if (folder.empty()) continue;
-      std::error_code ec;
-      for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-           it.increment(ec)) {
-        const std::string fileName = it->path().filename().string();
-        if (fileName.size() == file.size() && fileName.compare(0, stem, file, 0, stem) == 0 &&
-            AsciiLowerCase(fileName.substr(stem)) == ext) {
-          trusted = true;
-          return folder + fileName;
-        }
-      }
-    }
-  }
-  return {};
-}
-
-bool TSettingsObj::ReadSettingsFile(const std::string& path, TConfigSaver& doc,
-                                    std::string& failure, TLoadedLines& lines) {
-  // O_NONBLOCK: a FIFO put in the file's place must not hang the start.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    failure = path;
-    return false;
-  }
-  struct stat st {};
-  std::string bytes;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::uint64_t>(st.st_size) <= limits::kMaxSettingsFileBytes;
-  if (ok) {
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      // The file may grow after fstat: the cap holds for what is read.
-      if (limits::kMaxSettingsFileBytes - bytes.size() < static_cast<std::size_t>(n)) {
-        ok = false;
-        break;
-      }
-      bytes.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  if (!ok) {
-    failure = path;
-    return false;
-  }
+bool TSettingsObj::ParseSettingsBytes(const std::string& path, const std::string& bytes, TConfigSaver& doc,
+                                      std::string& failure, TLoadedLines& lines) {
   // An empty file holds no settings: nothing to apply, nothing damaged.
   if (bytes.empty()) return false;
   const std::string_view raw = std::string_view(bytes).starts_with("\xEF\xBB\xBF")
@@ -695,12 +722,26 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
 
 bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
   refused_.clear();
-  bool trusted = false;
-  const std::string path = FindSettingsFile(name, trusted);
+  // Found and read on a worker while the window waits (the file or a
+  // settings folder may lie on a share); parsed here.
+  struct Found {
+    std::string path, bytes, failure;
+    bool trusted = false, read = false;
+  };
+  auto find = [name, ext = progFileExtSettings_, program = GetProgramFolder(), user = GetConfigFolder(ProgName)] {
+    Found f;
+    f.path = FindSettingsFileIn(name, ext, program, user, f.trusted);
+    f.read = !f.path.empty() && ReadSettingsBytes(f.path, f.bytes, f.failure);
+    return f;
+  };
+  const std::optional<Found> found = HasLoop() ? AwaitFs<Found>(name, std::move(find)) : std::optional<Found>(find());
+  if (!found) return false;  // cancelled: the settings stay as they are
+  const bool trusted = found->trusted;
+  const std::string& path = found->path;
   TConfigSaver doc;
-  std::string failure;
+  std::string failure = found->failure;
   TLoadedLines lines;
-  if (path.empty() || !ReadSettingsFile(path, doc, failure, lines)) {
+  if (!found->read || !ParseSettingsBytes(path, found->bytes, doc, failure, lines)) {
     if (!failure.empty()) {
       // Damaged or unreadable: shown even when the caller asked for silence,
       // so that the user learns why the defaults are in place.
@@ -820,7 +861,7 @@ void TSettingsObj::OwnerCloseQuery() {
   if (!autoSaveOnExit_ || BatchMode) return;
   // Quiet when it works; a start file that could not be written is said,
   // or the user would find the old settings at the next start.
-  if (!SaveSettings(saveToAppDir_ ? 0 : 1, startFileName_, false))
+  if (!SaveSettings(saveToAppDir_ ? 0 : 1, startFileName_, false) && !lastSaveFailure_.empty())
     ShowMessage(true, kTextNotCreated, lastSaveFailure_);
 }
 

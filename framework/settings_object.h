@@ -341,12 +341,12 @@ class TSettingsObj {
   void ApplyDocument(const TConfigSaver& doc, bool trusted);
   void LoadCustomValue(const TDocINI& doc, const std::string& section,
                        TSettingsObjCustomControl& c, bool isSaveTab);
-  bool ReadSettingsFile(const std::string& path, TConfigSaver& doc, std::string& failure,
-                        TLoadedLines& lines);
+  // The checks and the parse of a settings file's bytes (read on a worker).
+  bool ParseSettingsBytes(const std::string& path, const std::string& bytes, TConfigSaver& doc,
+                          std::string& failure, TLoadedLines& lines);
   // "Line N: "the line"", for the refused value "[section] key=value".
   std::string RefusedValueLine(const TConfigSaver& doc, const TLoadedLines& lines,
                                const std::string& refused) const;
-  std::string FindSettingsFile(const std::string& name, bool& trusted) const;
   void ShowMessage(bool error, int textID, const std::string& extra = {}) const;
   std::string SettingsFolder() const;
 

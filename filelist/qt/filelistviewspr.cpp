@@ -22,6 +22,7 @@ TFileListViewSpr::TFileListViewSpr(QWidget* parent) : TFileListView(parent) {
     TFileListFileReport report;
     const bool ok = ExportFileList(view.List(), path, &report);
     const std::string title = view.List().StrRes().StrExportFileList;
+    if (report.Cancelled) return;  // the old file stays: nothing to say
     if (!ok) {
       Message(title, SprText(kTextFileNotCreated) + "\n\n" + path + "\n" + report.Error);
     } else if (report.LeftOut > 0) {

@@ -9,6 +9,8 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <unordered_set>
 
@@ -33,14 +35,9 @@ std::unordered_set<QProcess*>& RunningOpeners() {
 
 }  // namespace
 
-void OpenFileWatched(const std::string& path, std::function<void()> onFailure) {
-  // QDesktopServices counts a started xdg-open as success: its exit status,
-  // 3 or 4 when nothing can open the file, is what tells.
-  if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-      !ExistsWithin(path).value_or(false)) {
-    if (onFailure) onFailure();
-    return;
-  }
+namespace {
+
+void StartOpener(const std::string& path, std::function<void()> onFailure) {
   auto* process = new QProcess;
   RunningOpeners().insert(process);
   process->setStandardInputFile(QProcess::nullDevice());
@@ -62,11 +59,37 @@ void OpenFileWatched(const std::string& path, std::function<void()> onFailure) {
   process->start(QStringLiteral("xdg-open"), {QString::fromStdString(path)});
 }
 
+bool IsThere(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void OpenFileWatched(const std::string& path, std::function<void()> onFailure) {
+  // QDesktopServices counts a started xdg-open as success: its exit status,
+  // 3 or 4 when nothing can open the file, is what tells.
+  if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (onFailure) onFailure();
+    return;
+  }
+  // Whether it is there is asked on a worker: it may lie on a share.
+  AskFs<bool>(path, nullptr, [path] { return IsThere(path); },
+              [path, onFailure = std::move(onFailure)](bool there) mutable {
+                if (there) {
+                  StartOpener(path, std::move(onFailure));
+                } else if (onFailure) {
+                  onFailure();
+                }
+              });
+}
+
 std::size_t RunningOpenerCount() { return RunningOpeners().size(); }
 
 bool OpenFileWithDefaultProgram(const std::string& path) {
   if (path.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  if (!ExistsWithin(path).value_or(false)) return false;
+  // The user waits on the answer: asked on a worker, the wait shown.
+  if (!AwaitFs<bool>(path, [path] { return IsThere(path); }).value_or(false)) return false;
   return QDesktopServices::openUrl(FileUrl(path));
 }
 

@@ -10,16 +10,18 @@ namespace qb {
 // Asks the desktop to open a file or folder with its default program
 // (QDesktopServices, which passes the path as one argument, never through a
 // shell). True when the desktop accepted the request; false for an empty or
-// missing path, without a QGuiApplication, and when the desktop has no way
-// to open it. The launcher runs detached: a program that fails later is not
+// missing path (asked on a worker while the loop turns; the wait shows, and
+// its Cancel gives false), without a QGuiApplication, and when the desktop
+// has no way to open it. The launcher runs detached: a program that fails later is not
 // seen here.
 bool OpenFileWithDefaultProgram(const std::string& path);
 
 // Hands an existing file or folder to the desktop's opener (xdg-open, found
 // on PATH, the path as its one argument, never a shell) and returns at once.
 // onFailure runs once, on the GUI thread, when the opener cannot be started
-// (missing, not executable) or ends with a non-zero exit or a crash; at once
-// for an empty or missing path or without a QGuiApplication. An opener that
+// (missing, not executable) or ends with a non-zero exit or a crash, or the
+// path is missing (asked on a worker, told as an event); at once for an
+// empty path or without a QGuiApplication. An opener that
 // keeps running (a viewer it started) is success and is never waited for;
 // it outlives the program.
 void OpenFileWatched(const std::string& path, std::function<void()> onFailure);

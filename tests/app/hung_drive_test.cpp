@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTimer>
 #include <QTest>
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,9 @@
 #include <vector>
 
 #include "app/prog.h"
+#include "app/storageformats.h"
+#include "controls/fswaitview.h"
+#include "core/fsanswer.h"
 #include "controls/imagecheckbox.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/filelistcelltexts.h"
@@ -339,15 +344,42 @@ TEST_F(HungDrive, ASlowShareIsReadAndNeverSaidNotToRespond) {
   }
 }
 
-// Saving into a folder whose stat does not come back (a share whose server
-// stopped answering): the user is told at once, naming the file, and the
-// window goes on; the folder's question holds one thread, not the window.
-TEST_F(HungDrive, SavingIntoAFolderThatDoesNotAnswerSaysSoAtOnce) {
+// The longest time the GUI thread's loop was held, seen by a 10 ms timer.
+class LoopProbe {
+ public:
+  LoopProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = std::chrono::steady_clock::now();
+      if (ran_) longest_ = std::max(longest_, now - last_ - std::chrono::milliseconds(10));
+      last_ = now;
+      ran_ = true;
+    });
+    timer_.start();
+  }
+  double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+ private:
+  QTimer timer_;
+  bool ran_ = false;
+  std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::duration longest_{};
+};
+
+// Saving onto a file whose stat does not come back (a share whose server
+// stopped answering), in a text format and a package: the window keeps
+// turning, the wait shows with the path, it says after a while that the
+// path does not respond and still waits; cancelled (Esc) it ends the save
+// with no message and the window free for the next command.
+TEST_F(HungDrive, SavingOntoADeadShareWaitsWithCancelAndHoldsNothing) {
   test::HungMount m;
   QB_REQUIRE_CAPABILITY(m.Ok(), m.Why());
   TempDir dir;
   test::WriteFile(dir.file("a.txt"), "a");
-  const std::string target = m.File("stathang.txt") + "/list.txt";
+  InstallFsWaitWindow();
+  const ScopedFsSilentAfter silentSoon(std::chrono::milliseconds(test::BudgetMs(1)));
+  const std::string target = m.File("stathang.txt");
   Tprog w;
   std::vector<std::string> errors;
   w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return target; };
@@ -356,10 +388,34 @@ TEST_F(HungDrive, SavingIntoAFolderThatDoesNotAnswerSaysSoAtOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
   test::Drop(w, {dir.file("a.txt")});
   ASSERT_EQ(w.List().GetItemCount(), 1);
-  QTest::mouseClick(w.bt_save, Qt::LeftButton);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find(target), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("does not respond"), std::string::npos) << errors[0];
+  for (std::int32_t format : {sfTXT, sfXLSX}) {
+    SCOPED_TRACE(format);
+    test::ChooseFormat(w, format);
+    std::string shown;
+    bool silentSeen = false;
+    test::WhenModal(
+        "the wait for the dead share",
+        [&](QWidget* wait) {
+          shown = wait->findChild<QLabel*>(QStringLiteral("fsWaitText"))->text().toStdString();
+          QTest::keyClick(wait, Qt::Key_Escape);
+        },
+        [&](QWidget* wait) {
+          if (wait->objectName() != QLatin1String("fsWaitWindow")) return false;
+          // Cancelled once it says that the path does not respond.
+          auto* text = wait->findChild<QLabel*>(QStringLiteral("fsWaitText"));
+          silentSeen = text && text->text().contains(QStringLiteral("does not respond"));
+          return silentSeen;
+        });
+    LoopProbe probe;
+    QTest::mouseClick(w.bt_save, Qt::LeftButton);
+    EXPECT_TRUE(silentSeen);
+    EXPECT_NE(shown.find(target), std::string::npos) << shown;
+    EXPECT_LE(probe.LongestMs(), 100.0 * test::TimeFactor()) << "the window was held";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // The window takes the next command at once.
+    EXPECT_TRUE(w.bt_save->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
   m.Release();
 }
 

@@ -35,16 +35,20 @@
 #include "controls/linesview.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
+#include "core/fsanswer.h"
 #include "core/safewrite.h"
 #include "filelist/export/exportstream.h"
 #include "filelist/export/exportcolumns.h"
 #include "filelist/export/htmlexport.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/export/textexport.h"
+#include "filelist/filelistfile.h"
+#include "filelist/filelistmodel.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "framework/settings_object.h"
 #include "tests/support/filelist_access.h"
+#include "tests/support/fs_standins.h"
 #include "tests/support/gui.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/python_module.h"
@@ -85,6 +89,7 @@ class OutputTest : public ::testing::Test {
   }
   void TearDown() override {
     SetSafeWriteFaultHook({});
+    SetFsWaitViewFactory({});
     LoadLanguage(kLangEN);
   }
 
@@ -436,6 +441,113 @@ TEST_F(OutputTest, SaveOntoAnotherUsersLinkInASharedFolderIsRefused) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+}
+
+// ---- A share that answers slowly ------------------------------------------------
+
+// A wait view that counts what it was told.
+struct WaitSeen {
+  int shown = 0, silent = 0;
+};
+class CountingWaitView : public TFsWaitView {
+ public:
+  explicit CountingWaitView(std::shared_ptr<WaitSeen> seen) : seen_(std::move(seen)) {}
+  void Show(const std::string&, std::function<void()>) override { ++seen_->shown; }
+  void SetSilent() override { ++seen_->silent; }
+
+ private:
+  std::shared_ptr<WaitSeen> seen_;
+};
+
+// Every output onto a share that takes 100 ms for each call, reached
+// through a link in the home folder: the same bytes as on the local disk
+// (the PDF the same text), no message, never "does not respond", although
+// a whole save there takes longer than the silence.
+TEST_F(OutputTest, OnASlowShareEveryOutputIsTheLocalOne) {
+  TempDir dir, local, served;
+  test::SlowShare share(served.path(), 100);
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  test::TestHome home;
+  const std::string nas = home.Link("nas", share.Path());
+  auto seen = std::make_shared<WaitSeen>();
+  SetFsWaitViewFactory([seen] { return std::make_unique<CountingWaitView>(seen); });
+  const ScopedFsSilentAfter silence(std::chrono::milliseconds(test::BudgetMs(1)));
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  for (std::int32_t format : {sfTXT, sfCSV, sfHTML, sfXLSX, sfODS, sfDIF, sfPNG, sfJPG, sfBMP}) {
+    const std::string name = std::string("list.") + StorageFormatInfo(format).Extension;
+    SCOPED_TRACE(name);
+    ChooseFormat(*w, format);
+    Save(*w, rec, local.file(name));
+    Save(*w, rec, nas + "/" + name);
+    EXPECT_EQ(test::ReadFile(served.file(name)), test::ReadFile(local.file(name)));
+  }
+  ChooseFormat(*w, sfPrint);
+  for (const std::string& pdf : {local.file("list.pdf"), nas + "/list.pdf"}) {
+    rec.PdfPath = pdf;
+    QTest::mouseClick(w->bt_save, Qt::LeftButton);
+  }
+  EXPECT_TRUE(rec.Errors.empty()) << rec.Errors.front();
+  // The list file written there and read back.
+  TFileListFileReport report;
+  ASSERT_TRUE(ExportFileList(w->List(), local.file("list.qbl"), &report)) << report.Error;
+  ASSERT_TRUE(ExportFileList(w->List(), nas + "/list.qbl", &report)) << report.Error;
+  EXPECT_EQ(test::ReadFile(served.file("list.qbl")), test::ReadFile(local.file("list.qbl")));
+  TFileListModel back;
+  ASSERT_TRUE(ImportFileList(back, nas + "/list.qbl", true, &report)) << report.Error;
+  // Its files, the folder's line left out as on reading any list.
+  EXPECT_EQ(back.GetItemCount(), static_cast<std::int32_t>(FixtureNames().size()));
+  // The settings saved there and loaded from there.
+  TSettingsObj& so = w->SP->SettingsObj();
+  std::vector<TSettingsMessage> messages;
+  so.OnMessage = [&](const TSettingsMessage& m) { messages.push_back(m); };
+  ASSERT_TRUE(so.SaveSettings(2, local.file("mine.qbs"), false));
+  ASSERT_TRUE(so.SaveSettings(2, nas + "/mine.qbs", false));
+  EXPECT_EQ(test::ReadFile(served.file("mine.qbs")), test::ReadFile(local.file("mine.qbs")));
+  EXPECT_TRUE(so.LoadSettings(nas + "/mine.qbs", false));
+  EXPECT_TRUE(messages.empty()) << messages.front().Text;
+  SetFsWaitViewFactory({});
+  EXPECT_EQ(seen->silent, 0) << "a slow share was said not to respond";
+
+  QB_REQUIRE_TOOL("pdftotext");
+  EXPECT_EQ(test::RunCommandAndErrors("pdftotext -layout " + test::ShellQuote(served.file("list.pdf")) + " -"),
+            test::RunCommandAndErrors("pdftotext -layout " + test::ShellQuote(local.file("list.pdf")) + " -"));
+}
+
+// On a share that takes a second for each call the window's loop is never
+// held by a call there: a save, a list file and a settings file written
+// and read with the loop turning, the wait shown with its path.
+TEST_F(OutputTest, OnAVerySlowShareTheWindowKeepsTurning) {
+  TempDir dir, served;
+  test::SlowShare share(served.path(), 1000);
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  test::TestHome home;
+  const std::string nas = home.Link("nas", share.Path());
+  auto seen = std::make_shared<WaitSeen>();
+  SetFsWaitViewFactory([seen] { return std::make_unique<CountingWaitView>(seen); });
+  Recorder rec;
+  auto w = FilledWindow(dir, rec);
+  test::LoopLatenessProbe probe;
+  Save(*w, rec, nas + "/list.txt");
+  TFileListFileReport report;
+  EXPECT_TRUE(ExportFileList(w->List(), nas + "/list.qbl", &report)) << report.Error;
+  TFileListModel back;
+  const auto beforeImport = probe.Longest();
+  EXPECT_TRUE(ImportFileList(back, nas + "/list.qbl", true, &report)) << report.Error;
+  // The list's guard against importing a file into itself keys it by its
+  // real path, asked with a deadline on the GUI thread (TFileListModel::
+  // ImportOnce): not this file's reading, measured apart until it goes.
+  probe.Reset();
+  TSettingsObj& so = w->SP->SettingsObj();
+  EXPECT_TRUE(so.SaveSettings(2, nas + "/mine.qbs", false));
+  EXPECT_TRUE(so.LoadSettings(nas + "/mine.qbs", false));
+  const auto longest = std::max(beforeImport, probe.Longest());
+  SetFsWaitViewFactory({});
+  EXPECT_LE(longest.count(), 100 * test::TimeFactor()) << "the loop was held";
+  EXPECT_TRUE(rec.Errors.empty()) << rec.Errors.front();
+  EXPECT_FALSE(test::ReadFile(served.file("list.txt")).empty());
+  EXPECT_EQ(back.GetItemCount(), static_cast<std::int32_t>(FixtureNames().size()));
+  EXPECT_EQ(seen->shown, 5);
 }
 
 // ---- The hostile fixture in the memo -------------------------------------------

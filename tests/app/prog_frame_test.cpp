@@ -891,7 +891,8 @@ TEST_F(ProgFrame, OpenerFailuresAreSaidWithThePath) {
       if (c.executable) {
         // Back from the click while the opener waits: nothing said yet,
         // and the event loop runs.
-        ASSERT_TRUE(test::WaitUntil([&] { return fs::exists(marks.file("started")); }, 10));
+        // The opener starts once a worker has seen the file there.
+        ASSERT_TRUE(test::WaitForQt([&] { return fs::exists(marks.file("started")); }, 10));
         EXPECT_TRUE(rec.Errors.empty());
         int ticks = 0;
         QTimer timer;
@@ -914,7 +915,9 @@ TEST_F(ProgFrame, OpenerFailuresAreSaidWithThePath) {
         EXPECT_TRUE(rec.Errors.empty());
         continue;
       }
-      EXPECT_TRUE(test::WaitForQt([] { return RunningOpenerCount() == 0; }, 20));
+      // Not executable: said once the worker's answer has tried to start it.
+      EXPECT_TRUE(test::WaitForQt(
+          [&] { return RunningOpenerCount() == 0 && rec.Errors.size() == (c.said ? 1u : 0u); }, 20));
       EXPECT_EQ(rec.Errors, c.said ? said : std::vector<std::string>{});
     }
   }
@@ -956,7 +959,7 @@ TEST_F(ProgFrame, ListOpenFailureIsSaidWithThePath) {
     QTest::keyClick(menu, Qt::Key_Return);
     // The opener ran with the entry's path and ended; what it ended with is
     // said by then.
-    EXPECT_TRUE(test::WaitForQt([] { return RunningOpenerCount() == 0; }, 20));
+    EXPECT_TRUE(test::WaitForQt([&] { return fs::exists(marks.file("ran")) && RunningOpenerCount() == 0; }, 20));
     EXPECT_EQ(test::ReadFile(marks.file("ran")), file + "\n");
     EXPECT_EQ(rec.Errors, c.said ? std::vector<std::string>{SprText(kTextNoProgramOpens) + "\r\n\r\n" + file}
                                  : std::vector<std::string>{});

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -454,6 +457,119 @@ TEST(SafeWrite, FolderOfPathAndForceFolders) {
   EXPECT_TRUE(ForceFolders(""));
   WriteFile(dir.file("file"), "");
   EXPECT_FALSE(ForceFolders(dir.file("file/sub")));
+}
+
+// ---- Placing a staged file onto its target (a worker's job) -------------------
+
+// Every way of placing, onto a new target and over an old one: the bytes as
+// staged, an old file's mode kept, nothing left beside the target, and the
+// staging folder gone with its object.
+TEST(SafeWritePlace, PlacesTheStagedBytesAndLeavesNothingBehind) {
+  TempDir dir;
+  const std::string content = std::string(3 << 20, 'a') + "\r\nend";  // several chunks
+  struct Case {
+    const char* name;
+    bool old;
+    bool staged;  // through TStagedFile and AwaitPlaceStaged, else AwaitPlaceBytes
+  };
+  for (const Case& c : {Case{"new.txt", false, true}, Case{"old.txt", true, true}, Case{"new.ini", false, false},
+                        Case{"old.ini", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir.file(c.name);
+    if (c.old) {
+      WriteFile(target, "the old bytes");
+      ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    }
+    TPlaceResult r;
+    std::string stagingFolder;
+    if (c.staged) {
+      auto staged = std::make_shared<TStagedFile>(target);
+      ASSERT_FALSE(staged->Path().empty());
+      EXPECT_EQ(std::filesystem::path(staged->Path()).filename(), c.name);
+      EXPECT_NE(FolderOfPath(staged->Path()), dir.path());
+      stagingFolder = FolderOfPath(staged->Path());
+      WriteFile(staged->Path(), content);
+      r = AwaitPlaceStaged(std::move(staged), false);
+    } else {
+      r = AwaitPlaceBytes(target, content, false);
+    }
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_FALSE(r.Cancelled);
+    EXPECT_EQ(ReadFile(target), content);
+    if (c.old) {
+      struct stat st {};
+      ASSERT_EQ(::stat(target.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    if (!stagingFolder.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(stagingFolder));
+    }
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"new.ini", "new.txt", "old.ini", "old.txt"}));
+}
+
+// A stop before the first chunk, between chunks and just before the rename
+// (the hook is asked before every chunk and once in the commit): each time
+// the old file stays byte for byte and the temporary goes.
+TEST(SafeWritePlace, AStopKeepsTheOldFileAndRemovesTheTemporary) {
+  HookGuard guard;
+  TempDir dir, stage;
+  const std::string target = dir.file("list.txt"), source = stage.file("list.txt");
+  const std::string content(3 << 20, 'n');
+  WriteFile(source, content);
+  for (std::uint64_t stopAt : {std::uint64_t{0}, std::uint64_t{1} << 20, std::uint64_t{3} << 20}) {
+    SCOPED_TRACE(stopAt);
+    WriteFile(target, "the old bytes");
+    std::atomic<bool> stop{false};
+    SetSafeWriteFaultHook([&](std::uint64_t written) {
+      if (written >= stopAt) stop = true;
+      return false;
+    });
+    const TPlaceResult r = PlaceFileOnto(source, target, false, &stop);
+    SetSafeWriteFaultHook({});
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(ReadFile(target), "the old bytes");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.txt"});
+  }
+}
+
+// What cannot be placed says why: the errno of the failing call, the
+// reason asked on the worker, a writer's error naming the target (never the
+// staging path); folders are made only when asked.
+TEST(SafeWritePlace, FailuresSayWhyAndNameTheTarget) {
+  TempDir dir;
+  const std::string missing = dir.file("no/such/folder/list.txt");
+  TPlaceResult r = PlaceBytesOnto("x", missing, false);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Err, ENOENT);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
+  r = AwaitPlaceBytes(missing, "x", true);
+  EXPECT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(ReadFile(missing), "x");
+
+  std::filesystem::create_directory(dir.file("a folder"));
+  std::string asked;
+  r = AwaitPlaceBytes(dir.file("a folder"), "x", false, [&](const std::string& target, int) {
+    asked = target;
+    return std::string("the reason");
+  });
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(asked, dir.file("a folder"));
+  EXPECT_EQ(r.Error, "the reason");
+
+  HookGuard guard;
+  auto staged = std::make_shared<TStagedFile>(dir.file("out.txt"));
+  WriteFile(staged->Path(), "staged");
+  EXPECT_EQ(staged->NamingTarget("cannot write \"" + staged->Path() + "\": x"),
+            "cannot write \"" + dir.file("out.txt") + "\": x");
+  SetSafeWriteFaultHook([](std::uint64_t) { return true; });
+  r = AwaitPlaceStaged(staged, false);
+  SetSafeWriteFaultHook({});
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Error.find(dir.file("out.txt")), std::string::npos) << r.Error;
+  EXPECT_EQ(r.Error.find(staged->Path()), std::string::npos) << r.Error;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.txt")));
 }
 
 }  // namespace

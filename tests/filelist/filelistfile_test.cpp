@@ -1,6 +1,9 @@
 // The file-list file: exact bytes, lenient reading, Linux names, cycles.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "core/filefinder.h"
+#include "core/fsanswer.h"
 #include "core/safewrite.h"
 #include "filelist/filelistfile.h"
 #include "filelist/filelistmodel.h"
@@ -451,36 +455,46 @@ TEST_F(FileListFile, ALongListTurnsTheLoopAndItsCancelStopsIt) {
   }
 }
 
+// A wait view that tells what it was shown and acts at once.
+class ActingWaitView : public TFsWaitView {
+ public:
+  ActingWaitView(std::vector<std::string>& shown, std::function<void(std::function<void()>)> act)
+      : shown_(shown), act_(std::move(act)) {}
+  void Show(const std::string& path, std::function<void()> cancel) override {
+    shown_.push_back(path);
+    act_(std::move(cancel));
+  }
+  void SetSilent() override {}
+
+ private:
+  std::vector<std::string>& shown_;
+  std::function<void(std::function<void()>)> act_;
+};
+
 // A list file on a mount that answers its status but not the read: the
-// import gives "does not respond" after the deadline, or ends at the
-// window's Cancel, turning the loop meanwhile and never waiting for the
-// mount.
-TEST(FileListFileHungMount, AReadThatDoesNotAnswerGivesTheErrorWithoutWaiting) {
-  const struct {
-    const char* name;
-    bool cancel;
-    bool wantRead;
-    const char* wantError;
-  } cases[] = {
-      {"waited out", false, false, "does not respond"},
-      {"cancelled", true, true, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+// import waits, the loop turning and the wait shown naming the file; its
+// Cancel ends the import with nothing added and nothing said, and an answer
+// that comes however late is read.
+TEST(FileListFileHungMount, AReadThatDoesNotAnswerIsWaitedForShownAndCancelled) {
+  static int argc = 1;
+  static char name[] = "filelistfile_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "answered late");
     test::HungMount mount;
     QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
     TFileListModel list;
-    // Every turn is due.
-    auto now = std::chrono::steady_clock::time_point();
-    test::FileListModelAccess::SetAddingClock(list, [&] { return now += std::chrono::milliseconds(25); });
-    int turns = 0;
-    list.SetCreateSearchProgress([&] {
-      return std::make_unique<ImportProgress>([&](ImportProgress& self) {
-        ++turns;
-        self.canceled = c.cancel;
+    std::vector<std::string> shown;
+    SetFsWaitViewFactory([&] {
+      return std::make_unique<ActingWaitView>(shown, [&](std::function<void()> cancelWait) {
+        if (cancel)
+          cancelWait();
+        else
+          mount.Release();  // the server answers again
       });
     });
-    // Were the import to wait on the mount, this ends the wait, so that the
+    // Were the import to wait past the view, this ends the wait, so that the
     // verdict is a failure rather than a test that never returns.
     std::atomic<bool> finished{false}, rescued{false};
     std::thread rescue([&] {
@@ -492,10 +506,11 @@ TEST(FileListFileHungMount, AReadThatDoesNotAnswerGivesTheErrorWithoutWaiting) {
     const bool read = ImportFileList(list, mount.File("hang1.txt"), true, &report);
     finished = true;
     rescue.join();
-    EXPECT_FALSE(rescued) << "the import waited for the mount";
-    EXPECT_EQ(read, c.wantRead);
-    EXPECT_EQ(report.Error, c.wantError);
-    EXPECT_GE(turns, 1);
+    SetFsWaitViewFactory({});
+    EXPECT_FALSE(rescued) << "the import waited past its wait window";
+    EXPECT_TRUE(read);
+    EXPECT_EQ(report.Error, "");
+    EXPECT_EQ(shown, std::vector<std::string>{mount.File("hang1.txt")});
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_FALSE(list.CommandsRefused());
     mount.Release();

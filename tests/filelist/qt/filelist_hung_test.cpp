@@ -80,6 +80,10 @@ TEST(FileListHungImport, ManyLinesOnASilentMountCostOneDeadline) {
   test::WriteFile(d.file("all.filelist"), text);
   TFileListModel list;
   list.MutableOptions().UseThreads = false;
+  // The file itself is read on a worker of the pool, which stays for the
+  // next question: counted before, as an import of an empty list brings it.
+  test::WriteFile(d.file("empty.filelist"), "");
+  EXPECT_TRUE(ImportFileList(list, d.file("empty.filelist"), true));
   const int before = test::ThreadCount();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
