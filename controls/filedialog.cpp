@@ -1,4 +1,5 @@
 #include "controls/filedialog.h"
+#include "core/dirfuncs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -486,11 +487,6 @@ struct TTypedAnswer {
   bool Exists = false;  // save: the target is there
   std::vector<std::string> Files;  // open: every file named
 };
-
-bool IsFolderPath(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The names of a typed text: "a" "b" is two names, anything else one.
 TStrArray TypedNames(const QString& text, bool many) {

@@ -1,5 +1,6 @@
 #include "core/fsanswer.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include "core/mounttable.h"
@@ -57,7 +58,21 @@ struct Pool {
   int threads = 0;
 };
 Pool& Workers() {
-  static Pool* pool = new Pool;
+  // A child forked from this process has none of its threads: its pool
+  // starts empty, or its first question would wait for a thread that is
+  // not there.
+  static Pool* pool = [] {
+    auto* p = new Pool;
+    ::pthread_atfork([] { Workers().mutex.lock(); }, [] { Workers().mutex.unlock(); },
+                     [] {
+                       Pool& child = Workers();
+                       child.jobs.clear();
+                       child.idle = 0;
+                       child.threads = 0;
+                       child.mutex.unlock();
+                     });
+    return p;
+  }();
   return *pool;
 }
 
