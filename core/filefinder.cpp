@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "core/fsanswer.h"
 #include "core/limits.h"
+#include "core/mounttable.h"
 #include "core/paths.h"
 #include "core/shell.h"
 #include "core/textfile.h"
@@ -145,6 +149,71 @@ struct DevInoHash {
   }
 };
 
+// A folder opened and listed on the side, for the walk to enter: the
+// names (each ended by a NUL) and types as the listing gave them.
+struct SideListing {
+  int fd = -1;
+  DevIno key = kNoKey;
+  std::string names;
+  std::vector<std::pair<std::size_t, unsigned char>> entries;  // name offset, d_type
+  SideListing() = default;
+  SideListing(const SideListing&) = delete;
+  SideListing& operator=(const SideListing&) = delete;
+  ~SideListing() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// What a side question brings back: the entry's status (through a link),
+// and for a folder the walk is to enter, that folder opened and listed.
+struct SideAnswer {
+  bool ok = false;
+  EntryStat st;
+  std::shared_ptr<SideListing> listing;
+};
+
+// The side question itself, on a pool worker: it owns everything it uses
+// (dirFd is a duplicate it closes, or AT_FDCWD with name a full path), so
+// a call that never comes back holds nothing of the walk's.
+SideAnswer AskSide(int dirFd, const std::string& name, StatFields fields, bool enterFolder) {
+  SideAnswer a;
+  a.ok = StatAt(dirFd, name.c_str(), true, fields, a.st);
+  if (a.ok && S_ISDIR(a.st.mode) && enterFolder) {
+    auto listing = std::make_shared<SideListing>();
+    listing->fd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st{};
+    if (listing->fd >= 0 && fstat(listing->fd, &st) == 0)
+      listing->key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    std::vector<char> buffer(listing->fd >= 0 ? 64 * 1024 : 0);
+    for (;;) {
+      if (listing->fd < 0) break;
+      const ssize_t got = getdents64(listing->fd, buffer.data(), buffer.size());
+      if (got <= 0) break;
+      for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
+        const auto* de = reinterpret_cast<const dirent64*>(buffer.data() + pos);
+        if (de->d_reclen == 0) break;
+        pos += de->d_reclen;
+        listing->entries.emplace_back(listing->names.size(), de->d_type);
+        listing->names.append(de->d_name).push_back('\0');
+      }
+    }
+    a.listing = std::move(listing);
+  }
+  if (dirFd != AT_FDCWD) close(dirFd);
+  return a;
+}
+
+using SidePending = std::shared_ptr<TFsPending<SideAnswer>>;
+
+// An entry whose calls may cross into a mount that can go silent, taken
+// at the end of its folder.
+struct Pending {
+  std::size_t nameOff = 0, nameLen = 0;
+  bool mountPoint = false;  // a folder that is itself such a mount's root
+  SidePending answer;       // null: not asked yet (its scope had a call under way)
+  std::string scope;
+};
+
 struct Entry {
   std::size_t nameOff = 0, nameLen = 0;
   bool isFolder = false;
@@ -166,6 +235,9 @@ struct Frame {
   // This folder's row in the results' folder table, once an entry of it
   // is kept.
   std::uint32_t resultFolder = TFoundEntries::kNoFolder;
+  std::vector<Pending> pending;
+  std::size_t pendingNext = 0;
+  bool mountsBelow = false;  // a mount that may go silent lies below it
 };
 
 }  // namespace
@@ -177,7 +249,7 @@ TFileFinderObj::TFileFinderObj(std::string_view folder, bool recursive)
 
 bool TFileFinderObj::Execute() {
   Abort = false;
-  FilesFound = FilesSeen = FoldersFound = FoldersSeen = 0;
+  FilesFound = FilesSeen = FoldersFound = FoldersSeen = LeftOut = 0;
   if (StartFolder.empty() || !IsFolder(StartFolder)) return false;
   Walk();
   Sort();
@@ -198,6 +270,10 @@ class TFileFinderObj::TWalker {
 
  private:
   void ReadFolder(int fd, Frame& frame);
+  void TakeEntry(int fd, Frame& frame, const char* name, unsigned type);
+  void AddPending(int fd, Frame& frame, const char* name, bool mountPoint, std::string scope);
+  void TakePending(Frame& frame);
+  void LeaveOut();
   bool Enter(const std::string& name, bool noFollow);
   bool Leave();
   void VisitFolder(const Entry& e);
@@ -230,6 +306,16 @@ class TFileFinderObj::TWalker {
   TFileSearchRec searchRec_;  // reused: its Name keeps its buffer
   std::string entryPath_;     // the entry being visited
   std::string name_;          // its name
+  // The mount points (with a trailing "/") of mounts that may go silent, as
+  // the table stood when the walk began: a folder that is one is entered
+  // through a side question.
+  std::vector<std::string> silentPoints_;
+  // The last side question per scope: while it is under way, later entries
+  // of that scope wait for it rather than hold a worker each.
+  std::unordered_map<std::string, SidePending> lastAsked_;
+  // A folder listed on the side, for the next Enter.
+  std::shared_ptr<SideListing> listed_;
+  std::string sidePath_;  // scratch for the path of an entry asked about
 };
 
 TFileFinderObj::TWalker::TWalker(TFileFinderObj& finder)
@@ -243,6 +329,8 @@ TFileFinderObj::TWalker::TWalker(TFileFinderObj& finder)
       path_(finder.StartFolder),
       listing_(64 * 1024) {
   if (path_.back() != '/') path_ += '/';
+  for (const TMountEntry& m : ReadMountTable())
+    if (MayGoSilent(m.FsType) && m.MountPoint != "/") silentPoints_.push_back(m.MountPoint + "/");
 }
 
 TFileFinderObj::TWalker::~TWalker() {
@@ -266,53 +354,145 @@ void TFileFinderObj::TWalker::ReadFolder(int fd, Frame& frame) {
       const auto* de = reinterpret_cast<const dirent64*>(listing_.data() + pos);
       if (de->d_reclen == 0) return;
       pos += de->d_reclen;
-      const char* name = de->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      if (name[0] == '.' && !f_.IncludeHidden) continue;
-      Entry e;
-      unsigned type = de->d_type;
-      if (type == DT_UNKNOWN) {
-        if (!StatAt(fd, name, false, fields_, e.st)) continue;
-        e.haveStat = true;
-        type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
-               : S_ISLNK(e.st.mode)                             ? DT_LNK
-                                                                : DT_UNKNOWN;
-      }
-      if (type == DT_LNK) {
-        e.isLink = true;
-        if (!StatAt(fd, name, true, fields_, e.st)) continue;  // dangling
-        e.haveStat = true;
-        if (S_ISDIR(e.st.mode) && f_.FollowSymlinks) {
-          type = DT_DIR;
-        } else if (S_ISREG(e.st.mode)) {
-          type = DT_REG;
-        } else {
-          continue;
-        }
-      }
-      if (type == DT_DIR) {
-        e.isFolder = true;
-        if (statFolders_ && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields_, e.st);
-      } else if (type == DT_REG) {
-        if (f_.IncludeFiles) {
-          e.passed = true;
-          if (extensionFilterActive_) {
-            std::string ext = GetFileExtWithoutDot(name);
-            if (f_.LowerCaseExtensions) ext = utf8::LowerCase(ext);
-            e.passed = f_.ExtensionFilter.Matches(ext, false);
-          }
-          if (e.passed && nameFilterActive_) e.passed = f_.NameFilter.Matches(name);
-          if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields_, e.st);
-          e.passed = e.passed && e.haveStat;  // vanished meanwhile
-        }
-      } else {
-        continue;  // FIFOs, sockets, devices: never files here
-      }
-      e.nameOff = frame.names.size();
-      e.nameLen = std::strlen(name);
-      frame.names.append(name, e.nameLen);
-      frame.entries.push_back(e);
+      TakeEntry(fd, frame, de->d_name, de->d_type);
     }
+  }
+}
+
+void TFileFinderObj::TWalker::TakeEntry(int fd, Frame& frame, const char* name, unsigned type) {
+  if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) return;
+  if (name[0] == '.' && !f_.IncludeHidden) return;
+  Entry e;
+  if (type == DT_UNKNOWN) {
+    if (!StatAt(fd, name, false, fields_, e.st)) return;
+    e.haveStat = true;
+    type = S_ISDIR(e.st.mode) ? DT_DIR : S_ISREG(e.st.mode) ? DT_REG
+           : S_ISLNK(e.st.mode)                             ? DT_LNK
+                                                            : DT_UNKNOWN;
+  }
+  if (type == DT_LNK) {
+    e.isLink = true;
+    // Where the link leads is found by the local links alone; a target on
+    // a mount that may go silent is asked on the side.
+    sidePath_.assign(path_).append(name);
+    const TMountEntry target = ResolvedMountOf(sidePath_);
+    if (MayGoSilent(target.FsType)) return AddPending(fd, frame, name, false, target.MountPoint);
+    if (!StatAt(fd, name, true, fields_, e.st)) return;  // dangling
+    e.haveStat = true;
+    if (S_ISDIR(e.st.mode) && f_.FollowSymlinks) {
+      type = DT_DIR;
+    } else if (S_ISREG(e.st.mode)) {
+      type = DT_REG;
+    } else {
+      return;
+    }
+  }
+  if (type == DT_DIR) {
+    if (frame.mountsBelow && f_.Recursive && !e.isLink) {
+      sidePath_.assign(path_).append(name).push_back('/');
+      if (std::find(silentPoints_.begin(), silentPoints_.end(), sidePath_) != silentPoints_.end()) {
+        sidePath_.pop_back();
+        return AddPending(fd, frame, name, true, sidePath_);
+      }
+    }
+    e.isFolder = true;
+    if (statFolders_ && !e.haveStat) e.haveStat = StatAt(fd, name, e.isLink, fields_, e.st);
+  } else if (type == DT_REG) {
+    if (f_.IncludeFiles) {
+      e.passed = true;
+      if (extensionFilterActive_) {
+        std::string ext = GetFileExtWithoutDot(name);
+        if (f_.LowerCaseExtensions) ext = utf8::LowerCase(ext);
+        e.passed = f_.ExtensionFilter.Matches(ext, false);
+      }
+      if (e.passed && nameFilterActive_) e.passed = f_.NameFilter.Matches(name);
+      if (e.passed && !e.haveStat) e.haveStat = StatAt(fd, name, false, fields_, e.st);
+      e.passed = e.passed && e.haveStat;  // vanished meanwhile
+    }
+  } else {
+    return;  // FIFOs, sockets, devices: never files here
+  }
+  e.nameOff = frame.names.size();
+  e.nameLen = std::strlen(name);
+  frame.names.append(name, e.nameLen);
+  frame.entries.push_back(e);
+}
+
+void TFileFinderObj::TWalker::AddPending(int fd, Frame& frame, const char* name, bool mountPoint,
+                                         std::string scope) {
+  Pending p;
+  p.nameOff = frame.names.size();
+  p.nameLen = std::strlen(name);
+  frame.names.append(name, p.nameLen);
+  p.mountPoint = mountPoint;
+  p.scope = std::move(scope);
+  SidePending& last = lastAsked_[p.scope];
+  // One call at a time per scope: a folder of a thousand links into a dead
+  // share holds one worker, not a thousand.
+  if ((!last || last->Ready()) && !IsScopeSilent(p.scope)) {
+    const int dirFd = fd >= 0 ? dup(fd) : -1;
+    const std::string asked = dirFd >= 0 ? std::string(name) : sidePath_;
+    const bool enter = mountPoint || (f_.FollowSymlinks && f_.Recursive);
+    const StatFields fields = fields_;
+    sidePath_.assign(path_).append(name);
+    p.answer = AskFsPending<SideAnswer>(sidePath_, [dirFd = dirFd >= 0 ? dirFd : AT_FDCWD, asked, fields, enter] {
+      return AskSide(dirFd, asked, fields, enter);
+    });
+    last = p.answer;
+  }
+  frame.pending.push_back(std::move(p));
+}
+
+void TFileFinderObj::TWalker::LeaveOut() {
+  ++f_.LeftOut;
+  if (f_.OnLeftOut) f_.OnLeftOut(f_, entryPath_);
+}
+
+// Takes the next answer asked on the side for the folder on top and visits
+// the entry it makes, as the listing would have.
+void TFileFinderObj::TWalker::TakePending(Frame& frame) {
+  Pending p = frame.pending[frame.pendingNext++];
+  name_.assign(frame.names, p.nameOff, p.nameLen);
+  entryPath_.assign(path_).append(name_);
+  const bool stopped = f_.Stop && f_.Stop->load();
+  if (stopped) return;
+  if (!p.answer) {
+    if (IsScopeSilent(p.scope)) return LeaveOut();
+    const int dirFd = frame.fd >= 0 ? dup(frame.fd) : -1;
+    const std::string asked = dirFd >= 0 ? name_ : entryPath_;
+    const bool enter = p.mountPoint || (f_.FollowSymlinks && f_.Recursive);
+    const StatFields fields = fields_;
+    p.answer = AskFsPending<SideAnswer>(entryPath_, [dirFd = dirFd >= 0 ? dirFd : AT_FDCWD, asked, fields, enter] {
+      return AskSide(dirFd, asked, fields, enter);
+    });
+    lastAsked_[p.scope] = p.answer;
+  }
+  std::optional<SideAnswer> answer = p.answer->Wait(f_.Stop);
+  if (!answer) {
+    if (!(f_.Stop && f_.Stop->load())) LeaveOut();
+    return;
+  }
+  if (!answer->ok) return;  // dangling
+  Entry e;
+  e.isLink = !p.mountPoint;
+  e.haveStat = true;
+  e.st = answer->st;
+  if (S_ISDIR(e.st.mode)) {
+    if (!p.mountPoint && !f_.FollowSymlinks) return;
+    e.isFolder = true;
+    listed_ = answer->listing;
+    VisitFolder(e);
+    listed_.reset();
+  } else if (S_ISREG(e.st.mode)) {
+    if (!f_.IncludeFiles) return;
+    e.passed = true;
+    if (extensionFilterActive_) {
+      std::string ext = GetFileExtWithoutDot(name_);
+      if (f_.LowerCaseExtensions) ext = utf8::LowerCase(ext);
+      e.passed = f_.ExtensionFilter.Matches(ext, false);
+    }
+    if (e.passed && nameFilterActive_) e.passed = f_.NameFilter.Matches(name_);
+    VisitFile(frame, e);
   }
 }
 
@@ -322,20 +502,24 @@ void TFileFinderObj::TWalker::ReadFolder(int fd, Frame& frame) {
 bool TFileFinderObj::TWalker::Enter(const std::string& name, bool noFollow) {
   if (f_.Abort) return false;
   int fd = -1;
-  if (depth_ > 0 && stack_[depth_ - 1].fd >= 0) {
+  DevIno key = kNoKey;
+  const std::shared_ptr<SideListing> listed = std::move(listed_);
+  if (listed) {
+    // Opened and listed on the side: the descriptor is the frame's now.
+    fd = std::exchange(listed->fd, -1);
+    key = listed->key;
+  } else if (depth_ > 0 && stack_[depth_ - 1].fd >= 0) {
     fd = openat(stack_[depth_ - 1].fd, name.c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
   } else {
     fd = OpenFolder(path_, noFollow);
   }
-  DevIno key = kNoKey;
   struct stat st{};
-  if (fd >= 0 && fstat(fd, &st) == 0) {
+  if (!listed && fd >= 0 && fstat(fd, &st) == 0)
     key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    if (!inside_.insert(key).second) {
-      close(fd);
-      return false;
-    }
+  if (fd >= 0 && !(key == kNoKey) && !inside_.insert(key).second) {
+    close(fd);
+    return false;
   }
   if (depth_ == stack_.size()) stack_.emplace_back();
   Frame& frame = stack_[depth_];
@@ -345,17 +529,30 @@ bool TFileFinderObj::TWalker::Enter(const std::string& name, bool noFollow) {
   frame.next = 0;
   frame.key = key;
   frame.resultFolder = TFoundEntries::kNoFolder;
+  frame.pending.clear();
+  frame.pendingNext = 0;
+  frame.mountsBelow = false;
+  if (!silentPoints_.empty())
+    for (const std::string& point : silentPoints_)
+      if (point.size() > path_.size() && point.starts_with(path_)) frame.mountsBelow = true;
   frame.fd = fd;  // owned by the frame from here on, so a throwing callback cannot leak it
   ++depth_;       // counted before the callback so that an Abort there still unwinds it
   if (f_.OnEnterFolder)
     f_.OnEnterFolder(f_, path_, f_.FilesFound, f_.FilesSeen, f_.FoldersFound, f_.FoldersSeen);
-  if (fd >= 0 && !f_.Abort) ReadFolder(fd, frame);
+  if (fd >= 0 && !f_.Abort) {
+    if (listed) {
+      for (const auto& [off, type] : listed->entries) TakeEntry(fd, frame, listed->names.c_str() + off, type);
+    } else {
+      ReadFolder(fd, frame);
+    }
+  }
   // Each folder keeps its descriptor while it is among the innermost few, so
   // a subfolder (and a file the text test reads) opens relative to its
   // parent instead of by a path that grows with the depth.
-  const bool keep = std::any_of(frame.entries.begin(), frame.entries.end(), [&](const Entry& e) {
-    return e.isFolder ? f_.Recursive : e.passed && f_.OnlyTextFiles;
-  });
+  const bool keep = !frame.pending.empty() ||
+                    std::any_of(frame.entries.begin(), frame.entries.end(), [&](const Entry& e) {
+                      return e.isFolder ? f_.Recursive : e.passed && f_.OnlyTextFiles;
+                    });
   if (!keep && fd >= 0) {
     close(fd);
     frame.fd = -1;
@@ -453,6 +650,11 @@ void TFileFinderObj::TWalker::Run() {
     Frame& frame = stack_[depth_ - 1];
     if (f_.Abort) frame.next = frame.entries.size();
     if (frame.next == frame.entries.size()) {
+      // What was asked on the side comes last, its answer most likely in.
+      if (!f_.Abort && frame.pendingNext < frame.pending.size()) {
+        TakePending(frame);
+        continue;
+      }
       if (!Leave()) break;
       continue;
     }

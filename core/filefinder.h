@@ -12,6 +12,7 @@
 // links), so neither a symlink nor a bind-mount loop makes it endless.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <concepts>
@@ -216,6 +217,8 @@ class TFileFinderObj {
       TFileFinderObj& sender, const std::string& folder, std::int64_t filesFound,
       std::int64_t filesSeen, std::int64_t foldersFound, std::int64_t foldersSeen,
       const std::string& entryPath)>;
+  // An entry the walk went past because it did not answer (see LeftOut).
+  using TLeftOutEvent = std::function<void(TFileFinderObj& sender, const std::string& path)>;
 
   TFileFinderObj();
   TFileFinderObj(std::string_view folder, bool recursive);  // CreateForFolder
@@ -261,12 +264,25 @@ class TFileFinderObj {
   TFoundWithDetailsEvent OnFoundWithDetails;
   TFoundWithSearchRecEvent OnFoundWithSearchRec;
   TEntryDoneEvent OnEntryDone;
+  TLeftOutEvent OnLeftOut;
+
+  // Set from another thread to stop the walk also while it waits for an
+  // answer asked on the side (Abort is for the callbacks).
+  const std::atomic<bool>* Stop = nullptr;
 
   // Run counters, reset by Execute.
   std::int64_t FilesFound = 0;    // files accepted
   std::int64_t FilesSeen = 0;     // files considered
   std::int64_t FoldersFound = 0;  // folders accepted
   std::int64_t FoldersSeen = 0;   // folders considered
+  // Entries left out because they did not answer: a link whose target, or
+  // a folder on a mount that may go silent (a network or FUSE one), gave
+  // no answer for FsSilentAfter(), or lay in a scope silent already. Those
+  // calls are asked on the side (core/fsanswer) while the walk goes on
+  // with the folder's other entries, and taken at the end of the folder:
+  // such entries come after the folder's others. A call on a local disk is
+  // made by the walk itself.
+  std::int64_t LeftOut = 0;
 
   // One search. Results (lists, details, TotalSize) append to earlier runs.
   // Which parts of each entry's status are read is settled at the start,

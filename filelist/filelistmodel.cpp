@@ -414,14 +414,24 @@ void TFileListModel::ApplyColumnLayout(bool rebuild, bool updateReading,
 
 bool TFileListModel::ImportOnce(const std::string& path, const std::function<void()>& import) {
   // A list on a silent mount keys by its name as given.
-  const std::string key = AnswerWithin<std::string>(path, [path] {
-                            std::string real = path;
-                            if (char* r = realpath(path.c_str(), nullptr)) {
-                              real = r;
-                              std::free(r);
-                            }
-                            return real;
-                          }).value_or(path);
+  std::string key = path;
+  {
+    const AddingRun run(*this);
+    AnswerEach<std::string>(
+        std::make_shared<const TStrArray>(1, path),
+        [](const std::string& p) {
+          std::string real = p;
+          if (char* r = realpath(p.c_str(), nullptr)) {
+            real = r;
+            std::free(r);
+          }
+          return real;
+        },
+        [&](std::size_t, std::optional<std::string> real) {
+          if (real) key = std::move(*real);
+        },
+        [this] { return TurnWhileWaiting(); });
+  }
   // A file that lists itself, or files that list each other, would recurse
   // until the stack overflows: each file is imported once per chain.
   if (!importing_.insert(key).second) return false;
@@ -475,8 +485,9 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     if (hidden && !options_.AddHiddenFiles) return false;
     if (options_.AddOnlyTextFiles && !isFolder && source == AdmitSource::kSinglePath &&
         !searchingFolder_) {
-      const std::optional<bool> binary = IsBinaryFileWithin(fileSystem_, path);
-      if (!binary) notResponding_.push_back(path);
+      const AddingRun run(*this);
+      const std::optional<bool> binary = IsBinaryFileAnswer(fileSystem_, path, [this] { return TurnWhileWaiting(); });
+      if (!binary && !addingCancelled_) notResponding_.push_back(path);
       if (binary.value_or(true)) return false;
     }
   }
@@ -489,6 +500,11 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
 
 std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder,
                                          const std::string& upperExt) {
+  // The walk through a folder runs on a worker while the loop turns (through
+  // the search's window during a search), before the entry is begun.
+  std::optional<TFileListViewDirStatistics> stats;
+  if (isFolder && ReadOut(flvReadFolder))
+    stats = DirStatisticsAnswer(fileSystem_, path, [this] { return TurnWhileCounting(); });
   // Built in place: at a million entries a second copy of each record is
   // a measurable share of adding.
   const auto index = entries_.Count();
@@ -499,12 +515,10 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
     item->IconIndex = Icons().FolderIconIndex(path);
     item->Category = fcFolder;
     item->SetFolderInfoIndex(-2);
-    TFileListViewDirStatistics stats;
-    if (ReadOut(flvReadFolder) && Fs().GetDirStatistics(path, stats)) {
-      item->SetFolderInfoIndex(AddFolderInfo(stats.FileCountAll, stats.FileCountDirect,
-                                             stats.FolderCountAll, stats.FolderCountDirect,
-                                             stats.Deepness));
-      item->Size = stats.TotalSize;
+    if (stats) {
+      item->SetFolderInfoIndex(AddFolderInfo(stats->FileCountAll, stats->FileCountDirect, stats->FolderCountAll,
+                                             stats->FolderCountDirect, stats->Deepness));
+      item->Size = stats->TotalSize;
     }
   } else {
     item->IconIndex = Icons().FileIconIndex(path, upperExt);
@@ -570,7 +584,18 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
   // search hands its paths over here and is let through.
   if (searchingFolder_ && importDepth_ == 0) return -1;
   TFileSearchRec rec;
-  const std::optional<bool> found = path.empty() ? false : FindFirstWithin(fileSystem_, path, rec);
+  std::optional<bool> found = false;
+  if (!path.empty()) {
+    const AddingRun run(*this);
+    FindEach(
+        fileSystem_, std::make_shared<const TStrArray>(1, path),
+        [&](std::size_t, std::optional<bool> answer, const TFileSearchRec& r) {
+          found = answer;
+          if (answer.value_or(false)) rec = r;
+        },
+        [this] { return TurnWhileWaiting(); });
+    if (addingCancelled_) found = false;
+  }
   if (!found) notResponding_.push_back(path);
   if (!found.value_or(false)) {
     if (finish) FinishAdding();
@@ -672,6 +697,19 @@ bool TFileListModel::TurnWhileWaiting() {
   return !(addingRunDepth_ > 0 && addingCancelled_);
 }
 
+void TFileListModel::AskWithTurn(const std::function<void(const std::function<bool()>& turn)>& ask) {
+  const AddingRun run(*this);
+  ask([this] { return TurnWhileWaiting(); });
+}
+
+bool TFileListModel::TurnWhileCounting() {
+  if (!searchingFolder_ || importDepth_ > 0) return TurnWhileWaiting();
+  // Inside a folder search its window turns the loop.
+  if (!searchProgress_) return true;
+  searchProgress_->RefreshGUI();
+  return !searchProgress_->Canceled();
+}
+
 void TFileListModel::TurnIfDue() {
   // A folder search turns the loop itself, with its window.
   if (addingRunDepth_ == 0 || searchingFolder_ || !createSearchProgress_) return;
@@ -709,11 +747,20 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
   std::string lastFolder, ext;
   std::int64_t filesSeen = 0, foldersSeen = 0;
   auto quietSince = std::chrono::steady_clock::now();
+  bool saidSilent = false;
+  // Until a window shows, one not shown turns the loop: the walk may wait
+  // seconds for a link that does not answer.
+  std::unique_ptr<TFileListViewSearchProgress> turner;
+  if (!searchProgress_ && createSearchProgress_) turner = createSearchProgress_();
   while (worker.Take(batch, count, kFolderSearchWaitMs)) {
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kPrefetchAhead < count && !options_.AllowDublicates)
         entries_.PrefetchPath(batch[i + kPrefetchAhead].Path);
       const TFolderSearchEvent& e = batch[i];
+      if (e.LeftOut) {
+        notResponding_.push_back(e.Path);
+        continue;
+      }
       if (e.Entered) lastFolder = e.Path;
       filesSeen = e.FilesSeen;
       foldersSeen = e.FoldersSeen;
@@ -721,22 +768,36 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
         CreateEntry(e.Path, e.Rec, e.IsFolder, ext);
       if (!TellSearchProgress(e)) return;  // what still waits is dropped
     }
+    if (turner && !searchProgress_) turner->RefreshGUI();
     const auto now = std::chrono::steady_clock::now();
     if (count > 0) {
       quietSince = now;
+      saidSilent = false;
       continue;
     }
+    // The folder the walk is held in: the one it entered last, or the
+    // search's own before it could enter it.
+    const std::string& heldIn = lastFolder.empty() ? searchBaseDir_ : lastFolder;
     // A search without a window that goes quiet shows one, so that a walk
     // held in a silent mount can be seen and cancelled.
     if (!searchProgress_ && createSearchProgress_ &&
         now - quietSince >= std::chrono::milliseconds(kFolderSearchQuietMs)) {
       ShowSearchProgress();
-      if (searchProgress_ && !lastFolder.empty()) searchProgress_->SetCurrentFolder(lastFolder);
+      if (searchProgress_) searchProgress_->SetCurrentFolder(heldIn);
       if (searchProgress_) searchProgress_->SetCounts(filesSeen, foldersSeen);
+    }
+    // Quiet that long is a status: said, and the walk still waited for.
+    if (searchProgress_ && !saidSilent && now - quietSince >= FsSilentAfter()) {
+      searchProgress_->SetCurrentFolder(heldIn + ": " + strRes_.StrNotResponding);
+      saidSilent = true;
     }
     if (searchProgress_) {
       searchProgress_->RefreshGUI();
-      if (searchProgress_->Canceled()) return;
+      if (searchProgress_->Canceled()) {
+        // Skipped because it did not respond: told with the rest left out.
+        if (saidSilent) notResponding_.push_back(heldIn);
+        return;
+      }
     }
   }
 }
@@ -754,6 +815,7 @@ bool TFileListModel::TellSearchProgress(const TFolderSearchEvent& e) {
 
 void TFileListModel::AddFolder(const std::string& folder) {
   SearchFolder(folder, options_.SearchSubDirectories, true);
+  ReportNotResponding();
 }
 
 void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
@@ -810,14 +872,17 @@ void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
     TStrArray piece;
     if (!next(piece, kAddingPiecePaths)) break;
     const auto asked = std::make_shared<const TStrArray>(std::move(piece));
-    FindEachWithin(fileSystem_, asked, [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
-      // The rest of a cancelled piece is still asked, but taken no more.
-      if (addingCancelled_) return;
-      const std::int64_t seen = addingSeen_;
-      take((*asked)[i], found, rec);
-      // Every path counts and may turn the loop, whether it was added or not.
-      if (addingSeen_ == seen) TurnWhileAdding();
-    });
+    FindEach(
+        fileSystem_, asked,
+        [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
+          // The rest of a cancelled piece is taken no more.
+          if (addingCancelled_) return;
+          const std::int64_t seen = addingSeen_;
+          take((*asked)[i], found, rec);
+          // Every path counts and may turn the loop, whether it was added or not.
+          if (addingSeen_ == seen) TurnWhileAdding();
+        },
+        [this] { return TurnWhileWaiting(); });
   }
 }
 

@@ -445,8 +445,8 @@ class TFileListModel {
   void AddDroppedFiles(const TStrArray& paths, bool finish);
   void AddStrings(const TStrArray& strings, bool finish);
   // The one way a run of paths is asked: next(piece, most) fills piece
-  // with up to most paths (false: none left); each piece is asked on one
-  // worker (FindEachWithin) and take(path, answer, rec) runs for each path
+  // with up to most paths (false: none left); each piece is asked on a pool
+  // worker (FindEach) and take(path, answer, rec) runs for each path
   // in order, the loop turning between paths as after each AddItem. Inside
   // an adding run of its own; ends once the run's window is cancelled. Only
   // a piece is held at a time: a million paths copied at once held the
@@ -458,6 +458,13 @@ class TFileListModel {
   // For an import waiting on its file: the run's turn of the loop when one
   // is due, as between paths. False once the run's window was cancelled.
   bool TurnWhileWaiting();
+  // Runs ask inside an adding run of its own, with the run's turn (the
+  // run's window with Cancel once it takes long): for a batch of questions
+  // the GUI thread asks about the list's paths (AnswerEach).
+  void AskWithTurn(const std::function<void(const std::function<bool()>& turn)>& ask);
+  // The same while a folder's statistics are counted: inside a folder
+  // search, the search's window turns the loop.
+  bool TurnWhileCounting();
   // The adding bracket: one progress window serves every folder search
   // inside it; its end frees the window.
   void BeginAdding();
@@ -530,7 +537,7 @@ class TFileListModel {
   bool TellSearchProgress(const TFolderSearchEvent& e);
   // The wait for the walk's findings between turns of the progress window,
   // and the quiet after which a search without a window shows one.
-  static constexpr int kFolderSearchWaitMs = 50;
+  static constexpr int kFolderSearchWaitMs = 10;
   static constexpr int kFolderSearchQuietMs = 2000;
   // How many findings ahead the duplicate index is asked to fetch a slot.
   static constexpr std::size_t kPrefetchAhead = 8;

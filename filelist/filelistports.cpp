@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <mutex>
+#include <condition_variable>
 
 #include "core/dirfuncs.h"
 #include "core/fsanswer.h"
@@ -27,9 +30,7 @@ bool TFileListViewFileSystem::FindFirst(const std::string& path, TFileSearchRec&
 bool TFileListViewFileSystem::GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats) {
   stats = TFileListViewDirStatistics{};
   TDirStatistics s;
-  // On the window's thread: a folder on a share that went silent counts as
-  // one that cannot be counted now.
-  if (!GetDirStatisticsWithin(folder, s, false).value_or(false)) return false;
+  if (!qb::GetDirStatistics(folder, s, false)) return false;
   // The columns show 32-bit counts; a larger tree shows the largest.
   auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
   stats.FileCountAll = clamp(s.FilesAll);
@@ -48,6 +49,108 @@ bool TFileListViewFileSystem::Exists(const std::string& path, bool isFolder) {
 }
 
 bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb::IsBinaryFile(path); }
+
+bool FindEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
+              const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found,
+              const std::function<bool()>& turn) {
+  TFileSearchRec rec;
+  if (!paths) return true;
+  if (fs) {
+    for (std::size_t i = 0; i < paths->size(); ++i) {
+      const std::string& path = (*paths)[i];
+      const bool ok = !path.empty() && fs->FindFirst(path, rec);
+      found(i, ok, rec);
+    }
+    return true;
+  }
+  // No value: the question was not answered; an empty record: no file.
+  return AnswerEach<std::optional<TFileSearchRec>>(
+      std::move(paths),
+      [](const std::string& path) {
+        TFileSearchRec r;
+        if (path.empty() || !TFileListViewFileSystem().FindFirst(path, r)) return std::optional<TFileSearchRec>();
+        return std::optional<TFileSearchRec>(std::move(r));
+      },
+      [&](std::size_t i, std::optional<std::optional<TFileSearchRec>> answer) {
+        if (!answer) return found(i, std::nullopt, rec);
+        if (!*answer) return found(i, false, rec);
+        found(i, true, **answer);
+      },
+      turn);
+}
+
+std::optional<bool> IsBinaryFileAnswer(TFileListViewFileSystem* fs, const std::string& path,
+                                       const std::function<bool()>& turn) {
+  if (fs) return fs->IsBinaryFile(path);
+  std::optional<bool> binary;
+  AnswerEach<bool>(
+      std::make_shared<const std::vector<std::string>>(1, path),
+      [](const std::string& p) { return TFileListViewFileSystem().IsBinaryFile(p); },
+      [&](std::size_t, std::optional<bool> answer) { binary = answer; }, turn);
+  return binary;
+}
+
+bool ExistEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
+               std::shared_ptr<const std::vector<bool>> isFolder,
+               const std::function<void(std::size_t, std::optional<bool>)>& exists,
+               const std::function<bool()>& turn) {
+  if (!paths || !isFolder) return true;
+  if (fs) {
+    for (std::size_t i = 0; i < paths->size(); ++i) exists(i, fs->Exists((*paths)[i], (*isFolder)[i]));
+    return true;
+  }
+  // The query sees a path, not its index: the flags go with it as a
+  // pointer into the shared vector, which outlives a left-behind worker.
+  const std::string* first = paths->data();
+  return AnswerEach<bool>(
+      paths,
+      [paths, isFolder, first](const std::string& path) {
+        const auto i = static_cast<std::size_t>(&path - first);
+        return TFileListViewFileSystem().Exists(path, (*isFolder)[i]);
+      },
+      exists, turn);
+}
+
+std::optional<bool> AwaitExists(TFileListViewFileSystem* fs, const std::string& path, bool isFolder) {
+  if (fs) return fs->Exists(path, isFolder);
+  return AwaitFs<bool>(path, [path, isFolder] { return TFileListViewFileSystem().Exists(path, isFolder); });
+}
+
+std::optional<TFileListViewDirStatistics> DirStatisticsAnswer(TFileListViewFileSystem* fs,
+                                                              const std::string& folder,
+                                                              const std::function<bool()>& turn) {
+  TFileListViewDirStatistics stats;
+  if (fs) return fs->GetDirStatistics(folder, stats) ? std::optional(stats) : std::nullopt;
+  // Not counted as one call (a long walk is not a silent one): a folder in
+  // a scope silent already is not asked at all.
+  if (!SilentScopeOf(folder).empty()) return std::nullopt;
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false, ok = false;
+    TFileListViewDirStatistics stats;
+  };
+  auto shared = std::make_shared<Shared>();
+  fsanswer_detail::Post([shared, folder] {
+    TFileListViewDirStatistics s;
+    const bool ok = TFileListViewFileSystem().GetDirStatistics(folder, s);
+    {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->stats = s;
+      shared->ok = ok;
+      shared->done = true;
+    }
+    shared->doneChanged.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  while (!shared->doneChanged.wait_for(lock, kFsTurnEvery, [&] { return shared->done; })) {
+    lock.unlock();
+    const bool goOn = !turn || turn();
+    lock.lock();
+    if (!goOn) return std::nullopt;
+  }
+  return shared->ok ? std::optional(shared->stats) : std::nullopt;
+}
 
 std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
   if (fs) return fs->FindFirst(path, rec);

@@ -32,19 +32,48 @@ class TFileListViewFileSystem {
   virtual ~TFileListViewFileSystem() = default;
   // The record of one path (FindFileSearchRec); false when nothing is there.
   virtual bool FindFirst(const std::string& path, TFileSearchRec& rec);
-  // False: no statistics (the folder stays uncounted).
+  // False: no statistics (the folder stays uncounted). The default walks the
+  // folder on the caller's thread: a worker's call (DirStatisticsAnswer).
   virtual bool GetDirStatistics(const std::string& folder, TFileListViewDirStatistics& stats);
   virtual bool IsBinaryFile(const std::string& path);
   // Whether a folder (isFolder) or a file is still at path (links followed).
   virtual bool Exists(const std::string& path, bool isFolder);
 };
 
-// The GUI thread's questions about a path that a user or a list names (a
+// The GUI thread's questions about paths that a user or a list names (a
 // dropped or added path, a line of a list, the entry to open). Left to the
-// default file system (fs null) they are asked on a worker within the
-// deadline of core/fsanswer: no value, no answer. A file system of the
-// list's own is asked directly. Not for the entries a folder search finds:
-// one worker per question is too dear at a million.
+// default file system (fs null) they are asked on a pool worker
+// (core/fsanswer) with no deadline, while turn() keeps the asker's loop
+// going at least every kFsTurnEvery; no value: the path did not answer for
+// FsSilentAfter() or lies in a scope silent already (it is left out and
+// said so), or turn() returned false (a Cancel). A file system of the
+// list's own is asked directly. Not for the entries a folder search finds.
+//
+// The records of many paths at once (a drop, an import, the command line):
+// found(i, answer, rec) in order; the paths are shared, not copied. False
+// when turn() stopped it (later paths get no call).
+bool FindEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
+              const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found,
+              const std::function<bool()>& turn);
+std::optional<bool> IsBinaryFileAnswer(TFileListViewFileSystem* fs, const std::string& path,
+                                       const std::function<bool()>& turn);
+// Whether each item is still there (RemoveNonexistent): exists(i, answer).
+bool ExistEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
+               std::shared_ptr<const std::vector<bool>> isFolder,
+               const std::function<void(std::size_t, std::optional<bool>)>& exists,
+               const std::function<bool()>& turn);
+// For a user who waits on the answer (opening an entry): AwaitFs, which
+// shows the wait with Cancel; no value only when cancelled.
+std::optional<bool> AwaitExists(TFileListViewFileSystem* fs, const std::string& path, bool isFolder);
+// A folder's statistics, asked on a pool worker; no value when turn()
+// cancelled or the folder lies in a silent scope. A walk through a large
+// folder may rightly take long: it is waited for as long as it runs.
+std::optional<TFileListViewDirStatistics> DirStatisticsAnswer(TFileListViewFileSystem* fs,
+                                                              const std::string& folder,
+                                                              const std::function<bool()>& turn);
+
+// The old questions within a deadline, going away (the file-list reading
+// still asks them).
 std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec);
 // FindFirstWithin for many paths at once (a drop, an import, the command
 // line): found(i, answer, rec) in order, asked on one worker, which shares

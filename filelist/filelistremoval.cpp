@@ -115,14 +115,26 @@ void RemoveNotMatchingFilter(TFileListModel& list,
 }
 
 void RemoveNonexistent(TFileListModel& list) {
-  TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list.FileSystem() ? *list.FileSystem() : defaultFs;
+  // Asked in one batch on a worker while the loop turns: an entry on a
+  // share that does not answer was not seen missing and stays.
+  auto paths = std::make_shared<std::vector<std::string>>();
+  auto folders = std::make_shared<std::vector<bool>>();
+  paths->reserve(list.Items().size());
+  for (const TFileListViewItem& item : list.Items()) {
+    paths->push_back(item.FullPath);
+    folders->push_back(item.IsFolder);
+  }
+  std::vector<bool> missing(paths->size(), false);
+  bool complete = true;
+  list.AskWithTurn([&](const std::function<bool()>& turn) {
+    complete = ExistEach(
+        list.FileSystem(), paths, folders,
+        [&](std::size_t i, std::optional<bool> exists) { missing[i] = exists.has_value() && !*exists; }, turn);
+  });
+  // Cancelled: nothing is removed (the answers so far are not all).
+  if (!complete) return;
   RemoveWhere(
-      list,
-      [&](std::int32_t i, std::int32_t) {
-        const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(i)];
-        return !fs.Exists(item.FullPath, item.IsFolder);
-      },
+      list, [&](std::int32_t i, std::int32_t) { return static_cast<std::size_t>(i) < missing.size() && missing[static_cast<std::size_t>(i)]; },
       false);
 }
 

@@ -5,7 +5,7 @@
 
 namespace qb {
 
-const std::array<TFileListViewStrResEntry, 87> kFileListViewStrResEntries = {{
+const std::array<TFileListViewStrResEntry, 88> kFileListViewStrResEntries = {{
     {&TFileListViewStrRes::StrOK, "OK", 188},
     {&TFileListViewStrRes::StrCancel, "Cancel", 196},
     {&TFileListViewStrRes::StrYes, "Yes", 189},
@@ -93,6 +93,7 @@ const std::array<TFileListViewStrResEntry, 87> kFileListViewStrResEntries = {{
     {&TFileListViewStrRes::StrAllFiles, "", 577},
     {&TFileListViewStrRes::StrAttributes, "", 329},
     {&TFileListViewStrRes::StrNotResponding, "does not respond", kTextNotResponding},
+    {&TFileListViewStrRes::StrLeftOutNoResponse, "left out: they do not respond", kTextLeftOutNoResponse},
 }};
 
 TFileListViewStrRes::TFileListViewStrRes() {

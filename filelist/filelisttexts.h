@@ -42,6 +42,7 @@ struct TFileListViewStrRes {
   std::string StrError;
   std::string StrDirectoryNotFound;
   std::string StrNotResponding;
+  std::string StrLeftOutNoResponse;  // after a count
   std::string StrCurrentFile;
   std::string StrCurrentFolder;
   std::string StrSearchedFiles;
@@ -121,7 +122,7 @@ struct TFileListViewStrResEntry {
   const char* English;
   std::int32_t TextId;
 };
-extern const std::array<TFileListViewStrResEntry, 87> kFileListViewStrResEntries;
+extern const std::array<TFileListViewStrResEntry, 88> kFileListViewStrResEntries;
 
 // The status texts by TFileListViewItem::Status: 0 new, 1 modified, 2 not
 // modified, 3 processed, 4 error, 5 file not found, 6 invalid file name,

@@ -31,7 +31,7 @@ struct TFolderSearchWorker::State {
 
   // False when the walk is to stop.
   bool Put(const std::string& path, const TFileSearchRec* rec, std::int64_t filesSeen,
-           std::int64_t foldersSeen, bool isFolder) {
+           std::int64_t foldersSeen, bool isFolder, bool leftOut = false) {
     if (abort.load(std::memory_order_relaxed)) return false;
     std::unique_lock<std::mutex> l(lock);
     if (filled >= kMaxWaiting) {
@@ -43,7 +43,8 @@ struct TFolderSearchWorker::State {
     if (filled == filling.size()) filling.emplace_back();
     TFolderSearchEvent& e = filling[filled];
     e.Path = path;
-    e.Entered = rec == nullptr;
+    e.Entered = rec == nullptr && !leftOut;
+    e.LeftOut = leftOut;
     if (rec) e.Rec = *rec;
     e.FilesSeen = filesSeen;
     e.FoldersSeen = foldersSeen;
@@ -69,6 +70,11 @@ TFolderSearchWorker::TFolderSearchWorker(std::unique_ptr<TFileFinderObj> finder)
                               std::int64_t filesSeen, std::int64_t, std::int64_t foldersSeen) {
     if (!s->Put(folder, nullptr, filesSeen, foldersSeen, true)) sender.Abort = true;
   };
+  finder->OnLeftOut = [s](TFileFinderObj& sender, const std::string& path) {
+    if (!s->Put(path, nullptr, sender.FilesSeen, sender.FoldersSeen, false, true)) sender.Abort = true;
+  };
+  // Stops a wait for an answer asked on the side, too.
+  finder->Stop = &s->abort;
   thread_ = std::thread([state = state_, walk = std::move(finder)]() mutable {
     try {
       walk->Execute();

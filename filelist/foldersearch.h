@@ -22,6 +22,8 @@ struct TFolderSearchEvent {
   std::int64_t FilesSeen = 0, FoldersSeen = 0;
   bool Entered = false;  // a folder entered (Rec unused), not an entry
   bool IsFolder = false;
+  // An entry the walk left out because it did not answer (Rec unused).
+  bool LeftOut = false;
 };
 
 class TFolderSearchWorker {

@@ -2,7 +2,10 @@
 // program object.
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -237,9 +240,16 @@ void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
   // server is silent has no answer and goes to the list as a file, which
   // says that it did not respond (a running window hands its second
   // instance's paths over here).
+  // The loop turns meanwhile (painting, the window manager's pings); the
+  // user's input waits for the few seconds a silent share may cost.
   std::vector<std::optional<TParamKind>> kinds(params.size());
-  AnswerEachWithin<TParamKind>(params, [](const std::string& p) { return KindOf(p); },
-                               [&](std::size_t i, std::optional<TParamKind> k) { kinds[i] = k; });
+  AnswerEach<TParamKind>(
+      std::make_shared<const TStrArray>(params), [](const std::string& p) { return KindOf(p); },
+      [&](std::size_t i, std::optional<TParamKind> k) { kinds[i] = k; },
+      [] {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+      });
   for (std::size_t i = 0; i < params.size(); ++i) {
     const std::string& param = params[i];
     const bool answered = kinds[i].has_value();
@@ -269,7 +279,8 @@ void TOrlProgObj::ProcessCommandLine(bool batchMode, const TStrArray& params) {
       work.AddOrSet(key, value);
       given.Add(key, value);
       if (key.starts_with("al") && RemoveDigits(key) == "al") {
-        const std::optional<TParamKind> list = AnswerWithin<TParamKind>(value, [value] { return KindOf(value); });
+        // Waited for as a user waits: shown after a moment, with Cancel.
+        const std::optional<TParamKind> list = AwaitFs<TParamKind>(value, [value] { return KindOf(value); });
         if (list && list->File && list->Size <= limits::kMaxActionListParamBytes) {
           const std::string text = LoadTextFile(value);
           if (!text.empty()) actionText_ += text + "\r\n";

@@ -162,14 +162,31 @@ bool TInstanceManager::CheckInstance(const TStrArray& params, const std::string&
   if (!SendParamsToFistInstanceAutomatically || params.empty()) return true;
   TStrArray absolute;
   const QDir base(QString::fromStdString(workingFolder));
-  for (const auto& p : params) {
-    const QString q = QString::fromStdString(p);
-    const QString full = base.absoluteFilePath(q);
-    // A path on a share that does not answer is handed on absolute too: the
-    // running instance's list says that it did not respond.
-    absolute.push_back(!p.empty() && p[0] != '-' && ExistsWithin(full.toStdString()).value_or(true)
-                           ? QDir::cleanPath(full).toStdString()
-                           : p);
+  // A parameter is handed on as a path when a file of that name exists,
+  // asked in one batch on a worker (a path on a share that does not answer
+  // is handed on absolute too: the running instance's list says that it
+  // did not respond).
+  auto full = std::make_shared<TStrArray>();
+  std::vector<std::size_t> asked;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::string& p = params[i];
+    full->push_back(base.absoluteFilePath(QString::fromStdString(p)).toStdString());
+    absolute.push_back(!p.empty() && p[0] != '-' ? QDir::cleanPath(QString::fromStdString(full->back())).toStdString() : p);
+    if (!p.empty() && p[0] != '-') asked.push_back(i);
+  }
+  if (!asked.empty()) {
+    auto named = std::make_shared<TStrArray>();
+    for (std::size_t i : asked) named->push_back((*full)[i]);
+    // No window of this instance is up yet; nothing waits on its loop.
+    AnswerEach<bool>(
+        named, [](const std::string& path) {
+          struct stat st;
+          return ::stat(path.c_str(), &st) == 0;
+        },
+        [&](std::size_t k, std::optional<bool> exists) {
+          if (!exists.value_or(true)) absolute[asked[k]] = params[asked[k]];
+        },
+        {});
   }
   if (SendMessage('P', absolute)) return true;
   std::fprintf(stderr, "single instance: the running instance does not answer; starting on its own\n");

@@ -119,12 +119,14 @@ QString QtDialogFilter(const std::string& filter) {
   return out.join(";;");
 }
 
-bool IsRunnable(const std::string& path) {
-  const QFileInfo fi(ToQString(path));
-  if (fi.suffix().compare("desktop", Qt::CaseInsensitive) == 0) return true;
-  // The user waits on the open; a cancelled wait may be a program, so the
-  // user is asked.
-  return AwaitFs<bool>(path, [fi] { return fi.isFile() && fi.isExecutable(); }).value_or(true);
+// No value: the user cancelled the wait.
+std::optional<bool> IsRunnable(const std::string& path) {
+  const QString name = ToQString(path);
+  if (QFileInfo(name).suffix().compare("desktop", Qt::CaseInsensitive) == 0) return true;
+  return AwaitFs<bool>(path, [name] {
+    const QFileInfo fi(name);
+    return fi.isFile() && fi.isExecutable();
+  });
 }
 
 }  // namespace
@@ -666,15 +668,17 @@ void TFileListView::dropEvent(QDropEvent* event) {
 
 void TFileListView::OpenEntry(std::int32_t index) {
   if (index < 0 || index >= list_->GetItemCount()) return;
-  const TFileListViewItem& it = list_->Items()[static_cast<std::size_t>(index)];
-  const std::optional<bool> exists = ExistsWithin(list_->FileSystem(), it.FullPath, it.IsFolder);
-  if (!exists) SayNotResponding({it.FullPath});
-  if (!exists.value_or(false)) return;
+  // Copied: the loop turns while the user waits (shown after a moment,
+  // with Cancel, which gives no value).
+  const std::string path = list_->Items()[static_cast<std::size_t>(index)].FullPath;
+  const bool isFolder = list_->Items()[static_cast<std::size_t>(index)].IsFolder;
+  if (!AwaitExists(list_->FileSystem(), path, isFolder).value_or(false)) return;
   // A desktop entry or a program would run, not open: ask first.
-  if (!it.IsFolder && IsRunnable(it.FullPath) &&
-      !Shell().ConfirmRun(it.FullPath, list_->StrRes().StrOpen, it.FullPath))
-    return;
-  Shell().Open(it.FullPath);
+  if (!isFolder) {
+    const std::optional<bool> runnable = IsRunnable(path);
+    if (!runnable || (*runnable && !Shell().ConfirmRun(path, list_->StrRes().StrOpen, path))) return;
+  }
+  Shell().Open(path);
 }
 
 void TFileListView::OpenSelected() {
@@ -684,22 +688,26 @@ void TFileListView::OpenSelected() {
 
 void TFileListView::OpenContainingFolders() {
   if (list_->CommandsRefused()) return;
-  std::vector<std::string> opened, silent;
+  std::vector<std::string> opened;
   for (std::int32_t i : SelectedItemIndexes(*list_, SelectedRows())) {
     const std::string folder = GetContainingFolder(*list_, i);
     if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
     opened.push_back(folder);
-    const std::optional<bool> exists = ExistsWithin(list_->FileSystem(), folder, true);
-    if (!exists) silent.push_back(folder);
-    if (exists.value_or(false)) Shell().Open(folder);
+    const std::optional<bool> exists = AwaitExists(list_->FileSystem(), folder, true);
+    if (!exists) break;  // cancelled while it waited
+    if (*exists) Shell().Open(folder);
   }
-  if (!silent.empty()) SayNotResponding(silent);
 }
 
 void TFileListView::SayNotResponding(const TStrArray& paths) {
-  std::string text;
-  for (const std::string& p : paths) text += (text.empty() ? "" : "\n") + p + ": " + list_->StrRes().StrNotResponding;
-  Shell().Error(list_->StrRes().StrError, text);
+  if (paths.empty()) return;
+  const TFileListViewStrRes& t = list_->StrRes();
+  // A count and the first few: a dead share may hold thousands.
+  std::string text = std::to_string(paths.size()) + " " + t.StrLeftOutNoResponse;
+  constexpr std::size_t kNamed = 5;
+  for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text += "\n" + paths[i];
+  if (paths.size() > kNamed) text += "\n…";
+  Shell().Error(t.StrError, text);
 }
 
 void TFileListView::ShowEntryProperties(std::int32_t index) {

@@ -107,18 +107,15 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
     local.push_back(dir.file(name));
     test::WriteFile(local.back(), "one\ntwo\nthree\n");  // four lines: the last is empty
   }
-  // The drive's files answer a stat at once; only their reads hang. Asked
-  // on a worker, a stat on a FUSE mount gets 60 ms, which a busy machine
-  // misses: the drop then left the drive's files out as not responding and
-  // said so in a message box that held the test. Asked directly, the drop
-  // adds them whatever the load; a message would be recorded, not shown.
-  TFileListViewFileSystem answersAtOnce;
+  // The drive's files answer a stat at once; only their reads hang. The
+  // drop asks through the product's own file system, on its workers, with
+  // no deadline: a busy machine makes the answers late, never missing. A
+  // message would be recorded, not shown.
   struct Shell : TFileListShell {
     std::vector<std::string> errors;
     void Error(const std::string&, const std::string& text) override { errors.push_back(text); }
   } shell;
   Tprog w;
-  test::FileListModelAccess::SetFileSystem(w.List(), &answersAtOnce);
   w.lv_files->SetShell(&shell);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));

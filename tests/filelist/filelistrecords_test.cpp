@@ -166,7 +166,7 @@ TEST(ExportFormatInfo, ColumnCaptionsAndAlignments) {
 // every position; a list that is not language-aware shows the defaults.
 TEST(ListTextRecord, EnglishDefaultsAndTextIds) {
   const TFileListViewStrRes s;
-  ASSERT_EQ(kFileListViewStrResEntries.size(), 87u);
+  ASSERT_EQ(kFileListViewStrResEntries.size(), 88u);
   EXPECT_EQ(s.StrOK, "OK");
   EXPECT_EQ(s.StrRemoveAll, "Remove all");
   EXPECT_EQ(s.StrOpenContainingFolder, "Open containing Folder");

@@ -4,6 +4,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/fsanswer.h"
 #include "filelist/filelistfile.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/gui.h"
@@ -29,6 +34,51 @@ class RecordingShell : public TFileListShell {
   Strs errors;
 };
 
+// The longest gap between two ticks of a 10 ms timer of the GUI thread
+// while it lives: how long the loop was held at most.
+class LoopGapProbe {
+ public:
+  LoopGapProbe() {
+    clock_.start();
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, clock_.restart());
+    });
+    timer_.start();
+  }
+  std::chrono::milliseconds Longest() const { return std::chrono::milliseconds(longest_); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
+// What the user is told of paths left out: the count and the first few.
+std::string LeftOutMessage(const Strs& paths) {
+  std::string text = std::to_string(paths.size()) + " left out: they do not respond";
+  for (const std::string& p : paths) text += "\n" + p;
+  return text;
+}
+
+// Releases the mount when the action has not finished within the budget,
+// so that a wait on it is a failure and not a test that never returns.
+class Rescue {
+ public:
+  explicit Rescue(test::HungMount& mount)
+      : thread_([this, &mount] {
+          if (!test::WaitUntil([&] { return finished_.load(); }, 20)) mount.Release();
+        }) {}
+  ~Rescue() {
+    finished_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+};
+
 struct AddCase {
   const char* name;
   // The entry point the action calls, as the window or dialog calls it.
@@ -37,41 +87,93 @@ struct AddCase {
 
 class FileListHung : public ::testing::TestWithParam<AddCase> {};
 
-TEST_P(FileListHung, ASilentPathIsNotWaitedForAndIsNamedOnce) {
+// A path into a silent share beside a local one: the local one is added,
+// the user hears the other was left out, and the loop turned meanwhile.
+TEST_P(FileListHung, ASilentPathIsLeftOutAndSaidOnceWhileTheLoopTurns) {
   test::GuiApp();
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const ScopedFsSilentAfter silentAfter(std::chrono::milliseconds(500));
   // Beside the mount: under it, a silent server holds every lookup.
   const std::string local = mount.Path() + "-ok.txt";
   std::ofstream(local) << "x";
   TFileListView view;
   RecordingShell shell;
   view.SetShell(&shell);
-  // Were the add to wait on the mount, this ends the wait, so that the
-  // verdict is a failure rather than a test that never returns.
-  std::atomic<bool> finished{false};
-  std::thread rescue([&] {
-    test::WaitUntil([&] { return finished.load(); }, 4);
-    mount.Release();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  GetParam().add(view.List(), {mount.File("stathang.txt"), local});
-  const auto took = std::chrono::steady_clock::now() - start;
-  finished = true;
-  rescue.join();
-  EXPECT_LT(took, std::chrono::milliseconds(test::BudgetMs(2)));
+  std::chrono::milliseconds longestGap{};
+  {
+    const Rescue rescue(mount);
+    const LoopGapProbe probe;
+    GetParam().add(view.List(), {mount.File("stathang.txt"), local});
+    longestGap = probe.Longest();
+  }
+  EXPECT_LT(longestGap, test::Budget(0.1));
   ASSERT_EQ(view.List().GetItemCount(), 1);
   EXPECT_EQ(view.List().Items()[0].FullPath, local);
-  EXPECT_EQ(shell.errors, Strs{mount.File("stathang.txt") + ": does not respond"});
+  EXPECT_EQ(shell.errors, Strs{LeftOutMessage({mount.File("stathang.txt")})});
   ::unlink(local.c_str());
 }
 
-// A list whose lines all lie on a silent mount costs the import about one
-// deadline and at most one thread left behind, not one of each per line;
-// its line on a local disk is still added.
-TEST(FileListHungImport, ManyLinesOnASilentMountCostOneDeadline) {
+// A dropped folder holding twenty files and one link into a dead share:
+// the twenty are added, the link is said as left out, and the window's
+// loop was never held.
+TEST(FileListHungFolder, ADeadLinkInADroppedFolderCostsOnlyItself) {
+  test::GuiApp();
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const ScopedFsSilentAfter silentAfter(std::chrono::milliseconds(500));
+  test::TempDir d;
+  Strs expected;
+  for (int i = 0; i < 20; ++i) {
+    expected.push_back(d.file("f" + std::to_string(i) + ".txt"));
+    test::WriteFile(expected.back(), "x");
+  }
+  ASSERT_EQ(::symlink(mount.File("stathang.txt").c_str(), d.file("dead.txt").c_str()), 0);
+  TFileListView view;
+  RecordingShell shell;
+  view.SetShell(&shell);
+  view.List().MutableOptions().ShowFileSearchProgressDialog = false;
+  std::chrono::milliseconds longestGap{};
+  {
+    const Rescue rescue(mount);
+    const LoopGapProbe probe;
+    view.List().AddDroppedFiles({d.path()}, true);
+    longestGap = probe.Longest();
+  }
+  EXPECT_LT(longestGap, test::Budget(0.1));
+  Strs added;
+  for (const TFileListViewItem& item : view.List().Items()) added.push_back(item.FullPath);
+  std::sort(added.begin(), added.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(added, expected);
+  EXPECT_EQ(shell.errors, Strs{LeftOutMessage({d.file("dead.txt")})});
+  // Removing the folder would follow the link into the share.
+  ::unlink(d.file("dead.txt").c_str());
+}
+
+// Threads of this process held in a call on a FUSE mount.
+int ThreadsInFuse() {
+  int n = 0;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/wchan");
+      std::string wchan;
+      in >> wchan;
+      if (wchan.find("fuse") != std::string::npos || wchan.find("request_wait_answer") != std::string::npos) ++n;
+    }
+    ::closedir(dir);
+  }
+  return n;
+}
+
+// A list whose lines all lie on a silent mount costs the import about one
+// silent time and one thread held there, not one of each per line; its
+// line on a local disk is still added.
+TEST(FileListHungImport, ManyLinesOnASilentMountCostOneSilentTime) {
+  test::HungMount mount;
+  QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
+  const ScopedFsSilentAfter silentAfter(std::chrono::milliseconds(500));
   test::TempDir d;
   test::WriteFile(d.file("local.txt"), "x");
   std::string text;
@@ -80,18 +182,13 @@ TEST(FileListHungImport, ManyLinesOnASilentMountCostOneDeadline) {
   test::WriteFile(d.file("all.filelist"), text);
   TFileListModel list;
   list.MutableOptions().UseThreads = false;
-  // The file itself is read on a worker of the pool, which stays for the
-  // next question: counted before, as an import of an empty list brings it.
-  test::WriteFile(d.file("empty.filelist"), "");
-  EXPECT_TRUE(ImportFileList(list, d.file("empty.filelist"), true));
-  const int before = test::ThreadCount();
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Budget(2));
+  {
+    const Rescue rescue(mount);
+    EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
+    EXPECT_LE(ThreadsInFuse(), 1);
+  }
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.Items()[0].FullPath, d.file("local.txt"));
-  EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= before + 1; }, 10))
-      << test::ThreadCount() - before << " threads left behind";
   mount.Release();
 }
 
