@@ -133,8 +133,9 @@ QIcon ProgramIcon() {
 }
 
 Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
-  // A user waiting on a share sees so, with Cancel.
-  InstallFsWaitWindow();
+  // A user waiting on a share sees so, with Cancel (unless a test watches
+  // the waits with a view of its own).
+  if (!FsWaitViewFactory()) InstallFsWaitWindow();
   // Every window of the program (dialogs, the splash, message boxes) takes
   // the application's icon.
   if (QGuiApplication::windowIcon().availableSizes().isEmpty())

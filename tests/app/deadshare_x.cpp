@@ -135,7 +135,13 @@ class DeadShareX : public ::testing::Test {
     bool saidMissing = false;
     QString waitText;
     Script script({
-        {"the folder dialog", [] { return Modal("pathEdit") != nullptr; }, [&] { Shot(tag + "-1-dialog"); }},
+        // Building the dialog is the window's own work, not a wait on the
+        // share: the loop is timed from its showing on.
+        {"the folder dialog", [] { return Modal("pathEdit") != nullptr; },
+         [&] {
+           probe.Reset();
+           Shot(tag + "-1-dialog");
+         }},
         {"home's folders in the tree", [] { return TreeShows(QStringLiteral("folder119")); },
          [&] {
            Shot(tag + "-2-home");

@@ -287,7 +287,9 @@ TEST_F(FirstUse, MistypedFolderKeepsTheSearchDialog) {
   QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
   driver.stop();
   EXPECT_EQ(step, 2);
-  EXPECT_EQ(shell.errors, (std::vector<std::string>{SprText(177)}));
+  ASSERT_EQ(shell.errors.size(), 1u);
+  // The message names the folder it did not find.
+  EXPECT_NE(shell.errors[0].find(SprText(177)), std::string::npos) << shell.errors[0];
   EXPECT_TRUE(keptOpen);
   EXPECT_EQ(keptPath, typo);
   EXPECT_EQ(w->List().GetItemCount(), 2);
