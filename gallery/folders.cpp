@@ -110,10 +110,11 @@ std::unique_ptr<QWidget> DialogWindow(bool fileSearch, bool optionsOpen, bool ex
     const std::string stick = At("media/USB-Stick");
     DirTreeListingHook = [stick](const std::string& folder) {
       if (folder.rfind(stick, 0) != 0) return;
-      static std::mutex never;
-      static std::condition_variable comes;
-      std::unique_lock<std::mutex> lock(never);
-      comes.wait(lock, [] { return false; });
+      // Never destroyed: the held worker still waits on them at exit.
+      static auto* never = new std::mutex;
+      static auto* comes = new std::condition_variable;
+      std::unique_lock<std::mutex> lock(*never);
+      comes->wait(lock, [] { return false; });
     };
     const ScopedFsSilentAfter soon(std::chrono::milliseconds(1));
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
