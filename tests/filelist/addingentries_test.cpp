@@ -23,6 +23,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/fsanswer.h"
+#include "core/mounttable.h"
 #include "core/datetime.h"
 #include "core/filefinder.h"
 #include "core/paths.h"
@@ -599,22 +601,27 @@ TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
 // A folder entry on a share whose listing does not come back: it is added
 // at once, uncounted (its counts are asked again later), instead of holding
 // the window in the walk that counts it.
-TEST(AddingHungMount, AFolderThatDoesNotAnswerIsAddedUncounted) {
+// A folder whose listing waits is counted when the listing answers, late:
+// the adding waits for it (a window would offer Cancel), and a share said
+// silent meanwhile is still used once it answers.
+TEST(AddingHungMount, AFolderThatAnswersLateIsCounted) {
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
-  // The folder answers a stat; only its listing waits. Asked on a worker,
-  // the stat gets 60 ms, which a busy machine misses: the folder was then
-  // left out as not responding before its counting was ever tried.
+  const ScopedFsSilentAfter soon(std::chrono::milliseconds(200));
   TFileListViewFileSystem answersAtOnce;
   TFileListModel list;
   test::FileListModelAccess::SetFileSystem(list, &answersAtOnce);
   list.MutableOptions().AddFolders = true;
   list.MutableOptions().AddFilesFromFolders = false;
   ASSERT_TRUE(list.ReadOut(flvReadFolder));
+  std::thread releaser([&] {
+    test::WaitUntil([&] { return IsScopeSilent(SilenceScopeOf(mount.Path())); }, 30);
+    mount.Release();
+  });
   list.AddFilesAndFolders({}, {mount.File("hangdir")}, true);
+  releaser.join();
   ASSERT_EQ(list.GetItemCount(), 1);
-  EXPECT_EQ(list.Items()[0].FolderInfoIndex(), -2);
-  mount.Release();
+  EXPECT_GE(list.Items()[0].FolderInfoIndex(), 0);
 }
 
 TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {

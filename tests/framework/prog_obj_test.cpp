@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "core/config.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/save_target.h"
@@ -574,7 +576,10 @@ TEST_F(ProgObj, ACommandLinePathThatDoesNotAnswerGoesOnAsAFile) {
     files = f;
     folders = g;
   };
-  p.ProcessCommandLine(false, {m.File("stathang.txt"), work_.file("f.txt"), "x=1", "al=" + m.File("stathang.txt")});
+  // (An action list named on a silent share is waited for with the wait
+  // window, which needs the program's window: not asked here.)
+  const ScopedFsSilentAfter soon(std::chrono::milliseconds(300));
+  p.ProcessCommandLine(false, {m.File("stathang.txt"), work_.file("f.txt"), "x=1"});
   EXPECT_EQ(files, (TStrArray{m.File("stathang.txt"), work_.file("f.txt")}));
   EXPECT_TRUE(folders.empty());
   EXPECT_EQ(p.ActionText(), "");
