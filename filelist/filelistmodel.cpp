@@ -782,6 +782,8 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
     // held in a silent mount can be seen and cancelled.
     if (!searchProgress_ && createSearchProgress_ &&
         now - quietSince >= std::chrono::milliseconds(kFolderSearchQuietMs)) {
+      // The window that turned the loop unseen is the one shown.
+      if (turner) searchProgress_ = std::move(turner);
       ShowSearchProgress();
       if (searchProgress_) searchProgress_->SetCurrentFolder(heldIn);
       if (searchProgress_) searchProgress_->SetCounts(filesSeen, foldersSeen);

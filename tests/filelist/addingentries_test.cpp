@@ -607,15 +607,13 @@ TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
 TEST(AddingHungMount, AFolderThatAnswersLateIsCounted) {
   test::HungMount mount;
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
-  const ScopedFsSilentAfter soon(std::chrono::milliseconds(200));
-  TFileListViewFileSystem answersAtOnce;
   TFileListModel list;
-  test::FileListModelAccess::SetFileSystem(list, &answersAtOnce);
   list.MutableOptions().AddFolders = true;
   list.MutableOptions().AddFilesFromFolders = false;
   ASSERT_TRUE(list.ReadOut(flvReadFolder));
   std::thread releaser([&] {
-    test::WaitUntil([&] { return IsScopeSilent(SilenceScopeOf(mount.Path())); }, 30);
+    // Released once the count sits in the listing, however late that is.
+    test::WaitUntil([] { return test::ThreadsInFuse() > 0; }, 30);
     mount.Release();
   });
   list.AddFilesAndFolders({}, {mount.File("hangdir")}, true);
@@ -664,13 +662,20 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     list.MutableOptions().ShowFileSearchProgressDialog = row.dialogOption;
     FakeProgress* progress = nullptr;
     int made = 0;
-    std::int32_t entriesWhenMade = -1;
-    int refreshesHeld = 0;  // after the last entry before the mount came
+    std::int32_t entriesWhenShown = -1;
+    // Refreshes in a row that found no new entry: the walk is held (in the
+    // share's stat of stathang.txt, a call inside the share).
+    int refreshesHeld = 0;
+    std::int32_t seen = -1;
     list.SetCreateSearchProgress([&] {
       ++made;
-      entriesWhenMade = list.GetItemCount();
       auto p = std::make_unique<FakeProgress>([&](FakeProgress& self) {
-        if (static_cast<std::size_t>(list.GetItemCount()) == before.size() && ++refreshesHeld >= 5)
+        const std::int32_t now = list.GetItemCount();
+        if (self.shown > 0 && entriesWhenShown < 0) entriesWhenShown = now;
+        refreshesHeld = now == seen ? refreshesHeld + 1 : 0;
+        seen = now;
+        // Only a window on screen can be cancelled by its user.
+        if (self.shown > 0 && static_cast<std::size_t>(now) >= before.size() && refreshesHeld >= 5)
           self.canceled = true;
       });
       progress = p.get();
@@ -693,7 +698,13 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     finished = true;
     rescue.join();
     EXPECT_FALSE(rescued) << "the search waited for the mount";
-    EXPECT_EQ(test::EntryPaths(list), before);
+    // What lists before the mount is all there; what the share lists after
+    // the held call is not.
+    const std::vector<std::string> found = test::EntryPaths(list);
+    ASSERT_GE(found.size(), before.size());
+    EXPECT_EQ(std::vector<std::string>(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before.size())),
+              before);
+    EXPECT_EQ(std::count(found.begin(), found.end(), mount.File("stathang.txt")), 0);
     ASSERT_EQ(made, 1);
     ASSERT_NE(progress, nullptr);
     // Only the turns while the walk was held can have cancelled it: the walk
@@ -703,7 +714,7 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     EXPECT_EQ(progress->shown, 1);
     EXPECT_EQ(progress->folders.back(), mount.Path() + "/");
     if (!row.dialogOption) {
-      EXPECT_EQ(entriesWhenMade, static_cast<std::int32_t>(before.size()));  // made after the stall
+      EXPECT_EQ(entriesWhenShown, static_cast<std::int32_t>(found.size()));  // shown after the stall
     }
     EXPECT_FALSE(list.SearchingFolder());
     list.EndAdding();

@@ -40,6 +40,22 @@ inline int ThreadCount() {
   return n;
 }
 
+// Threads of this process held in a call on a FUSE mount.
+inline int ThreadsInFuse() {
+  int n = 0;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/wchan");
+      std::string wchan;
+      in >> wchan;
+      if (wchan.find("fuse") != std::string::npos || wchan.find("request_wait_answer") != std::string::npos) ++n;
+    }
+    ::closedir(dir);
+  }
+  return n;
+}
+
 class HungMount {
  public:
   // Mounted in a new folder under under, else under the temporary folder.

@@ -151,21 +151,6 @@ TEST(FileListHungFolder, ADeadLinkInADroppedFolderCostsOnlyItself) {
   ::unlink(d.file("dead.txt").c_str());
 }
 
-// Threads of this process held in a call on a FUSE mount.
-int ThreadsInFuse() {
-  int n = 0;
-  if (DIR* dir = ::opendir("/proc/self/task")) {
-    while (const dirent* e = ::readdir(dir)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/wchan");
-      std::string wchan;
-      in >> wchan;
-      if (wchan.find("fuse") != std::string::npos || wchan.find("request_wait_answer") != std::string::npos) ++n;
-    }
-    ::closedir(dir);
-  }
-  return n;
-}
 
 // A list whose lines all lie on a silent mount costs the import about one
 // silent time and one thread held there, not one of each per line; its
@@ -185,7 +170,7 @@ TEST(FileListHungImport, ManyLinesOnASilentMountCostOneSilentTime) {
   {
     const Rescue rescue(mount);
     EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
-    EXPECT_LE(ThreadsInFuse(), 1);
+    EXPECT_LE(test::ThreadsInFuse(), 1);
   }
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.Items()[0].FullPath, d.file("local.txt"));
