@@ -1,16 +1,14 @@
-// The guard's cost on a local file system: ExistsWithin (a question at a
-// time) and AnswerEachWithin (one batch) over 100,000 files, against a
-// plain ::stat loop over the same paths. Compare the times as ratios.
-// Measured on 8 cores (loaded host), medians of three: batch / plain 1.47,
-// a question at a time / plain 72 (a thread per question). The file-list
-// import of 100,000 lines (bench/filelistimport) with the batch against the
-// import without any guard: 0.85, the stats running beside the list's work.
+// The cost of asking on a worker on a local file system: AskFsPending
+// (a question at a time, as a walk asks its side questions) and AnswerEach
+// (one batch, as a drop asks) over 100,000 files, against a plain ::stat
+// loop over the same paths. Compare the times as ratios.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,31 +54,30 @@ void PlainStat(benchmark::State& state) {
 }
 BENCHMARK(PlainStat)->Unit(benchmark::kMillisecond);
 
-void ExistsWithinEach(benchmark::State& state) {
-  const auto& files = Files();
-  for (auto _ : state) {
-    int found = 0;
-    for (const std::string& f : files) found += qb::ExistsWithin(f).value_or(false);
-    benchmark::DoNotOptimize(found);
-  }
+bool Stat(const std::string& f) {
+  struct stat st;
+  return ::stat(f.c_str(), &st) == 0;
 }
-BENCHMARK(ExistsWithinEach)->Unit(benchmark::kMillisecond);
 
-void AnswerEachWithinBatch(benchmark::State& state) {
+void AskFsPendingEach(benchmark::State& state) {
   const auto& files = Files();
   for (auto _ : state) {
     int found = 0;
-    qb::AnswerEachWithin<bool>(
-        files,
-        [](const std::string& f) {
-          struct stat st;
-          return ::stat(f.c_str(), &st) == 0;
-        },
-        [&](std::size_t, std::optional<bool> a) { found += a.value_or(false); });
+    for (const std::string& f : files) found += qb::AskFsPending<bool>(f, [f] { return Stat(f); })->Wait().value_or(false);
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(AnswerEachWithinBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(AskFsPendingEach)->Unit(benchmark::kMillisecond);
+
+void AnswerEachBatch(benchmark::State& state) {
+  const auto files = std::make_shared<const std::vector<std::string>>(Files());
+  for (auto _ : state) {
+    int found = 0;
+    qb::AnswerEach<bool>(files, Stat, [&](std::size_t, std::optional<bool> a) { found += a.value_or(false); }, {});
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(AnswerEachBatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTimer>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPen>
@@ -139,7 +140,12 @@ void DesktopIconSource::PathIconLater(const std::string& path, const QObject* co
 }
 
 TSysIconsImageList::TSysIconsImageList(std::unique_ptr<IconSource> source)
-    : TImageList(16, 16), source_(source ? std::move(source) : std::make_unique<DesktopIconSource>()) {}
+    : TImageList(16, 16), source_(source ? std::move(source) : std::make_unique<DesktopIconSource>()) {
+  // The first icon asked reads the icon themes' indexes and the type
+  // database: 300 ms under load, taken in the first turn of the loop rather
+  // than by the user's first drop.
+  if (!source) QTimer::singleShot(0, &answers_, [this] { source_->ExtensionIcon("TXT"); });
+}
 
 std::int32_t TSysIconsImageList::AddShellIcon(const std::string& name, Kind kind, bool folder) {
   if (kind == kByExtension) {

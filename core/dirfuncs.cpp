@@ -87,9 +87,7 @@ TFolderLevel ListFolderLevel(const std::string& folder) {
   return level;
 }
 
-namespace {
-
-bool WalkDirStatistics(const std::string& folder, TDirStatistics& stats, bool includeHidden, TJobMotion* motion) {
+bool GetDirStatistics(const std::string& folder, TDirStatistics& stats, bool includeHidden) {
   stats = TDirStatistics{};
   if (!IsFolderPath(folder)) return false;
   TFileFinderObj finder(WithSlash(folder), true);
@@ -97,12 +95,8 @@ bool WalkDirStatistics(const std::string& folder, TDirStatistics& stats, bool in
   finder.IncludeFolders = true;
   finder.IncludeHidden = includeHidden;
   const std::size_t baseLen = finder.StartFolder.size();
-  finder.OnFound = [&](TFileFinderObj& sender, const std::string& path, std::int64_t, std::int64_t, std::int64_t,
+  finder.OnFound = [&](TFileFinderObj&, const std::string& path, std::int64_t, std::int64_t, std::int64_t,
                        std::int64_t, bool isFolder) {
-    if (motion) {
-      motion->Moved.fetch_add(1, std::memory_order_relaxed);
-      if (motion->Abandoned.load(std::memory_order_relaxed)) sender.Abort = true;
-    }
     // Parts below the start folder: 1 for a direct entry.
     const std::int32_t level =
         1 + static_cast<std::int32_t>(std::count(path.begin() + static_cast<std::ptrdiff_t>(baseLen), path.end(), '/'));
@@ -118,28 +112,6 @@ bool WalkDirStatistics(const std::string& folder, TDirStatistics& stats, bool in
   stats.FoldersAll = finder.FoldersFound;
   stats.TotalSize = finder.TotalSize;
   return true;
-}
-
-}  // namespace
-
-bool GetDirStatistics(const std::string& folder, TDirStatistics& stats, bool includeHidden) {
-  return WalkDirStatistics(folder, stats, includeHidden, nullptr);
-}
-
-std::optional<bool> GetDirStatisticsWithin(const std::string& folder, TDirStatistics& stats, bool includeHidden) {
-  struct Result {
-    bool Ok = false;
-    TDirStatistics Stats;
-  };
-  auto result = std::make_shared<Result>();
-  if (!FinishedWhileMoving(folder, [result, folder, includeHidden](TJobMotion& motion) {
-        result->Ok = WalkDirStatistics(folder, result->Stats, includeHidden, &motion);
-      })) {
-    stats = TDirStatistics{};
-    return std::nullopt;
-  }
-  stats = result->Stats;
-  return result->Ok;
 }
 
 bool CountDirContents(const std::string& folder, std::int64_t& files, std::int64_t& folders,

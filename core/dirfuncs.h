@@ -51,10 +51,6 @@ struct TDirStatistics {
 // hold) only with includeHidden. False, all zero, when folder is not a
 // folder.
 bool GetDirStatistics(const std::string& folder, TDirStatistics& stats, bool includeHidden);
-// The same walk on a worker, for the window's thread: no value when it
-// stood still for the deadline (a share whose server went silent); a large
-// folder takes as long as its walk moves.
-std::optional<bool> GetDirStatisticsWithin(const std::string& folder, TDirStatistics& stats, bool includeHidden);
 
 // The recursive counts alone (recursive) or the direct ones (not).
 bool CountDirContents(const std::string& folder, std::int64_t& files, std::int64_t& folders,

@@ -33,9 +33,9 @@ std::string Trimmed(const std::string& s) {
 
 // A line names a file when its record can be read and is not a folder's;
 // the record goes on to AddItem, which so need not read it again.
-// A line on a silent mount names nothing that can be added now.
+// A line whose wait the user cancelled names nothing that can be added now.
 bool IsFile(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
-  return !path.empty() && FindFirstWithin(fs, path, rec).value_or(false) && !rec.IsFolder;
+  return !path.empty() && AwaitFindFirst(fs, path, rec).value_or(false) && !rec.IsFolder;
 }
 
 void SetError(TFileListFileReport* report, std::string text) {
@@ -117,6 +117,8 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
           list.AddItem(line, found, false);
           return;
         }
+        // A line whose share does not respond is not asked again in other forms.
+        if (!answer) return;
         // The other readings, each tried only when it differs from the last.
         std::string tried = line;
         auto names = [&](std::string candidate) {

@@ -152,13 +152,13 @@ std::optional<TFileListViewDirStatistics> DirStatisticsAnswer(TFileListViewFileS
   return shared->ok ? std::optional(shared->stats) : std::nullopt;
 }
 
-std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
+std::optional<bool> AwaitFindFirst(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {
   if (fs) return fs->FindFirst(path, rec);
   struct Found {
     bool Ok = false;
     TFileSearchRec Rec;
   };
-  const auto found = AnswerWithin<Found>(path, [path] {
+  const auto found = AwaitFs<Found>(path, [path] {
     Found f;
     f.Ok = TFileListViewFileSystem().FindFirst(path, f.Rec);
     return f;
@@ -166,44 +166,6 @@ std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::stri
   if (!found) return std::nullopt;
   if (found->Ok) rec = found->Rec;
   return found->Ok;
-}
-
-void FindEachWithin(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
-                    const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found) {
-  TFileSearchRec rec;
-  if (!paths) return;
-  if (fs) {
-    for (std::size_t i = 0; i < paths->size(); ++i) {
-      const std::string& path = (*paths)[i];
-      const bool ok = !path.empty() && fs->FindFirst(path, rec);
-      found(i, ok, rec);
-    }
-    return;
-  }
-  // No value: the question was not answered; an empty record: no file.
-  AnswerEachWithin<std::optional<TFileSearchRec>>(
-      std::move(paths),
-      [](const std::string& path) {
-        TFileSearchRec r;
-        if (path.empty() || !TFileListViewFileSystem().FindFirst(path, r)) return std::optional<TFileSearchRec>();
-        return std::optional<TFileSearchRec>(std::move(r));
-      },
-      [&](std::size_t i, std::optional<std::optional<TFileSearchRec>> answer) {
-        if (!answer) return found(i, std::nullopt, rec);
-        if (!*answer) return found(i, false, rec);
-        found(i, true, **answer);
-      });
-}
-
-std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder) {
-  if (fs) return fs->Exists(path, isFolder);
-  return AnswerWithin<bool>(path,
-                            [path, isFolder] { return TFileListViewFileSystem().Exists(path, isFolder); });
-}
-
-std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path) {
-  if (fs) return fs->IsBinaryFile(path);
-  return AnswerWithin<bool>(path, [path] { return TFileListViewFileSystem().IsBinaryFile(path); });
 }
 
 void TFileListViewReaders::ReadText(const std::string& path, TFileListViewTextInfo& slot) {

@@ -72,16 +72,9 @@ std::optional<TFileListViewDirStatistics> DirStatisticsAnswer(TFileListViewFileS
                                                               const std::string& folder,
                                                               const std::function<bool()>& turn);
 
-// The old questions within a deadline, going away (the file-list reading
-// still asks them).
-std::optional<bool> FindFirstWithin(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec);
-// FindFirstWithin for many paths at once (a drop, an import, the command
-// line): found(i, answer, rec) in order, asked on one worker, which shares
-// the paths rather than copying them.
-void FindEachWithin(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
-                    const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found);
-std::optional<bool> ExistsWithin(TFileListViewFileSystem* fs, const std::string& path, bool isFolder);
-std::optional<bool> IsBinaryFileWithin(TFileListViewFileSystem* fs, const std::string& path);
+// The record of one path a user waits on (a list line's other readings),
+// asked on a worker with the loop running; no value: the user cancelled.
+std::optional<bool> AwaitFindFirst(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec);
 
 // Icon indexes of the view's icon list; -1 none.
 class TFileListViewIconSource {

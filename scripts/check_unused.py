@@ -97,11 +97,9 @@ TESTS_ONLY = {
 }
 
 # Found and going with the next change of their own: printed as notes,
-# not failures, until then. The deadline helpers of the file-system
-# questions go once the list file's line check asks through the pool.
+# not failures, until then.
 DUE = {
-    'ExistsWithin', 'IsFolderWithin', 'IsSymLinkWithin', 'GetDirStatisticsWithin', 'FindEachWithin',
-    'IsBinaryFileWithin', 'AnswerUnlessSilent', 'IsDead', 'Revive', 'SaveToProgramFolder', 'SaveToUserFolder',
+    'IsDead', 'Revive', 'SaveToProgramFolder', 'SaveToUserFolder',
 }
 
 
@@ -222,9 +220,8 @@ SYMBOLS_DUE = {
     # the file-system questions' change, next step
     'qb::TFileDialog::generation_', 'qb::TDirInfoRec::IsLink', 'qb::TMountTable::Current',
     'qb::TFileListModel::Fs', 'qb::ConfirmOverwrite', 'qb::TConfigSaver::SaveToUserFolder',
-    'qb::TConfigSaver::SaveToProgramFolder', 'qb::GetDirStatisticsWithin', 'qb::AnswerUnlessSilent',
-    'qb::ExistsWithin', 'qb::IsFolderWithin', 'qb::IsSymLinkWithin', 'qb::FindEachWithin',
-    'qb::IsBinaryFileWithin', 'qb::TFileListReaderThreads::IsDead', 'qb::TFileListReaderThreads::Revive',
+    'qb::TConfigSaver::SaveToProgramFolder',
+    'qb::TFileListReaderThreads::IsDead', 'qb::TFileListReaderThreads::Revive',
     # core/
     'qb::FileTimeToLocalDateTime', 'qb::HasCommandLineParam', 'qb::TBloomFilter::Bits',
     'qb::TBloomFilter::Clear', 'qb::TCharSet::Contains', 'qb::TConfigSaver::ExtraFlags',

@@ -219,7 +219,6 @@ class TReadingHold {
   }
   TReadingHold(const TReadingHold&) = delete;
   TReadingHold& operator=(const TReadingHold&) = delete;
-  bool Holds() const { return threads_ != nullptr; }
   void Release();
 
  private:

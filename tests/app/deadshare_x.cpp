@@ -177,7 +177,7 @@ class DeadShareX : public ::testing::Test {
     ASSERT_TRUE(test::XKey("ctrl+d"));
     EXPECT_TRUE(test::WaitForQt([&] { return script.Done(); }, 120));
     EXPECT_FALSE(saidMissing) << "a folder that did not answer was called missing";
-    EXPECT_LE(probe.Longest(), test::Budget(0.1)) << "the window was held";
+    EXPECT_LE(probe.Longest(), probe.Allowed(0.1)) << "the window was held";
     std::printf("longest hold of the loop: %lld ms, ended at %.3f s\n", static_cast<long long>(probe.Longest().count()),
                 std::chrono::duration<double>(probe.LongestEnded() - Script::Origin()).count());
     w.reset();

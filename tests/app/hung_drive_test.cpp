@@ -341,29 +341,6 @@ TEST_F(HungDrive, ASlowShareIsReadAndNeverSaidNotToRespond) {
   }
 }
 
-// The longest time the GUI thread's loop was held, seen by a 10 ms timer.
-class LoopProbe {
- public:
-  LoopProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const auto now = std::chrono::steady_clock::now();
-      if (ran_) longest_ = std::max(longest_, now - last_ - std::chrono::milliseconds(10));
-      last_ = now;
-      ran_ = true;
-    });
-    timer_.start();
-  }
-  double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-
- private:
-  QTimer timer_;
-  bool ran_ = false;
-  std::chrono::steady_clock::time_point last_;
-  std::chrono::steady_clock::duration longest_{};
-};
-
 // Saving onto a file whose stat does not come back (a share whose server
 // stopped answering), in a text format and a package: the window keeps
 // turning, the wait shows with the path, it says after a while that the
@@ -403,11 +380,11 @@ TEST_F(HungDrive, SavingOntoADeadShareWaitsWithCancelAndHoldsNothing) {
           silentSeen = text && text->text().contains(QStringLiteral("does not respond"));
           return silentSeen;
         });
-    LoopProbe probe;
+    test::LoopLatenessProbe probe;
     QTest::mouseClick(w.bt_save, Qt::LeftButton);
     EXPECT_TRUE(silentSeen);
     EXPECT_NE(shown.find(target), std::string::npos) << shown;
-    EXPECT_LE(probe.LongestMs(), 100.0 * test::TimeFactor()) << "the window was held";
+    EXPECT_LE(probe.Longest(), probe.Allowed(0.1)) << "the window was held";
     EXPECT_TRUE(errors.empty()) << errors.front();
     // The window takes the next command at once.
     EXPECT_TRUE(w.bt_save->isEnabled());

@@ -40,6 +40,7 @@
 #include "filelist/export/exportstream.h"
 #include "filelist/export/exportcolumns.h"
 #include "filelist/export/htmlexport.h"
+#include "filelist/qt/filelistview.h"
 #include "filelist/qt/imageprint.h"
 #include "filelist/export/textexport.h"
 #include "filelist/filelistfile.h"
@@ -531,19 +532,15 @@ TEST_F(OutputTest, OnAVerySlowShareTheWindowKeepsTurning) {
   Save(*w, rec, nas + "/list.txt");
   TFileListFileReport report;
   EXPECT_TRUE(ExportFileList(w->List(), nas + "/list.qbl", &report)) << report.Error;
-  TFileListModel back;
-  const auto beforeImport = probe.Longest();
+  // Imported into a list of a window, which turns the loop while it waits.
+  TFileListView backView;
+  TFileListModel& back = backView.List();
   EXPECT_TRUE(ImportFileList(back, nas + "/list.qbl", true, &report)) << report.Error;
-  // The list's guard against importing a file into itself keys it by its
-  // real path, asked with a deadline on the GUI thread (TFileListModel::
-  // ImportOnce): not this file's reading, measured apart until it goes.
-  probe.Reset();
   TSettingsObj& so = w->SP->SettingsObj();
   EXPECT_TRUE(so.SaveSettings(2, nas + "/mine.qbs", false));
   EXPECT_TRUE(so.LoadSettings(nas + "/mine.qbs", false));
-  const auto longest = std::max(beforeImport, probe.Longest());
   SetFsWaitViewFactory({});
-  EXPECT_LE(longest.count(), 100 * test::TimeFactor()) << "the loop was held";
+  EXPECT_LE(probe.Longest(), probe.Allowed(0.1)) << "the loop was held";
   EXPECT_TRUE(rec.Errors.empty()) << rec.Errors.front();
   EXPECT_FALSE(test::ReadFile(served.file("list.txt")).empty());
   EXPECT_EQ(back.GetItemCount(), static_cast<std::int32_t>(FixtureNames().size()));

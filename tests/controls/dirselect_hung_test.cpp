@@ -35,33 +35,6 @@
 namespace qb {
 namespace {
 
-// The longest gap between two turns of a 10 ms timer on the window's
-// thread: a window that waits in a call turns none.
-class LoopProbe {
- public:
-  LoopProbe() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longestMs_ = std::max(longestMs_, since_.restart());
-    });
-    since_.start();
-    timer_.start();
-  }
-  qint64 LongestMs() const { return std::max(longestMs_, since_.elapsed()); }
-  // From now on: what the test did itself in one go (typing a path key by
-  // key without the loop turning) is not the window's waiting.
-  void Restart() {
-    longestMs_ = 0;
-    since_.restart();
-  }
-  // What the window may take at most before the event loop turns again.
-  static qint64 AllowedMs() { return static_cast<qint64>(100 * test::TimeFactor()); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer since_;
-  qint64 longestMs_ = 0;
-};
 
 // HOME for the test's scope: the tree's home node comes from it.
 class ScopedHome {
@@ -137,7 +110,7 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
   ScopedHome scopedHome(home.path());
   ScopedWaitWindow waitWindow;
   const ScopedFsSilentAfter silentAfter(test::Budget(1));
-  LoopProbe probe;
+  test::LoopLatenessProbe probe;
 
   TDirSelectDialog dlg(true);  // the machine's top nodes, home among them
   QDialog* w = dlg.Build();
@@ -148,7 +121,7 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
   ASSERT_NE(homeNode, nullptr);
   tree->setFocus();
   tree->setCurrentItem(homeNode);
-  probe.Restart();
+  probe.Reset();
   QTest::keyClick(tree, Qt::Key_Right);
   // The folders come while both links are still held by the share.
   ASSERT_TRUE(test::WaitForQt([&] { return homeNode->childCount() >= 21 && !TDirTreeView::IsPlaceholder(homeNode->child(0)); }))
@@ -172,7 +145,7 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
   EXPECT_TRUE(tree->IsAnswering(shareNode));
   EXPECT_EQ(shareNode->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
   EXPECT_EQ(homeNode->childCount(), 23);
-  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs()) << "opening home";
+  EXPECT_LE(probe.Longest().count(), probe.Allowed(0.1).count()) << "opening home";
 
   // A path through the link, Enter: the wait shows, Cancel, the dialog stays
   // with the path and says the folder does not respond.
@@ -189,9 +162,9 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
         QTest::mouseClick(cancel, Qt::LeftButton);
       },
       [](QWidget* m) { return m->objectName() == QStringLiteral("fsWaitWindow"); });
-  probe.Restart();
+  probe.Reset();
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs()) << "waiting on the typed path";
+  EXPECT_LE(probe.Longest().count(), probe.Allowed(0.1).count()) << "waiting on the typed path";
   EXPECT_TRUE(waitShown);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(note->isVisible());
@@ -200,13 +173,13 @@ TEST_F(DirSelectHung, HomeWithALinkIntoADeadShareShowsItsFoldersAndMarksOnlyTheL
 
   // The server answers again: the late answers are used. The link to a
   // file goes, the link to a folder is one.
-  probe.Restart();
+  probe.Reset();
   mount.Release();
   ASSERT_TRUE(test::WaitForQt([&] {
     QTreeWidgetItem* hang = ChildNamed(homeNode, QStringLiteral("Hang"));
     return hang && tree->IsAnswering(hang) && !ChildNamed(homeNode, QStringLiteral("Share"));
   }, 20));
-  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs()) << "taking the late answers";
+  EXPECT_LE(probe.Longest().count(), probe.Allowed(0.1).count()) << "taking the late answers";
   Type(edit, home.file("Hang"));
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_FALSE(note->isVisible()) << note->text().toStdString();
@@ -223,7 +196,7 @@ TEST_F(DirSelectHung, ALateAnswerIsListedAndUsedNeverSaidSilent) {
   QB_REQUIRE_CAPABILITY(mount.Ok(), mount.Why());
   ScopedWaitWindow waitWindow;
   const ScopedFsSilentAfter silentAfter(test::Budget(60));
-  LoopProbe probe;
+  test::LoopLatenessProbe probe;
   TDirSelectDialog dlg(false);
   TDirTreeEnvironment env;
   env.Volumes = {mount.Path()};  // as a share mounted under /mnt would be
@@ -237,7 +210,7 @@ TEST_F(DirSelectHung, ALateAnswerIsListedAndUsedNeverSaidSilent) {
   tree->setFocus();
   tree->setCurrentItem(node);
   // Its listing waits on the type of stathang.txt.
-  probe.Restart();
+  probe.Reset();
   QTest::keyClick(tree, Qt::Key_Right);
   ASSERT_TRUE(test::WaitPastPending(20));
   ASSERT_EQ(node->childCount(), 1);
@@ -264,14 +237,14 @@ TEST_F(DirSelectHung, ALateAnswerIsListedAndUsedNeverSaidSilent) {
         mount.Release();
       },
       [](QWidget* m) { return m->objectName() == QStringLiteral("fsWaitWindow"); });
-  const qint64 listingGapMs = probe.LongestMs();
-  probe.Restart();
+  const auto listingGapMs = probe.Longest().count();
+  probe.Reset();
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_LE(listingGapMs, LoopProbe::AllowedMs()) << "a listing answered late";
+  EXPECT_LE(listingGapMs, test::Budget(0.1).count()) << "a listing answered late";
   EXPECT_TRUE(waitShown);
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), QString::fromStdString(mount.File("stathang.txt") + ": Directory not found."));
-  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs());
+  EXPECT_LE(probe.Longest().count(), probe.Allowed(0.1).count());
   delete w;
 }
 
@@ -293,12 +266,12 @@ TEST_F(DirSelectHung, TwentyThousandFoldersOpenWithoutHoldingTheWindow) {
   QTreeWidgetItem* top = tree.topLevelItem(0);
   tree.setFocus();
   tree.setCurrentItem(top);
-  LoopProbe probe;
+  test::LoopLatenessProbe probe;
   QTest::keyClick(&tree, Qt::Key_Right);
   ASSERT_TRUE(test::WaitForQt([&] { return !tree.ChecksPending(); }, 120));
-  EXPECT_LE(probe.LongestMs(), LoopProbe::AllowedMs());
-  RecordProperty("LongestGapMs", static_cast<int>(probe.LongestMs()));
-  std::printf("20,000 folders: longest gap of the window's loop %lld ms\n", static_cast<long long>(probe.LongestMs()));
+  EXPECT_LE(probe.Longest().count(), probe.Allowed(0.1).count());
+  RecordProperty("LongestGapMs", static_cast<int>(probe.Longest().count()));
+  std::printf("20,000 folders: longest gap of the window's loop %lld ms\n", static_cast<long long>(probe.Longest().count()));
   ASSERT_EQ(top->childCount(), kFolders);
   EXPECT_EQ(top->child(0)->text(0), QStringLiteral("f00000"));
   EXPECT_EQ(top->child(kFolders - 1)->text(0), QStringLiteral("f19999"));

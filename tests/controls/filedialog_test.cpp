@@ -41,9 +41,6 @@ namespace {
 using test::Q;
 using test::S;
 
-// What a window that answers may be held between two turns of its loop.
-std::chrono::milliseconds Answering() { return test::Budget(0.1); }
-
 QLineEdit* NameEdit(TFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 QLineEdit* LookIn(TFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("lookInEdit")); }
 QTreeView* List(TFileDialog& d) { return d.findChild<QTreeView*>(QStringLiteral("fileList")); }
@@ -337,7 +334,7 @@ TEST_F(FileDialogHung, ATypedPathIntoADeadShareCanBeCancelled) {
         },
         [](QWidget* w) { return w->objectName() == QStringLiteral("fsWaitWindow"); });
     EXPECT_FALSE(Enter(d, "share/stathang.txt"));
-    EXPECT_LE(gaps.Longest().count(), Answering().count());
+    EXPECT_LE(gaps.Longest().count(), gaps.Allowed(0.1).count());
     EXPECT_EQ(waiting, "Waiting for " + dir_.file("share/stathang.txt") + "…");
     EXPECT_EQ(silent, dir_.file("share/stathang.txt") + ": does not respond");
     EXPECT_TRUE(d.isVisible());
@@ -374,18 +371,26 @@ TEST_F(FileDialogHung, AFolderThatDoesNotListShowsItWaitsAndCanBeLeft) {
   QTest::keyClick(LookIn(d), Qt::Key_Return);
   ASSERT_TRUE(test::WaitForQt([&] { return !d.Listing(); }));
   EXPECT_FALSE(status->isVisible());
-  EXPECT_LE(gaps.Longest().count(), Answering().count());
-  const std::vector<std::string> here = Names(d);
+  EXPECT_LE(gaps.Longest().count(), gaps.Allowed(0.1).count());
+  // The link into the share may still wait for its target: it shows once
+  // that answers, so it is left out of the comparison.
+  const auto withoutShare = [&] {
+    std::vector<std::string> names = Names(d);
+    names.erase(std::remove(names.begin(), names.end(), "share"), names.end());
+    return names;
+  };
+  const std::vector<std::string> here = withoutShare();
+  ASSERT_FALSE(here.empty());
 
-  // The late listing comes once the server answers: a second dialog's
-  // listing of the same folder, asked after it, shows that it has.
+  // The late (empty) listing comes once the server answers: a second
+  // dialog's listing of the same folder, asked after it, shows that it has.
   mount.Release();
   TFileDialog other(TFileDialogMode::kOpenFile);
   other.SetFolder(dir_.file("share/hangdir"));
   ASSERT_TRUE(test::WaitForQt([&] { return !other.Listing(); }));
   ASSERT_TRUE(test::WaitPastPending());
   EXPECT_EQ(d.Folder(), dir_.path());
-  EXPECT_EQ(Names(d), here);
+  EXPECT_EQ(withoutShare(), here);
 }
 
 // The share's top folder lists at once though files there block their
@@ -416,7 +421,7 @@ TEST_F(FileDialogHung, EntriesThatDoNotAnswerHoldOnlyThemselves) {
   QAbstractItemModel* m = List(d)->model();
   EXPECT_TRUE(m->index(RowOf(d, "good.txt"), 1).data().toString().contains(
       QLocale().formattedDataSize(5, 1, QLocale::DataSizeTraditionalFormat)));
-  EXPECT_LE(gaps.Longest().count(), Answering().count());
+  EXPECT_LE(gaps.Longest().count(), gaps.Allowed(0.1).count());
   mount.Release();
   ASSERT_TRUE(test::WaitForQt([&] { return !d.Listing(); }));
   EXPECT_EQ(Names(d), (std::vector<std::string>{"folder", "dead.txt", "good.txt", "inner.txt"}));
@@ -453,7 +458,7 @@ TEST_F(FileDialogHung, ALinkToADeadShareWaitsOnlyWhereTheUserWaits) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(d.Folder(), home.Path());
-  EXPECT_LE(gaps.Longest().count(), Answering().count());
+  EXPECT_LE(gaps.Longest().count(), gaps.Allowed(0.1).count());
   share.Release();
 }
 

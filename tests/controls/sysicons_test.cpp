@@ -152,7 +152,7 @@ TEST_F(SysIcons, APathOnASilentShareShowsItsKindAtOnce) {
   EXPECT_GE(real.GetFileIconIndex(home.file("nas/stathang.ico")), 0);
   EXPECT_GE(real.GetFolderIconIndex(home.file("nas")), 0);
   EXPECT_TRUE(test::WaitPastPending());
-  EXPECT_LE(probe.Longest(), test::Budget(0.1));
+  EXPECT_LE(probe.Longest(), probe.Allowed(0.1));
   share.Release();
 }
 

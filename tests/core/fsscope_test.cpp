@@ -102,18 +102,18 @@ TEST(FsScope, SilentIsAStatusOfTheShareUntilItsCallReturns) {
     };
   };
   const auto began = std::chrono::steady_clock::now();
-  const std::optional<bool> dead = AnswerUnlessSilent<bool>(link + "/stathang.txt", statOf(link + "/stathang.txt"));
+  const std::optional<bool> dead = AskFsPending<bool>(link + "/stathang.txt", statOf(link + "/stathang.txt"))->Wait();
   EXPECT_FALSE(dead.has_value());
   EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(200));
   EXPECT_TRUE(IsScopeSilent(share.Path()));
   EXPECT_EQ(WithinBudget([&] { return SilentScopeOf(link + "/other.txt"); }), share.Path());
   // The local file beside the link answers, and its disk is not silent.
-  EXPECT_EQ(AnswerUnlessSilent<bool>(home.file("local.txt"), statOf(home.file("local.txt"))),
+  EXPECT_EQ(AskFsPending<bool>(home.file("local.txt"), statOf(home.file("local.txt")))->Wait(),
             std::optional<bool>(true));
   EXPECT_EQ(WithinBudget([&] { return SilentScopeOf(home.file("local.txt")); }), "");
   share.Release();
   EXPECT_TRUE(test::WaitUntil([&] { return !IsScopeSilent(share.Path()); }, 10));
-  EXPECT_EQ(AnswerUnlessSilent<bool>(link + "/ok.txt", statOf(link + "/ok.txt")), std::optional<bool>(true));
+  EXPECT_EQ(AskFsPending<bool>(link + "/ok.txt", statOf(link + "/ok.txt"))->Wait(), std::optional<bool>(true));
 }
 
 // A share answering each call after a delay below the silent time answers
@@ -127,11 +127,12 @@ TEST(FsScope, ASlowShareAnswers) {
   ASSERT_EQ(::symlink(share.Path().c_str(), link.c_str()), 0);
   for (int i = 0; i < 3; ++i) {
     const std::string p = link + "/f" + std::to_string(i);
-    EXPECT_EQ(AnswerUnlessSilent<bool>(p,
-                                       [p] {
-                                         struct stat st {};
-                                         return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-                                       }),
+    EXPECT_EQ(AskFsPending<bool>(p,
+                                 [p] {
+                                   struct stat st {};
+                                   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+                                 })
+                  ->Wait(),
               std::optional<bool>(true))
         << p;
   }

@@ -6,6 +6,8 @@
 //                    hang*.txt and getattr of stathang.txt too).
 //   StatfsHangShare  hangfs-statfs: statfs, reads of hang*.txt and getattr
 //                    of stathang.txt wait; the rest answers.
+//   HungMount        hangfs (hung_mount.h): statfs, stathang.txt, hangdir/
+//                    and reads of hang*.txt wait; armed and released again.
 //   SlowShare        slowfs: a healthy passthrough of a local folder whose
 //                    every call waits the given milliseconds first.
 // A server dies with the thread that made it (PR_SET_PDEATHSIG), so a
@@ -23,6 +25,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,11 +72,12 @@ class FuseStandIn {
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   // Every waiting call answers, and later ones at once (the hang servers).
-  void Release() {
-    if (pid_ > 0) ::kill(pid_, SIGUSR1);
-  }
+  void Release() { Signal(SIGUSR1); }
 
  protected:
+  // The signal to the server; false when there is none.
+  bool Signal(int sig) { return pid_ > 0 && ::kill(pid_, sig) == 0; }
+
   // Mounts server on a new folder under under (else the temporary folder),
   // with env added to the server's environment.
   FuseStandIn(const std::string& server, const std::string& name, std::string under,

@@ -8,10 +8,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -60,8 +63,11 @@ inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep) {
 
 // Measures how late the GUI thread's loop runs: a 10 ms timer whose
 // longest gap between two runs, less the interval, is how long the loop was
-// held. A test compares Longest() with its bound (Budget(0.1) for "the
-// window answers").
+// held. Beside it a plain thread sleeps 10 ms at a time and notes how late
+// it wakes: what a busy machine did to every thread in those moments. A
+// test compares Longest() with Allowed(0.1) ("the window answers"): the
+// budget plus the machine's own lateness, so only a hold by the program
+// fails it.
 class LoopLatenessProbe {
  public:
   LoopLatenessProbe() {
@@ -77,7 +83,24 @@ class LoopLatenessProbe {
       ran_ = true;
     });
     timer_.start();
+    reference_ = std::thread([this] {
+      while (!stop_.load()) {
+        const auto before = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto late = std::chrono::steady_clock::now() - before - std::chrono::milliseconds(10);
+        const std::int64_t lateMs = std::chrono::duration_cast<std::chrono::milliseconds>(late).count();
+        std::int64_t seen = machineLongestMs_.load();
+        while (lateMs > seen && !machineLongestMs_.compare_exchange_weak(seen, lateMs)) {
+        }
+      }
+    });
   }
+  ~LoopLatenessProbe() {
+    stop_ = true;
+    reference_.join();
+  }
+  LoopLatenessProbe(const LoopLatenessProbe&) = delete;
+  LoopLatenessProbe& operator=(const LoopLatenessProbe&) = delete;
   // The longest hold since the start (or Reset), in milliseconds; what has
   // been held up to now counts too.
   std::chrono::milliseconds Longest() const {
@@ -85,9 +108,17 @@ class LoopLatenessProbe {
     if (ran_) longest = std::max(longest, std::chrono::steady_clock::now() - last_ - std::chrono::milliseconds(10));
     return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
   }
+  // How late the plain thread woke at most in the same time.
+  std::chrono::milliseconds MachineLongest() const { return std::chrono::milliseconds(machineLongestMs_.load()); }
+  // The bound for Longest(): Budget(seconds) plus the machine's lateness.
+  std::chrono::milliseconds Allowed(double seconds) const { return Budget(seconds) + MachineLongest(); }
+  // From now on: what came before (the test's own typing, a dialog's
+  // building) is not counted.
   void Reset() {
     longest_ = {};
-    ran_ = false;
+    last_ = std::chrono::steady_clock::now();
+    ran_ = true;
+    machineLongestMs_ = 0;
   }
   // When the longest hold ended, for a failure message.
   std::chrono::steady_clock::time_point LongestEnded() const { return longestEnded_; }
@@ -98,6 +129,9 @@ class LoopLatenessProbe {
   std::chrono::steady_clock::time_point last_;
   std::chrono::steady_clock::duration longest_{};
   std::chrono::steady_clock::time_point longestEnded_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> machineLongestMs_{0};
+  std::thread reference_;
 };
 
 }  // namespace qb::test

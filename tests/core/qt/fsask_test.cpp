@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/mounttable.h"
 #include "tests/support/fs_standins.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -41,11 +44,26 @@ class FsAskTest : public ::testing::Test {
   void TearDown() override { SetFsWaitViewFactory({}); }
 };
 
+// A question's worker waits here until the test opens it.
+class Gate {
+ public:
+  void Open() {
+    if (!opened_.exchange(true)) promise_.set_value();
+  }
+  void Pass() const { passed_.wait(); }
+
+ private:
+  std::atomic<bool> opened_{false};
+  std::promise<void> promise_;
+  std::shared_future<void> passed_ = promise_.get_future().share();
+};
+
 // A wait view that records what it was told and cancels when asked to.
 struct Seen {
   std::vector<std::string> shown;
   int silent = 0;
   std::function<void()> cancel;
+  Gate saidSilent;
 };
 class RecordingView : public TFsWaitView {
  public:
@@ -54,7 +72,10 @@ class RecordingView : public TFsWaitView {
     seen_->shown.push_back(path);
     seen_->cancel = std::move(cancel);
   }
-  void SetSilent() override { ++seen_->silent; }
+  void SetSilent() override {
+    ++seen_->silent;
+    seen_->saidSilent.Open();
+  }
 
  private:
   std::shared_ptr<Seen> seen_;
@@ -71,14 +92,18 @@ TEST_F(FsAskTest, AnAnswerComesAsAnEventHoweverLateAndNotForAGoneAsker) {
   test::WriteFile(d.file("f"), "x");
   std::optional<bool> got;
   QObject asker;
-  // Later than the silent time: still the answer.
+  // Answered only once its place is said to be silent: still the answer.
+  auto answer = std::make_shared<Gate>();
   AskFs<bool>(d.file("f"), &asker,
-              [p = d.file("f")] {
-                std::this_thread::sleep_for(200ms);
+              [p = d.file("f"), answer] {
+                answer->Pass();
                 return StatOk(p);
               },
               [&](bool a) { got = a; });
   EXPECT_FALSE(got.has_value()) << "answered inside the call, not as an event";
+  const std::string scope = ResolvedSilenceScopeOf(d.file("f"));
+  ASSERT_TRUE(test::WaitForQt([&] { return IsScopeSilent(scope); }));
+  answer->Open();
   ASSERT_TRUE(test::WaitForQt([&] { return got.has_value(); }));
   EXPECT_EQ(got, std::optional<bool>(true));
 
@@ -108,12 +133,13 @@ TEST_F(FsAskTest, AWaitRunsTheLoopShowsItselfAndIsCancelled) {
   test::WriteFile(d.file("f"), "x");
   {
     test::LoopLatenessProbe probe;
-    const std::optional<bool> late = AwaitFs<bool>(d.file("f"), [p = d.file("f")] {
-      std::this_thread::sleep_for(900ms);
+    // Answered only after the wait was said silent: a late answer.
+    const std::optional<bool> late = AwaitFs<bool>(d.file("f"), [p = d.file("f"), seen] {
+      seen->saidSilent.Pass();
       return StatOk(p);
     });
     EXPECT_EQ(late, std::optional<bool>(true));
-    EXPECT_LE(probe.Longest(), test::Budget(0.1));
+    EXPECT_LE(probe.Longest(), probe.Allowed(0.1));
     EXPECT_EQ(seen->shown, std::vector<std::string>{d.file("f")});
     EXPECT_EQ(seen->silent, 1);
   }
@@ -123,7 +149,7 @@ TEST_F(FsAskTest, AWaitRunsTheLoopShowsItselfAndIsCancelled) {
   EXPECT_EQ(AwaitFs<bool>(d.file("f"), [p = d.file("f")] { return StatOk(p); }), std::optional<bool>(true));
   EXPECT_TRUE(seen->shown.empty());
 
-  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto release = std::make_shared<Gate>();
   // Cancel once the wait is shown, as a user would.
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
@@ -131,11 +157,11 @@ TEST_F(FsAskTest, AWaitRunsTheLoopShowsItselfAndIsCancelled) {
   });
   user.start(5);
   const std::optional<bool> cancelled = AwaitFs<bool>(d.file("f"), [release] {
-    while (!release->load()) std::this_thread::sleep_for(5ms);
+    release->Pass();
     return true;
   });
   EXPECT_FALSE(cancelled.has_value());
-  release->store(true);
+  release->Open();
 }
 
 // A batch keeps the asker's loop turning while it waits, gives each path's
@@ -170,21 +196,24 @@ TEST_F(FsAskTest, ABatchTurnsTheLoopAndGoesPastASilentPath) {
         return true;
       });
   EXPECT_TRUE(finished);
-  EXPECT_LE(probe.Longest(), test::Budget(0.1));
+  EXPECT_LE(probe.Longest(), probe.Allowed(0.1));
   EXPECT_GT(turns, 0);
   const std::vector<std::optional<bool>> want = {true, true, std::nullopt, true, std::nullopt, true, true};
   EXPECT_EQ(got, want);
 
-  // A turn that says stop ends the batch.
+  // A turn that says stop ends the batch: the paths it had not taken get
+  // no answer, however late theirs come.
   got.clear();
+  auto gate = std::make_shared<Gate>();
   EXPECT_FALSE(AnswerEach<bool>(
       std::shared_ptr<const std::vector<std::string>>(paths),
-      [](const std::string& p) {
-        std::this_thread::sleep_for(50ms);
+      [gate](const std::string& p) {
+        gate->Pass();
         return StatOk(p);
       },
       [&](std::size_t, std::optional<bool> a) { got.push_back(a); }, [] { return false; }));
-  EXPECT_LT(got.size(), paths->size());
+  gate->Open();
+  EXPECT_TRUE(got.empty());
   share.Release();
 }
 

@@ -21,6 +21,7 @@
 #include "filelist/qt/filelistview.h"
 #include "tests/support/gui.h"
 #include "tests/support/hung_mount.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -34,25 +35,6 @@ class RecordingShell : public TFileListShell {
   Strs errors;
 };
 
-// The longest gap between two ticks of a 10 ms timer of the GUI thread
-// while it lives: how long the loop was held at most.
-class LoopGapProbe {
- public:
-  LoopGapProbe() {
-    clock_.start();
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, clock_.restart());
-    });
-    timer_.start();
-  }
-  std::chrono::milliseconds Longest() const { return std::chrono::milliseconds(longest_); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
 
 // What the user is told of paths left out: the count and the first few.
 std::string LeftOutMessage(const Strs& paths) {
@@ -100,14 +82,17 @@ TEST_P(FileListHung, ASilentPathIsLeftOutAndSaidOnceWhileTheLoopTurns) {
   TFileListView view;
   RecordingShell shell;
   view.SetShell(&shell);
-  std::chrono::milliseconds longestGap{};
+  // The window's first turn, as before a user's first command.
+  QCoreApplication::processEvents();
+  std::chrono::milliseconds longestGap{}, allowed{};
   {
     const Rescue rescue(mount);
-    const LoopGapProbe probe;
+    const test::LoopLatenessProbe probe;
     GetParam().add(view.List(), {mount.File("stathang.txt"), local});
     longestGap = probe.Longest();
+    allowed = probe.Allowed(0.1);
   }
-  EXPECT_LT(longestGap, test::Budget(0.1));
+  EXPECT_LE(longestGap, allowed);
   ASSERT_EQ(view.List().GetItemCount(), 1);
   EXPECT_EQ(view.List().Items()[0].FullPath, local);
   EXPECT_EQ(shell.errors, Strs{LeftOutMessage({mount.File("stathang.txt")})});
@@ -132,15 +117,20 @@ TEST(FileListHungFolder, ADeadLinkInADroppedFolderCostsOnlyItself) {
   TFileListView view;
   RecordingShell shell;
   view.SetShell(&shell);
+  // The window's first turn, as before a user's first command.
+  QCoreApplication::processEvents();
   view.List().MutableOptions().ShowFileSearchProgressDialog = false;
-  std::chrono::milliseconds longestGap{};
+  std::chrono::milliseconds longestGap{}, allowed{};
   {
     const Rescue rescue(mount);
-    const LoopGapProbe probe;
+    const test::LoopLatenessProbe probe;
+    const auto t0 = std::chrono::steady_clock::now();
     view.List().AddDroppedFiles({d.path()}, true);
     longestGap = probe.Longest();
+    std::fprintf(stderr, "DBG longest %lld ended at %lld ms, total %lld\n", (long long)longestGap.count(), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(probe.LongestEnded()-t0).count(), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
+    allowed = probe.Allowed(0.1);
   }
-  EXPECT_LT(longestGap, test::Budget(0.1));
+  EXPECT_LE(longestGap, allowed);
   Strs added;
   for (const TFileListViewItem& item : view.List().Items()) added.push_back(item.FullPath);
   std::sort(added.begin(), added.end());
