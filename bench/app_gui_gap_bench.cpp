@@ -14,7 +14,14 @@
 //     the folder and these alone);
 //   - with QB_GAP_HUNG_PATH (a path under a mount whose server does not
 //     answer): Search Folder opened by Ctrl+D, the path typed into its edit
-//     and Enter, then Escape; it also prints when the dialog showed.
+//     and Enter, then Escape; it also prints when the dialog showed;
+//   - with QB_GAP_DEAD_LINK (a link in HOME into a share whose root does not
+//     answer, bench/gui_gap_dead_share): Search Folder by Ctrl+D, home typed
+//     and Enter (the tree lists home, the link in it), then the link's path
+//     and Enter (its target is the share's root), the wait shown and said not to respond, Escape,
+//     Escape; and a save onto a file through the link, its wait cancelled
+//     once it says the path does not respond (QB_GAP_ONLY=deadshare: only
+//     adding the folder and these).
 // On an X server a second measure runs beside the timer: bench/xping, a
 // client of its own, pings the window (_NET_WM_PING, which the toolkit
 // answers on the GUI thread) every 2 ms and times each answer; an X event
@@ -67,6 +74,7 @@
 #include "framework/qt/settings_container_panel.h"
 #include "platform/allocator.h"
 #include "texts/program_texts.h"
+#include "tests/support/modal_script.h"
 
 namespace {
 
@@ -236,6 +244,28 @@ class IdleControl {
   std::unique_ptr<Pinger> pinger_;
 };
 
+// A bench step's script: a step that does not come in 30 s is said.
+std::unique_ptr<qb::test::ModalScript> Script(std::vector<qb::test::ModalScript::Step> steps) {
+  return std::make_unique<qb::test::ModalScript>(std::move(steps), std::chrono::seconds(30), [](const std::string& what) {
+    std::printf("  gave up waiting for: %s\n", what.c_str());
+    std::fflush(stdout);
+  });
+}
+
+// The wait window while it shows, else null.
+QWidget* WaitWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("fsWaitWindow") && w->isVisible()) return w;
+  return nullptr;
+}
+
+// The wait window's text, empty while none shows.
+QString WaitText() {
+  QWidget* wait = WaitWindow();
+  auto* text = wait ? wait->findChild<QLabel*>(QStringLiteral("fsWaitText")) : nullptr;
+  return text ? text->text() : QString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -295,9 +325,10 @@ int main(int argc, char** argv) {
 
   // QB_GAP_ONLY=appends: the list's other ways of appending alone.
   const bool appendsOnly = qEnvironmentVariable("QB_GAP_ONLY") == QLatin1String("appends");
+  const bool deadShareOnly = qEnvironmentVariable("QB_GAP_ONLY") == QLatin1String("deadshare");
   report("adding the folder", Measure(meter, [&] { w.AddPaths({argv[1]}); }, idle));
   std::printf("entries %d\n", w.List().GetItemCount());
-  if (argc > 2 && !appendsOnly) {
+  if (argc > 2 && !appendsOnly && !deadShareOnly) {
     // Two clicks, the MD5 box and then the folder: two turns of the loop.
     report("reading MD5 of the second folder", Measure(meter, [&] {
              w.SC->Model().TabCheckBoxClick(68, true);  // MD5
@@ -305,7 +336,7 @@ int main(int argc, char** argv) {
            }, idle));
     w.SC->Model().TabCheckBoxClick(68, false);
   }
-  if (!appendsOnly) {
+  if (!appendsOnly && !deadShareOnly) {
     report("sorting by name, descending",
            Measure(meter, [&] { qb::SortDescending(w.List(), qb::flvColName, 0); }, idle));
     for (auto [name, format] : {std::pair{"switching the preview to HTML", qb::sfHTML},
@@ -317,7 +348,7 @@ int main(int argc, char** argv) {
   // The other ways a user appends: the same files dropped as paths (the
   // command line's files take the same way), and named by a file list
   // dropped; each into an emptied list (Remove All, a step of its own).
-  {
+  if (!deadShareOnly) {
     const auto emptied = [&] { return w.List().GetItemCount() == 0 && idle(); };
     report("removing all entries", Measure(meter, [&] { w.lv_files->RemoveAll(); }, emptied));
     report("dropping 1,000,000 paths", Measure(meter, [&] { w.AddPaths(dropped); }, idle));
@@ -325,6 +356,67 @@ int main(int argc, char** argv) {
     w.lv_files->RemoveAll();
     report("dropping a list of 1,000,000 paths", Measure(meter, [&] { w.AddPaths({listFile}); }, idle));
     std::printf("entries %d\n", w.List().GetItemCount());
+  }
+  if (const QString link = qEnvironmentVariable("QB_GAP_DEAD_LINK"); !link.isEmpty()) {
+    const auto triggerCtrlD = [&] {
+      // The menu's action: a key press needs an active window, which Xvfb
+      // without a window manager does not give.
+      for (QAction* a : w.findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_D) && a->isEnabled()) {
+          a->trigger();
+          break;
+        }
+    };
+    const auto dialogEdit = [] {
+      QWidget* m = QApplication::activeModalWidget();
+      auto* edit = m && m->isVisible() ? m->findChild<QLineEdit*>(QStringLiteral("pathEdit")) : nullptr;
+      return edit && edit->isVisible() ? edit : nullptr;
+    };
+    const auto typeInto = [&](const QString& text) {
+      QLineEdit* edit = dialogEdit();
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const auto silentSaid = [] { return WaitText().contains(QStringLiteral("does not respond")); };
+    const auto escape = [] {
+      QWidget* wait = WaitWindow();
+      QTest::keyClick(wait ? wait : QApplication::activeModalWidget(), Qt::Key_Escape);
+    };
+    QElapsedTimer pause;
+    const auto pauseOf = [&pause](int ms) { return [&pause, ms] { return pause.elapsed() >= ms; }; };
+    const auto startPause = [&pause] { pause.start(); };
+    const QString home = qEnvironmentVariable("HOME");
+    {
+      auto script = Script({{"folder dialog shown", [&] { return dialogEdit() != nullptr; }, startPause},
+                     {"home typed, Enter", pauseOf(300), [&] { typeInto(home); pause.start(); }},
+                     {"the link typed, Enter", pauseOf(1000), [&] { typeInto(link); }},
+                     {"the wait shown", [] { return !WaitText().isEmpty(); }, [] {}},
+                     {"said not to respond", silentSaid, escape},
+                     {"back in the folder dialog", [&] { return dialogEdit() != nullptr; }, escape}});
+      bool closed = false;
+      report("Search Folder with a dead link in home", Measure(meter, [&] {
+               script->Start();
+               triggerCtrlD();
+               closed = true;
+             }, [&] { return closed && script->Done(); }));
+    }
+    {
+      const std::string target = link.toStdString() + "/list.txt";
+      w.Dialogs.SaveFile = [target](const std::string&, const std::string&, const std::string&, bool) {
+        return target;
+      };
+      auto script = Script({{"the wait shown", [] { return !WaitText().isEmpty(); }, [] {}},
+                     {"said not to respond", silentSaid, escape}});
+      bool closed = false;
+      report("saving into the dead share", Measure(meter, [&] {
+               script->Start();
+               w.bt_saveClick();
+               closed = true;
+             }, [&] { return closed && script->Done(); }));
+      w.Dialogs.SaveFile = [&](const std::string&, const std::string&, const std::string&, bool) { return saved; };
+    }
   }
   if (const QString hung = qEnvironmentVariable("QB_GAP_HUNG_PATH"); !hung.isEmpty()) {
     // The dialog is modal: its whole life runs inside the key press, so the

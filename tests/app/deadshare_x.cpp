@@ -29,6 +29,7 @@
 #include "core/fsanswer.h"
 #include "tests/app/app_env.h"
 #include "tests/app/x_session.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/fs_standins.h"
 #include "tests/support/gui.h"
 #include "tests/support/qt_wait.h"
@@ -37,56 +38,12 @@
 namespace qb {
 namespace {
 
-// Steps driven from a timer, so that they run inside the modal dialogs'
-// own loops: each waits for its condition, then acts. A step whose
-// condition does not come within its budget fails the test, and every
-// modal window is closed so that the test ends.
-class Script {
- public:
-  static std::chrono::steady_clock::time_point Origin() {
-    static const auto origin = std::chrono::steady_clock::now();
-    return origin;
-  }
-  struct Step {
-    std::string what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  void Start() {
-    began_ = std::chrono::steady_clock::now();
-    Again();
-  }
-  bool Done() const { return next_ >= steps_.size(); }
-
- private:
-  // A timer is not run again while its own slot runs: each turn is a new
-  // one, started before the act.
-  void Again() { QTimer::singleShot(20, &context_, [this] { Turn(); }); }
-  void Turn() {
-    if (Done()) return;
-    Again();
-    Step& s = steps_[next_];
-    if (!s.ready()) {
-      if (std::chrono::steady_clock::now() - began_ < test::Budget(20)) return;
-      ADD_FAILURE() << "step \"" << s.what << "\" did not come";
-      next_ = steps_.size();
-      while (QWidget* modal = QApplication::activeModalWidget())
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject(); else modal->close();
-      return;
-    }
-    ++next_;
-    began_ = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "%7.3f s: %s\n", std::chrono::duration<double>(began_ - Origin()).count(), s.what.c_str());
-    // An act may run a loop of its own (a key's dialog, a wait): the next
-    // steps run inside it.
-    if (s.act) s.act();
-  }
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  std::chrono::steady_clock::time_point began_;
-  QObject context_;
-};
+// The steps of a journey: a step that does not come within its budget
+// fails the test.
+test::ModalScript Script(std::vector<test::ModalScript::Step> steps) {
+  return test::ModalScript(std::move(steps), test::Budget(20),
+                           [](const std::string& what) { ADD_FAILURE() << "step \"" << what << "\" did not come"; });
+}
 
 void Shot(const std::string& name) {
   const char* dir = std::getenv("QB_SHOTS_DIR");
@@ -134,7 +91,7 @@ class DeadShareX : public ::testing::Test {
     test::LoopLatenessProbe probe;
     bool saidMissing = false;
     QString waitText;
-    Script script({
+    auto script = Script({
         // Building the dialog is the window's own work, not a wait on the
         // share: the loop is timed from its showing on.
         {"the folder dialog", [] { return Modal("pathEdit") != nullptr; },
@@ -171,7 +128,7 @@ class DeadShareX : public ::testing::Test {
          }},
         {"the dialog closed", [] { return QApplication::activeModalWidget() == nullptr; }, nullptr},
     });
-    Script::Origin();
+    test::ModalScript::Origin();
     script.Start();
     // The main window's Ctrl+D: the dialog's life runs inside the key.
     ASSERT_TRUE(test::XKey("ctrl+d"));
@@ -179,7 +136,7 @@ class DeadShareX : public ::testing::Test {
     EXPECT_FALSE(saidMissing) << "a folder that did not answer was called missing";
     EXPECT_LE(probe.Longest(), probe.Allowed(0.1)) << "the window was held";
     std::printf("longest hold of the loop: %lld ms, ended at %.3f s\n", static_cast<long long>(probe.Longest().count()),
-                std::chrono::duration<double>(probe.LongestEnded() - Script::Origin()).count());
+                std::chrono::duration<double>(probe.LongestEnded() - test::ModalScript::Origin()).count());
     w.reset();
     share.Release();
   }
