@@ -23,7 +23,10 @@ std::string TFileListCellTexts::SizeText(std::int64_t bytes) const {
 }
 
 std::string TFileListCellTexts::RowCellText(std::int32_t row, std::int32_t position) const {
-  const std::int32_t item = RowToItemIndex(list_, row);
+  return EntryCellText(RowToItemIndex(list_, row), position);
+}
+
+std::string TFileListCellTexts::EntryCellText(std::int32_t item, std::int32_t position) const {
   if (item < 0 || position < 0 ||
       static_cast<std::size_t>(position) >= list_.VisibleColumns().size())
     return std::string();

@@ -36,6 +36,8 @@ class TFileListCellTexts {
   // The text of the visible column at position for the row; empty when the
   // row or position maps to nothing.
   std::string RowCellText(std::int32_t row, std::int32_t position) const;
+  // The same for the entry of that index.
+  std::string EntryCellText(std::int32_t itemIndex, std::int32_t position) const;
 
   // The list's size rule (FileSizeType, FileSizeDecimalPlaces,
   // FileSizeIncludeUnit, thousands on).
