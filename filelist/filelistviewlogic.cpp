@@ -171,9 +171,10 @@ std::vector<std::int32_t> RowsStartingWith(const TFileListCellTexts& cells, std:
   };
   const std::int32_t from = std::clamp(search.From, 0, rows - 1);
   const std::int32_t end = search.Wrap ? from + rows : rows;
+  std::string buffer;
   for (std::int32_t k = from; k < end; ++k) {
     const std::int32_t row = k < rows ? k : k - rows;
-    if (!startsWith(cells.RowCellText(row, search.Position))) continue;
+    if (!startsWith(cells.RowCellTextView(row, search.Position, buffer))) continue;
     found.push_back(row);
     if (found.size() == search.Most) break;
   }
