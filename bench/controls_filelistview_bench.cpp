@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QThread>
 #include <QWindow>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "filelist/filelistremoval.h"
 #include "filelist/filelistviewlogic.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/filelist_access.h"
@@ -69,6 +72,8 @@ qb::TFileListView& OurView() {
     list.RefreshItemCount();
     v->resize(1000, 800);
     Expose(*v);
+    // Every row told to the view (a long appending reaches it in steps).
+    while (v->QtAdapter().RowsPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return v;
   }();
   return *view;
@@ -155,12 +160,97 @@ void BM_DropStandardItemModel(benchmark::State& state) {
   }
 }
 
+// Type-ahead of a letter no name begins with, as a key event on the view
+// with the first row current: every row is looked at, the most a search
+// costs. Qt's own keyboardSearch asks the model's match, which asks every
+// row's text.
+void TypeAhead(QAbstractItemView& v, benchmark::State& state) {
+  v.setCurrentIndex(v.model()->index(0, 0));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_AsciiTilde, Qt::NoModifier, QStringLiteral("~"));
+  for (auto _ : state) {
+    QApplication::sendEvent(&v, &press);
+    if (v.currentIndex().row() != 0) state.SkipWithError("a row matched");
+  }
+}
+
+void BM_TypeAheadOurs(benchmark::State& s) { TypeAhead(OurView(), s); }
+void BM_TypeAheadStandardItemModel(benchmark::State& s) { TypeAhead(TheirView().view, s); }
+
+// Removing single rows spread over the million (every kEntries / runs-th),
+// each a run of its own: told to the view run by run up to
+// kRemovalRunsTold runs, as one change of the layout above it. Beside
+// removeRow of the same rows of a QStandardItemModel under its QTreeView.
+// Each iteration begins with the whole million again (not timed).
+std::vector<bool> SpreadRows(int runs) {
+  std::vector<bool> rows(kEntries, false);
+  for (int k = 0; k < runs; ++k) rows[static_cast<std::size_t>(static_cast<long long>(k) * kEntries / runs)] = true;
+  return rows;
+}
+
+void BM_RemoveRunsOurs(benchmark::State& state) {
+  static std::unique_ptr<qb::TFileListView> v = [] {
+    auto out = std::make_unique<qb::TFileListView>();
+    out->resize(1000, 800);
+    Expose(*out);
+    return out;
+  }();
+  const std::vector<bool> rows = SpreadRows(static_cast<int>(state.range(0)));
+  // The part that tells the views: from the adapter's word that rows go to
+  // Qt's last signal of it (the rest is the list's own work).
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point began, told;
+  const QMetaObject::Connection watch[] = {
+      QObject::connect(&v->QtAdapter(), &qb::TFileListQtAdapter::AboutToRemoveRows, [&] { began = Clock::now(); }),
+      QObject::connect(&v->QtAdapter(), &QAbstractItemModel::rowsRemoved, [&] { told = Clock::now(); }),
+      QObject::connect(&v->QtAdapter(), &QAbstractItemModel::layoutChanged, [&] { told = Clock::now(); })};
+  double toldMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    qb::RemoveAll(v->List());
+    qb::test::FileListModelAccess::ReserveEntries(v->List(), kEntries);
+    for (int i = 0; i < kEntries; ++i) qb::test::FileListModelAccess::AppendEntryPath(v->List(), PathOf(i));
+    v->List().RefreshItemCount();
+    while (v->QtAdapter().RowsPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    v->setCurrentIndex(v->model()->index(kEntries / 2, 0));
+    QApplication::processEvents();
+    state.ResumeTiming();
+    qb::RemoveSelected(v->List(), rows);
+    // The view's layout after it, as the next turn of the loop does it.
+    v->doItemsLayout();
+    toldMs += std::chrono::duration<double, std::milli>(told - began).count();
+  }
+  state.counters["told_ms"] = toldMs / static_cast<double>(state.iterations());
+  for (const QMetaObject::Connection& c : watch) QObject::disconnect(c);
+  if (v->model()->rowCount() != kEntries - state.range(0)) state.SkipWithError("rows left differ");
+}
+
+void BM_RemoveRunsStandardItemModel(benchmark::State& state) {
+  Baseline& b = TheirView();
+  const std::vector<bool> rows = SpreadRows(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (int r = kEntries - 1; r >= 0; --r)
+      if (rows[static_cast<std::size_t>(r)]) b.model.removeRow(r);
+    b.view.doItemsLayout();
+  }
+}
+
 BENCHMARK(BM_JumpOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpStandardItemModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagesOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PagesStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DropOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DropStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypeAheadOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAheadStandardItemModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveRunsOurs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(1000)
+    ->Arg(static_cast<int>(qb::TFileListQtAdapter::kRemovalRunsTold))
+    ->Arg(static_cast<int>(qb::TFileListQtAdapter::kRemovalRunsTold) + 1)
+    ->Arg(kEntries / 2);
+// Removes rows of the shared model: the last of its benchmarks.
+BENCHMARK(BM_RemoveRunsStandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000);
 
 }  // namespace
 

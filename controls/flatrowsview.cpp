@@ -569,6 +569,27 @@ void TFlatRowsView::PaintRow(QPainter& painter, const QStyleOptionViewItem& base
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &painter);
 }
 
+QPixmap TFlatRowsView::RowsPixmap(const std::vector<int>& rows) const {
+  const int h = RowHeight();
+  const int width = std::min(viewport()->width(), header_->length() - header_->offset());
+  if (rows.empty() || h <= 0 || width <= 0 || !model()) return {};
+  const qreal ratio = devicePixelRatioF();
+  QPixmap pixmap(QSize(width, h * static_cast<int>(rows.size())) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QStyleOptionViewItem base;
+  initViewItemOption(&base);
+  const int count = RowCount();
+  int y = 0;
+  for (int row : rows) {
+    if (row < 0 || row >= count) continue;
+    PaintRow(painter, base, row, y, h, QModelIndex(), false);
+    y += h;
+  }
+  return pixmap;
+}
+
 // ---- Drops -----------------------------------------------------------------------
 
 void TFlatRowsView::dragMoveEvent(QDragMoveEvent* event) {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QPixmap>
 #include <QRect>
+#include <vector>
 
 class QHeaderView;
 class QStyleOptionViewItem;
@@ -76,6 +78,9 @@ class TFlatRowsView : public QAbstractItemView {
                    const QList<int>& roles = QList<int>()) override;
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  // The rows (any, in view or not) one under the other as the view paints
+  // them, across the columns in view: a drag's picture.
+  QPixmap RowsPixmap(const std::vector<int>& rows) const;
 
  private:
   int RowCount() const;

@@ -207,6 +207,11 @@ char32_t ToLower(char32_t c) {
   return QChar::toLower(c);
 }
 
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  return QChar::toCaseFolded(c);
+}
+
 char32_t ToUpper(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
   return QChar::toUpper(c);

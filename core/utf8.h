@@ -70,6 +70,9 @@ std::string ReplaceControls(std::string_view s);
 // Unicode simple case mapping of one character.
 char32_t ToLower(char32_t c);
 char32_t ToUpper(char32_t c);
+// Unicode simple case folding of one character: what Qt compares texts by
+// without regard to case.
+char32_t FoldCase(char32_t c);
 
 // Case mapping of a whole text, character by character (walk rule; invalid
 // bytes come out as their Latin-1 characters, case-mapped). ASCII-only texts

@@ -22,15 +22,35 @@ std::string TFileListCellTexts::SizeText(std::int64_t bytes) const {
   return FormatColumnValue(flvColSize, size, options_);
 }
 
-std::string TFileListCellTexts::RowCellText(std::int32_t row, std::int32_t position) const {
-  const std::int32_t item = RowToItemIndex(list_, row);
-  if (item < 0 || position < 0 ||
-      static_cast<std::size_t>(position) >= list_.VisibleColumns().size())
-    return std::string();
-  const TFileListViewColumnInfo* column =
-      ElementAt(list_.ColumnInfos(), list_.VisibleColumns()[static_cast<std::size_t>(position)]);
-  if (!column) return std::string();
+namespace {
+const TFileListViewColumnInfo* VisibleColumnAt(const TFileListModel& list, std::int32_t position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= list.VisibleColumns().size()) return nullptr;
+  return ElementAt(list.ColumnInfos(), list.VisibleColumns()[static_cast<std::size_t>(position)]);
+}
+}  // namespace
+
+std::string TFileListCellTexts::EntryCellText(std::int32_t item, std::int32_t position) const {
+  const TFileListViewColumnInfo* column = VisibleColumnAt(list_, position);
+  if (item < 0 || !column) return std::string();
   return CellText(item, column->ColumnType, column->CustomIndex, column);
+}
+
+std::string_view TFileListCellTexts::RowCellTextView(std::int32_t row, std::int32_t position,
+                                                     std::string& buffer) const {
+  const std::int32_t item = RowToItemIndex(list_, row);
+  const TFileListViewColumnInfo* column = VisibleColumnAt(list_, position);
+  buffer.clear();
+  if (item < 0 || !column) return buffer;
+  // The list's name and path forms show a name or path as the list holds
+  // it (the export's forms and a group's text shorten them): a search over
+  // a million names makes no copy of each.
+  const bool asHeld = !options_.NameAndPathForms && !options_.GroupText;
+  if (asHeld && (column->ColumnType == flvColName || column->ColumnType == flvColPath)) {
+    if (const TFileListViewItem* it = list_.Entries().Find(item))
+      return column->ColumnType == flvColName ? it->Name() : std::string_view(it->FullPath);
+  }
+  buffer = CellText(item, column->ColumnType, column->CustomIndex, column);
+  return buffer;
 }
 
 std::string TFileListCellTexts::CellText(std::int32_t itemIndex, TFileListViewColumnType type,

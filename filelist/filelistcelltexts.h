@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/numbers.h"
 #include "filelist/columnvalues.h"
@@ -33,9 +34,13 @@ class TFileListCellTexts {
   std::string CellText(std::int32_t itemIndex, TFileListViewColumnType type,
                        std::int32_t customIndex = 0,
                        const TFileListViewColumnInfo* column = nullptr) const;
-  // The text of the visible column at position for the row; empty when the
-  // row or position maps to nothing.
-  std::string RowCellText(std::int32_t row, std::int32_t position) const;
+  // The text of the visible column at position for the entry; empty when
+  // the entry or position is none.
+  std::string EntryCellText(std::int32_t itemIndex, std::int32_t position) const;
+  // The same for the entry a row shows, without a copy where the cell
+  // shows the list's own bytes (a name, a path): a view into the list, or
+  // else into buffer. Valid until the list or buffer changes.
+  std::string_view RowCellTextView(std::int32_t row, std::int32_t position, std::string& buffer) const;
 
   // The list's size rule (FileSizeType, FileSizeDecimalPlaces,
   // FileSizeIncludeUnit, thousands on).

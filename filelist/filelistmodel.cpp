@@ -975,6 +975,23 @@ void TFileListModel::ResetRows(const std::function<void()>& change) {
   RefreshItemCount();
 }
 
+void TFileListModel::RemoveRows(const TRowRanges& ranges, const std::function<void()>& remove) {
+  if (resetDepth_ > 0 || ranges.empty()) {
+    remove();
+    RefreshItemCount();
+    return;
+  }
+  std::int32_t gone = 0;
+  for (const TRowRange& r : ranges) gone += r.Last - r.First + 1;
+  if (sink_) sink_->rowsAboutToBeRemoved(ranges);
+  remove();
+  announcedRows_ -= gone;
+  if (sink_) sink_->rowsRemoved();
+  // Rows not yet announced come now; the kept rows' texts may have
+  // changed (numbering), and a filter may now pass other entries.
+  RefreshItemCount();
+}
+
 void TFileListModel::EmptyList() {
   entries_.Clear();
   for (TFileListViewReaderState& r : readerStates_) {

@@ -481,6 +481,12 @@ class TFileListModel {
   // Runs change inside one reset of the rows (removal, filter changes),
   // then counts the rows anew as RefreshItemCount does.
   void ResetRows(const std::function<void()>& change);
+  // Runs remove (which takes entries away) as a removal of the announced
+  // rows of ranges (ascending, disjoint): the sink hears of them before
+  // and after, the views keep every other row with its selection; then the
+  // rows are counted anew as RefreshItemCount does. Inside ResetRows the
+  // reset tells all.
+  void RemoveRows(const TRowRanges& ranges, const std::function<void()>& remove);
   // The one step by which the list becomes empty: items, the nine arrays,
   // the duplicate index and the base folders emptied, the epoch raised,
   // the requested and restart flags cleared.

@@ -16,6 +16,7 @@
 #include "core/filefinder.h"
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
+#include "filelist/rowranges.h"
 
 namespace qb {
 
@@ -139,6 +140,11 @@ class TFileListViewSink {
   virtual void invalidate() {}
   virtual void headerChanged(std::uint32_t flags) {}
   virtual void clearSelection() {}
+  // A removal: the announced rows of ranges (ascending, disjoint) go. Told
+  // while the list still holds their entries; rowsRemoved follows once
+  // they are gone, and the list then has the rows less the ranges.
+  virtual void rowsAboutToBeRemoved(const TRowRanges& ranges) {}
+  virtual void rowsRemoved() {}
   // A reorder (sort): the same rows, other entries. oldRowToNewRow has one
   // entry per announced row, -1 for a row that has no place any more.
   virtual void rowsAboutToReorder() {}

@@ -34,22 +34,30 @@ std::vector<std::int32_t> RowsOfEntries(const TFileListModel& list) {
   return rows;
 }
 
-// The compaction pass. remove(itemIndex, row) is the criterion.
+// The compaction pass. remove(itemIndex, row) is the criterion, asked
+// (with OnDeleteItem) of every entry while the list is whole; then the rows
+// of the entries that go are told as a removal and the entries go.
 void RemoveWhere(TFileListModel& list,
                  const std::function<bool(std::int32_t itemIndex, std::int32_t row)>& remove,
                  bool clearSelection) {
   if (list.CommandsRefused()) return;
   const std::vector<std::int32_t> rows = RowsOfEntries(list);
   const std::int32_t before = list.GetItemCount();
-  list.ResetRows([&] {
-    list.RemoveEntriesIf([&](std::int32_t index, const TFileListViewItem& item) {
-      const auto i = static_cast<std::size_t>(index);
-      bool del = remove(index, rows[i]);
-      if (del && list.OnDeleteItem()) list.OnDeleteItem()(rows[i], index, item.ID, del);
-      if (del && list.Options().CollectFilesRemoved) list.AddRemovedPath(item.FullPath);
-      return del;
-    });
-    if (clearSelection && list.Sink()) list.Sink()->clearSelection();
+  std::vector<bool> goes(static_cast<std::size_t>(before), false);
+  std::vector<bool> rowsGone(static_cast<std::size_t>(list.AnnouncedRowCount()), false);
+  for (std::int32_t index = 0; index < before; ++index) {
+    const auto i = static_cast<std::size_t>(index);
+    const TFileListViewItem& item = list.Items()[i];
+    bool del = remove(index, rows[i]);
+    if (del && list.OnDeleteItem()) list.OnDeleteItem()(rows[i], index, item.ID, del);
+    if (!del) continue;
+    if (list.Options().CollectFilesRemoved) list.AddRemovedPath(item.FullPath);
+    goes[i] = true;
+    if (rows[i] >= 0) rowsGone[static_cast<std::size_t>(rows[i])] = true;
+  }
+  if (clearSelection && list.Sink()) list.Sink()->clearSelection();
+  list.RemoveRows(RowRangesOf(rowsGone), [&] {
+    list.RemoveEntriesIf([&](std::int32_t index, const TFileListViewItem&) { return goes[static_cast<std::size_t>(index)]; });
   });
   DeletionDone(list, list.GetItemCount() != before);
 }
@@ -95,7 +103,9 @@ void RemoveNotSelected(TFileListModel& list, const std::vector<bool>& selectedRo
 
 void RemoveAll(TFileListModel& list) {
   if (list.CommandsRefused()) return;
-  list.ResetRows([&] { list.RemoveAllEntries(list.Options().CollectFilesRemoved); });
+  const std::int32_t rows = list.AnnouncedRowCount();
+  list.RemoveRows(rows > 0 ? TRowRanges{{0, rows - 1}} : TRowRanges(),
+                  [&] { list.RemoveAllEntries(list.Options().CollectFilesRemoved); });
   DeletionDone(list);
 }
 

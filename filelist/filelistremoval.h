@@ -1,7 +1,8 @@
 // Removing entries. Every removal runs over the entries (never over screen
 // rows, so nothing past the row count is lost), asks OnDeleteItem per
 // entry, compacts the item array in one pass, collects the removed paths
-// when asked to, shows the rows anew (one reset) and ends with the
+// when asked to, tells the views which rows went (their other rows keep
+// their selection and the current row) and ends with the
 // deletion completion: ReadingAfterDeletion, OnDeletionDone, then
 // RemovedPaths emptied. Refused while a folder search runs.
 #pragma once

@@ -150,6 +150,37 @@ bool RearrangeRows(TFileListModel& list, const std::vector<bool>& selectedRows, 
   return true;
 }
 
+// ---- Type-ahead ----------------------------------------------------------------
+
+std::vector<std::int32_t> RowsStartingWith(const TFileListCellTexts& cells, std::int32_t rows,
+                                           const TFileListRowSearch& search) {
+  std::vector<std::int32_t> found;
+  if (rows <= 0) return found;
+  const auto fold = [&](char32_t c) { return search.CaseSensitive ? c : utf8::FoldCase(c); };
+  std::u32string want = utf8::ToUtf32(search.Prefix);
+  for (char32_t& c : want) c = fold(c);
+  const auto startsWith = [&](std::string_view text) {
+    std::size_t at = 0;
+    for (char32_t w : want) {
+      if (at >= text.size()) return false;
+      const utf8::CodePoint cp = utf8::DecodeAt(text, at);
+      if (fold(cp.code) != w) return false;
+      at += cp.len;
+    }
+    return true;
+  };
+  const std::int32_t from = std::clamp(search.From, 0, rows - 1);
+  const std::int32_t end = search.Wrap ? from + rows : rows;
+  std::string buffer;
+  for (std::int32_t k = from; k < end; ++k) {
+    const std::int32_t row = k < rows ? k : k - rows;
+    if (!startsWith(cells.RowCellTextView(row, search.Position, buffer))) continue;
+    found.push_back(row);
+    if (found.size() == search.Most) break;
+  }
+  return found;
+}
+
 // ---- Popup menu ------------------------------------------------------------------
 
 std::vector<std::int32_t> PopUpMenuTags(const std::vector<TFileListViewPopUpCustomItemRec>& custom) {

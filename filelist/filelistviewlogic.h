@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filelist/filelistmodel.h"
 
 namespace qb {
+
+class TFileListCellTexts;
 
 // ---- State -----------------------------------------------------------------
 
@@ -127,6 +130,25 @@ bool AnyItemNotMatching(TFileListModel& list);
 // view; rows past the entries skipped).
 std::vector<std::int32_t> SelectedItemIndexes(const TFileListModel& list,
                                               const std::vector<bool>& selectedRows);
+
+// ---- Type-ahead -------------------------------------------------------------
+
+// A search of the rows by the beginning of their text in one visible
+// column, as a list answers type-ahead.
+struct TFileListRowSearch {
+  std::string_view Prefix;  // UTF-8
+  std::int32_t Position = 0;  // the visible column
+  std::int32_t From = 0;      // the first row looked at
+  bool Wrap = true;           // past the last row on from the first, up to From
+  bool CaseSensitive = false;
+  std::size_t Most = 1;       // 0: every match
+};
+// The matching rows among the first rows of the list, in the order looked
+// at. Without regard to case the characters compare by Unicode simple case
+// folding, as Qt's own search does; a name's bytes that are not UTF-8 read
+// as the view shows them.
+std::vector<std::int32_t> RowsStartingWith(const TFileListCellTexts& cells, std::int32_t rows,
+                                           const TFileListRowSearch& search);
 
 // ---- In-place editor -------------------------------------------------------
 

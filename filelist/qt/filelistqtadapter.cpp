@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/qtstrings.h"
+#include "filelist/filelistviewlogic.h"
 
 namespace qb {
 
@@ -28,6 +29,10 @@ TFileListQtAdapter::TFileListQtAdapter(TFileListModel& list, QObject* parent)
 
 TFileListQtAdapter::~TFileListQtAdapter() {
   if (list_.Sink() == this) list_.SetSink(nullptr);
+}
+
+std::int32_t TFileListQtAdapter::ItemOfRow(int row) const {
+  return RowToItemIndex(list_, removing_ ? removal_.OldRow(row, firstGone_) : row);
 }
 
 int TFileListQtAdapter::CountColumns() const {
@@ -58,13 +63,13 @@ QVariant TFileListQtAdapter::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
   // A sort's records are on their way (the loop turns while they move).
   if (list_.Entries().Moving()) return {};
-  const std::int32_t item = RowToItemIndex(list_, index.row());
+  const std::int32_t item = ItemOfRow(index.row());
   if (item < 0) return {};
   const TFileListViewItem& it = list_.Items()[static_cast<std::size_t>(item)];
   switch (role) {
     case Qt::DisplayRole:
       // A name's bytes that are not UTF-8 read as the saved files write them.
-      return ToQStringAsSaved(cells_.RowCellText(index.row(), index.column()));
+      return ToQStringAsSaved(cells_.EntryCellText(item, index.column()));
     case Qt::DecorationRole:
       if (index.column() != 0 || !list_.Options().ShowFileIcons || !IconProvider ||
           it.IconIndex < 0)
@@ -87,7 +92,7 @@ bool TFileListQtAdapter::setData(const QModelIndex& index, const QVariant& value
   if (role != Qt::CheckStateRole || !list_.Options().Checkboxes || !index.isValid() ||
       index.column() != 0 || index.row() >= rows_)
     return false;
-  const std::int32_t item = RowToItemIndex(list_, index.row());
+  const std::int32_t item = ItemOfRow(index.row());
   if (item < 0) return false;
   const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
   list_.ChangeEntry(item, [checked](TFileListViewItem& it) { it.Checked = checked; });
@@ -103,6 +108,26 @@ Qt::ItemFlags TFileListQtAdapter::flags(const QModelIndex& index) const {
   // Without it a press and move on selected rows selects instead of dragging.
   if (list_.Options().AllowItemRearranging) f |= Qt::ItemIsDragEnabled;
   return f;
+}
+
+QModelIndexList TFileListQtAdapter::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                          Qt::MatchFlags flags) const {
+  const bool ours = role == Qt::DisplayRole && (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith &&
+                    start.isValid() && start.model() == this && !start.parent().isValid() && hits != 0;
+  if (!ours) return QAbstractTableModel::match(start, role, value, hits, flags);
+  QModelIndexList found;
+  // A sort's records are on their way: no row has a text now.
+  if (list_.Entries().Moving() || removing_ || start.row() >= rows_) return found;
+  const std::string prefix = value.toString().toStdString();
+  TFileListRowSearch search;
+  search.Prefix = prefix;
+  search.Position = start.column();
+  search.From = start.row();
+  search.Wrap = flags.testFlag(Qt::MatchWrap);
+  search.CaseSensitive = flags.testFlag(Qt::MatchCaseSensitive);
+  search.Most = hits < 0 ? 0 : static_cast<std::size_t>(hits);
+  for (std::int32_t row : RowsStartingWith(cells_, rows_, search)) found << index(row, start.column());
+  return found;
 }
 
 QVariant TFileListQtAdapter::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -220,6 +245,52 @@ void TFileListQtAdapter::rowsReordered(const std::vector<std::int32_t>& oldRowTo
   }
   changePersistentIndexList(from, to);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFileListQtAdapter::clearSelection() { emit ClearSelectionAsked(); }
+
+void TFileListQtAdapter::rowsAboutToBeRemoved(const TRowRanges& ranges) {
+  if (resetting_ || removing_) return;
+  const bool wasPending = RowsPending();
+  // Rows still on their way to the views are only taken off the steps.
+  TRowRanges told;
+  for (const TRowRange& r : ranges) {
+    end_ -= r.Last - r.First + 1;
+    if (r.First < rows_) told.push_back({r.First, std::min(r.Last, rows_ - 1)});
+  }
+  removal_ = TRowRemoval(std::move(told));
+  const TRowRanges& runs = removal_.Ranges();
+  firstGone_ = runs.size();
+  removing_ = true;
+  emit AboutToRemoveRows(removal_);
+  if (runs.size() <= kRemovalRunsTold) {
+    // The last run first: the runs above keep their numbers meanwhile.
+    for (std::size_t j = runs.size(); j-- > 0;) {
+      beginRemoveRows(QModelIndex(), runs[j].First, runs[j].Last);
+      rows_ -= runs[j].Last - runs[j].First + 1;
+      firstGone_ = j;
+      endRemoveRows();
+    }
+  } else {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+      to.push_back(removal_.Removes(i.row()) ? QModelIndex() : createIndex(removal_.NewRow(i.row()), i.column()));
+    rows_ -= removal_.Count();
+    firstGone_ = 0;
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+  EmitCaughtUpIfDone(wasPending);
+}
+
+void TFileListQtAdapter::rowsRemoved() {
+  if (!removing_) return;
+  removing_ = false;
+  emit RowsRemovedAt(removal_);
+  removal_ = TRowRemoval();
 }
 
 }  // namespace qb

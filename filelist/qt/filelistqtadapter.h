@@ -37,11 +37,22 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   // Tells the views every announced row now (a command that must reach
   // every entry, as Select All).
   void AnnounceAllRows();
+  // A removal of more runs than this is told as one change of the layout
+  // (the persistent indexes moved, the removed ones invalid): each run told
+  // on its own costs the views and the selection model a pass, and half a
+  // million runs held the window for seconds.
+  static constexpr std::size_t kRemovalRunsTold = 2'048;
 
  signals:
   // The views have been told of every announced row (a long appending's
   // last step, or a reset).
   void RowsCaughtUp();
+  // A removal of the rows told to the views: before the first of Qt's
+  // signals for it, and after the last, once the entries are gone.
+  void AboutToRemoveRows(const TRowRemoval& removal);
+  void RowsRemovedAt(const TRowRemoval& removal);
+  // The list's removal clears the selection (before it tells the rows).
+  void ClearSelectionAsked();
 
  public:
 
@@ -56,6 +67,11 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Type-ahead (a view's keyboardSearch) asks this for the rows whose text
+  // begins with what was typed: answered over the list's texts, without a
+  // QVariant and a QString per row.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                        Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
   // TFileListViewSink
   void rowsAboutToReset() override;
@@ -65,9 +81,15 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   void headerChanged(std::uint32_t flags) override;
   void rowsAboutToReorder() override;
   void rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) override;
+  void clearSelection() override;
+  void rowsAboutToBeRemoved(const TRowRanges& ranges) override;
+  void rowsRemoved() override;
 
  private:
   int CountColumns() const;
+  // The entry a told row shows; in a removal under way the rows are those
+  // the views have been told so far, and the list still the old one.
+  std::int32_t ItemOfRow(int row) const;
   void AnnounceRows();
   void InsertRowsUpTo(int end);
   void EmitCaughtUpIfDone(bool wasPending);
@@ -79,6 +101,11 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   bool stepPosted_ = false;
   int columns_ = 0;  // the columns as last announced
   bool resetting_ = false;
+  // A removal under way: its runs of told rows, the first run already told
+  // gone (the runs are told last first).
+  bool removing_ = false;
+  TRowRemoval removal_;
+  std::size_t firstGone_ = 0;
 };
 
 }  // namespace qb

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -286,6 +287,15 @@ TFileListView::TFileListView(QWidget* parent) : TFlatRowsView(parent) {
     FollowColumnChange();
   });
   connect(adapter_, &QAbstractItemModel::columnsInserted, this, [this] { SelectNewColumns(); });
+  // A removal keeps the rest of the rows as they were; the list's own
+  // removals clear the selection without a word, as a reset did.
+  connect(adapter_, &TFileListQtAdapter::AboutToRemoveRows, this, &TFileListView::KeepAcrossRemoval);
+  connect(adapter_, &TFileListQtAdapter::RowsRemovedAt, this, &TFileListView::FollowRemoval);
+  connect(adapter_, &TFileListQtAdapter::ClearSelectionAsked, this, [this] {
+    relayingSelection_ = false;
+    clearSelection();
+    relayingSelection_ = true;
+  });
 
   list_->SetControlWidth(viewport()->width());
   list_->RebuildHeader(true, true, true);
@@ -495,6 +505,57 @@ void TFileListView::RelaySelection(const QItemSelection& range, bool selected, i
   }
 }
 
+void TFileListView::KeepAcrossRemoval(const TRowRemoval& removal) {
+  CloseCellEditor();
+  kept_ = TKeptAcrossRemoval();
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) {
+    kept_.CurrentRow = current.row();
+    kept_.CurrentColumn = current.column();
+    kept_.CurrentGoes = removal.Removes(current.row());
+  }
+  if (!selectionModel()) return;
+  // Rows, not Qt's ranges: the selection model would split its ranges at
+  // every run told, and a change of the layout takes a selection as it
+  // takes a sort, where rows never go.
+  for (const QItemSelectionRange& r : selectionModel()->selection()) kept_.Selected.emplace_back(r.top(), r.bottom());
+  std::sort(kept_.Selected.begin(), kept_.Selected.end());
+  relayingSelection_ = false;
+  selectionModel()->clearSelection();
+  // Qt would make the row above a removed current row the current one
+  // (and scroll to it); the row after it is chosen once the rows are gone.
+  if (kept_.CurrentGoes) selectionModel()->clearCurrentIndex();
+  relayingSelection_ = true;
+}
+
+void TFileListView::FollowRemoval(const TRowRemoval& removal) {
+  const int rows = adapter_->rowCount();
+  const int columns = adapter_->columnCount();
+  if (!selectionModel() || rows <= 0 || columns <= 0) return;
+  QItemSelection kept;
+  int lastRow = -1;
+  for (const auto& [top, bottom] : kept_.Selected) {
+    // The kept rows of a run are one run once the others are gone.
+    const int first = std::max(removal.NewRow(top), lastRow + 1);
+    const int last = std::min(removal.NewRow(bottom + 1) - 1, rows - 1);
+    if (first > last) continue;
+    kept.append(QItemSelectionRange(adapter_->index(first, 0), adapter_->index(last, columns - 1)));
+    lastRow = last;
+  }
+  relayingSelection_ = false;
+  if (!kept.isEmpty()) selectionModel()->select(kept, QItemSelectionModel::Select);
+  relayingSelection_ = true;
+  if (!kept_.CurrentGoes) return;
+  // The row after the removed current one, without scrolling: the view
+  // stays where it was.
+  const int row = std::min(removal.NewRow(kept_.CurrentRow), rows - 1);
+  const bool scrolls = hasAutoScroll();
+  setAutoScroll(false);
+  selectionModel()->setCurrentIndex(adapter_->index(row, std::clamp(kept_.CurrentColumn, 0, columns - 1)),
+                                    QItemSelectionModel::NoUpdate);
+  setAutoScroll(scrolls);
+}
+
 // ---- Input ---------------------------------------------------------------------
 
 void TFileListView::keyPressEvent(QKeyEvent* event) {
@@ -552,6 +613,7 @@ QRect TFileListView::CheckRect(int row) const {
 
 void TFileListView::mousePressEvent(QMouseEvent* event) {
   CloseCellEditor();
+  pressPos_ = event->position().toPoint();
   TFlatRowsView::mousePressEvent(event);
   if (!list_->Options().Checkboxes) return;
   const QPoint pos = event->position().toPoint();
@@ -603,8 +665,12 @@ void TFileListView::resizeEvent(QResizeEvent* event) {
 
 // ---- Drag and drop -----------------------------------------------------------------
 
+// Other programs are offered a copy or a link of the files, never a move:
+// a list of references must not take a user's file away (a file manager
+// moves what it is offered to move). Rearranging takes the copy too.
 void TFileListView::startDrag(Qt::DropActions) {
-  const std::vector<std::int32_t> items = SelectedItemIndexes(*list_, SelectedRows());
+  const std::vector<bool> selected = SelectedRows();
+  const std::vector<std::int32_t> items = SelectedItemIndexes(*list_, selected);
   if (items.empty()) return;
   auto* mime = new QMimeData;
   mime->setData(RowsMimeType(), DragToken());
@@ -614,7 +680,47 @@ void TFileListView::startDrag(Qt::DropActions) {
   mime->setUrls(urls);
   auto* drag = new QDrag(this);
   drag->setMimeData(mime);
-  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  SetDragPicture(*drag, selected, static_cast<std::int32_t>(items.size()));
+  drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+// The dragged rows in view as the view shows them, with the number of all
+// dragged rows beside them when the picture does not hold them all.
+void TFileListView::SetDragPicture(QDrag& drag, const std::vector<bool>& selected, std::int32_t dragged) const {
+  const int h = RowHeight();
+  if (h <= 0) return;
+  const auto isSelected = [&](int r) { return r >= 0 && static_cast<std::size_t>(r) < selected.size() && selected[static_cast<std::size_t>(r)]; };
+  const int first = std::max(0, RowAt(0));
+  const int last = RowAt(viewport()->height() - 1) >= 0 ? RowAt(viewport()->height() - 1) : adapter_->rowCount() - 1;
+  std::vector<int> rows;
+  for (int r = first; r <= last; ++r)
+    if (isSelected(r)) rows.push_back(r);
+  // Dragged from out of view (the rows were scrolled away): the first ones.
+  for (int r = 0; rows.empty() && r < adapter_->rowCount(); ++r)
+    if (isSelected(r)) rows.push_back(r);
+  QPixmap picture = RowsPixmap(rows);
+  if (picture.isNull()) return;
+  if (dragged > static_cast<std::int32_t>(rows.size())) {
+    QPainter p(&picture);
+    const QString count = QString::number(dragged);
+    const QFontMetrics fm(font());
+    const QSize logical = picture.deviceIndependentSize().toSize();
+    QRect badge(0, 0, fm.horizontalAdvance(count) + fm.height(), fm.height() + 4);
+    badge.moveBottomRight(QPoint(logical.width() - 2, logical.height() - 2));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // Dark on the rows' highlight, as a text is on a base.
+    p.setBrush(palette().color(QPalette::Text));
+    p.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+    p.setPen(palette().color(QPalette::Base));
+    p.drawText(badge, Qt::AlignCenter, count);
+  }
+  drag.setPixmap(picture);
+  // Where the row was taken: the picture hangs from the pointer there.
+  const auto at = std::find(rows.begin(), rows.end(), RowAt(pressPos_.y()));
+  if (at != rows.end())
+    drag.setHotSpot(QPoint(std::clamp(pressPos_.x(), 0, picture.deviceIndependentSize().toSize().width() - 1),
+                           static_cast<int>(at - rows.begin()) * h + pressPos_.y() - RowRect(*at).top()));
 }
 
 QByteArray TFileListView::DragToken() const {
@@ -633,7 +739,7 @@ bool TFileListView::AcceptsDrag(const QDropEvent* event) const {
 
 void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
   if (AcceptsDrag(event)) {
-    event->setDropAction(Qt::MoveAction);
+    event->setDropAction(Qt::CopyAction);
     event->accept();
   } else {
     event->ignore();
@@ -643,7 +749,7 @@ void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
 void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
   if (AcceptsDrag(event)) {
     TFlatRowsView::dragMoveEvent(event);  // the drop indicator and auto-scroll
-    event->setDropAction(Qt::MoveAction);
+    event->setDropAction(Qt::CopyAction);
     event->accept();
   } else {
     event->ignore();
@@ -657,7 +763,7 @@ void TFileListView::dropEvent(QDropEvent* event) {
   }
   const QModelIndex idx = indexAt(event->position().toPoint());
   DropSelectedRowsAt(idx.isValid() ? idx.row() : -1);
-  event->setDropAction(Qt::MoveAction);
+  event->setDropAction(Qt::CopyAction);
   event->accept();
   stopAutoScroll();
   setState(QAbstractItemView::NoState);

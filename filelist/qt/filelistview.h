@@ -26,6 +26,7 @@ class QComboBox;
 class QLineEdit;
 class QAction;
 class QMimeData;
+class QDrag;
 
 namespace qb {
 
@@ -217,7 +218,13 @@ class TFileListView : public TFlatRowsView {
   // One message for the paths of one action that did not answer in time.
   void SayNotResponding(const TStrArray& paths);
   bool AcceptsDrag(const QDropEvent* event) const;
+  void SetDragPicture(QDrag& drag, const std::vector<bool>& selected, std::int32_t dragged) const;
   void RelaySelection(const QItemSelection& range, bool selected, int& budget);
+  // Around a removal of rows: the selected rows that stay stay selected,
+  // a current row that goes passes to the row after it (or the last), and
+  // the scroll position stays. Neither relays a selection change.
+  void KeepAcrossRemoval(const TRowRemoval& removal);
+  void FollowRemoval(const TRowRemoval& removal);
 
   std::unique_ptr<TFileListModel> list_;
   std::unique_ptr<TSysIconsImageList> sysIcons_;
@@ -235,9 +242,18 @@ class TFileListView : public TFlatRowsView {
   TFileListViewCellInfo editCell_;
   QPointer<QLineEdit> editorEdit_;
   QPointer<QComboBox> editorCombo_;
+  QPoint pressPos_;  // of the last press in the viewport: where a drag took the rows
   bool syncingHeader_ = false;
   bool resettingRows_ = false;  // between the model's reset signals
   bool relayingSelection_ = true;  // false: selection changes are not relayed
+  // What a removal under way keeps: the selected runs of rows and the
+  // current row as they were, and whether the current row goes.
+  struct TKeptAcrossRemoval {
+    std::vector<std::pair<int, int>> Selected;
+    int CurrentRow = -1;
+    int CurrentColumn = 0;
+    bool CurrentGoes = false;
+  } kept_;
   // The column the arrow names (flvColNone: none).
   TFileListViewColumnType sortedType_ = flvColNone;
   std::int32_t sortedCustom_ = 0;

@@ -128,21 +128,25 @@ TEST_F(CellTexts, RowsMapThroughTheFilterView) {
     test::FileListModelAccess::AppendEntry(list_, Entry(p));
   test::FileListModelAccess::SetVisibleColumnTypes(list_, {flvColName, flvColNumbering});
   const TFileListCellTexts cells(list_, test::En());
-  EXPECT_EQ(cells.RowCellText(1, 0), "1");
-  EXPECT_EQ(cells.RowCellText(1, 1), "2");
+  std::string buffer;
+  const auto rowText = [&](std::int32_t row, std::int32_t position) {
+    return std::string(cells.RowCellTextView(row, position, buffer));
+  };
+  EXPECT_EQ(rowText(1, 0), "1");
+  EXPECT_EQ(rowText(1, 1), "2");
   list_.SetFilterOn(true);
   // Indexes naming no entry never become rows.
   list_.SetFilteredIndexes({3, 1, 9, -1});
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{3, 1}));
   EXPECT_EQ(RowToItemIndex(list_, 0), 3);
-  EXPECT_EQ(cells.RowCellText(0, 1), "4");  // numbering shows the entry's place
-  EXPECT_EQ(cells.RowCellText(1, 0), "1");
+  EXPECT_EQ(rowText(0, 1), "4");  // numbering shows the entry's place
+  EXPECT_EQ(rowText(1, 0), "1");
   EXPECT_EQ(RowToItemIndex(list_, 2), -1);
   EXPECT_EQ(RowToItemIndex(list_, 3), -1);
   EXPECT_EQ(RowToItemIndex(list_, 4), -1);
-  EXPECT_EQ(cells.RowCellText(2, 0), "");
-  EXPECT_EQ(cells.RowCellText(0, 2), "");   // no such visible column
-  EXPECT_EQ(cells.RowCellText(0, -1), "");
+  EXPECT_EQ(rowText(2, 0), "");
+  EXPECT_EQ(rowText(0, 2), "");   // no such visible column
+  EXPECT_EQ(rowText(0, -1), "");
 }
 
 TEST_F(CellTexts, AttributeChecksumAndStatus) {

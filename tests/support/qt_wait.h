@@ -48,16 +48,20 @@ inline ToolRun RunServed(const std::string& command, double seconds = 60) {
 }
 
 // A drag with the real pointer (xdotool) from one point to another in eight
-// moves, each sideStep pixels to the right. Its pauses are a hand's pace, so
-// that the press counts as the start of a drag; they decide no result. Runs
+// moves, each sideStep pixels further right than the straight way. Its
+// pauses are a hand's pace, so that the press counts as the start of a drag
+// and a drop target hears the pointer come; they decide no result. Runs
 // while the event loop turns, as a drag runs an event loop of its own.
-inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep) {
-  std::string script =
-      "xdotool mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " mousedown 1; sleep 0.3";
+// held: a key held down throughout (xdotool's name, "shift").
+inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep, const std::string& held = {}) {
+  std::string script = "xdotool mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y());
+  if (!held.empty()) script += " keydown " + held;
+  script += " mousedown 1; sleep 0.3";
   for (int step = 1; step <= 8; ++step)
-    script += "; xdotool mousemove " + std::to_string(from.x() + step * sideStep) + " " +
-              std::to_string(from.y() + (to.y() - from.y()) * step / 8) + "; sleep 0.1";
+    script += "; xdotool mousemove " + std::to_string(from.x() + (to.x() - from.x()) * step / 8 + step * sideStep) +
+              " " + std::to_string(from.y() + (to.y() - from.y()) * step / 8) + "; sleep 0.1";
   script += "; sleep 0.3; xdotool mouseup 1";
+  if (!held.empty()) script += " keyup " + held;
   RunServed("sh -c " + ShellQuote(script));
 }
 

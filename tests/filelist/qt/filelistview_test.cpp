@@ -7,11 +7,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
 #include <QPainter>
@@ -27,7 +31,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 
 #include "controls/fswaitview.h"
 #include "filelist/reading/filelistreading.h"
@@ -400,6 +407,192 @@ TEST_F(FileListViewTest, KeyTable) {
   EXPECT_EQ(List().GetItemCount(), 4);
 }
 
+// After Delete the row after the deleted ones is the current row (the
+// last row when they were the last), so the keys go on from there; the
+// view stays where it was. Driven by clicks and keys.
+TEST_F(FileListViewTest, DeleteThenDownGoesOnAfterTheDeletedRows) {
+  Fill({"a", "b", "c", "d", "e", "f", "g", "h"});
+  const auto current = [&] {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.siblingAtColumn(0).data().toString().toStdString() : std::string("(none)");
+  };
+  const auto selectedNames = [&] {
+    Strs out;
+    const std::vector<bool> rows = view_->SelectedRows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r]) out.emplace_back(List().Items()[r].Name());
+    return out;
+  };
+  view_->setFocus();
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(1, 0));
+  QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(selectedNames(), (Strs{"b", "c"}));
+  struct Step {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    Strs names, selected;
+    std::string current;
+  } const steps[] = {
+      {"Delete b and c", Qt::Key_Delete, {}, {"a", "d", "e", "f", "g", "h"}, {}, "d"},
+      {"Down", Qt::Key_Down, {}, {"a", "d", "e", "f", "g", "h"}, {"e"}, "e"},
+      {"Delete e", Qt::Key_Delete, {}, {"a", "d", "f", "g", "h"}, {}, "f"},
+      {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {"a", "d", "f", "g", "h"}, {"f", "g"}, "g"},
+      {"Delete f and g", Qt::Key_Delete, {}, {"a", "d", "h"}, {}, "h"},
+      {"Delete the last", Qt::Key_Delete, {}, {"a", "d", "h"}, {}, "h"},  // nothing selected: nothing goes
+      {"Space selects it", Qt::Key_Space, Qt::ControlModifier, {"a", "d", "h"}, {"h"}, "h"},
+      {"Delete the last row", Qt::Key_Delete, {}, {"a", "d"}, {}, "d"},
+      {"Down at the end", Qt::Key_Down, {}, {"a", "d"}, {}, "d"},
+      {"Up", Qt::Key_Up, {}, {"a", "d"}, {"a"}, "a"},
+      {"Shift+Delete keeps a", Qt::Key_Delete, Qt::ShiftModifier, {"a"}, {}, "a"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    QTest::keyClick(view_.get(), s.key, s.mods);
+    EXPECT_EQ(Names(), s.names);
+    EXPECT_EQ(selectedNames(), s.selected);
+    EXPECT_EQ(current(), s.current);
+  }
+}
+
+// A removal keeps the rest as the user left it: the selected rows that stay
+// stay selected (nothing relayed), the current row stays on its entry or,
+// when it goes, passes to the next one, the view does not scroll, and
+// nothing is reset. Told run by run, and as one change of the layout for a
+// removal of very many runs.
+TEST_F(FileListViewTest, ARemovalKeepsSelectionCurrentRowAndScrollPosition) {
+  const int many = 2 * static_cast<int>(TFileListQtAdapter::kRemovalRunsTold) + 100;
+  const struct {
+    const char* name;
+    int rows;
+    int step;     // every step-th row has status 1 and goes
+    int current;  // the current row before
+    const char* currentAfter;
+  } cases[] = {
+      {"a few runs", 400, 7, 101, "f101"},
+      {"a few runs, the current row goes", 400, 7, 98, "f99"},
+      {"very many runs", many, 2, 101, "f101"},
+      {"very many runs, the current row goes", many, 2, 100, "f101"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->RemoveAll();
+    for (int i = 0; i < c.rows; ++i) {
+      test::FileListModelAccess::AppendEntry(List(), Entry("/x/f" + std::to_string(i)));
+      List().ChangeEntry(i, [&](TFileListViewItem& it) { it.Status = i % c.step == 0 ? 1 : 0; });
+    }
+    List().RefreshItemCount();
+    ASSERT_TRUE(test::WaitForQt([&] { return view_->verticalScrollBar()->maximum() > 0; }));
+    // Rows 10 to 30 and 101 selected.
+    view_->selectionModel()->select(QItemSelection(view_->model()->index(10, 0), view_->model()->index(30, 3)),
+                                    QItemSelectionModel::ClearAndSelect);
+    view_->selectionModel()->select(view_->model()->index(101, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view_->selectionModel()->setCurrentIndex(view_->model()->index(c.current, 0), QItemSelectionModel::NoUpdate);
+    // Scrolled away from every row that goes or changes.
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 2);
+    int scrolled = view_->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const auto selectedPaths = [&](bool onlyKept) {
+      std::set<std::string> out;
+      for (std::int32_t i : SelectedItemIndexes(List(), view_->SelectedRows())) {
+        const TFileListViewItem& it = List().Items()[static_cast<std::size_t>(i)];
+        if (!onlyKept || it.Status == 0) out.insert(it.FullPath);
+      }
+      return out;
+    };
+    const std::set<std::string> selectedBefore = selectedPaths(true);
+    int relayed = 0;
+    view_->OnSelectFileListItem = [&](std::int32_t, bool, std::int32_t, std::int32_t, const std::string&) { ++relayed; };
+    QSignalSpy reset(view_->model(), &QAbstractItemModel::modelReset);
+    view_->RemoveByStatus(1, true);
+    view_->OnSelectFileListItem = nullptr;
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(relayed, 0);
+    EXPECT_EQ(selectedPaths(false), selectedBefore);
+    EXPECT_EQ(view_->currentIndex().data().toString(), c.currentAfter);
+    EXPECT_EQ(view_->verticalScrollBar()->value(), scrolled);
+
+    // Delete with the current row the last of the first selected run: the
+    // row after the run is current, nothing selected, the view where it was.
+    const std::vector<bool> rows = view_->SelectedRows();
+    const auto first = std::find(rows.begin(), rows.end(), true);
+    ASSERT_NE(first, rows.end());
+    const auto afterRun = std::find(first, rows.end(), false);
+    ASSERT_NE(afterRun, rows.end());
+    const int lastSelected = static_cast<int>(afterRun - rows.begin()) - 1;
+    const QString next = view_->model()->index(lastSelected + 1, 0).data().toString();
+    view_->selectionModel()->setCurrentIndex(view_->model()->index(lastSelected, 0), QItemSelectionModel::NoUpdate);
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 2);
+    scrolled = view_->verticalScrollBar()->value();
+    QTest::keyClick(view_.get(), Qt::Key_Delete);
+    EXPECT_EQ(view_->SelectedRowCount(), 0);
+    EXPECT_EQ(view_->currentIndex().data().toString(), next);
+    EXPECT_EQ(view_->verticalScrollBar()->value(), scrolled);
+    const int at = view_->currentIndex().row();
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    EXPECT_EQ(view_->currentIndex().row(), at + 1);
+    EXPECT_EQ(view_->SelectedRowCount(), 1);
+  }
+}
+
+// Type-ahead through key events: a letter goes to the next name that
+// begins with it after the current row (round to the first), the same
+// letter again to the one after, letters typed together to a name that
+// begins with them; case does not count, for any letter; a name nothing
+// matches leaves the current row where it is.
+TEST_F(FileListViewTest, TypeAheadGoesToTheNextNameTyped) {
+  Fill({"apple", "Banana", "blueberry", "cherry", "\xC3\x84pfel", "\xC3\xA9" "clair", "\xFF-raw",
+        "\xCE\x95\xCE\xBB\xCE\xB9\xCE\xAC", "\xE2\x84\xAA" "iwi", "avocado"});
+  // Keys typed within Qt's interval continue one search; the wait for the
+  // next one to begin is the interval itself.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(test::BudgetMs(0.15));
+  QElapsedTimer typed;
+  const auto type = [&](const QString& keys) {
+    if (typed.isValid()) {
+      ASSERT_TRUE(test::WaitUntil([&] { return typed.elapsed() > QApplication::keyboardInputInterval(); }, 10));
+    }
+    for (const QChar ch : keys) {
+      const int key = ch.unicode() < 0x80 ? static_cast<int>(ch.toUpper().unicode()) : static_cast<int>(Qt::Key_unknown);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(view_.get(), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(view_.get(), &release);
+    }
+    typed.start();
+  };
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
+  const struct {
+    QString keys;
+    int row;
+  } steps[] = {
+      {"b", 1},             // the next after the current row
+      {"b", 2},             // the same letter again: the one after
+      {"b", 1},             // round to the first
+      {"bl", 2},            // typed together
+      {"\u00e4", 4},        // Äpfel
+      {"\u00c9", 5},        // éclair
+      {"\u00ff", 6},        // a byte that is not UTF-8 reads as its Latin-1 letter
+      {"\u03b5", 7},        // Ελιά
+      {"k", 8},             // the Kelvin sign folds to k
+      {"zz", 8},            // nothing begins so
+      {"a", 9},
+      {"a", 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.keys.toStdString());
+    type(s.keys);
+    EXPECT_EQ(view_->currentIndex().row(), s.row);
+    EXPECT_EQ(view_->SelectedRows(), [&] {
+      std::vector<bool> one(10, false);
+      one[static_cast<std::size_t>(s.row)] = true;
+      return one;
+    }());
+  }
+  QApplication::setKeyboardInputInterval(interval);
+}
+
 TEST_F(FileListViewTest, SelectAllKeys) {
   Fill({"a", "b", "c"});
   QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
@@ -616,6 +809,67 @@ TEST_F(FileListViewTest, DropOfOwnRows) {
   EXPECT_FALSE(drop(CellCenter(3, 0), view_->DragToken()));
   EXPECT_EQ(Names(), (Strs{"d", "b", "c", "a", "e"}));
   EXPECT_EQ(done, 2);
+}
+
+// Rows dragged by the pointer offer other programs a copy of the files (or
+// a link), never a move, and show a picture of the rows dragged, with the
+// number of them when not all are in it. The offscreen platform ends the
+// drag at once; the drag the view made is looked at (a real one goes to a
+// second window under FileListViewXServer).
+TEST_F(FileListViewTest, ADragOffersCopyOrLinkAndShowsTheRows) {
+  std::vector<const char*> names;
+  std::vector<std::string> owned;
+  for (int i = 0; i < 40; ++i) owned.push_back("f" + std::to_string(i));
+  for (const std::string& n : owned) names.push_back(n.c_str());
+  for (const char* n : names) test::FileListModelAccess::AppendEntry(List(), Entry(std::string("/x/") + n));
+  List().RefreshItemCount();
+  ASSERT_TRUE(test::WaitForQt([&] { return view_->RowHeight() > 0; }));
+  const int h = view_->RowHeight();
+  const struct {
+    const char* name;
+    std::vector<int> rows;  // selected; the first is pressed
+    int inPicture;
+  } cases[] = {
+      {"one row", {2}, 1},
+      {"two rows", {3, 1}, 2},
+      {"a row out of view too", {1, 39}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(std::initializer_list<int>{});
+    for (int r : c.rows)
+      view_->selectionModel()->select(view_->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QPoint from = CellCenter(c.rows.front(), 0);
+    QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, from);
+    // The first move makes Qt's view ready to drag, the next one drags.
+    QTest::mouseMove(view_->viewport(), from + QPoint(0, 1));
+    QTest::mouseMove(view_->viewport(), from + QPoint(0, 3 * QApplication::startDragDistance()));
+    QDrag* drag = view_->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr) << "no drag began";
+    EXPECT_EQ(drag->supportedActions(), Qt::CopyAction | Qt::LinkAction);
+    EXPECT_EQ(drag->defaultAction(), Qt::CopyAction);
+    QList<QUrl> want;
+    std::vector<int> sorted = c.rows;
+    std::sort(sorted.begin(), sorted.end());
+    for (int r : sorted) want << QUrl::fromLocalFile(QString("/x/f%1").arg(r));
+    EXPECT_EQ(drag->mimeData()->urls(), want);
+    const QSize picture = drag->pixmap().deviceIndependentSize().toSize();
+    EXPECT_EQ(picture.height(), c.inPicture * h);
+    EXPECT_GT(picture.width(), 0);
+    // The number of the rows beside them when not all are in the picture:
+    // the only place of the text colour on selected rows.
+    const QImage image = drag->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb text = view_->palette().color(QPalette::Text).rgba();
+    int textPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) textPixels += image.pixel(x, y) == text;
+    EXPECT_EQ(textPixels > 0, c.inPicture < static_cast<int>(c.rows.size())) << textPixels;
+    // The pressed row hangs from the pointer where it was taken.
+    const int pressedAt = static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [&](int r) { return r < c.rows.front(); }));
+    EXPECT_EQ(drag->hotSpot().y(), pressedAt * h + from.y() - view_->visualRect(view_->model()->index(c.rows.front(), 0)).top());
+    QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, from);
+    delete drag;
+  }
 }
 
 TEST_F(FileListViewTest, SelectionRelayReportsTheEntry) {
@@ -1063,6 +1317,159 @@ TEST(FileListViewXServer, PointerKeysPopupAndClipboard) {
   Xdo({"key", "shift+Delete"});
   EXPECT_TRUE(test::WaitForQt([&] { return names() == Strs{"d"}; })) << Join(names());
   Shot("4-removed");
+}
+
+// Another window that takes dropped files, as a file manager's folder
+// does: it takes the action the drag proposes, and notes what it was
+// offered and the picture the drag showed.
+class FileDropTarget : public QWidget {
+ public:
+  FileDropTarget() { setAcceptDrops(true); }
+  int drops = 0;
+  Qt::DropActions offered;
+  Qt::DropAction proposed = Qt::IgnoreAction;
+  QList<QUrl> urls;
+  QSize picture;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* e) override { e->acceptProposedAction(); }
+  void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
+  void dropEvent(QDropEvent* e) override {
+    offered = e->possibleActions();
+    proposed = e->proposedAction();
+    urls = e->mimeData()->urls();
+    // The drag runs while its source waits in it.
+    const auto* source = qobject_cast<const QWidget*>(e->source());
+    const QDrag* drag = source ? source->findChild<QDrag*>() : nullptr;
+    picture = drag ? drag->pixmap().deviceIndependentSize().toSize() : QSize();
+    e->acceptProposedAction();
+    ++drops;
+  }
+};
+
+// A row dragged with the real pointer into another window offers it a copy
+// or a link of the file, never a move, also when the user holds Shift (a
+// move in file managers); the drag shows the row. The list stays as it was.
+TEST(FileListViewXServer, ADragIntoAnotherWindowOffersACopyNeverAMove) {
+  test::GuiApp();
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  TFileListView view;
+  for (const char* n : {"a", "b", "c"}) test::FileListModelAccess::AppendEntry(view.List(), Entry(std::string("/x/") + n));
+  view.List().RefreshItemCount();
+  view.resize(400, 240);
+  view.move(40, 40);
+  view.show();
+  FileDropTarget target;
+  target.resize(300, 240);
+  target.move(520, 40);
+  target.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::BudgetMs(10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&target, test::BudgetMs(10)));
+  const auto at = [&](int row) {
+    const QRect r = view.visualRect(view.model()->index(row, 0));
+    return view.viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+  };
+  const QPoint into = target.mapToGlobal(target.rect().center());
+  for (const char* held : {"", "shift"}) {
+    SCOPED_TRACE(*held ? held : "no key held");
+    const int before = target.drops;
+    // Selected beforehand: a click right before the press would make a
+    // double click of it.
+    view.setCurrentIndex(view.model()->index(1, 0));
+    ASSERT_EQ(view.SelectedRowCount(), 1);
+    test::XdoDrag(at(1), into, 0, held);
+    ASSERT_TRUE(test::WaitForQt([&] { return target.drops > before; })) << "the drop did not arrive";
+    EXPECT_EQ(target.offered, Qt::CopyAction | Qt::LinkAction);
+    EXPECT_EQ(target.proposed, Qt::CopyAction);
+    EXPECT_EQ(target.urls, QList<QUrl>{QUrl::fromLocalFile("/x/b")});
+    EXPECT_EQ(target.picture.height(), view.RowHeight());
+    Shot(*held ? "5-dropped-with-shift" : "5-dropped");
+  }
+  Strs names;
+  for (const auto& it : view.List().Items()) names.emplace_back(it.Name());
+  EXPECT_EQ(names, (Strs{"a", "b", "c"}));
+}
+
+// A row dragged onto the folder a real file manager shows (pcmanfm, a
+// program of its own, over the X server's drag protocol): the file is
+// copied there and stays where it was, also when the user holds Shift,
+// which asks a file manager to move. Runs in its own entry under Xvfb.
+TEST(FileListDragXServer, ARowDroppedIntoAFileManagersFolderIsCopied) {
+  test::GuiApp();
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the xcb platform (xvfb-run)";
+  QB_REQUIRE_TOOL("xdotool");
+  QB_REQUIRE_TOOL("pcmanfm");
+  test::TempDir d;
+  for (const char* folder : {"home", "run", "src", "qb-drop-target"}) ASSERT_EQ(mkdir(d.file(folder).c_str(), 0700), 0);
+  const std::string dest = d.file("qb-drop-target");
+  const struct {
+    const char* name;
+    const char* held;
+  } cases[] = {{"three.txt", ""}, {"four.txt", "shift"}};
+  TFileListView view;
+  FakeShell shell;  // nothing of the list opens a file meanwhile
+  view.SetShell(&shell);
+  for (const auto& c : cases) {
+    std::ofstream(d.file(std::string("src/") + c.name)) << "content of " << c.name << "\n";
+    view.List().AddItem(d.file(std::string("src/") + c.name), false);
+  }
+  view.List().RefreshItemCount();
+  ASSERT_EQ(view.model()->rowCount(), 2);
+
+  // The file manager with a home and settings of its own, local files only
+  // (no session bus, no mount daemons), showing the target folder.
+  QProcess fm;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DBUS_SESSION_BUS_ADDRESS");
+  for (const auto& [name, value] : {std::pair{"HOME", d.file("home")}, {"XDG_CONFIG_HOME", d.file("home/.config")},
+                                    {"XDG_CACHE_HOME", d.file("home/.cache")}, {"XDG_DATA_HOME", d.file("home/.local")},
+                                    {"XDG_RUNTIME_DIR", d.file("run")}, {"GIO_USE_VFS", std::string("local")},
+                                    {"NO_AT_BRIDGE", std::string("1")}})
+    env.insert(name, QString::fromStdString(value));
+  fm.setProcessEnvironment(env);
+  fm.setProcessChannelMode(QProcess::ForwardedChannels);
+  fm.start("pcmanfm", {QString::fromStdString(dest)});
+  ASSERT_TRUE(fm.waitForStarted(test::BudgetMs(10)));
+  std::string window;
+  ASSERT_TRUE(test::WaitForQt([&] {
+    window = test::RunServed("xdotool search --onlyvisible --name '^qb-drop-target$'").output;
+    return !window.empty();
+  }, 30)) << "pcmanfm showed no window of the folder";
+  window = window.substr(0, window.find('\n'));
+  std::map<std::string, int> geometry;
+  std::istringstream lines(test::RunServed("xdotool getwindowgeometry --shell " + window).output);
+  for (std::string line; std::getline(lines, line);)
+    if (const auto eq = line.find('='); eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+  ASSERT_GT(geometry["WIDTH"], 300);
+  // Into the folder's own view, right of its side pane.
+  const QPoint into(geometry["X"] + geometry["WIDTH"] * 2 / 3, geometry["Y"] + geometry["HEIGHT"] / 2);
+
+  view.resize(480, 240);
+  view.move(geometry["X"] + geometry["WIDTH"] + 40, 40);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::BudgetMs(10)));
+  for (int row = 0; row < 2; ++row) {
+    const auto& c = cases[row];
+    SCOPED_TRACE(*c.held ? c.held : "no key held");
+    const QRect r = view.visualRect(view.model()->index(row, 0));
+    const QPoint from = view.viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+    view.setCurrentIndex(view.model()->index(row, 0));
+    ASSERT_EQ(view.SelectedRowCount(), 1);
+    test::XdoDrag(from, into, 0, c.held);
+    const std::string copied = dest + "/" + c.name;
+    const std::string content = std::string("content of ") + c.name + "\n";
+    EXPECT_TRUE(test::WaitForQt([&] { return test::ReadFile(copied) == content; }, 30))
+        << c.name << " did not arrive in the folder";
+    EXPECT_EQ(test::ReadFile(d.file(std::string("src/") + c.name)), content) << "the file left its folder";
+    Shot(*c.held ? "fm-dropped-with-shift" : "fm-dropped");
+  }
+  EXPECT_EQ(view.List().GetItemCount(), 2);
+  fm.terminate();
+  if (!fm.waitForFinished(test::BudgetMs(5))) {
+    fm.kill();
+    fm.waitForFinished(test::BudgetMs(5));
+  }
 }
 
 // The search-folder dialog as a user fills it: its entry in the popup

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "filelist/filelistfilter.h"
@@ -18,6 +19,7 @@
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/qt_wait.h"
 
 namespace qb {
@@ -231,6 +233,180 @@ TEST_F(QtAdapter, FilterAndRemovals) {
   RemoveAll(list_);
   EXPECT_EQ(model_->rowCount(), 0);
   RemoveNonexistent(list_);
+}
+
+// A removal tells the views which rows go, a run at a time (the last one
+// first) while the entries are still there: no reset; every other row keeps
+// its persistent index (a selection, the current row), and the tester sees
+// the rows around each run unchanged. Under the filter view only the rows
+// shown count; the hidden entries stay.
+TEST_F(QtAdapter, RemovalsTellTheRowsThatGo) {
+  using Runs = std::vector<std::pair<int, int>>;
+  const auto selected = [](std::initializer_list<int> rows) {
+    std::vector<bool> flags(8, false);
+    for (int r : rows) flags[static_cast<std::size_t>(r)] = true;
+    return flags;
+  };
+  const struct {
+    const char* name;
+    std::function<void(TFileListModel&)> remove;
+    Runs told;  // in the order told
+    const char* left;
+    bool filter = false;
+  } cases[] = {
+      {"selected rows", [&](TFileListModel& l) { RemoveSelected(l, selected({1, 2, 5})); }, {{5, 5}, {1, 2}}, "adegh"},
+      {"rows not selected", [&](TFileListModel& l) { RemoveNotSelected(l, selected({0, 7})); }, {{1, 6}}, "ah"},
+      {"by status", [&](TFileListModel& l) { RemoveByStatus(l, 1, true); }, {{6, 7}, {3, 3}, {0, 0}}, "bcef"},
+      {"the tail", [&](TFileListModel& l) { RemoveFrom(l, 6); }, {{6, 7}}, "abcdef"},
+      {"all", [](TFileListModel& l) { RemoveAll(l); }, {{0, 7}}, ""},
+      {"selected rows of the filter view", [&](TFileListModel& l) { RemoveSelected(l, selected({1})); }, {{1, 1}}, "abdefgh", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveAll(list_);
+    const std::string names = "abcdefgh";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Add(std::string(1, names[i]));
+      list_.ChangeEntry(static_cast<std::int32_t>(i), [&](TFileListViewItem& it) { it.Status = (i == 0 || i == 3 || i >= 6) ? 1 : 0; });
+    }
+    list_.RefreshItemCount();
+    if (c.filter) {
+      // The rows show a, c and e (entries 0, 2, 4); the others are hidden.
+      test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, 0, "/d/[ace]", 0, 3, false, 0}});
+      list_.SetFilterOn(true);
+      ASSERT_EQ(model_->rowCount(), 3);
+    }
+    std::vector<QPersistentModelIndex> rows;
+    for (int r = 0; r < model_->rowCount(); ++r) rows.emplace_back(model_->index(r, 1));
+    std::vector<QString> texts;
+    for (const QPersistentModelIndex& i : rows) texts.push_back(i.sibling(i.row(), 0).data().toString());
+    QSignalSpy reset(model_.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model_.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy layout(model_.get(), &QAbstractItemModel::layoutChanged);
+    c.remove(list_);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(layout.count(), 0);
+    Runs told;
+    for (const auto& args : removed) told.emplace_back(args[1].toInt(), args[2].toInt());
+    EXPECT_EQ(told, c.told);
+    std::string left;
+    for (const auto& it : list_.Items()) left += it.Name();
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(model_->rowCount(), list_.AnnouncedRowCount());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      bool gone = false;
+      for (const auto& run : c.told) gone = gone || (static_cast<int>(r) >= run.first && static_cast<int>(r) <= run.second);
+      EXPECT_EQ(rows[r].isValid(), !gone) << r;
+      if (!gone) {
+        EXPECT_EQ(rows[r].sibling(rows[r].row(), 0).data().toString(), texts[r]) << r;
+      }
+    }
+    list_.SetFilterOn(false);
+  }
+}
+
+// A removal of very many runs is told as one change of the layout, the
+// persistent indexes moved and the removed ones invalid (each run on its
+// own would cost the views a pass); the rows are those of the list.
+TEST_F(QtAdapter, ARemovalOfManyRunsIsOneChangeOfTheLayout) {
+  const int runs = static_cast<int>(TFileListQtAdapter::kRemovalRunsTold) + 1;
+  const int n = 2 * runs + 1;
+  for (int i = 0; i < n; ++i) Add("f" + std::to_string(i));
+  list_.RefreshItemCount();
+  std::vector<bool> odd(static_cast<std::size_t>(n), false);
+  for (int r = 1; r < n; r += 2) odd[static_cast<std::size_t>(r)] = true;
+  QPersistentModelIndex f0(model_->index(0, 0)), f1(model_->index(1, 0)), last(model_->index(n - 1, 2));
+  QSignalSpy reset(model_.get(), &QAbstractItemModel::modelReset);
+  QSignalSpy removed(model_.get(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy layout(model_.get(), &QAbstractItemModel::layoutChanged);
+  RemoveSelected(list_, odd);
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(removed.count(), 0);
+  EXPECT_EQ(layout.count(), 1);
+  ASSERT_EQ(model_->rowCount(), runs + 1);
+  EXPECT_EQ(f0.row(), 0);
+  EXPECT_FALSE(f1.isValid());
+  EXPECT_EQ(last.row(), runs);
+  EXPECT_EQ(last.column(), 2);
+  EXPECT_EQ(last.sibling(last.row(), 0).data().toString(), QString::fromStdString("f" + std::to_string(n - 1)));
+  EXPECT_EQ(Cell(1, 0), "f2");
+}
+
+// Rows still on their way to the views (a long appending's steps) are
+// taken off the steps; the told ones are told. The steps then bring the
+// rest, and every row shows its entry.
+TEST_F(QtAdapter, ARemovalDuringALongAppendingTellsOnlyTheToldRows) {
+  constexpr int step = TFileListQtAdapter::kRowsPerTurn;
+  for (int i = 0; i < step + 10; ++i) Add("f" + std::to_string(i));
+  list_.RefreshItemCount();
+  ASSERT_EQ(model_->rowCount(), step);
+  std::vector<bool> gone(static_cast<std::size_t>(step + 10), false);
+  gone[0] = gone[step + 5] = true;
+  QSignalSpy removed(model_.get(), &QAbstractItemModel::rowsRemoved);
+  RemoveSelected(list_, gone);
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed[0][1].toInt(), 0);
+  EXPECT_EQ(removed[0][2].toInt(), 0);
+  EXPECT_EQ(model_->rowCount(), step - 1);
+  ASSERT_TRUE(test::WaitForQt([&] { return !model_->RowsPending(); }));
+  ASSERT_EQ(model_->rowCount(), step + 8);
+  EXPECT_EQ(Cell(0, 0), "f1");
+  EXPECT_EQ(Cell(step + 3, 0), QString::fromStdString("f" + std::to_string(step + 4)));
+  EXPECT_EQ(Cell(step + 4, 0), QString::fromStdString("f" + std::to_string(step + 6)));
+  // Every pending row gone with the told one before it: caught up at once.
+  for (int i = 0; i < step + 10; ++i) Add("g" + std::to_string(i));
+  list_.RefreshItemCount();
+  ASSERT_TRUE(model_->RowsPending());
+  QSignalSpy caughtUp(model_.get(), &TFileListQtAdapter::RowsCaughtUp);
+  RemoveFrom(list_, step);
+  EXPECT_FALSE(model_->RowsPending());
+  EXPECT_EQ(caughtUp.count(), 1);
+  EXPECT_EQ(model_->rowCount(), step);
+}
+
+// Type-ahead's search over the rows answers exactly as Qt's own search of
+// the same model would (every row's text asked as a QString): names of
+// every kind (a byte that is not UTF-8, letters whose case folds to
+// another letter or two), each way the search is asked, and under the
+// filter view.
+TEST_F(QtAdapter, TypeAheadAnswersAsQtsOwnSearchDoes) {
+  std::vector<std::string> names = test::HostileFileNames();
+  for (const char* n : {"Stra\xC3\x9F" "e", "stress", "\xE2\x84\xAA" "elvin", "kilo", "\xCE\xA3\xCE\xB1\xCF\x82",
+                        "\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xC4\xB0stanbul", "istanbul", "\xF0\x9F\x98\x80 smile",
+                        "\xC7\x85" "ebel", "tom"})
+    names.emplace_back(n);
+  for (const std::string& n : names) Add(n);
+  list_.RefreshItemCount();
+  const QString prefixes[] = {"",      "t",          "T",  "TOM",       "\u00e4", "\u00c4R", "caf\u00e9",
+                              "CAF\u00c9", "\u00e9", "\u03c3", "\u03a3",    "\u03c2", "k",   "K",
+                              "\u212a", "\u00df",      "ss", "STRASSE", "\u0130", "i",      "\U0001F600",
+                              "=",     " ",          "\t", "\u65e5",     "\u01c6", "\u01c4", "zz",  "/d/t"};
+  const Qt::MatchFlags flagSets[] = {Qt::MatchStartsWith | Qt::MatchWrap, Qt::MatchStartsWith,
+                                     Qt::MatchStartsWith | Qt::MatchCaseSensitive | Qt::MatchWrap};
+  const auto rowsOf = [](const QModelIndexList& found) {
+    std::vector<int> rows;
+    for (const QModelIndex& i : found) rows.push_back(i.row());
+    return rows;
+  };
+  const auto compare = [&](const char* view) {
+    const int last = model_->rowCount() - 1;
+    for (const QString& prefix : prefixes)
+      for (Qt::MatchFlags flags : flagSets)
+        for (int start : {0, 5, last})
+          for (int column : {0, 3})
+            for (int hits : {1, -1}) {
+              const QModelIndex from = model_->index(start, column);
+              EXPECT_EQ(rowsOf(model_->match(from, Qt::DisplayRole, prefix, hits, flags)),
+                        rowsOf(model_->QAbstractItemModel::match(from, Qt::DisplayRole, prefix, hits, flags)))
+                  << view << ": \"" << prefix.toStdString() << "\" flags " << flags.toInt() << " from " << start
+                  << " column " << column << " hits " << hits;
+            }
+  };
+  compare("all rows");
+  test::FileListModelAccess::SetFilterConditions(list_, {{flvColName, 0, "[^a]*", 0, 3, false, 0}});
+  list_.SetFilterOn(true);
+  ASSERT_LT(model_->rowCount(), list_.GetItemCount());
+  compare("the filter view");
 }
 
 TEST_F(QtAdapter, CheckMarksAndIcons) {

@@ -723,14 +723,23 @@ TEST(ReaderThreadsTest, ThreadedHungDeviceIsWaitedForOnceAndItsOtherEntriesSkipp
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
   clock.Install(threads);
   threads.Mounts = MountsWith({hung});
+  const auto& state = list.ReaderStates()[flvReaderText];
+  // The count the status strip shows at each hand-over ("done/total").
+  std::vector<std::pair<std::int32_t, std::int32_t>> shown;
+  threads.OnDelivered = [&](TFileListViewReaderCategory) { shown.emplace_back(state.ReaderDone + 1, state.ReaderTotal); };
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
   ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
   clock.PassBound(threads, pump);
-  const auto& state = list.ReaderStates()[flvReaderText];
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }, true));
   EXPECT_EQ(held.waiting.load(), 1);
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
   EXPECT_EQ(state.ReaderSkipped, 3);
+  // The skipped entries count as done: the left-behind one when it is left
+  // behind, the others as the worker passes them; the last hand-over shows
+  // every entry, and the count never goes back.
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), std::make_pair(5, 5));
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i].first, shown[i - 1].first) << i;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const TFileListViewTextInfo& t = list.Entries().Infos<TFileListViewTextInfo>()[i];
     const bool onHung = paths[i].find("hang") != std::string::npos;
