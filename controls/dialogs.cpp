@@ -280,7 +280,11 @@ int ShowYesNoCancelDialog(std::string_view title, std::string_view text, std::st
 
 void ShowStringDialog(std::string_view title, std::string_view text, std::size_t limit) {
   if (text.size() < limit) {
-    ShowMessageForm(title, "\"" + std::string(text) + "\"", "OK");
+    // Appended, not "\"" + std::string(text): GCC 12 at -O3 takes that
+    // insert for an overlapping copy (-Wrestrict) and fails the Release build.
+    std::string quoted = "\"";
+    quoted.append(text).push_back('"');
+    ShowMessageForm(title, quoted, "OK");
     return;
   }
   std::string ignored;
