@@ -31,7 +31,6 @@
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/gui.h"
-#include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
@@ -52,10 +51,38 @@ class LongWorkTest : public ::testing::Test {
           list, test::Entry("/data/folder/file " + std::to_string(i) + ".txt", i, 1));
     list.RefreshItemCount();
   }
-  // Acts on the progress window once it is up (polled from the loop).
-  static void WhenTheWindowShows(const std::function<void(QWidget&)>& act) {
-    test::WhenModal("the progress window", [act](QWidget* modal) { act(*modal); });
-  }
+  // Drives the window's long work without the real clock, so that no build
+  // is too fast for the progress window: every clock reading is a
+  // millisecond later, every step ends a slice and the window comes up at
+  // the first. What the test does in that window (act) runs once, in the
+  // work's next turn of the loop, as the user's click would.
+  struct DrivenWork {
+    std::function<void(QWidget&)> act;
+    int windows = 0;            // progress windows that came up
+    int acts = 0;               // times act ran
+    std::int64_t readings = 0;  // clock readings of the last work
+    void Install(Tprog& w) {
+      w.OnLongWork = [this](TLongWork& work) {
+        work.SliceMs = 0;
+        work.ShowAfterMs = 0;
+        readings = 0;
+        work.Clock = [this, &work, seen = false]() mutable {
+          if (!seen && work.Window()) {
+            seen = true;
+            ++windows;
+            QWidget* window = work.Window()->Window();
+            // The window as context: gone with the work, the act is too.
+            if (act)
+              QTimer::singleShot(0, window, [this, window] {
+                ++acts;
+                act(*window);
+              });
+          }
+          return ++readings;
+        };
+      };
+    }
+  };
   static void ClickCancel(QWidget& window) {
     QPushButton* cancel = window.findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
@@ -130,28 +157,25 @@ TEST_F(LongWorkTest, ASaveShowsTheWindowAndItsCancelKeepsTheOldFile) {
   r.Install(w);
   r.Answer = dir.file("list.txt");
   w.cb_openfileaftercreation->setChecked(false);
-  w.OnLongWork = [](TLongWork& work) {
-    work.SliceMs = 0;
-    work.ShowAfterMs = 0;
-  };
   Fill(w.List(), 5000);
   w.cb_storageformatSelectionChange(QString(), sfTXT);
+  DrivenWork driven;
+  driven.Install(w);
 
-  bool shown = false;
-  WhenTheWindowShows([&](QWidget&) { shown = true; });
   w.bt_saveClick();
-  EXPECT_TRUE(shown);
+  EXPECT_EQ(driven.windows, 1);
   EXPECT_TRUE(r.Errors.empty());
   std::string expected;
   ASSERT_TRUE(ExportTXT(w.List(), expected));
-  EXPECT_EQ(test::ReadFile(r.Answer), expected);
+  EXPECT_TRUE(test::SameLines(test::ReadFile(r.Answer), expected));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   test::WriteFile(r.Answer, "old");
-  WhenTheWindowShows(ClickCancel);
+  driven.act = ClickCancel;
   w.bt_saveClick();
+  EXPECT_EQ(driven.acts, 1) << "Cancel was not clicked while the save ran";
   EXPECT_TRUE(r.Errors.empty());
-  EXPECT_EQ(test::ReadFile(r.Answer), "old");
+  EXPECT_TRUE(test::SameLines(test::ReadFile(r.Answer), "old"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -165,28 +189,26 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
   Recorder r;
   r.Install(w);
   w.cb_openfileaftercreation->setChecked(false);
-  std::int64_t steps = 0;
-  w.OnLongWork = [&](TLongWork& work) {
-    work.SliceMs = 0;
-    work.ShowAfterMs = 0;
-    steps = 0;
-    work.Clock = [&steps] { return ++steps; };
-  };
+  DrivenWork driven;
+  driven.Install(w);
   Fill(w.List(), 5000);
   for (const auto format : {sfTXT, sfCSV, sfHTML, sfDIF, sfXLSX, sfODS}) {
     SCOPED_TRACE(StorageFormatInfo(format).StrId);
     w.cb_storageformatSelectionChange(QString(), format);
     r.Answer = dir.file(std::string("list.") + StorageFormatInfo(format).StrId);
     test::WriteFile(r.Answer, "old");
-    WhenTheWindowShows(ClickCancel);
+    const int acts = driven.acts;
+    driven.act = ClickCancel;
     w.bt_saveClick();
+    EXPECT_EQ(driven.acts, acts + 1) << "Cancel was not clicked while the save ran";
     EXPECT_TRUE(r.Errors.empty());
-    EXPECT_EQ(test::ReadFile(r.Answer), "old");
+    EXPECT_TRUE(test::SameLines(test::ReadFile(r.Answer), "old"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // A save without a cancel steps through the rows: at least one step
     // per thousand.
+    driven.act = nullptr;
     w.bt_saveClick();
-    EXPECT_GE(steps, 2 * 5);  // two clock readings a step
+    EXPECT_GE(driven.readings, 2 * 5);  // two clock readings a step
     EXPECT_NE(test::ReadFile(r.Answer), "old");
   }
   EXPECT_TRUE(r.Errors.empty());
@@ -289,7 +311,7 @@ TEST_F(LongWorkTest, APreviewBuildGivesWayToANewerRequest) {
   w.CreatePreview();
   EXPECT_TRUE(stopped);
   // The stopped build replaced nothing; the newer one waits for the loop.
-  EXPECT_EQ(w.memo_preview->Text(), "shown before");
+  EXPECT_TRUE(test::SameLines(w.memo_preview->Text(), "shown before"));
   EXPECT_TRUE(w.PreviewPending());
   w.FlushPreview();
   EXPECT_EQ(w.PreviewBuilds, before + 2);
@@ -335,13 +357,12 @@ TEST_F(LongWorkTest, ACancelledPreviewShowsNoStaleText) {
   Fill(w.List(), 5000);
   w.cb_storageformatSelectionChange(QString(), sfCSV);
   ASSERT_GT(w.memo_preview->LineCount(), 5000);
-  w.OnLongWork = [](TLongWork& work) {
-    work.SliceMs = 0;
-    work.ShowAfterMs = 0;
-  };
-  WhenTheWindowShows(ClickCancel);
+  DrivenWork driven;
+  driven.act = ClickCancel;
+  driven.Install(w);
   w.cb_storageformatSelectionChange(QString(), sfTXT);
-  EXPECT_EQ(w.memo_preview->Text(), "");
+  EXPECT_EQ(driven.acts, 1) << "Cancel was not clicked while the preview was built";
+  EXPECT_TRUE(test::SameLines(w.memo_preview->Text(), ""));
   EXPECT_FALSE(w.PreviewPending());
 }
 
@@ -353,25 +374,24 @@ TEST_F(LongWorkTest, ALongPreviewCopyShowsProgressAndItsCancelKeepsTheClipboard)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   Fill(w.List(), 5000);
   w.cb_storageformatSelectionChange(QString(), sfTXT);
-  w.OnLongWork = [](TLongWork& work) {
-    work.SliceMs = 0;
-    work.ShowAfterMs = 0;
-  };
+  DrivenWork driven;
+  driven.act = ClickCancel;
+  driven.Install(w);
   TLinesView& memo = *w.memo_preview;
   QGuiApplication::clipboard()->setText("before");
-  WhenTheWindowShows(ClickCancel);
   QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("before"));
+  EXPECT_EQ(driven.acts, 1) << "Cancel was not clicked while the copy ran";
+  EXPECT_TRUE(test::SameLines(QGuiApplication::clipboard()->text().toStdString(), "before"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-  bool shown = false;
-  WhenTheWindowShows([&](QWidget&) { shown = true; });
+  driven.act = nullptr;
+  const int windows = driven.windows;
   QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_TRUE(shown);
+  EXPECT_EQ(driven.windows, windows + 1);
   std::string expected;
   ASSERT_TRUE(ExportTXT(w.List(), expected));
-  EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == expected);
+  EXPECT_TRUE(test::SameLines(QGuiApplication::clipboard()->text().toStdString(), expected));
 }
 
 // A close request during a save stops the save (old file kept) and is
@@ -396,7 +416,7 @@ TEST_F(LongWorkTest, ACloseDuringASaveWaitsForItsEnd) {
   w.bt_saveClick();
   EXPECT_FALSE(closed);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(test::ReadFile(r.Answer), "old");
+  EXPECT_TRUE(test::SameLines(test::ReadFile(r.Answer), "old"));
   EXPECT_TRUE(r.Errors.empty());
   (void)test::WaitForQt([&] { return !w.isVisible(); }, 10);
   EXPECT_FALSE(w.isVisible());
