@@ -789,31 +789,46 @@ TEST_F(SettingsFiles, EmptyStartFileInProgramFolderStopsTheSearch) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// A name in both folders is listed once, as the file that sorts first by
+// its whole path spells it. So the folders here sit beside each other, the
+// program's before or after the user's, wherever TMPDIR points.
 TEST_F(SettingsFiles, ProfilesListedOnceStartFileExcluded) {
-  fs::create_directories(user_);
-  for (const char* n : {"start.qbs", "Start.qbs", "work.qbs", "Beta.qbs", "notes.txt"})
-    WriteFile(user_ + n, "[page]\r\n");
-  for (const char* n : {"start.qbs", "WORK.qbs", "alpha.qbs", "Gamma.QBS", "delta.Qbs"})
-    WriteFile(prog_.file(n), "[page]\r\n");
-  fs::create_directory(user_ + "dir.qbs");
-  EXPECT_EQ(so_.GetProfileNames(true, true),
-            (TStrArray{"alpha", "Beta", "delta", "Gamma", "Start", "work"}));
-  EXPECT_EQ(so_.GetProfileNames(false, true), (TStrArray{"Beta", "Start", "work"}));
-  const TStrArray files = so_.GetProfileFiles(true, false);
-  EXPECT_EQ(files, (TStrArray{prog_.file("alpha.qbs"), prog_.file("delta.Qbs"), prog_.file("Gamma.QBS"),
-                              prog_.file("WORK.qbs")}));
-  // A listed name loads, whatever the case of its extension.
-  WriteFile(prog_.file("Gamma.QBS"), "[page]\r\nedit=gamma\r\n");
-  messages_.clear();
-  for (const char* name : {"Gamma", "Gamma.qbs"}) {
-    SCOPED_TRACE(name);
-    so_.SetCustomValue(edit_, "current");
-    EXPECT_TRUE(so_.LoadSettings(name, true));
-    EXPECT_EQ(so_.GetCustomText(edit_, ""), "gamma");
-    EXPECT_EQ(LastMessageText(), SprText(182));
+  const std::string maker = fs::path(user_).parent_path().parent_path().string();
+  const struct {
+    const char* programFolder;
+    const char* work;
+  } cases[] = {{"/zz-program/", "work"}, {"/00-program/", "WORK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.programFolder);
+    const std::string prog = maker + c.programFolder;
+    fs::remove_all(prog);
+    fs::create_directories(prog);
+    SetProgramFolder(prog);
+    DeleteConfigFolder("Quillbox");
+    fs::create_directories(user_);
+    for (const char* n : {"start.qbs", "Start.qbs", "work.qbs", "Beta.qbs", "notes.txt"})
+      WriteFile(user_ + n, "[page]\r\n");
+    for (const char* n : {"start.qbs", "WORK.qbs", "alpha.qbs", "Gamma.QBS", "delta.Qbs"})
+      WriteFile(prog + n, "[page]\r\n");
+    fs::create_directory(user_ + "dir.qbs");
+    EXPECT_EQ(so_.GetProfileNames(true, true), (TStrArray{"alpha", "Beta", "delta", "Gamma", "Start", c.work}));
+    EXPECT_EQ(so_.GetProfileNames(false, true), (TStrArray{"Beta", "Start", "work"}));
+    const TStrArray files = so_.GetProfileFiles(true, false);
+    EXPECT_EQ(files, (TStrArray{prog + "alpha.qbs", prog + "delta.Qbs", prog + "Gamma.QBS", prog + "WORK.qbs"}));
+    // A listed name loads, whatever the case of its extension.
+    WriteFile(prog + "Gamma.QBS", "[page]\r\nedit=gamma\r\n");
+    messages_.clear();
+    for (const char* name : {"Gamma", "Gamma.qbs"}) {
+      SCOPED_TRACE(name);
+      so_.SetCustomValue(edit_, "current");
+      EXPECT_TRUE(so_.LoadSettings(name, true));
+      EXPECT_EQ(so_.GetCustomText(edit_, ""), "gamma");
+      EXPECT_EQ(LastMessageText(), SprText(182));
+    }
+    // The stem's case still counts.
+    EXPECT_FALSE(so_.LoadSettings("gamma", false));
+    fs::remove_all(prog);
   }
-  // The stem's case still counts.
-  EXPECT_FALSE(so_.LoadSettings("gamma", false));
 }
 
 TEST_F(SettingsFiles, DeleteStoredSettings) {
