@@ -114,6 +114,20 @@ TEST(LargeRegions, ALongArrayKeepsItsElementsThroughRegionsAndGivesThemAllBack) 
   }
 }
 
+// A short list holds no region (each maps 8 MB): the array keeps to the
+// allocator until its blocks hold 2 MB, and asks for a region with the
+// block after.
+TEST(LargeRegions, AnArrayAsksForARegionOnlyPastTwoMegabytes) {
+  const TestRegions regions(TestRegions::kAll);
+  Long a;
+  const std::size_t blockBytes = Long::kBlockSize * sizeof(Record);
+  const std::size_t allocatorBlocks = (std::size_t{2} << 20) / blockBytes;
+  for (std::size_t i = 0; i < allocatorBlocks * Long::kBlockSize; ++i) a.push_back({i, i});
+  EXPECT_EQ(TestRegions::asked, 0) << a.size() * sizeof(Record) << " bytes";
+  a.push_back({a.size(), 0});
+  EXPECT_EQ(TestRegions::asked, 1) << a.size() * sizeof(Record) << " bytes";
+}
+
 // Where the system gives no region, a long array is what it was before.
 TEST(LargeRegions, WithoutRegionsALongArrayTakesItsBlocksFromTheAllocator) {
   const TestRegions regions(TestRegions::kNone);
