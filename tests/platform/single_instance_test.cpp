@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -89,7 +91,7 @@ class SingleInstance : public ::testing::Test {
     for (auto& p : running_) {
       Signal(p.get(), SIGCONT);
       p->kill();
-      p->waitForFinished(5000);
+      p->waitForFinished(test::BudgetMs(5));
     }
   }
   // Never kill(0, ...): a finished process has id 0, and that would signal
@@ -117,7 +119,7 @@ class SingleInstance : public ::testing::Test {
   }
   QProcess* StartFirst() {
     QProcess* p = Start({});
-    EXPECT_TRUE(p->waitForReadyRead(10000));
+    EXPECT_TRUE(p->waitForReadyRead(test::BudgetMs(10)));
     EXPECT_EQ(p->readLine().trimmed().toStdString(), "FIRST");
     return p;
   }
@@ -125,7 +127,7 @@ class SingleInstance : public ::testing::Test {
   std::pair<std::string, int> RunLater(const TStrArray& params, bool notify = false, const std::string& cwd = {}) {
     QProcess* p = Start(params, notify, cwd);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(p->waitForFinished(20000));
+    EXPECT_TRUE(p->waitForFinished(test::BudgetMs(20)));
     int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::steady_clock::now() - start).count());
     return {p->readAllStandardOutput().trimmed().toStdString(), ms};
@@ -134,7 +136,8 @@ class SingleInstance : public ::testing::Test {
   // lag behind the later instance's exit: wait until it is written and still.
   std::string Received() {
     std::string last = test::ReadFile(out_);
-    for (int i = 0; i < 100; ++i) {
+    const auto end = std::chrono::steady_clock::now() + test::Budget(5);
+    while (std::chrono::steady_clock::now() < end) {
       QThread::msleep(50);
       const std::string now = test::ReadFile(out_);
       if (!now.empty() && now == last) return now;
@@ -171,17 +174,23 @@ TEST_F(SingleInstance, LaterStartsHandOverTheirParameters) {
 TEST_F(SingleInstance, OnlyTheChannelsOwnMessagesAreAnswered) {
   StartFirst();
   TInstanceManager probe("QB", Env("XDG_RUNTIME_DIR"));
-  for (const QByteArray& bad : {QByteArray("X\0\0\0\0", 5), QByteArray("P\xff\xff\xff\xff", 5),
-                                TInstanceManager::EncodeMessage('N', {"x"}), QByteArray("P\0\0\0\1\0\0\0\5ab", 11)}) {
-    QLocalSocket s;
+  const QByteArray bad[] = {QByteArray("X\0\0\0\0", 5), QByteArray("P\xff\xff\xff\xff", 5),
+                            TInstanceManager::EncodeMessage('N', {"x"}), QByteArray("P\0\0\0\1\0\0\0\5ab", 11)};
+  std::vector<std::unique_ptr<QLocalSocket>> sent;
+  for (const QByteArray& message : bad) {
+    auto& s = *sent.emplace_back(std::make_unique<QLocalSocket>());
     s.connectToServer(QString::fromStdString(probe.SocketPath()));
-    ASSERT_TRUE(s.waitForConnected(2000));
-    s.write(bad);
-    s.waitForBytesWritten(1000);
-    s.waitForReadyRead(300);
-    EXPECT_TRUE(s.readAll().isEmpty()) << bad.toHex().toStdString();
+    ASSERT_TRUE(s.waitForConnected(test::BudgetMs(2)));
+    s.write(message);
+    s.waitForBytesWritten(test::BudgetMs(1));
   }
+  // The first instance serves its clients in turn on one thread: once a
+  // later start is answered, any answer to the messages before is here.
   EXPECT_EQ(RunLater({"ok"}).first, "HANDED");
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    sent[i]->waitForReadyRead(0);
+    EXPECT_TRUE(sent[i]->readAll().isEmpty()) << bad[i].toHex().toStdString();
+  }
   EXPECT_EQ(Received(), "P\x1fok\n");
   char type = 0;
   TStrArray params;
@@ -197,7 +206,7 @@ TEST_F(SingleInstance, StoppedOrKilledFirstInstanceNeverBlocksALaterStart) {
   EXPECT_EQ(word, "OWN");
   EXPECT_LT(ms, test::BudgetMs(8));
   Signal(first, SIGKILL);
-  first->waitForFinished(5000);
+  first->waitForFinished(test::BudgetMs(5));
   // The killed holder left its lock and socket: the next start is first.
   StartFirst();
   EXPECT_EQ(RunLater({"b"}).first, "HANDED");
