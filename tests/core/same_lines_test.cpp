@@ -38,7 +38,20 @@ TEST(SameLines, CountsAndEndsAreNamed) {
   const std::string longLine(5000, 'x');
   const std::string message = test::SameLines(longLine, longLine + "y").message();
   EXPECT_LT(message.size(), 600u) << message;
-  EXPECT_NE(message.find("(5001 bytes)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(5001 bytes, shown from byte 4802)"), std::string::npos) << message;
+}
+
+// One long line (XML, binary) is shown where it parts, not from its start.
+TEST(SameLines, ALongLineIsShownWhereItDiffers) {
+  std::string expected(3000, 'a');
+  expected.replace(1500, 5, "START");
+  std::string actual = expected;
+  actual[1520] = 'Z';
+  EXPECT_EQ(test::SameLines(actual, expected).message(),
+            "texts differ: 1 lines against 1 expected; first at line 1:\n  actual:   \"..." +
+                std::string(20, 'a') + "START" + std::string(15, 'a') + "Z" + std::string(159, 'a') +
+                "... (3000 bytes, shown from byte 1481)\"\n  expected: \"..." + std::string(20, 'a') + "START" +
+                std::string(175, 'a') + "... (3000 bytes, shown from byte 1481)\"");
 }
 
 }  // namespace

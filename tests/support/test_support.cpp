@@ -201,10 +201,19 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string Cut(std::string_view line) {
-  constexpr std::size_t kShown = 200;
+// A line as a failure shows it: whole up to 200 bytes; a longer one cut to
+// 200 bytes from a little before from, the byte where it parts from the
+// other line (a long XML or binary line differs far from its start).
+std::string Cut(std::string_view line, std::size_t from) {
+  constexpr std::size_t kShown = 200, kBefore = 40;
   if (line.size() <= kShown) return std::string(line);
-  return std::string(line.substr(0, kShown)) + "... (" + std::to_string(line.size()) + " bytes)";
+  const std::size_t start = std::min(from > kBefore ? from - kBefore : 0, line.size() - kShown);
+  std::string shown = start > 0 ? "..." : "";
+  shown += line.substr(start, kShown);
+  if (start + kShown < line.size()) shown += "...";
+  shown += " (" + std::to_string(line.size()) + " bytes";
+  if (start > 0) shown += ", shown from byte " + std::to_string(start + 1);
+  return shown + ")";
 }
 
 }  // namespace
@@ -217,9 +226,12 @@ std::string Cut(std::string_view line) {
   auto failure = ::testing::AssertionFailure();
   failure << "texts differ: " << a.size() << " lines against " << e.size() << " expected";
   if (i < a.size() || i < e.size()) {
+    std::size_t from = 0;
+    if (i < a.size() && i < e.size())
+      while (from < a[i].size() && from < e[i].size() && a[i][from] == e[i][from]) ++from;
     failure << "; first at line " << i + 1 << ":\n  actual:   "
-            << (i < a.size() ? "\"" + Cut(a[i]) + "\"" : std::string("(none)"))
-            << "\n  expected: " << (i < e.size() ? "\"" + Cut(e[i]) + "\"" : std::string("(none)"));
+            << (i < a.size() ? "\"" + Cut(a[i], from) + "\"" : std::string("(none)"))
+            << "\n  expected: " << (i < e.size() ? "\"" + Cut(e[i], from) + "\"" : std::string("(none)"));
   } else {
     // Same lines, different bytes: the line ends.
     failure << "; the lines agree, the line ends differ (" << actual.size() << " bytes against "
