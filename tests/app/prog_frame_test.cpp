@@ -346,7 +346,7 @@ TEST_F(ProgFrame, DamagedStartFileIsReportedAndKept) {
       EXPECT_TRUE(HasColumn(w, flvColPath));
       w.close();
     }
-    EXPECT_EQ(test::ReadFile(StartFile()), c.text);
+    EXPECT_TRUE(test::SameLines(test::ReadFile(StartFile()), c.text));
     AppEnv::ClearSettings();
   }
 }

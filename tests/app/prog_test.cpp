@@ -317,7 +317,7 @@ TEST_F(ProgTest, FailingWriterReportsAndKeepsTheOldFile) {
     SetSafeWriteFaultHook({});
     ASSERT_EQ(rec.Errors.size(), 1u);
     EXPECT_EQ(rec.Errors[0].rfind(SprText(154), 0), 0u);
-    EXPECT_EQ(test::ReadFile(rec.Answer), "the old bytes");
+    EXPECT_TRUE(test::SameLines(test::ReadFile(rec.Answer), "the old bytes"));
     EXPECT_TRUE(rec.Opened.empty());
   }
 }

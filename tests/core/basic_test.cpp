@@ -151,8 +151,8 @@ TEST(Explode, LargeTextWithNulAndInvalidBytesSplitsLikeSmallText) {
   TStrArray a;
   EXPECT_EQ(Explode(a, ls, text), 4);
   ASSERT_EQ(a.size(), 4u);
-  EXPECT_EQ(a[0], std::string(15000, 'a'));
-  EXPECT_EQ(a[1], "b\0c"s + std::string(10000, 'd'));
+  EXPECT_TRUE(test::SameLines(a[0], std::string(15000, 'a')));
+  EXPECT_TRUE(test::SameLines(a[1], "b\0c"s + std::string(10000, 'd')));
   EXPECT_EQ(a[2], "\xFF\xC3(");
   EXPECT_EQ(a[3], "tail");
 

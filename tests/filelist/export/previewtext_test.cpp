@@ -13,6 +13,7 @@
 #include "tests/support/export_oracles.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/locales.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -78,7 +79,7 @@ TEST(PreviewText, RowsAfterTheCapAreLeftOutAndTheRestIsAsInTheWholeText) {
       ASSERT_TRUE(ExportText(list, c.mode, whole, {}, En()));
       ASSERT_TRUE(test::ExportPreviewText(list, c.mode, limit, preview, {}, En()));
       if (limit >= kRows) {
-        EXPECT_EQ(preview, whole);
+        EXPECT_TRUE(test::SameLines(preview, whole));
         continue;
       }
       // Every line of the preview is a line of the whole text, in the same

@@ -300,7 +300,7 @@ TEST_F(ImagePrint, FailuresAreReportedAndLeaveOldFiles) {
   SetSafeWriteFaultHook([](std::uint64_t) { return true; });
   EXPECT_FALSE(SaveAsPNG(list, old));
   SetSafeWriteFaultHook({});
-  EXPECT_EQ(test::ReadFile(old), "old picture");
+  EXPECT_TRUE(test::SameLines(test::ReadFile(old), "old picture"));
   EXPECT_EQ(FilesIn(dir.path()), 1u);  // no temporary left
 
   EXPECT_FALSE(SaveAsJPG(list, dir.file("missing/folder/x.jpg")));

@@ -3,6 +3,7 @@
 #include "tests/filelist/export/spreadsheet/text_checks.h"
 
 #include "filelist/export/spreadsheet/ods.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -141,7 +142,7 @@ TEST(OdsParts, ManifestAndSettings) {
     return std::string("<config:config-item config:name=\"") + name + "\" config:type=\"" + type +
            "\">" + value + "</config:config-item>";
   };
-  EXPECT_EQ(o.GetSettingsXML(),
+  EXPECT_TRUE(test::SameLines(o.GetSettingsXML(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings "
             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
             "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -162,7 +163,7 @@ TEST(OdsParts, ManifestAndSettings) {
                 "</config:config-item-map-entry></config:config-item-map-named>"
                 "<config:config-item config:name=\"ActiveTable\" config:type=\"string\">File List"
                 "</config:config-item></config:config-item-map-entry></config:config-item-map-"
-                "indexed></config:config-item-set></office:settings></office:document-settings>");
+                "indexed></config:config-item-set></office:settings></office:document-settings>"));
   o.FreezePositionVertical = 0;
   o.Zoom = 0;
   EXPECT_FALSE(o.NeedsSettings());

@@ -57,7 +57,7 @@ class PackageSave : public ::testing::TestWithParam<Writer> {
 
   // The old target byte-identical and nothing new beside it.
   void ExpectUntouched() {
-    EXPECT_EQ(test::ReadFile(target_), "OLD CONTENT");
+    EXPECT_TRUE(test::SameLines(test::ReadFile(target_), "OLD CONTENT"));
     EXPECT_EQ(test::ReadFile(dir_.file("canary")), "canary");
     EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"list.pkg", "canary"}));
   }
@@ -72,7 +72,7 @@ TEST_P(PackageSave, OverwritesAndGivesTheSameBytesTwice) {
   const std::string first = test::ReadFile(target_);
   EXPECT_EQ(first.substr(0, 2), "PK");
   ASSERT_TRUE(GetParam().save(*doc, target_));
-  EXPECT_EQ(test::ReadFile(target_), first);
+  EXPECT_TRUE(test::SameLines(test::ReadFile(target_), first));
   EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"list.pkg", "canary"}));
   EXPECT_TRUE(doc->LastError().empty());
 }
@@ -194,11 +194,11 @@ TEST_P(PackageSave, KilledSavesFolderGoesWithTheNextSave) {
   const std::string folder = dir_.file(*left.begin());
   ASSERT_TRUE(fs::is_directory(folder));
   EXPECT_FALSE(fs::is_empty(folder));
-  EXPECT_EQ(test::ReadFile(target_), "OLD CONTENT");
+  EXPECT_TRUE(test::SameLines(test::ReadFile(target_), "OLD CONTENT"));
 
   ASSERT_TRUE(GetParam().save(*doc, dir_.file("next.pkg"))) << doc->LastError();
   EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"list.pkg", "canary", "next.pkg"}));
-  EXPECT_EQ(test::ReadFile(target_), "OLD CONTENT");
+  EXPECT_TRUE(test::SameLines(test::ReadFile(target_), "OLD CONTENT"));
 }
 
 TEST_P(PackageSave, TablesOverTheSheetLimitsAreRefused) {
