@@ -115,6 +115,11 @@ class ProgFrame : public ::testing::Test {
     fs::create_directories(AppEnv::SettingsFolder());
     test::WriteFile(StartFile(), text);
   }
+  // The start's message for one refused value at line n, shown as written.
+  static std::string RefusedMessage(int n, const std::string& shown) {
+    return SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
+           FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) + " \"" + shown + "\"";
+  }
 };
 
 // ---- 1. The save dialog -------------------------------------------------------------
@@ -465,9 +470,7 @@ TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
   MessageWatch messages;
   Tprog w;
   ASSERT_EQ(messages.Texts.size(), 1u);
-  EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
-                                   FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "2"}}) +
-                                   " \"autosave=on\u2423\u2423\u2423\"");
+  EXPECT_EQ(messages.Texts[0], RefusedMessage(2, "autosave=on\u2423\u2423\u2423"));
   EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
@@ -504,7 +507,20 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       {"an empty section", "[settings]\n[main]\nstorage_format=" + csv + "\n", "", true, false, ""},
       {"Ctrl-Z at the end", "[main]\r\nstorage_format=" + csv + "\r\n\x1A", "", true, false, ""},
       {"a form feed", "[settings]\nautosave=1\n\f\n[main]\nstorage_format=" + csv + "\n", "", true, true, ""},
+      // A last line without a line break is read like any other line,
+      // whether it holds one word or several; only a header cut short
+      // means the file was cut while a section began.
       {"a last line without a line break", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv, "", true, true, ""},
+      {"one word on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\ninitialdir_s",
+       notUsed + line(5, "\"initialdir_s\""), true, true, ""},
+      {"words on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\nmy own notes",
+       notUsed + line(5, "\"my own notes\""), true, true, ""},
+      {"a comment on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n# the end", "",
+       true, true, ""},
+      {"a header on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n[grouping]", "",
+       true, true, ""},
+      {"a header cut short on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n[groupi",
+       failed + line(5, "\"[groupi\"") + "\n" + SprText(kTextLineCutOff), false, false, ""},
       // A note after a header leaves it the header of its section.
       {"a ; comment after a header", "[settings]\nautosave=1\n[main] ; format\nstorage_format=" + csv + "\n", "",
        true, true, ""},
@@ -528,6 +544,8 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       } else {
         ASSERT_EQ(messages.Texts.size(), 1u);
         EXPECT_EQ(messages.Texts[0], c.message);
+        // A file that loaded is no error.
+        EXPECT_EQ(messages.Titles[0], SprText(c.message.starts_with(failed) ? 7 : 3));
       }
       EXPECT_EQ(w.StorageFormat, c.applied ? sfCSV : sfTXT);
       EXPECT_EQ(w.SP->SettingsObj().AutoSaveOnExit(), c.autosave);
@@ -545,52 +563,6 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       TDocINI saved;
       saved.LoadFromText(test::ReadFile(StartFile()));
       EXPECT_EQ(saved.ReadString("main", "storage_format", ""), c.applied ? csv : "txt");
-    }
-    AppEnv::ClearSettings();
-  }
-}
-
-// A last line without a line break is read like any other line, whether it
-// holds one word or several; only a header cut short means the file was
-// cut while a section began.
-TEST_F(ProgFrame, LastLineWithoutALineBreak) {
-  const std::string csv = StorageFormatInfo(sfCSV).StrId;
-  const std::string head = "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n";
-  const auto named = [&](const std::string& shown) {
-    return SprText(kTextLinesNotUsed) + "\n\n" + StartFile() + "\n" +
-           FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "5"}}) + " " + shown;
-  };
-  const struct {
-    const char* name;
-    std::string last;
-    std::string message;  // "" for none
-    bool loads;
-  } cases[] = {
-      {"one word", "initialdir_s", named("\"initialdir_s\""), true},
-      {"several words", "my own notes", named("\"my own notes\""), true},
-      {"a key line", "initialdir_save=/mine", "", true},
-      {"a comment", "# the end", "", true},
-      {"a header", "[grouping]", "", true},
-      {"a header cut short", "[groupi",
-       SprText(150) + "\n\n" + StartFile() + "\n" + FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "5"}}) +
-           " \"[groupi\"\n" + SprText(kTextLineCutOff),
-       false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteStartFile(head + c.last);
-    MessageWatch messages;
-    {
-      Tprog w;
-      if (c.message.empty()) {
-        EXPECT_TRUE(messages.Texts.empty()) << messages.Texts[0];
-      } else {
-        ASSERT_EQ(messages.Texts.size(), 1u);
-        EXPECT_EQ(messages.Texts[0], c.message);
-        EXPECT_EQ(messages.Titles[0], SprText(c.loads ? 3 : 7));
-      }
-      EXPECT_EQ(w.StorageFormat, c.loads ? sfCSV : sfTXT);
-      EXPECT_EQ(w.SP->SettingsObj().AutoSaveOnExit(), c.loads);
     }
     AppEnv::ClearSettings();
   }
@@ -705,9 +677,7 @@ TEST_F(ProgFrame, RefusedValueOfEveryKindIsNamedAndKept) {
     {
       Tprog w;
       ASSERT_EQ(messages.Texts.size(), 1u);
-      EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
-                                       FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) +
-                                       " \"" + c.key + "=" + c.value + "\"");
+      EXPECT_EQ(messages.Texts[0], RefusedMessage(n, std::string(c.key) + "=" + c.value));
       EXPECT_EQ(messages.Titles[0], SprText(3));
       ASSERT_TRUE(w.SP->SettingsObj().AutoSaveOnExit());
       w.close();
@@ -726,9 +696,7 @@ TEST_F(ProgFrame, HandWrittenFormatIsNamedAndKeptUntilChosen) {
     {
       Tprog w;
       ASSERT_EQ(messages.Texts.size(), 1u);
-      EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
-                                       FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "4"}}) +
-                                       " \"storage_format=cvs\"");
+      EXPECT_EQ(messages.Texts[0], RefusedMessage(4, "storage_format=cvs"));
       EXPECT_EQ(w.StorageFormat, sfTXT);
       if (choose) test::ChooseFormat(w, sfXLSX);
       w.close();

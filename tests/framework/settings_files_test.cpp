@@ -648,6 +648,18 @@ TEST_F(SettingsFiles, HandWrittenStartFiles) {
       {"an empty section", "[empty]\n[main]\ncheck=0\n", true, "", "0", "text", false},
       {"Ctrl-Z at the end", "[main]\r\ncheck=0\r\n\x1A", true, "", "0", "text", false},
       {"a form feed", "[main]\n\f\ncheck=0\n", true, "", "0", "text", false},
+      // A form feed is what an editor leaves at a page break: a blank
+      // wherever it stands in a line, never a sign of a file that is not
+      // text. A value keeps it as written.
+      {"a form feed before a header", "\f[main]\ncheck=0\n", true, "", "0", "text", false},
+      {"a form feed before a key", "[main]\n\fcheck=0\n", true, "", "0", "text", false},
+      {"a form feed between a key and =", "[main]\ncheck\f=0\n", true, "", "0", "text", false},
+      {"a form feed after a switch", "[main]\ncheck=0\f\n", true, "", "0", "text", false},
+      {"a form feed in a header's note", "[main] \f; page two\ncheck=0\n", true, "", "0", "text", false},
+      {"a form feed in a comment", "[main]\n# page\fbreak\ncheck=0\n", true, "", "0", "text", false},
+      {"a form feed in a value", "[main]\ncheck=0\n[page]\nedit=a\fb\n", true, "", "0", "a\fb", false},
+      {"a form feed in a line of words", "[main]\ncheck=0\nmy\fnote\n", true, notUsed + line(3, "\"my\\x0Cnote\""),
+       "0", "text", false},
       {"last line without a break", "[settings]\nautosave=1\n[main]\ncheck=0\nend of my notes", true,
        notUsed + line(5, "\"end of my notes\""), "0", "text", true},
       {"only comments", "# nothing yet\n; nor here\n", true, "", "1", "text", false},
@@ -683,48 +695,6 @@ TEST_F(SettingsFiles, HandWrittenStartFiles) {
     EXPECT_EQ(bridge_.values[&check_], c.check);
     EXPECT_EQ(so_.GetCustomText(edit_, ""), c.edit);
     EXPECT_EQ(so_.AutoSaveOnExit(), c.autosave);
-  }
-}
-
-// A form feed is what an editor leaves at a page break: a blank wherever it
-// stands in a line, never a character that makes the file not text. A value
-// keeps it as written.
-TEST_F(SettingsFiles, FormFeedInsideALineIsABlank) {
-  OnLanguageLoadedScope texts;
-  fs::create_directories(user_);
-  const std::string path = user_ + "start.qbs";
-  const struct {
-    const char* name;
-    std::string text;
-    std::string edit;     // the text value as loaded
-    std::string message;  // "" for none
-  } cases[] = {
-      {"before a header", "\f[main]\ncheck=0\n", "text", ""},
-      {"before a key", "[main]\n\fcheck=0\n", "text", ""},
-      {"between a key and =", "[main]\ncheck\f=0\n", "text", ""},
-      {"after a switch", "[main]\ncheck=0\f\n", "text", ""},
-      {"in a header's note", "[main] \f; page two\ncheck=0\n", "text", ""},
-      {"in a comment", "[main]\n# page\fbreak\ncheck=0\n", "text", ""},
-      {"in a value", "[main]\ncheck=0\n[page]\nedit=a\fb\n", "a\fb", ""},
-      {"in a line of words", "[main]\ncheck=0\nmy\fnote\n", "text",
-       SprText(kTextLinesNotUsed) + "\n\n" + path + "\n" +
-           FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "3"}}) + " \"my\\x0Cnote\""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFile(path, c.text);
-    messages_.clear();
-    bridge_.values[&check_] = "1";
-    so_.SetCustomValue(edit_, "text");
-    EXPECT_TRUE(so_.LoadStartSettings({}));
-    if (c.message.empty()) {
-      EXPECT_TRUE(messages_.empty()) << LastMessageText();
-    } else {
-      ASSERT_EQ(messages_.size(), 1u);
-      EXPECT_EQ(messages_[0].Text, c.message);
-    }
-    EXPECT_EQ(bridge_.values[&check_], "0");
-    EXPECT_EQ(so_.GetCustomText(edit_, ""), c.edit);
   }
 }
 
