@@ -22,6 +22,21 @@ constexpr const char* kDefaultHTMLLineSpacing = "1.5";
 bool IsProgText(std::int32_t textID) { return textID >= kProgramTextBase; }
 std::int32_t ProgNumber(std::int32_t textID) { return textID - kProgramTextBase; }
 
+// What a value must be for its reader to take it: a loaded value that is
+// not is named at the load instead of being passed over in silence.
+enum class TValueCheck { None, Number, CssLength, CssFontName };
+
+bool PassesCheck(TValueCheck check, std::string_view text) {
+  double unused = 0;
+  switch (check) {
+    case TValueCheck::Number: return TryStrToFloatAnySep(text, unused);
+    case TValueCheck::CssLength: return IsValidCssLength(Trim(text));
+    case TValueCheck::CssFontName: return IsValidCssFontName(Trim(text));
+    case TValueCheck::None: break;
+  }
+  return true;
+}
+
 // Declares in order and checks that each control lands on the ID the
 // readers use: a mismatch is a fault of this table.
 class TPageWriter {
@@ -40,21 +55,28 @@ class TPageWriter {
                   : d_.AddSettingsLabel(tab, caption, bold, false, 0, 0, id));
   }
   void Edit(std::int32_t id, std::int32_t caption, const char* key, const std::string& def,
-            bool second = false) {
+            bool second = false, TValueCheck check = TValueCheck::None) {
     Check(id, IsProgText(caption)
                   ? d_.AddSettingsEditProgText(tab, ProgNumber(caption), true, key, def, id,
                                                second, Indent(second), kFormatSettingsEditWidth)
                   : d_.AddSettingsEdit(tab, caption, true, key, def, id, second, Indent(second),
                                        kFormatSettingsEditWidth));
+    SetCheck(id, check);
+  }
+  void Number(std::int32_t id, std::int32_t caption, const char* key, const std::string& def,
+              bool second = false) {
+    Edit(id, caption, key, def, second, TValueCheck::Number);
   }
   void Check(std::int32_t id, std::int32_t caption, const char* key, bool def) {
     Check(id, IsProgText(caption)
                   ? d_.AddSettingsCheckBoxProgText(tab, ProgNumber(caption), key, def, id)
                   : d_.AddSettingsCheckBox(tab, caption, key, def, id));
   }
-  void FontName(std::int32_t id, const char* key, const std::string& def) {
+  void FontName(std::int32_t id, const char* key, const std::string& def,
+                TValueCheck check = TValueCheck::None) {
     Check(id, d_.AddSettingsFontNameEdit(tab, 580, true, key, def, id, false, 0,
                                          kFormatSettingsEditWidth));
+    SetCheck(id, check);
   }
   void Color(std::int32_t id, const char* key, const char* def) {
     Check(id, d_.AddSettingsColorEdit(tab, 596, true, key, def, id, false, 0,
@@ -74,6 +96,10 @@ class TPageWriter {
 
  private:
   static std::int32_t Indent(bool second) { return second ? kFormatSettingsSecondColumn : 0; }
+  void SetCheck(std::int32_t id, TValueCheck check) {
+    if (check != TValueCheck::None)
+      d_.SetSettingsValueCheck(id, [check](std::string_view text) { return PassesCheck(check, text); });
+  }
   static void Check([[maybe_unused]] std::int32_t want, [[maybe_unused]] std::int32_t got) {
     assert(want == got);
   }
@@ -107,7 +133,7 @@ void DeclareFormatSettingsPages(TSettingsDeclarer& declarer, const FormatSetting
   w.Check(5, 970, "inserthorizontallines", true);
   w.Heading(6, 15);
   w.FontName(7, "preview_fontname", mono);
-  w.Edit(8, 583, "preview_fontsize", monoSize);
+  w.Number(8, 583, "preview_fontsize", monoSize);
   w.Heading(9, 226);
   w.CodePage(10);
   w.Check(11, 306, "bom", false);
@@ -119,15 +145,15 @@ void DeclareFormatSettingsPages(TSettingsDeclarer& declarer, const FormatSetting
   w.RadioButton(15, 13, 1, 972);
   w.RadioButton(16, 13, 2, 973);
   w.Heading(17, 580);
-  w.FontName(18, "fontname", kDefaultHTMLFontName);
-  w.Edit(19, 583, "fontsize", kDefaultHTMLFontSize, true);
+  w.FontName(18, "fontname", kDefaultHTMLFontName, TValueCheck::CssFontName);
+  w.Edit(19, 583, "fontsize", kDefaultHTMLFontSize, true, TValueCheck::CssLength);
   w.Color(20, "color_font", "#000000");
-  w.Edit(21, 613, "linespacing", kDefaultHTMLLineSpacing, true);
+  w.Edit(21, 613, "linespacing", kDefaultHTMLLineSpacing, true, TValueCheck::CssLength);
   w.Heading(22, 644);
   w.Color(23, "color_background", "#FFFFFF");
   w.Heading(24, 15);
   w.FontName(25, "preview_fontname", mono);
-  w.Edit(26, 583, "preview_fontsize", monoSize, true);
+  w.Number(26, 583, "preview_fontsize", monoSize, true);
 
   w.Page(1058, "export_csv", 981);
   w.Heading(27, 986);
@@ -138,7 +164,7 @@ void DeclareFormatSettingsPages(TSettingsDeclarer& declarer, const FormatSetting
   w.Check(32, 667, "quoteonlyifnecessary", true);
   w.Heading(33, 15);
   w.FontName(34, "preview_fontname", mono);
-  w.Edit(35, 583, "preview_fontsize", monoSize);
+  w.Number(35, 583, "preview_fontsize", monoSize);
   w.Heading(36, 226);
   w.CodePage(37);
   w.Check(38, 306, "bom", false);
@@ -150,30 +176,30 @@ void DeclareFormatSettingsPages(TSettingsDeclarer& declarer, const FormatSetting
   w.Page(575, "export_image", 979);
   w.Heading(41, 580);
   w.FontName(42, "fontname", "Arial");
-  w.Edit(43, 583, "fontsize", "11", true);
+  w.Number(43, 583, "fontsize", "11", true);
   w.Color(44, "color_font", "#000000");
-  w.Edit(45, 613, "linespacing", "0", true);
+  w.Number(45, 613, "linespacing", "0", true);
   w.Heading(46, 644);
   w.Color(47, "color_background", "#FFFFFF");
   w.Heading(48, 641);
-  w.Edit(49, 600, "margin_top", "15");
-  w.Edit(50, 603, "margin_left", "15", true);
-  w.Edit(51, 602, "margin_bottom", "15");
-  w.Edit(52, 604, "margin_right", "15", true);
+  w.Number(49, 600, "margin_top", "15");
+  w.Number(50, 603, "margin_left", "15", true);
+  w.Number(51, 602, "margin_bottom", "15");
+  w.Number(52, 604, "margin_right", "15", true);
   w.Heading(53, 26);
   w.Check(54, 974, "textstyle", false);
 
   w.Page(227, "export_print", 978);
   w.Heading(55, 580);
   w.FontName(56, "fontname", "Arial");
-  w.Edit(57, 583, "fontsize", "11", true);
+  w.Number(57, 583, "fontsize", "11", true);
   w.Color(58, "color_font", "#000000");
-  w.Edit(59, 613, "linespacing", printSpacing, true);
+  w.Number(59, 613, "linespacing", printSpacing, true);
   w.Heading(60, 619);
-  w.Edit(61, 600, "margin_top", printMargin);
-  w.Edit(62, 603, "margin_left", printMargin, true);
-  w.Edit(63, 602, "margin_bottom", printMargin);
-  w.Edit(64, 604, "margin_right", printMargin, true);
+  w.Number(61, 600, "margin_top", printMargin);
+  w.Number(62, 603, "margin_left", printMargin, true);
+  w.Number(63, 602, "margin_bottom", printMargin);
+  w.Number(64, 604, "margin_right", printMargin, true);
   w.Heading(65, 26);
   w.Check(66, 975, "textstyle", false);
 }

@@ -571,6 +571,8 @@ void Tprog::FormCreate() {
   ApplySettings();
   SetStorageFormat(StorageFormat);
   RequestPreview();
+  // The window stands: what a refused value of the start file gave way to.
+  SP->SettingsObj().RetakeValuesInEffect();
   startedUp_ = true;
 }
 

@@ -323,10 +323,13 @@ void Tprog::SPSettingsLoad(TConfigSaver& settings) {
   // A choice is read without the blanks a hand edit leaves around it.
   const std::string format =
       Trim(settings.ReadString(kMainSection, kKeyStorageFormat, cb_storageformat->SelectedStrId()));
-  {
-    // A value that names no format leaves the selection as it is.
+  if (cb_storageformat->IndexOfStrId(format) >= 0) {
     const QSignalBlocker block(cb_storageformat);
     cb_storageformat->SetSelectedStrId(format);
+  } else {
+    // A value that names no format leaves the selection as it is; the
+    // load names it.
+    settings.MarkRefused(kMainSection, kKeyStorageFormat);
   }
   InitialDirSave = settings.ReadString(kMainSection, kKeyInitialDirSave, InitialDirSave);
   AfterSettingsChange();

@@ -182,6 +182,7 @@ bool TDocINI::WriteString(std::string_view section, std::string_view key, std::s
   auto [s, k] = FindKey(section, key);
   if (s >= 0) {
     Sections[s].Items[k].Value = std::move(stored);
+    Sections[s].Items[k].Refused = false;  // a new value, not the one refused
   } else {
     Sections[IndexOfSection(section)].Items.push_back({std::string(key), std::move(stored)});
   }
@@ -236,6 +237,7 @@ bool TDocINI::ReadBool(std::string_view section, std::string_view key, bool fall
   const std::string v = Trim(Sections[s].Items[k].Value);
   if (v == "1") return true;
   if (v == "0") return false;
+  Sections[s].Items[k].Refused = true;
   return fallback;
 }
 
@@ -251,9 +253,16 @@ bool TDocINI::TryReadInteger(std::string_view section, std::string_view key,
   auto [s, k] = FindKey(section, key);
   if (s < 0) return false;
   const std::string v = Trim(Sections[s].Items[k].Value);
-  if (v.empty() || !IsIntegerText(v)) return false;
+  if (v.empty() || !IsIntegerText(v)) {
+    Sections[s].Items[k].Refused = true;
+    return false;
+  }
   value = StrToIntDef(v, 0);
   return true;
+}
+
+void TDocINI::MarkRefused(std::string_view section, std::string_view key) const {
+  if (auto [s, k] = FindKey(section, key); s >= 0) Sections[s].Items[k].Refused = true;
 }
 
 bool TDocINI::ReadStrArray2D(std::string_view section, std::string_view key,

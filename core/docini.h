@@ -34,6 +34,9 @@ class TDocINI {
     // Set once a read or write has found the key: what the settings code
     // never asked for is a line it would drop.
     mutable bool Used = false;
+    // Set when a reader found the key but could not take its value: the
+    // value stays the one in place or the default.
+    mutable bool Refused = false;
   };
   struct TSection {
     std::string Name;
@@ -89,12 +92,17 @@ class TDocINI {
   bool TryReadString(std::string_view section, std::string_view key, std::string& value) const;
   // "1" true, "0" false, anything else or a missing key the fallback. Read,
   // like every reader here, from the first section that holds the key (so a
-  // WriteBool is always what the next ReadBool sees).
+  // WriteBool is always what the next ReadBool sees). A present value that
+  // is neither is marked refused.
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
   // False and value false when missing; otherwise true and value == "1".
   bool TryReadBool(std::string_view section, std::string_view key, bool& value) const;
-  // True only for an existing integer text (value then the number, else 0).
+  // True only for an existing integer text (value then the number, else 0);
+  // a present value that is no integer is marked refused.
   bool TryReadInteger(std::string_view section, std::string_view key, std::int32_t& value) const;
+  // Marks the key that the readers find as refused: a reader that checks a
+  // value itself says so here. Nothing happens for a missing key.
+  void MarkRefused(std::string_view section, std::string_view key) const;
   // Rows r = 0, 1, ... of "key|r|c" cells until a row has neither cell 0
   // nor the empty-row marker. True when at least one row was read.
   bool ReadStrArray2D(std::string_view section, std::string_view key, TStrArray2D& table) const;

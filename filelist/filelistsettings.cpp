@@ -169,7 +169,11 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
 
   std::string folder;
   if (ini.TryReadString(section, kInitialDir, folder)) {
-    if (!folder.empty() && FolderExists(list, folder)) list.SetLastFolder(folder);
+    if (!folder.empty() && FolderExists(list, folder)) {
+      list.SetLastFolder(folder);
+    } else if (!folder.empty()) {
+      ini.MarkRefused(section, kInitialDir);
+    }
   } else if (useDefaults) {
     list.SetLastFolder(std::string());
   }
@@ -184,15 +188,20 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
       !columns.empty()) {
     TFileListViewColumnVisInfoArray layout;
     std::vector<bool> taken(list.ColumnInfos().size(), false);
+    bool everyPieceTaken = true;
     for (const std::string& piece : SplitPieces(columns)) {
       std::int32_t info = -1, value = 0;
-      if (!ParsePiece(list, piece, info, value)) continue;
-      if (!list.ColumnInfos()[static_cast<std::size_t>(info)].Selectable) continue;
       // A hand-edited value naming a column twice would show it twice.
-      if (taken[static_cast<std::size_t>(info)]) continue;
+      if (!ParsePiece(list, piece, info, value) ||
+          !list.ColumnInfos()[static_cast<std::size_t>(info)].Selectable ||
+          taken[static_cast<std::size_t>(info)]) {
+        everyPieceTaken = false;
+        continue;
+      }
       taken[static_cast<std::size_t>(info)] = true;
       layout.push_back({info, value == 1});
     }
+    if (!everyPieceTaken) ini.MarkRefused(section, kColumns);
     columnsTaken = !layout.empty();
     for (std::size_t i = 0; i < list.ColumnInfos().size(); ++i)
       if (list.ColumnInfos()[i].Selectable && !taken[i])
@@ -205,7 +214,10 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
   if (ini.TryReadString(section, kColumnWidths, widths) && !widths.empty()) {
     for (const std::string& piece : SplitPieces(widths)) {
       std::int32_t info = -1, value = 0;
-      if (!ParsePiece(list, piece, info, value)) continue;
+      if (!ParsePiece(list, piece, info, value)) {
+        ini.MarkRefused(section, kColumnWidths);
+        continue;
+      }
       list.ChangeColumnInfo(info, [value](TFileListViewColumnInfo& column) {
         column.Width = std::clamp(value, limits::kMinColumnWidth, limits::kMaxColumnWidth);
       });

@@ -41,7 +41,10 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
                       bool withColumnWidths, bool onlyChanged);
 // A missing key gives the default with useDefaults, else keeps the value.
 // Stored orders are outside input: only IDs of offered columns the list
-// already has are taken (no column is ever created from a file).
+// already has are taken (no column is ever created from a file). A value
+// not taken whole (a switch that is neither "1" nor "0", a search folder
+// that is not there, a column piece that names no column) is marked
+// refused in ini.
 void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::string& section,
                       bool useDefaults);
 // Options, filters, widths and (with AllowColumnCustomization) the default

@@ -166,6 +166,9 @@ void TOrlProgObj::LoadWindowSize(TConfigSaver& settings) {
   if (!form_ || !saveWindowSize_) return;
   if (settings.ReadBool(kWindowSizeSection, "maximized", false)) {
     form_->Maximize();
+    // Not applied, but checked: a value that could not be is named.
+    std::int32_t v = 0;
+    for (const char* key : {"top", "left", "width", "height"}) settings.TryReadInteger(kWindowSizeSection, key, v);
   } else {
     const TWindowRect screen = form_->PrimaryScreen();
     TWindowRect r = form_->Geometry();

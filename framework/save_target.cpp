@@ -163,25 +163,14 @@ void TSaveSettingsContainerModel::SaveSettings(TDocINI& ini, const std::string& 
 }
 
 void TSaveSettingsContainerModel::LoadSettings(const TDocINI& ini, const std::string& section,
-                                               bool loadDefaultIfNoKey, TStrArray* refused) {
+                                               bool loadDefaultIfNoKey) {
   std::string v;
   if (ini.TryReadString(section, "folder", v)) ValFolder = v;
   if (ini.TryReadString(section, "name", v)) ValName = v;
   if (ini.TryReadString(section, "format", v)) ValFormat = v;
-  for (const TOptionKey& o : kOptionKeys) {
-    if (!(this->*o.Shown)) continue;
-    bool present = ini.TryReadString(section, o.Key, v);
-    v = Trim(v);  // a switch is read without the blanks around it
-    if (present && v != "0" && v != "1") {
-      if (refused) refused->push_back("[" + section + "] " + o.Key + "=" + v);
-      present = false;
-    }
-    if (present) {
-      this->*o.Value = v == "1";
-    } else if (loadDefaultIfNoKey) {
-      this->*o.Value = this->*o.Default;
-    }
-  }
+  for (const TOptionKey& o : kOptionKeys)
+    if (this->*o.Shown)
+      this->*o.Value = ini.ReadBool(section, o.Key, loadDefaultIfNoKey ? this->*o.Default : this->*o.Value);
 }
 
 void TSaveSettingsContainerModel::SetLanguage(std::int32_t language) {

@@ -109,9 +109,8 @@ class TSaveSettingsContainerModel {
   // (only those away from their defaults when onlyChanged).
   void SaveSettings(TDocINI& ini, const std::string& section, bool onlyChanged) const;
   // Reads them back; an option key that is neither "1" nor "0" counts as
-  // missing and is added to refused as "[section] key=value".
-  void LoadSettings(const TDocINI& ini, const std::string& section, bool loadDefaultIfNoKey,
-                    TStrArray* refused = nullptr);
+  // missing and is marked refused in ini.
+  void LoadSettings(const TDocINI& ini, const std::string& section, bool loadDefaultIfNoKey);
 
   // Captions from SprTexts, combo texts and items through
   // TranslatePlaceholders (selection kept).

@@ -445,8 +445,10 @@ class TSettingsContainerModel {
   std::string OrderToText(std::int32_t controlID) const;
   // A stored order: keys (first occurrence each) and this list's own entry
   // control IDs in the order found, duplicates dropped, then the missing
-  // entries in declared order. Anything else in the text is ignored.
-  TIntArray TextToOrder(std::int32_t controlID, std::string_view text) const;
+  // entries in declared order. Anything else in the text is ignored;
+  // everyPartTaken then tells false.
+  TIntArray TextToOrder(std::int32_t controlID, std::string_view text,
+                        bool* everyPartTaken = nullptr) const;
   // The ValueIndex of the group's first button whose word equals text
   // exactly; else fallback.
   std::int32_t RadioValueToIndex(std::int32_t groupID, std::string_view text,

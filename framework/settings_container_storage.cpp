@@ -49,8 +49,10 @@ std::string TSettingsContainerModel::OrderToText(std::int32_t controlID) const {
   return text;
 }
 
-TIntArray TSettingsContainerModel::TextToOrder(std::int32_t controlID, std::string_view text) const {
+TIntArray TSettingsContainerModel::TextToOrder(std::int32_t controlID, std::string_view text,
+                                               bool* everyPartTaken) const {
   TIntArray order;
+  if (everyPartTaken) *everyPartTaken = true;
   if (!IsControlID(controlID)) return order;
   const TIntArray& entries = controls_[controlID].Children;
   // A key stands for the first entry declared with it; an entry's own
@@ -65,7 +67,7 @@ TIntArray TSettingsContainerModel::TextToOrder(std::int32_t controlID, std::stri
   std::vector<bool> keyUsed(entries.size(), false);  // a key maps once, like a first replace
   std::vector<bool> present(entries.size(), false);
   std::size_t pos = 0;
-  while (pos <= text.size() && order.size() < entries.size()) {
+  while (pos <= text.size()) {
     const std::size_t bar = text.find('|', pos);
     const std::string_view part =
         text.substr(pos, bar == std::string_view::npos ? std::string_view::npos : bar - pos);
@@ -77,7 +79,11 @@ TIntArray TSettingsContainerModel::TextToOrder(std::int32_t controlID, std::stri
     } else if (std::int32_t n = 0; IsIntegerText(part) && (n = StrToIntDef(part, -1)) >= 0) {
       if (auto d = byID.find(n); d != byID.end()) index = d->second;
     }
-    if (index == entries.size() || present[index]) continue;
+    if (index == entries.size() || present[index]) {
+      // Blank parts of "a||b" are the form, not words.
+      if (everyPartTaken && !part.empty()) *everyPartTaken = false;
+      continue;
+    }
     present[index] = true;
     order.push_back(entries[index]);
   }
@@ -192,7 +198,9 @@ std::int32_t TSettingsContainerModel::LoadOption(const TDocINI& ini, const std::
   // default, which goes on following the language.
   r.Modified = found;
   if (IsOrderList(r.ControlType)) {
-    r.ValueList = found ? TextToOrder(controlID, text) : r.DefaultList;
+    bool everyPartTaken = true;
+    r.ValueList = found ? TextToOrder(controlID, text, &everyPartTaken) : r.DefaultList;
+    if (!everyPartTaken) ini.MarkRefused(section, r.INIKey);
     return 1;
   }
   if (!found && r.DefaultTextID >= 0) {
@@ -202,6 +210,7 @@ std::int32_t TSettingsContainerModel::LoadOption(const TDocINI& ini, const std::
   }
   r.ValueText = found ? std::move(text) : r.DefaultText;
   if (!NormalizeValue(controlID)) {
+    if (found) ini.MarkRefused(section, r.INIKey);
     r.ValueText = r.DefaultText;
     r.ValueInt = r.DefaultInt;
   }

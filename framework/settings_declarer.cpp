@@ -1,5 +1,7 @@
 #include "framework/settings_declarer.h"
 
+#include <utility>
+
 #include "framework/settings_object.h"
 #include "texts/program_texts.h"
 
@@ -18,6 +20,11 @@ std::int32_t TSettingsDeclarer::AddSettingsTabProgText(std::int32_t caption, con
 bool TSettingsDeclarer::SetSettingsTabMenuCaption(std::int32_t tab, std::int32_t menuCaption) {
   if (tab >= 0 && tab < so_.CustomTabCount()) so_.SetCustomTabMenuCaption(tab, ProgTextID(menuCaption));
   return false;
+}
+
+void TSettingsDeclarer::SetSettingsValueCheck(std::int32_t controlID,
+                                              std::function<bool(std::string_view)> check) {
+  so_.SetCustomValueCheck(controlID, std::move(check));
 }
 
 std::int32_t TSettingsDeclarer::AddSettingsLabel(std::int32_t tab, std::int32_t captionTextID, bool bold,

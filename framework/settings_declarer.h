@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/basic.h"
 #include "core/uitypes.h"
@@ -74,6 +75,10 @@ class TSettingsDeclarer {
                                       const std::string& itemText, std::int32_t caption,
                                       bool beside = false, std::int32_t indent = 0,
                                       std::int32_t width = 0);
+
+  // A loaded value of the control that check refuses is named at the load
+  // and replaced by the default.
+  void SetSettingsValueCheck(std::int32_t controlID, std::function<bool(std::string_view)> check);
 
   // Readers; an ID outside the table gives the fallback.
   std::string GetSettingStr(std::int32_t controlID, const std::string& fallback) const;

@@ -39,6 +39,7 @@ using utf8::AsciiLowerCase;
 namespace {
 
 constexpr int kTextInformation = 1;
+constexpr int kTextWarning = 3;
 constexpr int kTextError = 7;
 constexpr int kTextInvalidFileName = 148;
 constexpr int kTextLoadingFailed = 150;
@@ -53,6 +54,8 @@ constexpr int kTextNoStoredSettings = 791;
 const char* kSectionSettings = "settings";
 constexpr std::string_view kProfileNameRefusedChars = "/\\";
 const char* kSectionTextFiles = "textfiles";
+// Read only from the user's own files.
+const char* const kStorageSwitches[] = {"autosave", "location", "windowsize"};
 
 std::string Text(int id) {
   return id >= 0 && id < static_cast<int>(SprTexts.size()) ? SprTexts[id] : std::string();
@@ -149,11 +152,25 @@ std::size_t MixedEncodingLine(std::string_view bytes) {
   return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + firstBad, brk));
 }
 
+// The position of the "]" that closes a header line (trimmed): "[name]",
+// or "[name]" with a "#" or ";" comment after it. npos for any other line.
+std::size_t HeaderEnd(std::string_view trimmed) {
+  if (trimmed.size() < 3 || trimmed.front() != '[') return std::string_view::npos;
+  const std::size_t close = trimmed.find(']');
+  if (close == std::string_view::npos || close < 2) return std::string_view::npos;
+  std::size_t rest = close + 1;
+  // Blanks as Trim counts them; a control character among them refuses the
+  // line later.
+  while (rest < trimmed.size() && static_cast<unsigned char>(trimmed[rest]) <= 32) ++rest;
+  if (rest == trimmed.size() || trimmed[rest] == '#' || trimmed[rest] == ';') return close;
+  return std::string_view::npos;
+}
+
 // Reads a settings text the way a person writes INI files: blanks around a
-// key and "=" do not count, "#" and ";" begin comments, form feeds, an
-// end-of-file mark and a last line without a break are nothing. A text it
-// cannot be (bytes that are not text, a line cut off at the end) gives the
-// reason's text and its line; 0 when it loaded.
+// key and "=" do not count, "#" and ";" begin comments (also after a
+// header), form feeds, an end-of-file mark and a last line without a break
+// are nothing. A text it cannot be (bytes that are not text, a header cut
+// off at the end) gives the reason's text and its line; 0 when it loaded.
 int ParseSettingsText(std::string_view text, TConfigSaver& doc, TSettingsObj::TLoadedLines& out,
                       std::size_t& badLine) {
   // Old editors end a file with Ctrl-Z.
@@ -172,9 +189,9 @@ int ParseSettingsText(std::string_view text, TConfigSaver& doc, TSettingsObj::TL
     const std::string trimmed = Trim(line);
     badLine = i;
     if (trimmed.empty()) continue;
-    if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+    if (const std::size_t close = HeaderEnd(trimmed); close != std::string::npos) {
       if (HasForeignControl(trimmed)) return kTextLineNotText;
-      current = trimmed.substr(1, trimmed.size() - 2);
+      current = trimmed.substr(1, close - 1);
       sectionStored = false;
       continue;
     }
@@ -207,21 +224,63 @@ int ParseSettingsText(std::string_view text, TConfigSaver& doc, TSettingsObj::TL
       continue;
     }
     if (HasForeignControl(line)) return kTextLineNotText;
-    // A last word without a break where a key was being written, or a
-    // header cut short: the rest of the file is missing.
+    // A header cut short at the very end: the file was cut while a section
+    // began, and what follows is missing. Words at the end, one or several,
+    // are words like those on any other line.
     const bool last = i + 1 == out.Lines.size() && !endsWithBreak;
-    if (last && ((trimmed.front() == '[' && trimmed.back() != ']') ||
-                 (current && eq == std::string::npos &&
-                  std::none_of(trimmed.begin(), trimmed.end(), [](char c) { return IsBlank(c); }))))
-      return kTextLineCutOff;
+    if (last && trimmed.front() == '[' && trimmed.find(']') == std::string::npos) return kTextLineCutOff;
     out.WordLines.push_back(i);
   }
   return 0;
 }
 
-std::string RefusedLine(const std::string& section, const std::string& key,
-                        const std::string& value) {
-  return "[" + section + "] " + key + "=" + value;
+// The value of key, or none when the document lacks it.
+std::optional<std::string> ValueOf(const TDocINI& doc, const std::string& section, const std::string& key) {
+  std::string v;
+  return doc.TryReadString(section, key, v) ? std::optional<std::string>(std::move(v)) : std::nullopt;
+}
+
+// Paths are compared as written: asking the file system could hang.
+bool SameFile(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+// Puts a stored item into doc where it stood in its file: after the nearest
+// key before it that doc holds, in its section, which is made after the
+// nearest section before it when doc lacks it.
+void PlaceItem(TDocINI& doc, const std::string& section, const TDocINI::TItem& item,
+               const TStrArray& keysBefore, const TStrArray& sectionsBefore) {
+  std::int32_t s = doc.IndexOfSection(section);
+  if (s < 0) {
+    std::size_t at = 0;
+    for (const std::string& before : sectionsBefore)
+      if (const std::int32_t b = doc.IndexOfSection(before); b >= 0) {
+        at = static_cast<std::size_t>(b) + 1;
+        break;
+      }
+    doc.Sections.insert(doc.Sections.begin() + static_cast<std::ptrdiff_t>(at), {section, {}});
+    // Groups count sections by index.
+    for (TDocINI::TGroup& g : doc.Groups)
+      for (std::int32_t& index : g.SectionIndexes)
+        if (index >= static_cast<std::int32_t>(at)) ++index;
+    s = static_cast<std::int32_t>(at);
+  }
+  std::vector<TDocINI::TItem>& items = doc.Sections[static_cast<std::size_t>(s)].Items;
+  for (TDocINI::TItem& it : items)
+    if (it.Key == item.Key) {
+      it.Value = item.Value;
+      return;
+    }
+  std::size_t at = 0;
+  for (const std::string& before : keysBefore) {
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const TDocINI::TItem& it) { return it.Key == before; });
+    if (found != items.end()) {
+      at = static_cast<std::size_t>(found - items.begin()) + 1;
+      break;
+    }
+  }
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), {item.Key, item.Value});
 }
 
 // The folder of path, resolved, with a trailing "/"; empty when unknown.
@@ -384,11 +443,13 @@ std::string TSettingsObj::SettingsFolder() const {
   return saveToAppDir_ ? GetProgramFolder() : GetConfigFolder(ProgName);
 }
 
-void TSettingsObj::ShowMessage(bool error, int textID, const std::string& extra) const {
+void TSettingsObj::ShowMessage(TSettingsMessageKind kind, int textID, const std::string& extra) const {
   if (!OnMessage) return;
   TSettingsMessage m;
-  m.IsError = error;
-  m.Title = Text(error ? kTextError : kTextInformation);
+  m.Kind = kind;
+  m.Title = Text(kind == TSettingsMessageKind::Error     ? kTextError
+                 : kind == TSettingsMessageKind::Warning ? kTextWarning
+                                                         : kTextInformation);
   m.Text = Text(textID);
   if (!extra.empty()) m.Text += "\n\n" + extra;
   OnMessage(m);
@@ -466,7 +527,7 @@ void TSettingsObj::WriteDocument(TConfigSaver& doc) const {
 
 bool TSettingsObj::SaveSettings(std::int32_t mode, const std::string& name, bool showMessage) {
   if (const int fault = mode != 2 ? ProfileNameFault(name) : 0) {
-    if (showMessage) ShowMessage(true, fault);
+    if (showMessage) ShowMessage(TSettingsMessageKind::Error, fault);
     return false;
   }
   TConfigSaver doc;
@@ -485,9 +546,10 @@ bool TSettingsObj::SaveSettings(std::int32_t mode, const std::string& name, bool
   }
   if (target.empty()) {
     lastSaveFailure_ = (name.empty() ? ProgName : name) + "\n" + std::strerror(ENOENT);
-    if (showMessage) ShowMessage(true, kTextNotCreated, lastSaveFailure_);
+    if (showMessage) ShowMessage(TSettingsMessageKind::Error, kTextNotCreated, lastSaveFailure_);
     return false;
   }
+  KeepRefusedValues(doc, target);
   // Written by a worker while the window waits: a settings folder or a file
   // the user names may lie on a share. Its reason is found there too.
   const auto detail = [](const std::string& t, int) {
@@ -504,8 +566,39 @@ bool TSettingsObj::SaveSettings(std::int32_t mode, const std::string& name, bool
   // A cancelled save kept the old file: nothing to say.
   lastSaveFailure_ = placed.Ok || placed.Cancelled ? std::string() : placed.Error;
   if (showMessage && !placed.Cancelled)
-    ShowMessage(!placed.Ok, placed.Ok ? kTextSaved : kTextNotCreated, lastSaveFailure_);
+    ShowMessage(placed.Ok ? TSettingsMessageKind::Information : TSettingsMessageKind::Error,
+                placed.Ok ? kTextSaved : kTextNotCreated, lastSaveFailure_);
   return placed.Ok;
+}
+
+void TSettingsObj::WriteEveryValue(TConfigSaver& doc) {
+  const bool onlyChanged = SaveNoDefaultValues;
+  SaveNoDefaultValues = false;
+  WriteDocument(doc);
+  SaveNoDefaultValues = onlyChanged;
+  if (OnSaveSettings) OnSaveSettings(doc);
+  SaveWindowStateSettings(doc);
+}
+
+void TSettingsObj::RetakeValuesInEffect() {
+  if (keptValues_.empty()) return;
+  TConfigSaver now;
+  WriteEveryValue(now);
+  for (auto& [path, kept] : keptValues_)
+    for (TKeptValue& k : kept) k.InEffect = ValueOf(now, k.Section, k.Key);
+}
+
+void TSettingsObj::KeepRefusedValues(TConfigSaver& doc, const std::string& target) {
+  const auto file = std::find_if(keptValues_.begin(), keptValues_.end(),
+                                 [&](const auto& entry) { return SameFile(entry.first, target); });
+  if (file == keptValues_.end()) return;
+  TConfigSaver now;
+  WriteEveryValue(now);
+  std::vector<TKeptValue>& kept = file->second;
+  // A value the user has set since is written as set, and is not kept again.
+  std::erase_if(kept, [&](const TKeptValue& k) { return ValueOf(now, k.Section, k.Key) != k.InEffect; });
+  for (const TKeptValue& k : kept) PlaceItem(doc, k.Section, {k.Key, k.Stored}, k.KeysBefore, k.SectionsBefore);
+  if (kept.empty()) keptValues_.erase(file);
 }
 
 void TSettingsObj::SaveWindowStateSettings(TConfigSaver& doc) const {
@@ -586,8 +679,10 @@ void TSettingsObj::LoadCustomValue(const TDocINI& doc, const std::string& sectio
       }
       default: break;
     }
+    const auto id = static_cast<std::size_t>(&c - customControls_.data());
+    if (valid && id < customChecks_.size() && customChecks_[id]) valid = customChecks_[id](v);
     if (!valid) {
-      refused_.push_back(RefusedLine(section, c.IniKey, v));
+      doc.MarkRefused(section, c.IniKey);
       v = c.DefaultText;
     }
   } else if (LoadDefaultValueIfNoKey) {
@@ -629,12 +724,12 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
         if (r.FileList) r.FileList->LoadSettings(doc, r.Section, defaults);
         break;
       case rkSaveSettingsContainer:
-        if (r.SaveTarget) r.SaveTarget->LoadSettings(doc, r.Section, defaults, &refused_);
+        if (r.SaveTarget) r.SaveTarget->LoadSettings(doc, r.Section, defaults);
         break;
       case rkCheckBox: case rkRadioButton: {
         if (!WidgetBridge || !r.Control) break;
         bool use = present && IsBoolText(v);
-        if (present && !use) refused_.push_back(RefusedLine(r.Section, r.Key, v));
+        if (present && !use) doc.MarkRefused(r.Section, r.Key);
         if (use) {
           WidgetBridge->SetValue(r, Trim(v));
         } else if (defaults) {
@@ -656,12 +751,12 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
         if (!r.Control) break;
         const std::string t = Trim(v);
         const bool isInt = present && IsIntegerText(t);
-        if (present && !isInt) refused_.push_back(RefusedLine(r.Section, r.Key, v));
+        if (present && !isInt) doc.MarkRefused(r.Section, r.Key);
         std::int32_t value = isInt ? StrToIntDef(t, 0) : r.DefaultInt;
         // Positions are fractions of 10000; a hand-edited value outside is
         // refused rather than handed to the panel.
         if (isInt && r.Kind != rkCollapsibleSplitterOpenState && (value < 0 || value > 10000)) {
-          refused_.push_back(RefusedLine(r.Section, r.Key, v));
+          doc.MarkRefused(r.Section, r.Key);
           break;
         }
         if (isInt || (r.Kind == rkCollapsibleSplitterOpenState && defaults))
@@ -686,14 +781,14 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
       if (IsKnownCodePage(v)) {
         CodePage = IsIntegerText(Trim(v)) ? StrToIntDef(Trim(v), CodePage) : StrToCodePage(Trim(v));
       } else {
-        refused_.push_back(RefusedLine(kSectionTextFiles, "codepage", v));
+        doc.MarkRefused(kSectionTextFiles, "codepage");
       }
     }
     if (doc.TryReadString(kSectionTextFiles, "bom", v)) {
       if (IsBoolText(v)) {
         CodePageWriteBOM = Trim(v) == "1";
       } else {
-        refused_.push_back(RefusedLine(kSectionTextFiles, "bom", v));
+        doc.MarkRefused(kSectionTextFiles, "bom");
       }
     }
   }
@@ -708,7 +803,7 @@ void TSettingsObj::ApplyDocument(const TConfigSaver& doc, bool trusted) {
           field = Trim(v) == "1";
           return;
         }
-        if (present) refused_.push_back(RefusedLine(kSectionSettings, key, v));
+        if (present) doc.MarkRefused(kSectionSettings, key);
         if (defaults) field = fallback;
       };
       readSwitch("autosave", autoSaveOnExit_, false);
@@ -745,9 +840,9 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
     if (!failure.empty()) {
       // Damaged or unreadable: shown even when the caller asked for silence,
       // so that the user learns why the defaults are in place.
-      ShowMessage(true, kTextLoadingFailed, failure);
+      ShowMessage(TSettingsMessageKind::Error, kTextLoadingFailed, failure);
     } else if (showMessage) {
-      ShowMessage(true, name == startFileName_ ? kTextNoStoredSettings : kTextNotFound);
+      ShowMessage(TSettingsMessageKind::Error, name == startFileName_ ? kTextNoStoredSettings : kTextNotFound);
     }
     return false;
   }
@@ -765,65 +860,62 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
     if (OnRefreshDialogControls) OnRefreshDialogControls();
   }
   // Lines the program neither read nor would write: an auto-save drops
-  // them, so the user hears of them now.
+  // them, so the user hears of them now. The storage switches of a file
+  // from elsewhere are written, but not read.
   TConfigSaver written;
-  const bool onlyChanged = SaveNoDefaultValues;
-  SaveNoDefaultValues = false;  // every key it may write
-  WriteDocument(written);
-  SaveNoDefaultValues = onlyChanged;
-  if (OnSaveSettings) OnSaveSettings(written);
-  SaveWindowStateSettings(written);
-  std::vector<std::size_t> unused = lines.WordLines;
-  for (std::size_t s = 0; s < doc.Sections.size() && s < lines.ItemLines.size(); ++s)
-    for (std::size_t k = 0; k < doc.Sections[s].Items.size() && k < lines.ItemLines[s].size(); ++k) {
-      const TDocINI::TItem& item = doc.Sections[s].Items[k];
-      if (!item.Used && written.IndexOfKey(doc.Sections[s].Name, item.Key) < 0)
+  WriteEveryValue(written);
+  const auto isIgnoredSwitch = [&](const std::string& section, const std::string& key) {
+    return !trusted && TabSaveSettings && section == kSectionSettings &&
+           std::any_of(std::begin(kStorageSwitches), std::end(kStorageSwitches),
+                       [&](const char* k) { return key == k; });
+  };
+  std::vector<std::size_t> unused = lines.WordLines, refused;
+  std::vector<TKeptValue> kept;
+  for (std::size_t s = 0; s < doc.Sections.size() && s < lines.ItemLines.size(); ++s) {
+    const TDocINI::TSection& section = doc.Sections[s];
+    for (std::size_t k = 0; k < section.Items.size() && k < lines.ItemLines[s].size(); ++k) {
+      const TDocINI::TItem& item = section.Items[k];
+      if (item.Refused) {
+        refused.push_back(lines.ItemLines[s][k]);
+        refused_.push_back("[" + section.Name + "] " + item.Key + "=" + IniUnescapeValue(item.Value));
+        // The value as written stays in this file until the user sets one.
+        TKeptValue v{section.Name, item.Key, item.Value, {}, {}, ValueOf(written, section.Name, item.Key)};
+        for (std::size_t b = k; b-- > 0;) v.KeysBefore.push_back(section.Items[b].Key);
+        for (std::size_t b = s; b-- > 0;) v.SectionsBefore.push_back(doc.Sections[b].Name);
+        kept.push_back(std::move(v));
+      } else if (!item.Used && (written.IndexOfKey(section.Name, item.Key) < 0 ||
+                                isIgnoredSwitch(section.Name, item.Key))) {
         unused.push_back(lines.ItemLines[s][k]);
+      }
     }
+  }
+  std::erase_if(keptValues_, [&](const auto& entry) { return SameFile(entry.first, path); });
+  if (!kept.empty()) keptValues_[std::filesystem::path(path).lexically_normal().string()] = std::move(kept);
   std::sort(unused.begin(), unused.end());
-  const auto listed = [&](const std::vector<std::string>& entries) {
+  std::sort(refused.begin(), refused.end());
+  const auto listed = [&](const std::vector<std::size_t>& entries) {
     std::string text;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (i == limits::kMaxRefusedValuesShown) {
         text += "\n…";
         break;
       }
-      text += "\n" + entries[i];
+      text += "\n" + NumberedLine(entries[i], lines.Lines[entries[i]]);
     }
     return text;
   };
-  std::vector<std::string> refusedEntries, unusedEntries;
-  for (const std::string& r : refused_) refusedEntries.push_back(RefusedValueLine(doc, lines, r));
-  for (std::size_t i : unused) unusedEntries.push_back(NumberedLine(i, lines.Lines[i]));
-  if (!refusedEntries.empty() || !unusedEntries.empty()) {
+  if (!refused.empty() || !unused.empty()) {
     // The file loaded; these values alone took their defaults, these lines
-    // are not kept.
+    // are not kept. Not an error: the rest is in effect.
     std::string extra = path;
-    if (!refusedEntries.empty()) extra += listed(refusedEntries);
-    if (!refusedEntries.empty() && !unusedEntries.empty())
-      extra += "\n\n" + Text(kTextLinesNotUsed);
-    if (!unusedEntries.empty()) extra += listed(unusedEntries);
-    ShowMessage(true, refusedEntries.empty() ? kTextLinesNotUsed : kTextValuesRefused, extra);
+    if (!refused.empty()) extra += listed(refused);
+    if (!refused.empty() && !unused.empty()) extra += "\n\n" + Text(kTextLinesNotUsed);
+    if (!unused.empty()) extra += listed(unused);
+    ShowMessage(TSettingsMessageKind::Warning, refused.empty() ? kTextLinesNotUsed : kTextValuesRefused, extra);
   } else if (showMessage) {
-    ShowMessage(false, kTextLoaded);
+    ShowMessage(TSettingsMessageKind::Information, kTextLoaded);
   }
   return true;
-}
-
-std::string TSettingsObj::RefusedValueLine(const TConfigSaver& doc, const TLoadedLines& lines,
-                                           const std::string& refused) const {
-  // refused is "[section] key=value", keys as the document holds them.
-  const std::size_t close = refused.find("] ");
-  const std::size_t eq = close == std::string::npos ? close : refused.find('=', close + 2);
-  if (refused.empty() || refused.front() != '[' || eq == std::string::npos) return refused;
-  const std::string section = refused.substr(1, close - 1);
-  const std::string key = refused.substr(close + 2, eq - close - 2);
-  for (std::size_t s = 0; s < doc.Sections.size() && s < lines.ItemLines.size(); ++s) {
-    if (doc.Sections[s].Name != section) continue;
-    for (std::size_t k = 0; k < doc.Sections[s].Items.size() && k < lines.ItemLines[s].size(); ++k)
-      if (doc.Sections[s].Items[k].Key == key) return NumberedLine(lines.ItemLines[s][k], lines.Lines[lines.ItemLines[s][k]]);
-  }
-  return refused;
 }
 
 void TSettingsObj::LoadWindowStateSettings(const TConfigSaver& doc) {
@@ -835,7 +927,7 @@ void TSettingsObj::LoadWindowStateSettings(const TConfigSaver& doc) {
     if (present && IsBoolText(Trim(v))) {
       WidgetBridge->SetValue(r, Trim(v));
     } else {
-      if (present) refused_.push_back(RefusedLine(r.Section, r.Key, v));
+      if (present) doc.MarkRefused(r.Section, r.Key);
       if (LoadDefaultValueIfNoKey) WidgetBridge->SetValue(r, std::to_string(r.DefaultInt));
     }
   }
@@ -862,7 +954,7 @@ void TSettingsObj::OwnerCloseQuery() {
   // Quiet when it works; a start file that could not be written is said,
   // or the user would find the old settings at the next start.
   if (!SaveSettings(saveToAppDir_ ? 0 : 1, startFileName_, false) && !lastSaveFailure_.empty())
-    ShowMessage(true, kTextNotCreated, lastSaveFailure_);
+    ShowMessage(TSettingsMessageKind::Error, kTextNotCreated, lastSaveFailure_);
 }
 
 bool TSettingsObj::LoadStartSettings(const TStrArray& commandLineParams) {
@@ -972,10 +1064,10 @@ bool TSettingsObj::DeleteStoredSettings() {
       if (Exists(f) && ::unlink(f.c_str()) != 0) remaining.push_back(f);
   }
   if (!remaining.empty()) {
-    ShowMessage(true, kTextNotDeleted, Implode("\n", remaining));
+    ShowMessage(TSettingsMessageKind::Error, kTextNotDeleted, Implode("\n", remaining));
     return false;
   }
-  ShowMessage(false, kTextDeleted);
+  ShowMessage(TSettingsMessageKind::Information, kTextDeleted);
   if (OnProfilesChange) OnProfilesChange();
   return true;
 }
@@ -990,7 +1082,8 @@ bool TSettingsObj::SaveLanguageFile() {
     caught = e.what();
   }
   const std::string folder = saveToAppDir_ ? GetProgramFolder() : GetConfigFolder(ProgName);
-  ShowMessage(!ok, ok ? kTextSaved : kTextNotCreated,
+  ShowMessage(ok ? TSettingsMessageKind::Information : TSettingsMessageKind::Error,
+              ok ? kTextSaved : kTextNotCreated,
               ok ? std::string() : FailureDetail(folder + std::string(kLanguageConfigFile), caught));
   return ok;
 }

@@ -215,6 +215,14 @@ void TSettingsObj::SetCustomValue(std::int32_t controlID, const std::string& val
   if (IsIntegerText(t)) c->ValueInt = StrToIntDef(t, c->ValueInt);
 }
 
+void TSettingsObj::SetCustomValueCheck(std::int32_t controlID,
+                                       std::function<bool(std::string_view)> check) {
+  if (controlID < 0) return;
+  if (customChecks_.size() <= static_cast<std::size_t>(controlID))
+    customChecks_.resize(static_cast<std::size_t>(controlID) + 1);
+  customChecks_[static_cast<std::size_t>(controlID)] = std::move(check);
+}
+
 // ---- Readers ---------------------------------------------------------------------------------
 
 namespace {
@@ -349,6 +357,8 @@ std::int32_t TSettingsObj::RegisterBiDiFlipControl(QObject* control, bool mirror
 // ---- Reset and language ----------------------------------------------------------------------
 
 void TSettingsObj::ResetSettings() {
+  // The defaults are what the user chose now, over any refused value.
+  keptValues_.clear();
   CodePage = cpUTF8;
   CodePageWriteBOM = false;
   for (TSettingsObjCustomControl& c : customControls_) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,9 +113,13 @@ class TSettingsWidgetBridge {
   virtual void SetLanguage(const TSettingsObjRegisteredControl& r, std::int32_t language) = 0;
 };
 
+// Information: it worked. Warning: a file loaded, but values or lines of
+// it are not used. Error: nothing was done.
+enum class TSettingsMessageKind { Information, Warning, Error };
+
 struct TSettingsMessage {
-  bool IsError = false;
-  std::string Title;  // text 1 "Information" or 7 "Error"
+  TSettingsMessageKind Kind = TSettingsMessageKind::Information;
+  std::string Title;  // text 1 "Information", 3 "Warning" or 7 "Error"
   std::string Text;
 };
 
@@ -289,12 +295,16 @@ class TSettingsObj {
   // ---- Settings files -----------------------------------------------------------------
   // Mode 0: name in the program folder, 1: in the per-user folder, 2: a full
   // path. True only when the file was written; a failed write keeps the old
-  // file. Names for modes 0 and 1 are checked as profile names.
+  // file. Names for modes 0 and 1 are checked as profile names. Onto a file
+  // whose load refused values, those are written back as the user wrote
+  // them while the values in effect are still the ones their load left.
   bool SaveSettings(std::int32_t mode, const std::string& name, bool showMessage);
   // A name with "/" is a path (command line, file dialogs); a bare name is
   // looked up only in the program folder, then the per-user folder, then
   // with the extension added, never in the working folder. The storage
-  // switches are read only from a file found in the settings folders.
+  // switches are read only from a file found in the settings folders. A
+  // file that loaded with values refused or lines not used says so in one
+  // warning, whatever showMessage says.
   bool LoadSettings(const std::string& name, bool showMessage);
   bool LoadStartSettings(const TStrArray& commandLineParams);
   void SaveWindowStateSettings(TConfigSaver& doc) const;
@@ -335,6 +345,16 @@ class TSettingsObj {
   // The lines "[section] key=value" of the last load that were refused.
   const TStrArray& LastRefusedValues() const { return refused_; }
 
+  // The owner calls it once the values of a load are applied everywhere (at
+  // the end of its start-up, which lays out the window after the start
+  // file's load): a refused value stays in its file while the value in
+  // effect is still the one taken now.
+  void RetakeValuesInEffect();
+
+  // A value of the given custom control passes when check says so; a
+  // loaded value that does not is refused and the default takes its place.
+  void SetCustomValueCheck(std::int32_t controlID, std::function<bool(std::string_view)> check);
+
  private:
   std::int32_t NewControlRecord(std::int32_t controlID, const std::string& iniKey);
   void WriteDocument(TConfigSaver& doc) const;
@@ -344,10 +364,12 @@ class TSettingsObj {
   // The checks and the parse of a settings file's bytes (read on a worker).
   bool ParseSettingsBytes(const std::string& path, const std::string& bytes, TConfigSaver& doc,
                           std::string& failure, TLoadedLines& lines);
-  // "Line N: "the line"", for the refused value "[section] key=value".
-  std::string RefusedValueLine(const TConfigSaver& doc, const TLoadedLines& lines,
-                               const std::string& refused) const;
-  void ShowMessage(bool error, int textID, const std::string& extra = {}) const;
+  // Every value the program would write now, defaults too.
+  void WriteEveryValue(TConfigSaver& doc);
+  // Puts the refused values of the file at target back into doc while the
+  // value in effect is still the one their load put in their place.
+  void KeepRefusedValues(TConfigSaver& doc, const std::string& target);
+  void ShowMessage(TSettingsMessageKind kind, int textID, const std::string& extra = {}) const;
   std::string SettingsFolder() const;
 
   std::string progFileExtSettings_ = "cfg";
@@ -360,6 +382,17 @@ class TSettingsObj {
   std::vector<TSettingsObjRegisteredControl> registrations_;
   std::vector<TSettingsObjDeferredPanelState> deferredPanelStates_;
   TStrArray refused_;
+  // A refused value of a loaded file: where it stood, as written, and the
+  // value the program would have written for it right after the load.
+  struct TKeptValue {
+    std::string Section, Key, Stored;
+    TStrArray KeysBefore;      // of its section in the file, nearest first
+    TStrArray SectionsBefore;  // nearest first
+    std::optional<std::string> InEffect;
+  };
+  // By the file's path, lexically normal.
+  std::map<std::string, std::vector<TKeptValue>> keptValues_;
+  std::vector<std::function<bool(std::string_view)>> customChecks_;  // by control ID
   // The file and the reason of the last failed SaveSettings.
   std::string lastSaveFailure_;
 };

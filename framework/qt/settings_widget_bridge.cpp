@@ -109,7 +109,10 @@ void TSettingsQtBridge::SetLanguage(const TSettingsObjRegisteredControl& r, std:
 }
 
 void ShowSettingsMessage(QWidget* parent, const TSettingsMessage& message) {
-  QMessageBox box(message.IsError ? QMessageBox::Critical : QMessageBox::Information,
+  const QMessageBox::Icon icon = message.Kind == TSettingsMessageKind::Error     ? QMessageBox::Critical
+                                : message.Kind == TSettingsMessageKind::Warning ? QMessageBox::Warning
+                                                                                : QMessageBox::Information;
+  QMessageBox box(icon,
                   QString::fromStdString(message.Title), QString::fromStdString(message.Text),
                   QMessageBox::Ok, parent);
   box.exec();

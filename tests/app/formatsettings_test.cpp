@@ -222,7 +222,18 @@ TEST_F(FormatSettingsTest, EachPageRoundTrips) {
       case Co: v = "#1A2B3C"; break;
       case Cp: v = "win1252"; break;
       case Rg: v = "0"; break;
-      default: v = "v" + std::to_string(r.ID) + " ä"; break;
+      default: {
+        // Numbers and CSS lengths as their readers take them; text as it is.
+        const std::string_view key = r.Key;
+        if (r.ID == fsHTMLFontSize || r.ID == fsHTMLLineSpacing) {
+          v = std::to_string(r.ID) + "pt";
+        } else if (key.ends_with("fontsize") || key == "linespacing" || key.starts_with("margin_")) {
+          v = std::to_string(r.ID + 100);
+        } else {
+          v = "v" + std::to_string(r.ID) + " ä";
+        }
+        break;
+      }
     }
     a.so.SetCustomValue(r.ID, v);
   }

@@ -48,6 +48,7 @@
 #include "controls/htmlpanel.h"
 #include "core/basic.h"
 #include "core/config.h"
+#include "core/docini.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/info_dialog.h"
 #include "framework/qt/packed_picture.h"
@@ -113,6 +114,11 @@ class ProgFrame : public ::testing::Test {
   static void WriteStartFile(const std::string& text) {
     fs::create_directories(AppEnv::SettingsFolder());
     test::WriteFile(StartFile(), text);
+  }
+  // The start's message for one refused value at line n, shown as written.
+  static std::string RefusedMessage(int n, const std::string& shown) {
+    return SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
+           FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) + " \"" + shown + "\"";
   }
 };
 
@@ -276,6 +282,7 @@ class MessageWatch {
   }
   ~MessageWatch() { *alive_ = false; }
   std::vector<std::string> Texts;
+  std::vector<std::string> Titles;
   int UnderSplash = 0;
 
  private:
@@ -285,6 +292,7 @@ class MessageWatch {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
           box && box->isVisible()) {
         self->Texts.push_back(S(box->text()));
+        self->Titles.push_back(S(box->windowTitle()));
         if (TSplashScreen* s = CurrentSplashScreen(); s && s->isVisible()) ++self->UnderSplash;
         QTest::keyClick(box, Qt::Key_Return);
       }
@@ -355,7 +363,7 @@ TEST_F(ProgFrame, DamagedStartFileIsReportedAndKept) {
 // taken from the menu: named, nothing of it applied, the file kept.
 TEST_F(ProgFrame, DamagedProfileIsReportedAndKept) {
   TempDir dir;
-  const std::string damaged = "[main]\nstorage_format=csv\nstora";
+  const std::string damaged = "[main]\nstorage_format=csv\n[colu";
   test::WriteFile(dir.file("cut.qbs"), damaged);
   Tprog::CommandLineHook = [&] { return TStrArray{dir.file("cut.qbs")}; };
   MessageWatch messages;
@@ -462,9 +470,7 @@ TEST_F(ProgFrame, RefusedValueIsNamedAndTheRestLoads) {
   MessageWatch messages;
   Tprog w;
   ASSERT_EQ(messages.Texts.size(), 1u);
-  EXPECT_EQ(messages.Texts[0], SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
-                                   FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "2"}}) +
-                                   " \"autosave=on\u2423\u2423\u2423\"");
+  EXPECT_EQ(messages.Texts[0], RefusedMessage(2, "autosave=on\u2423\u2423\u2423"));
   EXPECT_EQ(w.StorageFormat, sfCSV);
 }
 
@@ -501,13 +507,29 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       {"an empty section", "[settings]\n[main]\nstorage_format=" + csv + "\n", "", true, false, ""},
       {"Ctrl-Z at the end", "[main]\r\nstorage_format=" + csv + "\r\n\x1A", "", true, false, ""},
       {"a form feed", "[settings]\nautosave=1\n\f\n[main]\nstorage_format=" + csv + "\n", "", true, true, ""},
+      // A last line without a line break is read like any other line,
+      // whether it holds one word or several; only a header cut short
+      // means the file was cut while a section began.
       {"a last line without a line break", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv, "", true, true, ""},
+      {"one word on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\ninitialdir_s",
+       notUsed + line(5, "\"initialdir_s\""), true, true, ""},
+      {"words on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\nmy own notes",
+       notUsed + line(5, "\"my own notes\""), true, true, ""},
+      {"a comment on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n# the end", "",
+       true, true, ""},
+      {"a header on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n[grouping]", "",
+       true, true, ""},
+      {"a header cut short on the last line", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\n[groupi",
+       failed + line(5, "\"[groupi\"") + "\n" + SprText(kTextLineCutOff), false, false, ""},
+      // A note after a header leaves it the header of its section.
+      {"a ; comment after a header", "[settings]\nautosave=1\n[main] ; format\nstorage_format=" + csv + "\n", "",
+       true, true, ""},
+      {"a # comment after a header", "[settings]\nautosave=1\n[main]# format\nstorage_format=" + csv + "\n", "",
+       true, true, ""},
       {"a refused value", "[settings]\nautosave=\t7 \n[main]\nstorage_format=" + csv + "\n",
        SprText(kTextValuesRefused) + "\n\n" + StartFile() + line(2, "\"autosave=\\t7\u2423\""), true, false, ""},
       {"only comments", "# nothing yet\n; nor here\n", "", false, false, ""},
       {"only a header", "[main]", "", false, false, ""},
-      {"a key cut off at the end", "[settings]\nautosave=1\n[main]\nstorage_format=" + csv + "\ninitialdir_s",
-       failed + line(5, "\"initialdir_s\"") + "\n" + SprText(kTextLineCutOff), false, false, ""},
       {"binary bytes", "[settings]\nautosave=1\n" + std::string("\x01\x02\0abc\n", 7) + "[main]\nstorage_format=" + csv + "\n",
        failed + line(3, "\"\\x01\\x02\\x00abc\"") + "\n" + SprText(kTextLineNotText), false, false, ""},
   };
@@ -522,6 +544,8 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       } else {
         ASSERT_EQ(messages.Texts.size(), 1u);
         EXPECT_EQ(messages.Texts[0], c.message);
+        // A file that loaded is no error.
+        EXPECT_EQ(messages.Titles[0], SprText(c.message.starts_with(failed) ? 7 : 3));
       }
       EXPECT_EQ(w.StorageFormat, c.applied ? sfCSV : sfTXT);
       EXPECT_EQ(w.SP->SettingsObj().AutoSaveOnExit(), c.autosave);
@@ -531,12 +555,211 @@ TEST_F(ProgFrame, HandWrittenStartFilesAtStart) {
       EXPECT_EQ(HasColumn(w, flvColPath), !c.applied);
       w.close();
     }
-    // Unless an auto-save wrote it, the file is the user's as written.
+    // Unless an auto-save wrote it, the file is the user's as written; the
+    // auto-save wrote the format in effect.
     if (!c.autosave) {
       EXPECT_EQ(test::ReadFile(StartFile()), c.text);
+    } else {
+      TDocINI saved;
+      saved.LoadFromText(test::ReadFile(StartFile()));
+      EXPECT_EQ(saved.ReadString("main", "storage_format", ""), c.applied ? csv : "txt");
     }
     AppEnv::ClearSettings();
   }
+}
+
+// The start file as the window's auto-save writes it: only the values away
+// from their defaults, auto-save on. The sections of every value, in the
+// order they are written, in sections.
+std::string AutoSavedStartFile(TStrArray& sections) {
+  std::string text;
+  {
+    Tprog w;
+    TSettingsObj& so = w.SP->SettingsObj();
+    so.SetAutoSaveOnExit(true);
+    so.SaveNoDefaultValues = false;
+    so.SaveSettings(1, so.StartFileName(), false);
+    TDocINI every;
+    every.LoadFromText(test::ReadFile(AppEnv::SettingsFolder() + "start.qbs"));
+    for (const TDocINI::TSection& s : every.Sections) sections.push_back(s.Name);
+    so.SaveNoDefaultValues = true;
+    so.SaveSettings(1, so.StartFileName(), false);
+    text = test::ReadFile(AppEnv::SettingsFolder() + "start.qbs");
+  }
+  AppEnv::ClearSettings();
+  return text;
+}
+
+// text with key of section set to value, as a hand edit does it: the line
+// replaced, else the key added as the section's first, else the section
+// added where the program writes it (sections in their written order). The
+// line's number (from 1) in lineNumber.
+std::string WithValue(const std::string& text, const TStrArray& sections, const std::string& section,
+                      const std::string& key, const std::string& value, int& lineNumber) {
+  TStrArray lines;
+  Explode(lines, "\r\n", text);
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  const auto isHeader = [](const std::string& l) { return !l.empty() && l.front() == '['; };
+  std::size_t at = std::find(lines.begin(), lines.end(), "[" + section + "]") - lines.begin();
+  if (at == lines.size()) {
+    // Before the first header of a section written after it.
+    const auto after = std::find(sections.begin(), sections.end(), section);
+    for (at = 0; at < lines.size(); ++at)
+      if (isHeader(lines[at]) &&
+          std::find(after, sections.end(), lines[at].substr(1, lines[at].size() - 2)) != sections.end())
+        break;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), {"[" + section + "]", std::string()});
+    ++at;
+  } else {
+    std::size_t k = ++at;
+    while (k < lines.size() && !isHeader(lines[k]) && !lines[k].starts_with(key + "=")) ++k;
+    if (k < lines.size() && lines[k].starts_with(key + "=")) {
+      at = k;
+    } else {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string());
+    }
+  }
+  lines[at] = key + "=" + value;
+  lineNumber = static_cast<int>(at) + 1;
+  return Implode("\r\n", lines) + "\r\n";
+}
+
+// A hand-edited value the window cannot use, of every kind, in the file the
+// auto-save writes: named at start with its line, and the file is the same
+// after closing.
+TEST_F(ProgFrame, RefusedValueOfEveryKindIsNamedAndKept) {
+  TStrArray sections;
+  const std::string base = AutoSavedStartFile(sections);
+  ASSERT_NE(base.find("autosave=1"), std::string::npos) << base;
+  {
+    // The program's own file comes back as it was.
+    WriteStartFile(base);
+    MessageWatch messages;
+    {
+      Tprog w;
+      EXPECT_TRUE(messages.Texts.empty()) << messages.Texts[0];
+      w.close();
+    }
+    ASSERT_EQ(test::ReadFile(StartFile()), base);
+  }
+  const struct {
+    const char* kind;
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"the format, a choice", "main", "storage_format", "cvs"},
+      {"a choice with a note after it", "main", "storage_format", "csv ; my choice"},
+      {"a column to sort by", "order_files", "autosort_column", "nmae"},
+      {"a column's alignment", "column_path", "align", "middle"},
+      {"a column on or off", "column_path", "active", "yes"},
+      {"a column order", "order_columns", "column_order", "name|sise"},
+      {"a number of the panel", "column_size", "decimalplaces", "three"},
+      {"a number of a format page", "export_image", "fontsize", "big"},
+      {"a CSS length", "export_html", "fontsize", "12 px"},
+      {"a yes/no of the window", "main", "add_files", "yes"},
+      {"a yes/no of a format page", "export_text", "bom", "2"},
+      {"a yes/no of the list", "filelist", "hiddenfiles", "on"},
+      {"a path", "filelist", "initialdir_search", "/no/such/folder"},
+      {"a colour", "export_html", "color_font", "#GG0000"},
+      {"a font", "export_html", "fontname", "Arial; color:red"},
+      {"a code page", "export_csv", "encoding", "klingon"},
+      {"column widths", "filelist", "columnwidths", "name=wide"},
+      {"the window's size", "windowsize", "width", "wide"},
+      {"a panel's state", "windowsize", "state_include", "open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    int n = 0;
+    const std::string edited = WithValue(base, sections, c.section, c.key, c.value, n);
+    WriteStartFile(edited);
+    MessageWatch messages;
+    {
+      Tprog w;
+      ASSERT_EQ(messages.Texts.size(), 1u);
+      EXPECT_EQ(messages.Texts[0], RefusedMessage(n, std::string(c.key) + "=" + c.value));
+      EXPECT_EQ(messages.Titles[0], SprText(3));
+      ASSERT_TRUE(w.SP->SettingsObj().AutoSaveOnExit());
+      w.close();
+    }
+    EXPECT_EQ(test::ReadFile(StartFile()), edited);
+  }
+}
+
+// The plain hand-written case: a format that names no format is named at
+// start and stays in the file after closing, until the user picks one.
+TEST_F(ProgFrame, HandWrittenFormatIsNamedAndKeptUntilChosen) {
+  for (bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "a format chosen" : "left as it is");
+    WriteStartFile("[settings]\nautosave=1\n[main]\nstorage_format=cvs\n");
+    MessageWatch messages;
+    {
+      Tprog w;
+      ASSERT_EQ(messages.Texts.size(), 1u);
+      EXPECT_EQ(messages.Texts[0], RefusedMessage(4, "storage_format=cvs"));
+      EXPECT_EQ(w.StorageFormat, sfTXT);
+      if (choose) test::ChooseFormat(w, sfXLSX);
+      w.close();
+    }
+    TDocINI saved;
+    saved.LoadFromText(test::ReadFile(StartFile()));
+    EXPECT_EQ(saved.ReadString("main", "storage_format", ""), choose ? "xlsx" : "cvs");
+    AppEnv::ClearSettings();
+  }
+}
+
+// Every key the window writes, each holding a word it cannot take as
+// anything but text: each is either in effect as written or named, and none
+// is named that is in effect. After closing, every one is in the file as
+// written.
+TEST_F(ProgFrame, EveryKeyItCannotUseIsNamed) {
+  std::string full;
+  {
+    Tprog w;
+    TSettingsObj& so = w.SP->SettingsObj();
+    so.SaveNoDefaultValues = false;
+    so.SetAutoSaveOnExit(true);
+    ASSERT_TRUE(so.SaveSettings(1, so.StartFileName(), false));
+    full = test::ReadFile(StartFile());
+  }
+  TDocINI doc;
+  doc.LoadFromText(full);
+  std::size_t keys = 0;
+  for (TDocINI::TSection& section : doc.Sections)
+    for (TDocINI::TItem& item : section.Items)
+      if (section.Name != "settings" || item.Key != "autosave") {
+        item.Value = "cvs";
+        ++keys;
+      }
+  ASSERT_GT(keys, 300u);
+  WriteStartFile(doc.GetText());
+  MessageWatch messages;
+  {
+    Tprog w;
+    ASSERT_EQ(messages.Texts.size(), 1u);
+    TSettingsObj& so = w.SP->SettingsObj();
+    const TStrArray refused = so.LastRefusedValues();
+    // What the window holds now, every value.
+    so.SaveNoDefaultValues = false;
+    const std::string after = AppEnv::SettingsFolder() + "in effect.qbs";
+    ASSERT_TRUE(so.SaveSettings(2, after, false));
+    so.SaveNoDefaultValues = true;
+    TDocINI inEffect;
+    inEffect.LoadFromText(test::ReadFile(after));
+    fs::remove(after);
+    for (const TDocINI::TSection& section : doc.Sections)
+      for (const TDocINI::TItem& item : section.Items) {
+        const std::string line = "[" + section.Name + "] " + item.Key + "=" + item.Value;
+        const bool named = std::find(refused.begin(), refused.end(), line) != refused.end();
+        EXPECT_NE(named, inEffect.ReadString(section.Name, item.Key, "") == item.Value) << line;
+      }
+    w.close();
+  }
+  TDocINI saved;
+  saved.LoadFromText(test::ReadFile(StartFile()));
+  for (const TDocINI::TSection& section : doc.Sections)
+    for (const TDocINI::TItem& item : section.Items)
+      EXPECT_EQ(saved.ReadString(section.Name, item.Key, "<gone>"), item.Value) << section.Name << " " << item.Key;
 }
 
 // The splash is gone before a start-up message shows: it stays on top and

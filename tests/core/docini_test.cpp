@@ -201,6 +201,14 @@ TEST(DocINI, TypedValues) {
   EXPECT_TRUE(d.ReadBool("s", "yes", false));
   EXPECT_FALSE(d.ReadBool("s", "no", true));
   EXPECT_TRUE(d.ReadBool("s", "missing", true));
+  // A switch that is neither "1" nor "0" is marked refused; the others not.
+  const auto refused = [&](const char* section, const char* key) {
+    const TDocINI::TSection& sec = d.Sections[d.IndexOfSection(section)];
+    return sec.Items[d.IndexOfKey(section, key)].Refused;
+  };
+  EXPECT_TRUE(refused("s", "word"));
+  EXPECT_FALSE(refused("s", "yes"));
+  EXPECT_FALSE(refused("s", "no"));
   bool b = true;
   EXPECT_TRUE(d.TryReadBool("s", "word", b));
   EXPECT_FALSE(b);
@@ -220,6 +228,7 @@ TEST(DocINI, TypedValues) {
     std::int32_t v = 99;
     EXPECT_EQ(d.TryReadInteger("i", "k", v), c.ok) << c.value;
     EXPECT_EQ(v, c.number) << c.value;
+    EXPECT_EQ(refused("i", "k"), !c.ok) << c.value;
   }
   std::int32_t v = 99;
   EXPECT_FALSE(d.TryReadInteger("i", "missing", v));
@@ -231,6 +240,16 @@ TEST(DocINI, TypedValues) {
   EXPECT_TRUE(d.TryReadString("s", "word", s));
   EXPECT_EQ(s, "true");
   EXPECT_EQ(d.ReadString("nosection", "k", "dflt"), "dflt");
+
+  // A reader that checks a value itself marks it; a new value clears it.
+  d.WriteString("s", "word", "cvs");
+  EXPECT_FALSE(refused("s", "word"));
+  d.MarkRefused("s", "word");
+  EXPECT_TRUE(refused("s", "word"));
+  d.MarkRefused("s", "missing");
+  EXPECT_LT(d.IndexOfKey("s", "missing"), 0);
+  d.WriteString("s", "word", "csv");
+  EXPECT_FALSE(refused("s", "word"));
 }
 
 TEST(DocINI, RepeatedSectionsReadAndWriteTheFirstHolder) {

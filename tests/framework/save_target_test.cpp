@@ -195,15 +195,15 @@ TEST(SaveTarget, LoadWithAndWithoutDefaultsHiddenAndBadValues) {
   m.ShowDeleteOriginalFile = false;
   m.OptSaveOnlyInCaseOfChange = true;
   m.OptOpenFileAfterCreating = true;
-  TStrArray refused;
-  m.LoadSettings(ini, "t", false, &refused);
+  m.LoadSettings(ini, "t", false);
   EXPECT_EQ(m.ValFolder, "<keep>");  // missing key: unchanged
   EXPECT_EQ(m.ValName, "%num%");
   EXPECT_TRUE(m.OptOverwriteFile);
   EXPECT_FALSE(m.OptDeleteOriginalFile);   // hidden: not read
   EXPECT_TRUE(m.OptOpenFileAfterCreating);  // refused value, no defaults: unchanged
   EXPECT_TRUE(m.OptSaveOnlyInCaseOfChange);
-  EXPECT_EQ(refused, (TStrArray{"[t] open_file_after_creating=yes"}));
+  for (const TDocINI::TItem& item : ini.Sections[0].Items)
+    EXPECT_EQ(item.Refused, item.Key == "open_file_after_creating") << item.Key;
   m.LoadSettings(ini, "t", true);
   EXPECT_FALSE(m.OptOpenFileAfterCreating);
   EXPECT_FALSE(m.OptSaveOnlyInCaseOfChange);

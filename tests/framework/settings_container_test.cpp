@@ -339,19 +339,23 @@ TEST(SettingsValues, TextToOrderTakesOnlyThisListsEntries) {
   const struct {
     std::string text;
     TIntArray expected;
+    bool everyPartTaken;  // false: a part names no entry, or one already placed
   } cases[] = {
-      {"size|name", {S, N, E}},
-      {"bogus", {N, E, S}},
-      {"", {N, E, S}},
-      {"name|name|size", {N, S, E}},
-      {"5|ext|size", {E, S, N}},  // record 5 belongs to the radio group
-      {std::to_string(S) + "|name", {S, N, E}},  // an own entry ID stands for itself
-      {std::to_string(fxTabOrderFormat) + "|ext", {E, N, S}},
-      {"-1|2147483648|ext||size|", {E, S, N}},
-      {"ext|size|name|ext", {E, S, N}},
+      {"size|name", {S, N, E}, true},
+      {"bogus", {N, E, S}, false},
+      {"", {N, E, S}, true},
+      {"name|name|size", {N, S, E}, false},
+      {"5|ext|size", {E, S, N}, false},  // record 5 belongs to the radio group
+      {std::to_string(S) + "|name", {S, N, E}, true},  // an own entry ID stands for itself
+      {std::to_string(fxTabOrderFormat) + "|ext", {E, N, S}, false},
+      {"-1|2147483648|ext||size|", {E, S, N}, false},
+      {"ext||size|", {E, S, N}, true},  // blank parts are the form
+      {"ext|size|name|ext", {E, S, N}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(m.TextToOrder(fxOrder, c.text), c.expected) << c.text;
+    bool everyPartTaken = !c.everyPartTaken;
+    EXPECT_EQ(m.TextToOrder(fxOrder, c.text, &everyPartTaken), c.expected) << c.text;
+    EXPECT_EQ(everyPartTaken, c.everyPartTaken) << c.text;
   }
   EXPECT_TRUE(m.TextToOrder(9999, "name").empty());
 }

@@ -144,7 +144,7 @@ TEST_F(SettingsFiles, GoldenStartFileAndItsReadBack) {
   ASSERT_TRUE(so_.SaveSettings(1, so_.StartFileName(), true));
   const std::string path = user_ + "start.qbs";
   EXPECT_EQ(ReadFile(path), kGoldenStartFile);
-  EXPECT_FALSE(messages_.back().IsError);
+  EXPECT_EQ(messages_.back().Kind, TSettingsMessageKind::Information);
   EXPECT_EQ(messages_.back().Title, SprText(1));
   EXPECT_EQ(messages_.back().Text, SprText(181));
   if (test::HaveTool("file")) {
@@ -284,6 +284,7 @@ TEST_F(SettingsFiles, StartRemovesTemporariesOfKilledSaves) {
 }
 
 TEST_F(SettingsFiles, CommandLineFilesArePathsAndNeverSwitchStorage) {
+  OnLanguageLoadedScope texts;
   test::TempDir cwd;
   WriteFile(cwd.file("cmd.QBS"),
             "[page]\r\nedit=from command line\r\n"
@@ -300,7 +301,18 @@ TEST_F(SettingsFiles, CommandLineFilesArePathsAndNeverSwitchStorage) {
   EXPECT_FALSE(so_.SaveToAppDir());
   EXPECT_TRUE(so_.SaveWindowSize());
   EXPECT_EQ(events, 0);
-  EXPECT_TRUE(messages_.empty());
+  // Not read, so named: the file loaded, with a warning.
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Kind, TSettingsMessageKind::Warning);
+  EXPECT_EQ(messages_[0].Title, SprText(3));
+  EXPECT_EQ(messages_[0].Text, SprText(kTextLinesNotUsed) + "\n\n" + cwd.file("cmd.QBS") + "\n" +
+                                   FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "4"}}) +
+                                   " \"autosave=1\"\n" +
+                                   FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "5"}}) +
+                                   " \"location=1\"\n" +
+                                   FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", "6"}}) +
+                                   " \"windowsize=0\"");
+  messages_.clear();
 
   // The same file as a profile of the user's switches them, and the program
   // object hears of it (no stale copy of the window-size switch).
@@ -341,7 +353,7 @@ TEST_F(SettingsFiles, HostileProfileNamesAreRefused) {
         messages_.clear();
         EXPECT_FALSE(so_.SaveSettings(mode, c.name, true));
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_TRUE(messages_[0].IsError);
+        EXPECT_EQ(messages_[0].Kind, TSettingsMessageKind::Error);
         EXPECT_EQ(messages_[0].Title, SprText(7));
         EXPECT_EQ(messages_[0].Text, SprText(c.text));
       }
@@ -374,7 +386,7 @@ TEST_F(SettingsFiles, ProfileNamesTheFileSystemTakesAreSaved) {
     messages_.clear();
     EXPECT_TRUE(so_.SaveSettings(1, std::string(name) + ".qbs", true));
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_FALSE(messages_[0].IsError);
+    EXPECT_EQ(messages_[0].Kind, TSettingsMessageKind::Information);
     EXPECT_TRUE(fs::exists(user_ + name + ".qbs"));
     messages_.clear();
     EXPECT_TRUE(so_.LoadSettings(std::string(name) + ".qbs", true));
@@ -390,7 +402,7 @@ TEST_F(SettingsFiles, FailedSaveNamesTheFileAndTheReason) {
   fs::create_directories(user_ + "dir.qbs");
   EXPECT_FALSE(so_.SaveSettings(1, "dir.qbs", true));
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_TRUE(messages_[0].IsError);
+  EXPECT_EQ(messages_[0].Kind, TSettingsMessageKind::Error);
   EXPECT_EQ(messages_[0].Text, SprText(154) + "\n\n" + user_ + "dir.qbs\n" + std::strerror(EISDIR));
   // A settings folder that cannot be made: a file holds its place.
   const std::string maker = fs::path(user_).parent_path().parent_path().string();
@@ -415,7 +427,7 @@ TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(path), kGoldenStartFile);
   EXPECT_EQ(std::distance(fs::directory_iterator(user_), fs::directory_iterator()), 1);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_TRUE(messages_[0].IsError);
+  EXPECT_EQ(messages_[0].Kind, TSettingsMessageKind::Error);
   EXPECT_EQ(messages_[0].Text.rfind(SprText(154) + "\n\n", 0), 0u);
   EXPECT_NE(messages_[0].Text.find(path), std::string::npos) << messages_[0].Text;
   EXPECT_NE(messages_[0].Text.find(std::strerror(EIO)), std::string::npos) << messages_[0].Text;
@@ -508,12 +520,13 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
          WriteFile(path, golden.substr(0, golden.find("[textfiles]") + 5));
        },
        false},
+      // A word at the end, cut or not, is a word: the lines before it load.
       {"cut in the middle of a key",
        [&] {
          const std::string golden = kGoldenStartFile;
          WriteFile(path, golden.substr(0, golden.find("color=") + 3));
        },
-       false},
+       true},
       {"zeros over a key's name",
        [&] {
          std::string text = kGoldenStartFile;
@@ -535,7 +548,7 @@ TEST_F(SettingsFiles, DamagedFilesGiveDefaultsAndOneMessage) {
     if (!c.loaded) {
       EXPECT_EQ(so_.GetCustomText(edit_, ""), "current") << c.name;
       ASSERT_EQ(messages_.size(), 1u) << c.name;
-      EXPECT_TRUE(messages_[0].IsError);
+      EXPECT_EQ(messages_[0].Kind, TSettingsMessageKind::Error);
       EXPECT_EQ(messages_[0].Title, SprText(7));
       EXPECT_EQ(messages_[0].Text.rfind(SprText(150) + "\n\n" + path, 0), 0u) << c.name;
     }
@@ -635,6 +648,18 @@ TEST_F(SettingsFiles, HandWrittenStartFiles) {
       {"an empty section", "[empty]\n[main]\ncheck=0\n", true, "", "0", "text", false},
       {"Ctrl-Z at the end", "[main]\r\ncheck=0\r\n\x1A", true, "", "0", "text", false},
       {"a form feed", "[main]\n\f\ncheck=0\n", true, "", "0", "text", false},
+      // A form feed is what an editor leaves at a page break: a blank
+      // wherever it stands in a line, never a sign of a file that is not
+      // text. A value keeps it as written.
+      {"a form feed before a header", "\f[main]\ncheck=0\n", true, "", "0", "text", false},
+      {"a form feed before a key", "[main]\n\fcheck=0\n", true, "", "0", "text", false},
+      {"a form feed between a key and =", "[main]\ncheck\f=0\n", true, "", "0", "text", false},
+      {"a form feed after a switch", "[main]\ncheck=0\f\n", true, "", "0", "text", false},
+      {"a form feed in a header's note", "[main] \f; page two\ncheck=0\n", true, "", "0", "text", false},
+      {"a form feed in a comment", "[main]\n# page\fbreak\ncheck=0\n", true, "", "0", "text", false},
+      {"a form feed in a value", "[main]\ncheck=0\n[page]\nedit=a\fb\n", true, "", "0", "a\fb", false},
+      {"a form feed in a line of words", "[main]\ncheck=0\nmy\fnote\n", true, notUsed + line(3, "\"my\\x0Cnote\""),
+       "0", "text", false},
       {"last line without a break", "[settings]\nautosave=1\n[main]\ncheck=0\nend of my notes", true,
        notUsed + line(5, "\"end of my notes\""), "0", "text", true},
       {"only comments", "# nothing yet\n; nor here\n", true, "", "1", "text", false},
@@ -643,8 +668,10 @@ TEST_F(SettingsFiles, HandWrittenStartFiles) {
        notUsed + line(3, "\"colour=red\""), "0", "text", false},
       {"a refused value with a tab", "[main]\ncheck=\t7 \n", true,
        SprText(kTextValuesRefused) + "\n\n" + path + "\n" + line(2, "\"check=\\t7\u2423\""), "1", "text", false},
-      {"a key cut off at the end", "[main]\ncheck=0\nautosa", false,
-       loadFailed + line(3, "\"autosa\"") + "\n" + SprText(kTextLineCutOff), "", "", false},
+      {"a key cut off at the end", "[main]\ncheck=0\nautosa", true, notUsed + line(3, "\"autosa\""), "0", "text",
+       false},
+      {"a header cut off at the end", "[main]\ncheck=0\n[pa", false,
+       loadFailed + line(3, "\"[pa\"") + "\n" + SprText(kTextLineCutOff), "", "", false},
       {"binary bytes", std::string("[main]\ncheck=0\n\x01\x02\0abc\n", 22), false,
        loadFailed + line(3, "\"\\x01\\x02\\x00abc\"") + "\n" + SprText(kTextLineNotText), "", "", false},
       {"two encodings", "[page]\nedit=caf\xC3\xA9\n# caf\xE9\n", false,
@@ -720,9 +747,9 @@ TEST_F(SettingsFiles, HandEditedValuesAreRefusedAndNamed) {
   };
   const std::string expected =
       SprText(kTextValuesRefused) + "\n\n" + user_ + "start.qbs" + line(2, "check=7") +
-      line(6, "overwrite_file=2") + line(3, "split=99999") + line(8, "color=#GG0000") +
+      line(3, "split=99999") + line(4, "panel=x") + line(6, "overwrite_file=2") + line(8, "color=#GG0000") +
       line(9, "mode=nine") + line(10, "cp=klingon") + line(11, "box=yes") + line(14, "codepage=nowhere") +
-      line(15, "bom=2") + line(17, "autosave=on") + line(4, "panel=x") + "\n\n" +
+      line(15, "bom=2") + line(17, "autosave=on") + "\n\n" +
       SprText(kTextLinesNotUsed) + line(12, "unknown=1");
   EXPECT_EQ(messages_[0].Text, expected);
 }
@@ -855,7 +882,7 @@ TEST_F(SettingsFiles, DeleteStoredSettings) {
   EXPECT_TRUE(test::RunUnprivileged([&] {
     messages_.clear();
     const bool ok = so_.DeleteStoredSettings();
-    return !ok && messages_.size() == 1 && messages_[0].IsError &&
+    return !ok && messages_.size() == 1 && messages_[0].Kind == TSettingsMessageKind::Error &&
            messages_[0].Text.rfind(SprText(179), 0) == 0 &&
            messages_[0].Text.find(prog_.file("start.qbs")) != std::string::npos;
   }));
