@@ -256,8 +256,6 @@ std::string ResolvedSilenceScopeOf(const std::string& path) {
   return MayGoSilent(e.FsType) ? e.MountPoint : resolved;
 }
 
-TMountTable TMountTable::Current() { return FromMountInfo(MountInfoText()); }
-
 TMountTable TMountTable::FromMountInfo(std::string_view text) {
   TMountTable table;
   table.mounts_ = ParseMountInfo(text);

@@ -129,12 +129,11 @@ TEST(MountTable, DeviceOfAPathByTheLongestMountOverIt) {
 // Kernel file systems only: a btrfs subvolume's stat names a device of its
 // own that the table does not list.
 TEST(MountTable, TheProcessTableAgreesWithStat) {
-  const TMountTable t = TMountTable::Current();
-  ASSERT_NE(t.DeviceOf("/"), 0u);
+  ASSERT_NE(ResolvedMountOf("/").Device, 0u);
   for (const char* path : {"/proc/self", "/dev"}) {
     struct stat st{};
     ASSERT_EQ(::stat(path, &st), 0) << path;
-    EXPECT_EQ(t.DeviceOf(path), static_cast<std::uint64_t>(st.st_dev)) << path;
+    EXPECT_EQ(ResolvedMountOf(path).Device, static_cast<std::uint64_t>(st.st_dev)) << path;
   }
 }
 
