@@ -239,8 +239,9 @@ _KEPT_GROUPS = (
     ('the overwrite question for a path, asked with the file-system wait; the save dialog asks '
      'the same of the target its listing saw',
      ('qb::ConfirmOverwrite',)),
-    ("the list control's published setters with effects and questions; the window sets these "
-     "options through the list's settings and asks the list itself",
+    ("the list control's published setters with effects and its two questions; the window "
+     'leaves these options at their defaults (threads stay on: batch mode is off) and asks the '
+     'list itself',
      ('qb::TFileListView::DisableThreads', 'qb::TFileListView::GetItemCount',
       'qb::TFileListView::IsReadingOutDone', 'qb::TFileListView::SetCheckboxes',
       'qb::TFileListView::SetColumnAutoSize', 'qb::TFileListView::SetFileLimit',
