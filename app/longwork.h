@@ -48,8 +48,6 @@ class TLongWork {
   std::int32_t ShowAfterMs = 400;
   // The monotonic millisecond clock; tests put their own.
   std::function<std::int64_t()> Clock;
-  // The progress window once shown (tests).
-  TBaseProgressDialogObj* Window() const { return window_.get(); }
 
  private:
   std::string caption_, cancel_;

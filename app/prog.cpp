@@ -178,8 +178,9 @@ void Tprog::ConfigureProgramObject() {
   SP->ProgRelease = QuillboxRelease();
   SP->SetProgCompilationDate(QuillboxBuildDate());
   SP->SetProgFileExtSettings("qbs");
-  SP->SetLanguages({langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR,
-                    langRU, langAR, langJA, langZHSIMP});
+  TLanguageSet languages = TLanguageSet::All();
+  languages.Exclude(langSR);  // every language but Serbian
+  SP->SetLanguages(languages);
   SP->ColorLinks = 0x03764E;
   SP->BatchMode = false;
   SP->BatchLoadStartSettingsInBatchMode = false;

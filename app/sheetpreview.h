@@ -17,7 +17,6 @@ class TSheetPreviewModel : public QAbstractTableModel {
   // The table's first row fixes the column count; alignments[c] aligns
   // column c (left where missing).
   void SetTable(TStrArray2D table, std::vector<Qt::Alignment> alignments);
-  void Clear() { SetTable({}, {}); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -143,8 +143,7 @@ void GetMonospaceFont(const QWidget* reference, std::string& name, int& size,
 }
 
 void GetMonospaceFont(const QWidget* reference, std::string& name, int& size) {
-  name = GetMonospaceFontName(kNoValueMarker);
-  size = MatchingSize(reference, name);
+  GetMonospaceFont(reference, name, size, InstalledFontFamilies());
 }
 
 void ApplyMonospaceFont(const QWidget* reference, std::initializer_list<QWidget*> controls) {

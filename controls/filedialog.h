@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,7 +99,6 @@ class TFileDialog : public QDialog {
   TStrArray selected_;
   bool targetExisted_ = false;
   bool checking_ = false;
-  std::uint64_t generation_ = 0;
   std::shared_ptr<TFileListing> listing_;
   std::vector<QStringList> filterPatterns_;
   TFileEntryModel* model_ = nullptr;

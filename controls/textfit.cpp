@@ -118,10 +118,14 @@ std::string GetMonospaceFontName(const std::string& fallback, const std::vector<
   return fallback;
 }
 
-std::string GetMonospaceFontName(const std::string& fallback) {
+std::vector<std::string> InstalledFontFamilies() {
   std::vector<std::string> installed;
   for (const QString& family : QFontDatabase::families()) installed.push_back(family.toStdString());
-  return GetMonospaceFontName(fallback, installed);
+  return installed;
+}
+
+std::string GetMonospaceFontName(const std::string& fallback) {
+  return GetMonospaceFontName(fallback, InstalledFontFamilies());
 }
 
 }  // namespace qb

@@ -38,6 +38,8 @@ int GetTextWidthForFontSize(const QFont& font, std::string_view text);
 int GetFontSizeForHeight(const std::string& fontName, int pixelHeight);
 inline constexpr int kMaxFontSizePt = 1000;
 
+// The font families the system has.
+std::vector<std::string> InstalledFontFamilies();
 // The first installed family of the fixed candidate list (exact, case
 // sensitive), else fallback. The list ends with "DejaVu Sans Mono" and
 // "Noto Sans Mono", Debian's usual monospace families.

@@ -35,7 +35,6 @@ class TIntStrArrayObj {
   };
   std::vector<TItem> Items;
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
   // Appends the pair; its index.
   std::int32_t Add(std::int32_t value, std::string_view str);
   std::int32_t IndexOfStr(std::string_view str) const;
@@ -63,7 +62,6 @@ using TKeyValueArrayObjItems = std::vector<TKeyValueArrayObjItem>;
 class TKeyValueArrayObj {
  public:
   TKeyValueArrayObjItems Items;
-  bool Enabled = true;  // set by construction; no routine here reads it
 
   std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
   void Clear() { Items.clear(); }

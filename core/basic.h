@@ -47,7 +47,6 @@ class TCharSet {
     for (unsigned v = lo; v <= hi; ++v) s.bits_.set(v);
     return s;
   }
-  bool Contains(unsigned char b) const { return bits_.test(b); }
   bool Contains(char b) const { return bits_.test(static_cast<unsigned char>(b)); }
   TCharSet& Add(unsigned char b) {
     bits_.set(b);

@@ -19,7 +19,6 @@
 // missing file is no error.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -85,12 +84,6 @@ bool SaveLanguageChoice(std::string_view appName, std::string_view code, bool to
 class TConfigSaver : public TDocINI {
  public:
   TConfigSaver() = default;
-
-  // Two spare fields kept for the settings framework; nothing here reads
-  // them. The list starts empty, every flag true.
-  TStrArray ExtraList;
-  std::array<bool, 12> ExtraFlags{true, true, true, true, true, true,
-                                  true, true, true, true, true, true};
 
   // Saves as fileName in the per-user folder (created when missing) or the
   // program folder (never created); true when the file exists afterwards.

@@ -79,7 +79,7 @@ TFolderLevel ListFolderLevel(const std::string& folder) {
   const std::string base = WithSlash(folder);
   level.Listed = ListEntries(folder, [&](const char* name, EntryKind kind) {
     TDirInfoRecArr& into = kind == EntryKind::kLink ? level.Links : level.Folders;
-    into.push_back({name, base + name, kind == EntryKind::kLink});
+    into.push_back({name, base + name});
     return true;
   });
   SortByName(level.Folders);

@@ -14,7 +14,6 @@ namespace qb {
 struct TDirInfoRec {
   std::string Name;  // last path part
   std::string Path;  // full path, no trailing "/"
-  bool IsLink = false;  // a symbolic link
 };
 using TDirInfoRecArr = std::vector<TDirInfoRec>;
 
@@ -32,8 +31,8 @@ bool HasSubFolders(const std::string& folder);
 // case. Listed is false when the folder could not be opened.
 struct TFolderLevel {
   bool Listed = false;
-  TDirInfoRecArr Folders;  // IsLink false
-  TDirInfoRecArr Links;    // every visible link, IsLink true
+  TDirInfoRecArr Folders;
+  TDirInfoRecArr Links;  // every visible link
 };
 TFolderLevel ListFolderLevel(const std::string& folder);
 // stat: a folder, links followed. A worker's call.

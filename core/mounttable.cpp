@@ -256,14 +256,6 @@ std::string ResolvedSilenceScopeOf(const std::string& path) {
   return MayGoSilent(e.FsType) ? e.MountPoint : resolved;
 }
 
-TMountTable TMountTable::Current() { return FromMountInfo(MountInfoText()); }
-
-TMountTable TMountTable::FromMountInfo(std::string_view text) {
-  TMountTable table;
-  table.mounts_ = ParseMountInfo(text);
-  return table;
-}
-
 void TMountTable::Add(std::string point, std::uint64_t device) {
   while (point.size() > 1 && point.back() == '/') point.pop_back();
   mounts_.push_back({std::move(point), std::string(), device});

@@ -67,10 +67,6 @@ TMountEntry ResolvedMountOf(const std::string& path);
 // on, found once per pass without a stat that could hang.
 class TMountTable {
  public:
-  // The process's mounts now; empty when the table cannot be read.
-  static TMountTable Current();
-  // Parses the text of a mountinfo file (tests give their own).
-  static TMountTable FromMountInfo(std::string_view text);
   // A mount at point (absolute, no trailing "/" but for "/") whose file
   // system has the device number device (st_dev); a later one over the
   // same point hides the earlier, as the kernel's does.

@@ -159,10 +159,6 @@ template <typename CharT>
 bool TRegexEngine<CharT>::LimitHit() const {
   return impl_->limitHit;
 }
-template <typename CharT>
-int TRegexEngine<CharT>::GroupCount() const {
-  return impl_->groups;
-}
 
 template <typename CharT>
 bool TRegexEngine<CharT>::Search(View subject, std::size_t start, bool retryEmpty) {

@@ -53,8 +53,6 @@ class TRegexEngine {
   // True when the last Search stopped at a match, depth or heap limit.
   bool LimitHit() const;
 
-  // Number of groups of the pattern, the whole match not counted.
-  int GroupCount() const;
   // Start and end (exclusive) of group n of the last successful Search in
   // code units; false for an unset or unknown group.
   bool Group(int n, std::size_t& begin, std::size_t& end) const;

@@ -113,8 +113,6 @@ class TSegmentedArray {
     if (i >= size_) throw std::out_of_range("TSegmentedArray::at");
     return (*this)[i];
   }
-  T& front() { return (*this)[0]; }
-  const T& front() const { return (*this)[0]; }
   T& back() { return (*this)[size_ - 1]; }
   const T& back() const { return (*this)[size_ - 1]; }
 

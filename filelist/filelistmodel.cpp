@@ -84,7 +84,6 @@ TFileListModel::TFileListModel(const std::string& dateFormat,
 
 TFileListModel::~TFileListModel() = default;
 
-TFileListViewFileSystem& TFileListModel::Fs() { return fileSystem_ ? *fileSystem_ : defaultFs_; }
 TFileListViewReaders& TFileListModel::Rd() { return readers_ ? *readers_ : defaultReaders_; }
 TFileListViewIconSource& TFileListModel::Icons() {
   return iconSource_ ? *iconSource_ : defaultIcons_;

@@ -76,9 +76,7 @@ bool IsListVideoExtension(std::string_view upperExt);
 // One condition of the column-condition filter view.
 struct TFileListViewFilterRec {
   TFileListViewColumnType ColumnType = flvColNone;
-  std::int32_t Reserved1 = 0;
   std::string Text;
-  std::int32_t Reserved2 = 0;
   std::int32_t Mode = 0;  // 0 equals, 1 contains, 2 starts with, 3 regular expression (whole)
   bool IgnoreCase = false;
   std::int32_t Disabled = 0;  // non-zero: skipped
@@ -557,7 +555,6 @@ class TFileListModel {
   void RegisterCatalogue();
   std::uint32_t VisibleCheckSumColumns() const;
 
-  TFileListViewFileSystem& Fs();
   // AddItem for each path, the records asked on one worker a piece at a
   // time.
   void AddEach(const TStrArray& paths);
@@ -621,7 +618,6 @@ class TFileListModel {
   TDeleteItemEvent onDeleteItem_;
   std::function<void(const TStrArray&)> onNotResponding_;
   TStrArray notResponding_;  // of the drop or add under way
-  TFileListViewFileSystem defaultFs_;
   TFileListViewReaders defaultReaders_;
   TFileListViewIconSource defaultIcons_;
   TFileListEntries entries_;

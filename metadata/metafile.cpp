@@ -165,7 +165,6 @@ std::string TMetaFile::ReadString(std::size_t n) {
 bool TMetaFile::ReadU8(std::uint8_t& v) { return ReadExact(&v, 1); }
 QB_READ_NUM(ReadU16LE, std::uint16_t, 2, LoadU16LE)
 QB_READ_NUM(ReadU16BE, std::uint16_t, 2, LoadU16BE)
-QB_READ_NUM(ReadU24LE, std::uint32_t, 3, LoadU24LE)
 QB_READ_NUM(ReadU24BE, std::uint32_t, 3, BytesToUInt24BE)
 QB_READ_NUM(ReadU32LE, std::uint32_t, 4, LoadU32LE)
 QB_READ_NUM(ReadU32BE, std::uint32_t, 4, LoadU32BE)

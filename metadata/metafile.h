@@ -69,7 +69,6 @@ class TMetaFile {
   bool ReadU8(std::uint8_t& v);
   bool ReadU16LE(std::uint16_t& v);
   bool ReadU16BE(std::uint16_t& v);
-  bool ReadU24LE(std::uint32_t& v);
   bool ReadU24BE(std::uint32_t& v);
   bool ReadU32LE(std::uint32_t& v);
   bool ReadU32BE(std::uint32_t& v);

@@ -4,7 +4,6 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,10 +169,6 @@ void TDesktopEntry::Set(std::string_view key, std::string_view value) {
       return;
     }
   keys.emplace_back(key, value);
-}
-
-void TDesktopEntry::Remove(std::string_view key) {
-  keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const auto& kv) { return kv.first == key; }), keys.end());
 }
 
 bool ReadDesktopEntry(const std::string& path, TDesktopEntry& entry) {

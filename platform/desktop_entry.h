@@ -40,7 +40,6 @@ struct TDesktopEntry {
   const std::string* Find(std::string_view key) const;
   std::string Value(std::string_view key) const;  // "" when missing
   void Set(std::string_view key, std::string_view value);
-  void Remove(std::string_view key);
   bool IsTrue(std::string_view key) const { return Value(key) == "true"; }
 };
 

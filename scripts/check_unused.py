@@ -9,7 +9,8 @@ fuzz) is one of these declarations and definitions is never called; a name
 the libraries never call but tests, benchmarks or the gallery do is a test
 door in the product. Overrides (the base class calls them), constructors,
 operators and the published API below are left out; the names listed as
-called only from tests pass, those listed as due are printed as notes.
+called only from tests pass, and so do the names kept below (by the last
+part of their qualified name); every other finding fails.
 
 A name shared by two scopes hides either from this first look, and it
 does not see data members. With --build, a second pass asks clang: every
@@ -72,7 +73,7 @@ TESTS_ONLY = {
     'ReadFileAttributeFlags', 'ReadFromMemory', 'SameAs', 'SetHashPortableOnly',
     'SetHashWideVectorsOff', 'TextLineBreakToStr', 'ThreadBytesRead',
     # texts/
-    'ComposedProgramTextIds', 'Exclude', 'LibraryTextTable', 'ProgramTextTable',
+    'ComposedProgramTextIds', 'LibraryTextTable', 'ProgramTextTable',
     # platform/ (RunningOpenerCount: the one sign that a watched opener's end
     # has been heard, which tests of what is not said wait for)
     'IsFirstInstance', 'RunningOpenerCount', 'SetSystemAutostartWritableCheck', 'ShowFileProperties',
@@ -96,19 +97,12 @@ TESTS_ONLY = {
     'PaddingText', 'SaveAsGIF',
 }
 
-# Found and going with the next change of their own: printed as notes,
-# not failures, until then.
-DUE = {
-    'IsDead', 'Revive', 'SaveToProgramFolder', 'SaveToUserFolder',
-}
-
 
 MESSAGES = {
     'never': 'is defined and never called',
     'undefined': 'is declared and never defined or called',
     'tests': 'is called only from tests, benchmarks or the gallery',
     'stale': 'is listed, but no library has it as the list says',
-    'due': 'is not called by the product and due to go (a note)',
 }
 
 
@@ -160,10 +154,10 @@ def functions(root):
         yield name, rel, kind, scope, override, public
 
 
-def unused(root, tests_only=frozenset(), due=frozenset()):
+def unused(root, tests_only=frozenset(), kept=frozenset()):
     """(rel, name, what) for every function nothing calls or only tests call
-    ('never', 'undefined', 'tests'), every name of due found ('due') and
-    every name of the two lists that is not what they say ('stale')."""
+    ('never', 'undefined', 'tests') but the names of kept, and every name of
+    tests_only that is not what the list says ('stale')."""
     counts = {'lib': collections.Counter(), 'else': collections.Counter()}
     for path in files(root, LIBRARIES + ELSEWHERE):
         with open(path, encoding='utf-8', errors='replace') as f:
@@ -189,84 +183,90 @@ def unused(root, tests_only=frozenset(), due=frozenset()):
             continue
         in_lib = counts['lib'][name] - intros['lib'][name]
         elsewhere = counts['else'][name] - intros['else'][name]
-        if in_lib > 0:
+        if in_lib > 0 or name in kept:
             continue
         what = 'tests' if elsewhere > 0 else 'never' if name in defined else 'undefined'
-        if name in due:
-            what = 'due'
-        elif what == 'tests' and name in tests_only:
-            listed.add(name)
-            continue
         listed.add(name)
+        if what == 'tests' and name in tests_only:
+            continue
         found.append((rel, name, what))
     found += [('scripts/check_unused.py', name, 'stale')
-              for name in (set(tests_only) | set(due)) - listed]
+              for name in set(tests_only) - listed]
     return sorted(found)
 
 
 # The symbol pass.
 
-# Found by the symbol pass and kept: qualified name and why.
-SYMBOLS_KEPT = {
-    'qb::TFileListModel::AddItem':
-        'the one-path door the tests add through; the window adds through the batch that asks '
-        'every path within a deadline, and the import through the overload with a record',
-}
-
-# Found by the symbol pass when it came, not yet removed or moved behind a
-# test door: printed as notes, not failures. The list only shrinks: a name
-# that is no longer found fails the check until it leaves the list.
-SYMBOLS_DUE = {
-    # the file-system questions' change, next step
-    'qb::TFileDialog::generation_', 'qb::TDirInfoRec::IsLink', 'qb::TMountTable::Current',
-    'qb::TFileListModel::Fs', 'qb::ConfirmOverwrite', 'qb::TConfigSaver::SaveToUserFolder',
-    'qb::TConfigSaver::SaveToProgramFolder',
-    'qb::TFileListReaderThreads::IsDead', 'qb::TFileListReaderThreads::Revive',
-    # core/
-    'qb::FileTimeToLocalDateTime', 'qb::HasCommandLineParam', 'qb::TBloomFilter::Bits',
-    'qb::TBloomFilter::Clear', 'qb::TCharSet::Contains', 'qb::TConfigSaver::ExtraFlags',
-    'qb::TConfigSaver::ExtraList', 'qb::TDOMNode::Count', 'qb::TDocDOM::CaseSensitive',
-    'qb::TDocDOM::CodePage', 'qb::TDocDOM::LoadFromFile',
-    'qb::TFileFinderObj::FolderDetails', 'qb::TFileFinderObj::FolderList',
-    'qb::TIntStrArrayObj::Count',
-    'qb::TKeyValueArrayObj::Enabled', 'qb::TRegexEngine::GroupCount', 'qb::TSegmentedArray::front',
-    'qb::TStrArray2DObj::Clear', 'qb::TStrArray2DObj::LineCount', 'qb::TStrArrayObj::Count',
-    'qb::TStrIntHashTable::Count', 'qb::TVolumeInfo::Clear',
-    # metadata/
-    'qb::(anonymous)::TextCounter::Empty', 'qb::HashValue::Bytes', 'qb::HashValue::Size',
-    'qb::TAPEv2Tag::FrameCount', 'qb::TAudioInfo::Duration', 'qb::TAudioInfo::Format',
-    'qb::TAudioInfo::TrackNumber', 'qb::TDocumentInfo::Format', 'qb::TDocumentInfoPDF::Encrypted',
-    'qb::TFileAttributeFlags::Archive', 'qb::TFileAttributeFlags::Compressed',
-    'qb::TFileAttributeFlags::Encrypted', 'qb::TFileAttributeFlags::Offline',
-    'qb::TFileAttributeFlags::Temporary', 'qb::TFlacTag::ReadFromFile',
-    'qb::THashBase::AlgorithmName', 'qb::THashBase::HashOfBytes', 'qb::TImageInfo::Format',
-    'qb::TMemoryHashStream::Seek', 'qb::TMetaFile::ReadU24LE', 'qb::TVideoInfo::AspectRatioStr',
-    'qb::TVideoInfo::Duration', 'qb::TVideoInfo::Format', 'qb::TVorbisTag::ReadFromFile',
-    'qb::TWAVTag::ReadFromFile', 'qb::TWMATag::ReadFromFile', 'qb::TWavePackTag::ChannelMode',
-    'qb::TWavePackTag::Ratio',
-    # texts/
-    'qb::TLanguageSet::All',
-    # platform/
-    'qb::TDesktopEntry::Remove',
-    # controls/
-    'qb::GetMonospaceFont',
-    # filelist/
-    'qb::PrintFileList', 'qb::SortAscending', 'qb::SortDescending',
-    'qb::TColumnSpecificationObj::Clear', 'qb::TDocBaseSpreadsheetMinimal::Rows',
-    'qb::TDocDIF::Rows', 'qb::TFileFilterOptionsDialog::Form',
-    'qb::TFileListDuplicateIndex::Count', 'qb::TFileListEntries::Append',
-    'qb::TFileListModel::OnAddingDone', 'qb::TFileListOptions::SortStable',
-    'qb::TFileListView::DisableThreads', 'qb::TFileListView::GetItemCount',
-    'qb::TFileListView::IsReadingOutDone', 'qb::TFileListView::SetCheckboxes',
-    'qb::TFileListView::SetColumnAutoSize', 'qb::TFileListView::SetFileLimit',
-    'qb::TFileListView::SetFilterOn', 'qb::TFileListViewAttributeInfo::TargetIndex',
-    'qb::TFileListViewCheckSumTempInfo::InfoIndex', 'qb::TFileListViewCheckSumTempInfo::Sums',
-    'qb::TFileListViewColumnsDialog::Form', 'qb::TFileListViewColumnsDialog::ListView',
-    'qb::TFileListViewColumnsDialog::Row::Type', 'qb::TFileListViewFilterRec::Reserved1',
-    'qb::TFileListViewFilterRec::Reserved2', 'qb::TFileListViewThreadFileRec::InfoIndex',
-    # app/
-    'qb::TLongWork::Window', 'qb::TSheetPreviewModel::Clear',
-}
+# Found by the symbol pass and kept, by qualified name (overloads share
+# one): why, for each group. A name that is no longer found fails the check
+# until it leaves the list.
+_KEPT_GROUPS = (
+    ('the one-path door the tests add through; the window adds through the batch that asks '
+     'every path within a deadline, and the import through the overload with a record',
+     ('qb::TFileListModel::AddItem',)),
+    ('the published members of the list objects, the hash table, the Bloom filter, the DOM '
+     'document, the volume record and the column specifications (a count, a reset, the bit '
+     'array, the code page and case setting, the load from a file), whole for the code they '
+     'are handed to; the program uses the rest of each',
+     ('qb::TStrArrayObj::Count', 'qb::TStrArray2DObj::LineCount', 'qb::TStrArray2DObj::Clear',
+      'qb::TStrIntHashTable::Count', 'qb::TBloomFilter::Bits', 'qb::TBloomFilter::Clear',
+      'qb::TDOMNode::Count', 'qb::TDocDOM::CaseSensitive', 'qb::TDocDOM::CodePage',
+      'qb::TDocDOM::LoadFromFile', 'qb::TVolumeInfo::Clear', 'qb::TColumnSpecificationObj::Clear')),
+    ("the settings document's own saves beside its loads; the settings window writes its "
+     'files on the local disk and a worker places them',
+     ('qb::TConfigSaver::SaveToUserFolder', 'qb::TConfigSaver::SaveToProgramFolder')),
+    ("the finder's result lists of found folders beside those of files; the program takes "
+     'folders through the callbacks',
+     ('qb::TFileFinderObj::FolderList', 'qb::TFileFinderObj::FolderDetails')),
+    ("the command-line question over the process's own parameters (the program object asks "
+     'with the parameters it was given), and the local time of a Windows file time as files '
+     'from Windows store it (the finder and the readers convert Unix times through the same code)',
+     ('qb::HasCommandLineParam', 'qb::FileTimeToLocalDateTime')),
+    ('published results of the metadata readers that the list does not show (the format, whole '
+     "seconds, the track number, the aspect text, the APE tag's frame count; the WavPack tag's "
+     'channel mode and ratio, which the format never fills)',
+     ('qb::TAudioInfo::Duration', 'qb::TAudioInfo::Format', 'qb::TAudioInfo::TrackNumber',
+      'qb::TImageInfo::Format', 'qb::TVideoInfo::Duration', 'qb::TVideoInfo::Format',
+      'qb::TVideoInfo::AspectRatioStr', 'qb::TDocumentInfo::Format', 'qb::TAPEv2Tag::FrameCount',
+      'qb::TWavePackTag::ChannelMode', 'qb::TWavePackTag::Ratio')),
+    ("each tag reader's read of a named file; the audio reader hands them the file it opened "
+     '(ReadFromStream)',
+     ('qb::TFlacTag::ReadFromFile', 'qb::TVorbisTag::ReadFromFile', 'qb::TWAVTag::ReadFromFile',
+      'qb::TWMATag::ReadFromFile')),
+    ("the hash objects' published protocol (the algorithm's name, the hash of a byte array); "
+     'the list hashes files and texts',
+     ('qb::THashBase::AlgorithmName', 'qb::THashBase::HashOfBytes')),
+    ('the overwrite question for a path, asked with the file-system wait; the save dialog asks '
+     'the same of the target its listing saw',
+     ('qb::ConfirmOverwrite',)),
+    ("the list control's published setters with effects and its two questions; the window "
+     'leaves these options at their defaults (threads stay on: batch mode is off) and asks the '
+     'list itself',
+     ('qb::TFileListView::DisableThreads', 'qb::TFileListView::GetItemCount',
+      'qb::TFileListView::IsReadingOutDone', 'qb::TFileListView::SetCheckboxes',
+      'qb::TFileListView::SetColumnAutoSize', 'qb::TFileListView::SetFileLimit',
+      'qb::TFileListView::SetFilterOn')),
+    ("the list's published sort entries and option: the header sorts through Sort with its "
+     'direction, and equal keys keep their order whether SortStable is on or not (the order '
+     'without it is left open)',
+     ('qb::SortAscending', 'qb::SortDescending', 'qb::TFileListOptions::SortStable')),
+    ('the reader of the adding-done event beside its setter, so that a handler can be wrapped '
+     "(tests wrap the window's)",
+     ('qb::TFileListModel::OnAddingDone',)),
+    ("fields of the reader threads' published work and result records; the threads here carry "
+     'the slot in TReaderWorkEntry and the results in TReaderBatch',
+     ('qb::TFileListViewAttributeInfo::TargetIndex', 'qb::TFileListViewCheckSumTempInfo::Sums',
+      'qb::TFileListViewCheckSumTempInfo::InfoIndex', 'qb::TFileListViewThreadFileRec::InfoIndex')),
+    ("doors for tests: the duplicate index's entry count, which tests compare with the list to "
+     'find doubled or stale slots that Contains cannot show; the made-entry append that tests '
+     'and benchmarks set lists up through (FileListModelAccess::AppendEntry), running the steps '
+     "of the program's AppendPath",
+     ('qb::TFileListDuplicateIndex::Count', 'qb::TFileListEntries::Append')),
+    ("the dialogs' built forms for the gallery's pictures and the tests (Prepare without "
+     'Execute); Execute shows the same form',
+     ('qb::TFileFilterOptionsDialog::Form', 'qb::TFileListViewColumnsDialog::Form')),
+)
+SYMBOLS_KEPT = {qual: why for why, quals in _KEPT_GROUPS for qual in quals}
 
 SYMBOL_MESSAGES = {
     'never': 'is defined and never called',
@@ -464,9 +464,10 @@ def unused_symbols(root, build, tests_only=frozenset(), kept=None, jobs=None):
     """(rel, qualified name, what) for every function and data member of
     the libraries that no reference clang resolves reaches ('never',
     'undefined', 'field'), or that only references outside the libraries
-    reach ('tests', 'field-tests'). A reference clang cannot resolve (a
-    call in a template on a type it depends on) keeps every member of its
-    name. The second result lists the units clang could not parse."""
+    reach ('tests', 'field-tests'); those of them named in kept are
+    'kept'. A reference clang cannot resolve (a call in a template on a
+    type it depends on) keeps every member of its name. The second result
+    lists the units clang could not parse."""
     kept = {} if kept is None else kept
     with open(os.path.join(build, 'compile_commands.json')) as f:
         entries = json.load(f)
@@ -506,7 +507,7 @@ def unused_symbols(root, build, tests_only=frozenset(), kept=None, jobs=None):
                 names[name].add(where)
     found = []
     for usr, d in decls.items():
-        if d['skip'] or d['qual'] in kept:
+        if d['skip']:
             continue
         seen = refs[usr] | names[d['name']]
         if 'lib' in seen:
@@ -519,8 +520,25 @@ def unused_symbols(root, build, tests_only=frozenset(), kept=None, jobs=None):
             what = 'tests'
         else:
             what = 'never' if d['defined'] else 'undefined'
+        if d['qual'] in kept:
+            what = 'kept'
         found.append((f"{d['rel']}:{d['line']}", d['qual'], what))
     return sorted(found), errors
+
+
+def symbol_failures(symbols, told, kept):
+    """The lines of the symbol pass that fail the check: every finding that
+    is not kept and that the first look has not told (its name and kind),
+    and every kept name that is no longer found."""
+    lines = []
+    seen = set()
+    for where, qual, what in symbols:
+        if what == 'kept':
+            seen.add(qual)
+        elif (qual.rpartition('::')[2], what) not in told:
+            lines.append(f'{where}: {qual} {SYMBOL_MESSAGES[what]}')
+    lines += [f'scripts/check_unused.py: {qual} is kept, but not found' for qual in sorted(set(kept) - seen)]
+    return lines
 
 
 def self_test():
@@ -541,13 +559,12 @@ def self_test():
         got = [(name, what) for _, name, what in unused(root)]
         want = [('Caller', 'tests'), ('Defined', 'never'), ('Door', 'tests'), ('Helper', 'never'),
                 ('Inline', 'never'), ('Member', 'undefined'), ('Orphan', 'undefined')]
-        # Listed names: one allowed, one due, and entries that no longer
+        # Listed names: one allowed, one kept, and entries that no longer
         # hold (a name the library calls, a name that is gone).
-        listed = [(name, what) for _, name, what in
-                  unused(root, {'Door', 'Used', 'Gone'}, {'Helper'})]
+        listed = [(name, what) for _, name, what in unused(root, {'Door', 'Used', 'Gone'}, {'Helper'})]
         want_listed = [('Caller', 'tests'), ('Defined', 'never'), ('Gone', 'stale'),
-                       ('Helper', 'due'), ('Inline', 'never'), ('Member', 'undefined'),
-                       ('Orphan', 'undefined'), ('Used', 'stale')]
+                       ('Inline', 'never'), ('Member', 'undefined'), ('Orphan', 'undefined'),
+                       ('Used', 'stale')]
         if sorted(listed) != want_listed:
             print(f'self-test: found {sorted(listed)}, expected {want_listed}', file=sys.stderr)
             return 1
@@ -645,9 +662,19 @@ def self_test_symbols():
         if got != want:
             print(f'self-test (symbols): found {got}, expected {want}', file=sys.stderr)
             return 1
-        kept, _ = unused_symbols(root, build, {'Running', 'Caller'}, {'qb::TList::unused_': 'a reason'})
-        if kept != [w for w in want if w[2] not in ('tests', 'field')]:
-            print(f'self-test (symbols, listed): found {kept}', file=sys.stderr)
+        kept = {'qb::TList::unused_': 'a reason', 'qb::TList::Gone': 'gone since'}
+        listed, _ = unused_symbols(root, build, {'Running', 'Caller'}, kept)
+        want_listed = sorted([w for w in want if w[2] not in ('tests', 'field')] +
+                             [('core/a.h:11', 'qb::TList::unused_', 'kept')])
+        if listed != want_listed:
+            print(f'self-test (symbols, listed): found {listed}', file=sys.stderr)
+            return 1
+        # The first look told Count already; the kept name that is gone fails.
+        failures = symbol_failures(listed, {('Count', 'never')}, kept)
+        want_failures = ['core/a.h:12: qb::TList::seenByTests_ ' + SYMBOL_MESSAGES['field-tests'],
+                         'scripts/check_unused.py: qb::TList::Gone is kept, but not found']
+        if failures != want_failures:
+            print(f'self-test (symbols, failures): {failures}', file=sys.stderr)
             return 1
     return 0
 
@@ -667,27 +694,19 @@ def main(argv):
         jobs = int(args[i + 1])
         del args[i:i + 2]
     root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    found = unused(root, TESTS_ONLY, DUE)
+    found = unused(root, TESTS_ONLY, {qual.rpartition('::')[2] for qual in SYMBOLS_KEPT})
     for rel, name, what in found:
         print(f'{rel}: {name} {MESSAGES[what]}')
-    failed = any(what != 'due' for _, _, what in found)
+    failed = bool(found)
     if build:
         told = {(name, what) for _, name, what in found}
         symbols, errors = unused_symbols(root, build, TESTS_ONLY, SYMBOLS_KEPT, jobs)
         for e in errors:
             print(f'clang could not parse {e}')
-        failed = failed or bool(errors)
-        due = set()
-        for where, qual, what in symbols:
-            if qual in SYMBOLS_DUE:
-                due.add(qual)
-                print(f'{where}: {qual} {SYMBOL_MESSAGES[what]} (due, a note)')
-            elif (qual.rpartition('::')[2], what) not in told:
-                print(f'{where}: {qual} {SYMBOL_MESSAGES[what]}')
-                failed = True
-        for qual in sorted(SYMBOLS_DUE - due):
-            print(f'scripts/check_unused.py: {qual} is listed as due, but not found')
-            failed = True
+        lines = symbol_failures(symbols, told, SYMBOLS_KEPT)
+        for line in lines:
+            print(line)
+        failed = failed or bool(errors) or bool(lines)
     return 1 if failed else 0
 
 

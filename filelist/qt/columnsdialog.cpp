@@ -23,8 +23,7 @@ void TFileListViewColumnsDialog::SetRows(const TFileListViewColumnVisInfoArray& 
       continue;
     const TFileListViewColumnInfo& info =
         list_.ColumnInfos()[static_cast<std::size_t>(r.InfoIndex)];
-    rows_.push_back({r.InfoIndex, info.ColumnType, info.Caption,
-                     list_.GetColumnCategoryCaption(info.ColumnType), r.Visible});
+    rows_.push_back({r.InfoIndex, info.Caption, list_.GetColumnCategoryCaption(info.ColumnType), r.Visible});
   }
   if (view_) Refresh();
 }

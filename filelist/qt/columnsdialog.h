@@ -37,12 +37,10 @@ class TFileListViewColumnsDialog {
   // Builds the form without showing it (tests and the gallery).
   void Prepare();
   QDialog* Form() const { return form_.get(); }
-  TVirtualListView* ListView() const { return view_; }
 
  private:
   struct Row {
     std::int32_t InfoIndex;
-    TFileListViewColumnType Type;
     std::string Caption, Category;
     bool Shown;
   };

@@ -25,13 +25,11 @@ std::int32_t RendererAlignment(TAlignment a) {
 
 std::unique_ptr<TImageAndPrintObj> CreateRenderer(const TFileListModel& list, int mode,
                                                   std::unique_ptr<TIPOCanvas> canvas,
-                                                  const std::string& title = std::string(),
-                                                  const std::string& printerName = std::string()) {
+                                                  const std::string& title = std::string()) {
   if (mode == kRenderBitmap)
     return TImageAndPrintObj::CreateImage(
         10, 10, list.Options().ExportFormatInfo.ImageBackgroundColor, std::move(canvas));
-  return TImageAndPrintObj::CreatePrinter(mode == kRenderMeasured, title, printerName,
-                                          std::move(canvas));
+  return TImageAndPrintObj::CreatePrinter(mode == kRenderMeasured, title, std::string(), std::move(canvas));
 }
 
 template <typename Save>
@@ -256,19 +254,10 @@ bool PrintFileList(const TFileListModel& list, const std::string& title,
                    std::unique_ptr<QPrinter> printer, const TExportProgress& progress) {
   if (!printer) return false;
   TImageAndPrintObj::SetPrinterFactory([&printer] { return std::move(printer); });
-  std::unique_ptr<TImageAndPrintObj> r =
-      CreateRenderer(list, kRenderPrinter, nullptr, title, std::string());
+  std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, kRenderPrinter, nullptr, title);
   TImageAndPrintObj::SetPrinterFactory({});
   if (!r || !r->IsValid()) return false;
   return DrawToImageAndPrintObj(list, true, *r, progress) && r->IsValid();
-}
-
-bool PrintFileList(const TFileListModel& list, const std::string& title,
-                   const std::string& printerName, const TExportProgress& progress) {
-  std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, kRenderPrinter, nullptr, title, printerName);
-  if (!r || !r->IsValid()) return false;
-  if (!DrawToImageAndPrintObj(list, true, *r, progress)) return false;
-  return r->IsValid();
 }
 
 bool CopyImageToClipboard(const TFileListModel& list, bool printLayout,

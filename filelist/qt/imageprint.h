@@ -47,11 +47,8 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
                             std::int32_t maxRows = 0, std::int32_t* shownRows = nullptr,
                             std::int32_t* totalRows = nullptr);
 
-// Prints on the named printer (the current one when unknown). True when the
-// job started and every page went to it.
-bool PrintFileList(const TFileListModel& list, const std::string& title,
-                   const std::string& printerName, const TExportProgress& progress = {});
 // Prints on the printer the print dialog set up (its page, copies, file).
+// True when the job started and every page went to it.
 bool PrintFileList(const TFileListModel& list, const std::string& title,
                    std::unique_ptr<QPrinter> printer, const TExportProgress& progress = {});
 // The bitmap (print layout: mode 2, else mode 0) onto the clipboard.

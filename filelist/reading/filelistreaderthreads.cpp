@@ -628,16 +628,6 @@ bool TFileListReaderThreads::HasDeadDevices() const {
   return !devices_->Dead.empty();
 }
 
-bool TFileListReaderThreads::IsDead(std::uint64_t device) const {
-  std::lock_guard<std::mutex> lock(devices_->Mutex);
-  return FindDead(*devices_, device) != devices_->Dead.end();
-}
-
-void TFileListReaderThreads::Revive(std::uint64_t device) {
-  std::lock_guard<std::mutex> lock(devices_->Mutex);
-  if (const auto dead = FindDead(*devices_, device); dead != devices_->Dead.end()) devices_->Dead.erase(dead);
-}
-
 std::uint32_t TFileListReaderThreads::BeginAdding() {
   std::lock_guard<std::mutex> lock(devices_->Mutex);
   return ++devices_->Adding;

@@ -270,11 +270,9 @@ class TFileListReaderThreads {
 
   // Devices (the mount table's, of where the files are) whose read was
   // left behind: the entries on them are not read again while this object
-  // lives, unless the user asks (Revive, or adding an entry of theirs).
-  // One hung mount so costs one wait, not one per file.
+  // lives, unless the user adds an entry of theirs. One hung mount so
+  // costs one wait, not one per file.
   bool HasDeadDevices() const;
-  bool IsDead(std::uint64_t device) const;
-  void Revive(std::uint64_t device);
   // A new adding of entries while devices are dead: its entries carry the
   // number returned (TReaderWorkEntry::AddedIn), and one of them on a dead
   // device makes its worker try that device again.

@@ -43,11 +43,6 @@ struct TFileAttributeFlags {
   bool Hidden = false;        // the name begins with "."
   bool System = false;        // not a regular file, folder or link: device, FIFO, socket
   bool Directory = false;     // a folder (a link to a folder is a link, see ReparsePoint)
-  bool Archive = false;       // no Linux meaning: never set
-  bool Temporary = false;     // no Linux meaning: never set
-  bool Offline = false;       // no Linux meaning: never set
-  bool Compressed = false;    // not asked of the file system: never set
-  bool Encrypted = false;     // not asked of the file system: never set
   bool ReparsePoint = false;  // a symbolic link
   bool Sparse = false;        // fewer blocks allocated than the size needs (holes)
   bool Normal = false;        // none of the above

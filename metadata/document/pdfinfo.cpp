@@ -578,7 +578,6 @@ void TDocumentInfoPDF::Reset() {
   for (std::string* s : {&title_, &author_, &subject_, &keywords_, &created_, &modified_, &application_,
                          &createdWith_, &version_})
     s->clear();
-  encrypted_ = false;
 }
 
 bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
@@ -622,8 +621,8 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
     if (!ReadOutMetaInfo) return true;
 
     ReadHeaderVersion(f);
-    encrypted_ = reader.Encrypted();
-    if (encrypted_) return true;
+    // An encryption dictionary: the texts are cipher bytes, left empty.
+    if (reader.Encrypted()) return true;
     ReadInfoDictionary(reader);
     // XMP fills what the information dictionary left empty.
     if (reader.MetadataObject() > 0) ReadXMPMetadata(reader, reader.MetadataObject());

@@ -42,9 +42,6 @@ class TDocumentInfoPDF {
   const std::string& MetaApplication() const { return application_; }   // Info Creator
   const std::string& MetaCreatedWith() const { return createdWith_; }   // Info Producer
   const std::string& PDFVersion() const { return version_; }             // "1.7"
-  // True when the trailer names an encryption dictionary; the texts are then
-  // left empty rather than showing cipher bytes.
-  bool Encrypted() const { return encrypted_; }
 
   // Read the cross-reference data for the texts, not only the page count.
   bool ReadOutMetaInfo = true;
@@ -64,7 +61,6 @@ class TDocumentInfoPDF {
   std::int32_t pageCount_ = 0;
   std::string title_, author_, subject_, keywords_, created_, modified_, application_,
       createdWith_, version_;
-  bool encrypted_ = false;
 };
 
 }  // namespace qb

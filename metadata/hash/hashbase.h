@@ -31,8 +31,6 @@ class HashValue {
   static HashValue FromUInt64(std::uint64_t v);
 
   bool Empty() const { return bytes_.empty(); }
-  std::size_t Size() const { return bytes_.size(); }
-  const TByteArr& Bytes() const { return bytes_; }
   TByteArr AsBytes() const { return bytes_; }
 
   // The numeric readings take the leading bytes most significant first and
@@ -83,7 +81,6 @@ class TMemoryHashStream : public THashStream {
   std::int64_t Position() const override { return std::int64_t(pos_); }
   std::int64_t Size() const override { return std::int64_t(size_); }
   std::int64_t Read(void* buf, std::size_t n) override;
-  void Seek(std::size_t pos) { pos_ = pos < size_ ? pos : size_; }
 
  private:
   const std::uint8_t* data_;

@@ -126,7 +126,6 @@ class TextCounter {
     if (first_.size() < kFirstCharsBytes) first_.append(t.substr(0, kFirstCharsBytes - first_.size()));
   }
 
-  bool Empty() const { return empty_; }
   std::int64_t Chars() const { return chars_; }
   std::int64_t Words() const { return words_; }
   // The first kind present in the order of DetectLineBreakType.

@@ -107,15 +107,14 @@ TEST_F(LongWorkTest, StepsTurnTheLoopPerSliceAndShowTheWindowLate) {
   now = 40;
   EXPECT_TRUE(work.Step(2, 100));
   EXPECT_TRUE(turned);
-  EXPECT_EQ(work.Window(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   now = 400;
   EXPECT_TRUE(work.Step(50, 100));
-  ASSERT_NE(work.Window(), nullptr);
-  QWidget* window = work.Window()->Window();
-  ASSERT_NE(window, nullptr);
+  QWidget* window = QApplication::activeModalWidget();
+  ASSERT_NE(window, nullptr) << "no progress window";
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
-  QTest::mouseClick(work.Window()->CancelButton(), Qt::LeftButton);
+  ClickCancel(*window);
   EXPECT_FALSE(work.Step(51, 100));
   EXPECT_TRUE(work.Cancelled());
 

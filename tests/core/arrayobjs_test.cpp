@@ -120,7 +120,7 @@ TEST(IntStrArrayObj, CountersAndGrowth) {
 
   TIntStrArrayObj e;
   e.IncAt(5, 1);
-  ASSERT_EQ(e.Count(), 6);
+  ASSERT_EQ(e.Items.size(), 6u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(e.Items[i], (TIntStrArrayObj::TItem{0, ""}));
   EXPECT_EQ(e.Items[5], (TIntStrArrayObj::TItem{1, ""}));
   EXPECT_EQ(e.GetInt(5), 1);

@@ -275,9 +275,6 @@ TEST_F(Config, DeleteStopsAtAFileThatCannotBeRemoved) {
 
 TEST_F(Config, ConfigSaverSavesAndLoadsInBothFolders) {
   TConfigSaver saver;
-  EXPECT_TRUE(saver.ExtraList.empty());
-  for (bool f : saver.ExtraFlags) EXPECT_TRUE(f);
-
   ASSERT_TRUE(saver.WriteString("main", "from", "user"));
   ASSERT_TRUE(saver.SaveToUserFolder("start.qbs", "App"));
   EXPECT_TRUE(Exists(UserFile("App", "start.qbs")));

@@ -176,15 +176,11 @@ TEST(SubFolders, LevelFromTheListingLinksNotFollowed) {
   const TFolderLevel with = ListFolderLevel(d.file("with") + "/");
   EXPECT_TRUE(with.Listed);
   std::vector<std::string> names;
-  for (const TDirInfoRec& r : with.Folders) {
-    names.push_back(r.Name);
-    EXPECT_FALSE(r.IsLink) << r.Name;
-  }
+  for (const TDirInfoRec& r : with.Folders) names.push_back(r.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "B2"}));
   EXPECT_EQ(with.Folders[0].Path, d.file("with/a"));
   ASSERT_EQ(with.Links.size(), 1u);
   EXPECT_EQ(with.Links[0].Name, "c-link");
-  EXPECT_TRUE(with.Links[0].IsLink);
   EXPECT_EQ(with.Links[0].Path, d.file("with/c-link"));
 
   const TFolderLevel links = ListFolderLevel(d.file("links"));

@@ -487,14 +487,14 @@ TEST(ColumnValues, FilterMatchesTheListText) {
   }
   EXPECT_EQ(filterable, 7);
   test::FileListModelAccess::SetFilterConditions(list,
-                                                 {{flvColAudioArtist, 0, "art", 0, 0, true, 0}});
+                                                 {{flvColAudioArtist, "art", 0, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0}));
-  test::FileListModelAccess::SetFilterConditions(list, {{flvColPath, 0, "/PICS/", 0, 1, true, 0}});
+  test::FileListModelAccess::SetFilterConditions(list, {{flvColPath, "/PICS/", 1, true, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_EQ(list.FilteredIndexes(), (TIntArray{0, 1, 2, 3}));
   test::FileListModelAccess::SetFilterConditions(list,
-                                                 {{flvColImageWidth, 0, "4", 0, 0, false, 0}});
+                                                 {{flvColImageWidth, "4", 0, false, 0}});
   ComputeFilteredIndexes(list);
   EXPECT_TRUE(list.FilteredIndexes().empty());
 }

@@ -145,7 +145,7 @@ TEST_F(Removal, RowsDifferFromEntries) {
   // Under the filter view rows map through the filtered entries, and the
   // hidden ones stay.
   test::FileListModelAccess::SetFilterConditions(list_,
-                                                 {{flvColPath, 0, "/x/[bf]", 0, 3, false, 0}});
+                                                 {{flvColPath, "/x/[bf]", 3, false, 0}});
   list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 2}));
   RemoveSelected(list_, {false, true});
@@ -173,7 +173,7 @@ class Filter : public ::testing::Test {
     list_.RefreshItemCount();
   }
   TIntArray Shown(TFileListViewColumnType col, const std::string& text, int mode, bool ignoreCase) {
-    test::FileListModelAccess::SetFilterConditions(list_, {{col, 0, text, 0, mode, ignoreCase, 0}});
+    test::FileListModelAccess::SetFilterConditions(list_, {{col, text, mode, ignoreCase, 0}});
     ComputeFilteredIndexes(list_);
     return list_.FilteredIndexes();
   }
@@ -209,10 +209,10 @@ TEST_F(Filter, ConditionTable) {
 
 TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
   test::FileListModelAccess::SetFilterConditions(list_,
-                                                 {{flvColPath, 0, "/home/u/Doc1", 0, 0, false, 1},
-                                                  {flvColSize, 0, "x", 0, 1, false, 0},
-                                                  {flvColPath, 0, "abc", 0, 1, false, 0},
-                                                  {flvColPath, 0, "musical", 0, 1, false, 0}});
+                                                 {{flvColPath, "/home/u/Doc1", 0, false, 1},
+                                                  {flvColSize, "x", 1, false, 0},
+                                                  {flvColPath, "abc", 1, false, 0},
+                                                  {flvColPath, "musical", 1, false, 0}});
   ComputeFilteredIndexes(list_);
   EXPECT_EQ(list_.FilteredIndexes(), (TIntArray{2, 3, 4}));
   test::FileListModelAccess::SetFilterConditions(list_, {});
@@ -221,7 +221,7 @@ TEST_F(Filter, FirstMatchingEnabledConditionKeeps) {
 }
 
 TEST_F(Filter, OnOffAndRebuildAfterChanges) {
-  test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, 0, "docs", 0, 1, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, "docs", 1, false, 0}});
   list_.SetFilterOn(true);
   EXPECT_EQ(list_.AnnouncedRowCount(), 2);
   test::FileListModelAccess::AppendEntry(list_, Entry("/docs/new"));

@@ -210,7 +210,7 @@ TEST_F(Sorting, ViewRowsFollowTheEntries) {
   // Under the filter view the hidden entries are sorted too and the rows
   // follow: rows showed b, d; after a descending sort d, b.
   test::FileListModelAccess::SetFilterConditions(list_,
-                                                 {{flvColPath, 0, "/x/[bd]", 0, 3, false, 0}});
+                                                 {{flvColPath, "/x/[bd]", 3, false, 0}});
   list_.SetFilterOn(true);
   ASSERT_EQ(list_.FilteredIndexes(), (TIntArray{1, 3}));
   Sort(list_, flvColName, 0, true);

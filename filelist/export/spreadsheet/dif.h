@@ -31,7 +31,6 @@ class TDocDIF {
   void SetData(const TStrArray2D& rows);
   void SetData(TStrArray2D&& rows);
   void AddRows(const TStrArray2D& rows);
-  const TStrArray2D& Rows() const { return rows_; }
 
   // CR LF after every line but the last ("EOD"). Texts are quoted with
   // inner quotes doubled; bytes that are not UTF-8 take their Latin-1

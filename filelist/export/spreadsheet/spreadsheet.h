@@ -94,7 +94,6 @@ class TDocBaseSpreadsheetMinimal {
   void SetData(TStrArray2D&& rows);
   // Appends copies of rows, then pads all rows to the longest.
   void AddRows(const TStrArray2D& rows);
-  const TStrArray2D& Rows() const { return rows_; }
 
   // The link table: links[r][c] non-empty makes cell (r, c) a hyperlink
   // when CreateLinks is set. An entry starting with "/" is a local path and

@@ -213,8 +213,10 @@ TEST_F(ColumnsDialog, RowsShowCaptionAndCategory) {
   TFileListViewColumnsDialog d(list);
   d.SetRows({{list.FindColumnInfo(flvColPath, 0, false), true}});
   d.Prepare();
-  EXPECT_EQ(d.ListView()->GetCellText(0, 0), "Path");
-  EXPECT_EQ(d.ListView()->GetCellText(0, 1), "File Name");
+  auto* view = d.Form()->findChild<TVirtualListView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetCellText(0, 0), "Path");
+  EXPECT_EQ(view->GetCellText(0, 1), "File Name");
   EXPECT_EQ(d.GetRows(),
             (TFileListViewColumnVisInfoArray{{list.FindColumnInfo(flvColPath, 0, false), true}}));
 }

@@ -320,18 +320,14 @@ TEST_F(ImagePrint, FailuresAreReportedAndLeaveOldFiles) {
   EXPECT_EQ(FilesIn(dir.path()), 1u);
 }
 
-struct PdfPrinter {
-  explicit PdfPrinter(const std::string& path) {
-    TImageAndPrintObj::SetPrinterFactory([path] {
-      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString(path));
-      printer->setPageSize(QPageSize(QPageSize::A4));
-      return printer;
-    });
-  }
-  ~PdfPrinter() { TImageAndPrintObj::SetPrinterFactory({}); }
-};
+// A printer as the print dialog sets one up to print into a file.
+std::unique_ptr<QPrinter> PdfPrinter(const std::string& path) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(path));
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  return printer;
+}
 
 TEST_F(ImagePrint, PrintToPdf) {
   QB_REQUIRE_TOOL("pdfinfo");
@@ -342,10 +338,7 @@ TEST_F(ImagePrint, PrintToPdf) {
   l.MutableOptions().ExportFormatInfo.OverallHeadingText = "Printed Heading";
   l.MutableOptions().ExportFormatInfo.PrintFontName = "DejaVu Sans";
   const std::string pdf = dir.file("out.pdf");
-  {
-    PdfPrinter printer(pdf);
-    ASSERT_TRUE(PrintFileList(l, "File List", ""));
-  }
+  ASSERT_TRUE(PrintFileList(l, "File List", PdfPrinter(pdf)));
   const std::string info = test::RunCommand("pdfinfo " + test::ShellQuote(pdf));
   // 150 rows of 12 pt do not fit on one A4 page.
   EXPECT_EQ(info.find("Pages:           1\n"), std::string::npos) << info;
@@ -362,8 +355,7 @@ TEST_F(ImagePrint, PrintToPdf) {
 }
 
 TEST_F(ImagePrint, PrintJobThatCannotStartIsFalse) {
-  PdfPrinter printer("/proc/no/such/folder/out.pdf");
-  EXPECT_FALSE(PrintFileList(list, "File List", ""));
+  EXPECT_FALSE(PrintFileList(list, "File List", PdfPrinter("/proc/no/such/folder/out.pdf")));
 }
 
 TEST_F(ImagePrint, ClipboardGetsTheRenderedBitmap) {

@@ -208,7 +208,7 @@ TEST_F(QtAdapter, ColumnsOnAndOffKeepTheRowsAndTheirIndexes) {
 TEST_F(QtAdapter, FilterAndRemovals) {
   for (const char* n : {"a1", "b1", "a2", "b2", "a3"}) Add(n);
   list_.RefreshItemCount();
-  test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, 0, "/D/A", 0, 2, true, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, "/D/A", 2, true, 0}});
   list_.SetFilterOn(true);
   EXPECT_EQ(model_->rowCount(), 3);
   EXPECT_EQ(Cell(2, 0), "a3");

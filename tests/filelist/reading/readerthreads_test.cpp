@@ -700,6 +700,20 @@ TEST(ReaderThreadsTest, ThreadedStallBoundKeepsAReadJustUnderItAndLeavesOneJustO
   }
 }
 
+// A later text pass over the same entries, the first one's hung read
+// still held: the device left behind is not asked again (no second wait,
+// its entries skipped once more) and every other device is read.
+void ExpectALaterPassSkipsOnly(TFileListReaderThreads& threads, TFileListModel& list, GuiPump& pump,
+                               const test::HeldRead& held, std::int32_t entriesLeftBehind) {
+  const auto& state = list.ReaderStates()[flvReaderText];
+  const std::int32_t skippedBefore = state.ReaderSkipped;
+  ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
+  ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !state.ReaderRunning; }, true));
+  EXPECT_EQ(held.waiting.load(), 1);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
+  EXPECT_EQ(state.ReaderSkipped - skippedBefore, entriesLeftBehind);
+}
+
 // A hung device costs one wait: once a read on it is left behind, the
 // pass reads on past every other entry of that device without starting
 // it; they stay unread (not Done, no value) and are counted as skipped,
@@ -746,8 +760,7 @@ TEST(ReaderThreadsTest, ThreadedHungDeviceIsWaitedForOnceAndItsOtherEntriesSkipp
     EXPECT_EQ(t.Done, !onHung) << paths[i];
     EXPECT_EQ(t.FirstChars, onHung ? "" : paths[i]);
   }
-  EXPECT_TRUE(threads.IsDead(2));
-  EXPECT_FALSE(threads.IsDead(1));
+  ExpectALaterPassSkipsOnly(threads, list, pump, held, 3);
   held.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
 }
@@ -791,8 +804,6 @@ TEST(ReaderThreadsTest, ThreadedHungFileThroughALinkHoldsOnlyTheShareItLeadsTo) 
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !texts.ReaderRunning && !checkSums.ReaderRunning; }, true));
   EXPECT_EQ(held.waiting.load(), 1);
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
-  EXPECT_TRUE(threads.IsDead(2));
-  EXPECT_FALSE(threads.IsDead(1)) << "the local disk was taken for the share";
   EXPECT_EQ(texts.ReaderSkipped, 2);
   EXPECT_EQ(checkSums.ReaderSkipped, 2);
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -804,6 +815,8 @@ TEST(ReaderThreadsTest, ThreadedHungFileThroughALinkHoldsOnlyTheShareItLeadsTo) 
               throughLink ? "" : GetFileHash(paths[i], kFileListViewCheckSumHashTypes[0]))
         << paths[i];
   }
+  // The local disk was not taken for the share.
+  ExpectALaterPassSkipsOnly(threads, list, pump, held, 2);
   held.Release();
   EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
 }

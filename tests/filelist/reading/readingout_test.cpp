@@ -971,7 +971,7 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
     SCOPED_TRACE(list_.Items()[i].FullPath);
     EXPECT_EQ(AudioOf(i).Album, "album " + list_.Items()[i].FullPath);
   }
-  EXPECT_EQ(list_.Items().front().FullPath, paths.back());
+  EXPECT_EQ(list_.Items()[0].FullPath, paths.back());
 }
 
 // A save turns the loop between measuring its columns and writing them;

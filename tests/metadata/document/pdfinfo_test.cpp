@@ -234,10 +234,10 @@ TEST(PdfInfo, XmpFillsOnlyWhatInfoLeftEmpty) {
 
 TEST(PdfInfo, EncryptedFileKeepsTextsEmpty) {
   PdfBuilder b = PdfBuilder::Simple("/Title <8A7F3C>");
+  EXPECT_NE(Read(b.Build()).MetaTitle(), "") << "the same bytes unencrypted are a title";
   b.objects[5] = "<< /Filter /Standard /V 2 /R 3 /O <00> /U <00> /P -4 >>";
   b.trailer += " /Encrypt 5 0 R";
   const TDocumentInfoPDF p = Read(b.Build());
-  EXPECT_TRUE(p.Encrypted());
   EXPECT_EQ(p.MetaTitle(), "");
   EXPECT_EQ(p.PageCount(), 3);
 }

@@ -348,7 +348,7 @@ TEST(HashFramework, FinalResultRestartsAndNamesAreTheClassNames) {
     h->FeedBytes(std::string_view("some bytes"));
     EXPECT_FALSE(h->FinalResult().SameAs(empty)) << code;
     EXPECT_TRUE(h->FinalResult().SameAs(empty)) << code << ": second FinalResult is the empty input's";
-    EXPECT_EQ(int(empty.Size()), h->GetHashSize()) << code;
+    EXPECT_EQ(int(empty.AsBytes().size()), h->GetHashSize()) << code;
   }
 }
 
@@ -431,7 +431,8 @@ TEST(HashFramework, StreamFeeding) {
 
   // A counted feed from the middle.
   TMemoryHashStream mid(data);
-  mid.Seek(1000);
+  std::string skipped(1000, '\0');
+  ASSERT_EQ(mid.Read(skipped.data(), skipped.size()), 1000);
   EXPECT_TRUE(sha.HashOfStream(&mid, 70000).SameAs(sha.HashOfText(data.substr(1000, 70000))));
 
   // A stream shorter than the count asked for stops instead of looping on
@@ -540,7 +541,7 @@ TEST(HashChecksums, GeneralCrcEngineMatchesTheCatalogue) {
     THashCRC crc(c.width, c.poly, c.init, c.refIn, c.refOut, c.xorOut, c.check, false);
     const HashValue v = crc.HashOfText("123456789");
     std::uint64_t got = 0;
-    for (std::uint8_t b : v.Bytes()) got = got << 8 | b;
+    for (std::uint8_t b : v.AsBytes()) got = got << 8 | b;
     EXPECT_EQ(got, c.check) << c.name;
     // Split feeding through the same object (its table is kept).
     crc.FeedBytes(std::string_view("1234"));

@@ -46,8 +46,11 @@ TEST(DifText, QuotesDoubledLineBreaksReplacedBytesMadeValid) {
                    "1,0\r\n\"tab" + fffd + "nel" + fffd + "ls" + fffd + "\"\r\n-1,0"),
             std::string::npos)
       << t;
+  // A longer row pads the first: five columns, the fifth item empty.
   d.AddRows({{"1", "2", "3", "4", "5"}});
-  EXPECT_EQ(d.Rows()[0].size(), 5u);
+  const std::string padded = d.GetText();
+  EXPECT_NE(padded.find("VECTORS\r\n0,5\r\n"), std::string::npos) << padded;
+  EXPECT_NE(padded.find("ls" + fffd + "\"\r\n1,0\r\n\"\"\r\n-1,0\r\nBOT\r\n"), std::string::npos) << padded;
 }
 
 TEST(DifFile, SavedWithoutMarkAndSafely) {

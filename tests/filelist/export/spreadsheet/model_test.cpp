@@ -9,25 +9,34 @@ namespace {
 
 class Model : public TDocBaseSpreadsheetMinimal {
  public:
+  using TDocBaseSpreadsheetMinimal::ColumnCount;
   using TDocBaseSpreadsheetMinimal::ContentWidth;
+  // The rows as the writers are handed them.
+  TStrArray2D Written() const {
+    TStrArray2D rows;
+    ForEachRow(false, [&](std::size_t, const TStrArray& cells, const TStrArray*) {
+      rows.push_back(cells);
+      return true;
+    });
+    return rows;
+  }
 };
 
 TEST(SpreadsheetModel, RowsArePaddedToTheLongest) {
   Model m;
   m.SetData({{"a", "b"}, {"c", "d", "e"}, {"f"}});
-  ASSERT_EQ(m.Rows().size(), 3u);
-  for (const auto& r : m.Rows()) EXPECT_EQ(r.size(), 3u);
-  EXPECT_EQ(m.Rows()[2], (TStrArray{"f", "", ""}));
-  EXPECT_EQ(m.Rows()[0], (TStrArray{"a", "b", ""}));
+  EXPECT_EQ(m.ColumnCount(), 3);
+  EXPECT_EQ(m.Written(), (TStrArray2D{{"a", "b", ""}, {"c", "d", "e"}, {"f", "", ""}}));
 
   // Longer new rows pad the old ones too.
   m.AddRows({{"1", "2", "3", "4"}});
-  for (const auto& r : m.Rows()) EXPECT_EQ(r.size(), 4u);
-  EXPECT_EQ(m.Rows()[0], (TStrArray{"a", "b", "", ""}));
+  EXPECT_EQ(m.ColumnCount(), 4);
+  EXPECT_EQ(m.Written(),
+            (TStrArray2D{{"a", "b", "", ""}, {"c", "d", "e", ""}, {"f", "", "", ""}, {"1", "2", "3", "4"}}));
 
   TStrArray2D moved{{"x"}, {"y", "z"}};
   m.SetData(std::move(moved));
-  EXPECT_EQ(m.Rows(), (TStrArray2D{{"x", ""}, {"y", "z"}}));
+  EXPECT_EQ(m.Written(), (TStrArray2D{{"x", ""}, {"y", "z"}}));
 }
 
 TEST(SpreadsheetModel, NoRowsGiveEmptyArrays) {
