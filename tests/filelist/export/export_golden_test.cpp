@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/shell.h"
 #include "core/textfile.h"
 #include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
@@ -58,11 +59,11 @@ void FillGoldenList(TFileListModel& list) {
     switch (r.date) {
       case 0:
         item.ModifiedUnix = 1700000000;  // 2023-11-14 22:13:20 UTC
-        item.Date = UnixTimeToDateTime(item.ModifiedUnix);
+        item.Date = FileTimeToLocalDateTime(timespec{item.ModifiedUnix, 0});
         break;
       case 1:
         item.ModifiedUnix = 0;
-        item.Date = UnixTimeToDateTime(0);
+        item.Date = FileTimeToLocalDateTime(timespec{0, 0});
         break;
       default: item.MissingTimes |= kMissingModified; break;
     }

@@ -11,6 +11,7 @@
 #include "filelist/export/exportcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/export/spreadsheet/columnspec.h"
+#include "metadata/audio/audiocommon.h"
 #include "tests/support/file_items.h"
 #include "tests/support/export_oracles.h"
 #include "tests/support/filelist_access.h"
@@ -318,12 +319,42 @@ TEST(ExportCellText, MediaColumnsAsTable) {
              25;
        },
        "25"},
+      // What a reader did not find (it leaves 0, or unknown channels) is
+      // no value of the file: an empty cell, never "0" or "00:00".
       {"video fps zero", flvColVideoFPS,
        [](TFileListModel& l) {
          l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
              0;
        },
-       "0"},
+       ""},
+      {"video bit rate zero", flvColVideoBitrate, keep, ""},
+      {"audio bit rate zero", flvColAudioBitRate, keep, ""},
+      {"audio channels unknown", flvColAudioChannels, keep, ""},
+      {"audio channels stereo", flvColAudioChannels,
+       [](TFileListModel& l) {
+         l.EditInfoAt<TFileListViewAudioInfo>(l.Items()[0].InfoIndex(fikAudio))->Channels = aicStereo;
+       },
+       "Stereo"},
+      {"sample rate zero", flvColAudioSampleRate,
+       [](TFileListModel& l) {
+         l.EditInfoAt<TFileListViewAudioInfo>(l.Items()[0].InfoIndex(fikAudio))->SampleRate = 0;
+       },
+       ""},
+      {"audio duration zero", flvColAudioDuration,
+       [](TFileListModel& l) {
+         l.EditInfoAt<TFileListViewAudioInfo>(l.Items()[0].InfoIndex(fikAudio))->DurationExact = 0;
+       },
+       ""},
+      {"combined duration zero", flvColCombinedDuration,
+       [](TFileListModel& l) {
+         l.EditInfoAt<TFileListViewAudioInfo>(l.Items()[0].InfoIndex(fikAudio))->DurationExact = 0;
+       },
+       ""},
+      {"document pages zero", flvColDocumentPageCount,
+       [](TFileListModel& l) {
+         l.EditInfoAt<TFileListViewDocumentInfo>(l.Items()[0].InfoIndex(fikDocument))->PageCount = 0;
+       },
+       ""},
       {"combined width prefers image", flvColCombinedWidth, keep, "600"},
       {"combined width from video", flvColCombinedWidth,
        [](TFileListModel& l) { ASSERT_TRUE(l.SetInfoIndex(0, fikImage, -1)); }, "1920"},
