@@ -62,14 +62,7 @@ TImageInfoFormat TImageInfo::DetectImageFormat(const std::string& fileName) {
 
 bool TImageInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  TMetaFile f;
-  if (!f.Open(fileName)) {
-    failed_ = true;
-    return false;
-  }
-  const bool ok = ReadOpen(f, fileName);
-  failed_ = f.Failed();
-  return ok;
+  return ReadOpenedFile(fileName, failed_, [&](TMetaFile& f) { return ReadOpen(f, fileName); });
 }
 
 bool TImageInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {

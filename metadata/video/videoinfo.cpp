@@ -46,14 +46,7 @@ void TVideoInfo::Reset() {
 
 bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  TMetaFile f;
-  if (!f.Open(fileName)) {
-    failed_ = true;
-    return false;
-  }
-  const bool ok = ReadOpen(f, fileName);
-  failed_ = f.Failed();
-  return ok;
+  return ReadOpenedFile(fileName, failed_, [&](TMetaFile& f) { return ReadOpen(f, fileName); });
 }
 
 bool TVideoInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {

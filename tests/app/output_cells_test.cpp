@@ -281,23 +281,34 @@ class OutputCellsTest : public ::testing::Test {
   // no information line, so every row of every file is a list entry.
   std::unique_ptr<Tprog> FilledWindow(const TempDir& dir, Recorder& rec) {
     auto w = std::make_unique<Tprog>();
-    rec.Install(*w);
-    w->show();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
-    w->SC->Model().TabCheckBoxClick(5, false);
+    Open(*w, rec);
     w->SC->Model().TabCheckBoxClick(9, true);
-    QTest::mouseClick(w->cb_openfileaftercreation, Qt::LeftButton, {},
-                      QPoint(5, w->cb_openfileaftercreation->height() / 2));
-    TFileListViewExportFormatInfo& e = w->List().MutableOptions().ExportFormatInfo;
-    e.TextPaddingChar = "~";
-    e.TextVerticalSeparator = " | ";
-    e.InfoNumber = e.InfoSize = e.InfoDuration = false;
-    e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
+    TxtReadableByColumns(*w);
     Drop(*w, MakeFixture(dir));
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     return w;
+  }
+
+  // The window shown and active, its dialogs answered by rec, nothing
+  // opened after a save, the Path column off.
+  static void Open(Tprog& w, Recorder& rec) {
+    rec.Install(w);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
+    w.SC->Model().TabCheckBoxClick(5, false);
+    QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
+                      QPoint(5, w.cb_openfileaftercreation->height() / 2));
+  }
+  // TXT padded with "~" between " | " (the reader's columns); no
+  // information line, so every row of every file is a list entry.
+  static void TxtReadableByColumns(Tprog& w) {
+    TFileListViewExportFormatInfo& e = w.List().MutableOptions().ExportFormatInfo;
+    e.TextPaddingChar = "~";
+    e.TextVerticalSeparator = " | ";
+    e.InfoNumber = e.InfoSize = e.InfoDuration = false;
+    e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
   }
 
   static void Save(Tprog& w, Recorder& rec, std::int32_t format, const std::string& path) {
@@ -523,21 +534,11 @@ TEST_F(OutputCellsTest, UnreadableFilesHaveEmptyCellsInEveryOutput) {
 
   Recorder rec;
   Tprog w;
-  rec.Install(w);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
+  Open(w, rec);
   // Name only, then the reader columns once the files are in the list.
   w.SC->Model().TabCheckBoxClick(2, false);
   w.SC->Model().TabCheckBoxClick(4, false);
-  w.SC->Model().TabCheckBoxClick(5, false);
-  QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                    QPoint(5, w.cb_openfileaftercreation->height() / 2));
-  TFileListViewExportFormatInfo& e = w.List().MutableOptions().ExportFormatInfo;
-  e.TextPaddingChar = "~";
-  e.TextVerticalSeparator = " | ";
-  e.InfoNumber = e.InfoSize = e.InfoDuration = false;
-  e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
+  TxtReadableByColumns(w);
   Drop(w, paths);
   ASSERT_EQ(w.List().GetItemCount(), static_cast<std::int32_t>(paths.size()));
   for (const auto& [path, how] : breakLater) {
@@ -685,13 +686,7 @@ TEST_F(OutputCellsTest, CodePageLossesAreCountedAndSaidOncePerSave) {
     SCOPED_TRACE(language);
     Recorder rec;
     Tprog w;
-    rec.Install(w);
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
-    w.SC->Model().TabCheckBoxClick(5, false);
-    QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                      QPoint(5, w.cb_openfileaftercreation->height() / 2));
+    Open(w, rec);
     Drop(w, paths);
     w.SP->SOLanguageChange(language);
     TTextFileEncoding encoding{65001, false};
@@ -766,13 +761,7 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
   for (const auto& name : names) test::WriteFile(dir.file(name), name);
   Recorder rec;
   Tprog w;
-  rec.Install(w);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
-  w.SC->Model().TabCheckBoxClick(5, false);
-  QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                    QPoint(5, w.cb_openfileaftercreation->height() / 2));
+  Open(w, rec);
   // Grouped by folder, as the grouping tab's boxes set it.
   w.SC->Model().ControlChange(297, "folder", 4);
   w.SC->Model().ControlChange(296, "1");
@@ -957,13 +946,7 @@ TEST_F(OutputCellsTest, ArabicTextPreviewKeepsEveryCellInItsColumn) {
   }
   Recorder rec;
   Tprog w;
-  rec.Install(w);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
-  w.SC->Model().TabCheckBoxClick(5, false);
-  QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                    QPoint(5, w.cb_openfileaftercreation->height() / 2));
+  Open(w, rec);
   Drop(w, paths);
   w.SP->SOLanguageChange(kLangAR);
   w.List().MutableOptions().ExportFormatInfo.TextVerticalSeparator = " | ";

@@ -12,16 +12,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "filelist/export/exportstream.h"
 #include "filelist/filelistcelltexts.h"
+#include "filelist/filelistcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/reading/filelistreading.h"
 #include "tests/metadata/audio_fixtures.h"
@@ -31,31 +30,20 @@
 #include "tests/support/export_oracles.h"
 #include "tests/support/fs_standins.h"
 #include "tests/support/locales.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
-// Every column whose value a reader takes from the file.
+// Every column whose value a reader takes from the file's bytes (not the
+// folder counts, nor the volume, which the path tells).
 const TFileListViewColumnTypeIndexRecArr& ReaderColumns() {
   static const TFileListViewColumnTypeIndexRecArr columns = [] {
     TFileListViewColumnTypeIndexRecArr c;
-    for (TFileListViewColumnType t :
-         {flvColTextEncoding, flvColTextBOM, flvColTextEncodingWithBOM, flvColTextLineBreakType,
-          flvColTextLineCount, flvColTextCharCount, flvColTextWordCount, flvColTextFirstChars,
-          flvColImageWidth, flvColImageHeight, flvColImageAspectRatio, flvColImageColorDepth,
-          flvColImageResHoriz, flvColImageResVert, flvColImageImgCount, flvColAudioArtist,
-          flvColAudioTitle, flvColAudioAlbum, flvColAudioTrack, flvColAudioDiscNumber,
-          flvColAudioDuration, flvColAudioYear, flvColAudioGenre, flvColAudioComment,
-          flvColAudioSampleRate, flvColAudioBitRate, flvColAudioChannels, flvColVideoWidth,
-          flvColVideoHeight, flvColVideoAspectRatio, flvColVideoDuration, flvColVideoFPS,
-          flvColVideoBitrate, flvColDocumentAuthor, flvColDocumentTitle, flvColDocumentPageCount,
-          flvColAttributeRating, flvColAttributeLink, flvColCheckSumMD5, flvColCheckSumCRC32,
-          flvColCheckSumCRC32B, flvColCheckSumSHA1, flvColCheckSumSHA2_224,
-          flvColCheckSumSHA2_256, flvColCheckSumSHA2_384, flvColCheckSumSHA2_512,
-          flvColCombinedWidth, flvColCombinedHeight, flvColCombinedAspectRatio,
-          flvColCombinedDuration})
-      c.push_back({t, 0});
+    for (TFileListViewColumnType t : kFileListViewColumnRegistrationOrder)
+      if (ColumnCatalogueRow(t).Needs & ~static_cast<std::uint32_t>(flvReadFolder | flvReadVolume))
+        c.push_back({t, 0});
     return c;
   }();
   return columns;
@@ -107,30 +95,9 @@ class UnreadableFiles : public ::testing::TestWithParam<bool> {
     control_.reset();
     EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(60000));
   }
-  void Wake() {
-    std::lock_guard<std::mutex> g(m_);
-    woken_ = true;
-    cv_.notify_one();
-  }
-  bool ReadAll() {
-    const auto deadline = std::chrono::steady_clock::now() + test::Budget(60);
-    while (!IsReadingOutDone(list_)) {
-      {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait_for(l, std::chrono::milliseconds(20), [&] { return woken_; });
-        woken_ = false;
-      }
-      control_->Drain();
-      if (std::chrono::steady_clock::now() > deadline) return false;
-    }
-    return true;
-  }
-
   TFileListModel list_;
+  test::WakeFlag wake_;
   std::unique_ptr<TFileListReadingOut> control_;
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool woken_ = false;
 };
 
 TEST_P(UnreadableFiles, EveryReaderCellIsEmptyWhereItsTwinHasValues) {
@@ -174,7 +141,7 @@ TEST_P(UnreadableFiles, EveryReaderCellIsEmptyWhereItsTwinHasValues) {
 
   list_.MutableOptions().UseThreads = threads;
   list_.MutableOptions().ShowFileSearchProgressDialog = false;
-  control_ = std::make_unique<TFileListReadingOut>(list_, [this] { Wake(); });
+  control_ = std::make_unique<TFileListReadingOut>(list_, [this] { wake_.Wake(); });
   for (const std::string& p : twins) list_.AddItem(p, false);
   for (const std::string& p : broken) list_.AddItem(p, false);
   list_.FinishAdding();
@@ -207,7 +174,7 @@ TEST_P(UnreadableFiles, EveryReaderCellIsEmptyWhereItsTwinHasValues) {
   list_.SetVisibleColumns(shown);
   list_.MutableOptions().ExportColumns = shown;
   control_->UpdateReadOutFromColumns();  // as the view does for new columns
-  ASSERT_TRUE(ReadAll()) << "reading did not end";
+  ASSERT_TRUE(test::DrainUntilDone(list_, *control_, wake_, 60)) << "reading did not end";
 
   const TFileListCellTexts cells(list_, test::En());
   TStrArray2D table;
