@@ -29,7 +29,7 @@ std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int
   qb::TFileListViewItem& item = qb::test::FileListModelAccess::AppendEntryPath(list, path);
   item.Size = size;
   item.ModifiedUnix = unixTime;
-  item.Date = qb::FileTimeToLocalDateTime(timespec{unixTime, 0});
+  qb::FileTimeToLocalDateTime(unixTime, 0, item.Date);
   item.Category = 1;
   return list.Entries().Count() - 1;
 }

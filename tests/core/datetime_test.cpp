@@ -447,23 +447,30 @@ TEST(Formatting, UnixTimeOutsideTheCalendarHasNoLocalValue) {
       {"Europe/Berlin", kLastUtcSecond - 3600, true},
       {"America/New_York", kFirstUtcSecond, false},  // the year 0 there
   };
+  // A 32-bit time_t (i386) holds none past 2038 and none before 1901.
+  const auto fits = [](std::int64_t s) { return static_cast<std::int64_t>(static_cast<std::time_t>(s)) == s; };
   for (const auto& c : cases) {
     test::ScopedTimeZone tz(c.zone);
     TDateTime v = -1;
-    EXPECT_EQ(UnixTimeToDateTime(c.seconds, v), c.held) << c.zone << " " << c.seconds;
-    if (!c.held) {
+    const bool held = c.held && fits(c.seconds);
+    EXPECT_EQ(UnixTimeToDateTime(c.seconds, v), held) << c.zone << " " << c.seconds;
+    if (!held) {
       EXPECT_EQ(v, 0) << c.zone << " " << c.seconds;
     }
     // Asked again: the kept answer says the same.
     TDateTime again = -1;
-    EXPECT_EQ(UnixTimeToDateTime(c.seconds, again), c.held) << c.zone << " " << c.seconds;
+    EXPECT_EQ(UnixTimeToDateTime(c.seconds, again), held) << c.zone << " " << c.seconds;
     EXPECT_EQ(again, v);
   }
   test::ScopedTimeZone utc("UTC");
-  TDateTime zero = -1;
-  ASSERT_TRUE(UnixTimeToDateTime(-2209161600, zero));  // 1899-12-30 00:00:00 UTC
-  EXPECT_EQ(zero, 0);
-  EXPECT_EQ(LocalOfUnix(kLastUtcSecond), Dt(9999, 12, 31, 23, 59, 59));
+  if (fits(-2209161600)) {
+    TDateTime zero = -1;
+    ASSERT_TRUE(UnixTimeToDateTime(-2209161600, zero));  // 1899-12-30 00:00:00 UTC
+    EXPECT_EQ(zero, 0);
+  }
+  if (fits(kLastUtcSecond)) {
+    EXPECT_EQ(LocalOfUnix(kLastUtcSecond), Dt(9999, 12, 31, 23, 59, 59));
+  }
 }
 
 // The same local fields as the system's date command for a sample.

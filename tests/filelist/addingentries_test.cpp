@@ -221,6 +221,7 @@ TEST(AddedEntryFacts, ExtensionUpperCasesLettersAToZOnly) {
 // last second the calendar holds is one, in the zone the file is seen in.
 TEST(AddedEntryFacts, TimePastTheLocalCalendarIsNoDate) {
   constexpr std::int64_t kLastUtcSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
+  if (sizeof(time_t) < 8) QB_SKIP_UNDER_EMULATOR("a 32-bit time_t sets no file time past 2038");
   // ext4 keeps times up to 2446 only; tmpfs keeps them all.
   test::TempDir tmp;
   std::string shm = "/dev/shm/qb-far-XXXXXX";
@@ -231,7 +232,8 @@ TEST(AddedEntryFacts, TimePastTheLocalCalendarIsNoDate) {
   for (const std::string& folder : {tmp.path(), haveShm ? shm : tmp.path()}) {
     path = folder + "/far.txt";
     test::WriteFile(path, "x");
-    const struct timespec times[2] = {{kLastUtcSecond, 0}, {kLastUtcSecond, 0}};
+    const struct timespec times[2] = {{static_cast<time_t>(kLastUtcSecond), 0},
+                                      {static_cast<time_t>(kLastUtcSecond), 0}};
     struct stat st {};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 && ::stat(path.c_str(), &st) == 0 &&
         st.st_mtim.tv_sec == kLastUtcSecond)

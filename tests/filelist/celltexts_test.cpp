@@ -11,7 +11,6 @@
 #include <string>
 
 #include "core/datetime.h"
-#include "core/shell.h"
 #include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistports.h"
@@ -68,7 +67,7 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
     list_.ChangeEntry(0, [&](TFileListViewItem& it) {
-      it.Date = it.Accessed = it.Created = FileTimeToLocalDateTime(timespec{t, 0});
+      it.Date = it.Accessed = it.Created = test::LocalTimeOfUnix(t);
     });
     std::string want = test::RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) +
                                         " '+%d.%m.%Y %H:%M:%S'");

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/datetime.h"
-#include "core/shell.h"
 #include "core/textfile.h"
 #include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
@@ -59,11 +58,11 @@ void FillGoldenList(TFileListModel& list) {
     switch (r.date) {
       case 0:
         item.ModifiedUnix = 1700000000;  // 2023-11-14 22:13:20 UTC
-        item.Date = FileTimeToLocalDateTime(timespec{item.ModifiedUnix, 0});
+        item.Date = test::LocalTimeOfUnix(item.ModifiedUnix);
         break;
       case 1:
         item.ModifiedUnix = 0;
-        item.Date = FileTimeToLocalDateTime(timespec{0, 0});
+        item.Date = test::LocalTimeOfUnix(0);
         break;
       default: item.MissingTimes |= kMissingModified; break;
     }
