@@ -16,6 +16,7 @@
 
 #include "bench/tsv_table.h"
 #include "core/datetime.h"
+#include "core/shell.h"
 #include "filelist/export/exportstream.h"
 #include "filelist/filelistmodel.h"
 #include "tests/support/filelist_access.h"
@@ -28,7 +29,7 @@ std::int32_t AddItem(qb::TFileListModel& list, const std::string& path, std::int
   qb::TFileListViewItem& item = qb::test::FileListModelAccess::AppendEntryPath(list, path);
   item.Size = size;
   item.ModifiedUnix = unixTime;
-  item.Date = qb::UnixTimeToDateTime(unixTime);
+  qb::FileTimeToLocalDateTime(unixTime, 0, item.Date);
   item.Category = 1;
   return list.Entries().Count() - 1;
 }

@@ -22,20 +22,21 @@ std::string TextOr(int id, const char* fallback) {
 }  // namespace
 
 TFsWaitWindow::TFsWaitWindow() = default;
-TFsWaitWindow::~TFsWaitWindow() = default;
+TFsWaitWindow::~TFsWaitWindow() { delete dialog_.data(); }
 
-QDialog* TFsWaitWindow::Window() const { return dialog_.get(); }
+QDialog* TFsWaitWindow::Window() const { return dialog_.data(); }
 
 void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) {
   path_ = path;
   QWidget* parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
-  dialog_ = std::make_unique<QDialog>(parent);
+  delete dialog_.data();
+  dialog_ = new QDialog(parent);
   dialog_->setObjectName(QStringLiteral("fsWaitWindow"));
   dialog_->setWindowModality(Qt::ApplicationModal);
   dialog_->setWindowTitle(QApplication::applicationDisplayName());
-  auto* layout = new QVBoxLayout(dialog_.get());
-  text_ = new QLabel(dialog_.get());
+  auto* layout = new QVBoxLayout(dialog_.data());
+  text_ = new QLabel(dialog_.data());
   text_->setObjectName(QStringLiteral("fsWaitText"));
   text_->setWordWrap(true);
   text_->setTextFormat(Qt::PlainText);
@@ -45,14 +46,14 @@ void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) 
   text_->setText(ToQString(waiting));
   text_->setMinimumWidth(text_->fontMetrics().averageCharWidth() * 48);
   layout->addWidget(text_);
-  auto* buttons = new QDialogButtonBox(dialog_.get());
+  auto* buttons = new QDialogButtonBox(dialog_.data());
   QPushButton* cancelButton = buttons->addButton(ToQString(TextOr(196, "Cancel")), QDialogButtonBox::RejectRole);
   cancelButton->setObjectName(QStringLiteral("fsWaitCancel"));
   layout->addWidget(buttons);
   // The box is not tied to its dialog by itself: Cancel rejects it, as Esc
   // and the window's close button do.
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog_.get(), &QDialog::reject);
-  QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), [cancel] { cancel(); });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog_.data(), &QDialog::reject);
+  QObject::connect(dialog_.data(), &QDialog::rejected, dialog_.data(), [cancel] { cancel(); });
   dialog_->show();
   dialog_->raise();
   dialog_->activateWindow();

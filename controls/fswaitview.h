@@ -4,8 +4,9 @@
 // of the program acts while the answer is out.
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "core/fsanswer.h"
@@ -25,8 +26,11 @@ class TFsWaitWindow : public TFsWaitView {
   QDialog* Window() const;
 
  private:
-  std::unique_ptr<QDialog> dialog_;
-  QLabel* text_ = nullptr;
+  // A child of the window active when it showed, which may go first (the
+  // splash screen closing while the settings are waited for) and take it
+  // along: so watched, never owned a second time.
+  QPointer<QDialog> dialog_;
+  QPointer<QLabel> text_;
   std::string path_;
 };
 

@@ -182,27 +182,31 @@ bool DateTimeToUnixTime(TDateTime localValue, std::int64_t& unixSeconds) {
 
 std::atomic<unsigned> TimeZoneGeneration{0};
 
-TDateTime UnixTimeToDateTime(std::int64_t unixSeconds) {
+bool UnixTimeToDateTime(std::int64_t unixSeconds, TDateTime& value) {
   // localtime_r costs more than the rest of a file's walk together.
   struct Kept {
     std::int64_t seconds = 0;
     unsigned generation = 0;
     TDateTime value = 0;
+    bool ok = false;
     bool set = false;
   };
   thread_local Kept kept;
   const unsigned generation = TimeZoneGeneration.load(std::memory_order_acquire);
-  if (kept.set && kept.seconds == unixSeconds && kept.generation == generation) return kept.value;
+  if (kept.set && kept.seconds == unixSeconds && kept.generation == generation) {
+    value = kept.value;
+    return kept.ok;
+  }
+  value = 0;
   const auto t = static_cast<std::time_t>(unixSeconds);
-  if (static_cast<std::int64_t>(t) != unixSeconds) return 0;
+  if (static_cast<std::int64_t>(t) != unixSeconds) return false;
   std::tm tm{};
-  if (!localtime_r(&t, &tm)) return 0;
-  TDateTime v = 0;
-  if (!TryEncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                         std::min(tm.tm_sec, 59), 0, v))
-    v = 0;
-  kept = {unixSeconds, generation, v, true};
-  return v;
+  if (!localtime_r(&t, &tm)) return false;
+  const bool ok = TryEncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                    std::min(tm.tm_sec, 59), 0, value);
+  if (!ok) value = 0;
+  kept = {unixSeconds, generation, value, ok, true};
+  return ok;
 }
 
 // ---- Stamps ----------------------------------------------------------------------------------

@@ -48,10 +48,12 @@ bool DecodeDateTime(TDateTime value, DateTimeParts& parts);
 // time that occurs twice (clocks turned back) gives one of its two
 // instants. False outside the valid range.
 bool DateTimeToUnixTime(TDateTime localValue, std::int64_t& unixSeconds);
-// The local date-time of a Unix time; 0 when it cannot be represented.
-// Each thread keeps its last answer: a file's three times, and the files of
-// one folder, often share their second.
-TDateTime UnixTimeToDateTime(std::int64_t unixSeconds);
+// The local date-time of a Unix time. False, value 0, when the local time
+// cannot be represented (a year before 1 or after 9999 there): 0 is also
+// the value of 1899-12-30 00:00, a time like any other. Each thread keeps
+// its last answer: a file's three times, and the files of one folder,
+// often share their second.
+bool UnixTimeToDateTime(std::int64_t unixSeconds, TDateTime& value);
 // Whoever changes TZ (and calls tzset) counts it up: the kept answers are
 // then asked again.
 extern std::atomic<unsigned> TimeZoneGeneration;

@@ -85,9 +85,12 @@ bool StatAt(int dirFd, const char* name, bool follow, StatFields fields, EntrySt
 }
 
 // A time that was not read stays 0 (its Has flag tells); every read one,
-// the epoch included, goes through the conversion all routes share.
-TDateTime LocalDateTime(bool have, std::int64_t sec, std::int32_t nsec) {
-  return have ? FileTimeToLocalDateTime(sec, nsec) : 0;
+// the epoch included, goes through the conversion all routes share. False:
+// not read, or its local form cannot be represented (a year past 9999
+// there), which is no time a date text can show.
+bool LocalDateTime(bool have, std::int64_t sec, std::int32_t nsec, TDateTime& value) {
+  value = 0;
+  return have && FileTimeToLocalDateTime(sec, nsec, value);
 }
 
 void SetTimes(TFileSearchRec& rec, const EntryStat& st) {
@@ -97,12 +100,9 @@ void SetTimes(TFileSearchRec& rec, const EntryStat& st) {
   rec.AccessedNsec = st.aNs;
   rec.CreatedUnix = st.bSec;
   rec.CreatedNsec = st.bNs;
-  rec.HasModified = st.haveM;
-  rec.HasAccessed = st.haveA;
-  rec.HasCreated = st.haveB;
-  rec.Modified = LocalDateTime(st.haveM, st.mSec, st.mNs);
-  rec.Accessed = LocalDateTime(st.haveA, st.aSec, st.aNs);
-  rec.Created = LocalDateTime(st.haveB, st.bSec, st.bNs);
+  rec.HasModified = LocalDateTime(st.haveM, st.mSec, st.mNs, rec.Modified);
+  rec.HasAccessed = LocalDateTime(st.haveA, st.aSec, st.aNs, rec.Accessed);
+  rec.HasCreated = LocalDateTime(st.haveB, st.bSec, st.bNs, rec.Created);
 }
 
 // Opens a folder for listing. folder ends with "/". A path too long for
@@ -582,7 +582,8 @@ bool TFileFinderObj::TWalker::Leave() {
 
 void TFileFinderObj::TWalker::Accept(const Entry& e) {
   const std::int64_t size = e.isFolder ? 0 : e.st.size;
-  const TDateTime date = e.haveStat && wantDate_ ? LocalDateTime(e.st.haveM, e.st.mSec, e.st.mNs) : 0;
+  TDateTime date = 0;
+  if (e.haveStat && wantDate_) LocalDateTime(e.st.haveM, e.st.mSec, e.st.mNs, date);
   if (e.isFolder) {
     ++f_.FoldersFound;
   } else {

@@ -179,7 +179,8 @@ using TFoundDetailList = TFoundList<TAdvandedFileRec, TFoundEntries::kInDetails>
 // The directory entry as the walk met it, for OnFoundWithSearchRec. Times
 // are UTC Unix seconds (with nanoseconds) and the same converted to local
 // date-time values; a time the file system does not keep (or that could not
-// be read) is 0 with its Has flag false. The epoch itself is a kept time.
+// be read, or whose local form cannot be represented: past the year 9999)
+// is 0 with its Has flag false. The epoch itself is a kept time.
 struct TFileSearchRec {
   std::string Name;
   bool IsFolder = false;

@@ -74,18 +74,21 @@ void ClearVolumeNameCache() {
 
 // ---- File times ------------------------------------------------------------------------------
 
-TDateTime FileTimeToLocalDateTime(std::int64_t unixSeconds, std::int32_t nanoseconds) {
-  TDateTime v = UnixTimeToDateTime(unixSeconds);
-  if (v == 0 || nanoseconds < 0 || nanoseconds >= 1000000000) return v;
+bool FileTimeToLocalDateTime(std::int64_t unixSeconds, std::int32_t nanoseconds, TDateTime& value) {
+  if (!UnixTimeToDateTime(unixSeconds, value)) return false;
+  if (nanoseconds < 0 || nanoseconds >= 1000000000) return true;
   // Whole milliseconds, as the Windows system time has them. Before 1899-12-30
   // the time of day is the magnitude of the fraction.
   const double fraction = static_cast<double>(nanoseconds / 1000000) / 86400000.0;
-  return v >= 0 ? v + fraction : v - fraction;
+  value = value >= 0 ? value + fraction : value - fraction;
+  return true;
 }
 
 TDateTime FileTimeToLocalDateTime(const struct timespec& fileTime) {
-  return FileTimeToLocalDateTime(static_cast<std::int64_t>(fileTime.tv_sec),
-                                 static_cast<std::int32_t>(fileTime.tv_nsec));
+  TDateTime value = 0;
+  FileTimeToLocalDateTime(static_cast<std::int64_t>(fileTime.tv_sec),
+                          static_cast<std::int32_t>(fileTime.tv_nsec), value);
+  return value;
 }
 
 TDateTime FileTimeToLocalDateTime(std::uint64_t windowsFileTime) {
@@ -116,6 +119,7 @@ std::int32_t ShellRatingToStars(std::int32_t value) {
 std::int32_t GetShellRating(const std::string& path, bool /*coInitialize*/) {
   char buffer[32];
   const ssize_t n = ::getxattr(path.c_str(), "user.baloo.rating", buffer, sizeof buffer);
+  if (n < 0 && errno != ENODATA && errno != ENOTSUP && errno != ERANGE) return -1;
   if (n <= 0) return 0;
   std::int32_t halfStars = StrToIntDef(Trim(std::string_view(buffer, static_cast<std::size_t>(n))), 0);
   if (halfStars <= 0) return 0;
@@ -285,7 +289,14 @@ std::string GetInternetShortcutURL(const std::string& path) {
     if (!ReadSmallFile(path, limits::kMaxShellLinkBytes, bytes)) return "";
     TDocINI ini;
     if (!ini.LoadFromText(DecodeText(bytes, DetectCodePageOfBytes(bytes, false)))) return "";
-    return ini.ReadString("InternetShortcut", "URL", "");
+    // Windows reads the names of a profile file without regard to case
+    // ("url=", "[internetshortcut]"), and so do the programs that write them.
+    for (const TDocINI::TSection& section : ini.Sections) {
+      if (utf8::AsciiLowerCase(section.Name) != "internetshortcut") continue;
+      for (const TDocINI::TItem& item : section.Items)
+        if (utf8::AsciiLowerCase(item.Key) == "url") return IniUnescapeValue(item.Value);
+    }
+    return "";
   } catch (...) {
     return "";
   }

@@ -42,11 +42,12 @@ void ClearVolumeNameCache();
 // cannot be represented.
 TDateTime FileTimeToLocalDateTime(const struct timespec& fileTime);
 // The same from Unix seconds and nanoseconds (64-bit seconds also where
-// time_t has 32 bits). The one conversion of a file time for every route
-// (the finder's records, single paths, readers), so that an entry's dates
-// do not depend on how it was found; the fraction is cut to whole
-// milliseconds, display rounding is DecodeDateTime's.
-TDateTime FileTimeToLocalDateTime(std::int64_t unixSeconds, std::int32_t nanoseconds);
+// time_t has 32 bits); false, value 0, when it cannot be represented. The
+// one conversion of a file time for every route (the finder's records,
+// single paths, readers), so that an entry's dates do not depend on how it
+// was found; the fraction is cut to whole milliseconds, display rounding is
+// DecodeDateTime's.
+bool FileTimeToLocalDateTime(std::int64_t unixSeconds, std::int32_t nanoseconds, TDateTime& value);
 // The same for a Windows FILETIME (100-ns ticks since 1601-01-01 UTC), as
 // stored in shell links and other files from Windows.
 TDateTime FileTimeToLocalDateTime(std::uint64_t windowsFileTime);
@@ -57,7 +58,9 @@ TDateTime FileTimeToLocalDateTime(std::uint64_t windowsFileTime);
 std::int32_t ShellRatingToStars(std::int32_t value);
 // The star rating of a file, 0 to 5: the extended attribute
 // "user.baloo.rating" (0 to 10 half stars, as KDE writes it; a half star
-// counts as a whole one). 0 when the attribute is missing or unreadable.
+// counts as a whole one). 0 when the file has no such attribute (or its
+// file system none at all) or holds no rating in it; -1 when it cannot be
+// asked (a missing path, no permission, a read error).
 // coInitialize has no meaning here and is kept for the callers' sake.
 std::int32_t GetShellRating(const std::string& path, bool coInitialize = false);
 
@@ -75,8 +78,9 @@ std::string GetShortcutTarget(const std::string& path);
 // The same from the bytes of a link file.
 std::string ParseShellLinkTarget(std::string_view bytes);
 
-// The key "URL" of the section "InternetShortcut" (exact names); empty when
-// the file is missing, no regular file, too large or lacks the key.
+// The key "URL" of the section "InternetShortcut" (names in any case, as
+// Windows reads them: the first such section that holds the key); empty
+// when the file is missing, no regular file, too large or lacks the key.
 std::string GetInternetShortcutURL(const std::string& path);
 
 // Linux keeps no short names: the path itself when it exists, else "".

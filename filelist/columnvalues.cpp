@@ -55,14 +55,16 @@ struct TValueMaker {
   }
 };
 
-// The entry's record when it was read: one not read yet, or left unread
-// (its device does not answer), holds defaults, and a 0 there is no count.
-// Marked Failed: the list shows the blank of a failed read, not the "0" it
-// shows for an entry without such a record.
+// The entry's record when it was read: one not read yet, left unread (its
+// device does not answer) or whose file could not be read holds defaults,
+// and a 0 there is no count. Marked Failed: the list shows the blank of a
+// failed read, not the "0" it shows for an entry without such a record.
 template <class Info>
 const Info* ReadInfoOf(const TFileListModel& list, const TFileListViewItem& item, TColumnValue& v) {
   const Info* info = InfoOf<Info>(list, item);
-  if (info && !info->Done) {
+  bool unread = info && !info->Done;
+  if constexpr (requires { info->ReadFailed; }) unread = unread || (info && info->ReadFailed);
+  if (unread) {
     v.Failed = true;
     return nullptr;
   }
@@ -81,14 +83,6 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
   TValueMaker m{v};
   // Each case looks up only the record it reads: this runs once per cell.
   const auto text = [&] { return ReadInfoOf<TFileListViewTextInfo>(list, it, v); };
-  if (column >= flvColTextEncoding && column <= flvColTextFirstChars) {
-    // A text read that failed has no counts: showing zeros would be wrong.
-    const auto* t = text();
-    if (t && t->ReadFailed) {
-      v.Failed = true;
-      return v;
-    }
-  }
   const auto folder = [&] { return InfoOf<TFileListViewFolderInfo>(list, it); };
   const auto image = [&] { return ReadInfoOf<TFileListViewImageInfo>(list, it, v); };
   const auto audio = [&] { return ReadInfoOf<TFileListViewAudioInfo>(list, it, v); };
@@ -178,7 +172,9 @@ TColumnValue ColumnValue(const TFileListModel& list, std::int32_t index,
     case flvColDocumentPageCount: if (const auto* d = doc()) m.Integer(d->PageCount); break;
     case flvColAttributeHidden: m.Integer(it.Hidden ? 1 : 0); break;
     case flvColAttributeReadOnly: m.Integer(it.ReadOnly ? 1 : 0); break;
-    case flvColAttributeRating: if (const auto* a = attr()) m.Integer(a->Rating); break;
+    case flvColAttributeRating:
+      if (const auto* a = attr(); a && a->Rating >= 0) m.Integer(a->Rating);
+      break;
     case flvColAttributeLink: if (const auto* a = attr()) m.Text(a->Link); break;
     case flvColCheckSumMD5:
     case flvColCheckSumCRC32:
@@ -420,8 +416,9 @@ namespace {
 
 std::string Dec(std::int64_t v) { return std::to_string(v); }
 
-// A count or size a reader fills in: 0 means it found none (a format no
-// reader reads, SVG say, or a damaged file): an empty cell.
+// A count, size, rate or duration a reader fills in: 0 means it found none
+// (a format no reader reads, SVG say, a damaged file, a stream that names
+// no length): an empty cell, never a "0" or "00:00" the file did not say.
 std::string Found(std::int64_t value) { return value > 0 ? Dec(value) : std::string(); }
 
 std::string_view WithoutLastExtension(std::string_view name) {
@@ -548,7 +545,12 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
   const auto ratio = [&](std::int32_t format) {
     return FormatAspectRatio(v.Aux0, v.Aux1, format, false, ":", fs);
   };
-  const auto duration = [&](bool ms) { return FormatSecondsDuration(ms, ":", v.Real); };
+  const auto duration = [&](bool ms) {
+    return v.Real > 0 ? FormatSecondsDuration(ms, ":", v.Real) : std::string();
+  };
+  const auto rate = [&](auto toText, bool unit) {
+    return n > 0 ? toText(static_cast<std::int32_t>(n), unit) : std::string();
+  };
   const auto yesNo = [&](const std::string* yes, const std::string* no) { return n ? *yes : *no; };
   switch (column) {
     case flvColName: {
@@ -583,6 +585,7 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
     case flvColVideoHeight:
     case flvColCombinedWidth:
     case flvColCombinedHeight:
+    case flvColDocumentPageCount:
       return Found(n);
     case flvColImageAspectRatio: return ratio(e.ImageAspectRatioFormat);
     case flvColVideoAspectRatio: return ratio(e.VideoAspectRatioFormat);
@@ -601,12 +604,12 @@ std::string PresentValueText(TFileListViewColumnType column, TColumnValue&& v,
     case flvColAudioDuration: return duration(e.AudioDurationMilliseconds);
     case flvColVideoDuration: return duration(e.VideoDurationMilliseconds);
     case flvColCombinedDuration: return duration(e.CombinedDurationMilliseconds);
-    case flvColAudioSampleRate:
-      return SampleRateToStr(static_cast<std::int32_t>(n), e.AudioSampleRateUnit);
-    case flvColAudioBitRate: return BitRateToStr(static_cast<std::int32_t>(n), e.AudioBitRateUnit);
-    case flvColVideoBitrate: return BitRateToStr(static_cast<std::int32_t>(n), e.VideoBitRateUnit);
-    case flvColAudioChannels: return AudioChannelsToStr(static_cast<TAudioInfoChannels>(n));
-    case flvColVideoFPS: return FramesPerSecondText(v.Real, fs);
+    case flvColAudioSampleRate: return rate(SampleRateToStr, e.AudioSampleRateUnit);
+    case flvColAudioBitRate: return rate(BitRateToStr, e.AudioBitRateUnit);
+    case flvColVideoBitrate: return rate(BitRateToStr, e.VideoBitRateUnit);
+    case flvColAudioChannels:
+      return n == aicUnknown ? std::string() : AudioChannelsToStr(static_cast<TAudioInfoChannels>(n));
+    case flvColVideoFPS: return v.Real > 0 ? FramesPerSecondText(v.Real, fs) : std::string();
     case flvColAttributeHidden: return yesNo(o.HiddenYes, o.HiddenNo);
     case flvColAttributeReadOnly: return yesNo(o.ReadOnlyYes, o.ReadOnlyNo);
     case flvColStatus: return list.GetStatusText(static_cast<std::int32_t>(n));

@@ -42,10 +42,26 @@ std::string_view TFileListViewItem::Name() const { return EntryNameOf(FullPath, 
 
 std::string TFileListViewItem::Ext() const {
   if (IsFolder) return "DIR";
-  return utf8::UpperCase(GetFileExtWithoutDot(Name()));
+  return utf8::AsciiUpperCase(GetFileExtWithoutDot(Name()));
 }
 
+namespace {
+
+// Marks the slot as the read of a file that could not be read, with
+// default values (a part of a file gives no values of it); true when so.
+template <class Slot>
+bool FailedRead(bool failed, Slot& slot) {
+  const bool done = slot.Done;
+  if (failed) slot = Slot();
+  slot.Done = done;
+  slot.ReadFailed = failed;
+  return failed;
+}
+
+}  // namespace
+
 void CopyReaderValues(const TTextInfo& reader, TFileListViewTextInfo& slot) {
+  if (FailedRead(reader.Failed(), slot)) return;
   slot.Encoding = reader.Encoding();
   slot.LineBreak = reader.LineBreak();
   slot.Lines = reader.Lines();
@@ -53,10 +69,10 @@ void CopyReaderValues(const TTextInfo& reader, TFileListViewTextInfo& slot) {
   slot.Words = reader.Words();
   slot.BOM = reader.BOM();
   slot.FirstChars = reader.FirstChars();
-  slot.ReadFailed = reader.Failed();
 }
 
 void CopyReaderValues(const TAudioInfo& reader, TFileListViewAudioInfo& slot) {
+  if (FailedRead(reader.Failed(), slot)) return;
   slot.Artist = reader.Artist();
   slot.Title = reader.Title();
   slot.Album = reader.Album();
@@ -72,6 +88,7 @@ void CopyReaderValues(const TAudioInfo& reader, TFileListViewAudioInfo& slot) {
 }
 
 void CopyReaderValues(const TImageInfo& reader, TFileListViewImageInfo& slot) {
+  if (FailedRead(reader.Failed(), slot)) return;
   slot.Width = reader.Width;
   slot.Height = reader.Height;
   slot.AspectRatio = reader.AspectRatioFactor;
@@ -83,6 +100,7 @@ void CopyReaderValues(const TImageInfo& reader, TFileListViewImageInfo& slot) {
 }
 
 void CopyReaderValues(const TVideoInfo& reader, TFileListViewVideoInfo& slot) {
+  if (FailedRead(reader.Failed(), slot)) return;
   slot.Width = reader.Width();
   slot.Height = reader.Height();
   slot.DurationExact = reader.DurationExact();
@@ -92,6 +110,7 @@ void CopyReaderValues(const TVideoInfo& reader, TFileListViewVideoInfo& slot) {
 }
 
 void CopyReaderValues(const TDocumentInfo& reader, TFileListViewDocumentInfo& slot) {
+  if (FailedRead(reader.Failed(), slot)) return;
   slot.PageCount = reader.PageCount;
   slot.Author = reader.MetaAuthor;
   slot.Title = reader.MetaTitle;
@@ -99,7 +118,7 @@ void CopyReaderValues(const TDocumentInfo& reader, TFileListViewDocumentInfo& sl
 
 void CopyReaderValues(const TAttributeInfo& reader, TFileListViewAttributeInfo& slot) {
   slot.Link = reader.Link();
-  slot.Rating = reader.Rating();
+  slot.Rating = reader.RatingRead() ? reader.Rating() : -1;
 }
 
 void CopyReaderValues(const TVolumeInfo& reader, TFileListViewVolumeInfo& slot) {

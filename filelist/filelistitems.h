@@ -194,8 +194,9 @@ struct TFileListViewItem {
   // The name with its extension, without the folder and without the
   // trailing "/" a folder path may carry.
   std::string_view Name() const;
-  // The upper-case extension without the dot ("DIR" for folders); a
-  // leading dot of the name counts, as GetFileExtWithoutDot has it.
+  // The extension without the dot, its letters a-z upper-cased and nothing
+  // else ("DIR" for folders); a leading dot of the name counts, as
+  // GetFileExtWithoutDot has it.
   std::string Ext() const;
 };
 static_assert(sizeof(void*) != 8 || sizeof(std::string) != 32 || sizeof(TFileListViewItem) == 152,
@@ -210,6 +211,11 @@ std::uint32_t NameOffsetOf(std::string_view path);
 // trailing "/" a folder path may carry.
 std::string_view EntryNameOf(std::string_view path, std::size_t nameOffset);
 
+// ReadFailed, in the records of the categories whose reader reads the
+// file: the file could not be read (no permission, gone, no regular file
+// any more, a read error). Done all the same, so that it is not read again
+// and again; every cell of the category stays empty, and the values are
+// the defaults.
 struct TFileListViewTextInfo {
   bool Done = false;
   std::uint32_t Encoding = 0;
@@ -217,7 +223,7 @@ struct TFileListViewTextInfo {
   std::int32_t Lines = 0, Chars = 0, Words = 0;
   bool BOM = false;
   std::string FirstChars;
-  bool ReadFailed = false;  // read error: the text cells stay empty
+  bool ReadFailed = false;
 };
 
 // Channels holds a TAudioInfoChannels value (3 aicUnknown until read).
@@ -228,6 +234,7 @@ struct TFileListViewAudioInfo {
   std::int32_t SampleRate = 0;
   std::int32_t BitRate = 0;
   double DurationExact = 0;
+  bool ReadFailed = false;
 };
 
 struct TFileListViewImageInfo {
@@ -238,6 +245,7 @@ struct TFileListViewImageInfo {
   std::int32_t ImageCount = 1;
   std::int32_t ResolutionX = 0, ResolutionY = 0;
   std::int32_t ResolutionUnit = 0;  // 0 none, 1 per inch, 2 per centimetre
+  bool ReadFailed = false;
 };
 
 struct TFileListViewVideoInfo {
@@ -247,16 +255,19 @@ struct TFileListViewVideoInfo {
   double AspectRatio = 0;
   double FramesPerSecond = 0;
   std::int32_t BitRate = 0;
+  bool ReadFailed = false;
 };
 
 struct TFileListViewDocumentInfo {
   bool Done = false;
   std::int32_t PageCount = 0;
   std::string Author, Title;
+  bool ReadFailed = false;
 };
 
 // TargetIndex is used only in a reader's result list: the slot a result
-// belongs to.
+// belongs to. Rating -1: not read (an extension that carries none, or a
+// file whose rating could not be asked); 0 no stars.
 struct TFileListViewAttributeInfo {
   bool Done = false;
   std::string Link;
@@ -323,7 +334,8 @@ struct TFileListViewReadingOutStatusInfoRec {
 using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
 
 // The field copy from a reader into a slot, the same for a synchronous read
-// and a reader thread's hand-over. Done is not touched.
+// and a reader thread's hand-over. Done is not touched. A reader that could
+// not read its file gives a slot of defaults marked ReadFailed.
 void CopyReaderValues(const TTextInfo& reader, TFileListViewTextInfo& slot);
 void CopyReaderValues(const TAudioInfo& reader, TFileListViewAudioInfo& slot);
 void CopyReaderValues(const TImageInfo& reader, TFileListViewImageInfo& slot);

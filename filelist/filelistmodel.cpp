@@ -491,7 +491,7 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
     }
   }
   if (!isFolder) {
-    upperExt = utf8::UpperCase(ext);
+    upperExt = utf8::AsciiUpperCase(ext);
     if (!fileExtensionFilter_.Matches(upperExt, !options_.ApplyFilterForSingleFiles)) return false;
   }
   return true;

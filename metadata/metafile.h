@@ -99,6 +99,19 @@ class TMetaFile {
   bool failed_ = false;
 };
 
+// Opens path and runs read (bool(TMetaFile&)) on it: the reader's result.
+// failed: the file could not be opened (missing, not a regular file, no
+// permission), or a read of it failed or was stopped.
+template <class Read>
+bool ReadOpenedFile(const std::string& path, bool& failed, Read&& read) {
+  TMetaFile f;
+  failed = !f.Open(path);
+  if (failed) return false;
+  const bool ok = read(f);
+  failed = f.Failed();
+  return ok;
+}
+
 // Little-/big-endian loads from memory.
 inline std::uint16_t LoadU16LE(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 inline std::uint16_t LoadU16BE(const unsigned char* p) { return std::uint16_t(p[0] << 8 | p[1]); }

@@ -28,7 +28,8 @@ std::int64_t SteadyMs() {
       .count();
 }
 
-// A reader that throws leaves the defaults of the slot it was filling.
+// A reader that throws leaves the defaults of the slot it was filling, as
+// a read that failed: its cells stay empty.
 template <typename Slot, typename Read>
 Slot ReadOne(Read&& read) {
   Slot slot;
@@ -36,6 +37,7 @@ Slot ReadOne(Read&& read) {
     read(slot);
   } catch (...) {
     slot = Slot();
+    if constexpr (requires { slot.ReadFailed; }) slot.ReadFailed = true;
   }
   return slot;
 }

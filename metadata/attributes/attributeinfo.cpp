@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/paths.h"
@@ -20,6 +21,7 @@ void TAttributeInfo::Reset() {
   fileName_.clear();
   link_.clear();
   rating_ = 0;
+  ratingRead_ = false;
 }
 
 bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
@@ -37,7 +39,9 @@ bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
     } else if (ext == "WMV" || ext == "WMA" || ext == "TIFF" || ext == "TIF" || ext == "MP4" ||
                ext == "MP3" || ext == "MOV" || ext == "M4A" || ext == "JPG" || ext == "JFIF" ||
                ext == "AVI") {
-      rating_ = GetShellRating(fileName, false);
+      const std::int32_t stars = GetShellRating(fileName, false);
+      ratingRead_ = stars >= 0;
+      rating_ = std::max(stars, 0);
     }
     return true;
   } catch (...) {

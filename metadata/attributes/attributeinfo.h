@@ -28,12 +28,17 @@ class TAttributeInfo {
 
   const std::string& FileName() const { return fileName_; }
   std::int32_t Rating() const { return rating_; }     // 0 none, 1 to 5 stars
+  // The rating was asked and answered: false for other extensions, other
+  // kinds of file and a file whose attribute could not be asked (Rating()
+  // then 0, which is no answer).
+  bool RatingRead() const { return ratingRead_; }
   const std::string& Link() const { return link_; }   // outside text: never run as a command
   std::int32_t Tag = 0;
 
  private:
   std::string fileName_;
   std::int32_t rating_ = 0;
+  bool ratingRead_ = false;
   std::string link_;
 };
 

@@ -68,6 +68,7 @@ void TAudioInfo::Reset() {
   channels_ = aicUnknown;
   sampleRate_ = bitRate_ = 0;
   format_ = aifUnknow;
+  failed_ = false;
 }
 
 std::string TAudioInfo::TrackNumber() const { return TrackToTrackNumber(track_, true); }
@@ -87,13 +88,18 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
   try {
     struct stat st;
     // A missing file or a folder changes nothing.
-    if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+      failed_ = true;
+      return false;
+    }
     TMetaFile f;
     if (!f.Open(fileName)) {
       // Exists but cannot be read (no permission, a FIFO or device).
       ReadFromFileName();
+      failed_ = true;
     } else {
       ok = ReadOpen(f);
+      failed_ = f.Failed();
     }
   } catch (...) {
     // Allocation failure on a hostile file: keep what was found.

@@ -26,8 +26,11 @@ class TAudioInfo {
   // names when that fails, then cleans the texts. True when a
   // format reader succeeded. A missing file or a folder gives false with
   // every result reset; an existing file that cannot be read gives false
-  // with artist and title from its name.
+  // with artist and title from its name. Both, and a read that failed or
+  // was stopped, set Failed().
   bool ReadFromFile(const std::string& fileName);
+  // The last read could not read the file: its results are no facts of it.
+  bool Failed() const { return failed_; }
   // The same read over bytes in memory; fileName only names the format by
   // its extension and gives the texts taken from the name.
   bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
@@ -91,6 +94,7 @@ class TAudioInfo {
   std::int32_t sampleRate_ = 0;
   std::int32_t bitRate_ = 0;
   TAudioInfoFormat format_ = aifUnknow;
+  bool failed_ = false;
 };
 
 // "Mono", "Stereo", "MultiChannel", "Unknown".

@@ -181,6 +181,7 @@ void TDocumentInfo::Reset() {
     s->clear();
   PageCount = ParagraphCount = WordCount = CharCountWithSpaces = CharCountWithoutSpaces = 0;
   EditingTime = Revision = 0;
+  failed_ = false;
 }
 
 struct TDocumentInfo::TReaders {
@@ -215,7 +216,22 @@ TDocumentInfoFormat TDocumentInfo::DetectDocumentFormat(const std::string& fileN
 
 bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  if (!IsRegularFile(fileName)) return false;
+  // A file that cannot be read at all must not pass for one whose format
+  // no reader knows (the RTF and HTML readers find nothing in no bytes and
+  // say so with true).
+  {
+    TMetaFile head;
+    char first = 0;
+    const bool opened = head.Open(fileName);
+    if (opened) {
+      head.ReadPastUnknownSize(1);  // a file of /proc says nothing of its size
+      head.Read(&first, 1);
+    }
+    if (!opened || head.Failed()) {
+      failed_ = true;
+      return false;
+    }
+  }
   fileName_ = fileName;
   const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
   const TReaders::TRow* byExt = FindReaderByExtension(TReaders::kRows, ext);

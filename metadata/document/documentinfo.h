@@ -24,8 +24,11 @@ class TDocumentInfo {
 
   // Resets, then reads. False for a missing or non-regular file (FileName
   // stays empty) and when no reader succeeded; results a failed reader
-  // filled stay readable.
+  // filled stay readable. A file that cannot be opened or whose first bytes
+  // cannot be read gives false with Failed() set, before any reader runs.
   bool ReadFromFile(const std::string& fileName);
+  // The last read could not read the file: it holds no facts of it.
+  bool Failed() const { return failed_; }
   void Reset();
 
   // The signature test over the first bytes; difUnknow for a file shorter
@@ -65,6 +68,7 @@ class TDocumentInfo {
   void ReadRTFPiece(const std::string& piece, std::int32_t codePage);
 
   std::string fileName_;
+  bool failed_ = false;
 };
 
 }  // namespace qb

@@ -50,6 +50,7 @@ void TImageInfo::Reset() {
   AspectRatioStr.clear();
   ColorDepth = ResolutionX = ResolutionY = ImageCount = Quality = 0;
   format_ = iifUnknow;
+  failed_ = false;
 }
 
 TImageInfoFormat TImageInfo::DetectImageFormat(const std::string& fileName) {
@@ -61,9 +62,7 @@ TImageInfoFormat TImageInfo::DetectImageFormat(const std::string& fileName) {
 
 bool TImageInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  TMetaFile f;
-  if (!f.Open(fileName)) return false;
-  return ReadOpen(f, fileName);
+  return ReadOpenedFile(fileName, failed_, [&](TMetaFile& f) { return ReadOpen(f, fileName); });
 }
 
 bool TImageInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {
@@ -74,7 +73,7 @@ bool TImageInfo::ReadFromMemory(const void* data, std::size_t size, const std::s
 }
 
 bool TImageInfo::ReadOpen(TMetaFile& f, const std::string& fileName) {
-  const std::string ext = utf8::UpperCase(GetFileExtWithoutDot(fileName));
+  const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
   FileName = fileName;
 
   // One set of facts for both tries: the signature's reader starts from what

@@ -20,7 +20,11 @@ class TImageInfo {
   // Resets every result, then reads the file: the reader its extension names
   // first, the one its signature names when that fails. True when a reader
   // succeeded. A missing (or non-regular) file gives false with FileName empty.
+  // A file that cannot be opened, and a read that failed or was stopped,
+  // set Failed().
   bool ReadFromFile(const std::string& fileName);
+  // The last read could not read the file: its results are no facts of it.
+  bool Failed() const { return failed_; }
   // The same read over bytes in memory; fileName only names the format by
   // its extension.
   bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
@@ -47,6 +51,7 @@ class TImageInfo {
  private:
   bool ReadOpen(TMetaFile& f, const std::string& fileName);
   TImageInfoFormat format_ = iifUnknow;
+  bool failed_ = false;
 };
 
 }  // namespace qb

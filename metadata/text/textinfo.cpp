@@ -217,7 +217,10 @@ bool TTextInfo::ReadFromFile(const std::string& fileName) {
   };
   try {
     TMetaFile f;
-    if (!f.Open(fileName)) return false;
+    if (!f.Open(fileName)) {
+      failed_ = true;
+      return false;
+    }
     Reset();
     f.ReadPastUnknownSize(static_cast<std::int64_t>(limits::kMaxUnsizedFileBytes));
     auto binary = [this] {

@@ -16,14 +16,16 @@ class TTextInfo {
  public:
   explicit TTextInfo(const std::string& fileName = std::string());
 
-  // True when the file was read as text. A missing path, a folder or any
-  // other non-regular file gives false and leaves every result in place. A
-  // binary file gives false with Encoding 5, LineBreak 4 and counts 0. A
-  // read error, a stop request (core/stoprequest.h), a file that ends before
-  // the size it had when opened, or one without a size (/proc) that goes on
+  // True when the file was read as text. A binary file gives false with
+  // Encoding 5, LineBreak 4 and counts 0. A file that cannot be opened (a
+  // missing path, no permission, a folder or any other non-regular file)
+  // gives false with Failed() set and leaves every result in place. A read
+  // error, a stop request (core/stoprequest.h), a file that ends before the
+  // size it had when opened, or one without a size (/proc) that goes on
   // beyond limits::kMaxUnsizedFileBytes gives false with the results reset
   // and Failed() set: its counts would be those of a part.
   bool ReadFromFile(const std::string& fileName);
+  // The last read could not read the file: its results are no facts of it.
   bool Failed() const { return failed_; }
   // Clears the counts, the encoding, the line break and BOM; FirstChars and
   // Tag stay.

@@ -41,13 +41,12 @@ void TVideoInfo::Reset() {
   durationExact_ = aspectRatioFactor_ = framesPerSecond_ = 0;
   aspectRatioStr_.clear();
   format_ = vifUnknown;
+  failed_ = false;
 }
 
 bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  TMetaFile f;
-  if (!f.Open(fileName)) return false;
-  return ReadOpen(f, fileName);
+  return ReadOpenedFile(fileName, failed_, [&](TMetaFile& f) { return ReadOpen(f, fileName); });
 }
 
 bool TVideoInfo::ReadFromMemory(const void* data, std::size_t size, const std::string& fileName) {
@@ -58,7 +57,7 @@ bool TVideoInfo::ReadFromMemory(const void* data, std::size_t size, const std::s
 }
 
 bool TVideoInfo::ReadOpen(TMetaFile& f, const std::string& fileName) {
-  const std::string ext = utf8::UpperCase(GetFileExtWithoutDot(fileName));
+  const std::string ext = utf8::AsciiUpperCase(GetFileExtWithoutDot(fileName));
 
   // One set of facts for both tries: the signature's reader starts from what
   // a failed extension reader left.

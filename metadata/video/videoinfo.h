@@ -20,8 +20,11 @@ class TVideoInfo {
 
   // Resets every result, runs the reader the extension names, then the one
   // the signature names when that fails; derives the aspect ratio and the bit
-  // rate either way. False for a missing or non-regular file.
+  // rate either way. False for a missing or non-regular file. A file that
+  // cannot be opened, and a read that failed or was stopped, set Failed().
   bool ReadFromFile(const std::string& fileName);
+  // The last read could not read the file: its results are no facts of it.
+  bool Failed() const { return failed_; }
   // The same read over bytes in memory; fileName only names the format by
   // its extension.
   bool ReadFromMemory(const void* data, std::size_t size, const std::string& fileName);
@@ -53,6 +56,7 @@ class TVideoInfo {
   double framesPerSecond_ = 0;
   std::int32_t bitrate_ = 0;
   TVideoInfoFormat format_ = vifUnknown;
+  bool failed_ = false;
 };
 
 }  // namespace qb

@@ -44,6 +44,7 @@ namespace {
 
 using test::AppEnv;
 using test::TempDir;
+using test::TickColumn;
 
 class HungDrive : public ::testing::Test {
  protected:
@@ -66,23 +67,6 @@ int ThreadsInRead() {
     }
   }
   return n;
-}
-
-// The user opens the column's section of the columns panel by its arrow,
-// when closed, and ticks the column's box.
-void Tick(Tprog& w, int tabID) {
-  const std::int32_t section = w.SC->Model().Tab(tabID).SectionID;
-  if (!w.SC->Model().Tab(section).TabOpen) {
-    auto* arrow = w.SC->findChild<TImageCheckBox*>(QStringLiteral("bt_tab%1").arg(section));
-    ASSERT_NE(arrow, nullptr) << "bt_tab" << section;
-    QTest::mouseClick(arrow, Qt::LeftButton);
-    ASSERT_TRUE(w.SC->Model().Tab(section).TabOpen) << section;
-  }
-  auto* box = w.SC->findChild<QCheckBox*>(QStringLiteral("cb_tab%1").arg(tabID));
-  ASSERT_NE(box, nullptr) << "cb_tab" << tabID;
-  ASSERT_FALSE(box->isChecked()) << "cb_tab" << tabID;
-  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
-  ASSERT_TRUE(box->isChecked()) << "cb_tab" << tabID;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point t) {
@@ -119,8 +103,8 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
   w.lv_files->SetShell(&shell);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
-  Tick(w, 54);  // Line Count
-  Tick(w, 68);  // MD5
+  TickColumn(w, 54);  // Line Count
+  TickColumn(w, 68);  // MD5
   const int inReadBefore = ThreadsInRead();
   std::vector<std::string> paths = hung;
   paths.insert(paths.end(), local.begin(), local.end());
@@ -172,7 +156,7 @@ TEST_F(HungDrive, LocalFilesAreReadAndTheDriveHoldsOneThread) {
   EXPECT_EQ(GetSkippedReading(w.List(), {}).size(), 2u);
 
   const auto ticked = std::chrono::steady_clock::now();
-  Tick(w, 73);  // SHA-256
+  TickColumn(w, 73);  // SHA-256
   EXPECT_TRUE(test::WaitForQt([&] { return localsHave(5, false) && w.lv_files->IsReadingOutDone(); }, 10));
   const double shaSeconds = SecondsSince(ticked);
   EXPECT_EQ(ThreadsInRead() - inReadBefore, 1) << "threads held by the drive";
@@ -252,8 +236,8 @@ TEST_F(HungDrive, AHungFileThroughALinkLeavesTheLocalFilesBesideItToBeRead) {
   test::FileListModelAccess::SetFileSystem(w.List(), &answersAtOnce);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
-  Tick(w, 54);  // Line Count
-  Tick(w, 68);  // MD5
+  TickColumn(w, 54);  // Line Count
+  TickColumn(w, 68);  // MD5
   const int inReadBefore = ThreadsInRead();
   std::vector<std::string> paths = {hung};
   paths.insert(paths.end(), local.begin(), local.end());
@@ -306,8 +290,8 @@ TEST_F(HungDrive, ASlowShareIsReadAndNeverSaidNotToRespond) {
   test::FileListModelAccess::SetFileSystem(w.List(), &answersAtOnce);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
-  Tick(w, 54);  // Line Count
-  Tick(w, 68);  // MD5
+  TickColumn(w, 54);  // Line Count
+  TickColumn(w, 68);  // MD5
   test::Drop(w, {slow, local});
   ASSERT_EQ(w.List().GetItemCount(), 2);
   const ListCells cells{w};

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QHeaderView>
@@ -22,6 +24,7 @@
 #include <iostream>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,12 +33,18 @@
 #include "app/storageformats.h"
 #include "controls/linesview.h"
 #include "core/utf8.h"
+#include "filelist/reading/filelistreaderthreads.h"
 #include "filelist/reading/filelistreading.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "framework/orl_prog_obj.h"
 #include "framework/qt/settings_container_panel.h"
 #include "framework/settings_object.h"
 #include "tests/app/window_drivers.h"
+#include "tests/metadata/audio_fixtures.h"
+#include "tests/metadata/document/pdf_builder.h"
+#include "tests/metadata/video_fixtures.h"
+#include "tests/support/fs_standins.h"
+#include "tests/support/hung_mount.h"
 #include "tests/support/gui.h"
 #include "tests/support/python_module.h"
 #include "tests/support/qt_wait.h"
@@ -272,23 +281,34 @@ class OutputCellsTest : public ::testing::Test {
   // no information line, so every row of every file is a list entry.
   std::unique_ptr<Tprog> FilledWindow(const TempDir& dir, Recorder& rec) {
     auto w = std::make_unique<Tprog>();
-    rec.Install(*w);
-    w->show();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
-    w->SC->Model().TabCheckBoxClick(5, false);
+    Open(*w, rec);
     w->SC->Model().TabCheckBoxClick(9, true);
-    QTest::mouseClick(w->cb_openfileaftercreation, Qt::LeftButton, {},
-                      QPoint(5, w->cb_openfileaftercreation->height() / 2));
-    TFileListViewExportFormatInfo& e = w->List().MutableOptions().ExportFormatInfo;
-    e.TextPaddingChar = "~";
-    e.TextVerticalSeparator = " | ";
-    e.InfoNumber = e.InfoSize = e.InfoDuration = false;
-    e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
+    TxtReadableByColumns(*w);
     Drop(*w, MakeFixture(dir));
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get(), test::BudgetMs(10)));
     return w;
+  }
+
+  // The window shown and active, its dialogs answered by rec, nothing
+  // opened after a save, the Path column off.
+  static void Open(Tprog& w, Recorder& rec) {
+    rec.Install(w);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
+    w.SC->Model().TabCheckBoxClick(5, false);
+    QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
+                      QPoint(5, w.cb_openfileaftercreation->height() / 2));
+  }
+  // TXT padded with "~" between " | " (the reader's columns); no
+  // information line, so every row of every file is a list entry.
+  static void TxtReadableByColumns(Tprog& w) {
+    TFileListViewExportFormatInfo& e = w.List().MutableOptions().ExportFormatInfo;
+    e.TextPaddingChar = "~";
+    e.TextVerticalSeparator = " | ";
+    e.InfoNumber = e.InfoSize = e.InfoDuration = false;
+    e.InfoLineCount = e.InfoCharCount = e.InfoWordCount = false;
   }
 
   static void Save(Tprog& w, Recorder& rec, std::int32_t format, const std::string& path) {
@@ -442,6 +462,211 @@ TEST_F(OutputCellsTest, EveryCellOfEveryFormatAsItsClientReadsIt) {
   std::cout << "cells checked:" << counts << "\n";
 }
 
+// ---- Files that cannot be read ------------------------------------------------------
+
+// Unreadable files beside readable twins, Lines, Duration, Pages and MD5
+// ticked: no read permission (for root, whom permissions do not hold back,
+// a share that refuses the file), a read error (EIO) on a share, a file
+// removed or replaced by a FIFO after it was added, and a read that never
+// returns. The list, the text preview, the sheet preview, the clipboard and
+// every saved format as its client reads it hold the twins' values and no
+// value at all for the others. The values come from the fixtures, the rule
+// of the line count and md5sum, never from the list's routines; the wrong
+// cells are counted.
+TEST_F(OutputCellsTest, UnreadableFilesHaveEmptyCellsInEveryOutput) {
+  QB_REQUIRE_TOOL("md5sum");
+  QB_REQUIRE_PYTHON_MODULE(python, "openpyxl");
+  QB_REQUIRE(!test::PythonWithModule("odf").empty() && !test::PythonWithModule("html5lib").empty(),
+             "Python modules odf and html5lib");
+  TempDir local, shareRoot, out;
+  test::FailingShare share(shareRoot.path());
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  test::HungMount hung;
+  QB_REQUIRE_CAPABILITY(hung.Ok(), hung.Why());
+  test::WriteFile(out.file("read.py"), kReader);
+
+  const std::string pdf = test::PdfBuilder::Simple("/Title (Paper)", 2).Build();
+  const struct {
+    std::string Name, Bytes, Lines, Duration, Pages;
+  } twins[] = {
+      {"notes.txt", "one two\nthree\n", "3", "", ""},
+      // Frames and boxes hold zero bytes: a binary file, no lines counted.
+      {"song.mp3", test::MpegFrames(100), "0", "00:03", ""},  // 100 x 1152 / 44100 s
+      {"clip.mp4", test::Mp4("isom", test::Mvhd(1000, 7000) + test::Trak(640, 360, 175)), "0", "00:07", ""},
+      // Text to the text reader: its line breaks and one line more.
+      {"paper.pdf", pdf, std::to_string(std::count(pdf.begin(), pdf.end(), '\n') + 1), "", "2"},
+  };
+  struct Want {
+    std::string Lines, Duration, Pages, Md5;
+  };
+  std::map<std::string, Want> want;  // by name
+  std::vector<std::string> paths;
+  enum { kLocked, kRemoved, kFifo };
+  std::vector<std::pair<std::string, int>> breakLater;
+  const bool privileged = !test::PermissionsHoldBack(local.path());
+  for (const auto& t : twins) {
+    test::WriteFile(local.file(t.Name), t.Bytes);
+    const std::string md5 = test::RunCommandAndErrors("md5sum " + test::ShellQuote(local.file(t.Name)));
+    want[t.Name] = {t.Lines, t.Duration, t.Pages, utf8::AsciiUpperCase(md5.substr(0, 32))};  // as the list writes hex
+    paths.push_back(local.file(t.Name));
+    // The unreadable copies: every cell empty.
+    const auto copy = [&](const std::string& path, const std::string& name) {
+      want[name] = {};
+      paths.push_back(path);
+    };
+    for (const char* prefix : {test::FailingShare::kEioPrefix, test::FailingShare::kDeniedPrefix}) {
+      test::WriteFile(shareRoot.file(prefix + t.Name), t.Bytes);
+      copy(share.File(prefix + t.Name), prefix + t.Name);
+    }
+    if (!privileged) {
+      test::WriteFile(local.file("locked-" + t.Name), t.Bytes);
+      ASSERT_EQ(::chmod(local.file("locked-" + t.Name).c_str(), 0), 0);
+      copy(local.file("locked-" + t.Name), "locked-" + t.Name);
+    }
+    for (const auto& [prefix, how] : {std::pair<std::string, int>{"removed-", kRemoved}, {"fifo-", kFifo}}) {
+      test::WriteFile(local.file(prefix + t.Name), t.Bytes);
+      copy(local.file(prefix + t.Name), prefix + t.Name);
+      breakLater.push_back({local.file(prefix + t.Name), how});
+    }
+  }
+  paths.push_back(hung.File("hang.txt"));
+  want["hang.txt"] = {};
+
+  Recorder rec;
+  Tprog w;
+  Open(w, rec);
+  // Name only, then the reader columns once the files are in the list.
+  w.SC->Model().TabCheckBoxClick(2, false);
+  w.SC->Model().TabCheckBoxClick(4, false);
+  TxtReadableByColumns(w);
+  Drop(w, paths);
+  ASSERT_EQ(w.List().GetItemCount(), static_cast<std::int32_t>(paths.size()));
+  for (const auto& [path, how] : breakLater) {
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    if (how == kFifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+  }
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
+  test::TickColumn(w, 54);  // Line Count
+  test::TickColumn(w, 80);  // Duration (audio and video)
+  test::TickColumn(w, 61);  // Number of Pages
+  test::TickColumn(w, 68);  // MD5
+  // The read that never returns is left behind after the stall bound.
+  ASSERT_TRUE(test::WaitForQt([&] { return w.lv_files->IsReadingOutDone(); }, 60));
+
+  const TFileListModel& list = w.List();
+  // Where each value stands: the list's columns by type (the texts below
+  // are not the list's to say).
+  std::map<TFileListViewColumnType, std::size_t> at;
+  for (std::size_t c = 0; c < list.Options().ExportColumns.size(); ++c)
+    at[list.Options().ExportColumns[c].ColumnType] = c;
+  ASSERT_EQ(at.size(), 5u);
+  for (TFileListViewColumnType t :
+       {flvColName, flvColTextLineCount, flvColCombinedDuration, flvColDocumentPageCount, flvColCheckSumMD5})
+    ASSERT_EQ(at.count(t), 1u) << t;
+  const auto wantOf = [&](const std::string& name, std::size_t column) -> std::string {
+    const Want& v = want.at(name);
+    if (column == at[flvColName]) return name;
+    if (column == at[flvColTextLineCount]) return v.Lines;
+    if (column == at[flvColCombinedDuration]) return v.Duration;
+    if (column == at[flvColDocumentPageCount]) return v.Pages;
+    return v.Md5;
+  };
+  std::map<std::string, int> wrong, checked;
+  // rows: the data rows of one output (a trailing "~" or " " of a list cell
+  // is its padding); every name once.
+  const auto compare = [&](const std::string& output, const Table& rows) {
+    SCOPED_TRACE(output);
+    ASSERT_EQ(rows.size(), want.size());
+    std::set<std::string> seen;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), at.size());
+      const std::string name = row[at[flvColName]];
+      ASSERT_EQ(want.count(name), 1u) << name;
+      EXPECT_TRUE(seen.insert(name).second) << name;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        ++checked[output];
+        const std::string expected = wantOf(name, c);
+        if (row[c] != expected) ++wrong[output];
+        EXPECT_EQ(row[c], expected) << name << " column " << c;
+      }
+    }
+  };
+  const auto readBack = [&](const std::string& reader, const std::string& path, const std::string& args) {
+    std::string error;
+    const std::string read = test::RunCommandAndErrors(python + " -W ignore " + test::ShellQuote(out.file("read.py")) +
+                                                       " " + test::ShellQuote(reader) + " " + test::ShellQuote(path) +
+                                                       args);
+    Table rows = ParseRows(read, error);
+    EXPECT_TRUE(error.empty()) << reader << ": " << error;
+    if (!rows.empty()) rows.erase(rows.begin());  // the captions
+    return rows;
+  };
+  const std::string csvArgs = " " + test::ShellQuote(list.Options().ExportFormatInfo.CSVFieldSeparator);
+  for (const SavedFormat& f : kFormats) {
+    const std::string path = out.file(std::string("list.") + f.Reader);
+    Save(w, rec, f.Format, path);
+    ASSERT_TRUE(rec.Errors.empty()) << rec.Errors[0];
+    compare(std::string("saved ") + f.Reader,
+            readBack(f.Reader, path, f.Format == sfCSV ? csvArgs : f.Format == sfTXT ? " ' | ' '~'" : ""));
+  }
+  // The list as the view shows it: a missing value is a blank there.
+  {
+    const QAbstractItemModel* m = w.lv_files->model();
+    Table rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < m->columnCount(); ++c) {
+        std::string cell = test::S(m->data(m->index(r, c)).toString());
+        if (cell == " ") cell.clear();
+        rows.back().push_back(cell);
+      }
+    }
+    compare("list", rows);
+  }
+  // The text preview of TXT, read as the saved TXT is.
+  ChooseFormat(w, sfTXT);
+  w.FlushPreview();
+  {
+    std::string text;
+    for (const char c : w.memo_preview->Text()) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    test::WriteFile(out.file("preview.txt"), text);
+    compare("text preview", readBack("txt", out.file("preview.txt"), " ' | ' '~'"));
+  }
+  // The sheet preview of XLSX: a caption row above the files.
+  ChooseFormat(w, sfXLSX);
+  w.FlushPreview();
+  {
+    const QAbstractItemModel* m = w.grid_preview->model();
+    Table rows;
+    for (int r = 1; r < m->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < m->columnCount(); ++c) rows.back().push_back(test::S(m->index(r, c).data().toString()));
+    }
+    compare("sheet preview", rows);
+  }
+  // The clipboard of CSV, read as the saved CSV is.
+  ChooseFormat(w, sfCSV);
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(w.bt_clipbrd, Qt::LeftButton);
+  test::WriteFile(out.file("clipboard.csv"), test::S(QGuiApplication::clipboard()->text()));
+  compare("clipboard", readBack("csv", out.file("clipboard.csv"), csvArgs));
+
+  std::string counts;
+  int wrongTotal = 0;
+  for (const auto& [output, n] : checked) {
+    counts += " " + output + "=" + std::to_string(wrong[output]) + "/" + std::to_string(n);
+    wrongTotal += wrong[output];
+  }
+  RecordProperty("wrong_cells", counts);
+  std::cout << "wrong cells of checked, per output:" << counts << "\n";
+  EXPECT_EQ(wrongTotal, 0);
+  hung.Release();
+  EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
+}
+
 // ---- Code pages that cannot hold a name ---------------------------------------------
 
 // Written as chosen, then one message per save: how many characters the
@@ -461,13 +686,7 @@ TEST_F(OutputCellsTest, CodePageLossesAreCountedAndSaidOncePerSave) {
     SCOPED_TRACE(language);
     Recorder rec;
     Tprog w;
-    rec.Install(w);
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
-    w.SC->Model().TabCheckBoxClick(5, false);
-    QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                      QPoint(5, w.cb_openfileaftercreation->height() / 2));
+    Open(w, rec);
     Drop(w, paths);
     w.SP->SOLanguageChange(language);
     TTextFileEncoding encoding{65001, false};
@@ -542,13 +761,7 @@ TEST_F(OutputCellsTest, GroupedSheetPreviewEqualsTheSavedWorkbook) {
   for (const auto& name : names) test::WriteFile(dir.file(name), name);
   Recorder rec;
   Tprog w;
-  rec.Install(w);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
-  w.SC->Model().TabCheckBoxClick(5, false);
-  QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                    QPoint(5, w.cb_openfileaftercreation->height() / 2));
+  Open(w, rec);
   // Grouped by folder, as the grouping tab's boxes set it.
   w.SC->Model().ControlChange(297, "folder", 4);
   w.SC->Model().ControlChange(296, "1");
@@ -733,13 +946,7 @@ TEST_F(OutputCellsTest, ArabicTextPreviewKeepsEveryCellInItsColumn) {
   }
   Recorder rec;
   Tprog w;
-  rec.Install(w);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::BudgetMs(10)));
-  w.SC->Model().TabCheckBoxClick(5, false);
-  QTest::mouseClick(w.cb_openfileaftercreation, Qt::LeftButton, {},
-                    QPoint(5, w.cb_openfileaftercreation->height() / 2));
+  Open(w, rec);
   Drop(w, paths);
   w.SP->SOLanguageChange(kLangAR);
   w.List().MutableOptions().ExportFormatInfo.TextVerticalSeparator = " | ";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -17,6 +18,8 @@
 
 #include "app/prog.h"
 #include "controls/idcombobox.h"
+#include "controls/imagecheckbox.h"
+#include "framework/qt/settings_container_panel.h"
 #include "tests/support/gui.h"
 
 namespace qb::test {
@@ -51,6 +54,23 @@ inline void ChooseFormat(Tprog& w, std::int32_t format) {
   QTest::keyClick(box, Qt::Key_Home);
   for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
   ASSERT_EQ(w.StorageFormat, format);
+}
+
+// The user opens the column's section of the columns panel by its arrow,
+// when closed, and ticks the column's box.
+inline void TickColumn(Tprog& w, int tabID) {
+  const std::int32_t section = w.SC->Model().Tab(tabID).SectionID;
+  if (!w.SC->Model().Tab(section).TabOpen) {
+    auto* arrow = w.SC->findChild<TImageCheckBox*>(QStringLiteral("bt_tab%1").arg(section));
+    ASSERT_NE(arrow, nullptr) << "bt_tab" << section;
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    ASSERT_TRUE(w.SC->Model().Tab(section).TabOpen) << section;
+  }
+  auto* box = w.SC->findChild<QCheckBox*>(QStringLiteral("cb_tab%1").arg(tabID));
+  ASSERT_NE(box, nullptr) << "cb_tab" << tabID;
+  ASSERT_FALSE(box->isChecked()) << "cb_tab" << tabID;
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
+  ASSERT_TRUE(box->isChecked()) << "cb_tab" << tabID;
 }
 
 struct Recorder {

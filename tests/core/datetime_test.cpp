@@ -30,6 +30,13 @@ TDateTime Dt(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
   return v;
 }
 
+// The local value of a Unix time the local calendar holds.
+TDateTime LocalOfUnix(std::int64_t n) {
+  TDateTime v = -1;
+  EXPECT_TRUE(UnixTimeToDateTime(n, v)) << n;
+  return v;
+}
+
 TEST(Calendar, EncodeDecodeAndTheDayZeroConvention) {
   EXPECT_EQ(Dt(1899, 12, 30), 0.0);
   EXPECT_EQ(Dt(1970, 1, 1), 25569.0);
@@ -414,10 +421,55 @@ TEST(Formatting, UnixTimeAndJulianDateMatchPythonInTwoTimeZones) {
                              std::to_string(units % 100000);
       ASSERT_EQ(FormatDateTimeEx("JD", v, En()), jd) << n;
       // And back: the local value of the instant.
-      ASSERT_EQ(UnixTimeToDateTime(n), v) << n;
+      ASSERT_EQ(LocalOfUnix(n), v) << n;
     }
     EXPECT_GT(summer, 1000);
     EXPECT_GT(winter, 1000);
+  }
+}
+
+// Unix times whose local date lies outside the years 1 to 9999 have no
+// value: 0 would read as 1899-12-30 00:00, a time like any other, which the
+// instant that is that local time does give. The edge follows the zone.
+TEST(Formatting, UnixTimeOutsideTheCalendarHasNoLocalValue) {
+  constexpr std::int64_t kLastUtcSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
+  constexpr std::int64_t kFirstUtcSecond = -62135596800;  // 0001-01-01 00:00:00 UTC
+  const struct {
+    const char* zone;
+    std::int64_t seconds;
+    bool held;
+  } cases[] = {
+      {"UTC", kLastUtcSecond, true},           {"UTC", kLastUtcSecond + 1, false},
+      {"UTC", kFirstUtcSecond, true},          {"UTC", kFirstUtcSecond - 1, false},
+      {"UTC", std::numeric_limits<std::int64_t>::max(), false},
+      {"UTC", std::numeric_limits<std::int64_t>::min(), false},
+      {"Europe/Berlin", kLastUtcSecond, false},  // 10000-01-01 00:59:59 there
+      {"Europe/Berlin", kLastUtcSecond - 3600, true},
+      {"America/New_York", kFirstUtcSecond, false},  // the year 0 there
+  };
+  // A 32-bit time_t (i386) holds none past 2038 and none before 1901.
+  const auto fits = [](std::int64_t s) { return static_cast<std::int64_t>(static_cast<std::time_t>(s)) == s; };
+  for (const auto& c : cases) {
+    test::ScopedTimeZone tz(c.zone);
+    TDateTime v = -1;
+    const bool held = c.held && fits(c.seconds);
+    EXPECT_EQ(UnixTimeToDateTime(c.seconds, v), held) << c.zone << " " << c.seconds;
+    if (!held) {
+      EXPECT_EQ(v, 0) << c.zone << " " << c.seconds;
+    }
+    // Asked again: the kept answer says the same.
+    TDateTime again = -1;
+    EXPECT_EQ(UnixTimeToDateTime(c.seconds, again), held) << c.zone << " " << c.seconds;
+    EXPECT_EQ(again, v);
+  }
+  test::ScopedTimeZone utc("UTC");
+  if (fits(-2209161600)) {
+    TDateTime zero = -1;
+    ASSERT_TRUE(UnixTimeToDateTime(-2209161600, zero));  // 1899-12-30 00:00:00 UTC
+    EXPECT_EQ(zero, 0);
+  }
+  if (fits(kLastUtcSecond)) {
+    EXPECT_EQ(LocalOfUnix(kLastUtcSecond), Dt(9999, 12, 31, 23, 59, 59));
   }
 }
 
@@ -442,7 +494,7 @@ TEST(Formatting, LocalFieldsMatchTheDateCommand) {
       std::string stamp;
       ASSERT_TRUE(out >> stamp);
       const TDateTime v = StampToDateTime(stamp, -1);
-      EXPECT_EQ(DateTimeToStamp(UnixTimeToDateTime(n)), stamp) << zone << " " << n;
+      EXPECT_EQ(DateTimeToStamp(LocalOfUnix(n)), stamp) << zone << " " << n;
       std::int64_t back = 0;
       ASSERT_TRUE(DateTimeToUnixTime(v, back));
       // Twice-occurring local hours may map to the other instant, an hour off.
@@ -468,7 +520,7 @@ TEST(Formatting, LocalTimeOfTheSameSecondFollowsAZoneChange) {
     for (;;) {
       cv.wait(lock, [&] { return stop || asked > answered; });
       if (stop) return;
-      answer = UnixTimeToDateTime(second);
+      answer = LocalOfUnix(second);
       ++answered;
       cv.notify_all();
     }
@@ -488,7 +540,7 @@ TEST(Formatting, LocalTimeOfTheSameSecondFollowsAZoneChange) {
   for (const auto& c : cases) {
     test::ScopedTimeZone tz(c.zone);
     for (int twice = 0; twice < 2; ++twice) {
-      EXPECT_EQ(UnixTimeToDateTime(second), c.local) << c.zone << " " << twice;
+      EXPECT_EQ(LocalOfUnix(second), c.local) << c.zone << " " << twice;
       EXPECT_EQ(onOther(), c.local) << c.zone << " " << twice;
     }
   }

@@ -36,7 +36,7 @@ TEST(LargeFiles, FinderReportsSizeAndDateOfASparseFileAboveFourGiB) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   ASSERT_EQ(std::int64_t(st.st_size), size);
   const TDateTime expectedDate = FileTimeToLocalDateTime(st.st_mtim);
-  EXPECT_DOUBLE_EQ(expectedDate, UnixTimeToDateTime(2127470400));
+  EXPECT_DOUBLE_EQ(expectedDate, test::LocalTimeOfUnix(2127470400));
   TDateTime noonUtc = 0;
   ASSERT_TRUE(TryEncodeDateTime(2037, 6, 1, 12, 0, 0, 0, noonUtc));
   // The local date lies within a day of the UTC instant, whatever the zone.

@@ -35,7 +35,7 @@ TEST(ShellRating, ReadsHalfStarsFromTheBalooAttribute) {
   const std::string file = dir.file("rated.jpg");
   test::WriteFile(file, "x");
   EXPECT_EQ(GetShellRating(file), 0);  // unrated
-  EXPECT_EQ(GetShellRating(dir.file("missing.jpg")), 0);
+  EXPECT_EQ(GetShellRating(dir.file("missing.jpg")), -1);  // not asked: no rating of 0 stars
   QB_REQUIRE_CAPABILITY(::setxattr(file.c_str(), "user.baloo.rating", "1", 1, 0) == 0,
                         "user extended attributes on " + dir.path());
   const std::pair<std::string, int> cases[] = {
@@ -125,7 +125,11 @@ TEST(InternetShortcut, UrlKeyOfTheSection) {
       {"\xEF\xBB\xBF[InternetShortcut]\r\nURL=http://bom/\r\n", "http://bom/"},
       {"[Other]\r\nURL=http://x/\r\n", ""},
       {"URL=http://x/\r\n", ""},
-      {"[InternetShortcut]\r\nurl=http://x/\r\n", ""},
+      // Names in any case, as Windows reads them; the first section holding the key.
+      {"[InternetShortcut]\r\nurl=http://x/\r\n", "http://x/"},
+      {"[internetshortcut]\r\nUrl=http://y/\r\n", "http://y/"},
+      {"[INTERNETSHORTCUT]\r\nIconIndex=0\r\n[InternetShortcut]\r\nURL=http://z/\r\n", "http://z/"},
+      {"[InternetShortcut]\r\nURLs=http://x/\r\n", ""},
       {"", ""},
   };
   for (const auto& [text, url] : cases) {

@@ -12,8 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -27,9 +29,12 @@
 #include "core/mounttable.h"
 #include "core/datetime.h"
 #include "core/filefinder.h"
+#include "core/filetypes.h"
 #include "core/paths.h"
 #include "core/shell.h"
 #include "filelist/duplicateindex.h"
+#include "filelist/export/exportstream.h"
+#include "filelist/filelistcelltexts.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/foldersearch.h"
@@ -183,6 +188,81 @@ TEST_F(AddingTree, EntryFields) {
   EXPECT_EQ(list_.Items()[1].Modified(), 0);
   EXPECT_GT(list_.Items()[1].Date, 0);
   EXPECT_GT(list_.Items()[1].ModifiedUnix, 0);
+}
+
+// The extension is upper-cased a-z only, as the file categories, icons and
+// the extension filter take it: "ſ" (long s) would be "S" by Unicode
+// rules and make "x.ſh" a shell script.
+TEST(AddedEntryFacts, ExtensionUpperCasesLettersAToZOnly) {
+  test::TempDir dir;
+  TFileListModel list;
+  const struct {
+    const char* name;
+    const char* ext;
+    std::int32_t category;
+  } cases[] = {
+      {"run.sh", "SH", fcExecutable},
+      {"run.\xC5\xBFh", "\xC5\xBFH", fcOther},
+      {"mixed.TxT", "TXT", fcText},
+      {"umlaut.\xC3\xA4" "bc", "\xC3\xA4" "BC", fcOther},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(dir.file(c.name), "x");
+    const std::int64_t i = list.AddItem(dir.file(c.name), false);
+    ASSERT_GE(i, 0) << c.name;
+    const TFileListViewItem& it = list.Items()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(it.Ext(), c.ext) << c.name;
+    EXPECT_EQ(it.Category, c.category) << c.name;
+  }
+}
+
+// A modification time whose local form lies past the year 9999 is no date
+// (a cell of 30.12.1899 00:00:00 would be a date the file never had); the
+// last second the calendar holds is one, in the zone the file is seen in.
+TEST(AddedEntryFacts, TimePastTheLocalCalendarIsNoDate) {
+  constexpr std::int64_t kLastUtcSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
+  if (sizeof(time_t) < 8) QB_SKIP_UNDER_EMULATOR("a 32-bit time_t sets no file time past 2038");
+  // ext4 keeps times up to 2446 only; tmpfs keeps them all.
+  test::TempDir tmp;
+  std::string shm = "/dev/shm/qb-far-XXXXXX";
+  const bool haveShm = ::mkdtemp(shm.data()) != nullptr;
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeShm(
+      haveShm ? &shm : nullptr, [](const std::string* d) { std::filesystem::remove_all(*d); });
+  std::string path;
+  for (const std::string& folder : {tmp.path(), haveShm ? shm : tmp.path()}) {
+    path = folder + "/far.txt";
+    test::WriteFile(path, "x");
+    const struct timespec times[2] = {{static_cast<time_t>(kLastUtcSecond), 0},
+                                      {static_cast<time_t>(kLastUtcSecond), 0}};
+    struct stat st {};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 && ::stat(path.c_str(), &st) == 0 &&
+        st.st_mtim.tv_sec == kLastUtcSecond)
+      break;
+    path.clear();
+  }
+  QB_REQUIRE_CAPABILITY(!path.empty(), "a file system holding file times up to the year 9999 (tmpfs)");
+  for (const auto& [zone, held] : {std::pair<const char*, bool>{"UTC", true}, {"Europe/Berlin", false}}) {
+    SCOPED_TRACE(zone);
+    test::ScopedTimeZone tz(zone);
+    TFileListModel list;
+    list.MutableOptions().ReadOutDates = true;
+    ASSERT_EQ(list.AddItem(path, false), 0);
+    const TFileListViewItem& it = list.Items()[0];
+    EXPECT_EQ(it.ModifiedUnix, kLastUtcSecond);
+    EXPECT_EQ((it.MissingTimes & kMissingDate) == 0, held);
+    EXPECT_EQ((it.MissingTimes & kMissingModified) == 0, held);
+    if (held) {
+      DateTimeParts p;
+      ASSERT_TRUE(DecodeDateTime(it.Date, p));
+      EXPECT_EQ(p.year, 9999);
+    }
+    const TFileListCellTexts cells(list);
+    for (const TFileListViewColumnType column : {flvColDate, flvColDateModified}) {
+      const std::string shown = cells.CellText(0, column);
+      EXPECT_EQ(shown.find_first_not_of(' ') == std::string::npos, !held) << column << " " << shown;
+      EXPECT_EQ(GetExportCellText(list, 0, column).empty(), !held) << column;
+    }
+  }
 }
 
 TEST_F(AddingTree, AudioSlotsByExtensionList) {

@@ -67,7 +67,7 @@ TEST_F(CellTexts, DatesAsTheDateTool) {
   const TFileListCellTexts cells(list_, test::De());
   for (std::int64_t t : {0LL, 1700000059LL, 1698539400LL, 1711846800LL, 951782400LL}) {
     list_.ChangeEntry(0, [&](TFileListViewItem& it) {
-      it.Date = it.Accessed = it.Created = UnixTimeToDateTime(t);
+      it.Date = it.Accessed = it.Created = test::LocalTimeOfUnix(t);
     });
     std::string want = test::RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) +
                                         " '+%d.%m.%Y %H:%M:%S'");
@@ -377,7 +377,7 @@ TEST_F(CellTexts, MediaAndCombinedColumns) {
     double fps;
     const char *en, *de;
   } fpss[] = {{25, "25", "25"}, {29.97, "29.97", "29,97"}, {23.976, "23.98", "23,98"},
-              {0, "0", "0"},    {30.1, "30.1", "30,1"}};
+              {0, "", ""},      {30.1, "30.1", "30,1"}};  // 0: the reader found none
   for (const Fps& f : fpss) {
     list_.EditInfoAt<TFileListViewVideoInfo>(video)->FramesPerSecond = f.fps;
     EXPECT_EQ(cells.CellText(2, flvColVideoFPS), f.en);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "metadata/metafile.h"
+#include "tests/metadata/image_fixtures.h"
 #include "tests/support/bytes.h"
 #include "tests/support/test_support.h"
 
@@ -15,14 +16,7 @@ namespace qb {
 namespace {
 
 using test::Bytes;
-
-std::string Png(std::uint32_t w, std::uint32_t h, int depth = 8, int colourType = 2) {
-  Bytes b;
-  b.raw("\x89PNG\r\n\x1a\n").u32be(13).raw("IHDR").u32be(w).u32be(h).u8(depth).u8(colourType).u8(0).u8(0).u8(0);
-  b.u32be(0);  // CRC, not checked
-  b.u32be(0).raw("IEND").u32be(0);
-  return b.str();
-}
+using test::Png;
 
 std::string Jpeg(int w, int h, int units, int density, std::size_t totalSize, int components = 3) {
   Bytes b;

@@ -12,13 +12,19 @@
 #include <unistd.h>
 
 #include "metadata/metafile.h"
+#include "tests/metadata/video_fixtures.h"
 #include "tests/support/bytes.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
 
+using test::Box;
 using test::Bytes;
+using test::Ftyp;
+using test::Mp4;
+using test::Mvhd;
+using test::Trak;
 
 // ---- AVI and FLV -----------------------------------------------------------
 
@@ -43,51 +49,6 @@ std::string Flv(int version, int flags, double duration, double w, double h, dou
   b.raw("FLV").u8(version).u8(flags).u32be(9).u32be(0);
   b.u8(18).u24be(std::uint32_t(meta.size())).u24be(0).u8(0).u24be(0).raw(meta.str()).u32be(0);
   return b.padTo(b.size() + 100).str();
-}
-
-// ---- MP4 boxes ---------------------------------------------------------------
-
-std::string Box(const char* type, const std::string& body) {
-  return Bytes().u32be(std::uint32_t(8 + body.size())).raw(type).raw(body).str();
-}
-std::string Ftyp(const char* brand) { return Box("ftyp", Bytes().raw(brand).u32be(0).raw(brand).str()); }
-
-std::string Matrix(bool rotate90) {
-  Bytes m;
-  if (rotate90)
-    m.u32be(0).u32be(0x00010000).u32be(0).u32be(0xFFFF0000u).u32be(0).u32be(0);
-  else
-    m.u32be(0x00010000).u32be(0).u32be(0).u32be(0).u32be(0x00010000).u32be(0);
-  return m.u32be(0).u32be(0).u32be(0x40000000).str();
-}
-
-std::string Mvhd(std::uint32_t scale, std::uint32_t duration, int version = 0) {
-  Bytes b;
-  b.u8(version).zeros(3);
-  if (version == 1)
-    b.zeros(16).u32be(scale).u64be(duration);
-  else
-    b.zeros(8).u32be(scale).u32be(duration);
-  b.zeros(16).raw(Matrix(false)).zeros(24).u32be(2);
-  return Box("mvhd", b.str());
-}
-
-std::string Tkhd(int w, int h, bool rotate = false) {
-  Bytes b;
-  b.u8(0).zeros(3).zeros(8).u32be(1).zeros(4).u32be(0).zeros(8).zeros(8).raw(Matrix(rotate));
-  b.u16be(w).u16be(0).u16be(h).u16be(0);
-  return Box("tkhd", b.str());
-}
-
-// mdhdScale 0 leaves the track's media header empty (no duration of its own).
-std::string Trak(int w, int h, std::uint32_t samples, bool rotate = false, bool compact = false,
-                 std::uint32_t mdhdScale = 0, std::uint32_t mdhdDuration = 0) {
-  std::string sizes = compact ? Box("stz2", Bytes().zeros(4).zeros(3).u8(16).u32be(samples).str())
-                              : Box("stsz", Bytes().zeros(4).u32be(0).u32be(samples).str());
-  std::string stbl = Box("stbl", Box("stsd", Bytes().zeros(8).str()) + sizes);
-  std::string mdhd = Box("mdhd", Bytes().zeros(12).u32be(mdhdScale).u32be(mdhdDuration).zeros(4).str());
-  std::string mdia = Box("mdia", mdhd + Box("minf", stbl));
-  return Box("trak", Tkhd(w, h, rotate) + mdia);
 }
 
 // ---- Matroska elements ---------------------------------------------------------
@@ -182,11 +143,6 @@ TEST(VideoInfo, AviBitrateAndDurationRounding) {
   EXPECT_EQ(zero.AspectRatioStr(), "4:3");
 }
 
-std::string Mp4(const char* brand, const std::string& moovBody, std::size_t mdatBytes = 16, bool moovFirst = false) {
-  std::string moov = Box("moov", moovBody);
-  std::string mdat = Box("mdat", std::string(mdatBytes, '\0'));
-  return Ftyp(brand) + (moovFirst ? moov + mdat : mdat + moov);
-}
 
 TEST(VideoInfo, Mp4BoxWalk) {
   CheckCases({

@@ -10,6 +10,9 @@
 //                    and reads of hang*.txt wait; armed and released again.
 //   SlowShare        slowfs: a healthy passthrough of a local folder whose
 //                    every call waits the given milliseconds first.
+//   FailingShare     slowfs at once, whose files named eio* read EIO and
+//                    whose files named denied* refuse opening (EACCES, also
+//                    for root).
 // A server dies with the thread that made it (PR_SET_PDEATHSIG), so a
 // crashed test leaves a dead mount (ENOTCONN), never a hung one.
 #pragma once
@@ -199,6 +202,32 @@ class SlowShare : public FuseStandIn {
   SlowShare(const std::string& root, int ms, std::string under = {})
       : FuseStandIn(QB_SLOWFS_PATH, "slowfs", std::move(under),
                     {"SLOWFS_ROOT=" + root, "SLOWFS_MS=" + std::to_string(ms)}) {}
+};
+
+// Whether file permissions keep this process from reading a file in folder
+// (they do not keep root): only then is a file chmod 000 unreadable.
+inline bool PermissionsHoldBack(const std::string& folder) {
+  const std::string probe = folder + "/.qb-permission-probe";
+  const int made = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0);
+  if (made < 0) return false;
+  ::close(made);
+  const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  ::unlink(probe.c_str());
+  return fd < 0;
+}
+
+// root: the local folder it passes through, at once; files whose names
+// begin with kEioPrefix read EIO, those with kDeniedPrefix cannot be opened
+// (EACCES, whoever asks): the files a share cannot give, beside ones it does.
+class FailingShare : public FuseStandIn {
+ public:
+  static constexpr const char* kEioPrefix = "eio-";
+  static constexpr const char* kDeniedPrefix = "denied-";
+  explicit FailingShare(const std::string& root, std::string under = {})
+      : FuseStandIn(QB_SLOWFS_PATH, "slowfs", std::move(under),
+                    {"SLOWFS_ROOT=" + root, "SLOWFS_MS=0", std::string("SLOWFS_EIO=") + kEioPrefix,
+                     std::string("SLOWFS_DENIED=") + kDeniedPrefix}) {}
 };
 
 // A home folder of the test's own, HOME pointing at it while it lives, with

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "core/datetime.h"
+#include "core/shell.h"
 
 extern char** environ;
 
@@ -47,6 +48,12 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+
+double LocalTimeOfUnix(std::int64_t unixSeconds) {
+  TDateTime value = 0;
+  FileTimeToLocalDateTime(unixSeconds, 0, value);
+  return value;
+}
 
 ScopedTimeZone::ScopedTimeZone(const char* tz) {
   if (const char* old = std::getenv("TZ")) old_ = old;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ class ScopedTimeZone {
  private:
   std::optional<std::string> old_;
 };
+
+// The local date-time of a Unix time in the process's zone, as the list
+// keeps a file's time (0 where the calendar cannot hold it).
+double LocalTimeOfUnix(std::int64_t unixSeconds);
 
 // A list of texts for a failure message: {"a", "b"} -> "[a|b]".
 std::string ShowList(const std::vector<std::string>& texts);

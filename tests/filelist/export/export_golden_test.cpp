@@ -58,11 +58,11 @@ void FillGoldenList(TFileListModel& list) {
     switch (r.date) {
       case 0:
         item.ModifiedUnix = 1700000000;  // 2023-11-14 22:13:20 UTC
-        item.Date = UnixTimeToDateTime(item.ModifiedUnix);
+        item.Date = test::LocalTimeOfUnix(item.ModifiedUnix);
         break;
       case 1:
         item.ModifiedUnix = 0;
-        item.Date = UnixTimeToDateTime(0);
+        item.Date = test::LocalTimeOfUnix(0);
         break;
       default: item.MissingTimes |= kMissingModified; break;
     }

@@ -11,6 +11,7 @@
 #include "filelist/export/exportcolumns.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/export/spreadsheet/columnspec.h"
+#include "metadata/audio/audiocommon.h"
 #include "tests/support/file_items.h"
 #include "tests/support/export_oracles.h"
 #include "tests/support/filelist_access.h"
@@ -243,6 +244,15 @@ TEST(ExportCellText, MediaColumnsAsTable) {
   auto img = [](TFileListModel& l) -> TFileListViewImageInfo& {
     return *l.EditInfoAt<TFileListViewImageInfo>(l.Items()[0].InfoIndex(fikImage));
   };
+  auto audio = [](TFileListModel& l) -> TFileListViewAudioInfo& {
+    return *l.EditInfoAt<TFileListViewAudioInfo>(l.Items()[0].InfoIndex(fikAudio));
+  };
+  auto video = [](TFileListModel& l) -> TFileListViewVideoInfo& {
+    return *l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo));
+  };
+  auto document = [](TFileListModel& l) -> TFileListViewDocumentInfo& {
+    return *l.EditInfoAt<TFileListViewDocumentInfo>(l.Items()[0].InfoIndex(fikDocument));
+  };
   auto opt = [](TFileListModel& l) -> TFileListViewExportFormatInfo& {
     return l.MutableOptions().ExportFormatInfo;
   };
@@ -312,18 +322,21 @@ TEST(ExportCellText, MediaColumnsAsTable) {
       {"sample rate", flvColAudioSampleRate, keep, "44100 Hz"},
       {"audio duration", flvColAudioDuration, keep, FormatSecondsDuration(false, ":", 61.5)},
       {"video fps", flvColVideoFPS, keep, "29.97"},
-      {"video fps whole", flvColVideoFPS,
-       [](TFileListModel& l) {
-         l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
-             25;
-       },
-       "25"},
-      {"video fps zero", flvColVideoFPS,
-       [](TFileListModel& l) {
-         l.EditInfoAt<TFileListViewVideoInfo>(l.Items()[0].InfoIndex(fikVideo))->FramesPerSecond =
-             0;
-       },
-       "0"},
+      {"video fps whole", flvColVideoFPS, [&](TFileListModel& l) { video(l).FramesPerSecond = 25; }, "25"},
+      // What a reader did not find (it leaves 0, or unknown channels) is
+      // no value of the file: an empty cell, never "0" or "00:00".
+      {"video fps zero", flvColVideoFPS, [&](TFileListModel& l) { video(l).FramesPerSecond = 0; }, ""},
+      {"video bit rate zero", flvColVideoBitrate, keep, ""},
+      {"audio bit rate zero", flvColAudioBitRate, keep, ""},
+      {"audio channels unknown", flvColAudioChannels, keep, ""},
+      {"audio channels stereo", flvColAudioChannels, [&](TFileListModel& l) { audio(l).Channels = aicStereo; },
+       "Stereo"},
+      {"sample rate zero", flvColAudioSampleRate, [&](TFileListModel& l) { audio(l).SampleRate = 0; }, ""},
+      {"audio duration zero", flvColAudioDuration, [&](TFileListModel& l) { audio(l).DurationExact = 0; }, ""},
+      {"combined duration zero", flvColCombinedDuration, [&](TFileListModel& l) { audio(l).DurationExact = 0; },
+       ""},
+      {"document pages zero", flvColDocumentPageCount, [&](TFileListModel& l) { document(l).PageCount = 0; },
+       ""},
       {"combined width prefers image", flvColCombinedWidth, keep, "600"},
       {"combined width from video", flvColCombinedWidth,
        [](TFileListModel& l) { ASSERT_TRUE(l.SetInfoIndex(0, fikImage, -1)); }, "1920"},

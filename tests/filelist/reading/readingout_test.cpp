@@ -28,6 +28,7 @@
 #include "tests/support/filelist_access.h"
 #include "tests/support/held_read.h"
 #include "tests/support/python_module.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -128,26 +129,11 @@ class Reading : public ::testing::Test {
     for (const std::string& p : paths) list_.AddItem(p, false);
     list_.FinishAdding();
   }
-  void Wake() {
-    std::lock_guard<std::mutex> g(m_);
-    woken_ = true;
-    cv_.notify_one();
-  }
+  void Wake() { wake_.Wake(); }
   // Drains hand-overs until reading is done (or 20 s pass); between runs
   // after every drain.
   bool PumpUntilDone(const std::function<void()>& between = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
-    while (!IsReadingOutDone(list_)) {
-      {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait_for(l, std::chrono::milliseconds(20), [&] { return woken_; });
-        woken_ = false;
-      }
-      control_->Drain();
-      if (between) between();
-      if (std::chrono::steady_clock::now() > deadline) return false;
-    }
-    return true;
+    return test::DrainUntilDone(list_, *control_, wake_, 20, between);
   }
   const TFileListViewAudioInfo& AudioOf(std::size_t item) {
     return list_.Entries().Infos<TFileListViewAudioInfo>().at(
@@ -187,9 +173,7 @@ class Reading : public ::testing::Test {
   std::vector<TIntArray> addingDone_;
   std::vector<std::pair<std::int32_t, std::int32_t>> status_;
   int readingDone_ = 0;
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool woken_ = false;
+  test::WakeFlag wake_;
 };
 
 TEST_F(Reading, ThreadedAddDuringPassReadsOnlyTheNewEntriesInOneFollowUpPass) {
@@ -856,11 +840,7 @@ class ChecksumWalk : public Reading {
         fn();
         continue;
       }
-      {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait_for(l, std::chrono::milliseconds(20), [&] { return woken_; });
-        woken_ = false;
-      }
+      wake_.WaitFor(std::chrono::milliseconds(20));
       control.Drain();
     }
     EXPECT_TRUE(IsReadingOutDone(list));
@@ -948,11 +928,7 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
   for (const auto& p : paths) list_.AddItem(p, false);
   list_.FinishAdding();
   // Wait for a queued batch without applying it.
-  {
-    std::unique_lock<std::mutex> l(m_);
-    ASSERT_TRUE(cv_.wait_for(l, std::chrono::seconds(20), [&] { return woken_; }));
-    woken_ = false;
-  }
+  ASSERT_TRUE(wake_.WaitFor(test::Budget(20)));
   std::vector<std::int32_t> order(list_.Items().size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
   int steps = 0;
@@ -982,11 +958,7 @@ TEST_F(Reading, ThreadedHandOversWaitWhileTheListIsWrittenOut) {
   list_.MutableOptions().ExportColumns = {{flvColAudioAlbum, 0}, {flvColName, 0}};
   for (int i = 0; i < 70000; ++i) list_.AddItem("/m/" + std::to_string(i) + ".mp3", false);
   list_.FinishAdding();
-  {
-    std::unique_lock<std::mutex> l(m_);
-    ASSERT_TRUE(cv_.wait_for(l, std::chrono::seconds(20), [&] { return woken_; }));
-    woken_ = false;
-  }
+  ASSERT_TRUE(wake_.WaitFor(test::Budget(20)));
   TReadingHold hold = control_->HoldHandOvers();
   std::string still, written;
   ASSERT_TRUE(ExportTXT(list_, still));
@@ -1014,11 +986,7 @@ TEST_F(Reading, ThreadedHoldsNestAndMove) {
   list_.SetVisibleColumnsByTypes({flvColAudioAlbum, flvColName});
   TReadingHold first = control_->HoldHandOvers(), second = control_->HoldHandOvers(), moved;
   Add({"/m/a.mp3"});
-  {
-    std::unique_lock<std::mutex> l(m_);
-    ASSERT_TRUE(cv_.wait_for(l, test::Budget(20), [&] { return woken_; }));
-    woken_ = false;
-  }
+  ASSERT_TRUE(wake_.WaitFor(test::Budget(20)));
   const struct {
     const char* Step;
     std::function<void()> Act;

@@ -23,20 +23,26 @@ TEST(AttributeInfo, ReadsByExtensionAndAcceptsFolders) {
   ASSERT_EQ(mkdir(dir.file("Photos.JPG").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(dir.file("links.url").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe.url").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.mp3").c_str(), 0600), 0);
+  // ratingRead: a rating was asked and answered (0 stars here: none set);
+  // no other file has one, not even 0 stars.
   const struct {
     const char* name;
     bool result;
     const char* link;
+    bool ratingRead;
   } rows[] = {
-      {"site.url", true, "https://example.org/a?b=1"},
-      {"lower.URL", true, "http://lower.example"},
-      {"nosection.url", true, ""},
-      {"notes.txt", true, ""},
-      {"song.mp3", true, ""},
-      {"Photos.JPG", true, ""},   // a folder counts as existing
-      {"links.url", true, ""},    // a folder is never read as a file
-      {"pipe.url", true, ""},     // exists, but a FIFO is never opened
-      {"missing.url", false, ""},
+      {"site.url", true, "https://example.org/a?b=1", false},
+      {"lower.URL", true, "http://lower.example", false},
+      {"nosection.url", true, "", false},
+      {"notes.txt", true, "", false},
+      {"song.mp3", true, "", true},
+      {"Photos.JPG", true, "", true},  // a folder counts as existing
+      {"links.url", true, "", false},  // a folder is never read as a file
+      {"pipe.url", true, "", false},   // exists, but a FIFO is never opened
+      {"pipe.mp3", true, "", false},
+      {"missing.url", false, "", false},
+      {"missing.mp3", false, "", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -46,6 +52,7 @@ TEST(AttributeInfo, ReadsByExtensionAndAcceptsFolders) {
     EXPECT_EQ(a.FileName(), dir.file(r.name));
     EXPECT_EQ(a.Link(), r.link);
     EXPECT_EQ(a.Rating(), 0);
+    EXPECT_EQ(a.RatingRead(), r.ratingRead);
     EXPECT_EQ(a.Tag, 9);
   }
 }
@@ -83,6 +90,14 @@ TEST(AttributeInfo, LinkTargetAndRatingThroughTheShellHelpers) {
   EXPECT_EQ(a.Rating(), 5);
   EXPECT_TRUE(a.ReadFromFile(dir.file("notes.txt")));  // not a rated extension
   EXPECT_EQ(a.Rating(), 0);
+  EXPECT_FALSE(a.RatingRead());
+  // An attribute that cannot be asked is no rating of 0 stars (for root,
+  // who reads it anyway, the rating).
+  ASSERT_EQ(::chmod(dir.file("song.mp3").c_str(), 0), 0);
+  const bool privileged = ::access(dir.file("song.mp3").c_str(), R_OK) == 0;
+  EXPECT_TRUE(a.ReadFromFile(dir.file("song.mp3")));
+  EXPECT_EQ(a.RatingRead(), privileged);
+  EXPECT_EQ(a.Rating(), privileged ? 4 : 0);
 }
 
 TEST(AttributeInfo, StarsFromTheHundredScale) {
