@@ -14,20 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/stall_sample.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
-
-// Waits until the watch's sample signal has been handled here: the stack
-// the sample records runs through this function.
-__attribute__((noinline)) void WaitForTheSample() {
-  sigset_t others;
-  sigfillset(&others);
-  sigdelset(&others, TStallWatch::SampleSignal());
-  sigsuspend(&others);
-  asm volatile("");  // no tail call: this frame stays on the stack
-}
 
 // Takes the sample signal without its handler, as a thread that never
 // comes out of the kernel would not run it.
@@ -78,12 +69,12 @@ bool Names(const TStall& stall, const std::string& what) {
 TEST(StallWatch, AWaitIsToldWithTheStackItWasSampledIn) {
   QB_REQUIRE_TOOL("addr2line");
   QB_SKIP_UNDER_EMULATOR("qemu-user delivers no signal to a thread's own stack of frames");
-  const std::vector<TStall> stalls = WatchedWait(WaitForTheSample);
+  const std::vector<TStall> stalls = WatchedWait(test::WaitForTheStallSample);
   ASSERT_EQ(stalls.size(), 1u);
   const TStall& stall = stalls[0];
   EXPECT_GE(stall.Ms(), 50);
   ASSERT_FALSE(stall.stacks.empty());
-  EXPECT_TRUE(Names(stall, "WaitForTheSample")) << StallText(stall);
+  EXPECT_TRUE(Names(stall, "WaitForTheStallSample")) << StallText(stall);
   EXPECT_TRUE(Names(stall, "WatchedWait")) << StallText(stall);
   // From the interrupted call outwards: the handler's own frames are not
   // the thread's.
@@ -100,9 +91,9 @@ TEST(StallWatch, AThreadThatTakesNoSignalIsToldAsSuch) {
   // The next watch asks anew: the question lost here does not hold it.
   QB_REQUIRE_TOOL("addr2line");
   QB_SKIP_UNDER_EMULATOR("qemu-user delivers no signal to a thread's own stack of frames");
-  const std::vector<TStall> next = WatchedWait(WaitForTheSample);
+  const std::vector<TStall> next = WatchedWait(test::WaitForTheStallSample);
   ASSERT_EQ(next.size(), 1u);
-  EXPECT_TRUE(Names(next[0], "WaitForTheSample")) << StallText(next[0]);
+  EXPECT_TRUE(Names(next[0], "WaitForTheStallSample")) << StallText(next[0]);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <stdlib.h>
 
 #include <QGuiApplication>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "tests/support/qt_wait.h"
+#include "tests/support/stall_sample.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -29,15 +29,6 @@ QGuiApplication& StallApp() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
   return app;
-}
-
-// Holds the loop's turn until the watch has sampled it.
-__attribute__((noinline)) void HoldTheLoopUntilSampled() {
-  sigset_t others;
-  sigfillset(&others);
-  sigdelset(&others, TStallWatch::SampleSignal());
-  sigsuspend(&others);
-  asm volatile("");  // no tail call: this frame stays on the stack
 }
 
 std::string ReadAll(const std::string& path) {
@@ -62,8 +53,8 @@ TEST(LoopStallLog, AHeldTurnIsWrittenWithItsStack) {
   auto watch = LoopStallLogFromEnvironment();
   unsetenv("QB_STALL_STACKS");
   ASSERT_NE(watch, nullptr);
-  QTimer::singleShot(0, [] { HoldTheLoopUntilSampled(); });
-  EXPECT_TRUE(test::WaitForQt([&] { return ReadAll(log).find("HoldTheLoopUntilSampled") != std::string::npos; }))
+  QTimer::singleShot(0, [] { test::WaitForTheStallSample(); });  // holds the turn
+  EXPECT_TRUE(test::WaitForQt([&] { return ReadAll(log).find("WaitForTheStallSample") != std::string::npos; }))
       << ReadAll(log);
   const std::string text = ReadAll(log);
   EXPECT_EQ(text.rfind("waits of the GUI thread's loop of 150 ms or more, process ", 0), 0u) << text;
