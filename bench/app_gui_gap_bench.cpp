@@ -27,10 +27,10 @@
 // A busy machine: QB_GAP_BUSY=N runs N busy loops on the cores this
 // program may run on (its affinity, as taskset set it) for all the steps;
 // the idle window and the pingers share those cores.
-// Each wait of the loop of 150 ms (QB_GAP_STALL_MS) or more names itself: the loop's stall
-// watch (platform/qt/loopstallwatch.h, as the program's QB_STALL_STACKS)
-// samples the GUI thread's stack meanwhile, and each step's waits are
-// printed with their stacks beside the figures.
+// Each wait of the loop of 150 ms (QB_GAP_STALL_MS) or more names itself:
+// the loop's stall watch (platform/qt/loopstallwatch.h, as the program's
+// QB_STALL_STACKS) samples the GUI thread's stack meanwhile, and each
+// step's waits are printed with their stacks beside the figures.
 // Not a pass/fail test: it prints the gap per step in ms against the
 // targets (100 ms, moonshot 50 ms), and at the end one line per step with
 // the measures ("step<TAB>name<TAB>timer ms<TAB>ping ms<TAB>idle window's

@@ -118,7 +118,8 @@ std::string KernelNote(pid_t tid) {
   for (int i = 0; i < 6 && std::getline(stack, line); ++i) {
     const std::size_t from = line.find("] "), plus = line.find('+');
     if (from == std::string::npos) break;
-    frames += (frames.empty() ? "; kernel: " : " < ") + line.substr(from + 2, plus == std::string::npos ? std::string::npos : plus - from - 2);
+    const std::size_t length = plus == std::string::npos ? std::string::npos : plus - from - 2;
+    frames += (frames.empty() ? "; kernel: " : " < ") + line.substr(from + 2, length);
   }
   return note + frames + ")";
 }
@@ -233,6 +234,20 @@ class Addr2line {
 
   // Its lines for offsets (see Symbols::Parse); empty when it does not run.
   std::string Ask(const std::vector<std::uintptr_t>& offsets) {
+    // In pieces small enough to be sent whole before the answer is read:
+    // its output pipe fills while it waits for nobody to read it.
+    constexpr std::size_t kPiece = 256;
+    std::string text;
+    for (std::size_t from = 0; from < offsets.size(); from += kPiece) {
+      const std::size_t to = std::min(offsets.size(), from + kPiece);
+      text += AskPiece(std::vector<std::uintptr_t>(offsets.begin() + static_cast<std::ptrdiff_t>(from),
+                                                   offsets.begin() + static_cast<std::ptrdiff_t>(to)));
+    }
+    return text;
+  }
+
+ private:
+  std::string AskPiece(const std::vector<std::uintptr_t>& offsets) {
     if (pid_ <= 0 || in_ < 0 || !out_) return {};
     // Offset 0 closes the answer: no code lies there.
     std::string question;
@@ -272,7 +287,6 @@ class Addr2line {
     return text;
   }
 
- private:
   std::string Broken() {
     if (in_ >= 0) close(in_);
     in_ = -1;
@@ -388,8 +402,10 @@ std::string StallText(const TStall& stall, int maxStacks) {
                 static_cast<long long>(stall.Ms()), static_cast<double>(stall.fromNs) / 1e9, samples);
   std::string text = head;
   if (stall.onCoreNs >= 0) {
-    std::snprintf(head, sizeof head, "; from the first sample to the last %lld ms on a core, %lld ms waiting for one",
-                  static_cast<long long>(stall.onCoreNs / 1'000'000), static_cast<long long>(stall.waitingNs / 1'000'000));
+    std::snprintf(head, sizeof head,
+                  "; from the first sample to the last %lld ms on a core, %lld ms waiting for one",
+                  static_cast<long long>(stall.onCoreNs / 1'000'000),
+                  static_cast<long long>(stall.waitingNs / 1'000'000));
     text += head;
   }
   text += "\n";
