@@ -9,6 +9,9 @@
 namespace qb {
 namespace {
 constexpr std::int32_t kBarSteps = 1000;
+// The bar and its texts are redrawn five times a second; the events run at
+// every turn.
+constexpr std::int32_t kRedrawMs = 200;
 }
 
 TLongWork::TLongWork(std::string caption, std::string cancel)
@@ -31,6 +34,7 @@ bool TLongWork::Step(std::int64_t done, std::int64_t total) {
     window_ = std::make_unique<TBaseProgressDialogObj>(nullptr, kBarSteps);
     window_->AutoRefreshGUIOnValueChange = false;
     window_->RefreshGUIInterval = 0;
+    window_->RedrawInterval = kRedrawMs;
     window_->StrCaption = caption_;
     window_->StrCancel = cancel_;
     window_->ShowDialog();

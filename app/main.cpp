@@ -15,6 +15,7 @@
 #include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
 #include "platform/allocator.h"
+#include "platform/qt/loopstallwatch.h"
 #include "texts/program_texts.h"
 
 namespace {
@@ -53,6 +54,9 @@ int main(int argc, char* argv[]) {
     }
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
+  // A debugging aid, off unless QB_STALL_STACKS names a file: the GUI
+  // thread's long waits with their stacks.
+  const auto stallLog = qb::LoopStallLogFromEnvironment();
   QApplication::setApplicationName("Quillbox");
   // Before the first window: the menu bar asks the style for its arrow.
   QApplication::setStyle(new qb::TProgramStyle);

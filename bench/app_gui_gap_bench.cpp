@@ -31,14 +31,24 @@
 // its own (this program started with --idle-window), pinged by a second
 // xping at the same rate; its longest wait in each step's time is what the
 // machine's load alone costs an X client then.
+// A busy machine: QB_GAP_BUSY=N runs N busy loops on the cores this
+// program may run on (its affinity, as taskset set it) for all the steps;
+// the idle window and the pingers share those cores.
+// Each wait of the loop of 150 ms (QB_GAP_STALL_MS) or more names itself:
+// the loop's stall watch (platform/qt/loopstallwatch.h, as the program's
+// QB_STALL_STACKS) samples the GUI thread's stack meanwhile, and each
+// step's waits are printed with their stacks beside the figures.
 // Not a pass/fail test: it prints the gap per step in ms against the
 // targets (100 ms, moonshot 50 ms), and at the end one line per step with
 // the measures ("step<TAB>name<TAB>timer ms<TAB>ping ms<TAB>idle window's
-// ping ms", -1 where there was none). Run it under
-// xvfb-run (bench/app_start_vs_qt does) or offscreen (the timer alone),
-// with a private HOME.
+// ping ms", -1 where there was none), the same beside the idle window
+// with the ratio and whether the step kept to the bound (the window's ping
+// at most 100 ms where the idle window answered within 40 ms, and at most
+// 2.5 times the idle window's everywhere), then the stalls by step. Run it
+// under xvfb-run (bench/app_start_vs_qt and bench/gui_gap_busy_vs_qt do)
+// or offscreen (the timer alone), with a private HOME.
 //
-// Usage: [QB_GAP_TRACE=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
+// Usage: [QB_GAP_TRACE=MS] [QB_GAP_BUSY=N] [QB_GAP_STALL_MS=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
 //        app_gui_gap_bench --idle-window   (the control; prints its window id)
 #include <QAction>
 #include <QApplication>
@@ -51,8 +61,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -64,6 +76,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +86,8 @@
 #include "filelist/qt/filelistviewspr.h"
 #include "framework/qt/settings_container_panel.h"
 #include "platform/allocator.h"
+#include "platform/qt/loopstallwatch.h"
+#include "platform/stallwatch.h"
 #include "texts/program_texts.h"
 #include "tests/support/modal_script.h"
 
@@ -122,11 +137,7 @@ class GapMeter {
   std::vector<Traced> trace_;
 };
 
-std::int64_t MonotonicNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
+using qb::MonotonicNs;
 
 struct Gap {
   qint64 ms, atMs, stepMs;
@@ -135,7 +146,9 @@ struct Gap {
 
 // Runs step from the event loop, then turns the loop until done() holds and
 // a quiet 300 ms passed; the largest gap of the whole time, when it began
-// and how long the step took.
+// and how long the step took. Then 300 ms more that count for no step: a
+// ping sent at the step's end is answered before the next step begins, and
+// a wait of the next step's first work is not the step's.
 Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::function<bool()>& done) {
   meter.Reset();
   const std::int64_t fromNs = MonotonicNs();
@@ -146,7 +159,9 @@ Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::funct
   while (!done() && t.elapsed() < 600000) QTest::qWait(10);
   const qint64 stepMs = meter.Elapsed();
   QTest::qWait(300);
-  return {meter.Max(), meter.MaxAt(), stepMs, fromNs, MonotonicNs()};
+  const Gap gap{meter.Max(), meter.MaxAt(), stepMs, fromNs, MonotonicNs()};
+  QTest::qWait(300);
+  return gap;
 }
 
 // bench/xping beside this program, pinging the window until Stop.
@@ -266,6 +281,54 @@ QString WaitText() {
   return text ? text->text() : QString();
 }
 
+// Busy loops on the cores this process may run on, until destroyed; each
+// ends with this process too.
+class BusyLoops {
+ public:
+  explicit BusyLoops(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;) asm volatile("");
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyLoops() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  std::size_t Count() const { return pids_.size(); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// The cores this process may run on, as "0,1".
+std::string OwnCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return "?";
+  std::string cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) {
+      if (!cores.empty()) cores += ',';
+      cores += std::to_string(c);
+    }
+  return cores;
+}
+
+// Whether a step kept to the bound: its longest ping at most 100 ms where
+// the idle window answered within 40 ms, and at most 2.5 times the idle
+// window's longest everywhere.
+const char* Verdict(double ping, double idle) {
+  if (ping < 0 || idle < 0) return "no ping";
+  if (idle <= 40 && ping > 100) return "over 100 ms";
+  if (ping > 2.5 * idle) return "over 2.5x the idle window";
+  return "ok";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +371,19 @@ int main(int argc, char** argv) {
     pinger = std::make_unique<Pinger>(xping, w.winId(), logs + ".log");
     if (!pinger->Running()) std::fprintf(stderr, "no bench/xping: the timer alone\n");
   }
+  std::unique_ptr<BusyLoops> busy;
+  if (const int loops = qEnvironmentVariableIntValue("QB_GAP_BUSY"); loops > 0) {
+    busy = std::make_unique<BusyLoops>(loops);
+    std::printf("busy: %zu loops on cores %s, the program's own\n", busy->Count(), OwnCores().c_str());
+  }
+  // The loop's waits of 150 ms or more (QB_GAP_STALL_MS), with their stacks.
+  std::mutex stallsLock;
+  std::vector<qb::TStall> stalls;
+  const int stallMs = qEnvironmentVariableIsSet("QB_GAP_STALL_MS") ? qEnvironmentVariableIntValue("QB_GAP_STALL_MS") : 150;
+  auto stallWatch = std::make_unique<qb::TLoopStallWatch>(std::chrono::milliseconds(stallMs), [&](const qb::TStall& s) {
+    std::lock_guard<std::mutex> held(stallsLock);
+    stalls.push_back(s);
+  });
   std::vector<std::pair<std::string, Gap>> steps;
   GapMeter meter;
   const auto idle = [&] {
@@ -473,14 +549,29 @@ int main(int argc, char** argv) {
   }
   const auto pings = pinger ? pinger->Stop() : decltype(pinger->Stop()){};
   const auto idlePings = control ? control->Stop() : decltype(pinger->Stop()){};
+  busy.reset();
+  stallWatch.reset();  // every wait that ended is told by now
   if (pinger)
     std::fprintf(stderr, "pings %zu, answered %zd\n", pings.size(),
                  std::count_if(pings.begin(), pings.end(), [](const auto& p) { return p.second != 0; }));
+  std::vector<std::pair<double, double>> answers;  // per step: the window's ping, the idle window's
   for (const auto& [what, g] : steps) {
     const double ping = pings.empty() ? -1 : LongestPingMs(pings, g.fromNs, g.toNs);
     const double idlePing = idlePings.empty() ? -1 : LongestPingMs(idlePings, g.fromNs, g.toNs);
+    answers.emplace_back(ping, idlePing);
     std::printf("step\t%s\t%lld\t%.1f\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), ping, idlePing);
   }
+  std::printf("beside the idle Qt window (ms): timer, ping, the idle window's ping, ratio\n");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const auto [ping, idlePing] = answers[i];
+    std::printf("  %-36s %6lld %8.1f %8.1f %6.2f  %s\n", steps[i].first.c_str(),
+                static_cast<long long>(steps[i].second.ms), ping, idlePing, idlePing > 0 ? ping / idlePing : -1.0,
+                Verdict(ping, idlePing));
+  }
+  for (const auto& [what, g] : steps)
+    for (const qb::TStall& s : stalls)
+      if (s.fromNs >= g.fromNs && s.fromNs < g.toNs)
+        std::printf("stall in \"%s\": %s", what.c_str(), qb::StallText(s).c_str());
   std::fflush(stdout);
   return 0;
 }

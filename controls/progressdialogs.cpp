@@ -239,9 +239,13 @@ void TBaseProgressDialogObj::SetPosition(std::int32_t n) {
 void TBaseProgressDialogObj::RefreshGUI(QEventLoop::ProcessEventsFlags flags) {
   const std::int64_t now = Clock();
   if (drawn_ && now - lastRefreshMs_ < RefreshGUIInterval) return;
+  const bool redraw = !drawn_ || now - lastRedrawMs_ >= RedrawInterval;
   drawn_ = true;
-  ++draws_;
-  if (window_) {
+  if (redraw) {
+    ++draws_;
+    lastRedrawMs_ = now;
+  }
+  if (window_ && redraw) {
     SetPathLabel(file_, currentFile_);
     if (ShowLabelTargetFile) SetPathLabel(target_, targetFile_);
     if (bar_) bar_->setValue(std::min(currentFileNumber_, fileCount_));

@@ -34,6 +34,12 @@ class TBaseProgressDialogObj : public QObject {
   bool AutoRefreshGUIOnValueChange = true;
   bool Canceled = false;  // set by Cancel; never reset here
   std::int32_t RefreshGUIInterval = 200;  // ms
+  // A refresh redraws the values only when RedrawInterval ms have passed
+  // since the last redraw (0: at every refresh), for work whose refreshes
+  // are its only turns of the loop: a redraw costs a round trip to the X
+  // server, and made at every turn it held the window's answers to others
+  // twice as long on a busy machine.
+  std::int32_t RedrawInterval = 0;  // ms
 
   // Read when the window is built (first ShowDialog) and not after.
   bool ShowLabelStatus = false, ShowLabelCurrentFile = false, ShowLabelTargetFile = false,
@@ -49,8 +55,8 @@ class TBaseProgressDialogObj : public QObject {
   // Shows, raises and activates the window: it takes the keyboard, so an
   // Esc typed during the work cancels it.
   void ShowDialog();
-  // Redraws (at most every RefreshGUIInterval ms) and runs pending events
-  // of the kinds flags lets through.
+  // Redraws (at most every RefreshGUIInterval ms, and RedrawInterval) and
+  // runs pending events of the kinds flags lets through.
   void RefreshGUI(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
   // Ends the window's time on screen before the caller's closing work: input
   // typed during the work still reaches the window (an Esc cancels), then it
@@ -94,6 +100,7 @@ class TBaseProgressDialogObj : public QObject {
   std::int32_t currentFileNumber_ = 0, fileCount_;
   std::int64_t searchedFiles_ = 0, searchedFolders_ = 0;
   bool drawn_ = false;
+  std::int64_t lastRedrawMs_ = 0;
   std::int64_t lastRefreshMs_ = 0;
   int draws_ = 0;
 

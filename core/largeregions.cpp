@@ -60,8 +60,11 @@ void* AllocateAligned(std::size_t bytes) {
   void* region = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
   const long page = ::sysconf(_SC_PAGESIZE);
-  if (page > 0 && largeregions_detail::FreeHugePagesFor(ReadKernelText("/proc/buddyinfo").c_str(), bytes,
-                                                        static_cast<std::size_t>(page), huge))
+  static const bool compacts =
+      largeregions_detail::AdvisedFaultCompacts(ReadKernelText("/sys/kernel/mm/transparent_hugepage/defrag").c_str());
+  if (!compacts && page > 0 &&
+      largeregions_detail::FreeHugePagesFor(ReadKernelText("/proc/buddyinfo").c_str(), bytes,
+                                            static_cast<std::size_t>(page), huge))
     ::madvise(region, bytes, MADV_HUGEPAGE);
 #endif
   return region;
@@ -97,6 +100,14 @@ bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t page
     line = next ? next + 1 : nullptr;
   }
   return false;
+}
+
+bool AdvisedFaultCompacts(const char* defrag) {
+  const char* open = std::strchr(defrag, '[');
+  const char* close = open ? std::strchr(open, ']') : nullptr;
+  if (!close) return true;
+  const std::string chosen(open + 1, close);
+  return chosen != "defer" && chosen != "never";
 }
 
 void* (*Allocate)(std::size_t bytes) = AllocateAligned;

@@ -3,7 +3,12 @@
 // million records' 150 MB cost the window half a second in page faults
 // alone; the same memory in 2 MB pages costs a few milliseconds. The
 // kernel is asked for huge pages only while it has free ones: with none
-// free, a fault would wait for the kernel to make one (compaction).
+// free, a fault would wait for the kernel to make one (compaction). And
+// only where its setting lets an asked-for fault take a small page when no
+// huge one is at hand: where it compacts for such a fault instead, the
+// free ones counted may be gone by the fault (taken by others, or held
+// back for the kernel's reserves), and the window's thread waited seconds
+// in the kernel on a busy machine.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +38,12 @@ namespace largeregions_detail {
 // bytes, by /proc/buddyinfo's text (blocks of 2^order pages per zone).
 bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t pageBytes,
                       std::size_t hugePageBytes);
+// Whether a fault in a region advised for huge pages waits for the kernel
+// to compact memory when no huge page is free, by the text of
+// /sys/kernel/mm/transparent_hugepage/defrag (the choice in brackets):
+// "always", "madvise" and "defer+madvise" do; "defer" and "never" take a
+// small page then. An unknown text counts as waiting.
+bool AdvisedFaultCompacts(const char* defrag);
 // What AllocateLargeRegion and FreeLargeRegion call: a region mapped
 // LargeRegionBytesFor(bytes) long, or null; and its unmapping. A test puts
 // its own in their place to see regions come and go.

@@ -1,6 +1,7 @@
 #include "filelist/filelistentries.h"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -11,7 +12,16 @@ namespace freeaside_detail {
 void (*StartThread)(std::function<void()> free) = [](std::function<void()> free) {
   std::thread(std::move(free)).detach();
 };
+// Asleep between steps, the thread starts each on a fresh share of its
+// core: it is seldom stopped while it holds the allocator's lock, which
+// the window's allocations would then wait for.
+void (*Step)() = [] {
+  if (void (*sort)() = SortFreedAside.load()) sort();
+  std::this_thread::sleep_for(std::chrono::microseconds(500));
+};
 }  // namespace freeaside_detail
+
+std::atomic<void (*)()> SortFreedAside{nullptr};
 
 void TExactSeconds::Move(double seconds, int sign) {
   // Nothing lasts 2^62 seconds: such a value is a misread and would
@@ -268,6 +278,10 @@ void TFileListEntries::Clear(TFileListViewItems* takenItems) {
     TStrArray baseDirs;
     std::unordered_map<std::string, std::int32_t> baseDirIndex;
     TIntArray filtered;
+    void ReleaseInSteps() {
+      ReleaseRecords(items);
+      std::apply([](auto&... records) { (ReleaseRecords(records), ...); }, infos);
+    }
   };
   auto gone = std::make_unique<Gone>();
   gone->items.swap(items_);

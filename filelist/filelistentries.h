@@ -12,6 +12,7 @@
 // - the totals (Totals()) are those of every entry as it stands.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "core/basic.h"
 #include "filelist/duplicateindex.h"
 #include "filelist/filelistitems.h"
+#include "platform/allocator.h"
 
 namespace qb {
 
@@ -61,17 +63,54 @@ namespace freeaside_detail {
 // Runs free on a detached thread; a test puts its own in its place to see
 // what is freed aside.
 extern void (*StartThread)(std::function<void()> free);
+// Between two steps of a release (ReleaseRecords): asks for what was freed
+// to be sorted (SortFreedAside) and lets the thread sleep a moment. A test
+// counts them.
+extern void (*Step)();
 }  // namespace freeaside_detail
+
+// Asked from a releasing thread after each step and at its end. The blocks
+// it gave back belong to the allocator of the window's thread, which made
+// them, and glibc sorts a thread's own only (SortFreedBlocks): the window
+// sorts them in turns of its own. Null: nobody is asked, and the window's
+// next allocations sort them, ten thousand at a time each (making a dialog
+// after a million were freed took over a second on a busy machine). The
+// list's window sets it; it must be safe to call from any thread.
+extern std::atomic<void (*)()> SortFreedAside;
+
+// The records whose own blocks are given back between two steps: the
+// blocks they free (a path, an index block, a sum or two each) stay below
+// what one sort takes.
+inline constexpr std::size_t kFreeStepRecords = kSortedPerCall / 3;
+
+// Gives back what each record of records owns (its strings and blocks),
+// freeaside_detail::Step after every kFreeStepRecords of them; the array's
+// own blocks stay.
+template <class Array>
+void ReleaseRecords(Array& records) {
+  std::size_t n = 0;
+  for (auto& r : records) {
+    r = typename Array::value_type();
+    if (++n % kFreeStepRecords == 0) freeaside_detail::Step();
+  }
+}
 
 // Frees what owned holds: on a thread of its own when large (a million
 // strings or records freed on the window's thread held it for a third of
 // a second), here otherwise or when no thread is to be had. What it holds
-// must point at nothing that outlives the call.
+// must point at nothing that outlives the call. A T with ReleaseInSteps()
+// gives back its records that way first, so that the blocks freed are
+// sorted as they go, a few thousand at a time (SortFreedAside), and the
+// thread holds the allocator's lock for short moments only.
 template <class T>
 void FreeAside(std::unique_ptr<T> owned, bool large) {
   if (!owned || !large) return;
   try {
-    freeaside_detail::StartThread([gone = std::shared_ptr<T>(std::move(owned))]() mutable { gone.reset(); });
+    freeaside_detail::StartThread([gone = std::shared_ptr<T>(std::move(owned))]() mutable {
+      if constexpr (requires(T& t) { t.ReleaseInSteps(); }) gone->ReleaseInSteps();
+      gone.reset();
+      if (void (*sort)() = SortFreedAside.load()) sort();
+    });
   } catch (...) {
   }
 }

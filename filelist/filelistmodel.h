@@ -263,6 +263,10 @@ class TFileListModel {
     struct Gone {
       TStrArray paths;
       TFileListViewItems items;
+      void ReleaseInSteps() {
+        ReleaseRecords(paths);
+        ReleaseRecords(items);
+      }
     };
     auto gone = std::make_unique<Gone>();
     gone->paths.swap(removedPaths_);

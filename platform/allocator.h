@@ -11,4 +11,13 @@ namespace qb {
 // than glibc.
 void FreeSmallBlocksPromptly();
 
+// Sorts the blocks freed so far into the allocator's free lists, on the
+// calling thread, up to kSortedPerCall of them. glibc keeps freed blocks in
+// one unsorted list until an allocation it cannot serve otherwise sorts it,
+// that many at a time: a million blocks freed on a thread of their own were
+// sorted by the window's next allocations, one cache miss each, over a
+// second on a busy machine. Does nothing elsewhere than glibc.
+void SortFreedBlocks();
+inline constexpr int kSortedPerCall = 10000;
+
 }  // namespace qb

@@ -9,7 +9,9 @@ TFileListViewProgressWindow::TFileListViewProgressWindow() {
   obj_.AutoRefreshGUIOnValueChange = false;
   // The list asks for a turn every 20 ms of its work; a longer interval
   // here skipped those turns and held the window 50 to 70 ms at a time.
+  // Its values are redrawn five times a second.
   obj_.RefreshGUIInterval = 20;
+  obj_.RedrawInterval = 200;
 }
 
 TFileListViewProgressWindow::~TFileListViewProgressWindow() { obj_.CloseDialog(); }

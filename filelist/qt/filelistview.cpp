@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+
 #include "controls/controlhelpers.h"
 #include "controls/dialogs.h"
 #include "controls/dirselectdialog.h"
@@ -35,6 +37,7 @@
 #include "filelist/filelistremoval.h"
 #include "filelist/filelistsort.h"
 #include "filelist/qt/filelistdesktop.h"
+#include "platform/allocator.h"
 #include "platform/qt/desktop.h"
 
 namespace qb {
@@ -158,10 +161,28 @@ void TFileListShell::Error(const std::string& title, const std::string& text) {
 
 // ---- Construction ----------------------------------------------------------------
 
+namespace {
+// What a long list's release gives back on its own thread is sorted here,
+// a few thousand blocks in a turn of the loop per ask (SortFreedAside).
+void SortFreedBlocksInATurn() {
+  static std::atomic<bool> asked{false};
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || asked.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        asked = false;
+        SortFreedBlocks();
+      },
+      Qt::QueuedConnection);
+}
+}  // namespace
+
 const char* TFileListView::RowsMimeType() { return "application/x-quillbox-filelist-rows"; }
 
 TFileListView::TFileListView(QWidget* parent) : TFlatRowsView(parent) {
   list_ = std::make_unique<TFileListModel>(SystemListDateFormat(), GetMonospaceFontName("monospace"));
+  SortFreedAside = SortFreedBlocksInATurn;
   // The dialogs start in the user's home folder.
   list_->SetLastFolder(QDir::homePath().toStdString());
   sysIcons_ = std::make_unique<TSysIconsImageList>();

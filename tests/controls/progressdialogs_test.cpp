@@ -61,6 +61,32 @@ TEST_F(Progress, RefreshesAtMostOncePerInterval) {
   EXPECT_EQ(p.DrawCount(), 3);
 }
 
+// Work whose refreshes are its only turns of the loop: every refresh runs
+// the events, the values are redrawn at their own interval only.
+TEST_F(Progress, EveryRefreshTurnsTheLoopButRedrawsOnlyAtItsInterval) {
+  TFileSearchProgressObj p;
+  Clocked(p);
+  p.AutoRefreshGUIOnValueChange = false;
+  p.RefreshGUIInterval = 0;
+  p.RedrawInterval = 200;
+  p.ShowDialog();
+  p.SetSearchedFiles(1);
+  p.RefreshGUI();  // the first refresh draws
+  EXPECT_EQ(p.DrawCount(), 1);
+  bool ran = false;
+  QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  nowMs += 150;
+  p.SetSearchedFiles(2);
+  p.RefreshGUI();
+  EXPECT_TRUE(ran) << "a refresh between redraws runs the events";
+  EXPECT_EQ(p.DrawCount(), 1);
+  EXPECT_FALSE(Texts(p.Window()).contains(QStringLiteral("2")));
+  nowMs += 50;
+  p.RefreshGUI();
+  EXPECT_EQ(p.DrawCount(), 2);
+  EXPECT_TRUE(Texts(p.Window()).contains(QStringLiteral("2")));
+}
+
 TEST_F(Progress, BarOnlyWithAFileCount) {
   TBaseProgressDialogObj with(nullptr, 10);
   Clocked(with);

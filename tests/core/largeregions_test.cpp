@@ -42,6 +42,27 @@ TEST(LargeRegions, HugePagesAreAskedForOnlyWhileTheKernelHasThemFree) {
   EXPECT_FALSE(largeregions_detail::FreeHugePagesFor(cases[0].buddyInfo, region, 0, huge));
 }
 
+// A fault in an advised region may wait for compaction only where the
+// kernel's setting makes it: there no huge pages are asked for.
+TEST(LargeRegions, HugePagesAreAskedForOnlyWhereAFaultNeedNotWaitForThem) {
+  const struct {
+    const char* defrag;
+    bool compacts;
+  } cases[] = {
+      {"always defer defer+madvise [madvise] never\n", true},
+      {"[always] defer defer+madvise madvise never\n", true},
+      {"always defer [defer+madvise] madvise never\n", true},
+      {"always [defer] defer+madvise madvise never\n", false},
+      {"always defer defer+madvise madvise [never]\n", false},
+      {"", true},
+      {"[unknown", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.defrag);
+    EXPECT_EQ(largeregions_detail::AdvisedFaultCompacts(c.defrag), c.compacts);
+  }
+}
+
 // Regions from the test, counted as they come and go; every second one
 // refused when asked, or all of them.
 struct TestRegions {

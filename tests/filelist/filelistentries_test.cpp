@@ -317,6 +317,36 @@ TEST(FileListEntries, ALongListIsFreedAsideAlsoWhenItsEntriesAreHandedOver) {
   }
 }
 
+// A long list's records are given back a step at a time, each step and
+// the end asking for the freed blocks to be sorted where they were made:
+// left to the window's next allocation, a million of them were sorted in
+// one go.
+TEST(FileListEntries, ALongListIsReleasedInStepsEachAskingForASort) {
+  static int sorts;
+  struct Hooks {
+    decltype(freeaside_detail::StartThread) wasStart = freeaside_detail::StartThread;
+    void (*wasSort)() = SortFreedAside.load();
+    Hooks() {
+      freeaside_detail::StartThread = [](std::function<void()> free) { free(); };
+      SortFreedAside = [] { ++sorts; };
+    }
+    ~Hooks() {
+      freeaside_detail::StartThread = wasStart;
+      SortFreedAside = wasSort;
+    }
+  } hooks;
+  const std::size_t n = TFileListEntries::kFreeOffThreadEntries;
+  TFileListEntries e;
+  for (std::size_t k = 0; k < n; ++k) {
+    e.AppendPath("/a/long/enough/folder/for/a/block/of/its/own/" + std::to_string(k));
+    e.SetInfo(static_cast<std::int32_t>(k), TFileListViewCheckSumInfo{"d41d8cd98f00b204e9800998ecf8427e"});
+  }
+  sorts = 0;
+  e.Clear();
+  // The entries' and the checksum records' steps, and the end.
+  EXPECT_EQ(sorts, static_cast<int>(2 * (n / kFreeStepRecords) + 1));
+  EXPECT_TRUE(e.Empty());
+}
 
 // The totals summed afresh from the entries and the records they name.
 // Durations are quarters of a second, so a plain sum is exact.

@@ -34,7 +34,9 @@ class FakeFileManager : public QDBusVirtualObject {
   }
 };
 
+// One application for the program's suites, whichever runs first.
 QGuiApplication& App() {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *app;
   static int argc = 1;
   static char name[] = "desktop_test";
   static char* argv[] = {name, nullptr};
