@@ -23,11 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -199,6 +201,27 @@ class SlowShare : public FuseStandIn {
   SlowShare(const std::string& root, int ms, std::string under = {})
       : FuseStandIn(QB_SLOWFS_PATH, "slowfs", std::move(under),
                     {"SLOWFS_ROOT=" + root, "SLOWFS_MS=" + std::to_string(ms)}) {}
+};
+
+// Releases the stand-in when the action has not finished within the
+// budget, so that a wait on it is a failure and not a test that never
+// returns.
+class Rescue {
+ public:
+  explicit Rescue(FuseStandIn& share, double seconds = 20)
+      : thread_([this, &share, seconds] {
+          if (!WaitUntil([&] { return finished_.load(); }, seconds)) share.Release();
+        }) {}
+  ~Rescue() {
+    finished_ = true;
+    thread_.join();
+  }
+  Rescue(const Rescue&) = delete;
+  Rescue& operator=(const Rescue&) = delete;
+
+ private:
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
 };
 
 // A home folder of the test's own, HOME pointing at it while it lives, with
