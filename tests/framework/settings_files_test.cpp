@@ -381,7 +381,7 @@ TEST_F(SettingsFiles, ProfileNamesTheFileSystemTakesAreSaved) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].Text, SprText(182));
   }
-  const TStrArray listed = so_.GetProfileNames(false, true);
+  const TStrArray listed = TSettingsObj::GetProfileNames(so_.ProfilePlaces(false, true));
   EXPECT_EQ(listed.size(), std::size(names));
 }
 
@@ -796,10 +796,10 @@ TEST_F(SettingsFiles, ProfilesListedOnceStartFileExcluded) {
   for (const char* n : {"start.qbs", "WORK.qbs", "alpha.qbs", "Gamma.QBS", "delta.Qbs"})
     WriteFile(prog_.file(n), "[page]\r\n");
   fs::create_directory(user_ + "dir.qbs");
-  EXPECT_EQ(so_.GetProfileNames(true, true),
+  EXPECT_EQ(TSettingsObj::GetProfileNames(so_.ProfilePlaces(true, true)),
             (TStrArray{"alpha", "Beta", "delta", "Gamma", "Start", "work"}));
-  EXPECT_EQ(so_.GetProfileNames(false, true), (TStrArray{"Beta", "Start", "work"}));
-  const TStrArray files = so_.GetProfileFiles(true, false);
+  EXPECT_EQ(TSettingsObj::GetProfileNames(so_.ProfilePlaces(false, true)), (TStrArray{"Beta", "Start", "work"}));
+  const TStrArray files = TSettingsObj::GetProfileFiles(so_.ProfilePlaces(true, false));
   EXPECT_EQ(files, (TStrArray{prog_.file("alpha.qbs"), prog_.file("delta.Qbs"), prog_.file("Gamma.QBS"),
                               prog_.file("WORK.qbs")}));
   // A listed name loads, whatever the case of its extension.
