@@ -152,11 +152,13 @@ std::string FailureMessage(const std::string& target, const std::string& reason)
 
 // Icons and types for a file-system model that guess nothing: Qt's own
 // provider reads each listed file to guess its type, on the GUI thread.
+// The type is not empty: the model shows an entry once its type differs
+// from the none it was added with.
 class NoGuessIconProvider : public QAbstractFileIconProvider {
  public:
   QIcon icon(IconType) const override { return {}; }
   QIcon icon(const QFileInfo&) const override { return {}; }
-  QString type(const QFileInfo&) const override { return {}; }
+  QString type(const QFileInfo&) const override { return QStringLiteral("-"); }
 };
 
 // Qt's print dialog builds a QFileSystemModel over the home folder for its

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -427,6 +426,19 @@ class MessageCatcher {
   QTimer timer_;
 };
 
+// A share answering every call after 100 ms of the served folder, linked
+// as "nas" from a home folder of the test's own; a call is said silent
+// only after a second, and the waits are counted, not shown.
+struct SlowShareAtHome {
+  explicit SlowShareAtHome(const std::string& served) : share(served, 100) {}
+  // Makes the link; its path.
+  std::string LinkFromHome() { return home.Link("nas", share.Path()); }
+  test::SlowShare share;
+  test::TestHome home;
+  const ScopedFsSilentAfter silence{test::Budget(1)};
+  const test::ScopedCountingWaits waits;
+};
+
 // A share answering every call after 100 ms, reached through a link in the
 // home folder: two files and a folder dropped on the window, and the same
 // given on its command line, make the list their local copy makes (the
@@ -439,12 +451,9 @@ TEST_F(HungDrive, OnASlowShareTheDropAndTheCommandLineListTheLocalCopy) {
   std::filesystem::create_directories(served.file("sub/deeper"));
   test::WriteFile(served.file("sub/c.txt"), "gamma gamma");
   test::WriteFile(served.file("sub/deeper/d.md"), "delta");
-  test::SlowShare share(served.path(), 100);
-  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
-  test::TestHome home;
-  const std::string nas = home.Link("nas", share.Path());
-  const ScopedFsSilentAfter silence(test::Budget(1));
-  const test::ScopedCountingWaits waits;
+  SlowShareAtHome slow(served.path());
+  QB_REQUIRE_CAPABILITY(slow.share.Ok(), slow.share.Why());
+  const std::string nas = slow.LinkFromHome();
   MessageCatcher messages;
   const auto given = [](const std::string& root) {
     return std::vector<std::string>{root + "/a.txt", root + "/notes", root + "/sub"};
@@ -498,17 +507,18 @@ TEST_F(HungDrive, OnASlowShareTheDropAndTheCommandLineListTheLocalCopy) {
     EXPECT_EQ(remote, local);
   }
   EXPECT_EQ(messages.said, std::vector<std::string>{});
-  EXPECT_EQ(waits.Seen().silent, 0) << "a slow share was said not to respond";
+  EXPECT_EQ(slow.waits.Seen().silent, 0) << "a slow share was said not to respond";
 }
 
 // ---- The print dialog -------------------------------------------------------------
 
 // Qt's print dialog shown through the program with Esc pressed once
 // ready(model) holds for Qt's file-system model in it. The loop's longest
-// hold is measured from the dialog's showing on (building it is the
-// window's own work; a model taken away before, or a dialog that never
-// shows, fails the wait for it): the model's thread and its answers must
-// hold nothing of it, up to the end of the dialog.
+// hold is measured from the dialog's first turn on (building and first
+// painting it is the window's own work; a hold before that keeps the dialog
+// from turning at all, which the callers see by their share's rescue): the
+// model's thread and its answers must hold nothing of it, up to the end of
+// the dialog.
 struct PrintDialogRun {
   std::chrono::milliseconds longest{}, allowed{};
   QPointer<QFileSystemModel> model;  // the one Qt built over the home folder
@@ -517,20 +527,13 @@ struct PrintDialogRun {
 PrintDialogRun CancelPrintDialog(const std::function<bool(QFileSystemModel*)>& ready) {
   PrintDialogRun run;
   test::LoopLatenessProbe probe;
-  // Reset as the dialog shows, before its loop takes what came meanwhile.
-  struct ResetOnShow : QObject {
-    test::LoopLatenessProbe& probe;
-    explicit ResetOnShow(test::LoopLatenessProbe& p) : probe(p) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::Show && qobject_cast<QPrintDialog*>(watched)) probe.Reset();
-      return false;
-    }
-  } resetOnShow(probe);
-  qApp->installEventFilter(&resetOnShow);
+  bool turned = false;
   test::WhenModal(
       "the print dialog", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
       [&](QWidget* dialog) {
         if (!qobject_cast<QPrintDialog*>(dialog)) return false;
+        if (!turned) probe.Reset();
+        turned = true;
         const QList<QFileSystemModel*> models = dialog->findChildren<QFileSystemModel*>();
         if (models.size() != 1) return false;
         run.model = models.front();
@@ -540,7 +543,6 @@ PrintDialogRun CancelPrintDialog(const std::function<bool(QFileSystemModel*)>& r
   run.accepted = ExecPrintDialog(printer, nullptr);
   run.longest = probe.Longest();
   run.allowed = probe.Allowed(0.1);
-  qApp->removeEventFilter(&resetOnShow);
   return run;
 }
 
@@ -565,11 +567,14 @@ TEST_F(PrintDialogHome, AFileWhoseReadsHangIsNotReadForItsType) {
   home.Link("notes", share.File("hang1.txt"));
   const QString homePath = QString::fromStdString(home.Path());
   PrintDialogRun run;
+  bool released = false;
   {
     const test::Rescue rescue(share);
     // Ready once the listing reached the model: its entry for the link is there.
     run = CancelPrintDialog([&](QFileSystemModel* model) { return model->rowCount(model->index(homePath)) >= 1; });
+    released = rescue.Released();
   }
+  EXPECT_FALSE(released) << "the dialog waited on the file's read";
   EXPECT_FALSE(run.accepted);
   EXPECT_LE(run.longest, run.allowed) << "the window was held";
   EXPECT_EQ(test::ThreadsInFuse(), 0) << "a read of the file was left waiting";
@@ -586,11 +591,14 @@ TEST_F(PrintDialogHome, ADeadLinkInHomeHoldsNeitherTheDialogNorItsEnd) {
   test::TestHome home;
   home.Link("nas", share.Path());
   PrintDialogRun run;
+  bool released = false;
   {
     const test::Rescue rescue(share);
     // Ready once the model's thread sits in the share.
     run = CancelPrintDialog([](QFileSystemModel*) { return test::ThreadsInFuse() > 0; });
+    released = rescue.Released();
   }
+  EXPECT_FALSE(released) << "the dialog waited on the share";
   EXPECT_FALSE(run.accepted);
   EXPECT_LE(run.longest, run.allowed) << "the window was held";
   EXPECT_FALSE(run.model.isNull()) << "the model went while its listing was held";
@@ -603,12 +611,9 @@ TEST_F(PrintDialogHome, ADeadLinkInHomeHoldsNeitherTheDialogNorItsEnd) {
 // is, with no wait said not to respond.
 TEST_F(PrintDialogHome, APdfOnASlowShareIsAcceptedAsALocalOne) {
   TempDir served, local;
-  test::SlowShare share(served.path(), 100);
-  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
-  test::TestHome home;
-  const std::string nas = home.Link("nas", share.Path());
-  const ScopedFsSilentAfter silence(test::Budget(1));
-  const test::ScopedCountingWaits waits;
+  SlowShareAtHome slow(served.path());
+  QB_REQUIRE_CAPABILITY(slow.share.Ok(), slow.share.Why());
+  const std::string nas = slow.LinkFromHome();
   for (const std::string& target : {local.file("list.pdf"), nas + "/list.pdf"}) {
     SCOPED_TRACE(target);
     test::WhenModal(
@@ -633,7 +638,7 @@ TEST_F(PrintDialogHome, APdfOnASlowShareIsAcceptedAsALocalOne) {
     EXPECT_EQ(printer.outputFileName().toStdString(), target);
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
   }
-  EXPECT_EQ(waits.Seen().silent, 0) << "a slow share was said not to respond";
+  EXPECT_EQ(slow.waits.Seen().silent, 0) << "a slow share was said not to respond";
 }
 
 }  // namespace

@@ -210,7 +210,9 @@ class Rescue {
  public:
   explicit Rescue(FuseStandIn& share, double seconds = 20)
       : thread_([this, &share, seconds] {
-          if (!WaitUntil([&] { return finished_.load(); }, seconds)) share.Release();
+          if (WaitUntil([&] { return finished_.load(); }, seconds)) return;
+          released_ = true;
+          share.Release();
         }) {}
   ~Rescue() {
     finished_ = true;
@@ -218,9 +220,11 @@ class Rescue {
   }
   Rescue(const Rescue&) = delete;
   Rescue& operator=(const Rescue&) = delete;
+  // Whether the budget ran out: the action waited on the share.
+  bool Released() const { return released_; }
 
  private:
-  std::atomic<bool> finished_{false};
+  std::atomic<bool> finished_{false}, released_{false};
   std::thread thread_;
 };
 

@@ -221,6 +221,21 @@ class FolderCounts : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   TFileListModel& List() { return view_.List(); }
+  // Switches the folder columns on, as the columns panel does, with share
+  // released should the counting not return; whether the loop turned.
+  ::testing::AssertionResult CountWhileTheLoopTurns(test::FuseStandIn& share) {
+    std::chrono::milliseconds longestGap{}, allowed{};
+    {
+      const test::Rescue rescue(share);
+      const test::LoopLatenessProbe probe;
+      List().SetReadOut(flvReadFolder, true);
+      longestGap = probe.Longest();
+      allowed = probe.Allowed(0.1);
+    }
+    if (longestGap <= allowed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the loop was held " << longestGap.count() << " ms (allowed "
+                                         << allowed.count() << " ms)";
+  }
   test::TestHome home_;
   TFileListView view_;
   RecordingShell shell_;
@@ -241,15 +256,7 @@ TEST_F(FolderCounts, ADeadShareIsLeftOutAndSaidWhileTheLoopTurns) {
   ASSERT_EQ(::symlink(share.Path().c_str(), home_.File("mixed/nas").c_str()), 0);
   const std::string nas = home_.Link("nas", share.Path());
   ListFolders(List(), {home_.File("docs"), nas, home_.File("mixed")});
-  std::chrono::milliseconds longestGap{}, allowed{};
-  {
-    const test::Rescue rescue(share);
-    const test::LoopLatenessProbe probe;
-    List().SetReadOut(flvReadFolder, true);
-    longestGap = probe.Longest();
-    allowed = probe.Allowed(0.1);
-  }
-  EXPECT_LE(longestGap, allowed);
+  EXPECT_TRUE(CountWhileTheLoopTurns(share));
   EXPECT_EQ(CountsOf(List(), home_.File("docs")), LocalCounts(home_.File("docs")));
   EXPECT_EQ(CountsOf(List(), home_.File("mixed")), LocalCounts(home_.File("plain")));
   EXPECT_EQ(CountsOf(List(), nas), std::nullopt);
@@ -274,16 +281,8 @@ TEST_F(FolderCounts, CountingADeadShareCanBeCancelled) {
     cancelled = true;
     QTest::keyClick(window, Qt::Key_Escape);
   });
-  std::chrono::milliseconds longestGap{}, allowed{};
-  {
-    const test::Rescue rescue(share);
-    const test::LoopLatenessProbe probe;
-    List().SetReadOut(flvReadFolder, true);
-    longestGap = probe.Longest();
-    allowed = probe.Allowed(0.1);
-  }
+  EXPECT_TRUE(CountWhileTheLoopTurns(share));
   EXPECT_TRUE(cancelled);
-  EXPECT_LE(longestGap, allowed);
   EXPECT_EQ(CountsOf(List(), home_.File("docs")), LocalCounts(home_.File("docs")));
   EXPECT_EQ(CountsOf(List(), nas), std::nullopt);
   EXPECT_EQ(CountsOf(List(), home_.File("later")), std::nullopt);
