@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDialogButtonBox>
+#include <QAbstractFileIconProvider>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QFontDatabase>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "app/longwork.h"
 #include "app/settingstree.h"
@@ -145,6 +148,48 @@ std::string FailureMessage(const std::string& target, const std::string& reason)
   if (!target.empty()) text += "\r\n\r\n" + target;
   if (!reason.empty()) text += "\r\n\r\n" + reason;
   return text;
+}
+
+// Icons and types for a file-system model that guess nothing: Qt's own
+// provider reads each listed file to guess its type, on the GUI thread.
+// The type is not empty: the model shows an entry once its type differs
+// from the none it was added with.
+class NoGuessIconProvider : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType) const override { return {}; }
+  QIcon icon(const QFileInfo&) const override { return {}; }
+  QString type(const QFileInfo&) const override { return QStringLiteral("-"); }
+};
+
+// Qt's print dialog builds a QFileSystemModel over the home folder for its
+// output file's completer. By the time the dialog exists the model has
+// asked for the home folder itself (its stat and a watch); its thread then
+// lists the folder, following every link, and each answer it hands over
+// would have its type guessed on the GUI thread, by reading the file. Its
+// end waits for that thread, which a dead link holds. So the model watches
+// nothing and guesses nothing, and one whose listing has not come back
+// when the dialog ends is let go of: it frees itself when the listing
+// ends, never if the listing does not.
+constexpr const char* kListedProperty = "qbListed";
+std::vector<QPointer<QFileSystemModel>> DisarmFileSystemModels(QObject& dialog) {
+  static NoGuessIconProvider* const noGuesses = new NoGuessIconProvider;
+  std::vector<QPointer<QFileSystemModel>> models;
+  for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>()) {
+    model->setOption(QFileSystemModel::DontWatchForChanges);
+    model->setIconProvider(noGuesses);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
+                     [model] { model->setProperty(kListedProperty, true); });
+    models.emplace_back(model);
+  }
+  return models;
+}
+
+void LetGoOfUnlisted(const std::vector<QPointer<QFileSystemModel>>& models) {
+  for (const QPointer<QFileSystemModel>& model : models) {
+    if (!model || model->property(kListedProperty).toBool()) continue;
+    model->setParent(nullptr);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, model, &QObject::deleteLater);
+  }
 }
 
 }  // namespace
@@ -524,15 +569,15 @@ void Tprog::PrintList() {
 
 bool ExecPrintDialog(QPrinter& printer, QWidget* parent) {
   QPrintDialog dialog(&printer, parent);
+  const std::vector<QPointer<QFileSystemModel>> models = DisarmFileSystemModels(dialog);
   dialog.setWindowTitle(ToQString(SprText(909)));
-  // Qt completes the output file's name from a QFileSystemModel, browses
-  // with QFileDialog and checks the file on Print with QFileInfo and an
-  // open for appending: each asks the file system on the GUI thread.
+  // Qt completes the output file's name from that model, browses with
+  // QFileDialog and checks the file on Print with QFileInfo and an open for
+  // appending: each asks the file system on the GUI thread.
   auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
   if (fileName) {
     fileName->setCompleter(nullptr);
     for (QCompleter* completer : fileName->findChildren<QCompleter*>()) delete completer;
-    for (QFileSystemModel* model : fileName->findChildren<QFileSystemModel*>()) delete model;
   }
   if (auto* browse = dialog.findChild<QWidget*>(QStringLiteral("fileBrowser"))) {
     browse->hide();
@@ -569,7 +614,9 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent) {
       dialog.accept();
     });
   }
-  return dialog.exec() == QDialog::Accepted;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  LetGoOfUnlisted(models);
+  return accepted;
 }
 
 void Tprog::bt_clipbrdClick() {

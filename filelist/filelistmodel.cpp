@@ -502,8 +502,12 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   // The walk through a folder runs on a worker while the loop turns (through
   // the search's window during a search), before the entry is begun.
   std::optional<TFileListViewDirStatistics> stats;
-  if (isFolder && ReadOut(flvReadFolder))
-    stats = DirStatisticsAnswer(fileSystem_, path, [this] { return TurnWhileCounting(); });
+  if (isFolder && ReadOut(flvReadFolder)) {
+    TDirStatisticsAnswer counted = DirStatisticsAnswer(fileSystem_, path, [this] { return TurnWhileCounting(); });
+    // Added uncounted; its counts are said to be left out.
+    if (counted.Silent) notResponding_.push_back(path);
+    stats = std::move(counted.Stats);
+  }
   // Built in place: at a million entries a second copy of each record is
   // a measurable share of adding.
   const auto index = entries_.Count();
@@ -890,6 +894,10 @@ void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
 void TFileListModel::ReportNotResponding() {
   TStrArray paths;
   paths.swap(notResponding_);
+  TellNotResponding(paths);
+}
+
+void TFileListModel::TellNotResponding(const TStrArray& paths) {
   if (!paths.empty() && onNotResponding_) onNotResponding_(paths);
 }
 

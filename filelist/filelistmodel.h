@@ -372,6 +372,9 @@ class TFileListModel {
   void SetOnNotResponding(std::function<void(const TStrArray& paths)> handler) {
     onNotResponding_ = std::move(handler);
   }
+  // Tells the user of paths left out because they did not answer (a count
+  // of folders not counted, say), through that handler.
+  void TellNotResponding(const TStrArray& paths);
 
   // ---- State queries -------------------------------------------------------
   std::int32_t GetItemCount() const { return entries_.Count(); }

@@ -116,40 +116,85 @@ std::optional<bool> AwaitExists(TFileListViewFileSystem* fs, const std::string& 
   return AwaitFs<bool>(path, [path, isFolder] { return TFileListViewFileSystem().Exists(path, isFolder); });
 }
 
-std::optional<TFileListViewDirStatistics> DirStatisticsAnswer(TFileListViewFileSystem* fs,
-                                                              const std::string& folder,
-                                                              const std::function<bool()>& turn) {
-  TFileListViewDirStatistics stats;
-  if (fs) return fs->GetDirStatistics(folder, stats) ? std::optional(stats) : std::nullopt;
-  // Not counted as one call (a long walk is not a silent one): a folder in
-  // a scope silent already is not asked at all.
-  if (!SilentScopeOf(folder).empty()) return std::nullopt;
+TDirStatisticsAnswer DirStatisticsAnswer(TFileListViewFileSystem* fs, const std::string& folder,
+                                         const std::function<bool()>& turn) {
+  TDirStatisticsAnswer result;
+  if (fs) {
+    TFileListViewDirStatistics stats;
+    if (fs->GetDirStatistics(folder, stats)) result.Stats = stats;
+    return result;
+  }
+  enum class Step { kStarting, kAsking, kWalking, kDone };
   struct Shared {
     std::mutex mutex;
-    std::condition_variable doneChanged;
-    bool done = false, ok = false;
+    std::condition_variable changed;
+    Step step = Step::kStarting;
+    std::chrono::steady_clock::time_point askedAt;
+    bool silent = false, ok = false;
+    bool left = false;  // the asker no longer waits
     TFileListViewDirStatistics stats;
   };
   auto shared = std::make_shared<Shared>();
   fsanswer_detail::Post([shared, folder] {
-    TFileListViewDirStatistics s;
-    const bool ok = TFileListViewFileSystem().GetDirStatistics(folder, s);
-    {
-      std::lock_guard<std::mutex> lock(shared->mutex);
-      shared->stats = s;
-      shared->ok = ok;
-      shared->done = true;
+    const auto set = [&shared](const auto& change) {
+      {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        change(*shared);
+      }
+      shared->changed.notify_all();
+    };
+    // Resolving the scope follows local links: the worker's part too.
+    if (!SilentScopeOf(folder).empty()) {
+      set([](Shared& s) {
+        s.silent = true;
+        s.step = Step::kDone;
+      });
+      return;
     }
-    shared->doneChanged.notify_all();
+    // The folder's own status is the call that tells a dead share; the walk
+    // after it is not counted as one (a long walk is not a silent one).
+    const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(folder);
+    set([&key](Shared& s) {
+      s.step = Step::kAsking;
+      s.askedAt = key.Began;
+    });
+    const bool isFolder = IsFolderPath(folder);
+    fsanswer_detail::EndCall(key);
+    bool left = false;
+    set([&left](Shared& s) {
+      s.step = Step::kWalking;
+      left = s.left;
+    });
+    // The asker went before the status came: nobody waits for the walk.
+    if (left) return;
+    TFileListViewDirStatistics stats;
+    const bool ok = isFolder && TFileListViewFileSystem().GetDirStatistics(folder, stats);
+    set([&](Shared& s) {
+      s.stats = stats;
+      s.ok = ok;
+      s.step = Step::kDone;
+    });
   });
   std::unique_lock<std::mutex> lock(shared->mutex);
-  while (!shared->doneChanged.wait_for(lock, kFsTurnEvery, [&] { return shared->done; })) {
+  while (!shared->changed.wait_for(lock, kFsTurnEvery, [&] { return shared->step == Step::kDone; })) {
+    // The worker is left in its call; the scope is silent from now on.
+    if (shared->step == Step::kAsking && std::chrono::steady_clock::now() - shared->askedAt >= FsSilentAfter()) {
+      shared->left = true;
+      result.Silent = true;
+      return result;
+    }
     lock.unlock();
     const bool goOn = !turn || turn();
     lock.lock();
-    if (!goOn) return std::nullopt;
+    if (!goOn) {
+      shared->left = true;
+      result.Cancelled = true;
+      return result;
+    }
   }
-  return shared->ok ? std::optional(shared->stats) : std::nullopt;
+  result.Silent = shared->silent;
+  if (shared->ok) result.Stats = shared->stats;
+  return result;
 }
 
 std::optional<bool> AwaitFindFirst(TFileListViewFileSystem* fs, const std::string& path, TFileSearchRec& rec) {

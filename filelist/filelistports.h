@@ -66,12 +66,19 @@ bool ExistEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<st
 // For a user who waits on the answer (opening an entry): AwaitFs, which
 // shows the wait with Cancel; no value only when cancelled.
 std::optional<bool> AwaitExists(TFileListViewFileSystem* fs, const std::string& path, bool isFolder);
-// A folder's statistics, asked on a pool worker; no value when turn()
-// cancelled or the folder lies in a silent scope. A walk through a large
-// folder may rightly take long: it is waited for as long as it runs.
-std::optional<TFileListViewDirStatistics> DirStatisticsAnswer(TFileListViewFileSystem* fs,
-                                                              const std::string& folder,
-                                                              const std::function<bool()>& turn);
+// A folder's statistics, walked on a pool worker while turn() keeps the
+// asker's loop going. The folder's own status is one call: a folder in a
+// silent scope is not walked, and one whose status goes unanswered for
+// FsSilentAfter() is left out (Silent), its scope then silent. The walk
+// after it may rightly take long (a large folder, a slow share): it is
+// waited for as long as it runs, until turn() returns false (Cancelled).
+struct TDirStatisticsAnswer {
+  std::optional<TFileListViewDirStatistics> Stats;  // none: not counted
+  bool Silent = false;
+  bool Cancelled = false;
+};
+TDirStatisticsAnswer DirStatisticsAnswer(TFileListViewFileSystem* fs, const std::string& folder,
+                                         const std::function<bool()>& turn);
 
 // The record of one path a user waits on (a list line's other readings),
 // asked on a worker with the loop running; no value: the user cancelled.

@@ -363,6 +363,8 @@ class TOrlProgObj : public QObject {
 
   // ---- Menus
   void BuildMenus();
+  // The profiles' items of the settings menu, once their names come from a
+  // worker.
   void BuildProfilesMenu();
   // The window side reports a click on one of the items the object built.
   void MenuItemClick(const TProgObjMenuItem& item);
@@ -425,6 +427,9 @@ class TOrlProgObj : public QObject {
   bool closeFinal_ = false;
   bool trayIconExists_ = false;
   bool trayParamGiven_ = false;
+  // The profiles menu's askings; an answer older than the latest is dropped.
+  std::uint64_t profilesAsked_ = 0;
+  void FillProfilesMenu(const TStrArray& names);
 };
 
 }  // namespace qb

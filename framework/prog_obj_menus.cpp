@@ -184,10 +184,19 @@ void TOrlProgObj::BuildMenus() {
 
 void TOrlProgObj::BuildProfilesMenu() {
   if (!form_ || !form_->HasMenuItem("m_settings")) return;
+  // The settings folders are listed on a worker (they may lie on a share):
+  // the menu follows when the names come, the latest asking's only.
+  const std::uint64_t asking = ++profilesAsked_;
+  settings_->AskProfileNames(this, [this, asking](TStrArray names) {
+    if (asking == profilesAsked_) FillProfilesMenu(names);
+  });
+}
+
+void TOrlProgObj::FillProfilesMenu(const TStrArray& names) {
+  if (!form_ || !form_->HasMenuItem("m_settings")) return;
   const std::vector<std::string> subs = form_->SubItemNames("m_settings");
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)
     if (it->starts_with(kProfilePrefix)) form_->RemoveMenuItem(*it);
-  const TStrArray names = settings_->GetProfileNames(true, true);
   if (names.empty()) return;
   TProgObjMenuItem divider;
   divider.Parent = "m_settings";

@@ -345,6 +345,18 @@ std::string WriteFailureReason(const std::string& path) {
 // files are then written and read on this thread.
 bool HasLoop() { return QCoreApplication::instance() != nullptr; }
 
+// query on a worker while the window waits (AwaitFs: shown after a moment,
+// with Cancel), or here without a loop; no value: the user cancelled.
+template <typename T, typename Query>
+std::optional<T> AwaitOrRun(const std::string& path, Query query) {
+  return HasLoop() ? AwaitFs<T>(path, std::move(query)) : std::optional<T>(query());
+}
+
+// The folder a wait on the profiles names: the user's, else the program's.
+std::string WaitedFolder(const TSettingsObj::TProfilePlaces& places) {
+  return places.UserFolder.empty() ? places.ProgramFolder : places.UserFolder;
+}
+
 // The file and, when the system names one, the reason. A writer's own
 // error already names both.
 std::string FailureDetail(const std::string& path, const std::string& caught) {
@@ -978,11 +990,20 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& commandLineParams) {
 
 // ---- Profiles, deletion, language file ------------------------------------------------------
 
-TStrArray TSettingsObj::GetProfileFiles(bool programFolder, bool userFolder) const {
+TSettingsObj::TProfilePlaces TSettingsObj::ProfilePlaces(bool programFolder, bool userFolder) const {
+  TProfilePlaces places;
+  if (userFolder) places.UserFolder = GetConfigFolder(ProgName);
+  if (programFolder) places.ProgramFolder = GetProgramFolder();
+  places.Extension = progFileExtSettings_;
+  places.StartFileName = startFileName_;
+  return places;
+}
+
+TStrArray TSettingsObj::GetProfileFiles(const TProfilePlaces& places) {
   TStrArray files;
   // "alpha.QBS" is a profile as the command line takes it: the extension's
   // case does not count (the start file's name does).
-  const std::string suffix = AsciiLowerCase("." + progFileExtSettings_);
+  const std::string suffix = AsciiLowerCase("." + places.Extension);
   auto scan = [&](const std::string& folder) {
     if (folder.empty()) return;
     std::error_code ec;
@@ -993,21 +1014,21 @@ TStrArray TSettingsObj::GetProfileFiles(bool programFolder, bool userFolder) con
           AsciiLowerCase(fileName.substr(fileName.size() - suffix.size())) != suffix)
         continue;
       std::error_code ec2;
-      if (!it->is_regular_file(ec2) || fileName == startFileName_) continue;
+      if (!it->is_regular_file(ec2) || fileName == places.StartFileName) continue;
       files.push_back(folder + fileName);
     }
   };
-  if (userFolder) scan(GetConfigFolder(ProgName));
-  if (programFolder) scan(GetProgramFolder());
+  scan(places.UserFolder);
+  scan(places.ProgramFolder);
   std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
     return AsciiLowerCase(a) < AsciiLowerCase(b);
   });
   return files;
 }
 
-TStrArray TSettingsObj::GetProfileNames(bool programFolder, bool userFolder) const {
+TStrArray TSettingsObj::GetProfileNames(const TProfilePlaces& places) {
   TStrArray names;
-  for (const std::string& f : GetProfileFiles(programFolder, userFolder)) {
+  for (const std::string& f : GetProfileFiles(places)) {
     const std::string n = GetFileNameWithoutExt(f);
     const std::string key = AsciiLowerCase(n);
     if (std::none_of(names.begin(), names.end(),
@@ -1020,51 +1041,65 @@ TStrArray TSettingsObj::GetProfileNames(bool programFolder, bool userFolder) con
   return names;
 }
 
-TStrArray TSettingsObj::StoredSettingsFiles() const {
-  TStrArray files = GetProfileFiles(saveToAppDir_, true);
-  TStrArray folders{GetConfigFolder(ProgName)};
-  if (saveToAppDir_) folders.push_back(GetProgramFolder());
-  for (const std::string& folder : folders) {
-    if (folder.empty()) continue;
-    for (const std::string& name : {startFileName_, std::string(kLanguageConfigFile)})
-      if (Exists(folder + name)) files.push_back(folder + name);
-  }
-  // The per-user folder goes whole: an editor's backup or a file the user
-  // keeps there goes too, so it is named as well.
-  const std::string user = GetConfigFolder(ProgName);
-  TStrArray others;
-  std::error_code ec;
-  if (!user.empty())
-    for (std::filesystem::directory_iterator it(user, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string path = it->path().string();
-      if (std::find(files.begin(), files.end(), path) == files.end())
-        others.push_back(it->is_directory(ec) ? path + "/" : path);
+std::optional<TStrArray> TSettingsObj::AwaitProfileNames(bool programFolder, bool userFolder) const {
+  const TProfilePlaces places = ProfilePlaces(programFolder, userFolder);
+  return AwaitOrRun<TStrArray>(WaitedFolder(places), [places] { return GetProfileNames(places); });
+}
+
+void TSettingsObj::AskProfileNames(const QObject* context, std::function<void(TStrArray)> onNames) const {
+  const TProfilePlaces places = ProfilePlaces(true, true);
+  if (!HasLoop()) return onNames(GetProfileNames(places));
+  AskFs<TStrArray>(WaitedFolder(places), context, [places] { return GetProfileNames(places); }, std::move(onNames));
+}
+
+std::optional<TStrArray> TSettingsObj::StoredSettingsFiles() const {
+  const TProfilePlaces places = ProfilePlaces(saveToAppDir_, true);
+  const std::string user = places.UserFolder;
+  return AwaitOrRun<TStrArray>(WaitedFolder(places), [places, user] {
+    TStrArray files = GetProfileFiles(places);
+    for (const std::string& folder : {places.UserFolder, places.ProgramFolder}) {
+      if (folder.empty()) continue;
+      for (const std::string& name : {places.StartFileName, std::string(kLanguageConfigFile)})
+        if (Exists(folder + name)) files.push_back(folder + name);
     }
-  std::sort(others.begin(), others.end());
-  files.insert(files.end(), others.begin(), others.end());
-  return files;
+    // The per-user folder goes whole: an editor's backup or a file the user
+    // keeps there goes too, so it is named as well.
+    TStrArray others;
+    std::error_code ec;
+    if (!user.empty())
+      for (std::filesystem::directory_iterator it(user, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        if (std::find(files.begin(), files.end(), path) == files.end())
+          others.push_back(it->is_directory(ec) ? path + "/" : path);
+      }
+    std::sort(others.begin(), others.end());
+    files.insert(files.end(), others.begin(), others.end());
+    return files;
+  });
 }
 
 bool TSettingsObj::DeleteStoredSettings() {
-  TStrArray remaining;
-  if (!DeleteConfigFolder(ProgName)) {
-    const std::string user = GetConfigFolder(ProgName);
-    remaining.push_back(user.empty() ? ProgName : user);
-  }
   // In portable use the settings live beside the program: the page promises
   // that all of them go.
-  if (saveToAppDir_) {
-    const std::string program = GetProgramFolder();
-    TStrArray files = GetProfileFiles(true, false);
-    if (!program.empty()) {
-      files.push_back(program + startFileName_);
-      files.push_back(program + std::string(kLanguageConfigFile));
-    }
-    for (const std::string& f : files)
-      if (Exists(f) && ::unlink(f.c_str()) != 0) remaining.push_back(f);
-  }
-  if (!remaining.empty()) {
-    ShowMessage(TSettingsMessageKind::Error, kTextNotDeleted, Implode("\n", remaining));
+  const TProfilePlaces places = ProfilePlaces(saveToAppDir_, false);
+  const std::string user = GetConfigFolder(ProgName);
+  const std::optional<TStrArray> remaining =
+      AwaitOrRun<TStrArray>(user.empty() ? places.ProgramFolder : user, [places, user, prog = ProgName] {
+        TStrArray left;
+        if (!DeleteConfigFolder(prog)) left.push_back(user.empty() ? prog : user);
+        const std::string& program = places.ProgramFolder;
+        if (program.empty()) return left;
+        TStrArray files = GetProfileFiles(places);
+        files.push_back(program + places.StartFileName);
+        files.push_back(program + std::string(kLanguageConfigFile));
+        for (const std::string& f : files)
+          if (Exists(f) && ::unlink(f.c_str()) != 0) left.push_back(f);
+        return left;
+      });
+  // Cancelled: what the worker still removes goes without a word.
+  if (!remaining) return false;
+  if (!remaining->empty()) {
+    ShowMessage(TSettingsMessageKind::Error, kTextNotDeleted, Implode("\n", *remaining));
     return false;
   }
   ShowMessage(TSettingsMessageKind::Information, kTextDeleted);
@@ -1073,19 +1108,30 @@ bool TSettingsObj::DeleteStoredSettings() {
 }
 
 bool TSettingsObj::SaveLanguageFile() {
-  bool ok = false;
-  std::string caught;
-  try {
-    ok = SaveLanguageChoice(ProgName, AsciiLowerCase(GetLanguageCode(Language)), saveToAppDir_);
-  } catch (const FileError& e) {
-    ok = false;
-    caught = e.what();
-  }
   const std::string folder = saveToAppDir_ ? GetProgramFolder() : GetConfigFolder(ProgName);
-  ShowMessage(ok ? TSettingsMessageKind::Information : TSettingsMessageKind::Error,
-              ok ? kTextSaved : kTextNotCreated,
-              ok ? std::string() : FailureDetail(folder + std::string(kLanguageConfigFile), caught));
-  return ok;
+  const std::string target = folder + std::string(kLanguageConfigFile);
+  struct Saved {
+    bool Ok = false;
+    std::string Failure;
+  };
+  // Written by a worker while the window waits: the settings folder may lie
+  // on a share (a link from the home folder into one). Its reason is found
+  // there too. A cancelled wait leaves the small write to the worker.
+  const std::optional<Saved> saved = AwaitOrRun<Saved>(
+      target, [prog = ProgName, code = AsciiLowerCase(GetLanguageCode(Language)), toProgram = saveToAppDir_, target] {
+        Saved s;
+        std::string caught;
+        try {
+          s.Ok = SaveLanguageChoice(prog, code, toProgram);
+        } catch (const FileError& e) {
+          caught = e.what();
+        }
+        if (!s.Ok) s.Failure = FailureDetail(target, caught);
+        return s;
+      });
+  if (!saved) return false;
+  ShowMessage(saved->Ok ? TSettingsMessageKind::Information : TSettingsMessageKind::Error, saved->Ok ? kTextSaved : kTextNotCreated, saved->Failure);
+  return saved->Ok;
 }
 
 }  // namespace qb

@@ -315,10 +315,26 @@ class TSettingsObj {
   const std::vector<TSettingsObjDeferredPanelState>& DeferredPanelStates() const {
     return deferredPanelStates_;
   }
-  // Full paths, start file left out (exact name), sorted without regard to case.
-  TStrArray GetProfileFiles(bool programFolder, bool userFolder) const;
+  // Where profiles are looked for, taken on the GUI thread and handed to a
+  // worker by value: a folder left empty is not looked in.
+  struct TProfilePlaces {
+    std::string UserFolder, ProgramFolder;
+    std::string Extension, StartFileName;
+  };
+  TProfilePlaces ProfilePlaces(bool programFolder, bool userFolder) const;
+  // Full paths, start file left out (exact name), sorted without regard to
+  // case. They list the folders: a worker's call (a settings folder may lie
+  // on a share, reached through a link from the home folder).
+  static TStrArray GetProfileFiles(const TProfilePlaces& places);
   // Names without extension, each once (compared without regard to case).
-  TStrArray GetProfileNames(bool programFolder, bool userFolder) const;
+  static TStrArray GetProfileNames(const TProfilePlaces& places);
+  // The names for a user who waits on them (AwaitFs: the wait shown with
+  // Cancel after a moment); no value: cancelled.
+  std::optional<TStrArray> AwaitProfileNames(bool programFolder, bool userFolder) const;
+  // The names of both folders asked on a worker; onNames runs on the GUI
+  // thread when they come, not once context is gone (at once without an
+  // application).
+  void AskProfileNames(const QObject* context, std::function<void(TStrArray)> onNames) const;
   // True for a name a profile may carry: not empty, no "/" or backslash, no
   // control character, not "." or "..", no leading ".".
   static bool IsValidProfileName(std::string_view name);
@@ -328,9 +344,14 @@ class TSettingsObj {
   static int ProfileNameFault(std::string_view name);
   // The stored files DeleteStoredSettings removes (profiles, the start file,
   // "lang.cfg"), those that exist, then whatever else the per-user folder
-  // holds (a folder with a trailing "/"), for the question before it.
-  TStrArray StoredSettingsFiles() const;
+  // holds (a folder with a trailing "/"), for the question before it. Asked
+  // on a worker while the user waits; no value: cancelled.
+  std::optional<TStrArray> StoredSettingsFiles() const;
+  // Removes them on a worker while the user waits; false also when the wait
+  // was cancelled (the worker goes on, without a word).
   bool DeleteStoredSettings();
+  // "lang.cfg" written on a worker while the user waits; false also when
+  // the wait was cancelled.
   bool SaveLanguageFile();
 
   // The lines of the file last read, for the load's message: the lines as

@@ -500,22 +500,44 @@ void TFileListReadingOut::StartPass(TReaderPass pass) {
 }
 
 void TFileListReadingOut::ReadFolderInfo() {
-  TFileListViewFileSystem defaultFs;
-  TFileListViewFileSystem& fs = list_.FileSystem() ? *list_.FileSystem() : defaultFs;
+  // A turn of the loop below may switch the column again: the run under
+  // way counts every folder it found.
+  if (countingFolders_) return;
+  std::vector<std::pair<std::int32_t, std::string>> folders;
   for (std::int32_t i = 0; i < list_.GetItemCount(); ++i) {
     const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(i)];
-    if (item.Category != fcFolder || item.FolderInfoIndex() != -2) continue;
-    TFileListViewDirStatistics stats;
-    // A folder that cannot be counted keeps its marker and is tried again.
-    if (!fs.GetDirStatistics(item.FullPath, stats)) continue;
-    const std::int32_t slot =
-        list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect, stats.FolderCountAll,
-                            stats.FolderCountDirect, stats.Deepness);
-    list_.ChangeEntry(i, [&](TFileListViewItem& it) {
-      it.SetFolderInfoIndex(slot);
-      it.Size = stats.TotalSize;
-    });
+    if (item.Category == fcFolder && item.FolderInfoIndex() == -2) folders.emplace_back(i, item.FullPath);
   }
+  if (folders.empty()) return;
+  countingFolders_ = true;
+  struct Done {
+    bool& counting;
+    ~Done() { counting = false; }
+  } done{countingFolders_};
+  TStrArray silent;
+  // Each folder is walked on a worker while the loop turns (the run's window
+  // with Cancel once it takes long), as when a folder is added.
+  list_.AskWithTurn([&](const std::function<bool()>& turn) {
+    for (const auto& [index, path] : folders) {
+      TDirStatisticsAnswer counted = DirStatisticsAnswer(list_.FileSystem(), path, turn);
+      if (counted.Cancelled) break;
+      if (counted.Silent) silent.push_back(path);
+      // A folder that cannot be counted keeps its marker and is tried again.
+      if (!counted.Stats) continue;
+      // The loop turned meanwhile: the entry is taken only where it was.
+      if (index >= list_.GetItemCount()) continue;
+      const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(index)];
+      if (item.FullPath != path || item.FolderInfoIndex() != -2) continue;
+      const TFileListViewDirStatistics& stats = *counted.Stats;
+      const std::int32_t slot = list_.AddFolderInfo(stats.FileCountAll, stats.FileCountDirect, stats.FolderCountAll,
+                                                    stats.FolderCountDirect, stats.Deepness);
+      list_.ChangeEntry(index, [&](TFileListViewItem& it) {
+        it.SetFolderInfoIndex(slot);
+        it.Size = stats.TotalSize;
+      });
+    }
+  });
+  list_.TellNotResponding(silent);
 }
 
 void TFileListReadingOut::UpdateReadOutFromColumns() {

@@ -93,7 +93,10 @@ class TFileListReadingOut final : public TFileListReadingPort {
   void ReportReadingOutStatus();
   // One reading request of a category (the collect step).
   void Collect(TFileListViewReaderCategory category, bool fromStart);
-  // The counts of every folder entry that lacks them, on this thread.
+  // The counts of every folder entry that lacks them, each folder walked on
+  // a worker while the loop turns (DirStatisticsAnswer); Cancel in the
+  // run's window ends it, a folder that does not answer is left out and
+  // said (TellNotResponding).
   void ReadFolderInfo();
   void UpdateReadOutFromColumns() override;
   // The list's SetReadOut switched a category on: collected from the first
@@ -159,6 +162,8 @@ class TFileListReadingOut final : public TFileListReadingPort {
   std::unordered_map<std::string, std::uint32_t> addedIn_;
   // Turns asked for find out through it whether this object still lives.
   std::shared_ptr<TFileListReadingOut*> self_;
+  // ReadFolderInfo is under way (its loop turns).
+  bool countingFolders_ = false;
 };
 
 }  // namespace qb

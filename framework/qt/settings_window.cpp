@@ -927,8 +927,11 @@ std::unique_ptr<QMessageBox> MakeDeleteSettingsQuestion(const TStrArray& files, 
 }
 
 void TSOWindow::DeleteStored() {
-  // One click would take every profile the user made: asked first.
-  const auto box = MakeDeleteSettingsQuestion(so_.StoredSettingsFiles(), GetConfigFolder(so_.ProgName), this);
+  // One click would take every profile the user made: asked first. The
+  // files are listed on a worker while the window waits.
+  const std::optional<TStrArray> files = so_.StoredSettingsFiles();
+  if (!files) return;  // the wait was cancelled
+  const auto box = MakeDeleteSettingsQuestion(*files, GetConfigFolder(so_.ProgName), this);
   box->exec();
   const QAbstractButton* clicked = box->clickedButton();
   if (clicked && clicked->objectName() == QLatin1String("yes")) so_.DeleteStoredSettings();
@@ -954,7 +957,9 @@ void TSOWindow::SaveProfile() {
 }
 
 void TSOWindow::LoadProfile() {
-  const TStrArray names = so_.GetProfileNames(true, true);
+  const std::optional<TStrArray> listed = so_.AwaitProfileNames(true, true);
+  if (!listed) return;  // the wait was cancelled
+  const TStrArray& names = *listed;
   if (names.empty()) {
     SettingsWindowDialogs().Error(this, Text(kTextError), Text(kTextNoProfiles));
     return;

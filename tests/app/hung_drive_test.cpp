@@ -6,8 +6,16 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QTest>
 
@@ -17,6 +25,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +44,12 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/filelist_access.h"
+#include "tests/support/fs_standins.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/hung_mount.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wait_seen.h"
 
 namespace qb {
 namespace {
@@ -375,6 +387,242 @@ TEST_F(HungDrive, SavingOntoADeadShareWaitsWithCancelAndHoldsNothing) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
   m.Release();
+}
+
+// ---- A slow share given by drop and command line --------------------------------
+
+// Closes each message box the window shows, keeping its text: a path said
+// not to respond would otherwise hold the test in the box.
+class MessageCatcher {
+ public:
+  MessageCatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      said.push_back(box->text().toStdString());
+      box->reject();
+    });
+    timer_.start(10);
+  }
+  std::vector<std::string> said;
+
+ private:
+  QTimer timer_;
+};
+
+// A share answering every call after 100 ms of the served folder, linked
+// as "nas" from a home folder of the test's own; a call is said silent
+// only after a second, and the waits are counted, not shown.
+struct SlowShareAtHome {
+  explicit SlowShareAtHome(const std::string& served) : share(served, 100) {}
+  // Makes the link; its path.
+  std::string LinkFromHome() { return home.Link("nas", share.Path()); }
+  test::SlowShare share;
+  test::TestHome home;
+  const ScopedFsSilentAfter silence{test::Budget(1)};
+  const test::ScopedCountingWaits waits;
+};
+
+// A share answering every call after 100 ms, reached through a link in the
+// home folder: two files and a folder dropped on the window, and the same
+// given on its command line, make the list their local copy makes (the
+// same entries in the same order, the same sizes), and nothing is said not
+// to respond, though the whole adding takes longer than the silence.
+TEST_F(HungDrive, OnASlowShareTheDropAndTheCommandLineListTheLocalCopy) {
+  TempDir served;
+  test::WriteFile(served.file("a.txt"), "alpha");
+  test::WriteFile(served.file("notes"), "no extension");
+  std::filesystem::create_directories(served.file("sub/deeper"));
+  test::WriteFile(served.file("sub/c.txt"), "gamma gamma");
+  test::WriteFile(served.file("sub/deeper/d.md"), "delta");
+  SlowShareAtHome slow(served.path());
+  QB_REQUIRE_CAPABILITY(slow.share.Ok(), slow.share.Why());
+  const std::string nas = slow.LinkFromHome();
+  MessageCatcher messages;
+  const auto given = [](const std::string& root) {
+    return std::vector<std::string>{root + "/a.txt", root + "/notes", root + "/sub"};
+  };
+  // Each entry as "path below the root|size", in the list's order.
+  const auto listed = [](Tprog& w, const std::string& root) {
+    std::vector<std::string> rows;
+    for (const TFileListViewItem& item : w.List().Items()) {
+      const bool below = item.FullPath.rfind(root + "/", 0) == 0;
+      rows.push_back((below ? item.FullPath.substr(root.size()) : "outside " + item.FullPath) + "|" +
+                     std::to_string(item.Size));
+    }
+    return rows;
+  };
+  struct Way {
+    const char* name;
+    std::function<std::unique_ptr<Tprog>(const std::vector<std::string>&)> give;
+  };
+  const Way ways[] = {
+      {"drop",
+       [](const std::vector<std::string>& paths) {
+         auto w = std::make_unique<Tprog>();
+         w->show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get(), test::BudgetMs(10)));
+         test::Drop(*w, paths);
+         return w;
+       }},
+      {"command line",
+       [](const std::vector<std::string>& paths) {
+         Tprog::CommandLineHook = [paths] { return paths; };
+         auto w = std::make_unique<Tprog>();
+         Tprog::CommandLineHook = [] { return TStrArray{}; };
+         // The command line is taken in the start-up; anything posted by it
+         // has run past this.
+         EXPECT_TRUE(test::WaitPastPending());
+         return w;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    std::vector<std::string> local, remote;
+    {
+      const std::unique_ptr<Tprog> w = way.give(given(served.path()));
+      local = listed(*w, served.path());
+    }
+    {
+      const std::unique_ptr<Tprog> w = way.give(given(nas));
+      remote = listed(*w, nas);
+    }
+    EXPECT_GE(local.size(), 3u) << ::testing::PrintToString(local);
+    EXPECT_EQ(remote, local);
+  }
+  EXPECT_EQ(messages.said, std::vector<std::string>{});
+  EXPECT_EQ(slow.waits.Seen().silent, 0) << "a slow share was said not to respond";
+}
+
+// ---- The print dialog -------------------------------------------------------------
+
+// Qt's print dialog shown through the program with Esc pressed once
+// ready(model) holds for Qt's file-system model in it. The loop's longest
+// hold is measured from the dialog's first turn on (building and first
+// painting it is the window's own work; a hold before that keeps the dialog
+// from turning at all, which the callers see by their share's rescue): the
+// model's thread and its answers must hold nothing of it, up to the end of
+// the dialog.
+struct PrintDialogRun {
+  std::chrono::milliseconds longest{}, allowed{};
+  QPointer<QFileSystemModel> model;  // the one Qt built over the home folder
+  bool accepted = true;
+};
+PrintDialogRun CancelPrintDialog(const std::function<bool(QFileSystemModel*)>& ready) {
+  PrintDialogRun run;
+  test::LoopLatenessProbe probe;
+  bool turned = false;
+  test::WhenModal(
+      "the print dialog", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+      [&](QWidget* dialog) {
+        if (!qobject_cast<QPrintDialog*>(dialog)) return false;
+        if (!turned) probe.Reset();
+        turned = true;
+        const QList<QFileSystemModel*> models = dialog->findChildren<QFileSystemModel*>();
+        if (models.size() != 1) return false;
+        run.model = models.front();
+        return ready(models.front());
+      });
+  QPrinter printer;
+  run.accepted = ExecPrintDialog(printer, nullptr);
+  run.longest = probe.Longest();
+  run.allowed = probe.Allowed(0.1);
+  return run;
+}
+
+class PrintDialogHome : public HungDrive {
+ protected:
+  void SetUp() override {
+    HungDrive::SetUp();
+    // Qt's first print dialog loads what every later one finds loaded.
+    QPrinter printer;
+    QPrintDialog warm(&printer);
+  }
+};
+
+// A home folder holding a link to a file whose reads do not come back,
+// without an extension: Qt's model lists the home folder and would guess
+// the file's type on the GUI thread by reading it. The dialog turns, shows
+// the listing, and closes with nothing held.
+TEST_F(PrintDialogHome, AFileWhoseReadsHangIsNotReadForItsType) {
+  test::StatfsHangShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  test::TestHome home;
+  home.Link("notes", share.File("hang1.txt"));
+  const QString homePath = QString::fromStdString(home.Path());
+  PrintDialogRun run;
+  bool released = false;
+  {
+    const test::Rescue rescue(share);
+    // Ready once the listing reached the model: its entry for the link is there.
+    run = CancelPrintDialog([&](QFileSystemModel* model) { return model->rowCount(model->index(homePath)) >= 1; });
+    released = rescue.Released();
+  }
+  EXPECT_FALSE(released) << "the dialog waited on the file's read";
+  EXPECT_FALSE(run.accepted);
+  EXPECT_LE(run.longest, run.allowed) << "the window was held";
+  EXPECT_EQ(test::ThreadsInFuse(), 0) << "a read of the file was left waiting";
+  share.Release();
+}
+
+// A home folder holding a link to a share whose server left: the model's
+// listing of the home folder waits on it. The dialog opens and closes
+// with the window turning; the model, still listing, is let go of and
+// frees itself once the listing ends (the share answers again).
+TEST_F(PrintDialogHome, ADeadLinkInHomeHoldsNeitherTheDialogNorItsEnd) {
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  test::TestHome home;
+  home.Link("nas", share.Path());
+  PrintDialogRun run;
+  bool released = false;
+  {
+    const test::Rescue rescue(share);
+    // Ready once the model's thread sits in the share.
+    run = CancelPrintDialog([](QFileSystemModel*) { return test::ThreadsInFuse() > 0; });
+    released = rescue.Released();
+  }
+  EXPECT_FALSE(released) << "the dialog waited on the share";
+  EXPECT_FALSE(run.accepted);
+  EXPECT_LE(run.longest, run.allowed) << "the window was held";
+  EXPECT_FALSE(run.model.isNull()) << "the model went while its listing was held";
+  share.Release();
+  EXPECT_TRUE(test::WaitForQt([&] { return run.model.isNull(); }, 20)) << "the model was never freed";
+}
+
+// Printing to a file on a share that answers each call after 100 ms,
+// typed into the dialog through a link in home: accepted as a local path
+// is, with no wait said not to respond.
+TEST_F(PrintDialogHome, APdfOnASlowShareIsAcceptedAsALocalOne) {
+  TempDir served, local;
+  SlowShareAtHome slow(served.path());
+  QB_REQUIRE_CAPABILITY(slow.share.Ok(), slow.share.Why());
+  const std::string nas = slow.LinkFromHome();
+  for (const std::string& target : {local.file("list.pdf"), nas + "/list.pdf"}) {
+    SCOPED_TRACE(target);
+    test::WhenModal(
+        "the print dialog",
+        [&](QWidget* dialog) {
+          // The last printer is the PDF file's.
+          auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+          ASSERT_NE(printers, nullptr);
+          printers->setFocus();
+          QTest::keyClick(printers, Qt::Key_End);
+          auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+          ASSERT_NE(name, nullptr);
+          ASSERT_TRUE(name->isEnabled());
+          name->setFocus();
+          name->selectAll();
+          QTest::keyClicks(name, QString::fromStdString(target));
+          QTest::keyClick(name, Qt::Key_Return);
+        },
+        [](QWidget* dialog) { return qobject_cast<QPrintDialog*>(dialog) != nullptr; });
+    QPrinter printer;
+    ASSERT_TRUE(ExecPrintDialog(printer, nullptr));
+    EXPECT_EQ(printer.outputFileName().toStdString(), target);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+  }
+  EXPECT_EQ(slow.waits.Seen().silent, 0) << "a slow share was said not to respond";
 }
 
 }  // namespace

@@ -54,6 +54,7 @@
 #include "tests/support/qt_wait.h"
 #include "tests/support/python_module.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wait_seen.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
@@ -446,20 +447,6 @@ TEST_F(OutputTest, SaveOntoAnotherUsersLinkInASharedFolderIsRefused) {
 
 // ---- A share that answers slowly ------------------------------------------------
 
-// A wait view that counts what it was told.
-struct WaitSeen {
-  int shown = 0, silent = 0;
-};
-class CountingWaitView : public TFsWaitView {
- public:
-  explicit CountingWaitView(std::shared_ptr<WaitSeen> seen) : seen_(std::move(seen)) {}
-  void Show(const std::string&, std::function<void()>) override { ++seen_->shown; }
-  void SetSilent() override { ++seen_->silent; }
-
- private:
-  std::shared_ptr<WaitSeen> seen_;
-};
-
 // Every output onto a share that takes 100 ms for each call, reached
 // through a link in the home folder: the same bytes as on the local disk
 // (the PDF the same text), no message, never "does not respond". The
@@ -472,8 +459,8 @@ TEST_F(OutputTest, OnASlowShareEveryOutputIsTheLocalOne) {
   QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
   test::TestHome home;
   const std::string nas = home.Link("nas", share.Path());
-  auto seen = std::make_shared<WaitSeen>();
-  SetFsWaitViewFactory([seen] { return std::make_unique<CountingWaitView>(seen); });
+  auto seen = std::make_shared<test::WaitSeen>();
+  SetFsWaitViewFactory([seen] { return std::make_unique<test::CountingWaitView>(seen); });
   const ScopedFsSilentAfter silence(test::Budget(5));
   Recorder rec;
   auto w = FilledWindow(dir, rec);
@@ -526,8 +513,8 @@ TEST_F(OutputTest, OnAVerySlowShareTheWindowKeepsTurning) {
   QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
   test::TestHome home;
   const std::string nas = home.Link("nas", share.Path());
-  auto seen = std::make_shared<WaitSeen>();
-  SetFsWaitViewFactory([seen] { return std::make_unique<CountingWaitView>(seen); });
+  auto seen = std::make_shared<test::WaitSeen>();
+  SetFsWaitViewFactory([seen] { return std::make_unique<test::CountingWaitView>(seen); });
   Recorder rec;
   auto w = FilledWindow(dir, rec);
   test::LoopLatenessProbe probe;

@@ -393,7 +393,7 @@ TEST_F(SettingsFiles, ProfileNamesTheFileSystemTakesAreSaved) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].Text, SprText(182));
   }
-  const TStrArray listed = so_.GetProfileNames(false, true);
+  const TStrArray listed = TSettingsObj::GetProfileNames(so_.ProfilePlaces(false, true));
   EXPECT_EQ(listed.size(), std::size(names));
 }
 
@@ -838,9 +838,9 @@ TEST_F(SettingsFiles, ProfilesListedOnceStartFileExcluded) {
     for (const char* n : {"start.qbs", "WORK.qbs", "alpha.qbs", "Gamma.QBS", "delta.Qbs"})
       WriteFile(prog + n, "[page]\r\n");
     fs::create_directory(user_ + "dir.qbs");
-    EXPECT_EQ(so_.GetProfileNames(true, true), (TStrArray{"alpha", "Beta", "delta", "Gamma", "Start", c.work}));
-    EXPECT_EQ(so_.GetProfileNames(false, true), (TStrArray{"Beta", "Start", "work"}));
-    const TStrArray files = so_.GetProfileFiles(true, false);
+    EXPECT_EQ(TSettingsObj::GetProfileNames(so_.ProfilePlaces(true, true)), (TStrArray{"alpha", "Beta", "delta", "Gamma", "Start", c.work}));
+    EXPECT_EQ(TSettingsObj::GetProfileNames(so_.ProfilePlaces(false, true)), (TStrArray{"Beta", "Start", "work"}));
+    const TStrArray files = TSettingsObj::GetProfileFiles(so_.ProfilePlaces(true, false));
     EXPECT_EQ(files, (TStrArray{prog + "alpha.qbs", prog + "delta.Qbs", prog + "Gamma.QBS", prog + "WORK.qbs"}));
     // A listed name loads, whatever the case of its extension.
     WriteFile(prog + "Gamma.QBS", "[page]\r\nedit=gamma\r\n");

@@ -26,11 +26,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -228,6 +230,29 @@ class FailingShare : public FuseStandIn {
       : FuseStandIn(QB_SLOWFS_PATH, "slowfs", std::move(under),
                     {"SLOWFS_ROOT=" + root, "SLOWFS_MS=0", std::string("SLOWFS_EIO=") + kEioPrefix,
                      std::string("SLOWFS_DENIED=") + kDeniedPrefix}) {}
+// Releases the stand-in when the action has not finished within the
+// budget, so that a wait on it is a failure and not a test that never
+// returns.
+class Rescue {
+ public:
+  explicit Rescue(FuseStandIn& share, double seconds = 20)
+      : thread_([this, &share, seconds] {
+          if (WaitUntil([&] { return finished_.load(); }, seconds)) return;
+          released_ = true;
+          share.Release();
+        }) {}
+  ~Rescue() {
+    finished_ = true;
+    thread_.join();
+  }
+  Rescue(const Rescue&) = delete;
+  Rescue& operator=(const Rescue&) = delete;
+  // Whether the budget ran out: the action waited on the share.
+  bool Released() const { return released_; }
+
+ private:
+  std::atomic<bool> finished_{false}, released_{false};
+  std::thread thread_;
 };
 
 // A home folder of the test's own, HOME pointing at it while it lives, with

@@ -75,6 +75,9 @@ inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep, const st
 class LoopLatenessProbe {
  public:
   LoopLatenessProbe() {
+    // Counted from here: an action that holds the loop from its first
+    // moment gives the timer no run, and is a hold all the same.
+    Reset();
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {

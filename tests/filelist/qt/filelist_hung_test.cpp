@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -12,14 +14,20 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/filetypes.h"
 #include "core/fsanswer.h"
 #include "filelist/filelistfile.h"
 #include "filelist/qt/filelistview.h"
+#include "tests/support/filelist_access.h"
+#include "tests/support/fs_standins.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/hung_mount.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -42,24 +50,6 @@ std::string LeftOutMessage(const Strs& paths) {
   for (const std::string& p : paths) text += "\n" + p;
   return text;
 }
-
-// Releases the mount when the action has not finished within the budget,
-// so that a wait on it is a failure and not a test that never returns.
-class Rescue {
- public:
-  explicit Rescue(test::HungMount& mount)
-      : thread_([this, &mount] {
-          if (!test::WaitUntil([&] { return finished_.load(); }, 20)) mount.Release();
-        }) {}
-  ~Rescue() {
-    finished_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
-};
 
 struct AddCase {
   const char* name;
@@ -86,7 +76,7 @@ TEST_P(FileListHung, ASilentPathIsLeftOutAndSaidOnceWhileTheLoopTurns) {
   QCoreApplication::processEvents();
   std::chrono::milliseconds longestGap{}, allowed{};
   {
-    const Rescue rescue(mount);
+    const test::Rescue rescue(mount);
     const test::LoopLatenessProbe probe;
     GetParam().add(view.List(), {mount.File("stathang.txt"), local});
     longestGap = probe.Longest();
@@ -122,12 +112,10 @@ TEST(FileListHungFolder, ADeadLinkInADroppedFolderCostsOnlyItself) {
   view.List().MutableOptions().ShowFileSearchProgressDialog = false;
   std::chrono::milliseconds longestGap{}, allowed{};
   {
-    const Rescue rescue(mount);
+    const test::Rescue rescue(mount);
     const test::LoopLatenessProbe probe;
-    const auto t0 = std::chrono::steady_clock::now();
     view.List().AddDroppedFiles({d.path()}, true);
     longestGap = probe.Longest();
-    std::fprintf(stderr, "DBG longest %lld ended at %lld ms, total %lld\n", (long long)longestGap.count(), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(probe.LongestEnded()-t0).count(), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
     allowed = probe.Allowed(0.1);
   }
   EXPECT_LE(longestGap, allowed);
@@ -158,13 +146,201 @@ TEST(FileListHungImport, ManyLinesOnASilentMountCostOneSilentTime) {
   TFileListModel list;
   list.MutableOptions().UseThreads = false;
   {
-    const Rescue rescue(mount);
+    const test::Rescue rescue(mount);
     EXPECT_TRUE(ImportFileList(list, d.file("all.filelist"), true));
     EXPECT_LE(test::ThreadsInFuse(), 1);
   }
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.Items()[0].FullPath, d.file("local.txt"));
   mount.Release();
+}
+
+// ---- Folders counted, folders searched ------------------------------------------
+
+// The counts of a folder entry, as the folder columns show them.
+struct Counts {
+  TFileListViewFolderInfo Info;
+  std::int64_t Size = 0;
+  bool operator==(const Counts& o) const {
+    return Info.FileCountAll == o.Info.FileCountAll && Info.FileCountDirect == o.Info.FileCountDirect &&
+           Info.FolderCountAll == o.Info.FolderCountAll && Info.FolderCountDirect == o.Info.FolderCountDirect &&
+           Info.Deepness == o.Info.Deepness && Size == o.Size;
+  }
+};
+void PrintTo(const Counts& c, std::ostream* os) {
+  *os << "files " << c.Info.FileCountAll << "/" << c.Info.FileCountDirect << " folders " << c.Info.FolderCountAll
+      << "/" << c.Info.FolderCountDirect << " depth " << c.Info.Deepness << " size " << c.Size;
+}
+
+// None while the entry is uncounted.
+std::optional<Counts> CountsOf(const TFileListModel& list, const std::string& path) {
+  for (const TFileListViewItem& item : list.Items()) {
+    if (item.FullPath != path) continue;
+    if (item.FolderInfoIndex() < 0) return std::nullopt;
+    return Counts{list.Entries().Infos<TFileListViewFolderInfo>().at(static_cast<std::size_t>(item.FolderInfoIndex())),
+                  item.Size};
+  }
+  ADD_FAILURE() << "no entry " << path;
+  return std::nullopt;
+}
+
+// What the walk finds in a local folder.
+Counts LocalCounts(const std::string& folder) {
+  TFileListViewDirStatistics s;
+  EXPECT_TRUE(TFileListViewFileSystem().GetDirStatistics(folder, s)) << folder;
+  return Counts{{s.FileCountAll, s.FileCountDirect, s.FolderCountAll, s.FolderCountDirect, s.Deepness}, s.TotalSize};
+}
+
+// A folder of three files in two levels.
+void MakeTree(const std::string& root) {
+  test::MakeDir(root);
+  test::WriteFile(root + "/a.txt", "alpha");
+  test::WriteFile(root + "/b", "beta beta");
+  test::MakeDir(root + "/sub");
+  test::WriteFile(root + "/sub/c.txt", "gamma gamma gamma");
+}
+
+// Folder entries of a list loaded earlier, not yet counted, as a list file
+// brings them: the share they lie on may have died since.
+void ListFolders(TFileListModel& list, const Strs& folders) {
+  for (const std::string& f : folders) {
+    TFileListViewItem& item = test::FileListModelAccess::AppendEntryPath(list, f);
+    item.IsFolder = true;
+    item.Category = fcFolder;
+    item.SetFolderInfoIndex(-2);
+  }
+  list.RefreshItemCount();
+}
+
+class FolderCounts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::GuiApp(); }
+  void SetUp() override {
+    view_.SetShell(&shell_);
+    // The window's first turn, as before a user's first command.
+    QCoreApplication::processEvents();
+  }
+  TFileListModel& List() { return view_.List(); }
+  // Switches the folder columns on, as the columns panel does, with share
+  // released should the counting not return; whether the loop turned.
+  ::testing::AssertionResult CountWhileTheLoopTurns(test::FuseStandIn& share) {
+    std::chrono::milliseconds longestGap{}, allowed{};
+    {
+      const test::Rescue rescue(share);
+      const test::LoopLatenessProbe probe;
+      List().SetReadOut(flvReadFolder, true);
+      longestGap = probe.Longest();
+      allowed = probe.Allowed(0.1);
+    }
+    if (longestGap <= allowed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the loop was held " << longestGap.count() << " ms (allowed "
+                                         << allowed.count() << " ms)";
+  }
+  test::TestHome home_;
+  TFileListView view_;
+  RecordingShell shell_;
+};
+
+// Folders of a list counted when the folder columns are switched on, with
+// a share (whose server left) reached through a link in the home folder:
+// the link's own entry is left uncounted after the silence and said to be
+// left out, a folder holding a link into the share is counted without it,
+// a local folder is counted, and the window's loop turned throughout.
+TEST_F(FolderCounts, ADeadShareIsLeftOutAndSaidWhileTheLoopTurns) {
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const ScopedFsSilentAfter silentAfter(std::chrono::milliseconds(500));
+  MakeTree(home_.File("docs"));
+  MakeTree(home_.File("mixed"));
+  MakeTree(home_.File("plain"));  // mixed as it counts without its link
+  ASSERT_EQ(::symlink(share.Path().c_str(), home_.File("mixed/nas").c_str()), 0);
+  const std::string nas = home_.Link("nas", share.Path());
+  ListFolders(List(), {home_.File("docs"), nas, home_.File("mixed")});
+  EXPECT_TRUE(CountWhileTheLoopTurns(share));
+  EXPECT_EQ(CountsOf(List(), home_.File("docs")), LocalCounts(home_.File("docs")));
+  EXPECT_EQ(CountsOf(List(), home_.File("mixed")), LocalCounts(home_.File("plain")));
+  EXPECT_EQ(CountsOf(List(), nas), std::nullopt);
+  EXPECT_EQ(shell_.errors, Strs{LeftOutMessage({nas})});
+  share.Release();
+  ::unlink(home_.File("mixed/nas").c_str());
+}
+
+// Counting a folder whose share does not answer, before it is said to be
+// silent: the run's window shows, and its Cancel ends the counting with
+// nothing said; what was counted before stays, the rest stays uncounted.
+TEST_F(FolderCounts, CountingADeadShareCanBeCancelled) {
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const ScopedFsSilentAfter silentAfter(test::Budget(60));
+  MakeTree(home_.File("docs"));
+  MakeTree(home_.File("later"));
+  const std::string nas = home_.Link("nas", share.Path());
+  ListFolders(List(), {home_.File("docs"), nas, home_.File("later")});
+  bool cancelled = false;
+  test::WhenModal("the counting's window", [&](QWidget* window) {
+    cancelled = true;
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(CountWhileTheLoopTurns(share));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(CountsOf(List(), home_.File("docs")), LocalCounts(home_.File("docs")));
+  EXPECT_EQ(CountsOf(List(), nas), std::nullopt);
+  EXPECT_EQ(CountsOf(List(), home_.File("later")), std::nullopt);
+  EXPECT_EQ(shell_.errors, Strs{});
+  share.Release();
+}
+
+// A healthy share answering every call after 100 ms, reached through a link
+// in the home folder: its folder is counted as its local copy is, and
+// nothing is said not to respond, though each count takes longer than the
+// silence.
+TEST_F(FolderCounts, OnASlowShareTheCountsAreTheLocalOnes) {
+  test::TempDir served;
+  MakeTree(served.file("docs"));
+  test::SlowShare share(served.path(), 100);
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const ScopedFsSilentAfter silentAfter(test::Budget(1));
+  const std::string nas = home_.Link("nas", share.Path());
+  ListFolders(List(), {nas + "/docs", nas});
+  List().SetReadOut(flvReadFolder, true);
+  EXPECT_EQ(CountsOf(List(), nas + "/docs"), LocalCounts(served.file("docs")));
+  EXPECT_EQ(CountsOf(List(), nas), LocalCounts(served.path()));
+  EXPECT_EQ(shell_.errors, Strs{});
+}
+
+// A folder search whose folder lies on a share that does not answer,
+// reached through a link: the window turns, its progress says that the
+// folder does not respond, Cancel ends the search, and the user is told
+// the folder was left out because it does not respond, not that it is
+// missing.
+TEST_F(FolderCounts, ASearchOfADeadShareSaysItDoesNotRespondAndCanBeCancelled) {
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const ScopedFsSilentAfter silentAfter(std::chrono::milliseconds(500));
+  const std::string nas = home_.Link("nas", share.Path());
+  QString said;
+  test::WhenModal(
+      "the search's window",
+      [&](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); },
+      [&](QWidget* window) {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+          if (label->text().contains(QStringLiteral("does not respond"))) said = label->text();
+        return !said.isEmpty();
+      });
+  std::chrono::milliseconds longestGap{}, allowed{};
+  {
+    const test::Rescue rescue(share);
+    const test::LoopLatenessProbe probe;
+    List().AddFolder(nas);
+    longestGap = probe.Longest();
+    allowed = probe.Allowed(0.1);
+  }
+  EXPECT_LE(longestGap, allowed);
+  EXPECT_TRUE(said.contains(QString::fromStdString(nas))) << said.toStdString();
+  EXPECT_EQ(List().GetItemCount(), 0);
+  EXPECT_EQ(shell_.errors, Strs{LeftOutMessage({nas})});
+  for (const std::string& e : shell_.errors) EXPECT_EQ(e.find("not found"), std::string::npos) << e;
+  share.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(

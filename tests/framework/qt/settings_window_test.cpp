@@ -17,15 +17,24 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
+
+#include <unistd.h>
 
 #include "controls/coloredit.h"
+#include "controls/fswaitview.h"
 #include "controls/types.h"
 #include "core/config.h"
+#include "core/fsanswer.h"
 #include "core/paths.h"
 #include "framework/qt/settings_widget_bridge.h"
 #include "framework/settings_object.h"
+#include "tests/support/fs_standins.h"
 #include "tests/support/gui.h"
+#include "tests/support/hang_guard.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wait_seen.h"
 #include "texts/languages.h"
 #include "texts/program_texts.h"
 #include "texts/text_table.h"
@@ -516,7 +525,7 @@ TEST_F(SettingsWindow, ProfilesAreSavedOnlyUnderAValidTypedName) {
   int profileEvents = 0;
   so_.OnProfilesChange = [&] { ++profileEvents; };
   TSOWindow* w = Open(kPageSave);
-  const auto files = [&] { return so_.GetProfileNames(true, true); };
+  const auto files = [&] { return TSettingsObj::GetProfileNames(so_.ProfilePlaces(true, true)); };
   // Cancelled, empty: nothing is written.
   for (const std::string& typed : {std::string(kNoValueMarker), std::string()}) {
     nextInput_ = typed;
@@ -620,7 +629,7 @@ TEST_F(SettingsWindow, RefusedProfileNameKeepsTheBoxOpen) {
   EXPECT_TRUE(focusInEdit);
   EXPECT_EQ(step, 4);
   EXPECT_TRUE(std::filesystem::exists(UserFile("sub-name.qbs")));
-  EXPECT_EQ(so_.GetProfileNames(true, true), (TStrArray{"sub-name"}));
+  EXPECT_EQ(TSettingsObj::GetProfileNames(so_.ProfilePlaces(true, true)), (TStrArray{"sub-name"}));
   EXPECT_EQ(messages_.size(), 2u);
 }
 
@@ -629,6 +638,110 @@ TEST_F(SettingsWindow, LoadingAProfileWhenNoneIsStoredSaysSo) {
   Click(w, "bt_save_load_profile");
   EXPECT_EQ(inputs_, 0);
   EXPECT_EQ(dialogCalls_, (std::vector<std::string>{"error Error|" + SprText(791)}));
+}
+
+// ---- A settings folder on a share -------------------------------------------------
+
+// The per-user settings folder made a link to where: the folder a user's
+// share holds.
+std::string LinkSettingsFolder(const std::string& where) {
+  std::string folder = GetConfigFolder("Quillbox");
+  folder.pop_back();
+  std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+  EXPECT_EQ(::symlink(where.c_str(), folder.c_str()), 0) << folder;
+  return folder;
+}
+
+// The settings folder a link into a share whose server left. Saving the
+// language, the profiles for Load Profile and the files for Delete each
+// wait with the window turning, say after a while that the folder does not
+// respond, and end on Cancel without a message or a dialog; the profiles
+// for the menu are asked aside and come when the share answers again.
+TEST_F(SettingsWindow, ASettingsFolderOnADeadShareWaitsWithCancel) {
+  test::DeadShare share;
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  LinkSettingsFolder(share.Path());
+  const TFsWaitViewFactory oldView = FsWaitViewFactory();
+  InstallFsWaitWindow();
+  const ScopedFsSilentAfter silentAfter(std::chrono::milliseconds(500));
+  const struct {
+    std::int32_t page;
+    const char* button;
+  } steps[] = {{kPageLanguage, "bt_savelanguage"}, {kPageSave, "bt_save_load_profile"}, {kPageSave, "bt_save_delete"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.button);
+    TSOWindow* w = Open(step.page);
+    QString said;
+    test::WhenModal(
+        "the wait on the settings folder",
+        [](QWidget* wait) {
+          auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("fsWaitCancel"));
+          ASSERT_NE(cancel, nullptr);
+          QTest::mouseClick(cancel, Qt::LeftButton);
+        },
+        [&](QWidget* wait) {
+          auto* text = wait->findChild<QLabel*>(QStringLiteral("fsWaitText"));
+          if (wait->objectName() != QLatin1String("fsWaitWindow") || !text) return false;
+          said = text->text();
+          return said.contains(QStringLiteral("does not respond"));
+        });
+    const test::LoopLatenessProbe probe;
+    const test::Rescue rescue(share);
+    Click(w, step.button);
+    EXPECT_LE(probe.Longest(), probe.Allowed(0.1)) << "the window was held";
+    EXPECT_TRUE(said.contains(QString::fromStdString(GetConfigFolder("Quillbox")))) << S(said);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_EQ(messages_, std::vector<std::string>{});
+  EXPECT_EQ(dialogCalls_, std::vector<std::string>{});
+  EXPECT_EQ(inputs_, 0);
+  // The menu's names: asked aside, taken when they come.
+  QObject asker;
+  std::optional<TStrArray> names;
+  so_.AskProfileNames(&asker, [&](TStrArray n) { names = std::move(n); });
+  EXPECT_TRUE(test::WaitPastPending());
+  EXPECT_EQ(names, std::nullopt);
+  share.Release();
+  EXPECT_TRUE(test::WaitForQt([&] { return names.has_value(); }, 20));
+  EXPECT_EQ(names, TStrArray{});
+  SetFsWaitViewFactory(oldView);
+}
+
+// The settings folder a link into a share answering every call after
+// 100 ms: the language file, the profiles and the files to delete are what
+// the same folder gives locally, and no wait is said not to respond.
+TEST_F(SettingsWindow, ASettingsFolderOnASlowShareWorksAsALocalOne) {
+  LoadProgramTexts(kLangEN);
+  test::TempDir served;
+  for (const char* name : {"start.qbs", "work.qbs", "Beta.QBS", "notes.txt"}) test::WriteFile(served.file(name), "[page]\n");
+  test::SlowShare share(served.path(), 100);
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const std::string folder = LinkSettingsFolder(share.Path());
+  const ScopedFsSilentAfter silentAfter(test::Budget(1));
+  const test::ScopedCountingWaits waits;
+  TSettingsObj::TProfilePlaces local = so_.ProfilePlaces(false, true);
+  local.UserFolder = served.path() + "/";
+  ASSERT_EQ(TSettingsObj::GetProfileNames(local), (TStrArray{"Beta", "work"}));
+
+  TSOWindow* w = Open(kPageLanguage);
+  Click(w, "bt_savelanguage");
+  EXPECT_EQ(test::ReadFile(served.file("lang.cfg")), "lang=en");
+  delete w;
+  w = Open(kPageSave);
+  Click(w, "bt_save_load_profile");
+  EXPECT_EQ(comboItems_, TSettingsObj::GetProfileNames(local));
+  std::string asked;
+  QTimer answer;
+  AnswerQuestion(answer, [&](QMessageBox* box) {
+    asked = S(box->text());
+    ClickButton(box, SprText(190));  // No
+  });
+  Click(w, "bt_save_delete");
+  for (const char* name : {"start.qbs", "work.qbs", "Beta.QBS", "lang.cfg", "notes.txt"})
+    EXPECT_NE(asked.find(UserFile(name)), std::string::npos) << name << "\n" << asked;
+  EXPECT_EQ(waits.Seen().silent, 0) << "a slow share was said not to respond";
+  EXPECT_EQ(dialogCalls_, std::vector<std::string>{});
+  ::unlink(folder.c_str());
 }
 
 TEST_F(SettingsWindow, SettingsFilesThroughTheFileDialogs) {
