@@ -66,11 +66,11 @@ class LongWorkTest : public ::testing::Test {
         work.SliceMs = 0;
         work.ShowAfterMs = 0;
         readings = 0;
-        work.Clock = [this, &work, seen = false]() mutable {
-          if (!seen && work.Window()) {
+        // The progress window is the one modal window, as the user meets it.
+        work.Clock = [this, seen = false]() mutable {
+          if (QWidget* window = QApplication::activeModalWidget(); !seen && window) {
             seen = true;
             ++windows;
-            QWidget* window = work.Window()->Window();
             // The window as context: gone with the work, the act is too.
             if (act)
               QTimer::singleShot(0, window, [this, window] {

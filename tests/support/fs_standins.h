@@ -230,6 +230,8 @@ class FailingShare : public FuseStandIn {
       : FuseStandIn(QB_SLOWFS_PATH, "slowfs", std::move(under),
                     {"SLOWFS_ROOT=" + root, "SLOWFS_MS=0", std::string("SLOWFS_EIO=") + kEioPrefix,
                      std::string("SLOWFS_DENIED=") + kDeniedPrefix}) {}
+};
+
 // Releases the stand-in when the action has not finished within the
 // budget, so that a wait on it is a failure and not a test that never
 // returns.

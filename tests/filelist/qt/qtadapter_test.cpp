@@ -272,7 +272,7 @@ TEST_F(QtAdapter, RemovalsTellTheRowsThatGo) {
     list_.RefreshItemCount();
     if (c.filter) {
       // The rows show a, c and e (entries 0, 2, 4); the others are hidden.
-      test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, 0, "/d/[ace]", 0, 3, false, 0}});
+      test::FileListModelAccess::SetFilterConditions(list_, {{flvColPath, "/d/[ace]", 3, false, 0}});
       list_.SetFilterOn(true);
       ASSERT_EQ(model_->rowCount(), 3);
     }
@@ -403,7 +403,7 @@ TEST_F(QtAdapter, TypeAheadAnswersAsQtsOwnSearchDoes) {
             }
   };
   compare("all rows");
-  test::FileListModelAccess::SetFilterConditions(list_, {{flvColName, 0, "[^a]*", 0, 3, false, 0}});
+  test::FileListModelAccess::SetFilterConditions(list_, {{flvColName, "[^a]*", 3, false, 0}});
   list_.SetFilterOn(true);
   ASSERT_LT(model_->rowCount(), list_.GetItemCount());
   compare("the filter view");
