@@ -120,6 +120,17 @@ class ProgFrame : public ::testing::Test {
     return SprText(kTextValuesRefused) + "\n\n" + StartFile() + "\n" +
            FillPlaceholders(SprText(kTextSettingsLine), {{"<X>", std::to_string(n)}}) + " \"" + shown + "\"";
   }
+  // The settings menu's entry of a profile, once the folders' listing
+  // (asked on a worker) has filled the menu; null when it never comes.
+  static QAction* ProfileEntry(Tprog& w, const std::string& name) {
+    QAction* entry = nullptr;
+    test::WaitForQt([&] {
+      for (QAction* a : w.m_settings->actions())
+        if (S(a->text()) == name) entry = a;
+      return entry != nullptr;
+    });
+    return entry;
+  }
 };
 
 // ---- 1. The save dialog -------------------------------------------------------------
@@ -260,9 +271,7 @@ TEST_F(ProgFrame, SettingsPageSaysWhatHappened) {
   EXPECT_EQ(texts[0], SprText(181));
   EXPECT_TRUE(fs::exists(AppEnv::SettingsFolder() + name + ".qbs"));
   // It is listed under the settings menu and loads from there.
-  QAction* entry = nullptr;
-  for (QAction* a : w.m_settings->actions())
-    if (S(a->text()) == name) entry = a;
+  QAction* entry = ProfileEntry(w, name);
   ASSERT_NE(entry, nullptr);
   texts.clear();
   ReadMessageAndClickOk(texts);
@@ -380,9 +389,7 @@ TEST_F(ProgFrame, DamagedProfileIsReportedAndKept) {
   messages.Texts.clear();
   Tprog w;
   EXPECT_TRUE(messages.Texts.empty());
-  QAction* entry = nullptr;
-  for (QAction* a : w.m_settings->actions())
-    if (S(a->text()) == "cut") entry = a;
+  QAction* entry = ProfileEntry(w, "cut");
   ASSERT_NE(entry, nullptr);
   entry->trigger();
   ASSERT_EQ(messages.Texts.size(), 1u);
@@ -781,9 +788,7 @@ TEST_F(ProgFrame, ProfileWithCapitalExtensionIsListed) {
   test::WriteFile(AppEnv::SettingsFolder() + "alpha.QBS",
                   "[main]\nstorage_format=" + std::string(StorageFormatInfo(sfCSV).StrId) + "\n");
   Tprog w;
-  QAction* entry = nullptr;
-  for (QAction* a : w.m_settings->actions())
-    if (S(a->text()) == "alpha") entry = a;
+  QAction* entry = ProfileEntry(w, "alpha");
   ASSERT_NE(entry, nullptr);
   MessageWatch messages;
   entry->trigger();
