@@ -447,12 +447,12 @@ TEST(Formatting, UnixTimeOutsideTheCalendarHasNoLocalValue) {
       {"Europe/Berlin", kLastUtcSecond - 3600, true},
       {"America/New_York", kFirstUtcSecond, false},  // the year 0 there
   };
-  // A 32-bit time_t (i386) holds none past 2038 and none before 1901.
-  const auto fits = [](std::int64_t s) { return static_cast<std::int64_t>(static_cast<std::time_t>(s)) == s; };
+  // The date file asks for a 64-bit time_t on i386 too: these answers are
+  // the same there, although this file's own time_t has 32 bits.
   for (const auto& c : cases) {
     test::ScopedTimeZone tz(c.zone);
     TDateTime v = -1;
-    const bool held = c.held && fits(c.seconds);
+    const bool held = c.held;
     EXPECT_EQ(UnixTimeToDateTime(c.seconds, v), held) << c.zone << " " << c.seconds;
     if (!held) {
       EXPECT_EQ(v, 0) << c.zone << " " << c.seconds;
@@ -463,14 +463,10 @@ TEST(Formatting, UnixTimeOutsideTheCalendarHasNoLocalValue) {
     EXPECT_EQ(again, v);
   }
   test::ScopedTimeZone utc("UTC");
-  if (fits(-2209161600)) {
-    TDateTime zero = -1;
-    ASSERT_TRUE(UnixTimeToDateTime(-2209161600, zero));  // 1899-12-30 00:00:00 UTC
-    EXPECT_EQ(zero, 0);
-  }
-  if (fits(kLastUtcSecond)) {
-    EXPECT_EQ(LocalOfUnix(kLastUtcSecond), Dt(9999, 12, 31, 23, 59, 59));
-  }
+  TDateTime zero = -1;
+  ASSERT_TRUE(UnixTimeToDateTime(-2209161600, zero));  // 1899-12-30 00:00:00 UTC
+  EXPECT_EQ(zero, 0);
+  EXPECT_EQ(LocalOfUnix(kLastUtcSecond), Dt(9999, 12, 31, 23, 59, 59));
 }
 
 // The same local fields as the system's date command for a sample.

@@ -46,6 +46,7 @@ TEST(LoopStallLog, OffUnlessTheVariableNamesAFile) {
 
 TEST(LoopStallLog, AHeldTurnIsWrittenWithItsStack) {
   QB_REQUIRE_TOOL("addr2line");
+  QB_SKIP_UNDER_EMULATOR("qemu-user delivers no signal to a thread's own stack of frames");
   StallApp();
   test::TempDir dir;
   const std::string log = dir.file("stalls.txt");
