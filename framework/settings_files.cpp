@@ -912,7 +912,10 @@ bool TSettingsObj::LoadSettings(const std::string& name, bool showMessage) {
         text += "\n…";
         break;
       }
-      text += "\n" + NumberedLine(entries[i], lines.Lines[entries[i]]);
+      // Two appends: GCC 12 at -O3 takes "\n" + a temporary for an
+      // overlapping copy (-Wrestrict) and fails the Release build.
+      text += '\n';
+      text += NumberedLine(entries[i], lines.Lines[entries[i]]);
     }
     return text;
   };
