@@ -717,7 +717,10 @@ TEST_F(SettingsWindow, ASettingsFolderOnASlowShareWorksAsALocalOne) {
   test::SlowShare share(served.path(), 100);
   QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
   const std::string folder = LinkSettingsFolder(share.Path());
-  const ScopedFsSilentAfter silentAfter(test::Budget(1));
+  // The program's own silence, as budgets grow: a wait is said silent when
+  // the whole of it outlasts the silence, and listing the folder to delete
+  // it takes more than a second there, whatever the build.
+  const ScopedFsSilentAfter silentAfter(test::Budget(5));
   const test::ScopedCountingWaits waits;
   TSettingsObj::TProfilePlaces local = so_.ProfilePlaces(false, true);
   local.UserFolder = served.path() + "/";
