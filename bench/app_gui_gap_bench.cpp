@@ -55,6 +55,7 @@
 #include <QKeySequence>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -149,18 +150,33 @@ struct Gap {
 // and how long the step took. Then 300 ms more that count for no step: a
 // ping sent at the step's end is answered before the next step begins, and
 // a wait of the next step's first work is not the step's.
+// Runs the event loop as the program's own does, blocked in its poll until
+// an event or a timer comes, for ms or until done() holds (asked every
+// 10 ms). Not QTest::qWait: it sleeps 10 ms at a time between its turns,
+// and an X event (a ping) waits out that sleep.
+void RunLoop(qint64 ms, const std::function<bool()>& done = {}) {
+  QEventLoop loop;
+  QTimer poll;
+  if (done) {
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    poll.start(10);
+  }
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::function<bool()>& done) {
   meter.Reset();
   const std::int64_t fromNs = MonotonicNs();
   QTimer::singleShot(0, step);
-  QElapsedTimer t;
-  t.start();
-  QTest::qWait(10);
-  while (!done() && t.elapsed() < 600000) QTest::qWait(10);
+  RunLoop(10);
+  if (!done()) RunLoop(600000, done);
   const qint64 stepMs = meter.Elapsed();
-  QTest::qWait(300);
+  RunLoop(300);
   const Gap gap{meter.Max(), meter.MaxAt(), stepMs, fromNs, MonotonicNs()};
-  QTest::qWait(300);
+  RunLoop(300);
   return gap;
 }
 
