@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -68,10 +70,12 @@ inline void XdoDrag(const QPoint& from, const QPoint& to, int sideStep, const st
 // Measures how late the GUI thread's loop runs: a 10 ms timer whose
 // longest gap between two runs, less the interval, is how long the loop was
 // held. Beside it a plain thread sleeps 10 ms at a time and notes how late
-// it wakes: what a busy machine did to every thread in those moments. A
-// test compares Longest() with Allowed(0.1) ("the window answers"): the
-// budget plus the machine's own lateness, so only a hold by the program
-// fails it.
+// it wakes, and after each sleep works half a millisecond of its own CPU
+// time and notes how much longer that took by the clock: what a busy
+// machine did to every thread in those moments, to one that wakes and to
+// one that works. A test compares Longest() with Allowed(0.1) ("the window
+// answers"): the budget stretched as work was stretched, plus the
+// machine's own lateness, so only a hold by the program fails it.
 class LoopLatenessProbe {
  public:
   LoopLatenessProbe() {
@@ -91,13 +95,34 @@ class LoopLatenessProbe {
     });
     timer_.start();
     reference_ = std::thread([this] {
-      while (!stop_.load()) {
+      // The stretch of work over the last ten pieces, not one: a single
+      // preemption in half a millisecond says little of the machine.
+      constexpr int kPieces = 10;
+      std::int64_t wallNs[kPieces] = {}, cpuNs[kPieces] = {};
+      for (int piece = 0; !stop_.load(); piece = (piece + 1) % kPieces) {
         const auto before = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto late = std::chrono::steady_clock::now() - before - std::chrono::milliseconds(10);
-        const std::int64_t lateMs = std::chrono::duration_cast<std::chrono::milliseconds>(late).count();
+        const auto woke = std::chrono::steady_clock::now();
+        const std::int64_t lateMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(woke - before - std::chrono::milliseconds(10)).count();
         std::int64_t seen = machineLongestMs_.load();
         while (lateMs > seen && !machineLongestMs_.compare_exchange_weak(seen, lateMs)) {
+        }
+        const std::int64_t cpuFrom = ThreadCpuNs();
+        std::int64_t cpu = 0;
+        while ((cpu = ThreadCpuNs() - cpuFrom) < 500'000) {
+        }
+        cpuNs[piece] = cpu;
+        wallNs[piece] = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - woke).count();
+        std::int64_t wall = 0, worked = 0;
+        for (int i = 0; i < kPieces; ++i) {
+          wall += wallNs[i];
+          worked += cpuNs[i];
+        }
+        if (wallNs[kPieces - 1] == 0 || worked == 0) continue;  // not ten pieces yet
+        const std::int64_t stretch = wall * 100 / worked;
+        seen = stretchPercent_.load();
+        while (stretch > seen && !stretchPercent_.compare_exchange_weak(seen, stretch)) {
         }
       }
     });
@@ -117,8 +142,15 @@ class LoopLatenessProbe {
   }
   // How late the plain thread woke at most in the same time.
   std::chrono::milliseconds MachineLongest() const { return std::chrono::milliseconds(machineLongestMs_.load()); }
-  // The bound for Longest(): Budget(seconds) plus the machine's lateness.
-  std::chrono::milliseconds Allowed(double seconds) const { return Budget(seconds) + MachineLongest(); }
+  // How many times longer by the clock work took at most than its CPU time
+  // (1 on an idle core).
+  double MachineStretch() const { return std::max<std::int64_t>(100, stretchPercent_.load()) / 100.0; }
+  // The bound for Longest(): Budget(seconds) as stretched, plus the
+  // machine's lateness.
+  std::chrono::milliseconds Allowed(double seconds) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Budget(seconds) * MachineStretch()) +
+           MachineLongest();
+  }
   // From now on: what came before (the test's own typing, a dialog's
   // building) is not counted.
   void Reset() {
@@ -126,6 +158,7 @@ class LoopLatenessProbe {
     last_ = std::chrono::steady_clock::now();
     ran_ = true;
     machineLongestMs_ = 0;
+    stretchPercent_ = 100;
   }
   // When the longest hold ended, for a failure message.
   std::chrono::steady_clock::time_point LongestEnded() const { return longestEnded_; }
@@ -138,7 +171,14 @@ class LoopLatenessProbe {
   std::chrono::steady_clock::time_point longestEnded_;
   std::atomic<bool> stop_{false};
   std::atomic<std::int64_t> machineLongestMs_{0};
+  std::atomic<std::int64_t> stretchPercent_{100};
   std::thread reference_;
+
+  static std::int64_t ThreadCpuNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  }
 };
 
 }  // namespace qb::test
