@@ -584,9 +584,11 @@ int main(int argc, char** argv) {
                 static_cast<long long>(steps[i].second.ms), ping, idlePing, idlePing > 0 ? ping / idlePing : -1.0,
                 Verdict(ping, idlePing));
   }
+  // A wait belongs to the step it overlaps: one that holds the step's first
+  // turn began at the loop's last beat, before the step did.
   for (const auto& [what, g] : steps)
     for (const qb::TStall& s : stalls)
-      if (s.fromNs >= g.fromNs && s.fromNs < g.toNs)
+      if (s.toNs > g.fromNs && s.fromNs < g.toNs)
         std::printf("stall in \"%s\": %s", what.c_str(), qb::StallText(s).c_str());
   std::fflush(stdout);
   return 0;
