@@ -3,6 +3,7 @@
 #include "app/prog.h"
 #include "core/qtstrings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -61,6 +62,7 @@
 #include "core/textfile.h"
 #include "filelist/export/exportcolumns.h"
 #include "framework/orl_prog_obj.h"
+#include "framework/qt/save_file_dialog.h"
 #include "framework/qt/settings_container_panel.h"
 #include "filelist/reading/filelistreading.h"
 #include "filelist/qt/filelistqtadapter.h"
@@ -573,13 +575,25 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent) {
   dialog.setWindowTitle(ToQString(SprText(909)));
   // Qt completes the output file's name from that model, browses with
   // QFileDialog and checks the file on Print with QFileInfo and an open for
-  // appending: each asks the file system on the GUI thread.
+  // appending: each asks the file system on the GUI thread. The browse
+  // button opens the program's own save dialog, which asks on workers.
   auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
   if (fileName) {
     fileName->setCompleter(nullptr);
     for (QCompleter* completer : fileName->findChildren<QCompleter*>()) delete completer;
   }
-  if (auto* browse = dialog.findChild<QWidget*>(QStringLiteral("fileBrowser"))) {
+  auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+  if (browse && fileName && QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr)) {
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, fileName] {
+      // Split by the text alone: the folder is the dialog's to list.
+      const std::string path = fileName->text().toStdString();
+      const std::size_t slash = path.rfind('/');
+      const std::string folder = slash == std::string::npos ? QDir::homePath().toStdString() : path.substr(0, slash + 1);
+      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      const std::string chosen = ShowSaveFileDialog(name, "pdf", folder, false, {}, {}, &dialog);
+      if (chosen != kNoValueMarker) fileName->setText(ToQString(chosen));
+    });
+  } else if (browse) {
     browse->hide();
     browse->setEnabled(false);
   }

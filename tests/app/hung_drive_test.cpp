@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 
 #include "app/prog.h"
 #include "app/storageformats.h"
+#include "controls/filedialog.h"
 #include "controls/fswaitview.h"
 #include "core/fsanswer.h"
 #include "controls/imagecheckbox.h"
@@ -623,6 +625,50 @@ TEST_F(PrintDialogHome, APdfOnASlowShareIsAcceptedAsALocalOne) {
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
   }
   EXPECT_EQ(slow.waits.Seen().silent, 0) << "a slow share was said not to respond";
+}
+
+// Browse in the print dialog opens the program's own save dialog (it asks
+// on workers, as Qt's would not) in the folder the typed name names; the
+// name chosen there is the output file.
+TEST_F(PrintDialogHome, BrowseChoosesTheFileInTheProgramsOwnDialog) {
+  TempDir local;
+  const std::string typed = local.file("first.pdf"), chosen = local.file("second.pdf");
+  std::string listed;
+  test::WhenModal(
+      "the print dialog",
+      [&](QWidget* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_End);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(typed));
+        auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+        ASSERT_NE(browse, nullptr);
+        ASSERT_TRUE(browse->isVisible() && browse->isEnabled());
+        test::WhenModal(
+            "the save dialog",
+            [&](QWidget* w) {
+              auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+              ASSERT_NE(edit, nullptr);
+              listed = test::S(edit->text());
+              edit->selectAll();
+              QTest::keyClicks(edit, "second");
+              QTest::keyClick(edit, Qt::Key_Return);
+            },
+            [](QWidget* w) { return qobject_cast<TFileDialog*>(w) != nullptr; });
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_EQ(test::S(name->text()), chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+      },
+      [](QWidget* dialog) { return qobject_cast<QPrintDialog*>(dialog) != nullptr; });
+  QPrinter printer;
+  ASSERT_TRUE(ExecPrintDialog(printer, nullptr));
+  EXPECT_EQ(listed, "first.pdf");
+  EXPECT_EQ(printer.outputFileName().toStdString(), chosen);
 }
 
 }  // namespace
