@@ -84,6 +84,15 @@ TFileListModel::TFileListModel(const std::string& dateFormat,
 
 TFileListModel::~TFileListModel() = default;
 
+void TFileListModel::ProposeLastFolder(const std::string& folder) {
+  proposedFolder_ = folder;
+  AskExists(fileSystem_, folder, true, [self = std::weak_ptr<TFileListModel*>(self_), folder](bool exists) {
+    const std::shared_ptr<TFileListModel*> list = self.lock();
+    // Not when the user chose a folder since, or a later load proposed one.
+    if (list && exists && (*list)->proposedFolder_ == folder) (*list)->SetLastFolder(folder);
+  });
+}
+
 TFileListViewReaders& TFileListModel::Rd() { return readers_ ? *readers_ : defaultReaders_; }
 TFileListViewIconSource& TFileListModel::Icons() {
   return iconSource_ ? *iconSource_ : defaultIcons_;

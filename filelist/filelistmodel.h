@@ -292,7 +292,17 @@ class TFileListModel {
   // shows them.
   TFileListViewStrRes& MutableStrRes() { return strRes_; }
   void SetStatusTexts(TStrArray texts) { statusTexts_ = std::move(texts); }
-  void SetLastFolder(std::string folder) { lastFolder_ = std::move(folder); }
+  void SetLastFolder(std::string folder) {
+    lastFolder_ = std::move(folder);
+    proposedFolder_.reset();
+  }
+  // A stored first folder: it becomes LastFolder when it is seen to exist,
+  // asked on a worker (it may lie on a share that answers late or not at
+  // all). Until then, and when it is missing, LastFolder stays, and a save
+  // writes the stored text back: a folder of an unplugged drive or a share
+  // that is down is not lost.
+  void ProposeLastFolder(const std::string& folder);
+  const std::string& LastFolderToStore() const { return proposedFolder_ ? *proposedFolder_ : lastFolder_; }
 
   // ---- Columns -------------------------------------------------------------
   const TFileListViewColumnInfos& ColumnInfos() const { return columnInfos_; }
@@ -600,6 +610,7 @@ class TFileListModel {
   TFileListViewStrRes strRes_;
   TStrArray statusTexts_;
   std::string lastFolder_;
+  std::optional<std::string> proposedFolder_;
   TFileListViewColumnInfos columnInfos_;
   TIntArray visibleColumns_;
   TIntArray columnOrder_;
@@ -640,6 +651,8 @@ class TFileListModel {
   std::function<std::chrono::steady_clock::time_point()> addingClock_;  // empty: steady_clock
   std::unordered_set<std::string> importing_;  // realpaths of the imports under way
   std::uint32_t checkSumColumns_ = 0;  // visible checksum columns at the last rebuild
+  // What a late answer about this list checks: whether the list still lives.
+  std::shared_ptr<TFileListModel*> self_ = std::make_shared<TFileListModel*>(this);
 };
 
 }  // namespace qb

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <condition_variable>
 
+#include <QCoreApplication>
+
 #include "core/dirfuncs.h"
 #include "core/fsanswer.h"
 #include "core/shell.h"
@@ -109,6 +111,14 @@ bool ExistEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<st
         return TFileListViewFileSystem().Exists(path, (*isFolder)[i]);
       },
       exists, turn);
+}
+
+void AskExists(TFileListViewFileSystem* fs, const std::string& path, bool isFolder,
+               std::function<void(bool)> onAnswer) {
+  if (fs) return onAnswer(fs->Exists(path, isFolder));
+  if (!QCoreApplication::instance()) return onAnswer(TFileListViewFileSystem().Exists(path, isFolder));
+  AskFs<bool>(path, nullptr, [path, isFolder] { return TFileListViewFileSystem().Exists(path, isFolder); },
+              std::move(onAnswer));
 }
 
 std::optional<bool> AwaitExists(TFileListViewFileSystem* fs, const std::string& path, bool isFolder) {

@@ -56,6 +56,12 @@ class TFileListViewFileSystem {
 bool FindEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
               const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found,
               const std::function<bool()>& turn);
+// Whether a folder (isFolder) or a file is at path, for a question nobody
+// waits on: onAnswer(exists) on the GUI thread as an event when the answer
+// comes, however late (at once with a file system of the list's own or
+// without an application).
+void AskExists(TFileListViewFileSystem* fs, const std::string& path, bool isFolder,
+               std::function<void(bool)> onAnswer);
 std::optional<bool> IsBinaryFileAnswer(TFileListViewFileSystem* fs, const std::string& path,
                                        const std::function<bool()>& turn);
 // Whether each item is still there (RemoveNonexistent): exists(i, answer).

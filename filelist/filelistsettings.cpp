@@ -55,12 +55,6 @@ TStrArray SplitPieces(const std::string& text) {
   return pieces;
 }
 
-bool FolderExists(TFileListModel& list, const std::string& path) {
-  if (list.FileSystem()) return list.FileSystem()->Exists(path, true);
-  TFileListViewFileSystem fs;
-  return fs.Exists(path, true);
-}
-
 }  // namespace
 
 std::string ColumnTypeToColumnID(TFileListViewColumnType columnType, std::int32_t customNumber) {
@@ -113,7 +107,7 @@ void SaveListSettings(TFileListModel& list, TDocINI& ini, const std::string& sec
   flag(kHiddenFiles, list.Options().AddHiddenFiles, list.Options().AddHiddenFiles);
   flag(kFilterSingleFiles, list.Options().ApplyFilterForSingleFiles,
        list.Options().ApplyFilterForSingleFiles);
-  text(kInitialDir, list.LastFolder(), !list.LastFolder().empty());
+  text(kInitialDir, list.LastFolderToStore(), !list.LastFolderToStore().empty());
   if (list.Options().ShowFilterOptOnlyTextFiles)
     flag(kOnlyTextFiles, list.Options().AddOnlyTextFiles,
          list.Options().AddOnlyTextFiles != list.Options().AddOnlyTextFilesDefault);
@@ -169,10 +163,12 @@ void LoadListSettings(TFileListModel& list, const TDocINI& ini, const std::strin
 
   std::string folder;
   if (ini.TryReadString(section, kInitialDir, folder)) {
-    if (!folder.empty() && FolderExists(list, folder)) {
-      list.SetLastFolder(folder);
-    } else if (!folder.empty()) {
+    // Relative, it would name another folder at each start. Whether an
+    // absolute one exists is asked on a worker, and it is taken then.
+    if (!folder.empty() && folder.front() != '/') {
       ini.MarkRefused(section, kInitialDir);
+    } else if (!folder.empty()) {
+      list.ProposeLastFolder(folder);
     }
   } else if (useDefaults) {
     list.SetLastFolder(std::string());

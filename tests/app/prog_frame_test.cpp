@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QIconEngine>
 #include <QLabel>
 #include <QPointer>
@@ -60,6 +61,7 @@
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
 #include "tests/support/counting_icon.h"
+#include "tests/support/fs_standins.h"
 #include "tests/support/gui.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/qt_wait.h"
@@ -667,7 +669,7 @@ TEST_F(ProgFrame, RefusedValueOfEveryKindIsNamedAndKept) {
       {"a yes/no of the window", "main", "add_files", "yes"},
       {"a yes/no of a format page", "export_text", "bom", "2"},
       {"a yes/no of the list", "filelist", "hiddenfiles", "on"},
-      {"a path", "filelist", "initialdir_search", "/no/such/folder"},
+      {"a relative path", "filelist", "initialdir_search", "no/such/folder"},
       {"a colour", "export_html", "color_font", "#GG0000"},
       {"a font", "export_html", "fontname", "Arial; color:red"},
       {"a code page", "export_csv", "encoding", "klingon"},
@@ -687,6 +689,54 @@ TEST_F(ProgFrame, RefusedValueOfEveryKindIsNamedAndKept) {
       EXPECT_EQ(messages.Texts[0], RefusedMessage(n, std::string(c.key) + "=" + c.value));
       EXPECT_EQ(messages.Titles[0], SprText(3));
       ASSERT_TRUE(w.SP->SettingsObj().AutoSaveOnExit());
+      w.close();
+    }
+    EXPECT_EQ(test::ReadFile(StartFile()), edited);
+  }
+}
+
+// The dialogs' first folder as the start file names it, through a link in
+// the home folder. Into a dead share: the window starts without waiting on
+// it and keeps its own first folder. Into a share answering each call after
+// 100 ms: it is the first folder once the answer comes. A folder that is
+// gone is kept like the dead one. None is named as refused, and the
+// auto-save at closing writes each back as it was.
+TEST_F(ProgFrame, TheStoredFirstFolderIsAskedOnAWorker) {
+  TStrArray sections;
+  const std::string base = AutoSavedStartFile(sections);
+  test::TempDir served;
+  fs::create_directories(served.file("docs"));
+  test::DeadShare dead;
+  QB_REQUIRE_CAPABILITY(dead.Ok(), dead.Why());
+  test::SlowShare slow(served.path(), 100);
+  QB_REQUIRE_CAPABILITY(slow.Ok(), slow.Why());
+  test::TestHome home;
+  const std::string ownFirst = QDir::homePath().toStdString();
+  const struct {
+    const char* name;
+    std::string stored;
+    bool taken;
+  } cases[] = {
+      {"a dead share", home.Link("nas-dead", dead.Path()), false},
+      {"a slow share", home.Link("nas", slow.Path()) + "/docs", true},
+      {"a folder that is gone", home.File("gone"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int n = 0;
+    const std::string edited = WithValue(base, sections, "filelist", "initialdir_search", c.stored, n);
+    WriteStartFile(edited);
+    MessageWatch messages;
+    {
+      const test::Rescue rescue(dead);
+      Tprog w;
+      ASSERT_FALSE(rescue.Released()) << "the start waited on the dead share";
+      EXPECT_EQ(w.List().LastFolder(), ownFirst);
+      if (c.taken) {
+        EXPECT_TRUE(test::WaitForQt([&] { return w.List().LastFolder() == c.stored; }))
+            << w.List().LastFolder();
+      }
+      EXPECT_TRUE(messages.Texts.empty()) << messages.Texts[0];
       w.close();
     }
     EXPECT_EQ(test::ReadFile(StartFile()), edited);

@@ -181,12 +181,40 @@ TEST_F(ListFixture, MissingKeysDefaultsOrKeep) {
   EXPECT_EQ(list.LastFolder(), "");
 }
 
+// A stored first folder that is missing (a drive unplugged, a share down)
+// leaves the current one in use, and the next save writes it back as it
+// was until the user chooses a folder; empty changes nothing. Relative, it
+// would name another folder at each start: refused, so the load names it.
 TEST_F(ListFixture, DeletedInitialFolderKeepsTheCurrentOne) {
-  list.SetLastFolder("/current");
-  for (const char* stored : {"/no/such/folder/at/all", ""}) {
-    ini.WriteString("filelist", "initialdir_search", stored);
-    LoadListSettings(list, ini, "filelist", true);
+  test::TempDir dir;
+  const struct {
+    const char* name;
+    std::string stored;
+    bool refused;
+    std::string savedBack;
+  } cases[] = {
+      {"a deleted folder", "/no/such/folder/at/all", false, "/no/such/folder/at/all"},
+      {"a file, not a folder", dir.file("f.txt"), false, dir.file("f.txt")},
+      {"empty", "", false, "/current"},
+      {"relative", "no/such/folder", true, "/current"},
+  };
+  test::WriteFile(dir.file("f.txt"), "x");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.SetLastFolder("/current");
+    TDocINI stored;
+    stored.WriteString("filelist", "initialdir_search", c.stored);
+    LoadListSettings(list, stored, "filelist", true);
     EXPECT_EQ(list.LastFolder(), "/current");
+    EXPECT_EQ(stored.Sections[0].Items[0].Refused, c.refused);
+    TDocINI saved;
+    SaveListSettings(list, saved, "filelist", false, false);
+    EXPECT_EQ(saved.ReadString("filelist", "initialdir_search", "<missing>"), c.savedBack);
+    // A folder the user chooses is the one saved.
+    list.SetLastFolder(dir.path());
+    TDocINI chosen;
+    SaveListSettings(list, chosen, "filelist", false, false);
+    EXPECT_EQ(chosen.ReadString("filelist", "initialdir_search", "<missing>"), dir.path());
   }
 }
 
