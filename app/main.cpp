@@ -15,6 +15,7 @@
 #include "framework/qt/program_style.h"
 #include "framework/orl_prog_obj.h"
 #include "platform/allocator.h"
+#include "platform/scheduling.h"
 #include "platform/qt/loopstallwatch.h"
 #include "texts/program_texts.h"
 
@@ -47,6 +48,8 @@ class BenchFirstPaintQuit : public QObject {
 // and the message loop.
 int main(int argc, char* argv[]) {
   qb::FreeSmallBlocksPromptly();
+  // The window's thread: picked again soon after each wait on a busy core.
+  qb::AskShortSchedulerSlice();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("Quillbox %s\n", qb::QuillboxVersionText().c_str());

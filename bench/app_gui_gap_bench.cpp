@@ -87,6 +87,7 @@
 #include "filelist/qt/filelistviewspr.h"
 #include "framework/qt/settings_container_panel.h"
 #include "platform/allocator.h"
+#include "platform/scheduling.h"
 #include "platform/qt/loopstallwatch.h"
 #include "platform/stallwatch.h"
 #include "texts/program_texts.h"
@@ -354,6 +355,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qb::FreeSmallBlocksPromptly();  // as the program's main does
+  qb::AskShortSchedulerSlice();
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
   qb::Tprog::CommandLineHook = [] { return qb::TStrArray{}; };

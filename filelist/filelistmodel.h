@@ -545,7 +545,7 @@ class TFileListModel {
   std::chrono::steady_clock::time_point AddingNow() const {
     return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
   }
-  static constexpr int kAddingSliceMs = 20;
+  static constexpr int kAddingSliceMs = 8;
   // Asked at a time. A piece's paths are made and freed between two turns,
   // so a piece stays short.
   static constexpr std::size_t kAddingPiecePaths = 2048;

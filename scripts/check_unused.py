@@ -265,6 +265,11 @@ _KEPT_GROUPS = (
     ("the dialogs' built forms for the gallery's pictures and the tests (Prepare without "
      'Execute); Execute shows the same form',
      ('qb::TFileFilterOptionsDialog::Form', 'qb::TFileListViewColumnsDialog::Form')),
+    ("the kernel's sched_attr layout: the scheduler calls read and write these members, the "
+     'program asks only for the slice',
+     tuple('qb::(anonymous)::TSchedAttr::' + m for m in
+           ('sched_nice', 'sched_priority', 'sched_deadline', 'sched_period', 'sched_util_min',
+            'sched_util_max'))),
 )
 SYMBOLS_KEPT = {qual: why for why, quals in _KEPT_GROUPS for qual in quals}
 

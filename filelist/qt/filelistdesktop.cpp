@@ -7,10 +7,10 @@ namespace qb {
 // search runs, and a fifth of a second between turns shows as a stall.
 TFileListViewProgressWindow::TFileListViewProgressWindow() {
   obj_.AutoRefreshGUIOnValueChange = false;
-  // The list asks for a turn every 20 ms of its work; a longer interval
+  // The list asks for a turn every 8 ms of its work; a longer interval
   // here skipped those turns and held the window 50 to 70 ms at a time.
   // Its values are redrawn five times a second.
-  obj_.RefreshGUIInterval = 20;
+  obj_.RefreshGUIInterval = 8;
   obj_.RedrawInterval = 200;
 }
 
