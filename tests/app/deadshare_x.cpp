@@ -88,6 +88,7 @@ class DeadShareX : public ::testing::Test {
     home.Link("nas", share.Path());
     for (int i = 0; i < 20; ++i) test::MakeDir(home.File("folder" + std::to_string(100 + i)));
     auto w = x_.ActiveWindow<Tprog>();
+    test::XKeysLater keys;
     test::LoopLatenessProbe probe;
     bool saidMissing = false;
     QString waitText;
@@ -117,14 +118,14 @@ class DeadShareX : public ::testing::Test {
          },
          [&] {
            Shot(tag + "-4-silent");
-           test::XKey("Escape");
+           keys.Send("Escape");
          }},
         {"the wait gone, the dialog still there", [] { return !WaitWindow() && Modal("pathEdit"); },
          [&] {
            auto* note = Modal("pathEdit")->findChild<QLabel*>(QStringLiteral("missingFolder"));
            saidMissing = note && note->isVisible() && note->text().contains(QStringLiteral("not found"));
            Shot(tag + "-5-cancelled");
-           test::XKey("Escape");
+           keys.Send("Escape");
          }},
         {"the dialog closed", [] { return QApplication::activeModalWidget() == nullptr; }, nullptr},
     });

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
@@ -23,6 +25,26 @@ namespace qb::test {
 // The key goes to the X server while this process's event loop stands
 // still: it is delivered at the next turn of whichever loop runs then.
 inline bool XKey(const std::string& key) { return RunTool("xdotool key " + key, 60).status == 0; }
+
+// Keys sent from threads of their own while the event loop runs on: for a
+// step whose loop a probe times, where the seconds xdotool takes to start
+// on a loaded machine would hold the loop and count as the window's hold.
+// Each key's failure is reported; the destructor waits for them all.
+class XKeysLater {
+ public:
+  XKeysLater() = default;
+  XKeysLater(const XKeysLater&) = delete;
+  XKeysLater& operator=(const XKeysLater&) = delete;
+  ~XKeysLater() {
+    for (std::thread& t : sent_) t.join();
+  }
+  void Send(const std::string& key) {
+    sent_.emplace_back([key] { EXPECT_TRUE(XKey(key)) << "xdotool key " << key; });
+  }
+
+ private:
+  std::vector<std::thread> sent_;
+};
 
 // Text typed through the X server, each character a key.
 inline bool XType(const std::string& text) {
