@@ -592,6 +592,26 @@ TEST_F(PrintDialogHome, ADeadLinkInHomeHoldsNeitherTheDialogNorItsEnd) {
   EXPECT_TRUE(test::WaitForQt([&] { return run.model.isNull(); }, 20)) << "the model was never freed";
 }
 
+// The print dialog's PDF printer chosen with the keys and target typed as
+// its output file; the name's edit.
+QLineEdit* TypePdfTarget(QWidget* dialog, const std::string& target) {
+  auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  EXPECT_NE(printers, nullptr);
+  EXPECT_NE(name, nullptr);
+  if (!printers || !name) return nullptr;
+  // The last printer is the PDF file's.
+  printers->setFocus();
+  QTest::keyClick(printers, Qt::Key_End);
+  EXPECT_TRUE(name->isEnabled());
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, QString::fromStdString(target));
+  return name;
+}
+
+bool IsPrintDialog(QWidget* dialog) { return qobject_cast<QPrintDialog*>(dialog) != nullptr; }
+
 // Printing to a file on a share that answers each call after 100 ms,
 // typed into the dialog through a link in home: accepted as a local path
 // is, with no wait said not to respond.
@@ -605,20 +625,9 @@ TEST_F(PrintDialogHome, APdfOnASlowShareIsAcceptedAsALocalOne) {
     test::WhenModal(
         "the print dialog",
         [&](QWidget* dialog) {
-          // The last printer is the PDF file's.
-          auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-          ASSERT_NE(printers, nullptr);
-          printers->setFocus();
-          QTest::keyClick(printers, Qt::Key_End);
-          auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-          ASSERT_NE(name, nullptr);
-          ASSERT_TRUE(name->isEnabled());
-          name->setFocus();
-          name->selectAll();
-          QTest::keyClicks(name, QString::fromStdString(target));
-          QTest::keyClick(name, Qt::Key_Return);
+          if (QLineEdit* name = TypePdfTarget(dialog, target)) QTest::keyClick(name, Qt::Key_Return);
         },
-        [](QWidget* dialog) { return qobject_cast<QPrintDialog*>(dialog) != nullptr; });
+        IsPrintDialog);
     QPrinter printer;
     ASSERT_TRUE(ExecPrintDialog(printer, nullptr));
     EXPECT_EQ(printer.outputFileName().toStdString(), target);
@@ -629,46 +638,70 @@ TEST_F(PrintDialogHome, APdfOnASlowShareIsAcceptedAsALocalOne) {
 
 // Browse in the print dialog opens the program's own save dialog (it asks
 // on workers, as Qt's would not) in the folder the typed name names; the
-// name chosen there is the output file.
+// name chosen there is the output file. The folder may be local, behind a
+// link into a share answering each call after 100 ms, or behind one into
+// a dead share: there the dialog comes all the same, its Esc keeps the
+// typed name, and nothing waited on the share.
 TEST_F(PrintDialogHome, BrowseChoosesTheFileInTheProgramsOwnDialog) {
-  TempDir local;
-  const std::string typed = local.file("first.pdf"), chosen = local.file("second.pdf");
-  std::string listed;
-  test::WhenModal(
-      "the print dialog",
-      [&](QWidget* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        printers->setFocus();
-        QTest::keyClick(printers, Qt::Key_End);
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, QString::fromStdString(typed));
-        auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
-        ASSERT_NE(browse, nullptr);
-        ASSERT_TRUE(browse->isVisible() && browse->isEnabled());
-        test::WhenModal(
-            "the save dialog",
-            [&](QWidget* w) {
-              auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-              ASSERT_NE(edit, nullptr);
-              listed = test::S(edit->text());
-              edit->selectAll();
-              QTest::keyClicks(edit, "second");
-              QTest::keyClick(edit, Qt::Key_Return);
-            },
-            [](QWidget* w) { return qobject_cast<TFileDialog*>(w) != nullptr; });
-        QTest::mouseClick(browse, Qt::LeftButton);
-        EXPECT_EQ(test::S(name->text()), chosen);
-        QTest::keyClick(name, Qt::Key_Return);
-      },
-      [](QWidget* dialog) { return qobject_cast<QPrintDialog*>(dialog) != nullptr; });
-  QPrinter printer;
-  ASSERT_TRUE(ExecPrintDialog(printer, nullptr));
-  EXPECT_EQ(listed, "first.pdf");
-  EXPECT_EQ(printer.outputFileName().toStdString(), chosen);
+  TempDir local, served;
+  SlowShareAtHome slow(served.path());
+  QB_REQUIRE_CAPABILITY(slow.share.Ok(), slow.share.Why());
+  test::DeadShare dead;
+  QB_REQUIRE_CAPABILITY(dead.Ok(), dead.Why());
+  const struct {
+    const char* name;
+    std::string folder;
+    bool choose;
+  } cases[] = {
+      {"local", local.path(), true},
+      {"a slow share", slow.LinkFromHome(), true},
+      {"a dead share", slow.home.Link("nas-dead", dead.Path()), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string typed = c.folder + "/first.pdf", chosen = c.folder + "/second.pdf";
+    std::string listed;
+    const test::Rescue rescue(dead);
+    test::WhenModal(
+        "the print dialog",
+        [&](QWidget* dialog) {
+          QLineEdit* name = TypePdfTarget(dialog, typed);
+          auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+          ASSERT_TRUE(name && browse);
+          ASSERT_TRUE(browse->isVisible() && browse->isEnabled());
+          test::WhenModal(
+              "the save dialog",
+              [&](QWidget* w) {
+                auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                listed = test::S(edit->text());
+                if (!c.choose) {
+                  QTest::keyClick(w, Qt::Key_Escape);
+                  return;
+                }
+                edit->selectAll();
+                QTest::keyClicks(edit, "second");
+                QTest::keyClick(edit, Qt::Key_Return);
+              },
+              [](QWidget* w) { return qobject_cast<TFileDialog*>(w) != nullptr; });
+          QTest::mouseClick(browse, Qt::LeftButton);
+          EXPECT_EQ(test::S(name->text()), c.choose ? chosen : typed);
+          if (c.choose) {
+            QTest::keyClick(name, Qt::Key_Return);
+          } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+          }
+        },
+        IsPrintDialog);
+    QPrinter printer;
+    EXPECT_EQ(ExecPrintDialog(printer, nullptr), c.choose);
+    EXPECT_FALSE(rescue.Released()) << "the dialogs waited on the dead share";
+    EXPECT_EQ(listed, "first.pdf");
+    if (c.choose) {
+      EXPECT_EQ(printer.outputFileName().toStdString(), chosen);
+    }
+  }
+  EXPECT_EQ(slow.waits.Seen().silent, 0) << "a slow share was said not to respond";
 }
 
 }  // namespace
