@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -521,6 +522,15 @@ struct TStallWatch::Impl {
   }
 
   void Watch() {
+    // The load that holds the watched thread must not hold its watchdog
+    // too: it may run on any core, not only those the process was given
+    // (a cpuset still bounds it).
+    cpu_set_t any;
+    CPU_ZERO(&any);
+    const long cores = std::min<long>(CPU_SETSIZE, sysconf(_SC_NPROCESSORS_CONF));
+    for (long c = 0; c < cores; ++c) CPU_SET(static_cast<int>(c), &any);
+    sched_setaffinity(0, sizeof any, &any);
+    pthread_setname_np(pthread_self(), "qb-stallwatch");
     std::int64_t sampling = -1, nextSample = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> waits;
     std::unique_lock<std::mutex> held(lock);

@@ -10,8 +10,9 @@
 
 namespace qb {
 
-TLoopStallWatch::TLoopStallWatch(std::chrono::milliseconds threshold, std::function<void(const TStall&)> onStall)
-    : watch_(threshold, std::move(onStall)) {
+TLoopStallWatch::TLoopStallWatch(std::chrono::milliseconds threshold, std::function<void(const TStall&)> onStall,
+                                 std::chrono::milliseconds sampleEvery)
+    : watch_(threshold, std::move(onStall), sampleEvery) {
   beat_.setTimerType(Qt::PreciseTimer);
   beat_.setInterval(10);
   QObject::connect(&beat_, &QTimer::timeout, [this] { watch_.Beat(); });

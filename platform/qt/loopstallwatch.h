@@ -16,8 +16,10 @@ class TLoopStallWatch {
  public:
   // Watches the calling thread's event loop: a timer beats every 10 ms, so
   // a turn of the loop that comes threshold or more after the one before
-  // reports the wait, with its stacks, to onStall on the watchdog's thread.
-  TLoopStallWatch(std::chrono::milliseconds threshold, std::function<void(const TStall&)> onStall);
+  // reports the wait, with its stacks (sampled every sampleEvery), to
+  // onStall on the watchdog's thread.
+  TLoopStallWatch(std::chrono::milliseconds threshold, std::function<void(const TStall&)> onStall,
+                  std::chrono::milliseconds sampleEvery = std::chrono::milliseconds(50));
 
  private:
   TStallWatch watch_;

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -94,6 +98,48 @@ TEST(StallWatch, AThreadThatTakesNoSignalIsToldAsSuch) {
   const std::vector<TStall> next = WatchedWait(test::WaitForTheStallSample);
   ASSERT_EQ(next.size(), 1u);
   EXPECT_TRUE(Names(next[0], "WaitForTheStallSample")) << StallText(next[0]);
+}
+
+// The cores a thread of this process named name may run on; 0 while there
+// is none.
+int CoresOfThreadNamed(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string got;
+    std::getline(comm, got);
+    if (got != name) continue;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof set, &set) == 0) return CPU_COUNT(&set);
+  }
+  return 0;
+}
+
+// A watched thread held to one core by the load it runs beside: its
+// watchdog does not share that fate, or the waits it is there for go
+// unsampled.
+TEST(StallWatch, TheWatchdogIsNotHeldToTheWatchedThreadsCores) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core: nothing to spread to";
+  int cores = 0;
+  std::thread watched([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &all)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    TStallWatch watch(std::chrono::milliseconds(50), [](const TStall&) {});
+    const auto giveUp = std::chrono::steady_clock::now() + test::Budget(10);
+    while ((cores = CoresOfThreadNamed("qb-stallwatch")) < 2 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  watched.join();
+  EXPECT_GE(cores, CPU_COUNT(&all)) << "the watchdog's cores, of the process's " << CPU_COUNT(&all);
 }
 
 }  // namespace
