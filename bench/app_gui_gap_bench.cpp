@@ -48,7 +48,7 @@
 // under xvfb-run (bench/app_start_vs_qt and bench/gui_gap_busy_vs_qt do)
 // or offscreen (the timer alone), with a private HOME.
 //
-// Usage: [QB_GAP_TRACE=MS] [QB_GAP_BUSY=N] [QB_GAP_STALL_MS=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
+// Usage: [QB_GAP_TRACE=MS] [QB_GAP_BUSY=N] [QB_GAP_STALL_MS=MS] [QB_GAP_SAMPLE_MS=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
 //        app_gui_gap_bench --idle-window   (the control; prints its window id)
 #include <QAction>
 #include <QApplication>
@@ -394,14 +394,21 @@ int main(int argc, char** argv) {
     busy = std::make_unique<BusyLoops>(loops);
     std::printf("busy: %zu loops on cores %s, the program's own\n", busy->Count(), OwnCores().c_str());
   }
+  // A user's first command comes a moment after the window shows: what the
+  // program does once it waits for them (the progress windows it makes
+  // ahead) is no step's.
+  RunLoop(1000);
   // The loop's waits of 150 ms or more (QB_GAP_STALL_MS), with their stacks.
   std::mutex stallsLock;
   std::vector<qb::TStall> stalls;
   const int stallMs = qEnvironmentVariableIsSet("QB_GAP_STALL_MS") ? qEnvironmentVariableIntValue("QB_GAP_STALL_MS") : 150;
+  // QB_GAP_SAMPLE_MS: closer samples, for waits near a shorter threshold,
+  // and every stack they found is printed.
+  const int sampleMs = qEnvironmentVariableIsSet("QB_GAP_SAMPLE_MS") ? qEnvironmentVariableIntValue("QB_GAP_SAMPLE_MS") : 50;
   auto stallWatch = std::make_unique<qb::TLoopStallWatch>(std::chrono::milliseconds(stallMs), [&](const qb::TStall& s) {
     std::lock_guard<std::mutex> held(stallsLock);
     stalls.push_back(s);
-  });
+  }, std::chrono::milliseconds(std::max(1, sampleMs)));
   std::vector<std::pair<std::string, Gap>> steps;
   GapMeter meter;
   const auto idle = [&] {
@@ -591,7 +598,7 @@ int main(int argc, char** argv) {
   for (const auto& [what, g] : steps)
     for (const qb::TStall& s : stalls)
       if (s.toNs > g.fromNs && s.fromNs < g.toNs)
-        std::printf("stall in \"%s\": %s", what.c_str(), qb::StallText(s).c_str());
+        std::printf("stall in \"%s\": %s", what.c_str(), qb::StallText(s, qEnvironmentVariableIsSet("QB_GAP_SAMPLE_MS") ? 64 : 4).c_str());
   std::fflush(stdout);
   return 0;
 }
