@@ -23,6 +23,16 @@ TLongWork::TLongWork(std::string caption, std::string cancel)
 
 TLongWork::~TLongWork() = default;
 
+std::unique_ptr<TBaseProgressDialogObj> TLongWork::MakeWindow() {
+  auto window = std::make_unique<TBaseProgressDialogObj>(nullptr, kBarSteps);
+  window->AutoRefreshGUIOnValueChange = false;
+  window->RefreshGUIInterval = 0;
+  window->RedrawInterval = kRedrawMs;
+  return window;
+}
+
+void TLongWork::PrepareWindow() { MakeWindow()->PrepareWindow(); }
+
 bool TLongWork::Cancelled() const { return window_ && window_->Canceled; }
 
 bool TLongWork::Step(std::int64_t done, std::int64_t total) {
@@ -31,10 +41,7 @@ bool TLongWork::Step(std::int64_t done, std::int64_t total) {
   if (startMs_ < 0) startMs_ = lastTurnMs_ = now;
   if (now - lastTurnMs_ < SliceMs) return true;
   if (!window_ && now - startMs_ >= ShowAfterMs) {
-    window_ = std::make_unique<TBaseProgressDialogObj>(nullptr, kBarSteps);
-    window_->AutoRefreshGUIOnValueChange = false;
-    window_->RefreshGUIInterval = 0;
-    window_->RedrawInterval = kRedrawMs;
+    window_ = MakeWindow();
     window_->StrCaption = caption_;
     window_->StrCancel = cancel_;
     window_->ShowDialog();

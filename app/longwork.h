@@ -40,6 +40,10 @@ class TLongWork {
   void Abort() { aborted_ = true; }
   bool Aborted() const { return aborted_; }
   bool Cancelled() const;
+  // Makes the progress window long work shows, hidden, for a moment when
+  // nothing else runs: the work that shows it later does not wait for the
+  // window's making (TBaseProgressDialogObj::PrepareWindow).
+  static void PrepareWindow();
 
   // A slice's wall time: on a busy machine the thread gets a share of a
   // core, and 40 ms slices of a preview's rows kept the window past
@@ -50,6 +54,8 @@ class TLongWork {
   std::function<std::int64_t()> Clock;
 
  private:
+  static std::unique_ptr<TBaseProgressDialogObj> MakeWindow();
+
   std::string caption_, cancel_;
   std::unique_ptr<TBaseProgressDialogObj> window_;
   std::int64_t startMs_ = -1, lastTurnMs_ = 0;

@@ -150,6 +150,11 @@ void Tprog::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (painted_) return;
   painted_ = true;
+  // The progress windows of a search and of long work, made while the
+  // program waits for its user: made as the work begins, on a busy
+  // machine they held the window 70-100 ms.
+  QTimer::singleShot(0, this, [] { TFileSearchProgressObj().PrepareWindow(); });
+  QTimer::singleShot(0, this, [] { TLongWork::PrepareWindow(); });
   QMetaObject::invokeMethod(
       this,
       [this] {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -29,6 +30,17 @@ namespace {
 class ProgressWindow : public QDialog {
  public:
   std::function<void()> onCancel;
+  // What it was built with: the rows it has, and whether it has a bar.
+  std::string shape;
+  QLabel* title = nullptr;
+  QProgressBar* bar = nullptr;
+  QPushButton* cancel = nullptr;
+  QGridLayout* rows = nullptr;
+  // Per row: the caption and the value (null where the row is not shown).
+  struct Row {
+    QLabel *name = nullptr, *value = nullptr;
+  };
+  Row status, file, target, files, folder, folders;
   using QDialog::QDialog;
 
  protected:
@@ -72,6 +84,116 @@ void Forget(TBaseProgressDialogObj* p) {
   shown.erase(std::remove(shown.begin(), shown.end(), p), shown.end());
 }
 
+// Windows of ended work, hidden and kept for the next work of their shape:
+// a window made anew costs round trips to the X server and fonts loaded,
+// which held the loop 70-100 ms on a busy machine as a search began. One
+// per shape; never freed (a QApplication that ended leaves its own behind
+// unused).
+struct KeptWindow {
+  QPointer<ProgressWindow> window;
+  const QCoreApplication* app;
+};
+std::vector<KeptWindow>& KeptWindows() {
+  static auto* kept = new std::vector<KeptWindow>;
+  return *kept;
+}
+
+ProgressWindow* TakeKept(const std::string& shape) {
+  for (KeptWindow& k : KeptWindows())
+    if (k.window && k.app == QCoreApplication::instance() && k.window->shape == shape) {
+      ProgressWindow* w = k.window.data();
+      k.window.clear();
+      return w;
+    }
+  return nullptr;
+}
+
+// False when one of its shape is kept already.
+bool Keep(ProgressWindow* w) {
+  auto& kept = KeptWindows();
+  for (const KeptWindow& k : kept)
+    if (k.window && k.app == QCoreApplication::instance() && k.window->shape == w->shape) return false;
+  for (KeptWindow& k : kept)
+    if (!k.window && k.app == QCoreApplication::instance()) {
+      k.window = w;
+      return true;
+    }
+  kept.push_back({w, QCoreApplication::instance()});
+  return true;
+}
+
+// The rows it shows and whether it has a bar.
+std::string ShapeOf(const TBaseProgressDialogObj& p) {
+  std::string shape = p.FileCount() > 0 ? "bar" : "-";
+  for (bool shown : {p.ShowLabelStatus, p.ShowLabelCurrentFile, p.ShowLabelTargetFile, p.ShowLabelSearchedFiles,
+                     p.ShowLabelCurrentFolder, p.ShowLabelSearchedFolders})
+    shape += shown ? '1' : '0';
+  return shape;
+}
+
+// The window for p's shape, without texts.
+ProgressWindow* MakeWindow(const TBaseProgressDialogObj& p) {
+  auto* w = new ProgressWindow(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowStaysOnTopHint);
+  w->shape = ShapeOf(p);
+  w->setWindowModality(Qt::ApplicationModal);
+
+  auto* outer = new QHBoxLayout(w);
+  outer->setContentsMargins(20, 20, 20, 20);
+  outer->setSpacing(26);
+  auto* icon = new QLabel;
+  icon->setFixedSize(48, 48);
+  const QIcon appIcon = QApplication::windowIcon();
+  if (!appIcon.isNull()) icon->setPixmap(appIcon.pixmap(48, 48));
+  outer->addWidget(icon, 0, Qt::AlignTop);
+
+  auto* content = new QVBoxLayout;
+  outer->addLayout(content, 1);
+  w->title = new QLabel;
+  QFont tf = w->title->font();
+  tf.setPointSize(12);
+  w->title->setFont(tf);
+  content->addWidget(w->title);
+  content->addSpacing(14);
+  if (p.FileCount() > 0) {
+    w->bar = new QProgressBar;
+    content->addWidget(w->bar);
+    content->addSpacing(20);
+  }
+
+  w->rows = new QGridLayout;
+  w->rows->setHorizontalSpacing(0);
+  w->rows->setVerticalSpacing(5);
+  w->rows->setColumnStretch(1, 1);
+  content->addLayout(w->rows);
+  auto addRow = [w](ProgressWindow::Row& row, bool path) {
+    const int at = w->rows->rowCount();
+    row.name = new ValueLabel;
+    row.value = new ValueLabel;
+    row.value->setTextFormat(Qt::PlainText);
+    // Path rows follow the window's width instead of growing it.
+    if (path) row.value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    w->rows->addWidget(row.name, at, 0, Qt::AlignTop);
+    w->rows->addWidget(row.value, at, 1);
+  };
+  if (p.ShowLabelStatus) addRow(w->status, false);
+  if (p.ShowLabelCurrentFile) addRow(w->file, true);
+  if (p.ShowLabelTargetFile) addRow(w->target, true);
+  if (p.ShowLabelSearchedFiles) addRow(w->files, false);
+  if (p.ShowLabelCurrentFolder) addRow(w->folder, true);
+  if (p.ShowLabelSearchedFolders) addRow(w->folders, false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 15, 0, 0);
+  w->cancel = new QPushButton;
+  w->cancel->setMinimumWidth(80);
+  w->cancel->setAutoDefault(false);
+  buttons->addWidget(w->cancel);
+  buttons->addStretch(1);
+  content->addLayout(buttons);
+  return w;
+}
+
 }  // namespace
 
 TBaseProgressDialogObj::TBaseProgressDialogObj(QObject* owner, std::int32_t fileCount)
@@ -86,7 +208,19 @@ TBaseProgressDialogObj::TBaseProgressDialogObj(QObject* owner, std::int32_t file
 // again now, not once that work returns to the event loop.
 TBaseProgressDialogObj::~TBaseProgressDialogObj() {
   CloseDialog();
-  delete window_.data();
+  auto* w = static_cast<ProgressWindow*>(window_.data());
+  if (!w) return;
+  w->onCancel = nullptr;
+  if (!Keep(w)) delete w;
+}
+
+void TBaseProgressDialogObj::PrepareWindow() {
+  if (!window_) Build();
+  // The native window and the fonts its texts use, made now: drawn once
+  // off screen.
+  window_->winId();
+  QImage drawn(window_->size(), QImage::Format_ARGB32_Premultiplied);
+  window_->render(&drawn);
 }
 
 void TBaseProgressDialogObj::ShowDialog() {
@@ -135,91 +269,55 @@ void TBaseProgressDialogObj::CloseDialog() {
     if (w && w->isVisible()) w->repaint();
 }
 
-QLabel* TBaseProgressDialogObj::AddRow(const std::string& caption, int captionWidth, bool path) {
-  const int row = rows_->rowCount();
-  auto* name = new ValueLabel;
-  name->setText(ToQString(caption));
-  name->setMinimumWidth(captionWidth);
-  auto* value = new ValueLabel;
-  value->setTextFormat(Qt::PlainText);
-  // Path rows follow the window's width instead of growing it.
-  if (path) value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  rows_->addWidget(name, row, 0, Qt::AlignTop);
-  rows_->addWidget(value, row, 1);
-  return value;
-}
-
 void TBaseProgressDialogObj::Build() {
-  auto* w = new ProgressWindow(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::WindowStaysOnTopHint);
+  auto* w = TakeKept(ShapeOf(*this));
+  if (!w) w = MakeWindow(*this);
   w->onCancel = [this] { Canceled = true; };
   window_ = w;
-  w->setWindowTitle(ToQString(StrCaption));
-  w->setWindowModality(Qt::ApplicationModal);
-  w->setMinimumWidth(700);
-
-  auto* outer = new QHBoxLayout(w);
-  outer->setContentsMargins(20, 20, 20, 20);
-  outer->setSpacing(26);
-  auto* icon = new QLabel;
-  icon->setFixedSize(48, 48);
-  const QIcon appIcon = QApplication::windowIcon();
-  if (!appIcon.isNull()) icon->setPixmap(appIcon.pixmap(48, 48));
-  outer->addWidget(icon, 0, Qt::AlignTop);
-
-  auto* content = new QVBoxLayout;
-  outer->addLayout(content, 1);
-  auto* title = new QLabel(ToQString(StrCaption));
-  QFont tf = title->font();
-  tf.setPointSize(12);
-  title->setFont(tf);
-  content->addWidget(title);
-  content->addSpacing(14);
-  if (fileCount_ > 0) {
-    bar_ = new QProgressBar;
+  bar_ = w->bar;
+  if (bar_) {
     bar_->setRange(0, fileCount_);
     bar_->setValue(0);
-    content->addWidget(bar_);
-    content->addSpacing(20);
   }
+  cancel_ = w->cancel;
+  connect(cancel_, &QPushButton::clicked, this, [this] { Canceled = true; });
+  status_ = w->status.value;
+  file_ = w->file.value;
+  target_ = w->target.value;
+  files_ = w->files.value;
+  folder_ = w->folder.value;
+  folders_ = w->folders.value;
+  rows_ = w->rows;
+  // A kept window still shows the last work's values until the first
+  // refresh.
+  for (QLabel* value : {status_, file_, target_, files_, folder_, folders_})
+    if (value) {
+      value->clear();
+      value->setToolTip(QString());
+    }
 
+  w->setWindowTitle(ToQString(StrCaption));
+  w->title->setText(ToQString(StrCaption));
+  cancel_->setText(ToQString(StrCancel));
   const std::string& fileCaption = ShowLabelTargetFile ? StrSourceFile : StrCurrentFile;
   const FontMeasurer m(w->font());
   int captionWidth = 0;
-  auto widen = [&](bool shown, const std::string& s) {
-    if (shown) captionWidth = std::max(captionWidth, m.TextWidth(s));
-  };
-  widen(ShowLabelStatus, StrStatus);
-  widen(ShowLabelCurrentFile, fileCaption);
-  widen(ShowLabelTargetFile, StrTargetFile);
-  widen(ShowLabelSearchedFiles, StrSearchedFiles);
-  widen(ShowLabelCurrentFolder, StrCurrentFolder);
-  widen(ShowLabelSearchedFolders, StrSearchedFolders);
+  const std::pair<ProgressWindow::Row*, const std::string*> captions[] = {
+      {&w->status, &StrStatus},         {&w->file, &fileCaption},   {&w->target, &StrTargetFile},
+      {&w->files, &StrSearchedFiles}, {&w->folder, &StrCurrentFolder}, {&w->folders, &StrSearchedFolders}};
+  for (const auto& [row, text] : captions)
+    if (row->name) captionWidth = std::max(captionWidth, m.TextWidth(*text));
   captionWidth += 20;
-
-  rows_ = new QGridLayout;
-  rows_->setHorizontalSpacing(0);
-  rows_->setVerticalSpacing(5);
-  rows_->setColumnStretch(1, 1);
-  content->addLayout(rows_);
-  if (ShowLabelStatus) status_ = AddRow(StrStatus, captionWidth, false);
-  if (ShowLabelCurrentFile) file_ = AddRow(fileCaption, captionWidth, true);
-  if (ShowLabelTargetFile) target_ = AddRow(StrTargetFile, captionWidth, true);
-  if (ShowLabelSearchedFiles) files_ = AddRow(StrSearchedFiles, captionWidth, false);
-  if (ShowLabelCurrentFolder) folder_ = AddRow(StrCurrentFolder, captionWidth, true);
-  if (ShowLabelSearchedFolders) folders_ = AddRow(StrSearchedFolders, captionWidth, false);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(0, 15, 0, 0);
-  cancel_ = new QPushButton(ToQString(StrCancel));
-  cancel_->setMinimumWidth(80);
-  cancel_->setAutoDefault(false);
-  connect(cancel_, &QPushButton::clicked, this, [this] { Canceled = true; });
-  buttons->addWidget(cancel_);
-  buttons->addStretch(1);
-  content->addLayout(buttons);
-  // Built once at its natural height and at least 700 wide; the path rows
-  // take what the width leaves them.
+  for (const auto& [row, text] : captions)
+    if (row->name) {
+      row->name->setText(ToQString(*text));
+      row->name->setMinimumWidth(captionWidth);
+    }
+  // At its natural height and at least 700 wide; the path rows take what
+  // the width leaves them.
+  w->setMinimumSize(0, 0);
+  w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  w->layout()->activate();
   const QSize hint = w->sizeHint();
   w->setFixedSize(std::max(700, hint.width()), hint.height());
 }

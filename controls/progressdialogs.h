@@ -55,6 +55,12 @@ class TBaseProgressDialogObj : public QObject {
   // Shows, raises and activates the window: it takes the keyboard, so an
   // Esc typed during the work cancels it.
   void ShowDialog();
+  // Builds the window without showing it, with its native window and the
+  // fonts it draws with, so that work of its shape (the rows and bar it
+  // shows) that begins later shows at once: the window is kept, hidden,
+  // when this object ends, and the next object of its shape takes it. For
+  // a moment when the program has nothing to do.
+  void PrepareWindow();
   // Redraws (at most every RefreshGUIInterval ms, and RedrawInterval) and
   // runs pending events of the kinds flags lets through.
   void RefreshGUI(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
@@ -91,9 +97,10 @@ class TBaseProgressDialogObj : public QObject {
   int DrawCount() const { return draws_; }
 
  private:
+  // Takes a kept window of this shape or makes one, then puts this
+  // object's texts in it.
   void Build();
   void Changed();
-  QLabel* AddRow(const std::string& caption, int captionWidth, bool path);
   void SetPathLabel(QLabel* label, const std::string& path);
 
   std::string currentFile_, targetFile_, currentFolder_;

@@ -192,8 +192,60 @@ TEST_F(Progress, TheWindowUnderneathIsRedrawnWhenTheProgressWindowGoes) {
     QCoreApplication::processEvents();
     before = main.paints;
   }
-  EXPECT_TRUE(window.isNull());
+  ASSERT_FALSE(window.isNull());  // kept for the next work
+  EXPECT_FALSE(window->isVisible());
   EXPECT_GT(main.paints, before);
+}
+
+// A window is made once per shape: the next work of that shape takes the
+// hidden one with its own texts and none of the last work's values, and
+// one made ahead (PrepareWindow) is native and hidden until the work shows
+// it.
+TEST_F(Progress, AWindowIsKeptForTheNextWorkOfItsShape) {
+  QPointer<QDialog> first;
+  {
+    TFileSearchProgressObj p;
+    p.StrCaption = "Searching";
+    p.PrepareWindow();
+    first = p.Window();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->testAttribute(Qt::WA_WState_Created));
+    EXPECT_FALSE(first->isVisible());
+    Clocked(p);
+    p.ShowDialog();
+    p.SetSearchedFiles(4711);
+    p.SetCurrentFile("/old/work/file");
+    p.Canceled = true;
+  }
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isVisible());
+  {
+    TFileSearchProgressObj again;
+    again.StrCaption = "Adding";
+    again.StrCancel = "Stop";
+    Clocked(again);
+    again.ShowDialog();
+    EXPECT_EQ(again.Window(), first.data());
+    EXPECT_TRUE(again.Window()->isVisible());
+    EXPECT_EQ(again.Window()->windowTitle(), QStringLiteral("Adding"));
+    EXPECT_EQ(again.CancelButton()->text(), QStringLiteral("Stop"));
+    const QStringList texts = Texts(again.Window());
+    EXPECT_FALSE(texts.contains(QStringLiteral("4711"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("/old/work"))) << texts.join('|').toStdString();
+    // The last work's Cancel was its own.
+    EXPECT_FALSE(again.Canceled);
+    QTest::mouseClick(again.CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(again.Canceled);
+    // Other work beside it, or of another shape, has a window of its own.
+    TFileSearchProgressObj beside;
+    beside.ShowDialog();
+    EXPECT_NE(beside.Window(), first.data());
+    TBaseProgressDialogObj withBar(nullptr, 10);
+    withBar.ShowDialog();
+    EXPECT_NE(withBar.Window(), first.data());
+    EXPECT_FALSE(withBar.Window()->findChildren<QProgressBar*>().isEmpty());
+    EXPECT_TRUE(first->findChildren<QProgressBar*>().isEmpty());
+  }
 }
 
 }  // namespace
