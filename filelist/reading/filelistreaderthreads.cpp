@@ -185,6 +185,10 @@ TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t 
   TReaderDevices& d = *control.Devices;
   std::unique_lock<std::mutex> lock(d.Mutex);
   const std::int64_t quietMs = QuietMs();
+  struct Waiting {
+    std::atomic<bool>& flag;
+    ~Waiting() { flag.store(false); }
+  } waiting{control.WaitingForDevice};
   for (;;) {
     if (const auto dead = FindDead(d, device); dead != d.Dead.end()) {
       if (addedIn <= dead->DiedIn) return TDeviceTurn::Skip;
@@ -212,6 +216,10 @@ TDeviceTurn EnterDevice(TReaderControl& control, std::size_t own, std::uint64_t 
     }
     if (control.Cancel.load()) return TDeviceTurn::Stop;
     control.Beats.fetch_add(1, std::memory_order_relaxed);  // waiting is not stuck
+    // Also once woken and not yet on a core: a loaded machine may keep it
+    // off one past the launcher's look, which saw no beat and left it
+    // behind beside the read it waited for.
+    control.WaitingForDevice.store(true);
     d.Changed.wait_for(lock, std::chrono::milliseconds(50));
   }
 }
@@ -574,7 +582,7 @@ void TFileListReaderThreads::Supervise() {
     const auto category = static_cast<TFileListViewReaderCategory>(c);
     if (!w.Thread.joinable()) continue;
     const std::uint64_t beats = w.Control->Beats.load(std::memory_order_relaxed);
-    if (beats != w.SeenBeats) {
+    if (beats != w.SeenBeats || w.Control->WaitingForDevice.load()) {
       w.SeenBeats = beats;
       w.SeenAt = now;
       SetHeld(category, false);

@@ -146,6 +146,9 @@ struct TReaderControl {
   // Counts the worker's signs of progress: each entry begun and each check
   // of the stop request inside a read.
   std::atomic<std::uint64_t> Beats{0};
+  // Set while the worker waits for another category's read on its device:
+  // it is not stuck, however long it goes without a core or a beat.
+  std::atomic<bool> WaitingForDevice{false};
   // The bytes read of the entry being read, and its size (0: not known or
   // not a read that counts them).
   TReadProgress Progress;
