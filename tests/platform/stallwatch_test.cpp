@@ -119,6 +119,7 @@ int CoresOfThreadNamed(const std::string& name) {
 // watchdog does not share that fate, or the waits it is there for go
 // unsampled.
 TEST(StallWatch, TheWatchdogIsNotHeldToTheWatchedThreadsCores) {
+  QB_SKIP_UNDER_EMULATOR("qemu-user keeps its own threads' cores and names, and its joins failed here");
   cpu_set_t all;
   CPU_ZERO(&all);
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
