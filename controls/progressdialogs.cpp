@@ -287,7 +287,6 @@ void TBaseProgressDialogObj::Build() {
   files_ = w->files.value;
   folder_ = w->folder.value;
   folders_ = w->folders.value;
-  rows_ = w->rows;
   // A kept window still shows the last work's values until the first
   // refresh.
   for (QLabel* value : {status_, file_, target_, files_, folder_, folders_})

@@ -17,7 +17,6 @@
 #include <string>
 
 
-class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -116,7 +115,6 @@ class TBaseProgressDialogObj : public QObject {
   QPushButton* cancel_ = nullptr;
   QLabel *status_ = nullptr, *file_ = nullptr, *target_ = nullptr, *folder_ = nullptr, *files_ = nullptr,
          *folders_ = nullptr;
-  QGridLayout* rows_ = nullptr;
 };
 
 // The folder search's window: no bar, "Found:" and "Last found:".

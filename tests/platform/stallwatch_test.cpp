@@ -123,7 +123,6 @@ TEST(StallWatch, TheWatchdogIsNotHeldToTheWatchedThreadsCores) {
   cpu_set_t all;
   CPU_ZERO(&all);
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core: nothing to spread to";
   int cores = 0;
   std::thread watched([&] {
     cpu_set_t one;
@@ -135,9 +134,7 @@ TEST(StallWatch, TheWatchdogIsNotHeldToTheWatchedThreadsCores) {
       }
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     TStallWatch watch(std::chrono::milliseconds(50), [](const TStall&) {});
-    const auto giveUp = std::chrono::steady_clock::now() + test::Budget(10);
-    while ((cores = CoresOfThreadNamed("qb-stallwatch")) < 2 && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::WaitUntil([&] { return (cores = CoresOfThreadNamed("qb-stallwatch")) >= CPU_COUNT(&all); }, 10);
   });
   watched.join();
   EXPECT_GE(cores, CPU_COUNT(&all)) << "the watchdog's cores, of the process's " << CPU_COUNT(&all);
