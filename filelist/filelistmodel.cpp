@@ -506,7 +506,7 @@ bool TFileListModel::Admit(const std::string& path, bool isFolder, bool hidden, 
   return true;
 }
 
-std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder,
+std::int32_t TFileListModel::CreateEntry(std::string path, const TFileSearchRec& rec, bool isFolder,
                                          const std::string& upperExt) {
   // The walk through a folder runs on a worker while the loop turns (through
   // the search's window during a search), before the entry is begun.
@@ -520,11 +520,15 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   // Built in place: at a million entries a second copy of each record is
   // a measurable share of adding.
   const auto index = entries_.Count();
-  TFileListViewItem* item = &entries_.AppendPath(path);
+  // Taken, not copied: a path the folder search made stays in its
+  // thread's allocator, whose own allocations sort it once freed, not the
+  // window's.
+  TFileListViewItem* item = &entries_.AppendPath(std::move(path));
+  const std::string& fullPath = item->FullPath;
   item->Size = rec.Size;
   item->IsFolder = isFolder;
   if (isFolder) {
-    item->IconIndex = Icons().FolderIconIndex(path);
+    item->IconIndex = Icons().FolderIconIndex(fullPath);
     item->Category = fcFolder;
     item->SetFolderInfoIndex(-2);
     if (stats) {
@@ -533,7 +537,7 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
       item->Size = stats->TotalSize;
     }
   } else {
-    item->IconIndex = Icons().FileIconIndex(path, upperExt);
+    item->IconIndex = Icons().FileIconIndex(fullPath, upperExt);
     item->Category = GetFileCategory(upperExt);
     item->SetFolderInfoIndex(-1);
   }
@@ -565,26 +569,26 @@ std::int32_t TFileListModel::CreateEntry(const std::string& path, const TFileSea
   entries_.SetInfoIndex(index, fikAudio,
                         c != fcAudio                 ? -1
                         : !ReadOut(flvReadAudio) ? -2
-                        : IsListAudioExtension(ext)  ? MakeAudioInfo(path, -1)
+                        : IsListAudioExtension(ext)  ? MakeAudioInfo(fullPath, -1)
                                                      : -1);
   entries_.SetInfoIndex(index, fikVideo,
                         c != fcVideo                 ? -1
                         : !ReadOut(flvReadVideo) ? -2
-                        : IsListVideoExtension(ext)  ? MakeVideoInfo(path, -1)
+                        : IsListVideoExtension(ext)  ? MakeVideoInfo(fullPath, -1)
                                                      : -1);
   entries_.SetInfoIndex(index, fikImage,
                         c != fcImage                 ? -1
                         : !ReadOut(flvReadImage) ? -2
-                                                     : MakeImageInfo(path, -1));
+                                                     : MakeImageInfo(fullPath, -1));
   entries_.SetInfoIndex(index, fikDocument,
                         (c != fcDocument && c != fcWebsite) ? -1
                         : !ReadOut(flvReadDocument)     ? -2
-                                                            : MakeDocumentInfo(path, -1));
-  entries_.SetInfoIndex(index, fikText, ReadOut(flvReadText) ? MakeTextInfo(path, -1) : -1);
+                                                            : MakeDocumentInfo(fullPath, -1));
+  entries_.SetInfoIndex(index, fikText, ReadOut(flvReadText) ? MakeTextInfo(fullPath, -1) : -1);
   entries_.SetInfoIndex(index, fikAttribute,
-                        ReadOut(flvReadAttributes) ? MakeAttributeInfo(path, -1) : -1);
+                        ReadOut(flvReadAttributes) ? MakeAttributeInfo(fullPath, -1) : -1);
   entries_.SetInfoIndex(index, fikVolume,
-                        ReadOut(flvReadVolume) ? MakeVolumeInfo(path, -1) : -1);
+                        ReadOut(flvReadVolume) ? MakeVolumeInfo(fullPath, -1) : -1);
 
   recentlyAdded_.push_back(index);
   return index;
@@ -768,7 +772,7 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kPrefetchAhead < count && !options_.AllowDublicates)
         entries_.PrefetchPath(batch[i + kPrefetchAhead].Path);
-      const TFolderSearchEvent& e = batch[i];
+      TFolderSearchEvent& e = batch[i];
       if (e.LeftOut) {
         notResponding_.push_back(e.Path);
         continue;
@@ -776,9 +780,10 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
       if (e.Entered) lastFolder = e.Path;
       filesSeen = e.FilesSeen;
       foldersSeen = e.FoldersSeen;
+      const std::string* path = &e.Path;
       if (!e.Entered && Admit(e.Path, e.IsFolder, e.Rec.IsHidden, AdmitSource::kFolderSearch, ext))
-        CreateEntry(e.Path, e.Rec, e.IsFolder, ext);
-      if (!TellSearchProgress(e)) return;  // what still waits is dropped
+        path = &entries_.Items()[static_cast<std::size_t>(CreateEntry(std::move(e.Path), e.Rec, e.IsFolder, ext))].FullPath;
+      if (!TellSearchProgress(e, *path)) return;  // what still waits is dropped
     }
     if (turner && !searchProgress_) turner->RefreshGUI();
     const auto now = std::chrono::steady_clock::now();
@@ -816,12 +821,12 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
   }
 }
 
-bool TFileListModel::TellSearchProgress(const TFolderSearchEvent& e) {
+bool TFileListModel::TellSearchProgress(const TFolderSearchEvent& e, const std::string& path) {
   if (!searchProgress_) return true;
   if (e.Entered)
-    searchProgress_->SetCurrentFolder(e.Path);
+    searchProgress_->SetCurrentFolder(path);
   else
-    searchProgress_->SetCurrentFile(e.Path);
+    searchProgress_->SetCurrentFile(path);
   searchProgress_->SetCounts(e.FilesSeen, e.FoldersSeen);
   searchProgress_->RefreshGUI();
   return !searchProgress_->Canceled();

@@ -555,7 +555,8 @@ class TFileListModel {
   // held in a silent mount; returns when it ended or was cancelled.
   void TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk);
   // One finding told to the progress window; false when cancelled.
-  bool TellSearchProgress(const TFolderSearchEvent& e);
+  // path: the event's, or the entry's once the entry took it.
+  bool TellSearchProgress(const TFolderSearchEvent& e, const std::string& path);
   // The wait for the walk's findings between turns of the progress window,
   // and the quiet after which a search without a window shows one.
   static constexpr int kFolderSearchWaitMs = 10;
@@ -567,7 +568,7 @@ class TFileListModel {
   // file's upper-case extension is left in upperExt, for CreateEntry.
   bool Admit(const std::string& path, bool isFolder, bool hidden, AdmitSource source, std::string& upperExt);
   void RunImport(const std::string& path);
-  std::int32_t CreateEntry(const std::string& path, const TFileSearchRec& rec, bool isFolder,
+  std::int32_t CreateEntry(std::string path, const TFileSearchRec& rec, bool isFolder,
                            const std::string& upperExt);
   void RegisterCatalogue();
   std::uint32_t VisibleCheckSumColumns() const;

@@ -507,6 +507,12 @@ TEST_F(AddingTree, ProgressCountsDuplicatesAndLimit) {
   // Six visible files reported, a.txt among them but not added again.
   EXPECT_EQ(progress->files.size(), 6u);
   EXPECT_EQ(list_.GetItemCount(), 6);
+  // Each named in full: those the list took from the search as well as the
+  // one it had.
+  std::vector<std::string> told = progress->files, listed = test::EntryPaths(list_);
+  std::sort(told.begin(), told.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(told, listed);
   EXPECT_EQ(progress->searchedFiles, 6);
   EXPECT_FALSE(progress->folders.empty());
 
