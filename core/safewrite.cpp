@@ -608,13 +608,17 @@ void Explain(TPlaceResult& r, const std::string& target, const TPlaceReason& rea
 
 TPlaceResult AwaitPlaceStaged(std::shared_ptr<const TStagedFile> staged, bool createFolders, TPlaceReason reason) {
   const std::string target = staged->Target();
-  TPlaceResult r = AwaitPlacing(target, [staged, createFolders, reason](const std::atomic<bool>* stop) {
+  // Handed over whole: the worker lets it go once placed, before it answers,
+  // so its folder is removed there. Unlinking a list of a million lines
+  // held the window's thread 45 ms on a busy core.
+  auto held = std::make_shared<std::shared_ptr<const TStagedFile>>(std::move(staged));
+  return AwaitPlacing(target, [held, createFolders, reason](const std::atomic<bool>* stop) {
+    const std::shared_ptr<const TStagedFile> staged = std::move(*held);
     TPlaceResult placed = PlaceFileOnto(staged->Path(), staged->Target(), createFolders, stop);
     Explain(placed, staged->Target(), reason);
     placed.Error = staged->NamingTarget(std::move(placed.Error));
     return placed;
   });
-  return r;
 }
 
 TPlaceResult AwaitPlaceBytes(const std::string& target, std::string bytes, bool createFolders, TPlaceReason reason) {

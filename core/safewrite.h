@@ -189,7 +189,8 @@ TPlaceResult PlaceBytesOnto(std::string_view bytes, const std::string& target, b
 // (AwaitFs: after a moment "Waiting for <target>…" with Cancel). A cancel
 // returns at once, Cancelled; the worker stops at its next step and removes
 // its temporary. reason, when given, fills Error of a failure without one,
-// on the worker.
+// on the worker. The worker lets staged go before it answers: given the only
+// reference, the staging folder is removed there, not on the caller's thread.
 TPlaceResult AwaitPlaceStaged(std::shared_ptr<const TStagedFile> staged, bool createFolders,
                               TPlaceReason reason = {});
 TPlaceResult AwaitPlaceBytes(const std::string& target, std::string bytes, bool createFolders,

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/docini.h"
@@ -482,8 +483,13 @@ TEST(SafeWritePlace, PlacesTheStagedBytesAndLeavesNothingBehind) {
     }
     TPlaceResult r;
     std::string stagingFolder;
+    // The staged file's last reference goes on the worker, with its folder.
+    std::thread::id deletedOn;
     if (c.staged) {
-      auto staged = std::make_shared<TStagedFile>(target);
+      std::shared_ptr<TStagedFile> staged(new TStagedFile(target), [&deletedOn](TStagedFile* gone) {
+        deletedOn = std::this_thread::get_id();
+        delete gone;
+      });
       ASSERT_FALSE(staged->Path().empty());
       EXPECT_EQ(std::filesystem::path(staged->Path()).filename(), c.name);
       EXPECT_NE(FolderOfPath(staged->Path()), dir.path());
@@ -503,6 +509,8 @@ TEST(SafeWritePlace, PlacesTheStagedBytesAndLeavesNothingBehind) {
     }
     if (!stagingFolder.empty()) {
       EXPECT_FALSE(std::filesystem::exists(stagingFolder));
+      EXPECT_NE(deletedOn, std::thread::id());
+      EXPECT_NE(deletedOn, std::this_thread::get_id()) << "the staging folder was removed on the caller's thread";
     }
   }
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"new.ini", "new.txt", "old.ini", "old.txt"}));
