@@ -112,9 +112,9 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
         }
         return !piece.empty();
       },
-      [&](const std::string& line, std::optional<bool> answer, const TFileSearchRec& found) {
+      [&](std::string& line, std::optional<bool> answer, const TFileSearchRec& found) {
         if (answer.value_or(false) && !found.IsFolder) {
-          list.AddItem(line, found, false);
+          list.AddItem(std::move(line), found, false);
           return;
         }
         // A line whose share does not respond is not asked again in other forms.
@@ -131,7 +131,7 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
           const std::string western = DecodeText(line, cpWindows1252);
           isFile = names(western) || names(Trimmed(western));
         }
-        if (isFile) list.AddItem(tried, rec, false);
+        if (isFile) list.AddItem(std::move(tried), rec, false);
       });
   // Up to kMaxFileListBytes given back in one turn would hold the window.
   const bool large = text->size() >= kFreeOffThreadBytes;

@@ -620,8 +620,7 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
   return AddItem(path, rec, finish);
 }
 
-std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchRec& rec,
-                                     bool finish) {
+std::int64_t TFileListModel::AddItem(std::string path, const TFileSearchRec& rec, bool finish) {
   if (searchingFolder_ && importDepth_ == 0) return -1;
   std::int64_t result = -1;
   // Cancelled in the run's progress window: the rest is not added.
@@ -632,7 +631,7 @@ std::int64_t TFileListModel::AddItem(const std::string& path, const TFileSearchR
         result = CreateEntry(path, rec, true, ext);
       if (options_.AddFilesFromFolders) SearchFolder(path, options_.SearchSubDirectories, false);
     } else if (options_.AddFiles && Admit(path, false, rec.IsHidden, AdmitSource::kSinglePath, ext)) {
-      result = CreateEntry(path, rec, false, ext);
+      result = CreateEntry(std::move(path), rec, false, ext);
     }
     TurnWhileAdding();
   }
@@ -878,9 +877,11 @@ void TFileListModel::AddEach(const TStrArray& paths) {
         first = end;
         return !piece.empty();
       },
-      [&](const std::string& path, std::optional<bool> found, const TFileSearchRec& rec) {
+      [&](std::string& path, std::optional<bool> found, const TFileSearchRec& rec) {
         if (!found) notResponding_.push_back(path);
-        if (found.value_or(false)) AddItem(path, rec, false);
+        // Taken, not copied: a dropped million was two blocks made and one
+        // freed per path on the window's thread.
+        if (found.value_or(false)) AddItem(std::move(path), rec, false);
       });
 }
 
@@ -890,7 +891,7 @@ void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
   while (!addingCancelled_) {
     TStrArray piece;
     if (!next(piece, kAddingPiecePaths)) break;
-    const auto asked = std::make_shared<const TStrArray>(std::move(piece));
+    const auto asked = std::make_shared<TStrArray>(std::move(piece));
     FindEach(
         fileSystem_, asked,
         [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {

@@ -449,7 +449,7 @@ class TFileListModel {
   // The same for a path whose record the caller has just read through
   // FileSystem's FindFirst (a file-list import checks each line that way),
   // so the status is not read a second time.
-  std::int64_t AddItem(const std::string& path, const TFileSearchRec& rec, bool finish);
+  std::int64_t AddItem(std::string path, const TFileSearchRec& rec, bool finish);
   // The one guard against import cycles: runs import unless the file-list
   // file at path (compared after realpath) is being imported into this list
   // already, further up the call chain, so files that list themselves or
@@ -465,10 +465,11 @@ class TFileListModel {
   // in order, the loop turning between paths as after each AddItem. Inside
   // an adding run of its own; ends once the run's window is cancelled. Only
   // a piece is held at a time: a million paths copied at once held the
-  // window for seconds.
+  // window for seconds. take may take path (move it into an entry): the
+  // worker is past it once its answer is there.
   using TPathPiece = std::function<bool(TStrArray& piece, std::size_t most)>;
   using TTakeAnswer =
-      std::function<void(const std::string& path, std::optional<bool> answer, const TFileSearchRec& rec)>;
+      std::function<void(std::string& path, std::optional<bool> answer, const TFileSearchRec& rec)>;
   void AskEach(const TPathPiece& next, const TTakeAnswer& take);
   // For an import waiting on its file: the run's turn of the loop when one
   // is due, as between paths. False once the run's window was cancelled.

@@ -470,6 +470,29 @@ class FakeProgress : public TFileListViewSearchProgress {
   std::function<void(FakeProgress&)> onRefresh_;
 };
 
+// Each way of adding a run of paths makes entries of the whole paths, in
+// order, a duplicate and a missing one left out.
+TEST_F(AddingTree, ARunOfPathsBecomesEntriesOfTheWholePaths) {
+  list_.MutableOptions().AllowDublicates = false;
+  const std::vector<std::string> given = {r_ + "/b.TXT", r_ + "/missing.txt", r_ + "/sub/c.txt", r_ + "/b.TXT",
+                                          r_ + "/a.txt"};
+  const std::vector<std::string> expected = {r_ + "/b.TXT", r_ + "/sub/c.txt", r_ + "/a.txt"};
+  struct Case {
+    const char* how;
+    std::function<void()> add;
+  };
+  for (const Case& c : {Case{"drop", [&] { list_.AddDroppedFiles(given, true); }},
+                        Case{"strings", [&] { list_.AddStrings(given, true); }},
+                        Case{"command line", [&] { list_.AddFilesAndFolders(given, {}, true); }}}) {
+    SCOPED_TRACE(c.how);
+    list_.EmptyList();
+    c.add();
+    EXPECT_EQ(test::EntryPaths(list_), expected);
+    EXPECT_EQ(list_.Entries().Count(), 3);
+    for (const std::string& path : expected) EXPECT_TRUE(list_.Entries().Contains(path)) << path;
+  }
+}
+
 TEST_F(AddingTree, CancelKeepsWhatWasFound) {
   FakeProgress* progress = nullptr;
   list_.SetCreateSearchProgress([&] {
