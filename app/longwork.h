@@ -48,7 +48,7 @@ class TLongWork {
   // A slice's wall time: on a busy machine the thread gets a share of a
   // core, and 40 ms slices of a preview's rows kept the window past
   // 100 ms at a million entries, 20 ms ones past 50.
-  std::int32_t SliceMs = 8;
+  std::int32_t SliceMs = 4;
   std::int32_t ShowAfterMs = 400;
   // The monotonic millisecond clock; tests put their own.
   std::function<std::int64_t()> Clock;

@@ -63,7 +63,7 @@ void Tprog::ConnectListEvents() {
       return;
     }
     // A turn of the loop inside a sort also lays out and paints the view:
-    // its slices stay as short as every long work's (8 ms); 40 ms of keys
+    // its slices stay as short as every long work's (SliceMs); 40 ms of keys
     // before such a turn kept the window past 80 ms at a million entries.
     TLongWork sorting(SprText(652), SprText(196));
     TWorkScope scope(*this, sorting, false);

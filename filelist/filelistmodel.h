@@ -508,6 +508,9 @@ class TFileListModel {
   // the requested and restart flags cleared.
   void EmptyList();
 
+  // How often a run of adds, and a folder search, turn the loop (ms).
+  static constexpr int kAddingSliceMs = 4;
+
  private:
   // Tests and benches set lists up through it without the adding steps.
   friend class test::FileListModelAccess;
@@ -546,7 +549,6 @@ class TFileListModel {
   std::chrono::steady_clock::time_point AddingNow() const {
     return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
   }
-  static constexpr int kAddingSliceMs = 8;
   // Asked at a time. A piece's paths are made and freed between two turns,
   // so a piece stays short.
   static constexpr std::size_t kAddingPiecePaths = 2048;

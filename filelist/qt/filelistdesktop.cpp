@@ -1,5 +1,7 @@
 #include "filelist/qt/filelistdesktop.h"
 
+#include "filelist/filelistmodel.h"
+
 namespace qb {
 
 // The search refreshes every 50 ms rather than the window's 200: each
@@ -7,10 +9,11 @@ namespace qb {
 // search runs, and a fifth of a second between turns shows as a stall.
 TFileListViewProgressWindow::TFileListViewProgressWindow() {
   obj_.AutoRefreshGUIOnValueChange = false;
-  // The list asks for a turn every 8 ms of its work; a longer interval
-  // here skipped those turns and held the window 50 to 70 ms at a time.
-  // Its values are redrawn five times a second.
-  obj_.RefreshGUIInterval = 8;
+  // The list asks for a turn every kAddingSliceMs of its work, and the
+  // search's findings do; a longer interval here skipped those turns and
+  // held the window 50 to 70 ms at a time. Its values are redrawn five
+  // times a second.
+  obj_.RefreshGUIInterval = TFileListModel::kAddingSliceMs;
   obj_.RedrawInterval = 200;
 }
 
