@@ -780,8 +780,10 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
       filesSeen = e.FilesSeen;
       foldersSeen = e.FoldersSeen;
       const std::string* path = &e.Path;
-      if (!e.Entered && Admit(e.Path, e.IsFolder, e.Rec.IsHidden, AdmitSource::kFolderSearch, ext))
-        path = &entries_.Items()[static_cast<std::size_t>(CreateEntry(std::move(e.Path), e.Rec, e.IsFolder, ext))].FullPath;
+      if (!e.Entered && Admit(e.Path, e.IsFolder, e.Rec.IsHidden, AdmitSource::kFolderSearch, ext)) {
+        const std::int32_t at = CreateEntry(std::move(e.Path), e.Rec, e.IsFolder, ext);
+        path = &entries_.Items()[static_cast<std::size_t>(at)].FullPath;
+      }
       if (!TellSearchProgress(e, *path)) return;  // what still waits is dropped
     }
     if (turner && !searchProgress_) turner->RefreshGUI();
