@@ -4,8 +4,8 @@
 
 namespace qb {
 
-// The search refreshes every 50 ms rather than the window's 200: each
-// refresh is also the window's only turn of the event loop while the
+// The search refreshes at the list's slice rather than the window's 200 ms:
+// each refresh is also the window's only turn of the event loop while the
 // search runs, and a fifth of a second between turns shows as a stall.
 TFileListViewProgressWindow::TFileListViewProgressWindow() {
   obj_.AutoRefreshGUIOnValueChange = false;
