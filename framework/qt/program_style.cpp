@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
+#include <QTextOption>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -62,6 +65,40 @@ class TDeferredStandardIcon : public QIconEngine {
 
 TProgramStyle::TProgramStyle(const QString& key) : QProxyStyle(key) {}
 
+// Fusion (Qt 6.4) splits the label of a bar filling from the right (right
+// to left, or inverted) at the wrong side: the text over the empty part
+// got the highlighted colour, white on white, so "30%" did not show in a
+// right-to-left window. Drawn here as Fusion draws it for a bar filling
+// from the left: the text's colour over the empty part, the highlighted
+// text's over the filled one.
+bool TProgramStyle::DrawReversedBarLabel(const QStyleOption* option, QPainter* painter) const {
+  const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+  if (!bar || !painter || !baseStyle() || !baseStyle()->inherits("QFusionStyle")) return false;
+  const bool reverse = (bar->direction == Qt::RightToLeft) != bar->invertedAppearance;
+  if (!(bar->state & State_Horizontal) || !reverse) return false;
+  const QRect& rect = bar->rect;
+  const qint64 steps = std::max<qint64>(1, qint64(bar->maximum) - bar->minimum);
+  const qint64 filledWidth = (qint64(bar->progress) - bar->minimum) * rect.width() / steps;
+  QRect empty = rect;
+  QRect filled;
+  if (filledWidth >= 0 && filledWidth <= rect.width()) {
+    empty.setWidth(rect.width() - static_cast<int>(filledWidth));
+    filled = QRect(empty.right() + 1, rect.top(), static_cast<int>(filledWidth), rect.height());
+  }
+  const QTextOption centred(Qt::AlignAbsolute | Qt::AlignHCenter | Qt::AlignVCenter);
+  painter->save();
+  painter->setClipRect(empty);
+  painter->setPen(bar->palette.text().color());
+  painter->drawText(rect, bar->text, centred);
+  if (!filled.isEmpty()) {
+    painter->setClipRect(filled);
+    painter->setPen(bar->palette.highlightedText().color());
+    painter->drawText(rect, bar->text, centred);
+  }
+  painter->restore();
+  return true;
+}
+
 QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                                   const QWidget* widget) const {
   if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton) {
@@ -75,6 +112,7 @@ QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
 
 void TProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
+  if (element == CE_ProgressBarLabel && DrawReversedBarLabel(option, painter)) return;
   const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
   if (element != CE_MenuItem || !item || !painter) {
     QProxyStyle::drawControl(element, option, painter, widget);

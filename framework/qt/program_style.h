@@ -4,7 +4,8 @@
 // asks every image plugin whether it reads it, which loads all of them
 // (and libjpeg) during the start; the arrow shows only when the menus do
 // not fit. Menu items are drawn in the reading direction of their menu,
-// those of a combo box's popup list in the box's.
+// those of a combo box's popup list in the box's; a progress bar's text
+// shows when the bar fills from the right.
 #pragma once
 
 #include <QProxyStyle>
@@ -20,6 +21,9 @@ class TProgramStyle : public QProxyStyle {
                      const QWidget* widget = nullptr) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
+
+ private:
+  bool DrawReversedBarLabel(const QStyleOption* option, QPainter* painter) const;
 };
 
 }  // namespace qb

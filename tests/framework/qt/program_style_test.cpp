@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/support/gui.h"
@@ -90,6 +92,53 @@ TEST_F(ProgramStyle, MenuBarArrowShowsWhenMenusDoNotFit) {
   QTest::mouseClick(arrow, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return hidden >= 0; }, test::BudgetMs(10)));
   EXPECT_GT(hidden, 0);
+}
+
+// A bar's text shows in the text's colour over the empty part and in the
+// highlighted text's over the filled one, whichever side the bar fills
+// from: Fusion drew it white on white in a right-to-left window.
+TEST_F(ProgramStyle, ProgressBarTextShowsWhicheverSideTheBarFillsFrom) {
+  TProgramStyle style(QStringLiteral("Fusion"));
+  struct Case {
+    Qt::LayoutDirection direction;
+    bool inverted;
+    int value;
+    bool overFilled;  // the centred text lies over the filled part
+  };
+  const Case cases[] = {
+      {Qt::LeftToRight, false, 30, false}, {Qt::LeftToRight, false, 70, true},
+      {Qt::RightToLeft, false, 30, false}, {Qt::RightToLeft, false, 70, true},
+      {Qt::LeftToRight, true, 30, false},  {Qt::RightToLeft, true, 70, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.direction << " inverted " << c.inverted << " at " << c.value);
+    QProgressBar bar;
+    bar.setStyle(&style);
+    bar.setLayoutDirection(c.direction);
+    bar.setInvertedAppearance(c.inverted);
+    bar.setRange(0, 100);
+    bar.setValue(c.value);
+    bar.resize(400, 24);
+    const QImage with = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bar.setTextVisible(false);
+    const QImage without = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(with.size(), without.size());
+    // The text's pixels: where the two pictures differ.
+    int count = 0, darkest = 255, lightest = 0;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x) {
+        if (with.pixel(x, y) == without.pixel(x, y)) continue;
+        ++count;
+        darkest = std::min(darkest, qGray(with.pixel(x, y)));
+        lightest = std::max(lightest, qGray(with.pixel(x, y)));
+      }
+    EXPECT_GT(count, 20) << "no text drawn";
+    if (c.overFilled) {
+      EXPECT_GT(lightest, 200) << "the highlighted text's colour over the filled part";
+    } else {
+      EXPECT_LT(darkest, 100) << "the text's colour over the empty part";
+    }
+  }
 }
 
 }  // namespace
