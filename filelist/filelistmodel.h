@@ -286,6 +286,8 @@ class TFileListModel {
   // ---- Texts ---------------------------------------------------------------
   const TFileListViewStrRes& StrRes() const { return strRes_; }
   const TStrArray& StatusTexts() const { return statusTexts_; }
+  // The search window's texts under the given caption.
+  TFileListViewSearchProgressTexts SearchProgressTexts(const std::string& caption) const;
   // The first folder of the add-files and folder dialogs.
   const std::string& LastFolder() const { return lastFolder_; }
   // The language's texts, written freely: the next rebuild or repaint
@@ -527,7 +529,6 @@ class TFileListModel {
   // The search's progress window, made when missing and shown with the
   // search's texts; false when its user has cancelled it.
   bool ShowSearchProgress();
-  TFileListViewSearchProgressTexts SearchProgressTexts(const std::string& caption) const;
   // A run of adds (AddEach, an import), nested or not: inside it the loop
   // turns every kAddingSliceMs through a progress window of the run's own
   // (shown once the run has taken kAddingShowProgressMs), so that a drop or

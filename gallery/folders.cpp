@@ -17,6 +17,9 @@
 #include "controls/dirtreeview.h"
 #include "controls/progressdialogs.h"
 #include "core/fsanswer.h"
+#include "filelist/filelistlanguage.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/qt/filelistdesktop.h"
 #include "gallery/gallery.h"
 #include "texts/languages.h"
 
@@ -154,15 +157,19 @@ void AddFolders(Gallery& g) {
   g.Add("dirselectdialog-silent", {400, 550},
         [](int language) { return DialogWindow(false, false, false, language, true); });
   g.Add("dirselectdialog-collapsed", {400, 550}, [](int language) { return DialogWindow(true, false, false, language); });
+  // The folder search's window with the texts the list gives it.
   g.Add("progress-search", {700, 252}, [](int) {
+    TFileListModel list;
+    ApplyListLanguage(list);
     auto p = std::make_unique<TFileSearchProgressObj>();
-    p->StrCaption = Text(513).toStdString();
+    TakeSearchProgressTexts(*p, list.SearchProgressTexts(list.StrRes().StrAddFilesFromFolder));
     return ProgressWindow(std::move(p));
   });
-  g.Add("progress-base", {700, 282}, [](int) {
+  // Long work's window (here a sort's): a caption, the bar and Cancel.
+  g.Add("progress-base", {700, 204}, [](int) {
     auto p = std::make_unique<TBaseProgressDialogObj>(nullptr, 120);
-    p->StrCaption = "Copying files";
-    p->ShowLabelStatus = p->ShowLabelCurrentFile = p->ShowLabelTargetFile = true;
+    p->StrCaption = Text(652).toStdString();
+    p->StrCancel = Text(196).toStdString();
     return ProgressWindow(std::move(p));
   });
 }

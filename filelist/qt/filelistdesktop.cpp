@@ -19,17 +19,21 @@ TFileListViewProgressWindow::TFileListViewProgressWindow() {
 
 TFileListViewProgressWindow::~TFileListViewProgressWindow() { obj_.CloseDialog(); }
 
-void TFileListViewProgressWindow::Show(const TFileListViewSearchProgressTexts& t) {
+void TakeSearchProgressTexts(TBaseProgressDialogObj& window, const TFileListViewSearchProgressTexts& t) {
   auto take = [](std::string& field, const std::string& text) {
     if (!text.empty()) field = text;
   };
-  take(obj_.StrCaption, t.Caption);
-  take(obj_.StrStatus, t.Status);
-  take(obj_.StrCurrentFile, t.CurrentFile);
-  take(obj_.StrCurrentFolder, t.CurrentFolder);
-  take(obj_.StrSearchedFiles, t.SearchedFiles);
-  take(obj_.StrSearchedFolders, t.SearchedFolders);
-  take(obj_.StrCancel, t.Cancel);
+  take(window.StrCaption, t.Caption);
+  take(window.StrStatus, t.Status);
+  take(window.StrCurrentFile, t.CurrentFile);
+  take(window.StrCurrentFolder, t.CurrentFolder);
+  take(window.StrSearchedFiles, t.SearchedFiles);
+  take(window.StrSearchedFolders, t.SearchedFolders);
+  take(window.StrCancel, t.Cancel);
+}
+
+void TFileListViewProgressWindow::Show(const TFileListViewSearchProgressTexts& t) {
+  TakeSearchProgressTexts(obj_, t);
   obj_.ShowDialog();
 }
 

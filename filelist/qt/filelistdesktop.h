@@ -22,6 +22,10 @@ class TFileListViewSysIcons : public TFileListViewIconSource {
   TSysIconsImageList& list_;
 };
 
+// Gives a search window the list's texts; a text left empty keeps the
+// window's own.
+void TakeSearchProgressTexts(TBaseProgressDialogObj& window, const TFileListViewSearchProgressTexts& texts);
+
 // The search window: the list's texts, refreshed when the search asks.
 class TFileListViewProgressWindow : public TFileListViewSearchProgress {
  public:
