@@ -47,8 +47,10 @@ class ScopedFsSilentAfter {
 };
 // A user waiting on an answer is shown so after this long.
 inline constexpr std::chrono::milliseconds kFsShowWaitAfter{300};
-// The asker's loop turns at least this often while it takes a batch.
-inline constexpr std::chrono::milliseconds kFsTurnEvery{10};
+// The asker's loop turns at least this often while it takes a batch: the
+// window's slice. A worker held off a busy core leaves the asker waiting,
+// and at 10 ms a drop of a million paths held the window 30 to 70 ms.
+inline constexpr std::chrono::milliseconds kFsTurnEvery{4};
 
 // Whether a call in the scope (ResolvedSilenceScopeOf) has gone unanswered
 // for FsSilentAfter() and not returned yet.

@@ -561,9 +561,10 @@ class TFileListModel {
   // One finding told to the progress window; false when cancelled.
   // path: the event's, or the entry's once the entry took it.
   bool TellSearchProgress(const TFolderSearchEvent& e, const std::string& path);
-  // The wait for the walk's findings between turns of the progress window,
-  // and the quiet after which a search without a window shows one.
-  static constexpr int kFolderSearchWaitMs = 10;
+  // The wait for the walk's findings between turns of the progress window
+  // (a slice: a walk held off a busy core must not hold the window), and
+  // the quiet after which a search without a window shows one.
+  static constexpr int kFolderSearchWaitMs = kAddingSliceMs;
   static constexpr int kFolderSearchQuietMs = 2000;
   // How many findings ahead the duplicate index is asked to fetch a slot.
   static constexpr std::size_t kPrefetchAhead = 8;
