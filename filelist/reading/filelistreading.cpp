@@ -402,6 +402,18 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   const std::size_t limit =
       list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumPassEntries) : n;
   checkSums_.Begin(start, continueRun, n, requested, limit, list_.Entries().PlaceEpoch());
+  // A run's next pass is made on a later turn: the turn that ends the last
+  // one also takes its values and asks for their paint, and the pass made
+  // and launched in it as well held the window twice as long.
+  if (continueRun && Later && list_.Options().UseThreads) {
+    checkSums_.SetWalking(true);
+    state.ReaderRequested = true;
+    Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = checkSums_.Generation()] {
+      const auto alive = self.lock();
+      if (alive && (*alive)->checkSums_.Generation() == generation) (*alive)->ResumeCheckSums();
+    });
+    return;
+  }
   ResumeCheckSums();
 }
 

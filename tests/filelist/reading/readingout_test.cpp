@@ -900,6 +900,42 @@ TEST_F(ChecksumWalk, ThreadedAWalkStartsOverWhenEntriesMoveBetweenTurns) {
     EXPECT_EQ(SumsOf(i)[0], GetFileHash(list_.Items()[i].FullPath, kHashMD5));
 }
 
+// The turn that ends a pass takes its values (and asks for their paint);
+// the run's next pass is made and launched on a later turn.
+TEST_F(ChecksumWalk, ThreadedARunsNextPassWaitsForALaterTurn) {
+  std::deque<std::function<void()>> turns;
+  control_->Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+  control_->CheckSumPassEntries = 4;
+  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
+  list_.SetVisibleColumnsByTypes({flvColName});
+  for (const auto& f : files_) list_.AddItem(f, false);
+  list_.FinishAdding();
+  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  const auto& sums = list_.ReaderStates()[flvReaderCheckSums];
+  int waitedForATurn = 0;
+  const auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
+  while (!IsReadingOutDone(list_) && std::chrono::steady_clock::now() < deadline) {
+    if (!turns.empty()) {
+      auto fn = std::move(turns.front());
+      turns.pop_front();
+      fn();
+      continue;
+    }
+    const bool running = sums.ReaderRunning;
+    wake_.WaitFor(std::chrono::milliseconds(20));
+    control_->Drain();
+    if (running && !sums.ReaderRunning && !IsReadingOutDone(list_)) {
+      // Ended in that drain: nothing read until the turn comes.
+      EXPECT_FALSE(turns.empty());
+      ++waitedForATurn;
+    }
+  }
+  ASSERT_TRUE(IsReadingOutDone(list_));
+  EXPECT_EQ(waitedForATurn, 9) << "40 entries in passes of 4";
+  for (std::size_t i = 0; i < list_.Items().size(); ++i)
+    EXPECT_EQ(SumsOf(i)[0], GetFileHash(list_.Items()[i].FullPath, kHashMD5));
+}
+
 // The window closes with a turn of the walk still queued: the turn finds
 // nothing to do.
 TEST_F(ChecksumWalk, ThreadedATurnQueuedBeforeTheCloseDoesNothing) {
