@@ -404,21 +404,23 @@ void TFileListReadingOut::CollectCheckSums(bool fromStart, bool continueRun) {
   checkSums_.Begin(start, continueRun, n, requested, limit, list_.Entries().PlaceEpoch());
   // A run's next pass is made on a later turn: the turn that ends the last
   // one also takes its values and asks for their paint, and the pass made
-  // and launched in it as well held the window twice as long.
-  if (continueRun && Later && list_.Options().UseThreads) {
-    checkSums_.SetWalking(true);
-    state.ReaderRequested = true;
-    Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = checkSums_.Generation()] {
-      const auto alive = self.lock();
-      if (alive && (*alive)->checkSums_.Generation() == generation) (*alive)->ResumeCheckSums();
-    });
-    return;
-  }
+  // and launched in it as well held the window longer.
+  if (continueRun && Later && list_.Options().UseThreads) return ResumeCheckSumsLater();
   ResumeCheckSums();
 }
 
+// Reading goes on meanwhile: the list is not done. A walk given up before
+// the turn comes finds another generation there.
+void TFileListReadingOut::ResumeCheckSumsLater() {
+  checkSums_.SetWalking(true);
+  list_.MutableReaderState(flvReaderCheckSums).ReaderRequested = true;
+  Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = checkSums_.Generation()] {
+    const auto alive = self.lock();
+    if (alive && (*alive)->checkSums_.Generation() == generation) (*alive)->ResumeCheckSums();
+  });
+}
+
 void TFileListReadingOut::ResumeCheckSums() {
-  auto& state = list_.MutableReaderState(flvReaderCheckSums);
   if (checkSums_.Walking()) {
     checkSums_.SetWalking(false);
     // Entries moved or gone, or other sums asked for: the walk so far
@@ -433,16 +435,8 @@ void TFileListReadingOut::ResumeCheckSums() {
   // Reading without threads is done in this turn anyway.
   std::size_t budget = Later && list_.Options().UseThreads ? std::max<std::size_t>(1, CheckSumSliceEntries)
                                                            : SIZE_MAX;
-  if (!checkSums_.Walk(TCheckSumListEntries(list_, checkSums_.Requested()), budget)) {
-    // Reading goes on meanwhile: the list is not done.
-    checkSums_.SetWalking(true);
-    state.ReaderRequested = true;
-    Later([self = std::weak_ptr<TFileListReadingOut*>(self_), generation = checkSums_.Generation()] {
-      const auto alive = self.lock();
-      if (alive && (*alive)->checkSums_.Generation() == generation) (*alive)->ResumeCheckSums();
-    });
-    return;
-  }
+  if (!checkSums_.Walk(TCheckSumListEntries(list_, checkSums_.Requested()), budget))
+    return ResumeCheckSumsLater();
   std::size_t waiting = 0;
   // The records come as the passes make them: made for the whole run at
   // once, a million entries' blocks held the window for a pass's turn.

@@ -139,6 +139,7 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // The collect goes on (a later turn): what it walked stands while no
   // entry changed place and the columns ask for the same sums.
   void ResumeCheckSums();
+  void ResumeCheckSumsLater();
   void MakeCheckSumPass(const TCheckSumRun::TPicks& picked, std::size_t waiting);
   void StartPass(TReaderPass pass);
   void DoneOrDefer();

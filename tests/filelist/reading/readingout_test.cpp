@@ -797,6 +797,16 @@ class ChecksumWalk : public Reading {
       test::WriteFile(files_.back(), std::string(5 + i, char('a' + i % 26)));
     }
   }
+  // The files added to list, which reads checksums but shows no checksum
+  // column yet.
+  void AddFilesWithoutSums(TFileListModel& list) {
+    test::FileListModelAccess::SetReadOutSwitch(list, flvReadCheckSums, true);
+    list.SetVisibleColumnsByTypes({flvColName});
+    for (const auto& f : files_) list.AddItem(f, false);
+    list.FinishAdding();
+  }
+  static void ShowMd5(TFileListModel& list) { list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5}); }
+
   // The files added to list (no checksum column), then the MD5 column shown
   // and read in passes of 4, with turns queued when sliced.
   Run ReadMd5(TFileListModel& list, TFileListReadingOut& control, bool sliced,
@@ -812,16 +822,13 @@ class ChecksumWalk : public Reading {
                                      const TFileListViewReadingOutStatusInfoArray&) {
       if (run.counts.empty() || run.counts.back() != count) run.counts.push_back(count);
     };
-    test::FileListModelAccess::SetReadOutSwitch(list, flvReadCheckSums, true);
-    list.SetVisibleColumnsByTypes({flvColName});
-    for (const auto& f : files_) list.AddItem(f, false);
-    list.FinishAdding();
+    AddFilesWithoutSums(list);
     EXPECT_TRUE(IsReadingOutDone(list));
     {
       std::lock_guard<std::mutex> g(readers_.sumsMutex);
       readers_.order.clear();
     }
-    list.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+    ShowMd5(list);
     if (sliced) {
       EXPECT_FALSE(turns.empty());
       EXPECT_FALSE(IsReadingOutDone(list)) << "a walk under way is reading";
@@ -906,11 +913,8 @@ TEST_F(ChecksumWalk, ThreadedARunsNextPassWaitsForALaterTurn) {
   std::deque<std::function<void()>> turns;
   control_->Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
   control_->CheckSumPassEntries = 4;
-  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
-  list_.SetVisibleColumnsByTypes({flvColName});
-  for (const auto& f : files_) list_.AddItem(f, false);
-  list_.FinishAdding();
-  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  AddFilesWithoutSums(list_);
+  ShowMd5(list_);
   const auto& sums = list_.ReaderStates()[flvReaderCheckSums];
   int waitedForATurn = 0;
   const auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
@@ -942,11 +946,8 @@ TEST_F(ChecksumWalk, ThreadedATurnQueuedBeforeTheCloseDoesNothing) {
   std::deque<std::function<void()>> turns;
   control_->Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
   control_->CheckSumSliceEntries = 6;
-  test::FileListModelAccess::SetReadOutSwitch(list_, flvReadCheckSums, true);
-  list_.SetVisibleColumnsByTypes({flvColName});
-  for (const auto& f : files_) list_.AddItem(f, false);
-  list_.FinishAdding();
-  list_.SetVisibleColumnsByTypes({flvColName, flvColCheckSumMD5});
+  AddFilesWithoutSums(list_);
+  ShowMd5(list_);
   ASSERT_EQ(turns.size(), 1u);
   control_.reset();
   turns.front()();
