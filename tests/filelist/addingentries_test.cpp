@@ -772,19 +772,18 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     FakeProgress* progress = nullptr;
     int made = 0;
     std::int32_t entriesWhenShown = -1;
-    // Refreshes in a row that found no new entry: the walk is held (in the
-    // share's stat of stathang.txt, a call inside the share).
-    int refreshesHeld = 0;
-    std::int32_t seen = -1;
     list.SetCreateSearchProgress([&] {
       ++made;
       auto p = std::make_unique<FakeProgress>([&](FakeProgress& self) {
         const std::int32_t now = list.GetItemCount();
         if (self.shown > 0 && entriesWhenShown < 0) entriesWhenShown = now;
-        refreshesHeld = now == seen ? refreshesHeld + 1 : 0;
-        seen = now;
-        // Only a window on screen can be cancelled by its user.
-        if (self.shown > 0 && static_cast<std::size_t>(now) >= before.size() && refreshesHeld >= 5)
+        // Only a window on screen can be cancelled by its user; here once
+        // it shows the mount's folder and the walk is held there (in the
+        // share's stat of stathang.txt), however long the walk took to get
+        // there: counting quiet refreshes cancelled a walk the machine's
+        // load merely slowed.
+        if (self.shown > 0 && static_cast<std::size_t>(now) >= before.size() && !self.folders.empty() &&
+            self.folders.back() == mount.Path() + "/" && test::ThreadsInFuse() > 0)
           self.canceled = true;
       });
       progress = p.get();
