@@ -25,6 +25,12 @@
 #include "texts/qt/flip_control.h"
 #include "texts/text_table.h"
 
+#ifdef QB_GALLERY_HAS_APP
+#include <QGuiApplication>
+
+#include "app/prog.h"
+#endif
+
 namespace qb::gallery {
 namespace {
 
@@ -150,6 +156,11 @@ int main(int argc, char** argv) {
   // The program's own style over the pinned one: menus, for one, draw as
   // in the program.
   QApplication::setStyle(new qb::TProgramStyle(QStringLiteral("Fusion")));
+#ifdef QB_GALLERY_HAS_APP
+  // The program's icon, set first thing as the program does: the windows
+  // shown before the main window's shot drew none.
+  QGuiApplication::setWindowIcon(qb::ProgramIcon());
+#endif
   const Gallery g = Collect();
   if (mode == "--list") {
     for (const Shot& s : g.shots())
