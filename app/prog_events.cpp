@@ -187,10 +187,10 @@ void Tprog::AddPaths(const TStrArray& paths) { FormDropFiles(paths); }
 
 // Esc is the menu's key for Exit. While a folder search or another long
 // task runs, the key may still reach this window (before its progress window
-// holds the keyboard): there it cancels the task, keeping what was found.
-// Under any other dialog it does nothing.
+// shows or holds the keyboard): there it cancels the task, keeping what was
+// found. Under any other dialog it does nothing.
 void Tprog::m_exitClick() {
-  if (TBaseProgressDialogObj::CancelShownWork()) return;
+  if (TBaseProgressDialogObj::CancelWorkUnderWay()) return;
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
   close();
 }

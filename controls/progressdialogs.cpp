@@ -72,16 +72,17 @@ class ValueLabel : public QLabel {
   }
 };
 
-// The progress objects whose window is on screen, latest last. Never freed:
+// The progress objects whose work is under way (their window is on screen,
+// or they turned the loop before it shows), latest last. Never freed:
 // objects of static lifetime may go after it.
-std::vector<TBaseProgressDialogObj*>& ShownObjects() {
-  static auto* shown = new std::vector<TBaseProgressDialogObj*>;
-  return *shown;
+std::vector<TBaseProgressDialogObj*>& WorkingObjects() {
+  static auto* working = new std::vector<TBaseProgressDialogObj*>;
+  return *working;
 }
 
 void Forget(TBaseProgressDialogObj* p) {
-  auto& shown = ShownObjects();
-  shown.erase(std::remove(shown.begin(), shown.end(), p), shown.end());
+  auto& working = WorkingObjects();
+  working.erase(std::remove(working.begin(), working.end(), p), working.end());
 }
 
 // Windows of ended work, hidden and kept for the next work of their shape:
@@ -231,13 +232,13 @@ void TBaseProgressDialogObj::ShowDialog() {
   // typed meanwhile would go to the main window, which the window blocks.
   window_->activateWindow();
   Forget(this);
-  ShownObjects().push_back(this);
+  WorkingObjects().push_back(this);
 }
 
-bool TBaseProgressDialogObj::CancelShownWork() {
-  auto& shown = ShownObjects();
-  if (shown.empty()) return false;
-  shown.back()->Canceled = true;
+bool TBaseProgressDialogObj::CancelWorkUnderWay() {
+  auto& working = WorkingObjects();
+  if (working.empty()) return false;
+  working.back()->Canceled = true;
   return true;
 }
 
@@ -357,6 +358,11 @@ void TBaseProgressDialogObj::RefreshGUI(QEventLoop::ProcessEventsFlags flags) {
     if (folders_) folders_->setText(QString::number(searchedFolders_));
     SetPathLabel(folder_, currentFolder_);
   }
+  // Work turning the loop before its window shows (an adding's first half
+  // second) is under way too: an Esc that reaches the main window then
+  // cancels it rather than ending the program.
+  if (auto& working = WorkingObjects(); std::find(working.begin(), working.end(), this) == working.end())
+    working.push_back(this);
   QCoreApplication::processEvents(flags);
   lastRefreshMs_ = now;
 }

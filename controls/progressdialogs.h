@@ -67,10 +67,11 @@ class TBaseProgressDialogObj : public QObject {
   // typed during the work still reaches the window (an Esc cancels), then it
   // hides and what it covered is drawn again. The window stays built.
   void CloseDialog();
-  // Cancels the work of the progress window on screen, as its Cancel button
-  // would: for a key that reached another window while the work runs. False
-  // when no progress window is shown.
-  static bool CancelShownWork();
+  // Cancels the latest work under way, as its window's Cancel button would:
+  // for a key that reached another window while the work runs. Work is
+  // under way from its window's showing or its first refresh (a window not
+  // shown yet turns the loop too) up to CloseDialog. False when none is.
+  static bool CancelWorkUnderWay();
 
   const std::string& CurrentFile() const { return currentFile_; }
   void SetCurrentFile(const std::string& path);  // counts every call

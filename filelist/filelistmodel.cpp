@@ -786,7 +786,11 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
       }
       if (!TellSearchProgress(e, *path)) return;  // what still waits is dropped
     }
-    if (turner && !searchProgress_) turner->RefreshGUI();
+    if (turner && !searchProgress_) {
+      turner->RefreshGUI();
+      // Cancelled unseen: an Esc that reached the main window.
+      if (turner->Canceled()) return;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (count > 0) {
       quietSince = now;

@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -41,6 +44,7 @@
 #include "controls/imagescrollbox.h"
 #include "controls/splitterpanel.h"
 #include "core/config.h"
+#include "filelist/qt/filelistdesktop.h"
 #include "filelist/qt/filelistviewspr.h"
 #include "filelist/export/textexport.h"
 #include "framework/orl_prog_obj.h"
@@ -52,6 +56,7 @@
 #include "texts/program_texts.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
+#include "tests/support/filelist_access.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/locales.h"
 #include "tests/support/qt_wait.h"
@@ -440,6 +445,69 @@ TEST_F(ProgEvents, MenuShortcutsReachTheirCommands) {
   EXPECT_EQ(w.List().GetItemCount(), 0);
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+// Esc that reaches the main window while work turns the loop before its
+// window shows (a drop's first half second, a folder search whose window is
+// switched off) cancels that work and leaves the program running; once the
+// work has ended, Esc is Exit again. The key comes at the work's first turn.
+TEST_F(ProgEvents, EscBeforeTheProgressWindowShowsCancelsTheWork) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 300; ++i) {
+    files.push_back(dir.file("f" + std::to_string(i) + ".txt"));
+    test::WriteFile(files.back(), "x");
+  }
+  // Each dropped path takes 1 ms of the list's clock: the drop turns the
+  // loop every few paths, whatever the pace of the build.
+  struct SlowFs : TFileListViewFileSystem {
+    std::chrono::steady_clock::time_point now;
+    bool FindFirst(const std::string& path, TFileSearchRec& rec) override {
+      now += std::chrono::milliseconds(1);
+      return TFileListViewFileSystem::FindFirst(path, rec);
+    }
+  };
+  struct Recorded : TFileListViewProgressWindow {
+    explicit Recorded(std::vector<bool>& c) : cancelled(c) {}
+    ~Recorded() override { cancelled.push_back(Canceled()); }
+    std::vector<bool>& cancelled;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> dropped;
+    bool searchWindow;
+  } cases[] = {
+      {"a drop of files", files, true},
+      {"a folder search without its window", {dir.path()}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tprog w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::BudgetMs(10)));
+    SlowFs fs;
+    test::FileListModelAccess::SetFileSystem(w.List(), &fs);
+    test::FileListModelAccess::SetAddingClock(w.List(), [&] { return fs.now; });
+    w.List().MutableOptions().ShowFileSearchProgressDialog = c.searchWindow;
+    std::vector<bool> cancelled;
+    w.List().SetCreateSearchProgress([&] { return std::make_unique<Recorded>(cancelled); });
+    bool sent = false;
+    QTimer::singleShot(0, &w, [&] {
+      sent = true;
+      QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    Drop(w, c.dropped);
+    ASSERT_TRUE(sent) << "the work did not turn the loop";
+    EXPECT_TRUE(w.isVisible()) << "Esc ended the program";
+    EXPECT_FALSE(w.List().SearchingFolder());
+    EXPECT_GT(std::count(cancelled.begin(), cancelled.end(), true), 0) << "the work was not cancelled";
+    if (c.searchWindow) {
+      EXPECT_LT(w.List().GetItemCount(), static_cast<std::int32_t>(files.size()));
+    }
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << "Esc did not end the program once the work had ended";
+    test::FileListModelAccess::SetFileSystem(w.List(), nullptr);
+  }
 }
 
 TEST_F(ProgEvents, DropOfThreeFilesAndAFolderBuildsOnePreview) {

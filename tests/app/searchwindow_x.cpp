@@ -43,7 +43,11 @@ constexpr int kFiles = 800;
 // of kFiles entries lasts well beyond the keys sent to it.
 class SlowProgress : public TFileListViewProgressWindow {
  public:
-  explicit SlowProgress(std::function<void(SlowProgress&)> onEntry) : onEntry_(std::move(onEntry)) {}
+  explicit SlowProgress(std::function<void(SlowProgress&)> onEntry, bool* cancelled = nullptr)
+      : onEntry_(std::move(onEntry)), cancelled_(cancelled) {}
+  ~SlowProgress() override {
+    if (cancelled_ && Canceled()) *cancelled_ = true;
+  }
   void SetCurrentFile(const std::string& path) override {
     TFileListViewProgressWindow::SetCurrentFile(path);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -53,6 +57,7 @@ class SlowProgress : public TFileListViewProgressWindow {
 
  private:
   std::function<void(SlowProgress&)> onEntry_;
+  bool* cancelled_;
 };
 
 class SearchWindowX : public ::testing::Test {
@@ -70,17 +75,22 @@ class SearchWindowX : public ::testing::Test {
   std::unique_ptr<Tprog> ActiveWindow() { return x_.ActiveWindow<Tprog>(); }
 
   // Esc before the progress window maps: the key is queued for the main
-  // window, which the progress window blocks once the search begins; the
-  // key never ends the program, during the search or after it.
+  // window. Where it arrives depends on the machine's pace: at a turn of the
+  // drop before any window shows, or while the search's window is not yet
+  // active (either cancels the work), or once that window blocks the main
+  // one (dropped: the search runs to its end). It never ends the program,
+  // during the search or after it.
   void EscBeforeTheWindowMaps() {
     auto w = ActiveWindow();
-    w->List().SetCreateSearchProgress([] { return std::make_unique<SlowProgress>(nullptr); });
+    bool cancelled = false;
+    w->List().SetCreateSearchProgress([&] { return std::make_unique<SlowProgress>(nullptr, &cancelled); });
     ASSERT_TRUE(test::XKey("Escape"));
     test::Drop(*w, {dir_.path()});
     QTest::qWait(500);
     EXPECT_TRUE(w->isVisible()) << "Esc ended the program";
-    EXPECT_GT(w->List().GetItemCount(), 0);
     EXPECT_FALSE(w->List().SearchingFolder());
+    EXPECT_TRUE(cancelled || w->List().GetItemCount() == kFiles)
+        << "neither cancelled nor searched to the end: " << w->List().GetItemCount() << " entries";
   }
 
   // Esc once the progress window is on screen: it holds the keyboard.
