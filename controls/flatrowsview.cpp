@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "controls/flatrowsaccessible.h"
 
@@ -455,6 +457,35 @@ void TFlatRowsView::selectionChanged(const QItemSelection& selected, const QItem
 
 // ---- Painting ---------------------------------------------------------------------
 
+void TFlatRowsView::UpdateRowsWhoseTextsChanged() {
+  QAbstractItemModel* m = model();
+  const int h = RowHeight();
+  if (!m || h <= 0) {
+    textsInView_.clear();
+    return;
+  }
+  const int first = FirstRowInView(), columns = m->columnCount(rootIndex());
+  const int count = std::max(0, std::min(RowCount() - first, viewport()->height() / h + 2));
+  std::vector<QStringList> now(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    QStringList& texts = now[static_cast<std::size_t>(r)];
+    texts.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+      texts << (isColumnHidden(c) ? QString() : m->index(first + r, c, rootIndex()).data(Qt::DisplayRole).toString());
+  }
+  // A row counts as changed unless it was in view last time with the same
+  // texts; every other change of rows draws them itself.
+  for (int r = 0; r < count; ++r) {
+    const int before = first + r - textsFirstRow_;
+    if (before >= 0 && before < static_cast<int>(textsInView_.size()) &&
+        textsInView_[static_cast<std::size_t>(before)] == now[static_cast<std::size_t>(r)])
+      continue;
+    dataChanged(m->index(first + r, 0, rootIndex()), m->index(first + r, std::max(columns - 1, 0), rootIndex()));
+  }
+  textsFirstRow_ = first;
+  textsInView_ = std::move(now);
+}
+
 void TFlatRowsView::UpdateRow(int row) {
   if (row >= 0 && RowHeight() > 0) viewport()->update(RowRect(row));
 }
@@ -487,15 +518,21 @@ void TFlatRowsView::paintEvent(QPaintEvent* event) {
   if (rows > 0 && h > 0 && header_->count() > 0) {
     QStyleOptionViewItem base;
     initViewItemOption(&base);
-    const QRect area = event->rect();
     const long long offset = verticalOffset();
-    const int first = static_cast<int>(std::max(0LL, (area.top() + offset) / h));
-    const int last = static_cast<int>(std::min<long long>(rows - 1, (area.bottom() + offset) / h));
+    // The rows of each rectangle of the region, not of its bounding one:
+    // two rows that changed far apart are two rows painted.
+    std::vector<std::pair<int, int>> spans;
+    for (const QRect& area : event->region())
+      spans.emplace_back(static_cast<int>(std::max(0LL, (area.top() + offset) / h)),
+                         static_cast<int>(std::min<long long>(rows - 1, (area.bottom() + offset) / h)));
+    std::sort(spans.begin(), spans.end());
     const QModelIndex current = currentIndex();
     const bool focus = hasFocus() && current.isValid();
-    for (int row = first; row <= last; ++row)
-      PaintRow(painter, base, row, ClampToInt(static_cast<long long>(row) * h - offset), h, current,
-               focus && current.row() == row);
+    int next = 0;  // rows before it are painted
+    for (const auto& [first, last] : spans)
+      for (int row = std::max(first, next); row <= last; ++row, next = row)
+        PaintRow(painter, base, row, ClampToInt(static_cast<long long>(row) * h - offset), h, current,
+                 focus && current.row() == row);
   }
   if (!dropRect_.isNull() && showDropIndicator() && state() == DraggingState &&
       viewport()->cursor().shape() != Qt::ForbiddenCursor) {

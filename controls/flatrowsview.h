@@ -49,6 +49,12 @@ class TFlatRowsView : public QAbstractItemView {
   QModelIndex indexAbove(const QModelIndex& index) const;
   QModelIndex indexBelow(const QModelIndex& index) const;
 
+  // The rows in view whose texts (the model's DisplayRole) differ from the
+  // last time this was asked are drawn again, the others are not: for new
+  // values of cells while the rows stay (a reader's hand-over), where a
+  // repaint of every row in view held the window tens of ms on a busy core.
+  void UpdateRowsWhoseTextsChanged();
+
   QRect visualRect(const QModelIndex& index) const override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   QModelIndex indexAt(const QPoint& point) const override;
@@ -97,6 +103,10 @@ class TFlatRowsView : public QAbstractItemView {
   int hoverRow_ = -1;
   QRect dropRect_;  // where the drop indicator shows; empty: none
   bool inGeometries_ = false;
+  // The texts of the rows in view at the last UpdateRowsWhoseTextsChanged,
+  // a list per row from textsFirstRow_ on.
+  int textsFirstRow_ = 0;
+  std::vector<QStringList> textsInView_;
 };
 
 }  // namespace qb

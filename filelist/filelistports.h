@@ -151,6 +151,8 @@ class TFileListViewSink {
   virtual void rowsReset() {}
   virtual void rowsAppended(std::int32_t first, std::int32_t last) {}
   virtual void invalidate() {}
+  // A reader handed over values: cells may read otherwise, rows stay.
+  virtual void valuesRead() { invalidate(); }
   virtual void headerChanged(std::uint32_t flags) {}
   virtual void clearSelection() {}
   // A removal: the announced rows of ranges (ascending, disjoint) go. Told

@@ -205,6 +205,11 @@ void TFileListQtAdapter::invalidate() {
   if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 
+void TFileListQtAdapter::valuesRead() {
+  if (RowsPending()) return;  // as invalidate: the next step's layout paints them
+  emit ValuesRead();
+}
+
 void TFileListQtAdapter::headerChanged(std::uint32_t flags) {
   // A reset under way takes the new columns with it.
   if (resetting_) return;

@@ -53,6 +53,9 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   void RowsRemovedAt(const TRowRemoval& removal);
   // The list's removal clears the selection (before it tells the rows).
   void ClearSelectionAsked();
+  // A reader handed over values: the views draw again the rows in view
+  // whose texts changed (most hand-overs change none of them).
+  void ValuesRead();
 
  public:
 
@@ -78,6 +81,7 @@ class TFileListQtAdapter : public QAbstractTableModel, public TFileListViewSink 
   void rowsReset() override;
   void rowsAppended(std::int32_t first, std::int32_t last) override;
   void invalidate() override;
+  void valuesRead() override;
   void headerChanged(std::uint32_t flags) override;
   void rowsAboutToReorder() override;
   void rowsReordered(const std::vector<std::int32_t>& oldRowToNewRow) override;

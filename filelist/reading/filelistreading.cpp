@@ -190,7 +190,7 @@ TFileListReadingOut::TFileListReadingOut(TFileListModel& list, std::function<voi
       self_(std::make_shared<TFileListReadingOut*>(this)) {
   threads_->OnDelivered = [this](TFileListViewReaderCategory) {
     ReportReadingOutStatus();
-    if (list_.Sink()) list_.Sink()->invalidate();
+    if (list_.Sink()) list_.Sink()->valuesRead();
   };
   threads_->OnFinished = [this](TFileListViewReaderCategory c) { PassFinished(c); };
   list_.SetReadingPort(this);

@@ -10,11 +10,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,8 +46,11 @@ class CountingRows : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     ++dataCalls;
     if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (auto it = texts_.find({index.row(), index.column()}); it != texts_.end()) return it->second;
     return QString("r%1 c%2").arg(index.row()).arg(index.column());
   }
+  // A cell's new text, told to no view (as a reader's values arrive).
+  void SetTextSilently(int row, int column, const QString& text) { texts_[{row, column}] = text; }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     return QString("Column %1").arg(section);
@@ -73,6 +78,18 @@ class CountingRows : public QAbstractTableModel {
  private:
   int rows_;
   int columns_;
+  std::map<std::pair<int, int>, QString> texts_;
+};
+
+// The rows whose cells the view painted.
+class RowPaints : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    rows.insert(index.row());
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+  mutable std::set<int> rows;
 };
 
 class FlatRowsViewTest : public test::GuiTest {
@@ -270,6 +287,63 @@ TEST_F(FlatRowsViewTest, HiddenAndResizedColumnsMoveTheCellsAndHits) {
   QApplication::processEvents();
   EXPECT_EQ(view->indexAt(QPoint(60, Center(0).y())), model->index(0, 1));
   EXPECT_EQ(view->columnAt(30), 0);
+}
+
+// New texts in some cells while the rows stay (a reader's values): the rows
+// in view whose texts changed are painted again and no other, also when
+// they lie apart; a change out of view or in a hidden column paints none.
+TEST_F(FlatRowsViewTest, OnlyTheRowsWhoseTextsChangedArePaintedAgain) {
+  Build(1000, false);
+  auto* painted = new RowPaints(view.get());
+  view->setItemDelegate(painted);
+  view->setColumnHidden(1, true);
+  const auto paint = [] {
+    QApplication::processEvents();
+    QApplication::processEvents();
+  };
+  paint();
+  const int inView = view->viewport()->height() / view->RowHeight();
+  ASSERT_GT(inView, 7);
+  // The first time every row in view counts as changed.
+  painted->rows.clear();
+  view->UpdateRowsWhoseTextsChanged();
+  paint();
+  EXPECT_GE(static_cast<int>(painted->rows.size()), inView);
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> cells;
+    std::set<int> repainted;
+  } cases[] = {
+      {"two rows in view, apart", {{1, 0}, {7, 2}}, {1, 7}},
+      {"nothing changed", {}, {}},
+      {"a row out of view", {{900, 0}}, {}},
+      {"a hidden column", {{2, 1}}, {}},
+      {"the first row (its height is asked again)", {{0, 2}}, {0}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [row, column] : c.cells) model->SetTextSilently(row, column, QString("new %1").arg(++n));
+    painted->rows.clear();
+    view->UpdateRowsWhoseTextsChanged();
+    paint();
+    EXPECT_EQ(painted->rows, c.repainted);
+  }
+  // Scrolled by three rows: a row that was in view before with the same
+  // texts is not painted again; asked again, no row is.
+  QTest::keyClick(view.get(), Qt::Key_Down);
+  for (int i = 0; i < inView + 2; ++i) QTest::keyClick(view.get(), Qt::Key_Down);
+  paint();
+  const int top = view->RowAt(0);
+  ASSERT_GT(top, 0);
+  painted->rows.clear();
+  view->UpdateRowsWhoseTextsChanged();
+  paint();
+  EXPECT_FALSE(painted->rows.count(top)) << "row " << top << " was in view with the same texts";
+  painted->rows.clear();
+  view->UpdateRowsWhoseTextsChanged();
+  paint();
+  EXPECT_EQ(painted->rows, std::set<int>{});
 }
 
 // ---- What a screen reader gets ----------------------------------------------
