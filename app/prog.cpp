@@ -44,6 +44,7 @@
 #include "controls/collapsiblepanel.h"
 #include "controls/collapsiblesplitterpanel.h"
 #include "controls/splitterpanel.h"
+#include "controls/statusstrip.h"
 #include "controls/controlhelpers.h"
 #include "controls/idcombobox.h"
 #include "controls/imagescrollbox.h"
@@ -277,18 +278,10 @@ void Tprog::BuildComponents() {
   list_ = &lv_files->List();
   listShell_ = std::make_unique<TProgListShell>(*this);
   lv_files->SetShell(listShell_.get());
-  pa_status = new QWidget(sps_files_tab);
-  auto* statusLayout = new QVBoxLayout(pa_status);
-  statusLayout->setContentsMargins(0, 0, 0, 0);
-  la_status = new QLabel(pa_status);
-  // Several categories, or one held by reads that do not return, pass the
-  // list's width: the line wraps rather than losing its end.
-  la_status->setWordWrap(true);
-  pb_status = new QProgressBar(pa_status);
-  pb_status->setMaximumHeight(12);
-  pb_status->setTextVisible(false);
-  statusLayout->addWidget(la_status);
-  statusLayout->addWidget(pb_status);
+  auto* statusStrip = new TStatusStrip(sps_files_tab);
+  pa_status = statusStrip;
+  la_status = statusStrip->Label();
+  pb_status = statusStrip->Bar();
   pa_status->setVisible(false);
   auto* pa_files_bottom = new QHBoxLayout();
   bt_addfiles = new QPushButton(sps_files_tab);
