@@ -529,10 +529,12 @@ void TFlatRowsView::paintEvent(QPaintEvent* event) {
     const QModelIndex current = currentIndex();
     const bool focus = hasFocus() && current.isValid();
     int next = 0;  // rows before it are painted
-    for (const auto& [first, last] : spans)
-      for (int row = std::max(first, next); row <= last; ++row, next = row)
+    for (const auto& [first, last] : spans) {
+      for (int row = std::max(first, next); row <= last; ++row)
         PaintRow(painter, base, row, ClampToInt(static_cast<long long>(row) * h - offset), h, current,
                  focus && current.row() == row);
+      next = std::max(next, last + 1);
+    }
   }
   if (!dropRect_.isNull() && showDropIndicator() && state() == DraggingState &&
       viewport()->cursor().shape() != Qt::ForbiddenCursor) {

@@ -797,6 +797,10 @@ class ChecksumWalk : public Reading {
       test::WriteFile(files_.back(), std::string(5 + i, char('a' + i % 26)));
     }
   }
+  // The control's later turns go to turns, for the test to run them.
+  static void QueueTurns(TFileListReadingOut& control, std::deque<std::function<void()>>& turns) {
+    control.Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+  }
   // The files added to list, which reads checksums but shows no checksum
   // column yet.
   void AddFilesWithoutSums(TFileListModel& list) {
@@ -814,7 +818,7 @@ class ChecksumWalk : public Reading {
     Run run;
     std::deque<std::function<void()>> turns;
     if (sliced) {
-      control.Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+      QueueTurns(control, turns);
       control.CheckSumSliceEntries = 6;
     }
     control.CheckSumPassEntries = 4;
@@ -911,7 +915,7 @@ TEST_F(ChecksumWalk, ThreadedAWalkStartsOverWhenEntriesMoveBetweenTurns) {
 // the run's next pass is made and launched on a later turn.
 TEST_F(ChecksumWalk, ThreadedARunsNextPassWaitsForALaterTurn) {
   std::deque<std::function<void()>> turns;
-  control_->Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+  QueueTurns(*control_, turns);
   control_->CheckSumPassEntries = 4;
   AddFilesWithoutSums(list_);
   ShowMd5(list_);
@@ -944,7 +948,7 @@ TEST_F(ChecksumWalk, ThreadedARunsNextPassWaitsForALaterTurn) {
 // nothing to do.
 TEST_F(ChecksumWalk, ThreadedATurnQueuedBeforeTheCloseDoesNothing) {
   std::deque<std::function<void()>> turns;
-  control_->Later = [&turns](std::function<void()> fn) { turns.push_back(std::move(fn)); };
+  QueueTurns(*control_, turns);
   control_->CheckSumSliceEntries = 6;
   AddFilesWithoutSums(list_);
   ShowMd5(list_);
