@@ -23,6 +23,7 @@
 
 #include "app/applysettings.h"
 #include "app/longwork.h"
+#include "controls/fswaitview.h"
 #include "controls/idcombobox.h"
 #include "controls/progressdialogs.h"
 #include "core/config.h"
@@ -150,11 +151,13 @@ void Tprog::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (painted_) return;
   painted_ = true;
-  // The progress windows of a search and of long work, made while the
-  // program waits for its user: made as the work begins, on a busy
-  // machine they held the window 70-100 ms.
+  // The progress windows of a search and of long work, and the window of a
+  // wait on a share, made while the program waits for its user: made as
+  // they were needed, on a busy machine they held the window 70-100 ms
+  // (the wait's 40-110).
   QTimer::singleShot(0, this, [] { TFileSearchProgressObj().PrepareWindow(); });
   QTimer::singleShot(0, this, [] { TLongWork::PrepareWindow(); });
+  QTimer::singleShot(0, this, [] { PrepareFsWaitWindow(); });
   QMetaObject::invokeMethod(
       this,
       [this] {

@@ -1,9 +1,11 @@
 // The window a user sees while the program waits on a file-system answer
 // (core/fsanswer.h, AwaitFs): "Waiting for <path>…" with Cancel, then that
 // the path does not respond, still waiting. Application-modal: nothing else
-// of the program acts while the answer is out.
+// of the program acts while the answer is out. One window is made ahead
+// (PrepareFsWaitWindow) and kept between waits, as the progress windows are.
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
@@ -31,10 +33,15 @@ class TFsWaitWindow : public TFsWaitView {
   // along: so watched, never owned a second time.
   QPointer<QDialog> dialog_;
   QPointer<QLabel> text_;
+  QMetaObject::Connection cancel_;
   std::string path_;
 };
 
 // Installs TFsWaitWindow as the view of every wait (the program at start).
 void InstallFsWaitWindow();
+// Makes the wait window ahead, hidden, when nothing else runs: one made as
+// the wait showed held a busy machine's window 40 to 110 ms; one made
+// ahead shows in a few.
+void PrepareFsWaitWindow();
 
 }  // namespace qb
