@@ -257,8 +257,13 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
       ++st->next;
       // A wake-up per answer would cost more than a local answer: the asker
       // hears of a run of them, or of the last; it also looks every turn.
-      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths->size()))
+      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths->size())) {
+        // Woken under the lock, the asker would only wait for it again, and
+        // on a busy core for as long as this thread is kept off its core.
+        lock.unlock();
         st->progress.notify_one();
+        lock.lock();
+      }
     }
   };
   fsanswer_detail::Post([work, g = st->generation] { work(g); });
@@ -307,8 +312,9 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
       st->answers[i % kWindow].reset();
     }
     st->taken = end;
-    if (st->workerWaits) st->room.notify_one();
+    const bool wakeWorker = st->workerWaits;
     lock.unlock();
+    if (wakeWorker) st->room.notify_one();
     for (std::size_t i = first; i < end; ++i) onAnswer(i, std::move(ready[i - first]));
     lock.lock();
     if (!turnIfDue(false)) return stop();

@@ -52,7 +52,11 @@ struct TFolderSearchWorker::State {
     ++filled;
     // A few findings wait for the asker's next turn (at most its wait); a
     // wake-up per finding held the walk up more than the finding cost.
-    if (askerWaiting && filled >= kWakeBatch) ready.notify_one();
+    const bool wake = askerWaiting && filled >= kWakeBatch;
+    // Woken under the lock, the asker would only wait for it again, and on
+    // a busy core for as long as the walk is kept off its core.
+    l.unlock();
+    if (wake) ready.notify_one();
     return true;
   }
 };
@@ -118,7 +122,9 @@ bool TFolderSearchWorker::Take(std::vector<TFolderSearchEvent>& batch, std::size
   if (count > 0) {
     std::swap(batch, s.filling);
     s.filled = 0;
-    if (s.walkWaiting) s.room.notify_one();
+    const bool wakeWalk = s.walkWaiting;
+    l.unlock();
+    if (wakeWalk) s.room.notify_one();
     return true;
   }
   if (!s.done) return true;
