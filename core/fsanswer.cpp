@@ -1,18 +1,14 @@
 #include "core/fsanswer.h"
 
-#include <pthread.h>
-
 #include "core/mounttable.h"
+#include "core/workerpool.h"
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <map>
-#include <system_error>
-#include <thread>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -47,67 +43,6 @@ Calls& CallsUnderWay() {
   return *calls;
 }
 
-// The pool: threads wait for work; when work comes and none waits, a new
-// one starts, so a thread held in a silent share never holds others' work.
-struct Pool {
-  std::mutex mutex;
-  std::condition_variable work;
-  std::deque<std::function<void()>> jobs;
-  int idle = 0;
-  int threads = 0;
-};
-Pool& Workers() {
-  // A child forked from this process has none of its threads: its pool
-  // starts empty, or its first question would wait for a thread that is
-  // not there.
-  static Pool* pool = [] {
-    auto* p = new Pool;
-    ::pthread_atfork([] { Workers().mutex.lock(); }, [] { Workers().mutex.unlock(); },
-                     [] {
-                       Pool& child = Workers();
-                       child.jobs.clear();
-                       child.idle = 0;
-                       child.threads = 0;
-                       child.mutex.unlock();
-                     });
-    return p;
-  }();
-  return *pool;
-}
-
-// Threads beyond these end after a while without work.
-constexpr int kKeptWorkers = 4;
-
-bool StartThread(std::function<void()> run) {
-  try {
-    std::thread(std::move(run)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
-}
-
-void RunWorker() {
-  Pool& pool = Workers();
-  std::unique_lock<std::mutex> lock(pool.mutex);
-  for (;;) {
-    ++pool.idle;
-    const bool got = pool.work.wait_for(lock, std::chrono::seconds(20), [&] { return !pool.jobs.empty(); });
-    --pool.idle;
-    if (!got) {
-      if (pool.threads > kKeptWorkers) break;
-      continue;
-    }
-    std::function<void()> job = std::move(pool.jobs.front());
-    pool.jobs.pop_front();
-    lock.unlock();
-    job();
-    job = nullptr;  // what it holds goes here, not under the lock
-    lock.lock();
-  }
-  --pool.threads;
-}
-
 }  // namespace
 
 bool IsScopeSilent(const std::string& scope) {
@@ -133,22 +68,7 @@ std::string SilentScopeOf(const std::string& path) {
 
 namespace fsanswer_detail {
 
-void Post(std::function<void()> job) {
-  Pool& pool = Workers();
-  std::unique_lock<std::mutex> lock(pool.mutex);
-  pool.jobs.push_back(std::move(job));
-  if (pool.idle > 0) {
-    pool.work.notify_one();
-    return;
-  }
-  ++pool.threads;
-  lock.unlock();
-  if (!StartThread(RunWorker)) {
-    lock.lock();
-    --pool.threads;
-    // No thread to be had: the job waits for one that frees itself.
-  }
-}
+void Post(std::function<void()> job) { PostToWorkerPool(std::move(job)); }
 
 TCallKey BeginCall(const std::string& path) {
   TCallKey key;

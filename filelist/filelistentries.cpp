@@ -6,11 +6,14 @@
 #include <thread>
 #include <utility>
 
+#include "core/workerpool.h"
+
 namespace qb {
 
 namespace freeaside_detail {
+// A pooled thread: the window's thread starts none (core/workerpool.h).
 void (*StartThread)(std::function<void()> free) = [](std::function<void()> free) {
-  std::thread(std::move(free)).detach();
+  PostToWorkerPool(std::move(free));
 };
 // Asleep between steps, the thread starts each on a fresh share of its
 // core: it is seldom stopped while it holds the allocator's lock, which

@@ -451,7 +451,7 @@ void TFileListReaderThreads::Launch(Worker& w, TReaderResume resume) {
   w.SeenAt = StallNow();
   // The thread holds only what it shares with no one or through the
   // channel and its control: it may outlive this object.
-  w.Thread = std::thread([channel = channel_, control = w.Control, ended = w.Ended, readers = &readers_,
+  w.Thread = TPooledThread([channel = channel_, control = w.Control, ended = w.Ended, readers = &readers_,
                           clock = clockMs_]() {
     try {
       RunPass(*control, *readers, clock, [&channel, &ended](TReaderBatch&& b) {

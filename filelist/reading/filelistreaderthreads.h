@@ -48,6 +48,7 @@
 #include "filelist/filelistmodel.h"
 #include "core/mounttable.h"
 #include "core/stoprequest.h"
+#include "core/workerpool.h"
 #include "filelist/filelistports.h"
 
 namespace qb {
@@ -306,7 +307,9 @@ class TFileListReaderThreads {
     std::uint64_t PassId = 0;
     std::shared_ptr<const TReaderPass> Pass;
     std::shared_ptr<TReaderControl> Control;
-    std::thread Thread;
+    // A pass's thread is a pooled one: started from the window's thread on
+    // a busy core, a thread of its own held that thread up to 10 ms a pass.
+    TPooledThread Thread;
     // Set under the channel's mutex when the thread's pass has returned, or
     // when the thread was left behind (then its hand-overs are dropped).
     std::shared_ptr<bool> Ended;

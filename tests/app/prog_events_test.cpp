@@ -46,6 +46,7 @@
 #include "core/config.h"
 #include "filelist/qt/filelistdesktop.h"
 #include "filelist/qt/filelistviewspr.h"
+#include "filelist/reading/filelistreaderthreads.h"
 #include "filelist/export/textexport.h"
 #include "framework/orl_prog_obj.h"
 #include "app/formatsettings.h"
@@ -737,24 +738,19 @@ TEST_F(ProgEvents, StatusStripShowsFromTheStartOfAChecksumPass) {
   EXPECT_TRUE(w.close());  // the end of a pass hiding the strip is tested above
 }
 
-// Threads of this process that carry the process's own name: the main
-// thread and every std::thread (Qt names its own threads).
-int UnnamedThreads() {
-  auto comm = [](const std::string& path) {
-    std::ifstream in(path);
-    std::string name;
-    std::getline(in, name);
-    return name;
-  };
-  const std::string self = comm("/proc/self/comm");
+// The process's descriptors open on path.
+int DescriptorsOf(const std::string& path) {
   int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-    if (comm(e.path().string() + "/comm") == self) ++n;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(e.path(), ec) == path) ++n;
+  }
   return n;
 }
 
 // Closing while a checksum pass runs over a large file: the pass is
-// stopped, its thread joined, nothing reaches the freed window.
+// stopped and its thread joined, not left behind; the file is let go and
+// nothing reaches the freed window.
 TEST_F(ProgEvents, CloseWhileReadingStopsAndJoinsTheReaders) {
   TempDir dir;
   const std::string big = dir.file("big.bin");
@@ -762,19 +758,19 @@ TEST_F(ProgEvents, CloseWhileReadingStopsAndJoinsTheReaders) {
     std::ofstream f(big, std::ios::binary);
   }
   std::filesystem::resize_file(big, 1ULL << 30);  // sparse
-  const int threadsBefore = UnnamedThreads();
+  const std::size_t abandoned = TFileListReaderThreads::Abandoned();
   auto w = std::make_unique<Tprog>();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), test::BudgetMs(10)));
   w->SC->Model().TabCheckBoxClick(68, true);  // MD5
   w->AddPaths({big});
   ASSERT_TRUE(w->List().ReaderStates()[flvReaderCheckSums].ReaderRunning);
-  EXPECT_GT(UnnamedThreads(), threadsBefore);
-  QTest::qWait(50);
+  EXPECT_TRUE(test::WaitUntil([&] { return DescriptorsOf(big) > 0; }, 10)) << "the pass never opened the file";
   EXPECT_TRUE(w->close());
   EXPECT_FALSE(w->PreviewPending());
   w.reset();
-  EXPECT_EQ(UnnamedThreads(), threadsBefore);
+  EXPECT_EQ(TFileListReaderThreads::Abandoned(), abandoned) << "the reader was left behind, not joined";
+  EXPECT_EQ(DescriptorsOf(big), 0);
   QTest::qWait(20);  // a late wake finds nothing to deliver to
 }
 

@@ -1,0 +1,154 @@
+// The pool's threads: a job goes to a thread that waits for work, so the
+// one who gives it starts no thread, and never waits behind another job.
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/workerpool.h"
+#include "tests/support/test_support.h"
+
+namespace qb {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ThisThreadsId() { return static_cast<long>(::syscall(SYS_gettid)); }
+
+// True once the thread sleeps (a pool thread back waiting for work), false
+// when it has not within the budget.
+bool WaitUntilAsleep(long tid) {
+  const auto end = Clock::now() + std::chrono::milliseconds(test::BudgetMs(10));
+  while (Clock::now() < end) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S') return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+// The process's threads.
+std::set<long> Threads() {
+  std::set<long> ids;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+    ids.insert(std::stol(e.path().filename().string()));
+  return ids;
+}
+
+// The thread a joined job ran on.
+long RunAndJoin() {
+  std::atomic<long> tid{0};
+  TPooledThread t([&] { tid = ThisThreadsId(); });
+  t.join();
+  return tid.load();
+}
+
+struct Latch {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  void Open() {
+    {
+      std::lock_guard<std::mutex> l(m);
+      open = true;
+    }
+    cv.notify_all();
+  }
+  bool Wait(int ms) {
+    std::unique_lock<std::mutex> l(m);
+    return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return open; });
+  }
+};
+
+TEST(WorkerPool, AJobGoesToTheThreadThatWaitsAndNeverBehindAnother) {
+  const long first = RunAndJoin();
+  ASSERT_NE(first, 0);
+  ASSERT_TRUE(WaitUntilAsleep(first)) << "the pool's thread did not go back to wait";
+  // The next job takes a thread that waits: none is started for it.
+  const std::set<long> before = Threads();
+  const long next = RunAndJoin();
+  EXPECT_TRUE(before.count(next)) << "the job ran on a new thread";
+  ASSERT_TRUE(WaitUntilAsleep(next));
+
+  // Jobs given before the waiting threads woke for them: none may wait
+  // behind another, which here stays until all have begun (as one in a
+  // silent share would stay).
+  constexpr int kJobs = 8;
+  std::mutex m;
+  std::condition_variable changed;
+  int begun = 0;
+  std::vector<TPooledThread> jobs;
+  for (int i = 0; i < kJobs; ++i)
+    jobs.emplace_back([&] {
+      std::unique_lock<std::mutex> l(m);
+      ++begun;
+      changed.notify_all();
+      changed.wait_for(l, std::chrono::milliseconds(test::BudgetMs(5)), [&] { return begun == kJobs; });
+    });
+  for (TPooledThread& j : jobs) j.join();
+  EXPECT_EQ(begun, kJobs) << "jobs waited behind others";
+}
+
+TEST(WorkerPool, JoinWaitsForTheWorkAndWhatItHoldsDetachLetsItRun) {
+  struct Holds {
+    std::atomic<bool>* gone;
+    ~Holds() { *gone = true; }
+  };
+  std::atomic<bool> gone{false};
+  Latch go;
+  TPooledThread t([&go, holds = std::make_shared<Holds>(Holds{&gone})] { go.Wait(test::BudgetMs(10)); });
+  EXPECT_TRUE(t.joinable());
+  go.Open();
+  t.join();
+  EXPECT_FALSE(t.joinable());
+  EXPECT_TRUE(gone) << "joined before what the work held was gone";
+
+  auto ran = std::make_shared<Latch>();  // the work may outlive the test
+  TPooledThread detached([ran] { ran->Open(); });
+  detached.detach();
+  EXPECT_FALSE(detached.joinable());
+  EXPECT_TRUE(ran->Wait(test::BudgetMs(10)));
+
+  // Moved, the handle keeps the work; the one moved from has none.
+  TPooledThread from([] {});
+  TPooledThread to;
+  to = std::move(from);
+  EXPECT_FALSE(from.joinable());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(to.joinable());
+  to.join();
+}
+
+// A forked child has none of its parent's threads: its first job starts
+// one instead of waiting for a thread that is not there.
+TEST(WorkerPool, AForkedChildRunsItsJobs) {
+  const long first = RunAndJoin();
+  ASSERT_TRUE(WaitUntilAsleep(first));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Latch ran;
+    PostToWorkerPool([&] { ran.Open(); });
+    ::_exit(ran.Wait(test::BudgetMs(10)) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's job did not run";
+}
+
+}  // namespace
+}  // namespace qb
