@@ -133,7 +133,7 @@ void BM_Filter(benchmark::State& state, int mode) {
   qb::TFileListModel list;
   Fill(list);
   qb::test::FileListModelAccess::SetFilterConditions(
-      list, {{qb::flvColPath, 0, mode == 1 ? "/music/" : ".*/MUSIC/.*\\.MP3", 0, mode, true, 0}});
+      list, {{qb::flvColPath, mode == 1 ? "/music/" : ".*/MUSIC/.*\\.MP3", mode, true, 0}});
   for (auto _ : state) {
     qb::ComputeFilteredIndexes(list);
     benchmark::DoNotOptimize(list.FilteredIndexes().size());
