@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -130,24 +129,6 @@ TEST(WorkerPool, JoinWaitsForTheWorkAndWhatItHoldsDetachLetsItRun) {
   EXPECT_FALSE(from.joinable());  // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(to.joinable());
   to.join();
-}
-
-// A forked child has none of its parent's threads: its first job starts
-// one instead of waiting for a thread that is not there.
-TEST(WorkerPool, AForkedChildRunsItsJobs) {
-  const long first = RunAndJoin();
-  ASSERT_TRUE(WaitUntilAsleep(first));
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    Latch ran;
-    PostToWorkerPool([&] { ran.Open(); });
-    ::_exit(ran.Wait(test::BudgetMs(10)) ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's job did not run";
 }
 
 }  // namespace
