@@ -166,7 +166,7 @@ class TFileEntryModel : public QAbstractTableModel {
         if (alive() && model->generation_ == generation) apply(*model);
       });
     };
-    fsanswer_detail::Post([folder, listing, deliver] { ListOnWorker(folder, *listing, deliver); });
+    PostToWorkerPool([folder, listing, deliver] { ListOnWorker(folder, *listing, deliver); });
   }
 
   void SetFilter(const QStringList& patterns) {

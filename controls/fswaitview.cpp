@@ -95,7 +95,6 @@ void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) 
   dialog->setAttribute(Qt::WA_Moved, false);
   dialog->setAttribute(Qt::WA_Resized, false);
   dialog_ = dialog;
-  text_ = TextOf(dialog);
   SetTexts(dialog, path);
   cancel_ = QObject::connect(dialog, &QDialog::rejected, dialog, [cancel] { cancel(); });
   dialog->show();
@@ -104,8 +103,8 @@ void TFsWaitWindow::Show(const std::string& path, std::function<void()> cancel) 
 }
 
 void TFsWaitWindow::SetSilent() {
-  if (!text_) return;
-  text_->setText(ToQString(path_ + ": " + TextOr(kTextNotResponding, "does not respond")));
+  if (!dialog_) return;
+  TextOf(dialog_.data())->setText(ToQString(path_ + ": " + TextOr(kTextNotResponding, "does not respond")));
 }
 
 void InstallFsWaitWindow() {

@@ -14,7 +14,6 @@
 #include "core/fsanswer.h"
 
 class QDialog;
-class QLabel;
 
 namespace qb {
 
@@ -32,7 +31,6 @@ class TFsWaitWindow : public TFsWaitView {
   // splash screen closing while the settings are waited for) and take it
   // along: so watched, never owned a second time.
   QPointer<QDialog> dialog_;
-  QPointer<QLabel> text_;
   QMetaObject::Connection cancel_;
   std::string path_;
 };

@@ -1,7 +1,6 @@
 #include "core/fsanswer.h"
 
 #include "core/mounttable.h"
-#include "core/workerpool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,8 +66,6 @@ std::string SilentScopeOf(const std::string& path) {
 }
 
 namespace fsanswer_detail {
-
-void Post(std::function<void()> job) { PostToWorkerPool(std::move(job)); }
 
 TCallKey BeginCall(const std::string& path) {
   TCallKey key;

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/workerpool.h"
+
 class QObject;
 
 namespace qb {
@@ -60,9 +62,6 @@ bool IsScopeSilent(const std::string& scope);
 std::string SilentScopeOf(const std::string& path);
 
 namespace fsanswer_detail {
-// Runs job on a pool worker; a worker held in a call that does not come
-// back is replaced by a new one when work waits.
-void Post(std::function<void()> job);
 // Counts a call in path's scope as under way from now until EndCall; the
 // scope is silent while one of them has run FsSilentAfter(). The returned
 // key ends it; BeginCall resolves the path (a worker's call).
@@ -118,7 +117,7 @@ TFsWaitViewFactory FsWaitViewFactory();
 template <typename T, typename Query, typename OnAnswer>
 void AskFs(const std::string& path, const QObject* context, Query query, OnAnswer onAnswer) {
   std::function<bool()> alive = fsanswer_detail::AliveCheck(context);
-  fsanswer_detail::Post([path, alive, query = std::move(query), onAnswer = std::move(onAnswer)]() mutable {
+  PostToWorkerPool([path, alive, query = std::move(query), onAnswer = std::move(onAnswer)]() mutable {
     const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
     auto answer = std::make_shared<T>(query());
     fsanswer_detail::EndCall(key);
@@ -136,7 +135,7 @@ template <typename T, typename Query>
 std::optional<T> AwaitFs(const std::string& path, Query query) {
   auto answer = std::make_shared<std::optional<T>>();
   fsanswer_detail::TFsWait wait(path);
-  fsanswer_detail::Post([path, answer, query = std::move(query), done = wait.Done()] {
+  PostToWorkerPool([path, answer, query = std::move(query), done = wait.Done()] {
     const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
     *answer = query();
     fsanswer_detail::EndCall(key);
@@ -189,7 +188,7 @@ class TFsPending {
 template <typename T, typename Query>
 std::shared_ptr<TFsPending<T>> AskFsPending(const std::string& path, Query query) {
   auto pending = std::make_shared<TFsPending<T>>();
-  fsanswer_detail::Post([path, pending, query = std::move(query)] {
+  PostToWorkerPool([path, pending, query = std::move(query)] {
     const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
     pending->Began();
     T answer = query();
@@ -266,7 +265,7 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
       }
     }
   };
-  fsanswer_detail::Post([work, g = st->generation] { work(g); });
+  PostToWorkerPool([work, g = st->generation] { work(g); });
   std::unique_lock<std::mutex> lock(st->mutex);
   const auto stop = [&] {
     st->stopped = true;
@@ -297,7 +296,7 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
         st->busy = false;
         st->answers[st->next % kWindow].reset();
         ++st->next;
-        if (st->next < n) fsanswer_detail::Post([work, g = st->generation] { work(g); });
+        if (st->next < n) PostToWorkerPool([work, g = st->generation] { work(g); });
         continue;
       }
       if (!turnIfDue(true)) return stop();

@@ -145,7 +145,7 @@ TDirStatisticsAnswer DirStatisticsAnswer(TFileListViewFileSystem* fs, const std:
     TFileListViewDirStatistics stats;
   };
   auto shared = std::make_shared<Shared>();
-  fsanswer_detail::Post([shared, folder] {
+  PostToWorkerPool([shared, folder] {
     const auto set = [&shared](const auto& change) {
       {
         std::lock_guard<std::mutex> lock(shared->mutex);

@@ -308,9 +308,9 @@ TFileListView::TFileListView(QWidget* parent) : TFlatRowsView(parent) {
     FollowColumnChange();
   });
   connect(adapter_, &QAbstractItemModel::columnsInserted, this, [this] { SelectNewColumns(); });
+  connect(adapter_, &TFileListQtAdapter::ValuesRead, this, &TFileListView::UpdateRowsWhoseTextsChanged);
   // A removal keeps the rest of the rows as they were; the list's own
   // removals clear the selection without a word, as a reset did.
-  connect(adapter_, &TFileListQtAdapter::ValuesRead, this, &TFileListView::UpdateRowsWhoseTextsChanged);
   connect(adapter_, &TFileListQtAdapter::AboutToRemoveRows, this, &TFileListView::KeepAcrossRemoval);
   connect(adapter_, &TFileListQtAdapter::RowsRemovedAt, this, &TFileListView::FollowRemoval);
   connect(adapter_, &TFileListQtAdapter::ClearSelectionAsked, this, [this] {
