@@ -4,10 +4,13 @@
 // the drain of the hand-overs until reading is done.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistports.h"
@@ -39,10 +42,23 @@ class CountingReadingPort final : public TFileListReadingPort {
 
 // The controller's wake as the test thread hears it. Wake() may be called
 // from any thread; WaitFor waits at most for (a shorter wait sees a wake
-// that came before it) and says whether one came.
+// that came before it) and says whether one came. The thread that makes it
+// stands for the GUI thread: a Drain that finds the hand-over queue's lock
+// taken wakes the loop from there and looks at no worker.
 class WakeFlag {
  public:
   void Wake() {
+    if (std::this_thread::get_id() == gui_) {
+      ++guiWakes_;
+      holding_ = false;
+    } else if (holdNext_.exchange(false)) {
+      // Stays inside the queue's lock, which its caller holds, until the
+      // GUI thread has found it taken.
+      holding_ = true;
+      const auto end = std::chrono::steady_clock::now() + Budget(20);
+      while (holding_ && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::lock_guard<std::mutex> g(m_);
     woken_ = true;
     cv_.notify_one();
@@ -53,12 +69,41 @@ class WakeFlag {
     woken_ = false;
     return woken;
   }
+  // One drain; true when it looked at the workers.
+  template <class Drainer>
+  bool DrainThrough(Drainer& drainer) {
+    const int before = guiWakes_.load();
+    drainer.Drain();
+    return guiWakes_.load() == before;
+  }
+  // What a slow machine meets now and then: the next wake from another
+  // thread (the stall watch's, every few milliseconds) holds the queue's
+  // lock while the GUI thread drains. False if no such wake came.
+  bool HoldNextWake() {
+    holdNext_ = true;
+    return WaitUntil([&] { return holding_.load(); }, 20);
+  }
 
  private:
+  const std::thread::id gui_ = std::this_thread::get_id();
+  std::atomic<int> guiWakes_{0};
+  std::atomic<bool> holdNext_{false}, holding_{false};
   std::mutex m_;
   std::condition_variable cv_;
   bool woken_ = false;
 };
+
+// For a worker held in its read, on a stall clock that moves only when the
+// test moves it: a drain sees its last beat, then the clock passes the
+// bound. A drain that found the queue's lock taken saw nothing: had the
+// clock moved on, the next one would take the beat for a fresh one and the
+// bound would never pass. False if no drain got through.
+template <class Drainer>
+bool PassStallBound(Drainer& drainer, WakeFlag& wake, std::atomic<std::int64_t>& now, std::int64_t boundMs) {
+  if (!WaitUntil([&] { return wake.DrainThrough(drainer); }, 20)) return false;
+  now += boundMs + 1;
+  return true;
+}
 
 // Drains the controller's hand-overs as the GUI thread does until the
 // list's reading is done (false once Budget(seconds) has passed); between

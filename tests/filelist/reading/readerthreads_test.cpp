@@ -26,6 +26,7 @@
 #include "metadata/hash/filehash.h"
 #include "tests/support/file_items.h"
 #include "tests/support/held_read.h"
+#include "tests/support/reading_port.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/test_support.h"
 
@@ -86,58 +87,19 @@ class FakeReaders : public TFileListViewReaders {
 
 // The test thread acts as the GUI thread: wake signals, Pump drains.
 struct GuiPump {
-  std::mutex m;
-  std::condition_variable cv;
-  bool woken = false;
-  const std::thread::id gui = std::this_thread::get_id();
-  std::atomic<int> guiWakes{0};
-  std::atomic<bool> holdNext{false}, holding{false};
-  void Wake() {
-    if (std::this_thread::get_id() == gui) {
-      ++guiWakes;
-      holding = false;
-    } else if (holdNext.exchange(false)) {
-      // Stays inside the queue's lock, which its caller holds, until the
-      // GUI thread has found it taken.
-      holding = true;
-      const auto end = std::chrono::steady_clock::now() + test::Budget(20);
-      while (holding && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::lock_guard<std::mutex> g(m);
-    woken = true;
-    cv.notify_one();
-  }
+  test::WakeFlag wake;
+  void Wake() { wake.Wake(); }
   // wokenOnly: drains only after a wake, as the program's event loop does.
   template <typename Pred>
   bool PumpUntil(TFileListReaderThreads& t, Pred done, bool wokenOnly = false) {
     auto deadline = std::chrono::steady_clock::now() + test::Budget(20);
     while (!done()) {
-      bool wake = false;
-      {
-        std::unique_lock<std::mutex> l(m);
-        wake = cv.wait_for(l, std::chrono::milliseconds(20), [&] { return woken; });
-        woken = false;
-      }
-      if (wake || !wokenOnly) t.Drain();
+      if (wake.WaitFor(std::chrono::milliseconds(20)) || !wokenOnly) t.Drain();
       if (std::chrono::steady_clock::now() > deadline) return false;
     }
     return true;
   }
-  // A Drain that finds the queue's lock taken wakes the loop from this
-  // thread and looks at no worker: true when one ran through.
-  bool DrainThrough(TFileListReaderThreads& t) {
-    const int before = guiWakes.load();
-    t.Drain();
-    return guiWakes.load() == before;
-  }
-  // What a slow machine meets now and then: the next wake from another
-  // thread (the stall watch's, every few milliseconds) holds the queue's
-  // lock while the GUI thread drains.
-  void HoldNextWake() {
-    holdNext = true;
-    EXPECT_TRUE(test::WaitUntil([&] { return holding.load(); }, 20));
-  }
+  void HoldNextWake() { EXPECT_TRUE(wake.HoldNextWake()); }
 };
 
 // A list of n entries with a slot in every category; entry i has slot i.
@@ -507,13 +469,8 @@ struct StallClock {
     threads.StallWatch.ClockMs = [n = now] { return n->load(); };
     threads.StallWatch.IntervalMs = 10;
   }
-  // For a worker held in its read: a drain sees its last beat, then the
-  // bound passes. A drain that found the queue busy saw nothing: had the
-  // clock moved on, the next one would take the beat for a fresh one and
-  // the bound would never pass.
   void PassBound(TFileListReaderThreads& threads, GuiPump& pump) {
-    EXPECT_TRUE(test::WaitUntil([&] { return pump.DrainThrough(threads); }, 20));
-    *now += threads.StallBoundMs() + 1;
+    EXPECT_TRUE(test::PassStallBound(threads, pump.wake, *now, threads.StallBoundMs()));
   }
 };
 
@@ -690,9 +647,10 @@ TEST(ReaderThreadsTest, ThreadedStallBoundKeepsAReadJustUnderItAndLeavesOneJustO
     EXPECT_EQ(threads.StallBoundMs(), silent);
     ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
     ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
-    threads.Drain();  // sees the entry begun
+    // Drains that found the hand-overs' lock taken saw no worker.
+    ASSERT_TRUE(test::WaitUntil([&] { return pump.wake.DrainThrough(threads); }, 20));  // sees the entry begun
     *now += c.quietMs;
-    threads.Drain();
+    ASSERT_TRUE(test::WaitUntil([&] { return pump.wake.DrainThrough(threads); }, 20));
     EXPECT_EQ(TFileListReaderThreads::Abandoned(), c.leftBehind ? 1u : 0u);
     held.Release();
     ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates()[flvReaderText].ReaderRunning; }));

@@ -315,8 +315,10 @@ TEST_F(Reading, ThreadedHungFileLeavesTheOthersToBeRead) {
       list_.RefreshItemCount();
       control_->ReadingAfterDeletion();
     }
-    control_->Drain();
-    *stallNow += threads.StallBoundMs() + 1;
+    // The stall watch's next wake holds the hand-overs' lock as the first
+    // drain comes: that drain sees no worker, and a later one must.
+    ASSERT_TRUE(wake_.HoldNextWake());
+    ASSERT_TRUE(test::PassStallBound(*control_, wake_, *stallNow, threads.StallBoundMs()));
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(readingDone_, doneBefore + 1);
     EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
@@ -381,8 +383,7 @@ TEST_F(Reading, ThreadedHungDeviceCostsOneWaitAndItsCellsStayEmpty) {
   // Both categories meet the device at once (text in list order, checksums
   // by size); the second waits for the first rather than hang beside it.
   ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
-  control_->Drain();
-  *stallNow += threads.StallBoundMs() + 1;
+  ASSERT_TRUE(test::PassStallBound(*control_, wake_, *stallNow, threads.StallBoundMs()));
   ASSERT_TRUE(PumpUntilDone());
   EXPECT_EQ(held.waiting.load(), 1);
   EXPECT_EQ(TFileListReaderThreads::Abandoned(), 1u);
