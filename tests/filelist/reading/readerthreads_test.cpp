@@ -650,8 +650,13 @@ TEST(ReaderThreadsTest, ThreadedStallBoundKeepsAReadJustUnderItAndLeavesOneJustO
     // Drains that found the hand-overs' lock taken saw no worker.
     ASSERT_TRUE(test::WaitUntil([&] { return pump.wake.DrainThrough(threads); }, 20));  // sees the entry begun
     *now += c.quietMs;
-    ASSERT_TRUE(test::WaitUntil([&] { return pump.wake.DrainThrough(threads); }, 20));
-    EXPECT_EQ(TFileListReaderThreads::Abandoned(), c.leftBehind ? 1u : 0u);
+    if (c.leftBehind) {
+      // One that finds the worker's own locks taken leaves it to a later one.
+      EXPECT_TRUE(pump.PumpUntil(threads, [] { return TFileListReaderThreads::Abandoned() == 1; }));
+    } else {
+      ASSERT_TRUE(test::WaitUntil([&] { return pump.wake.DrainThrough(threads); }, 20));
+      EXPECT_EQ(TFileListReaderThreads::Abandoned(), 0u);
+    }
     held.Release();
     ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !list.ReaderStates()[flvReaderText].ReaderRunning; }));
     EXPECT_TRUE(TFileListReaderThreads::WaitForAbandoned(test::BudgetMs(20)));
