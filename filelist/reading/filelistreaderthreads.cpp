@@ -452,7 +452,7 @@ void TFileListReaderThreads::Launch(Worker& w, TReaderResume resume) {
   // The thread holds only what it shares with no one or through the
   // channel and its control: it may outlive this object.
   w.Thread = TPooledThread([channel = channel_, control = w.Control, ended = w.Ended, readers = &readers_,
-                          clock = clockMs_]() {
+                            clock = clockMs_]() {
     try {
       RunPass(*control, *readers, clock, [&channel, &ended](TReaderBatch&& b) {
         // Woken under the lock: once the launcher has closed the channel,

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,22 +23,19 @@
 namespace qb {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 long ThisThreadsId() { return static_cast<long>(::syscall(SYS_gettid)); }
 
 // True once the thread sleeps (a pool thread back waiting for work), false
 // when it has not within the budget.
 bool WaitUntilAsleep(long tid) {
-  const auto end = Clock::now() + std::chrono::milliseconds(test::BudgetMs(10));
-  while (Clock::now() < end) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S') return true;
-    std::this_thread::yield();
-  }
-  return false;
+  return test::WaitUntil(
+      [tid] {
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+      },
+      10);
 }
 
 // The process's threads.

@@ -50,14 +50,17 @@ class WakeFlag {
   void Wake() {
     if (std::this_thread::get_id() == gui_) {
       ++guiWakes_;
-      holding_ = false;
+      {
+        std::lock_guard<std::mutex> g(holdMutex_);
+        holding_ = false;
+      }
+      holdEnded_.notify_all();
     } else if (holdNext_.exchange(false)) {
       // Stays inside the queue's lock, which its caller holds, until the
       // GUI thread has found it taken.
+      std::unique_lock<std::mutex> l(holdMutex_);
       holding_ = true;
-      const auto end = std::chrono::steady_clock::now() + Budget(20);
-      while (holding_ && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      holdEnded_.wait_for(l, Budget(20), [&] { return !holding_; });
     }
     std::lock_guard<std::mutex> g(m_);
     woken_ = true;
@@ -88,6 +91,8 @@ class WakeFlag {
   const std::thread::id gui_ = std::this_thread::get_id();
   std::atomic<int> guiWakes_{0};
   std::atomic<bool> holdNext_{false}, holding_{false};
+  std::mutex holdMutex_;
+  std::condition_variable holdEnded_;
   std::mutex m_;
   std::condition_variable cv_;
   bool woken_ = false;
