@@ -36,6 +36,13 @@ class TLongWork {
   TExportProgress Progress() {
     return [this](std::int64_t done, std::int64_t total) { return Step(done, total); };
   }
+  // Runs job on a pooled thread while the loop waits asleep, as an idle
+  // window's does: the window then answers at once, not after a slice.
+  // The job must touch nothing the loop's events may change; it is told,
+  // through its progress, to stop once the work stops. The progress window
+  // comes up as with Step. Returns what job returned (false once the work
+  // stopped); what it threw is thrown here.
+  bool RunAside(const std::function<bool(const TExportProgress&)>& job);
   // Asks the work to stop at its next step (the list changed under it).
   void Abort() { aborted_ = true; }
   bool Aborted() const { return aborted_; }
@@ -52,9 +59,13 @@ class TLongWork {
   std::int32_t ShowAfterMs = 400;
   // The monotonic millisecond clock; tests put their own.
   std::function<std::int64_t()> Clock;
+  // Tests: runs on the job's thread before a job run aside.
+  std::function<void()> OnAsideStart;
 
  private:
   static std::unique_ptr<TBaseProgressDialogObj> MakeWindow();
+  // Shows the window once the work has run ShowAfterMs, and its bar.
+  void Advance(std::int64_t now, std::int64_t done, std::int64_t total);
 
   std::string caption_, cancel_;
   std::unique_ptr<TBaseProgressDialogObj> window_;

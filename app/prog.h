@@ -260,7 +260,7 @@ class Tprog : public QMainWindow {
   void AfterSettingsChange();
   void CentreOnScreen();
   // False when progress stopped them (the control then unchanged).
-  bool CreatePreviewImg(bool printLayout, const TExportProgress& progress);
+  bool CreatePreviewImg(bool printLayout, TLongWork& work);
   bool CreatePreviewSpreadSheet(const TExportProgress& progress);
   void ConnectListEvents();
   // Once the window closes: readers asked to stop, their events cut off.

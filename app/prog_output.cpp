@@ -339,7 +339,7 @@ void Tprog::CreatePreview() {
       break;
     }
     case TPreviewKind::kGrid: built = CreatePreviewSpreadSheet(progress); break;
-    case TPreviewKind::kImage: built = CreatePreviewImg(StorageFormat == sfPrint, progress); break;
+    case TPreviewKind::kImage: built = CreatePreviewImg(StorageFormat == sfPrint, work); break;
   }
   if (!built) {
     // Cancelled by the user: an old preview would pass for the list's.
@@ -363,20 +363,26 @@ void Tprog::CreatePreview() {
 }
 
 // Only the first rows are drawn: the whole list as one bitmap could need
-// gigabytes. Saving and printing render everything.
-bool Tprog::CreatePreviewImg(bool printLayout, const TExportProgress& progress) {
+// gigabytes. Saving and printing render everything. The rows are taken on
+// this thread; measuring and drawing their text, most of the build, runs
+// aside while the window's thread sleeps between its events.
+bool Tprog::CreatePreviewImg(bool printLayout, TLongWork& work) {
   if (list_->GetItemCount() == 0) {
     imagescrollbox_preview->ClearImage();
     return true;
   }
+  const std::shared_ptr<const TPreviewRows> rows =
+      GatherPreview(*list_, printLayout ? kRenderMeasured : kRenderBitmap, kPreviewImageRowCap, work.Progress());
+  if (!rows) return false;
   std::int32_t shown = 0, total = 0;
-  bool stopped = false;
-  TExportProgress tracked;
-  if (progress)
-    tracked = [&](std::int64_t done, std::int64_t all) { return progress(done, all) || !(stopped = true); };
-  std::unique_ptr<TImageAndPrintObj> r = RenderPreviewToImageAndPrintObj(
-      *list_, printLayout ? kRenderMeasured : kRenderBitmap, kPreviewImageRowCap, shown, total, tracked);
-  if (stopped) return false;
+  std::unique_ptr<TImageAndPrintObj> r;
+  const bool drawn = work.RunAside([&](const TExportProgress& progress) {
+    bool stopped = false;
+    r = DrawPreview(*rows, shown, total,
+                    [&](std::int64_t done, std::int64_t all) { return progress(done, all) || !(stopped = true); });
+    return !stopped;
+  });
+  if (!drawn) return false;
   PreviewRows = shown;
   PreviewTotalRows = total;
   if (!r || !r->IsValid() || r->GetBitmap().isNull())

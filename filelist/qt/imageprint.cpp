@@ -61,17 +61,30 @@ std::string FirstLines(const std::string& text, std::int32_t maxRows, std::int32
 
 }  // namespace
 
-bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
-                            TImageAndPrintObj& r, const TExportProgress& progress,
-                            std::int32_t maxRows, std::int32_t* shownRows,
-                            std::int32_t* totalRows) {
-  const TFileListViewExportFormatInfo& o = list.Options().ExportFormatInfo;
-  // The renderer outlives the work whose progress it is told.
-  struct ProgressScope {
-    TImageAndPrintObj& r;
-    ~ProgressScope() { r.Progress = nullptr; }
-  } progressScope{r};
-  bool textStyle = false;
+// What drawing a table takes of the list besides its rows.
+struct TTableFrame {
+  TIPOColumnInfoRecArr Columns;
+  std::size_t CellCount = 0;
+  bool CaptionRow = false, Grouped = false, HasInfo = false;
+  std::string Heading, Info;  // Heading: none when empty
+};
+
+// A preview's rows as taken from the list, with everything their drawing
+// reads: the drawing may run on any thread while the list changes.
+struct TPreviewRows {
+  int Mode = kRenderBitmap;
+  bool PrintSettings = false, TextStyle = false;
+  TFileListViewExportFormatInfo Format;
+  std::string Text;  // text style: the lines drawn
+  TTableFrame Frame;
+  TStrArray2D Table;
+  std::int32_t Shown = 0, Total = 0;
+};
+
+namespace {
+
+// The image or print options onto the renderer; true for text style.
+bool ApplyFormat(const TFileListViewExportFormatInfo& o, bool printSettings, TImageAndPrintObj& r) {
   if (printSettings) {
     r.SetFontSize(o.PrintFontSize);
     r.SetFontName(o.PrintFontName);
@@ -81,146 +94,204 @@ bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
     r.SetMarginRight(o.PrintMarginRight);
     r.SetMarginLeft(o.PrintMarginLeft);
     r.SetMarginBottom(o.PrintMarginBottom);
-    textStyle = o.PrintTextStyle;
-  } else {
-    r.AutoSize = true;
-    r.SetFontSize(o.ImageFontSize);
-    r.SetFontName(o.ImageFontName);
-    r.SetFontColor(o.ImageFontColor);
-    r.SetLineSpacing(o.ImageLineSpacing);
-    r.SetColorBackground(o.ImageBackgroundColor);
-    r.SetMarginTop(o.ImageMarginTop);
-    r.SetMarginRight(o.ImageMarginRight);
-    r.SetMarginLeft(o.ImageMarginLeft);
-    r.SetMarginBottom(o.ImageMarginBottom);
-    textStyle = o.ImageTextStyle;
+    return o.PrintTextStyle;
   }
+  r.AutoSize = true;
+  r.SetFontSize(o.ImageFontSize);
+  r.SetFontName(o.ImageFontName);
+  r.SetFontColor(o.ImageFontColor);
+  r.SetLineSpacing(o.ImageLineSpacing);
+  r.SetColorBackground(o.ImageBackgroundColor);
+  r.SetMarginTop(o.ImageMarginTop);
+  r.SetMarginRight(o.ImageMarginRight);
+  r.SetMarginLeft(o.ImageMarginLeft);
+  r.SetMarginBottom(o.ImageMarginBottom);
+  return o.ImageTextStyle;
+}
 
-  if (textStyle) {
-    std::string text;
-    if (!ExportTXT(list, text, progress)) return false;
-    std::int32_t total = 0;
-    if (maxRows > 0) text = FirstLines(text, maxRows, total);
-    if (totalRows) *totalRows = total;
-    if (shownRows) *shownRows = std::min(total, maxRows);
-    r.SetFontName(o.TextStyleFontName);
-    if (r.Mode() == kRenderPrinter) {
-      // Paper cannot grow as a bitmap does: a text wider than the page is
-      // printed smaller rather than cut at the right margin.
-      std::int64_t widest = 0;
-      for (std::size_t pos = 0, line = 0; pos <= text.size(); ++line) {
-        if (progress && line % 256 == 0 &&
-            !progress(static_cast<std::int64_t>(pos), 2 * static_cast<std::int64_t>(text.size())))
-          return false;
-        std::size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        widest = std::max<std::int64_t>(widest, r.TextWidth(text.substr(pos, end - pos)));
-        pos = end + 2;
-      }
-      r.FitToPrintableWidth(widest);
+// The TXT export's text in TextStyleFontName; on paper, which cannot grow as
+// a bitmap does, a text wider than the page is printed smaller rather than
+// cut at the right margin.
+bool DrawTextStyle(const TFileListViewExportFormatInfo& o, const std::string& text, TImageAndPrintObj& r,
+                   const TExportProgress& progress) {
+  r.SetFontName(o.TextStyleFontName);
+  if (r.Mode() == kRenderPrinter) {
+    std::int64_t widest = 0;
+    for (std::size_t pos = 0, line = 0; pos <= text.size(); ++line) {
+      if (progress && line % 256 == 0 &&
+          !progress(static_cast<std::int64_t>(pos), 2 * static_cast<std::int64_t>(text.size())))
+        return false;
+      std::size_t end = text.find("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      widest = std::max<std::int64_t>(widest, r.TextWidth(text.substr(pos, end - pos)));
+      pos = end + 2;
     }
-    r.ResetPosition();
-    r.Progress = progress;
-    r.WriteText(text, 0, true);
-    return !r.Stopped();
+    r.FitToPrintableWidth(widest);
   }
+  r.ResetPosition();
+  r.Progress = progress;
+  r.WriteText(text, 0, true);
+  return !r.Stopped();
+}
 
-  const bool grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
-  const bool captionRow = o.ColumnHeaders && !(grouped && o.GroupColumnHeaders);
-  TIPOColumnInfoRecArr columns;
+TTableFrame FrameOf(const TFileListModel& list) {
+  const TFileListViewExportFormatInfo& o = list.Options().ExportFormatInfo;
+  TTableFrame f;
+  f.Grouped = list.Options().GroupingOn && !list.Options().GroupingColumns.empty();
+  f.CaptionRow = o.ColumnHeaders && !(f.Grouped && o.GroupColumnHeaders);
   for (const TFileListViewExportColumnFormatInfo& c : GetExportColumnFormatInfos(list))
-    columns.push_back({RendererAlignment(c.Alignment), c.Caption});
-  const bool heading = o.OverallHeading && !o.OverallHeadingText.empty();
-  const std::string info = HasInfoLines(list) ? GetInfoLine(list) : std::string();
-  // Once the table's widths stand: the paper's scale (every column on the
-  // paper: a table, heading or totals wider than the printable width scales
-  // the pages down to it), then the heading.
-  const auto start = [&] {
-    if (r.Mode() == kRenderPrinter) {
-      std::int64_t widest = r.MeasuredTableWidth();
-      if (heading) {
-        r.SetFontBold(true);
-        widest = std::max<std::int64_t>(widest, r.TextWidth(o.OverallHeadingText));
-        r.SetFontBold(false);
-      }
-      if (!info.empty()) {
-        r.SetFontItalic(true);
-        widest = std::max<std::int64_t>(widest, r.TextWidth(info));
-        r.SetFontItalic(false);
-      }
-      r.FitToPrintableWidth(widest);
-    }
-    r.ResetPosition();
-    if (heading) {
+    f.Columns.push_back({RendererAlignment(c.Alignment), c.Caption});
+  f.CellCount = list.Options().ExportColumns.size();
+  if (o.OverallHeading) f.Heading = o.OverallHeadingText;
+  f.HasInfo = HasInfoLines(list);
+  if (f.HasInfo) f.Info = GetInfoLine(list);
+  return f;
+}
+
+// Once the table's widths stand: the paper's scale (every column on the
+// paper: a table, heading or totals wider than the printable width scales
+// the pages down to it), then the heading.
+void StartTable(const TTableFrame& f, TImageAndPrintObj& r) {
+  if (r.Mode() == kRenderPrinter) {
+    std::int64_t widest = r.MeasuredTableWidth();
+    if (!f.Heading.empty()) {
       r.SetFontBold(true);
-      r.WriteLine(o.OverallHeadingText, 0, true);
-      r.WriteLine(std::string(), 0, true);
+      widest = std::max<std::int64_t>(widest, r.TextWidth(f.Heading));
       r.SetFontBold(false);
     }
-  };
-  const auto finish = [&] {
-    if (!HasInfoLines(list)) return;
-    if (grouped) r.WriteLine(std::string(), 0, true);
-    r.SetFontItalic(true);
-    r.WriteLine(info, 0, true);
-  };
-
-  if (maxRows > 0) {
-    // A preview formats and measures only the rows it draws: the table's
-    // first maxRows rows, as the whole table lays them out.
-    TStrArray2D table;
-    std::int64_t total = 0;
-    TExportTableLayout head(list, false, true, false);
-    head.Limit = maxRows;
-    head.OnBegin = [&](std::int64_t rows, std::size_t) { total = rows; };
-    head.OnRow = [&](const TStrArray& cells, const TStrArray*) { table.push_back(cells); };
-    if (!StreamExport(list, head, progress)) return false;
-    if (totalRows) *totalRows = static_cast<std::int32_t>(total);
-    if (shownRows) *shownRows = static_cast<std::int32_t>(table.size());
-    // The same steps as the stream's below, over the rows held; text is
-    // slow to measure and draw, so the loop turns between rows.
-    const auto turn = [&](std::size_t step) {
-      return !progress || step % 16 != 0 ||
-             progress(static_cast<std::int64_t>(step), 2 * static_cast<std::int64_t>(table.size()));
-    };
-    r.MeasureTable(captionRow, columns, list.Options().ExportColumns.size());
-    for (std::size_t k = 0; k < table.size(); ++k) {
-      if (!turn(k)) return false;
-      r.MeasureTableRow(table[k]);
+    if (!f.Info.empty()) {
+      r.SetFontItalic(true);
+      widest = std::max<std::int64_t>(widest, r.TextWidth(f.Info));
+      r.SetFontItalic(false);
     }
-    // The bitmap grows to the table's size here, a large growth off this
-    // thread while the loop turns.
-    if (progress)
-      r.Progress = [&](std::int64_t, std::int64_t) {
-        return progress(static_cast<std::int64_t>(table.size()), 2 * static_cast<std::int64_t>(table.size()));
-      };
-    start();
-    if (!table.empty()) r.WriteTableStart(table.size());
-    r.Progress = nullptr;
-    if (r.Stopped()) return false;
-    for (std::size_t k = 0; k < table.size(); ++k) {
-      if (!turn(table.size() + k)) return false;
-      r.WriteTableRow(table[k]);
-    }
-    finish();
-    return true;
+    r.FitToPrintableWidth(widest);
   }
+  r.ResetPosition();
+  if (!f.Heading.empty()) {
+    r.SetFontBold(true);
+    r.WriteLine(f.Heading, 0, true);
+    r.WriteLine(std::string(), 0, true);
+    r.SetFontBold(false);
+  }
+}
 
+void FinishTable(const TTableFrame& f, TImageAndPrintObj& r) {
+  if (!f.HasInfo) return;
+  if (f.Grouped) r.WriteLine(std::string(), 0, true);
+  r.SetFontItalic(true);
+  r.WriteLine(f.Info, 0, true);
+}
+
+// The renderer outlives the work whose progress it is told.
+struct ProgressScope {
+  TImageAndPrintObj& r;
+  ~ProgressScope() { r.Progress = nullptr; }
+};
+
+// A preview's rows drawn: the same steps as the whole list's stream, over
+// the rows held; text is slow to measure and draw, so the work's progress
+// is told between rows.
+bool DrawRows(const TPreviewRows& p, TImageAndPrintObj& r, const TExportProgress& progress) {
+  ProgressScope progressScope{r};
+  ApplyFormat(p.Format, p.PrintSettings, r);
+  if (p.TextStyle) return DrawTextStyle(p.Format, p.Text, r, progress);
+  const TStrArray2D& table = p.Table;
+  const auto turn = [&](std::size_t step) {
+    return !progress || step % 16 != 0 ||
+           progress(static_cast<std::int64_t>(step), 2 * static_cast<std::int64_t>(table.size()));
+  };
+  r.MeasureTable(p.Frame.CaptionRow, p.Frame.Columns, p.Frame.CellCount);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (!turn(k)) return false;
+    r.MeasureTableRow(table[k]);
+  }
+  // The bitmap grows to the table's size here, a large growth on a thread of
+  // its own while progress is told.
+  if (progress)
+    r.Progress = [&](std::int64_t, std::int64_t) {
+      return progress(static_cast<std::int64_t>(table.size()), 2 * static_cast<std::int64_t>(table.size()));
+    };
+  StartTable(p.Frame, r);
+  if (!table.empty()) r.WriteTableStart(table.size());
+  r.Progress = nullptr;
+  if (r.Stopped()) return false;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (!turn(table.size() + k)) return false;
+    r.WriteTableRow(table[k]);
+  }
+  FinishTable(p.Frame, r);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const TPreviewRows> GatherPreview(const TFileListModel& list, int mode, std::int32_t maxRows,
+                                                  const TExportProgress& progress) {
+  auto p = std::make_shared<TPreviewRows>();
+  p->Mode = mode == kRenderPrinter ? kRenderMeasured : mode;
+  p->PrintSettings = p->Mode != kRenderBitmap;
+  p->Format = list.Options().ExportFormatInfo;
+  p->TextStyle = p->PrintSettings ? p->Format.PrintTextStyle : p->Format.ImageTextStyle;
+  maxRows = std::max<std::int32_t>(1, maxRows);
+  if (p->TextStyle) {
+    std::string text;
+    if (!ExportTXT(list, text, progress)) return nullptr;
+    p->Text = FirstLines(text, maxRows, p->Total);
+    p->Shown = std::min(p->Total, maxRows);
+    return p;
+  }
+  // Only the rows drawn are formatted: the table's first maxRows rows, as
+  // the whole table lays them out.
+  std::int64_t total = 0;
+  TExportTableLayout head(list, false, true, false);
+  head.Limit = maxRows;
+  head.OnBegin = [&](std::int64_t rows, std::size_t) { total = rows; };
+  head.OnRow = [&](const TStrArray& cells, const TStrArray*) { p->Table.push_back(cells); };
+  if (!StreamExport(list, head, progress)) return nullptr;
+  p->Total = static_cast<std::int32_t>(total);
+  p->Shown = static_cast<std::int32_t>(p->Table.size());
+  p->Frame = FrameOf(list);
+  return p;
+}
+
+std::unique_ptr<TImageAndPrintObj> DrawPreview(const TPreviewRows& rows, std::int32_t& shownRows,
+                                               std::int32_t& totalRows, const TExportProgress& progress) {
+  shownRows = rows.Shown;
+  totalRows = rows.Total;
+  std::unique_ptr<TImageAndPrintObj> r =
+      rows.Mode == kRenderBitmap
+          ? TImageAndPrintObj::CreateImage(10, 10, rows.Format.ImageBackgroundColor, nullptr)
+          : TImageAndPrintObj::CreatePrinter(true, std::string(), std::string(), nullptr);
+  if (!r) return nullptr;
+  if (r->IsValid() && !DrawRows(rows, *r, progress)) return nullptr;
+  return r;
+}
+
+bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings, TImageAndPrintObj& r,
+                            const TExportProgress& progress) {
+  ProgressScope progressScope{r};
+  const TFileListViewExportFormatInfo& o = list.Options().ExportFormatInfo;
+  if (ApplyFormat(o, printSettings, r)) {
+    std::string text;
+    if (!ExportTXT(list, text, progress)) return false;
+    return DrawTextStyle(o, text, r, progress);
+  }
   // The whole list streams through the renderer: measured in a first pass,
   // drawn in the second, no table held.
+  const TTableFrame frame = FrameOf(list);
   TExportTableLayout layout(list, false, true, false);
   layout.Step = 256;  // drawing is slower a row than writing text
-  r.MeasureTable(captionRow, columns, list.Options().ExportColumns.size());
+  r.MeasureTable(frame.CaptionRow, frame.Columns, frame.CellCount);
   layout.OnMeasure = [&](const TStrArray& cells) { r.MeasureTableRow(cells); };
   layout.OnBegin = [&](std::int64_t rows, std::size_t) {
     if (progress) r.Progress = [&, rows](std::int64_t, std::int64_t) { return progress(rows, 2 * rows); };
-    start();
+    StartTable(frame, r);
     if (rows > 0) r.WriteTableStart(static_cast<std::size_t>(rows));
     r.Progress = nullptr;
   };
   layout.OnRow = [&](const TStrArray& cells, const TStrArray*) { r.WriteTableRow(cells); };
   if (!StreamExport(list, layout, progress)) return false;
-  finish();
+  FinishTable(frame, r);
   return true;
 }
 
@@ -230,20 +301,6 @@ std::unique_ptr<TImageAndPrintObj> RenderToImageAndPrintObj(const TFileListModel
   std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, mode, std::move(canvas));
   if (!r) return nullptr;
   if (r->IsValid() && !DrawToImageAndPrintObj(list, mode != kRenderBitmap, *r, progress))
-    return nullptr;
-  return r;
-}
-
-std::unique_ptr<TImageAndPrintObj> RenderPreviewToImageAndPrintObj(
-    const TFileListModel& list, int mode, std::int32_t maxRows, std::int32_t& shownRows,
-    std::int32_t& totalRows, const TExportProgress& progress) {
-  shownRows = totalRows = 0;
-  if (mode == kRenderPrinter) mode = kRenderMeasured;
-  std::unique_ptr<TImageAndPrintObj> r = CreateRenderer(list, mode, nullptr);
-  if (!r) return nullptr;
-  if (r->IsValid() && !DrawToImageAndPrintObj(list, mode != kRenderBitmap, *r, progress,
-                                              std::max<std::int32_t>(1, maxRows), &shownRows,
-                                              &totalRows))
     return nullptr;
   return r;
 }

@@ -30,22 +30,25 @@ std::unique_ptr<TImageAndPrintObj> RenderToImageAndPrintObj(
     const TFileListModel& list, int mode, const TExportProgress& progress = {},
     std::unique_ptr<TIPOCanvas> canvas = nullptr);
 
-// The preview's bitmap (mode 0 or 2): at most maxRows rows of the table (in
-// text style, lines of the TXT export), so that a long list never needs a
-// bitmap of its full length. totalRows gets how many there are, shownRows
-// how many were drawn. Null when progress cancelled.
-std::unique_ptr<TImageAndPrintObj> RenderPreviewToImageAndPrintObj(
-    const TFileListModel& list, int mode, std::int32_t maxRows, std::int32_t& shownRows,
-    std::int32_t& totalRows, const TExportProgress& progress = {});
+// The preview's bitmap (mode 0 or 2; 1 is taken for 2) in two halves:
+// at most maxRows rows of the table (in text style, lines of the TXT
+// export), so that a long list never needs a bitmap of its full length.
+// GatherPreview takes the rows from the list, on the list's thread (null
+// when progress cancelled); DrawPreview draws them (null when progress
+// cancelled; totalRows gets how many rows there are, shownRows how many
+// were drawn). It reads nothing of the list, so it may run on another
+// thread while the list changes.
+struct TPreviewRows;
+std::shared_ptr<const TPreviewRows> GatherPreview(const TFileListModel& list, int mode, std::int32_t maxRows,
+                                                  const TExportProgress& progress = {});
+std::unique_ptr<TImageAndPrintObj> DrawPreview(const TPreviewRows& rows, std::int32_t& shownRows,
+                                               std::int32_t& totalRows, const TExportProgress& progress = {});
 
 // Applies the image (printSettings false) or print options and draws: the
 // TXT export in TextStyleFontName for text style, else heading, table and
-// information line. False when progress cancelled. maxRows > 0 draws only
-// that many rows (lines); the counts go to shownRows and totalRows.
+// information line. False when progress cancelled.
 bool DrawToImageAndPrintObj(const TFileListModel& list, bool printSettings,
-                            TImageAndPrintObj& renderer, const TExportProgress& progress = {},
-                            std::int32_t maxRows = 0, std::int32_t* shownRows = nullptr,
-                            std::int32_t* totalRows = nullptr);
+                            TImageAndPrintObj& renderer, const TExportProgress& progress = {});
 
 // Prints on the printer the print dialog set up (its page, copies, file).
 // True when the job started and every page went to it.

@@ -13,18 +13,23 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/longwork.h"
 #include "app/prog.h"
 #include "app/storageformats.h"
+#include "controls/imagescrollbox.h"
 #include "controls/linesview.h"
 #include "controls/progressdialogs.h"
 #include "filelist/filelistsort.h"
 #include "filelist/qt/filelistqtadapter.h"
 #include "filelist/qt/filelistview.h"
+#include "filelist/qt/imageprint.h"
 #include "filelist/export/textexport.h"
 #include "tests/app/app_env.h"
 #include "tests/app/window_drivers.h"
@@ -90,6 +95,12 @@ class LongWorkTest : public ::testing::Test {
   }
 };
 
+// Until what the loop's events do has let it go, a job run aside waits
+// (false after the budget: the loop did not turn while it ran).
+bool HoldUntil(const std::atomic<bool>& go) {
+  return test::WaitUntil([&] { return go.load(); }, 30);
+}
+
 // The loop turns only after a slice's time; the window comes up after its
 // delay, application-modal; its Cancel and Abort stop the work.
 TEST_F(LongWorkTest, StepsTurnTheLoopPerSliceAndShowTheWindowLate) {
@@ -122,6 +133,66 @@ TEST_F(LongWorkTest, StepsTurnTheLoopPerSliceAndShowTheWindowLate) {
   aborted.Abort();
   EXPECT_FALSE(aborted.Step(0, 1));
   EXPECT_TRUE(aborted.Aborted());
+}
+
+// A job run aside runs on another thread while the loop's events run, and
+// stops when the work is aborted, cancelled in its window (shown after its
+// delay), or throws; the work returns what the job returned.
+TEST_F(LongWorkTest, AJobRunAsideLetsTheLoopRunAndStopsWithTheWork) {
+  {
+    TLongWork work("Preview", "Cancel");
+    work.ShowAfterMs = 100000;
+    std::atomic<bool> turned{false};
+    QTimer::singleShot(0, [&] { turned = true; });
+    std::thread::id jobThread;
+    std::int64_t told = 0;
+    EXPECT_TRUE(work.RunAside([&](const TExportProgress& progress) {
+      jobThread = std::this_thread::get_id();
+      return HoldUntil(turned) && progress(++told, 10);
+    }));
+    EXPECT_TRUE(turned);
+    EXPECT_NE(jobThread, std::this_thread::get_id());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(work.RunAside([](const TExportProgress&) { return false; }));
+  }
+  {
+    TLongWork work("Preview", "Cancel");
+    std::atomic<bool> aborted{false};
+    QTimer::singleShot(0, [&] {
+      work.Abort();
+      aborted = true;
+    });
+    EXPECT_FALSE(work.RunAside([&](const TExportProgress& progress) {
+      return HoldUntil(aborted) && !test::WaitUntil([&] { return !progress(1, 2); }, 30);
+    }));
+    EXPECT_TRUE(work.Aborted());
+  }
+  {
+    TLongWork work("Preview", "Cancel");
+    work.ShowAfterMs = 0;
+    std::atomic<bool> clicked{false};
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      QWidget* window = QApplication::activeModalWidget();
+      if (clicked || !window) return;
+      EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+      ClickCancel(*window);
+      clicked = true;
+    });
+    look.start(1);
+    bool stopped = false;
+    EXPECT_FALSE(work.RunAside([&](const TExportProgress& progress) {
+      stopped = HoldUntil(clicked) && test::WaitUntil([&] { return !progress(1, 2); }, 30);
+      return !stopped;
+    }));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(work.Cancelled());
+  }
+  {
+    TLongWork work("Preview", "Cancel");
+    EXPECT_THROW(work.RunAside([](const TExportProgress&) -> bool { throw std::runtime_error("job"); }),
+                 std::runtime_error);
+  }
 }
 
 // A long sort lets what already waits for the loop run before its first
@@ -391,6 +462,69 @@ TEST_F(LongWorkTest, ALongPreviewCopyShowsProgressAndItsCancelKeepsTheClipboard)
   std::string expected;
   ASSERT_TRUE(ExportTXT(w.List(), expected));
   EXPECT_TRUE(test::SameLines(QGuiApplication::clipboard()->text().toStdString(), expected));
+}
+
+// The picture preview's rows are taken from the list and drawn aside: the
+// picture is the renderer's. A reader's hand-over while it is drawn stops
+// it, leaving the old picture until the newer build shows the change; a
+// Cancel in its window leaves no picture.
+TEST_F(LongWorkTest, APicturePreviewIsDrawnAsideAndGivesWayToANewerRequest) {
+  Tprog w;
+  Fill(w.List(), 600);
+  const auto rendered = [&w] {
+    std::int32_t shown = 0, total = 0;
+    const auto r = DrawPreview(*GatherPreview(w.List(), kRenderBitmap, kPreviewImageRowCap), shown, total);
+    return r ? r->GetBitmap() : QImage();
+  };
+  w.cb_storageformatSelectionChange(QString(), sfPNG);
+  const QImage before = w.imagescrollbox_preview->Picture();
+  ASSERT_FALSE(before.isNull());
+  EXPECT_TRUE(before == rendered());
+  EXPECT_EQ(w.PreviewRows, kPreviewImageRowCap);
+  EXPECT_EQ(w.PreviewTotalRows, 600);
+
+  TLongWork* current = nullptr;
+  std::atomic<bool> changed{false};
+  w.OnLongWork = [&](TLongWork& work) {
+    work.SliceMs = 1 << 30;  // the rows are taken without a turn: the change comes while they are drawn
+    work.ShowAfterMs = 100000;
+    work.OnAsideStart = [&changed] { HoldUntil(changed); };
+    current = &work;
+  };
+  bool stopped = false;
+  QTimer::singleShot(0, [&] {
+    w.List().ChangeEntry(0, [](TFileListViewItem& it) { it.FullPath = "/data/folder/a much longer name.txt"; });
+    w.RequestPreview();
+    stopped = current && current->Aborted();
+    changed = true;
+  });
+  w.CreatePreview();
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(w.imagescrollbox_preview->Picture() == before);
+  EXPECT_TRUE(w.PreviewPending());
+  w.OnLongWork = nullptr;
+  w.FlushPreview();
+  EXPECT_FALSE(w.imagescrollbox_preview->Picture() == before);
+  EXPECT_TRUE(w.imagescrollbox_preview->Picture() == rendered());
+
+  DrivenWork driven;
+  std::atomic<bool> clicked{false};
+  driven.act = [&clicked](QWidget& window) {
+    ClickCancel(window);
+    clicked = true;
+  };
+  driven.Install(w);
+  const auto install = w.OnLongWork;
+  w.OnLongWork = [&](TLongWork& work) {
+    install(work);
+    work.SliceMs = 1 << 30;  // the window comes up while the rows are drawn
+    work.OnAsideStart = [&clicked] { HoldUntil(clicked); };
+  };
+  w.CreatePreview();
+  EXPECT_EQ(driven.acts, 1) << "Cancel was not clicked while the picture was drawn";
+  EXPECT_EQ(w.imagescrollbox_preview->Picture().size(), QSize(1, 1));  // the empty picture
+  EXPECT_EQ(w.PreviewRows, 0);
+  EXPECT_FALSE(w.PreviewPending());
 }
 
 // A close request during a save stops the save (old file kept) and is

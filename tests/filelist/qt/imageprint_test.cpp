@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/safewrite.h"
@@ -38,6 +39,15 @@ void Fill(TFileListModel& list, int rows) {
   list.MutableOptions().ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
   list.MutableOptions().ExportFormatInfo.Columns[flvColName].Caption = "Name";
   list.MutableOptions().ExportFormatInfo.Columns[flvColSize].Caption = "Size";
+}
+
+// The preview's two halves in one.
+std::unique_ptr<TImageAndPrintObj> RenderPreview(const TFileListModel& list, int mode, std::int32_t maxRows,
+                                                 std::int32_t& shown, std::int32_t& total,
+                                                 const TExportProgress& progress = {}) {
+  shown = total = 0;
+  const auto rows = GatherPreview(list, mode, maxRows, progress);
+  return rows ? DrawPreview(*rows, shown, total, progress) : nullptr;
 }
 
 std::vector<std::string> DrawnTexts(const test::CanvasLog& log) {
@@ -193,7 +203,7 @@ TEST_F(ImagePrint, StreamedDrawingEqualsTheTableDrawing) {
       o.InfoNumber = o.InfoSize = c.info;
       auto streamed = RenderToImageAndPrintObj(l, mode);
       std::int32_t shown = 0, total = 0;
-      auto fromTable = RenderPreviewToImageAndPrintObj(l, mode, 1000, shown, total);
+      auto fromTable = RenderPreview(l, mode, 1000, shown, total);
       ASSERT_TRUE(streamed && fromTable);
       EXPECT_EQ(shown, total);
       const QImage a = streamed->GetBitmap(), b = fromTable->GetBitmap();
@@ -213,7 +223,7 @@ TEST_F(ImagePrint, APreviewTellsProgressWhileDrawingAndStopsOnCancel) {
     SCOPED_TRACE(mode);
     std::int64_t calls = 0;
     std::int32_t shown = 0, total = 0;
-    auto r = RenderPreviewToImageAndPrintObj(l, mode, 1000, shown, total, [&](std::int64_t, std::int64_t) {
+    auto r = RenderPreview(l, mode, 1000, shown, total, [&](std::int64_t, std::int64_t) {
       ++calls;
       return true;
     });
@@ -221,11 +231,48 @@ TEST_F(ImagePrint, APreviewTellsProgressWhileDrawingAndStopsOnCancel) {
     EXPECT_EQ(shown, 100);
     EXPECT_GE(calls, 2 * 100 / 16);
     std::int64_t told = 0;
-    auto stopped = RenderPreviewToImageAndPrintObj(l, mode, 1000, shown, total, [&](std::int64_t, std::int64_t) {
+    auto stopped = RenderPreview(l, mode, 1000, shown, total, [&](std::int64_t, std::int64_t) {
       return ++told < 8;
     });
     EXPECT_EQ(stopped, nullptr);
   }
+}
+
+// A preview's rows, once taken, are drawn on another thread with nothing of
+// the list read (it is gone by then, and a read of it is caught in a
+// sanitizer build): the same picture and counts as the preview drawn from
+// the list, for a table with heading and information line and for text
+// style, in both modes.
+TEST_F(ImagePrint, APreviewsTakenRowsDrawTheSameOnAnotherThreadWithoutTheList) {
+  for (const bool textStyle : {false, true})
+    for (const int mode : {kRenderBitmap, kRenderMeasured}) {
+      SCOPED_TRACE(std::to_string(mode) + (textStyle ? " text style" : " table"));
+      auto l = std::make_unique<TFileListModel>();
+      Fill(*l, 40);
+      auto& o = l->MutableOptions().ExportFormatInfo;
+      o.OverallHeading = true;
+      o.OverallHeadingText = "Heading";
+      o.InfoNumber = o.InfoSize = true;
+      o.ImageTextStyle = o.PrintTextStyle = textStyle;
+      std::int32_t shown = 0, total = 0;
+      auto expected = RenderPreview(*l, mode, 25, shown, total);
+      ASSERT_TRUE(expected);
+      const auto rows = GatherPreview(*l, mode, 25);
+      ASSERT_TRUE(rows);
+      l.reset();
+      std::unique_ptr<TImageAndPrintObj> drawn;
+      std::int32_t drawnShown = 0, drawnTotal = 0;
+      std::thread([&] { drawn = DrawPreview(*rows, drawnShown, drawnTotal); }).join();
+      ASSERT_TRUE(drawn);
+      EXPECT_EQ(drawnShown, shown);
+      EXPECT_EQ(drawnTotal, total);
+      EXPECT_EQ(shown, 25);
+      EXPECT_GT(total, 25);
+      const QImage a = drawn->GetBitmap(), b = expected->GetBitmap();
+      ASSERT_FALSE(a.isNull());
+      EXPECT_EQ(a.size(), b.size());
+      EXPECT_TRUE(a == b);
+    }
 }
 
 // A preview's bitmap of megabytes grows while the loop turns: progress is
@@ -237,11 +284,11 @@ TEST_F(ImagePrint, APreviewTellsProgressWhileItsLargeBitmapGrows) {
   Fill(l, 500);
   std::vector<std::int64_t> told;
   std::int32_t shown = 0, total = 0;
-  auto r = RenderPreviewToImageAndPrintObj(l, kRenderBitmap, 1000, shown, total, [&](std::int64_t done, std::int64_t) {
+  auto r = RenderPreview(l, kRenderBitmap, 1000, shown, total, [&](std::int64_t done, std::int64_t) {
     told.push_back(done);
     return true;
   });
-  auto plain = RenderPreviewToImageAndPrintObj(l, kRenderBitmap, 1000, shown, total);
+  auto plain = RenderPreview(l, kRenderBitmap, 1000, shown, total);
   ASSERT_TRUE(r && plain);
   ASSERT_EQ(shown, 500);
   const QImage a = r->GetBitmap(), b = plain->GetBitmap();
