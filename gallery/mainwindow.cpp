@@ -59,6 +59,8 @@ void AddMainWindow(Gallery& g) {
   g.Add("mainwindow", {1079, 791}, [](int language) { return MainWindow(language, sfTXT); });
   // Right-to-left names and captions between CSV separators.
   g.Add("mainwindow-csv", {1079, 791}, [](int language) { return MainWindow(language, sfCSV); });
+  // The picture preview, drawn off the window's thread.
+  g.Add("mainwindow-png", {1079, 791}, [](int language) { return MainWindow(language, sfPNG); });
   // The reading status line with one category held by reads that do not
   // return (its note is the longest text that line takes).
   g.Add("mainwindow-reading-held", {1079, 791}, [](int language) {

@@ -467,7 +467,7 @@ TEST_F(LongWorkTest, ALongPreviewCopyShowsProgressAndItsCancelKeepsTheClipboard)
 // The picture preview's rows are taken from the list and drawn aside: the
 // picture is the renderer's. A reader's hand-over while it is drawn stops
 // it, leaving the old picture until the newer build shows the change; a
-// Cancel in its window leaves no picture.
+// Cancel in its window (the user chose JPG) leaves no picture.
 TEST_F(LongWorkTest, APicturePreviewIsDrawnAsideAndGivesWayToANewerRequest) {
   Tprog w;
   Fill(w.List(), 600);
@@ -476,7 +476,9 @@ TEST_F(LongWorkTest, APicturePreviewIsDrawnAsideAndGivesWayToANewerRequest) {
     const auto r = DrawPreview(*GatherPreview(w.List(), kRenderBitmap, kPreviewImageRowCap), shown, total);
     return r ? r->GetBitmap() : QImage();
   };
-  w.cb_storageformatSelectionChange(QString(), sfPNG);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  test::ChooseFormat(w, sfPNG);
   const QImage before = w.imagescrollbox_preview->Picture();
   ASSERT_FALSE(before.isNull());
   EXPECT_TRUE(before == rendered());
@@ -520,7 +522,11 @@ TEST_F(LongWorkTest, APicturePreviewIsDrawnAsideAndGivesWayToANewerRequest) {
     work.SliceMs = 1 << 30;  // the window comes up while the rows are drawn
     work.OnAsideStart = [&clicked] { HoldUntil(clicked); };
   };
-  w.CreatePreview();
+  // The next format down, as the user picks it: one build.
+  ASSERT_EQ(w.cb_storageformat->IndexOfIntId(sfJPG), w.cb_storageformat->IndexOfIntId(sfPNG) + 1);
+  w.cb_storageformat->setFocus();
+  QTest::keyClick(w.cb_storageformat, Qt::Key_Down);
+  ASSERT_EQ(w.StorageFormat, sfJPG);
   EXPECT_EQ(driven.acts, 1) << "Cancel was not clicked while the picture was drawn";
   EXPECT_EQ(w.imagescrollbox_preview->Picture().size(), QSize(1, 1));  // the empty picture
   EXPECT_EQ(w.PreviewRows, 0);
