@@ -72,8 +72,7 @@ struct TTableFrame {
 // A preview's rows as taken from the list, with everything their drawing
 // reads: the drawing may run on any thread while the list changes.
 struct TPreviewRows {
-  int Mode = kRenderBitmap;
-  bool PrintSettings = false, TextStyle = false;
+  int Mode = kRenderBitmap;  // the bitmap takes the image options, the print layout the print options
   TFileListViewExportFormatInfo Format;
   std::string Text;  // text style: the lines drawn
   TTableFrame Frame;
@@ -193,8 +192,7 @@ struct ProgressScope {
 // is told between rows.
 bool DrawRows(const TPreviewRows& p, TImageAndPrintObj& r, const TExportProgress& progress) {
   ProgressScope progressScope{r};
-  ApplyFormat(p.Format, p.PrintSettings, r);
-  if (p.TextStyle) return DrawTextStyle(p.Format, p.Text, r, progress);
+  if (ApplyFormat(p.Format, p.Mode != kRenderBitmap, r)) return DrawTextStyle(p.Format, p.Text, r, progress);
   const TStrArray2D& table = p.Table;
   const auto turn = [&](std::size_t step) {
     return !progress || step % 16 != 0 ||
@@ -229,11 +227,9 @@ std::shared_ptr<const TPreviewRows> GatherPreview(const TFileListModel& list, in
                                                   const TExportProgress& progress) {
   auto p = std::make_shared<TPreviewRows>();
   p->Mode = mode == kRenderPrinter ? kRenderMeasured : mode;
-  p->PrintSettings = p->Mode != kRenderBitmap;
   p->Format = list.Options().ExportFormatInfo;
-  p->TextStyle = p->PrintSettings ? p->Format.PrintTextStyle : p->Format.ImageTextStyle;
   maxRows = std::max<std::int32_t>(1, maxRows);
-  if (p->TextStyle) {
+  if (p->Mode != kRenderBitmap ? p->Format.PrintTextStyle : p->Format.ImageTextStyle) {
     std::string text;
     if (!ExportTXT(list, text, progress)) return nullptr;
     p->Text = FirstLines(text, maxRows, p->Total);
