@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 
 #include "controls/progressdialogs.h"
 #include "core/workerpool.h"
+#include "filelist/filelistmodel.h"
 
 namespace qb {
 namespace {
@@ -65,12 +67,13 @@ void TLongWork::Advance(std::int64_t now, std::int64_t done, std::int64_t total)
   if (window_) window_->SetPosition(total > 0 ? static_cast<std::int32_t>(done * kBarSteps / total) : 0);
 }
 
-bool TLongWork::RunAside(const std::function<bool(const TExportProgress&)>& job) {
+bool TLongWork::RunAside(const std::function<bool(const TExportProgress&)>& job, TFileListModel* reads) {
   if (aborted_ || Cancelled()) return false;
   struct Aside {
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> done{0}, total{0};
     std::mutex mutex;
+    std::condition_variable ended;
     bool finished = false, result = false;
     std::exception_ptr error;
   };
@@ -79,6 +82,21 @@ bool TLongWork::RunAside(const std::function<bool(const TExportProgress&)>& job)
     const std::lock_guard<std::mutex> lock(aside->mutex);
     return aside->finished;
   };
+  // Lent before the job starts, taken back after its end.
+  struct Lent {
+    TFileListModel* list;
+    ~Lent() {
+      if (list) list->SetReaderAside(nullptr);
+    }
+  } lent{reads};
+  if (reads)
+    reads->SetReaderAside([this, aside] {
+      aborted_ = true;
+      aside->stop = true;
+      // Near: the job stops at its next step.
+      std::unique_lock<std::mutex> lock(aside->mutex);
+      aside->ended.wait(lock, [&aside] { return aside->finished; });
+    });
   QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
   // The work waits for the job's end, so job, the work and the dispatcher
   // outlive it.
@@ -87,9 +105,10 @@ bool TLongWork::RunAside(const std::function<bool(const TExportProgress&)>& job)
     std::exception_ptr error;
     try {
       if (OnAsideStart) OnAsideStart();
-      result = job([&aside](std::int64_t done, std::int64_t total) {
+      if (!aside->stop) result = job([&aside, this](std::int64_t done, std::int64_t total) {
         aside->done = done;
         aside->total = total;
+        if (OnAsideStep) OnAsideStep(done, total);
         return !aside->stop.load();
       });
     } catch (...) {
@@ -101,6 +120,7 @@ bool TLongWork::RunAside(const std::function<bool(const TExportProgress&)>& job)
     aside->result = result;
     aside->error = error;
     aside->finished = true;
+    aside->ended.notify_all();
     if (dispatcher) dispatcher->wakeUp();
   });
   if (startMs_ < 0) startMs_ = lastTurnMs_ = Clock();

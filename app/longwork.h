@@ -18,6 +18,7 @@
 namespace qb {
 
 class TBaseProgressDialogObj;
+class TFileListModel;
 
 class TLongWork {
  public:
@@ -42,7 +43,10 @@ class TLongWork {
   // through its progress, to stop once the work stops. The progress window
   // comes up as with Step. Returns what job returned (false once the work
   // stopped); what it threw is thrown here.
-  bool RunAside(const std::function<bool(const TExportProgress&)>& job);
+  // With reads, the job may read that list: a change of its entries in
+  // the meantime (a reader's hand-over) first aborts the work and waits
+  // for the job's end (TFileListModel::SetReaderAside).
+  bool RunAside(const std::function<bool(const TExportProgress&)>& job, TFileListModel* reads = nullptr);
   // Asks the work to stop at its next step (the list changed under it).
   void Abort() { aborted_ = true; }
   bool Aborted() const { return aborted_; }
@@ -59,8 +63,10 @@ class TLongWork {
   std::int32_t ShowAfterMs = 400;
   // The monotonic millisecond clock; tests put their own.
   std::function<std::int64_t()> Clock;
-  // Tests: runs on the job's thread before a job run aside.
+  // Tests: run on the job's thread before a job run aside, and at each of
+  // its steps before the step's answer.
   std::function<void()> OnAsideStart;
+  std::function<void(std::int64_t done, std::int64_t total)> OnAsideStep;
 
  private:
   static std::unique_ptr<TBaseProgressDialogObj> MakeWindow();

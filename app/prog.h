@@ -276,12 +276,13 @@ class Tprog : public QMainWindow {
   // Select All and Copy in the text preview: the whole text as the
   // clipboard command copies it, a long one with progress and Cancel.
   void CopyPreviewText(std::int64_t reserveUnits);
-  // Writes through the format's writer; false with a reason on failure, or
-  // without one when progress stopped it (nothing written then). A text
-  // file written in a code page that lacks characters sets lostChars (and
-  // lostCodePage) for the message after the save.
-  bool WriteFormat(std::int32_t format, const std::string& path, std::string& error,
-                   const TExportProgress& progress = {});
+  // Writes through the format's writer, a text format in encoding; false
+  // with a reason on failure, or without one when progress stopped it
+  // (nothing written then). A text file written in a code page that lacks
+  // characters sets lostChars (and lostCodePage) for the message after the
+  // save. Reads the list and nothing of the window: it runs aside.
+  bool WriteFormat(std::int32_t format, const TTextFileEncoding& encoding, const std::string& path,
+                   std::string& error, const TExportProgress& progress = {});
   std::int64_t lostChars = 0;
   std::int32_t lostCodePage = 0;
   // Long work in slices (app/longwork.h): one at a time; a preview asked

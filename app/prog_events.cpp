@@ -58,9 +58,9 @@ void Tprog::ConnectListEvents() {
   // A sort of a long list keeps the window drawn, with the progress window
   // and Cancel once it takes long; inside other long work, whose loop turns
   // already, and for short lists it runs at once.
-  list_->SetRunLongWork([this](const std::function<void(const TExportProgress&)>& work) {
+  list_->SetRunLongWork([this](const std::function<void(const TExportProgress&, const TRunAside&)>& work) {
     if (work_ || list_->Items().size() < kLongWorkEntries) {
-      work({});
+      work({}, {});
       return;
     }
     // A turn of the loop inside a sort also lays out and paints the view:
@@ -71,7 +71,10 @@ void Tprog::ConnectListEvents() {
     // What waits for the loop (the view laying out a changed column set)
     // runs before the keys' first slice, not after it in the same wait.
     sorting.Turn();
-    work(sorting.Progress());
+    // The readers' hand-overs wait for the sort's end (TWorkScope), so
+    // nothing ends the keys' reading aside but the user.
+    work(sorting.Progress(),
+         [this, &sorting](const std::function<bool(const TExportProgress&)>& job) { return sorting.RunAside(job, list_); });
   });
   if (!previewTimer_) {
     previewTimer_ = new QTimer(this);

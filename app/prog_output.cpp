@@ -329,8 +329,14 @@ void Tprog::CreatePreview() {
       // TXT in the columns its code page stores.
       const std::int32_t codePage =
           StorageFormat == sfTXT ? SaveEncoding(ExportEncoding, SP, StorageFormat).CodePage : cpUTF8;
-      built = lines->Build(*list_, ClipboardTextMode(StorageFormat), true, progress,
-                           SystemFormatSettings(), codePage);
+      // Measured and counted aside, the window's thread asleep: a reader's
+      // hand-over meanwhile ends the build first, as it aborts a build in
+      // slices.
+      const std::int32_t mode = ClipboardTextMode(StorageFormat);
+      const FormatSettings fs = SystemFormatSettings();
+      built = work.RunAside(
+          [&](const TExportProgress& aside) { return lines->Build(*list_, mode, true, aside, fs, codePage); },
+          list_);
       if (built) {
         memo_preview->SetSource(std::make_unique<TPreviewLines>(
             std::move(lines), [this](std::int64_t units) { CopyPreviewText(units); }));
@@ -454,14 +460,13 @@ void Tprog::m_printClick() {
   if (!work_ && CheckBeforeOutput()) PrintList();
 }
 
-bool Tprog::WriteFormat(std::int32_t format, const std::string& path, std::string& error,
-                        const TExportProgress& progress) {
+bool Tprog::WriteFormat(std::int32_t format, const TTextFileEncoding& encoding, const std::string& path,
+                        std::string& error, const TExportProgress& progress) {
   lostChars = 0;
   const TStorageFormatInfo& info = StorageFormatInfo(format);
   if (info.Format != format) return false;
   try {
     if (info.TextMode >= 0) {
-      const TTextFileEncoding encoding = SaveEncoding(ExportEncoding, SP, format);
       std::int64_t lost = 0;
       if (!SaveExportText(*list_, info.TextMode, path, encoding.CodePage, encoding.WriteBOM, lost,
                           progress))
@@ -496,9 +501,9 @@ void Tprog::SaveFormat(std::int32_t format) {
       Dialogs.SaveFile(ProposedFileName(format, SprText(251)), info.Extension, InitialDirSave, true);
   if (path.empty() || path == kNoValueMarker) return;
   InitialDirSave = FolderOfPath(path);
-  // The writers write on the local disk, in slices as the window turns; a
-  // worker places the file onto the target, which may lie on a share that
-  // answers slowly or not at all.
+  // The writers write on the local disk, aside while the window's thread
+  // sleeps (the readers' hand-overs wait); a worker places the file onto
+  // the target, which may lie on a share that answers slowly or not at all.
   auto staged = std::make_shared<TStagedFile>(path);
   if (staged->Path().empty()) {
     Dialogs.ShowError(FailureMessage(path, std::strerror(errno)));
@@ -510,9 +515,16 @@ void Tprog::SaveFormat(std::int32_t format) {
   {
     TLongWork work(SprText(200), SprText(196));
     TWorkScope scope(*this, work, false);
-    errno = 0;
-    ok = WriteFormat(format, staged->Path(), error, work.Progress());
-    err = errno;
+    // The settings are read here: the job reads the list only.
+    const TTextFileEncoding encoding = SaveEncoding(ExportEncoding, SP, format);
+    ok = work.RunAside(
+        [&](const TExportProgress& progress) {
+          errno = 0;
+          const bool written = WriteFormat(format, encoding, staged->Path(), error, progress);
+          err = errno;
+          return written;
+        },
+        list_);
     cancelled = !ok && (work.Cancelled() || work.Aborted());
   }
   // A cancelled save wrote nothing and kept the old file: nothing to say.

@@ -98,6 +98,12 @@ void TFileListEntries::CountEntry(const TFileListViewItem& item, int sign) const
   count(InfoOf<TFileListViewVideoInfo>(item), fikVideo);
 }
 
+void TFileListEntries::StopReaderAside() {
+  const std::function<void()> stop = std::move(readerAside_);
+  readerAside_ = nullptr;
+  stop();
+}
+
 void TFileListEntries::Settle() const {
   if (editedSlot_ >= 0) {
     const std::int32_t slot = editedSlot_;
@@ -111,6 +117,7 @@ void TFileListEntries::Settle() const {
 }
 
 TFileListViewItem& TFileListEntries::AppendPath(std::string path) {
+  EndReaderAside();
   Settle();
   TFileListViewItem& item = items_.emplace_back();
   item.SetPath(std::move(path));
@@ -119,6 +126,7 @@ TFileListViewItem& TFileListEntries::AppendPath(std::string path) {
 }
 
 std::int32_t TFileListEntries::Append(TFileListViewItem item) {
+  EndReaderAside();
   Settle();
   item.SetPath(std::move(item.FullPath));
   DropStaleInfoIndexes(item);
@@ -131,6 +139,7 @@ std::int32_t TFileListEntries::Append(TFileListViewItem item) {
 bool TFileListEntries::Change(std::int32_t index,
                               const std::function<void(TFileListViewItem&)>& change) {
   if (!Find(index)) return false;
+  EndReaderAside();
   Settle();
   TFileListViewItem& item = items_[static_cast<std::size_t>(index)];
   const std::string path = item.FullPath;
@@ -146,6 +155,7 @@ bool TFileListEntries::Change(std::int32_t index,
 }
 
 void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>& change) {
+  EndReaderAside();
   Settle();
   bool moved = false;
   std::string path;
@@ -166,6 +176,7 @@ void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>&
 bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
                                const std::function<void(std::size_t moved)>& step,
                                std::vector<std::int32_t>* newPositionOut) {
+  EndReaderAside();
   Settle();
   const std::size_t n = items_.size();
   if (order.size() != n) return false;
@@ -246,6 +257,7 @@ std::vector<std::int32_t> TFileListEntries::InverseOrder(const std::vector<std::
 
 void TFileListEntries::RemoveIf(
     const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
+  EndReaderAside();
   Settle();
   std::size_t keep = 0;
   const std::size_t n = items_.size();
@@ -266,6 +278,7 @@ void TFileListEntries::RemoveIf(
 }
 
 void TFileListEntries::Clear(TFileListViewItems* takenItems) {
+  EndReaderAside();
   // The records' own count decides, also when they are handed over: the
   // information records and the index stay here, and a long list's held
   // the window 40 to 100 ms.
@@ -303,6 +316,7 @@ void TFileListEntries::Clear(TFileListViewItems* takenItems) {
 }
 
 std::int32_t TFileListEntries::InternBaseDir(const std::string& folder) {
+  EndReaderAside();
   auto it = baseDirIndex_.find(folder);
   if (it != baseDirIndex_.end()) return it->second;
   const auto index = static_cast<std::int32_t>(baseDirs_.size());
@@ -336,6 +350,7 @@ void TFileListEntries::DropStaleInfoIndexes(TFileListViewItem& item) const {
 
 bool TFileListEntries::SetInfoIndex(std::int32_t entry, TFileListViewInfoKind kind, std::int32_t slot) {
   if (!Find(entry) || (slot >= 0 && static_cast<std::size_t>(slot) >= InfoCount(kind))) return false;
+  EndReaderAside();
   Settle();
   TFileListViewItem& item = items_[static_cast<std::size_t>(entry)];
   // Another kind's index changes no total, and a new entry sets every kind.
@@ -347,6 +362,7 @@ bool TFileListEntries::SetInfoIndex(std::int32_t entry, TFileListViewInfoKind ki
 }
 
 void TFileListEntries::SetFilteredIndexes(TIntArray rows) {
+  EndReaderAside();
   const auto n = static_cast<std::int32_t>(items_.size());
   std::size_t kept = 0;
   for (std::int32_t e : rows)

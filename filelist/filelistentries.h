@@ -162,6 +162,18 @@ class TFileListEntries {
     return totals_;
   }
 
+  // ---- A reader on another thread ----------------------------------------------
+  // While a job on another thread reads the list (the window's loop asleep
+  // meanwhile), every change here first calls stop, which returns once the
+  // job has ended, and forgets it: a reader hand-over or an added entry
+  // ends the job before it changes what the job reads. The totals are
+  // settled now, so that reading them changes nothing until then. Called
+  // on the list's thread; null forgets stop.
+  void SetReaderAside(std::function<void()> stop) {
+    Settle();
+    readerAside_ = std::move(stop);
+  }
+
   // ---- Entries -----------------------------------------------------------------
   // A new entry at the end with its path set and known to the duplicate
   // index; the caller fills the other fields (not the path). The reference
@@ -170,7 +182,10 @@ class TFileListEntries {
   // A made entry at the end. Its path facts are read again from FullPath
   // and an info index that names no record becomes -1. Returns its index.
   std::int32_t Append(TFileListViewItem item);
-  void Reserve(std::size_t count) { items_.reserve(count); }
+  void Reserve(std::size_t count) {
+    EndReaderAside();
+    items_.reserve(count);
+  }
   // Changes fields of one entry. A changed path has its facts read again
   // and the duplicate index follows; an info index that names no record
   // becomes -1. False outside the list.
@@ -213,12 +228,14 @@ class TFileListEntries {
   // nothing, so that an entry from AppendPath may still be filled after.
   template <class Info>
   std::int32_t AddInfo(Info info = Info()) {
+    EndReaderAside();
     auto& a = std::get<TSegmentedArray<Info>>(infos_);
     a.push_back(std::move(info));
     return static_cast<std::int32_t>(a.size() - 1);
   }
   template <class Info>
   void ReserveInfos(std::size_t extra) {
+    EndReaderAside();
     auto& a = std::get<TSegmentedArray<Info>>(infos_);
     a.reserve(a.size() + extra);
   }
@@ -227,6 +244,7 @@ class TFileListEntries {
   // next call of a member.
   template <class Info>
   Info* EditInfoAt(std::int32_t slot) {
+    EndReaderAside();
     Settle();
     auto& a = std::get<TSegmentedArray<Info>>(infos_);
     if (slot < 0 || static_cast<std::size_t>(slot) >= a.size()) return nullptr;
@@ -264,6 +282,10 @@ class TFileListEntries {
   static constexpr TFileListViewInfoKind KindOf();
 
  private:
+  void EndReaderAside() {
+    if (readerAside_) [[unlikely]] StopReaderAside();
+  }
+  void StopReaderAside();
   std::size_t InfoCount(TFileListViewInfoKind kind) const;
   void DropStaleInfoIndexes(TFileListViewItem& item) const;
 
@@ -304,6 +326,7 @@ class TFileListEntries {
   mutable std::vector<std::int32_t> namedBy_[3];
   mutable TFileListViewInfoKind editedKind_ = fikFolder;
   mutable std::int32_t editedSlot_ = -1;
+  std::function<void()> readerAside_;
 };
 
 // The tuple above is in kind order.

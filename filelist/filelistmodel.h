@@ -95,7 +95,13 @@ using TCreateSearchProgress = std::function<std::unique_ptr<TFileListViewSearchP
 using TImportFileList = std::function<void(TFileListModel& list, const std::string& path)>;
 // Reports progress of long work; false when the user cancelled.
 using TLongWorkProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-using TRunLongWork = std::function<void(const std::function<void(const TLongWorkProgress&)>& work)>;
+// Runs job off the list's thread while its loop waits asleep; the job may
+// read the list, whose entries' changes meanwhile end it first
+// (SetReaderAside). Returns what job returned, false once stopped.
+using TRunAside = std::function<bool(const std::function<bool(const TLongWorkProgress&)>& job)>;
+// Long work with its progress and, when it can run a part aside, how.
+using TRunLongWork =
+    std::function<void(const std::function<void(const TLongWorkProgress&, const TRunAside&)>& work)>;
 using TCanAddEvent = std::function<void(const std::string& path, std::int32_t expectedIndex,
                                         bool isFolder, bool& canAdd)>;
 using TAddingDoneEvent = std::function<void(const TIntArray& recentlyAdded)>;
@@ -218,6 +224,10 @@ class TFileListModel {
     entries_.Clear(pathsRemoved ? &removedItems_ : nullptr);
   }
   void SetFilteredIndexes(TIntArray rows) { entries_.SetFilteredIndexes(std::move(rows)); }
+  // A job on another thread reads the list: a change of the entries first
+  // ends it (TFileListEntries::SetReaderAside). The options and columns
+  // change by commands only, which wait for long work's end.
+  void SetReaderAside(std::function<void()> stop) { entries_.SetReaderAside(std::move(stop)); }
   template <class Info>
   std::int32_t AddInfo(Info info = Info()) {
     return entries_.AddInfo<Info>(std::move(info));

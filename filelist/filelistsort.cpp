@@ -5,7 +5,6 @@
 #include <cmath>
 #include <future>
 #include <numeric>
-#include <tuple>
 #include <utility>
 
 #include "core/utf8.h"
@@ -119,7 +118,7 @@ namespace {
 
 void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
               bool descending, const TFetchDynamicColumnContent& fetchDynamic,
-              const TFileListSortProgress& progress) {
+              const TFileListSortProgress& progress, const TRunAside& aside) {
   if (list.Items().size() < 2 || list.CommandsRefused()) return;
   const std::size_t count = list.Items().size();
   const std::uint64_t epoch = list.Entries().Epoch();
@@ -127,26 +126,36 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   // makes the keys stale.
   auto unchanged = [&] { return list.Items().size() == count && list.Entries().Epoch() == epoch && !list.CommandsRefused(); };
   TFileListSortKeys keys;
-  if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) return;
-  // The order, its inverse and the keys' freeing: only the keys are read
-  // there, never the list, so a long sort does them off the window's
-  // thread, fresh pages of the maps included.
   std::vector<std::int32_t> order;
   std::vector<std::int32_t> newPosition;  // by old index
-  if (progress) {
-    auto future = std::async(std::launch::async, [descending](TFileListSortKeys k) {
-      std::vector<std::int32_t> o = SortedOrder(k, descending);
-      k = TFileListSortKeys();
-      std::vector<std::int32_t> inverse = TFileListEntries::InverseOrder(o);
-      return std::pair{std::move(o), std::move(inverse)};
-    }, std::move(keys));
+  // The keys, the order, its inverse and the keys' freeing read the list
+  // and nothing else: aside, the window's thread asleep, unless a key asks
+  // the window (the dynamic column).
+  const auto orderKeys = [&] {
+    order = SortedOrder(keys, descending);
+    keys = TFileListSortKeys();
+    newPosition = TFileListEntries::InverseOrder(order);
+  };
+  if (aside && column != flvColCustomDynamicContent) {
+    const bool ordered = aside([&](const TLongWorkProgress& told) {
+      if (!ComputeSortKeys(list, column, customIndex, {}, keys, told)) return false;
+      orderKeys();
+      return told(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count));
+    });
+    if (!ordered || !unchanged()) return;
+  } else if (!ComputeSortKeys(list, column, customIndex, fetchDynamic, keys, progress) || !unchanged()) {
+    return;
+  } else if (progress) {
+    // Only the keys are read there, never the list: off the window's
+    // thread, fresh pages of the maps included.
+    auto future = std::async(std::launch::async, orderKeys);
     // Told at least once, however soon the sort ends: a cancel given in
     // this half is always seen.
     bool stop = false;
     do {
       if (!stop && !progress(static_cast<std::int64_t>(count), 2 * static_cast<std::int64_t>(count))) stop = true;
     } while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready);
-    std::tie(order, newPosition) = future.get();
+    future.get();
     if (stop || !unchanged()) return;
   } else {
     order = SortedOrder(keys, descending);
@@ -207,11 +216,11 @@ void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t cus
           bool descending, const TFetchDynamicColumnContent& fetchDynamic) {
   if (list.Items().size() < 2 || list.CommandsRefused()) return;
   if (!list.RunLongWork()) {
-    SortWith(list, column, customIndex, descending, fetchDynamic, {});
+    SortWith(list, column, customIndex, descending, fetchDynamic, {}, {});
     return;
   }
-  list.RunLongWork()([&](const TFileListSortProgress& progress) {
-    SortWith(list, column, customIndex, descending, fetchDynamic, progress);
+  list.RunLongWork()([&](const TFileListSortProgress& progress, const TRunAside& aside) {
+    SortWith(list, column, customIndex, descending, fetchDynamic, progress, aside);
   });
 }
 

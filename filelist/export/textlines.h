@@ -3,8 +3,9 @@
 // and notes where every block of rows starts; a line is then written again
 // from the rows of its block through the same sink, so a million-row text
 // costs a few bytes per block instead of its text. Lines end at LF, CR LF
-// or a lone CR, as TLinesView splits them. Runs on the GUI thread, beside
-// the list it reads; the list must outlive it.
+// or a lone CR, as TLinesView splits them. Build may run on another thread
+// while the list stays as it is (the window lends it, TLongWork::RunAside);
+// the lines are then read on the list's thread. The list must outlive it.
 #pragma once
 
 #include <cstdint>

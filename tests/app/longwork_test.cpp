@@ -45,6 +45,12 @@ namespace {
 using test::Recorder;
 using test::TempDir;
 
+// Until what the loop's events do has let it go, a job run aside waits
+// (false after the budget: the loop did not turn while it ran).
+bool HoldUntil(const std::atomic<bool>& go) {
+  return test::WaitUntil([&] { return go.load(); }, 30);
+}
+
 class LongWorkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::AppEnv::Isolate(); }
@@ -60,17 +66,25 @@ class LongWorkTest : public ::testing::Test {
   // is too fast for the progress window: every clock reading is a
   // millisecond later, every step ends a slice and the window comes up at
   // the first. What the test does in that window (act) runs once, in the
-  // work's next turn of the loop, as the user's click would.
+  // work's next turn of the loop, as the user's click would; a job run
+  // aside waits for it at its first step.
   struct DrivenWork {
     std::function<void(QWidget&)> act;
     int windows = 0;            // progress windows that came up
     int acts = 0;               // times act ran
     std::int64_t readings = 0;  // clock readings of the last work
+    std::atomic<std::int64_t> asideSteps{0};  // steps of the last work's jobs run aside
+    std::atomic<bool> acted{false};
     void Install(Tprog& w) {
       w.OnLongWork = [this](TLongWork& work) {
         work.SliceMs = 0;
         work.ShowAfterMs = 0;
         readings = 0;
+        asideSteps = 0;
+        acted = false;
+        work.OnAsideStep = [this, hold = static_cast<bool>(act)](std::int64_t, std::int64_t) {
+          if (++asideSteps == 1 && hold) HoldUntil(acted);
+        };
         // The progress window is the one modal window, as the user meets it.
         work.Clock = [this, seen = false]() mutable {
           if (QWidget* window = QApplication::activeModalWidget(); !seen && window) {
@@ -81,6 +95,7 @@ class LongWorkTest : public ::testing::Test {
               QTimer::singleShot(0, window, [this, window] {
                 ++acts;
                 act(*window);
+                acted = true;
               });
           }
           return ++readings;
@@ -94,12 +109,6 @@ class LongWorkTest : public ::testing::Test {
     QTest::mouseClick(cancel, Qt::LeftButton);
   }
 };
-
-// Until what the loop's events do has let it go, a job run aside waits
-// (false after the budget: the loop did not turn while it ran).
-bool HoldUntil(const std::atomic<bool>& go) {
-  return test::WaitUntil([&] { return go.load(); }, 30);
-}
 
 // The loop turns only after a slice's time; the window comes up after its
 // delay, application-modal; its Cancel and Abort stop the work.
@@ -195,6 +204,60 @@ TEST_F(LongWorkTest, AJobRunAsideLetsTheLoopRunAndStopsWithTheWork) {
   }
 }
 
+// A job run aside may read the list: a change of its entries meanwhile
+// (a reader's hand-over, in an event of the sleeping loop) aborts the work
+// and is made only after the job's end. The list is taken back after it.
+TEST_F(LongWorkTest, AChangeOfTheListAJobReadsAsideWaitsForTheJobsEnd) {
+  TFileListModel list;
+  Fill(list, 100);
+  TLongWork work("Preview", "Cancel");
+  work.ShowAfterMs = 100000;
+  std::atomic<bool> inJob{false}, reading{false};
+  bool changedInJob = true, abortedFirst = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!reading) return;
+    look.stop();
+    list.ChangeEntry(0, [&](TFileListViewItem& item) {
+      changedInJob = inJob;
+      abortedFirst = work.Aborted();
+      item.Size = 12345;
+    });
+  });
+  look.start(0);
+  std::int64_t sum = -1;
+  EXPECT_FALSE(work.RunAside(
+      [&](const TExportProgress& progress) {
+        inJob = true;
+        std::int64_t s = 0;
+        // Reads until told to stop (or the budget is spent: the change
+        // never ended it).
+        (void)test::WaitUntil([&] {
+          s = 0;
+          for (const auto& item : list.Items()) s += item.Size;
+          reading = true;
+          return !progress(1, 2);
+        }, 30);
+        sum = s;
+        inJob = false;
+        return true;
+      },
+      &list));
+  EXPECT_TRUE(abortedFirst);
+  EXPECT_FALSE(changedInJob);
+  EXPECT_EQ(list.Items()[0].Size, 12345);
+  EXPECT_NE(sum, -1);
+  // Given back: a later change waits for nothing.
+  bool stopped = false;
+  TLongWork later("Preview", "Cancel");
+  EXPECT_TRUE(later.RunAside([](const TExportProgress&) { return true; }, &list));
+  list.ChangeEntry(1, [&](TFileListViewItem& item) {
+    stopped = later.Aborted();
+    item.Size = 1;
+  });
+  EXPECT_FALSE(stopped);
+}
+
 // A long sort lets what already waits for the loop run before its first
 // slice: the two in one wait held the window for both.
 TEST_F(LongWorkTest, ALongSortLetsWhatWaitsRunBeforeItsFirstSlice) {
@@ -271,6 +334,7 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
     driven.act = ClickCancel;
     w.bt_saveClick();
     EXPECT_EQ(driven.acts, acts + 1) << "Cancel was not clicked while the save ran";
+    EXPECT_GE(driven.asideSteps, 1) << "the save had not begun to write";
     EXPECT_TRUE(r.Errors.empty());
     EXPECT_TRUE(test::SameLines(test::ReadFile(r.Answer), "old"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -278,7 +342,7 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
     // per thousand.
     driven.act = nullptr;
     w.bt_saveClick();
-    EXPECT_GE(driven.readings, 2 * 5);  // two clock readings a step
+    EXPECT_GE(driven.asideSteps, 5);
     EXPECT_NE(test::ReadFile(r.Answer), "old");
   }
   EXPECT_TRUE(r.Errors.empty());
@@ -531,6 +595,56 @@ TEST_F(LongWorkTest, APicturePreviewIsDrawnAsideAndGivesWayToANewerRequest) {
   EXPECT_EQ(w.imagescrollbox_preview->Picture().size(), QSize(1, 1));  // the empty picture
   EXPECT_EQ(w.PreviewRows, 0);
   EXPECT_FALSE(w.PreviewPending());
+}
+
+// The text preview is measured and counted aside. A reader's hand-over
+// while it is built ends the build before the change is made, and the
+// newer build shows the change.
+TEST_F(LongWorkTest, ATextPreviewIsBuiltAsideAndEndsBeforeAHandOverChangesTheList) {
+  Tprog w;
+  Fill(w.List(), 3000);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  test::ChooseFormat(w, sfTXT);
+  w.FlushPreview();
+  const std::string longer = "a much longer name.txt";
+  const std::string before = w.memo_preview->Text();
+  ASSERT_EQ(w.memo_preview->LineCount(), 3004);
+  ASSERT_EQ(before.find(longer), std::string::npos);
+
+  TLongWork* current = nullptr;
+  std::atomic<bool> started{false}, changing{false};
+  std::thread::id jobThread;
+  w.OnLongWork = [&](TLongWork& work) {
+    work.ShowAfterMs = 100000;
+    work.OnAsideStart = [&] {
+      jobThread = std::this_thread::get_id();
+      started = true;
+      HoldUntil(changing);
+    };
+    current = &work;
+  };
+  bool abortedFirst = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!started) return;
+    look.stop();
+    changing = true;
+    w.List().ChangeEntry(0, [&](TFileListViewItem& it) {
+      abortedFirst = current && current->Aborted();
+      it.FullPath = "/data/folder/" + longer;
+    });
+    w.RequestPreview();
+  });
+  look.start(0);
+  w.CreatePreview();
+  EXPECT_NE(jobThread, std::this_thread::get_id());
+  EXPECT_TRUE(abortedFirst);
+  EXPECT_TRUE(w.PreviewPending());
+  w.OnLongWork = nullptr;
+  w.FlushPreview();
+  EXPECT_EQ(w.memo_preview->LineCount(), 3004);
+  EXPECT_NE(w.memo_preview->Text().find(longer), std::string::npos);
 }
 
 // A close request during a save stops the save (old file kept) and is

@@ -394,11 +394,14 @@ void FillThree(TFileListEntries& e) {
   e.SetInfoIndex(1, fikVideo, e.Find(2)->InfoIndex(fikVideo));
 }
 
-TEST(FileListEntries, TotalsStayThoseOfAFreshSumThroughEveryChange) {
-  struct Case {
-    const char* name;
-    std::function<void(TFileListEntries&)> change;
-  } cases[] = {
+struct Change {
+  const char* name;
+  std::function<void(TFileListEntries&)> change;
+};
+
+// Every kind of change, made to FillThree's entries.
+std::vector<Change> EveryChange() {
+  return {
       {"appending a made entry naming a record",
        [](TFileListEntries& e) {
          TFileListViewItem made;
@@ -451,7 +454,10 @@ TEST(FileListEntries, TotalsStayThoseOfAFreshSumThroughEveryChange) {
          FillThree(e);
        }},
   };
-  for (const auto& c : cases) {
+}
+
+TEST(FileListEntries, TotalsStayThoseOfAFreshSumThroughEveryChange) {
+  for (const auto& c : EveryChange()) {
     SCOPED_TRACE(c.name);
     TFileListEntries e;
     FillThree(e);
@@ -464,6 +470,53 @@ TEST(FileListEntries, TotalsStayThoseOfAFreshSumThroughEveryChange) {
     e.Change(0, [](TFileListViewItem& i) { i.Size += 1; });
     EXPECT_EQ(e.Totals(), FreshTotals(e));
   }
+}
+
+// A job reading the list on another thread is ended before anything it
+// reads changes: the stop comes first, sees the entries as they were, and
+// is then forgotten. Reading stops nothing.
+TEST(FileListEntries, AChangeEndsAReaderAsideFirstAndOnce) {
+  std::vector<Change> changes = EveryChange();
+  changes.push_back({"reserving entries", [](TFileListEntries& e) { e.Reserve(100); }});
+  changes.push_back({"reserving records", [](TFileListEntries& e) { e.ReserveInfos<TFileListViewImageInfo>(10); }});
+  changes.push_back({"a new record", [](TFileListEntries& e) { e.AddInfo(Text(1, 1, 1)); }});
+  changes.push_back({"a search folder", [](TFileListEntries& e) { e.InternBaseDir("/d"); }});
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    TFileListEntries e;
+    FillThree(e);
+    int stops = 0;
+    std::string seen;
+    const auto look = [](const TFileListEntries& l) {
+      std::string s = std::to_string(l.Count()) + " " + std::to_string(l.Totals().Size);
+      for (const auto& item : l.Items()) s += " " + item.FullPath + ":" + std::to_string(item.Size);
+      return s;
+    };
+    const std::string before = look(e);
+    e.SetReaderAside([&] {
+      ++stops;
+      seen = look(e);
+    });
+    // What a job and the window read.
+    EXPECT_EQ(look(e), before);
+    EXPECT_TRUE(e.Contains("/d/song.mp3"));
+    EXPECT_NE(e.InfoOf<TFileListViewTextInfo>(*e.Find(0)), nullptr);
+    EXPECT_EQ(stops, 0);
+    c.change(e);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(seen, before);
+    e.Change(0, [](TFileListViewItem& i) { i.Size += 1; });
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(e.Totals(), FreshTotals(e));
+  }
+  // Taken back without a change: never called.
+  TFileListEntries e;
+  FillThree(e);
+  bool stopped = false;
+  e.SetReaderAside([&] { stopped = true; });
+  e.SetReaderAside(nullptr);
+  e.Clear();
+  EXPECT_FALSE(stopped);
 }
 
 TEST(FileListEntries, ExactSecondsGiveTheSameTotalWhateverTheOrder) {

@@ -3,6 +3,7 @@
 // the filter view following.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filelist/filelistfilter.h"
@@ -350,7 +352,7 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
         EXPECT_TRUE(told.empty() || d >= told.back());
         told.push_back(d);
         return c.step(list, d);
-      });
+      }, TRunAside{});
     });
     SortDescending(list, flvColName, 0);
     EXPECT_GE(told.size(), c.sorted ? 5u : 2u);
@@ -366,6 +368,81 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
     for (const auto& it : list.Items())
       ASSERT_TRUE(list.Entries().Contains(it.FullPath)) << it.FullPath;
     EXPECT_FALSE(list.Entries().Contains("/x/none.txt"));
+  }
+}
+
+// Given a way to run work aside, a long sort computes its keys and order
+// there, on another thread, telling its progress from there; the records
+// then move here, in slices. A stop told aside leaves the order as it was;
+// the dynamic column, whose keys the window answers, never goes aside.
+TEST_F(Sorting, ALongSortReadsItsKeysAsideAndMovesTheRecordsHere) {
+  const int n = 20000;
+  std::mt19937 rng(5);
+  for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
+  const std::vector<std::string> before = test::EntryNames(list_);
+  struct Case {
+    const char* what;
+    TFileListViewColumnType column;
+    std::int64_t stopAt;  // the first progress aside answered false
+    bool aside, sorted;
+  } cases[] = {
+      {"runs to the end", flvColName, -1, true, true},
+      {"stopped while the keys are read", flvColName, 8192, true, false},
+      {"stopped once ordered", flvColName, n, true, false},
+      {"the dynamic column", flvColCustomDynamicContent, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileListModel list, plain;
+    for (const auto& it : list_.Items()) {
+      test::FileListModelAccess::AppendEntry(list, it);
+      test::FileListModelAccess::AppendEntry(plain, it);
+    }
+    // The dynamic column's text is the name.
+    const TFetchDynamicColumnContent fetch = [&list](std::int32_t i, std::int32_t) {
+      return std::string(list.Items()[static_cast<std::size_t>(i)].Name());
+    };
+    SortDescending(plain, flvColName, 0);
+    int done = 0, asides = 0;
+    list.SetOnSortingDone([&] { ++done; });
+    std::vector<std::int64_t> toldAside, toldHere;
+    const std::thread::id here = std::this_thread::get_id();
+    bool elsewhere = true;
+    list.SetRunLongWork([&](const auto& work) {
+      work(
+          [&](std::int64_t d, std::int64_t total) {
+            EXPECT_EQ(total, 2 * std::int64_t{n});
+            toldHere.push_back(d);
+            return true;
+          },
+          [&](const std::function<bool(const TLongWorkProgress&)>& job) {
+            ++asides;
+            bool result = false;
+            std::thread t([&] {
+              elsewhere = std::this_thread::get_id() != here;
+              result = job([&](std::int64_t d, std::int64_t total) {
+                EXPECT_EQ(total, 2 * std::int64_t{n});
+                toldAside.push_back(d);
+                return c.stopAt < 0 || d < c.stopAt;
+              });
+            });
+            t.join();
+            return result;
+          });
+    });
+    Sort(list, c.column, 0, true, fetch);
+    EXPECT_EQ(asides, c.aside ? 1 : 0);
+    EXPECT_TRUE(elsewhere);
+    EXPECT_EQ(done, c.sorted ? 1 : 0);
+    EXPECT_EQ(test::EntryNames(list), c.sorted ? test::EntryNames(plain) : before);
+    if (c.aside) {
+      ASSERT_GE(toldAside.size(), 2u);
+      EXPECT_TRUE(std::is_sorted(toldAside.begin(), toldAside.end()));
+      EXPECT_EQ(toldAside.back(), c.stopAt < 0 ? n : c.stopAt);
+      // Here only the records' moving, after the keys and the order.
+      for (std::int64_t d : toldHere) EXPECT_GE(d, n);
+    }
+    EXPECT_EQ(!toldHere.empty(), c.sorted);
   }
 }
 
@@ -390,7 +467,7 @@ TEST_F(Sorting, ACancelWhileTheRecordsMoveIsTooLateAndHarmsNothing) {
       ++movingSteps;
       EXPECT_GT(d, n);
       return false;
-    });
+    }, TRunAside{});
   });
   SortDescending(list, flvColName, 0);
   EXPECT_GT(movingSteps, 0);

@@ -162,7 +162,7 @@ TEST_F(QtAdapter, CellsAreEmptyWhileASortMovesTheRecords) {
         EXPECT_EQ(Cell(n - 1, 3), QString());
       }
       return true;
-    });
+    }, TRunAside{});
   });
   Sort(list_, flvColName, 0, false);
   EXPECT_GT(asked, 0);
