@@ -1,8 +1,10 @@
-// Long work of the window on the GUI thread (a preview build of a long
-// list, a save), cut into slices: the work reports its progress through
+// Long work of the window (a preview build of a long list, a save). On the
+// GUI thread it is cut into slices: the work reports its progress through
 // Step, which lets the event loop turn about every SliceMs, so the window
 // repaints, reader hand-overs arrive and the work never holds the loop
-// longer than a slice. Once the work has run ShowAfterMs the progress
+// longer than a slice. What needs nothing of the window runs aside
+// instead (RunAside), the loop asleep until an event, as an idle window's
+// is. Once the work has run ShowAfterMs the progress
 // window comes up (application-modal, with Cancel); before that user input
 // waits for the work's end. Commands that arrive from outside (socket
 // notifiers: a second instance's paths) wait as well.

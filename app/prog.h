@@ -261,7 +261,7 @@ class Tprog : public QMainWindow {
   void CentreOnScreen();
   // False when progress stopped them (the control then unchanged).
   bool CreatePreviewImg(bool printLayout, TLongWork& work);
-  bool CreatePreviewSpreadSheet(const TExportProgress& progress);
+  bool CreatePreviewSpreadSheet(TLongWork& work);
   void ConnectListEvents();
   // Once the window closes: readers asked to stop, their events cut off.
   void StopReading();
@@ -269,10 +269,9 @@ class Tprog : public QMainWindow {
   void FreeList();
   // The text of format (TXT, CSV, HTML and DIF as saved, XLSX and ODS
   // tab-separated) streamed into the clipboard's own text; reserveUnits:
-  // its UTF-16 length when known (0: grown as it comes). False when
-  // progress stopped it (the clipboard then unchanged).
-  bool CopyTextToClipboard(std::int32_t format, const TExportProgress& progress,
-                           std::int64_t reserveUnits = 0);
+  // its UTF-16 length when known (0: grown as it comes). False when the
+  // work stopped it (the clipboard then unchanged).
+  bool CopyTextToClipboard(std::int32_t format, TLongWork& work, std::int64_t reserveUnits = 0);
   // Select All and Copy in the text preview: the whole text as the
   // clipboard command copies it, a long one with progress and Cancel.
   void CopyPreviewText(std::int64_t reserveUnits);

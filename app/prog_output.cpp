@@ -241,21 +241,27 @@ void Tprog::SetStorageFormat(std::int32_t format) {
   }
 }
 
-bool Tprog::CopyTextToClipboard(std::int32_t format, const TExportProgress& progress,
-                                std::int64_t reserveUnits) {
+bool Tprog::CopyTextToClipboard(std::int32_t format, TLongWork& work, std::int64_t reserveUnits) {
   const std::int32_t mode = ClipboardTextMode(format);
   if (mode < 0) return true;
   // The writer's pieces go straight into the clipboard's text: no copy of
-  // the whole text is made beside it.
+  // the whole text is made beside it. Written aside; the clipboard is the
+  // window's.
   QString text;
-  if (reserveUnits > 0 && reserveUnits < std::numeric_limits<qsizetype>::max())
-    text.reserve(static_cast<qsizetype>(reserveUnits));
-  TExportTextOut out;
-  out.Consume = [&text](std::string_view piece) {
-    text.append(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
-  };
-  if (!WriteExportText(*list_, mode, out, progress)) return false;
-  out.Flush();
+  if (!work.RunAside(
+          [&](const TExportProgress& progress) {
+            if (reserveUnits > 0 && reserveUnits < std::numeric_limits<qsizetype>::max())
+              text.reserve(static_cast<qsizetype>(reserveUnits));
+            TExportTextOut out;
+            out.Consume = [&text](std::string_view piece) {
+              text.append(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+            };
+            if (!WriteExportText(*list_, mode, out, progress)) return false;
+            out.Flush();
+            return true;
+          },
+          list_))
+    return false;
   QGuiApplication::clipboard()->setText(text);
   return true;
 }
@@ -264,7 +270,7 @@ void Tprog::CopyPreviewText(std::int64_t reserveUnits) {
   if (work_) return;
   TLongWork work(QString(bt_clipbrd->text()).remove(QLatin1Char('&')).toStdString(), SprText(196));
   TWorkScope scope(*this, work, false);
-  CopyTextToClipboard(StorageFormat, work.Progress(), reserveUnits);
+  CopyTextToClipboard(StorageFormat, work, reserveUnits);
 }
 
 void Tprog::BeginWork(TLongWork& work, bool previewBuild) {
@@ -318,7 +324,6 @@ void Tprog::CreatePreview() {
   ++PreviewBuilds;
   TLongWork work(SprText(15), SprText(196));
   TWorkScope scope(*this, work, true);
-  const TExportProgress progress = work.Progress();
   bool built = true;
   switch (StorageFormatInfo(StorageFormat).Preview) {
     case TPreviewKind::kMemo: {
@@ -344,7 +349,7 @@ void Tprog::CreatePreview() {
       }
       break;
     }
-    case TPreviewKind::kGrid: built = CreatePreviewSpreadSheet(progress); break;
+    case TPreviewKind::kGrid: built = CreatePreviewSpreadSheet(work); break;
     case TPreviewKind::kImage: built = CreatePreviewImg(StorageFormat == sfPrint, work); break;
   }
   if (!built) {
@@ -398,17 +403,21 @@ bool Tprog::CreatePreviewImg(bool printLayout, TLongWork& work) {
   return true;
 }
 
-bool Tprog::CreatePreviewSpreadSheet(const TExportProgress& progress) {
+bool Tprog::CreatePreviewSpreadSheet(TLongWork& work) {
   TStrArray2D table;
-  // The rows the spreadsheet writers save, laid out by their layout.
-  if (list_->GetItemCount() > 0) {
-    TExportTableLayout layout(*list_, true, true, false);
-    layout.OnBegin = [&table](std::int64_t rows, std::size_t) {
-      table.reserve(static_cast<std::size_t>(rows));
-    };
-    layout.OnRow = [&table](const TStrArray& cells, const TStrArray*) { table.push_back(cells); };
-    if (!StreamExport(*list_, layout, progress)) return false;
-  }
+  // The rows the spreadsheet writers save, laid out by their layout, aside.
+  if (list_->GetItemCount() > 0 &&
+      !work.RunAside(
+          [&](const TExportProgress& progress) {
+            TExportTableLayout layout(*list_, true, true, false);
+            layout.OnBegin = [&table](std::int64_t rows, std::size_t) {
+              table.reserve(static_cast<std::size_t>(rows));
+            };
+            layout.OnRow = [&table](const TStrArray& cells, const TStrArray*) { table.push_back(cells); };
+            return StreamExport(*list_, layout, progress);
+          },
+          list_))
+    return false;
   std::vector<Qt::Alignment> alignments;
   if (!table.empty())
     for (const auto& f : GetExportColumnFormatInfos(*list_))
@@ -665,7 +674,7 @@ void Tprog::bt_clipbrdClick() {
           std::string(), tooLarge ? TooLargeDetail() : err ? std::strerror(err) : std::string()));
     }
   } else {
-    CopyTextToClipboard(StorageFormat, work.Progress());
+    CopyTextToClipboard(StorageFormat, work);
   }
 }
 

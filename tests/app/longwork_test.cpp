@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QClipboard>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -597,54 +598,67 @@ TEST_F(LongWorkTest, APicturePreviewIsDrawnAsideAndGivesWayToANewerRequest) {
   EXPECT_FALSE(w.PreviewPending());
 }
 
-// The text preview is measured and counted aside. A reader's hand-over
-// while it is built ends the build before the change is made, and the
+// The text and spreadsheet previews are built aside. A reader's hand-over
+// while one is built ends the build before the change is made, and the
 // newer build shows the change.
-TEST_F(LongWorkTest, ATextPreviewIsBuiltAsideAndEndsBeforeAHandOverChangesTheList) {
+TEST_F(LongWorkTest, APreviewBuiltAsideEndsBeforeAHandOverChangesTheList) {
   Tprog w;
   Fill(w.List(), 3000);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  test::ChooseFormat(w, sfTXT);
-  w.FlushPreview();
   const std::string longer = "a much longer name.txt";
-  const std::string before = w.memo_preview->Text();
-  ASSERT_EQ(w.memo_preview->LineCount(), 3004);
-  ASSERT_EQ(before.find(longer), std::string::npos);
-
-  TLongWork* current = nullptr;
-  std::atomic<bool> started{false}, changing{false};
-  std::thread::id jobThread;
-  w.OnLongWork = [&](TLongWork& work) {
-    work.ShowAfterMs = 100000;
-    work.OnAsideStart = [&] {
-      jobThread = std::this_thread::get_id();
-      started = true;
-      HoldUntil(changing);
-    };
-    current = &work;
+  // The preview's whole text: the lines, or the sheet's cells.
+  const auto shown = [&w] {
+    if (!w.memo_preview->isHidden()) return w.memo_preview->Text();
+    std::string cells;
+    const QAbstractItemModel* m = w.grid_preview->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c) cells += m->index(r, c).data().toString().toStdString() + "\t";
+    return cells;
   };
-  bool abortedFirst = false;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    if (!started) return;
-    look.stop();
-    changing = true;
-    w.List().ChangeEntry(0, [&](TFileListViewItem& it) {
-      abortedFirst = current && current->Aborted();
-      it.FullPath = "/data/folder/" + longer;
+  for (const std::int32_t format : {sfTXT, sfXLSX}) {
+    SCOPED_TRACE(StorageFormatInfo(format).StrId);
+    w.OnLongWork = nullptr;
+    w.List().ChangeEntry(0, [](TFileListViewItem& it) { it.FullPath = "/data/folder/file 0.txt"; });
+    test::ChooseFormat(w, format);
+    w.FlushPreview();
+    ASSERT_EQ(shown().find(longer), std::string::npos);
+    ASSERT_NE(shown().find("file 2999.txt"), std::string::npos);
+
+    TLongWork* current = nullptr;
+    std::atomic<bool> started{false}, changing{false};
+    std::thread::id jobThread;
+    w.OnLongWork = [&](TLongWork& work) {
+      work.ShowAfterMs = 100000;
+      work.OnAsideStart = [&] {
+        jobThread = std::this_thread::get_id();
+        started = true;
+        HoldUntil(changing);
+      };
+      current = &work;
+    };
+    bool abortedFirst = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!started) return;
+      look.stop();
+      changing = true;
+      w.List().ChangeEntry(0, [&](TFileListViewItem& it) {
+        abortedFirst = current && current->Aborted();
+        it.FullPath = "/data/folder/" + longer;
+      });
+      w.RequestPreview();
     });
-    w.RequestPreview();
-  });
-  look.start(0);
-  w.CreatePreview();
-  EXPECT_NE(jobThread, std::this_thread::get_id());
-  EXPECT_TRUE(abortedFirst);
-  EXPECT_TRUE(w.PreviewPending());
-  w.OnLongWork = nullptr;
-  w.FlushPreview();
-  EXPECT_EQ(w.memo_preview->LineCount(), 3004);
-  EXPECT_NE(w.memo_preview->Text().find(longer), std::string::npos);
+    look.start(0);
+    w.CreatePreview();
+    EXPECT_NE(jobThread, std::this_thread::get_id());
+    EXPECT_TRUE(abortedFirst);
+    EXPECT_TRUE(w.PreviewPending());
+    w.OnLongWork = nullptr;
+    w.FlushPreview();
+    EXPECT_NE(shown().find(longer), std::string::npos);
+    EXPECT_NE(shown().find("file 2999.txt"), std::string::npos);
+  }
 }
 
 // A close request during a save stops the save (old file kept) and is
