@@ -61,6 +61,8 @@ void AddMainWindow(Gallery& g) {
   g.Add("mainwindow-csv", {1079, 791}, [](int language) { return MainWindow(language, sfCSV); });
   // The picture preview, drawn off the window's thread.
   g.Add("mainwindow-png", {1079, 791}, [](int language) { return MainWindow(language, sfPNG); });
+  // The spreadsheet preview, its rows taken off the window's thread.
+  g.Add("mainwindow-xlsx", {1079, 791}, [](int language) { return MainWindow(language, sfXLSX); });
   // The reading status line with one category held by reads that do not
   // return (its note is the longest text that line takes).
   g.Add("mainwindow-reading-held", {1079, 791}, [](int language) {
