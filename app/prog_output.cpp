@@ -338,9 +338,10 @@ void Tprog::CreatePreview() {
       // hand-over meanwhile ends the build first, as it aborts a build in
       // slices.
       const std::int32_t mode = ClipboardTextMode(StorageFormat);
-      const FormatSettings fs = SystemFormatSettings();
       built = work.RunAside(
-          [&](const TExportProgress& aside) { return lines->Build(*list_, mode, true, aside, fs, codePage); },
+          [&](const TExportProgress& aside) {
+            return lines->Build(*list_, mode, true, aside, SystemFormatSettings(), codePage);
+          },
           list_);
       if (built) {
         memo_preview->SetSource(std::make_unique<TPreviewLines>(

@@ -158,7 +158,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     future.get();
     if (stop || !unchanged()) return;
   } else {
-    order = SortedOrder(keys, descending);
+    orderKeys();
   }
   const auto n = static_cast<std::int32_t>(order.size());
   // The window's loop turns while the records move (a million take longer

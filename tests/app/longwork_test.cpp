@@ -326,14 +326,18 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
   DrivenWork driven;
   driven.Install(w);
   Fill(w.List(), 5000);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   for (const auto format : {sfTXT, sfCSV, sfHTML, sfDIF, sfXLSX, sfODS}) {
     SCOPED_TRACE(StorageFormatInfo(format).StrId);
     w.cb_storageformatSelectionChange(QString(), format);
+    // The preview's build is done before the save's Cancel is due.
+    w.FlushPreview();
     r.Answer = dir.file(std::string("list.") + StorageFormatInfo(format).StrId);
     test::WriteFile(r.Answer, "old");
     const int acts = driven.acts;
     driven.act = ClickCancel;
-    w.bt_saveClick();
+    QTest::mouseClick(w.bt_save, Qt::LeftButton);
     EXPECT_EQ(driven.acts, acts + 1) << "Cancel was not clicked while the save ran";
     EXPECT_GE(driven.asideSteps, 1) << "the save had not begun to write";
     EXPECT_TRUE(r.Errors.empty());
@@ -342,7 +346,7 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
     // A save without a cancel steps through the rows: at least one step
     // per thousand.
     driven.act = nullptr;
-    w.bt_saveClick();
+    QTest::mouseClick(w.bt_save, Qt::LeftButton);
     EXPECT_GE(driven.asideSteps, 5);
     EXPECT_NE(test::ReadFile(r.Answer), "old");
   }
