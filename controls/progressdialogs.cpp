@@ -1,4 +1,6 @@
 #include "controls/progressdialogs.h"
+
+#include "core/loopwake.h"
 #include "core/qtstrings.h"
 
 #include <QApplication>
@@ -335,8 +337,16 @@ void TBaseProgressDialogObj::SetPosition(std::int32_t n) {
 }
 
 void TBaseProgressDialogObj::RefreshGUI(QEventLoop::ProcessEventsFlags flags) {
+  if (drawn_ && Clock() - lastRefreshMs_ < RefreshGUIInterval) return;
+  Refresh(flags, 0);
+}
+
+void TBaseProgressDialogObj::SleepGUI(std::int32_t mostMs, QEventLoop::ProcessEventsFlags flags) {
+  Refresh(flags, mostMs);
+}
+
+void TBaseProgressDialogObj::Refresh(QEventLoop::ProcessEventsFlags flags, std::int32_t sleepMs) {
   const std::int64_t now = Clock();
-  if (drawn_ && now - lastRefreshMs_ < RefreshGUIInterval) return;
   const bool redraw = !drawn_ || now - lastRedrawMs_ >= RedrawInterval;
   drawn_ = true;
   if (redraw) {
@@ -363,7 +373,10 @@ void TBaseProgressDialogObj::RefreshGUI(QEventLoop::ProcessEventsFlags flags) {
   // cancels it rather than ending the program.
   if (auto& working = WorkingObjects(); std::find(working.begin(), working.end(), this) == working.end())
     working.push_back(this);
-  QCoreApplication::processEvents(flags);
+  if (sleepMs > 0)
+    SleepInLoop(flags.toInt(), std::chrono::milliseconds(sleepMs));
+  else
+    QCoreApplication::processEvents(flags);
   lastRefreshMs_ = now;
 }
 

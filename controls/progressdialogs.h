@@ -63,6 +63,10 @@ class TBaseProgressDialogObj : public QObject {
   // Redraws (at most every RefreshGUIInterval ms, and RedrawInterval) and
   // runs pending events of the kinds flags lets through.
   void RefreshGUI(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+  // The same at once, for work that waits for a worker: with no event
+  // pending the loop sleeps until one comes, the worker wakes it
+  // (TLoopWake) or mostMs pass.
+  void SleepGUI(std::int32_t mostMs, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
   // Ends the window's time on screen before the caller's closing work: input
   // typed during the work still reaches the window (an Esc cancels), then it
   // hides and what it covered is drawn again. The window stays built.
@@ -101,6 +105,8 @@ class TBaseProgressDialogObj : public QObject {
   // object's texts in it.
   void Build();
   void Changed();
+  // RefreshGUI's work; with sleepMs, SleepGUI's.
+  void Refresh(QEventLoop::ProcessEventsFlags flags, std::int32_t sleepMs);
   void SetPathLabel(QLabel* label, const std::string& path);
 
   std::string currentFile_, targetFile_, currentFolder_;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/loopwake.h"
 #include "core/workerpool.h"
 
 class QObject;
@@ -204,10 +205,12 @@ std::shared_ptr<TFsPending<T>> AskFsPending(const std::string& path, Query query
 // silent; the worker is left there and another goes on) or that lies in a
 // scope silent already. turn() runs at least every kFsTurnEvery of a wait
 // (the asker's loop); its false stops: later paths get no onAnswer, and
-// AnswerEach returns false. The paths are shared, not copied.
+// AnswerEach returns false. With sleep, an asker that has taken every
+// answer so far sleeps in its loop until the worker wakes it (sleep's false
+// stops as turn's does). The paths are shared, not copied.
 template <typename T, typename Query, typename OnAnswer>
 bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query query, OnAnswer onAnswer,
-                const std::function<bool()>& turn) {
+                const std::function<bool()>& turn, const TLoopSleep& sleep = {}) {
   constexpr std::size_t kWindow = 1024;
   struct State {
     State(std::shared_ptr<const std::vector<std::string>> p, Query q) : paths(std::move(p)), query(std::move(q)) {}
@@ -216,6 +219,7 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
     std::mutex mutex;
     std::condition_variable progress, room;
     std::optional<T> answers[kWindow];
+    std::shared_ptr<TLoopWake> wake;  // the asker's loop, while it sleeps there
     std::size_t next = 0;     // first path not yet answered
     std::size_t taken = 0;    // first answer the asker has not taken
     unsigned generation = 0;  // a worker of an older one was left behind
@@ -262,9 +266,19 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
         lock.unlock();
         st->progress.notify_one();
         lock.lock();
+        if (st->generation != generation) return;
+        if (st->wake) st->wake->Wake();
       }
     }
   };
+  if (sleep) st->wake = TLoopWake::ForThisThread();
+  // A worker left behind wakes nothing once the asker is gone.
+  struct Forget {
+    const std::shared_ptr<TLoopWake>& wake;
+    ~Forget() {
+      if (wake) wake->Forget();
+    }
+  } forget{st->wake};
   PostToWorkerPool([work, g = st->generation] { work(g); });
   std::unique_lock<std::mutex> lock(st->mutex);
   const auto stop = [&] {
@@ -286,8 +300,19 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
   while (st->taken < n) {
     if (st->taken == st->next) {
       st->askerWaits = true;
-      st->progress.wait_for(lock, kFsTurnEvery, [&] { return st->next > st->taken; });
+      std::optional<bool> slept;
+      if (sleep) {
+        lock.unlock();
+        slept = sleep(kFsTurnEvery);
+        lock.lock();
+      }
+      if (!slept) st->progress.wait_for(lock, kFsTurnEvery, [&] { return st->next > st->taken; });
       st->askerWaits = false;
+      if (slept) {
+        // The sleep was the loop's turn.
+        turnedAt = std::chrono::steady_clock::now();
+        if (!*slept) return stop();
+      }
       if (st->next > st->taken) continue;
       if (st->busy && std::chrono::steady_clock::now() - st->askedAt >= FsSilentAfter()) {
         // The worker sits in a call that does not come back: it is left
@@ -299,7 +324,7 @@ bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query que
         if (st->next < n) PostToWorkerPool([work, g = st->generation] { work(g); });
         continue;
       }
-      if (!turnIfDue(true)) return stop();
+      if (!slept && !turnIfDue(true)) return stop();
       continue;
     }
     // All answers so far taken at once, each handed on without the lock.

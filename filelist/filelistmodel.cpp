@@ -609,7 +609,7 @@ std::int64_t TFileListModel::AddItem(const std::string& path, bool finish) {
           found = answer;
           if (answer.value_or(false)) rec = r;
         },
-        [this] { return TurnWhileWaiting(); });
+        [this] { return TurnWhileWaiting(); }, [this](auto most) { return SleepWhileWaiting(most); });
     if (addingCancelled_) found = false;
   }
   if (!found) notResponding_.push_back(path);
@@ -725,19 +725,27 @@ bool TFileListModel::TurnWhileCounting() {
   return !searchProgress_->Canceled();
 }
 
-void TFileListModel::TurnIfDue() {
+void TFileListModel::TurnIfDue() { Turn(0); }
+
+std::optional<bool> TFileListModel::SleepWhileWaiting(std::chrono::milliseconds most) {
+  if (!Turn(static_cast<int>(std::max<std::int64_t>(1, most.count())))) return std::nullopt;
+  return !(addingRunDepth_ > 0 && addingCancelled_);
+}
+
+bool TFileListModel::Turn(int sleepMs) {
   // A folder search turns the loop itself, with its window.
-  if (addingRunDepth_ == 0 || searchingFolder_ || !createSearchProgress_) return;
+  if (addingRunDepth_ == 0 || searchingFolder_ || !createSearchProgress_) return false;
   const auto now = AddingNow();
-  if (now - addingTurnedAt_ < std::chrono::milliseconds(kAddingSliceMs)) return;
+  if (sleepMs == 0 && now - addingTurnedAt_ < std::chrono::milliseconds(kAddingSliceMs)) return false;
   if (!addingProgress_) addingProgress_ = createSearchProgress_();
-  if (!addingProgress_) return;
+  if (!addingProgress_) return false;
   // Shown once the run takes long: a short drop flashes no window.
   if (!addingShown_ && now - addingStartedAt_ >= std::chrono::milliseconds(kAddingShowProgressMs)) {
     addingProgress_->Show(SearchProgressTexts(strRes_.StrAddFiles));
     addingShown_ = true;
   }
   addingProgress_->SetCounts(addingSeen_, 0);
+  bool slept = false;
   {
     // What the turn brings (a click, a drop, a timer of the window) finds
     // the list refusing commands, as during a folder search; an import
@@ -749,10 +757,14 @@ void TFileListModel::TurnIfDue() {
       std::int32_t value;
       ~Restore() { depth = value; }
     } restore{importDepth_, imports};
-    addingProgress_->RefreshGUI();
+    if (sleepMs > 0)
+      slept = addingProgress_->SleepGUI(sleepMs);
+    else
+      addingProgress_->RefreshGUI();
   }
   if (addingProgress_->Canceled()) addingCancelled_ = true;
   addingTurnedAt_ = AddingNow();
+  return slept;
 }
 
 void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
@@ -767,7 +779,13 @@ void TFileListModel::TakeFolderSearch(std::unique_ptr<TFileFinderObj> walk) {
   // seconds for a link that does not answer.
   std::unique_ptr<TFileListViewSearchProgress> turner;
   if (!searchProgress_ && createSearchProgress_) turner = createSearchProgress_();
-  while (worker.Take(batch, count, kFolderSearchWaitMs)) {
+  // With nothing found yet, the loop sleeps until the walk wakes it.
+  const TLoopSleep sleep = [&](std::chrono::milliseconds most) -> std::optional<bool> {
+    TFileListViewSearchProgress* const window = searchProgress_ ? searchProgress_.get() : turner.get();
+    if (!window || !window->SleepGUI(static_cast<int>(most.count()))) return std::nullopt;
+    return !window->Canceled();
+  };
+  while (worker.Take(batch, count, kFolderSearchWaitMs, sleep)) {
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kPrefetchAhead < count && !options_.AllowDublicates)
         entries_.PrefetchPath(batch[i + kPrefetchAhead].Path);
@@ -908,7 +926,7 @@ void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
           // Every path counts and may turn the loop, whether it was added or not.
           if (addingSeen_ == seen) TurnWhileAdding();
         },
-        [this] { return TurnWhileWaiting(); });
+        [this] { return TurnWhileWaiting(); }, [this](auto most) { return SleepWhileWaiting(most); });
   }
 }
 

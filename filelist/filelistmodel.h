@@ -557,6 +557,13 @@ class TFileListModel {
   // After each path of a run: the turn, when one is due.
   void TurnWhileAdding();
   void TurnIfDue();
+  // While the run waits for a worker's answers: its turn asleep in the loop
+  // until the worker wakes it (no value when the run has no window to
+  // sleep in), then whether to go on.
+  std::optional<bool> SleepWhileWaiting(std::chrono::milliseconds most);
+  // The run's turn: due after a slice, or at once asleep for at most
+  // sleepMs. Whether it slept.
+  bool Turn(int sleepMs);
   std::chrono::steady_clock::time_point AddingNow() const {
     return addingClock_ ? addingClock_() : std::chrono::steady_clock::now();
   }

@@ -54,7 +54,7 @@ bool TFileListViewFileSystem::IsBinaryFile(const std::string& path) { return qb:
 
 bool FindEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
               const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found,
-              const std::function<bool()>& turn) {
+              const std::function<bool()>& turn, const TLoopSleep& sleep) {
   TFileSearchRec rec;
   if (!paths) return true;
   if (fs) {
@@ -78,7 +78,7 @@ bool FindEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std
         if (!*answer) return found(i, false, rec);
         found(i, true, **answer);
       },
-      turn);
+      turn, sleep);
 }
 
 std::optional<bool> IsBinaryFileAnswer(TFileListViewFileSystem* fs, const std::string& path,

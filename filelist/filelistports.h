@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/filefinder.h"
+#include "core/loopwake.h"
 #include "filelist/filelistcolumns.h"
 #include "filelist/filelistitems.h"
 #include "filelist/rowranges.h"
@@ -52,10 +53,11 @@ class TFileListViewFileSystem {
 //
 // The records of many paths at once (a drop, an import, the command line):
 // found(i, answer, rec) in order; the paths are shared, not copied. False
-// when turn() stopped it (later paths get no call).
+// when turn() or sleep stopped it (later paths get no call). With sleep the
+// asker waits for answers asleep in its loop (AnswerEach).
 bool FindEach(TFileListViewFileSystem* fs, std::shared_ptr<const std::vector<std::string>> paths,
               const std::function<void(std::size_t, std::optional<bool>, const TFileSearchRec&)>& found,
-              const std::function<bool()>& turn);
+              const std::function<bool()>& turn, const TLoopSleep& sleep = {});
 // Whether a folder (isFolder) or a file is at path, for a question nobody
 // waits on: onAnswer(exists) on the GUI thread as an event when the answer
 // comes, however late (at once with a file system of the list's own or
@@ -135,6 +137,15 @@ class TFileListViewSearchProgress {
   virtual void SetCurrentFolder(const std::string& path) = 0;
   virtual void SetCounts(std::int64_t searchedFiles, std::int64_t searchedFolders) = 0;
   virtual void RefreshGUI() = 0;
+  // A turn that sleeps in the loop while the list waits for a worker,
+  // for at most mostMs (the worker's TLoopWake ends it sooner); false when
+  // this window cannot (then it only turned, and the list waits on the
+  // worker's condition).
+  virtual bool SleepGUI(int mostMs) {
+    (void)mostMs;
+    RefreshGUI();
+    return false;
+  }
   virtual bool Canceled() const = 0;
 };
 

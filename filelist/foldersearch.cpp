@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace qb {
@@ -26,6 +27,7 @@ struct TFolderSearchWorker::State {
   bool done = false;
   bool leftBehind = false;
   bool askerWaiting = false, walkWaiting = false;  // set while that side waits
+  std::shared_ptr<TLoopWake> askerLoop;              // once the asker sleeps there
   std::exception_ptr error;
   std::atomic<bool> abort{false};
 
@@ -53,10 +55,12 @@ struct TFolderSearchWorker::State {
     // A few findings wait for the asker's next turn (at most its wait); a
     // wake-up per finding held the walk up more than the finding cost.
     const bool wake = askerWaiting && filled >= kWakeBatch;
+    std::shared_ptr<TLoopWake> loop = wake ? askerLoop : nullptr;
     // Woken under the lock, the asker would only wait for it again, and on
     // a busy core for as long as the walk is kept off its core.
     l.unlock();
     if (wake) ready.notify_one();
+    if (loop) loop->Wake();
     return true;
   }
 };
@@ -90,6 +94,7 @@ TFolderSearchWorker::TFolderSearchWorker(std::unique_ptr<TFileFinderObj> finder)
     state->done = true;
     if (state->leftBehind) --folderSearchesLeftBehind;
     state->ready.notify_one();
+    if (state->askerLoop) state->askerLoop->Wake();
   });
 }
 
@@ -98,6 +103,8 @@ TFolderSearchWorker::~TFolderSearchWorker() {
   bool done = false;
   {
     std::lock_guard<std::mutex> l(state_->lock);
+    // A walk left behind wakes no loop.
+    if (state_->askerLoop) state_->askerLoop->Forget();
     done = state_->done;
     if (!done) {
       state_->leftBehind = true;
@@ -110,12 +117,20 @@ TFolderSearchWorker::~TFolderSearchWorker() {
     thread_.detach();
 }
 
-bool TFolderSearchWorker::Take(std::vector<TFolderSearchEvent>& batch, std::size_t& count, int waitMs) {
+bool TFolderSearchWorker::Take(std::vector<TFolderSearchEvent>& batch, std::size_t& count, int waitMs,
+                               const TLoopSleep& sleep) {
   State& s = *state_;
   std::unique_lock<std::mutex> l(s.lock);
   if (s.filled == 0 && !s.done) {
     s.askerWaiting = true;
-    s.ready.wait_for(l, std::chrono::milliseconds(waitMs), [&] { return s.filled > 0 || s.done; });
+    std::optional<bool> slept;
+    if (sleep) {
+      if (!s.askerLoop) s.askerLoop = TLoopWake::ForThisThread();
+      l.unlock();
+      slept = sleep(std::chrono::milliseconds(waitMs));
+      l.lock();
+    }
+    if (!slept) s.ready.wait_for(l, std::chrono::milliseconds(waitMs), [&] { return s.filled > 0 || s.done; });
     s.askerWaiting = false;
   }
   count = s.filled;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/filefinder.h"
+#include "core/loopwake.h"
 
 namespace qb {
 
@@ -45,8 +46,10 @@ class TFolderSearchWorker {
   // Waits up to waitMs for findings and hands them over: batch's first count
   // elements, in order (batch's old elements are taken back for reuse).
   // count 0 after a wait with nothing new. False once the walk has ended
-  // and all was handed over; what the walk threw is rethrown then.
-  bool Take(std::vector<TFolderSearchEvent>& batch, std::size_t& count, int waitMs);
+  // and all was handed over; what the walk threw is rethrown then. With
+  // sleep the asker waits asleep in its loop, which the walk wakes.
+  bool Take(std::vector<TFolderSearchEvent>& batch, std::size_t& count, int waitMs,
+            const TLoopSleep& sleep = {});
   // The walk stops at its next finding; nothing more is handed over.
   void Abort();
   // Walks left behind that have not ended yet (for the program's exit).

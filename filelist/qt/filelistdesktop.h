@@ -38,6 +38,10 @@ class TFileListViewProgressWindow : public TFileListViewSearchProgress {
   void SetCurrentFolder(const std::string& path) override { obj_.SetCurrentFolder(path); }
   void SetCounts(std::int64_t searchedFiles, std::int64_t searchedFolders) override;
   void RefreshGUI() override { obj_.RefreshGUI(); }
+  bool SleepGUI(int mostMs) override {
+    obj_.SleepGUI(mostMs);
+    return true;
+  }
   bool Canceled() const override { return obj_.Canceled; }
   TFileSearchProgressObj& Object() { return obj_; }
 

@@ -1,10 +1,16 @@
-// The folder search's walk on its worker: what it hands over and when it
-// waits. The list's side (order, filters, a silent mount) is tested in
-// addingentries_test.cpp.
+// The folder search's walk on its worker: what it hands over, when it
+// waits and how it wakes an asker asleep in its loop. The list's side
+// (order, filters, a silent mount) is tested in addingentries_test.cpp.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +75,53 @@ TEST(FolderSearchWorker, ThreadedWalkWaitsForRoom) {
   }
   EXPECT_EQ(entries, files);
   EXPECT_LE(largest, TFolderSearchWorker::kMaxWaiting);
+}
+
+// An asker with nothing to take sleeps in its loop, where events run, and
+// the walk wakes it with its findings: it is not left to its bound.
+TEST(FolderSearchWorker, AnAskerSleepsInItsLoopUntilTheWalkWakesIt) {
+  static int argc = 1;
+  static char name[] = "foldersearch_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  test::TempDir dir;
+  for (int i = 0; i < 3; ++i) test::WriteFile(dir.file("f" + std::to_string(i)), "x");
+  // The walk waits at its first entry until the asker sleeps.
+  auto gate = std::make_shared<std::promise<void>>();
+  std::shared_future<void> opened = gate->get_future().share();
+  auto finder = std::make_unique<TFileFinderObj>(dir.path(), true);
+  finder->FillLists = false;
+  finder->OnEntryDone = [opened](TFileFinderObj&, const std::string&, std::int64_t, std::int64_t, std::int64_t,
+                                 std::int64_t, const std::string&) { opened.wait(); };
+  TFolderSearchWorker worker(std::move(finder));
+  // Ended by the guard only when no wake came.
+  bool guardFired = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { guardFired = true; });
+  bool eventRan = false;
+  int sleeps = 0;
+  const TLoopSleep sleep = [&](std::chrono::milliseconds most) -> std::optional<bool> {
+    EXPECT_EQ(most, std::chrono::hours(1));
+    // An event that runs in the sleep lets the walk go.
+    if (++sleeps == 1) QTimer::singleShot(0, [&] {
+        eventRan = true;
+        gate->set_value();
+      });
+    guard.start(test::BudgetMs(10));
+    SleepInLoop(0, most);
+    guard.stop();
+    return true;
+  };
+  std::vector<TFolderSearchEvent> batch;
+  std::size_t count = 0, files = 0;
+  const int hour = 3600 * 1000;
+  while (!guardFired && worker.Take(batch, count, hour, sleep))
+    for (std::size_t i = 0; i < count; ++i) files += batch[i].Entered ? 0 : 1;
+  EXPECT_FALSE(guardFired);
+  EXPECT_GE(sleeps, 1);
+  EXPECT_TRUE(eventRan);
+  EXPECT_EQ(files, 3u);
 }
 
 }  // namespace

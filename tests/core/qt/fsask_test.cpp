@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QObject>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,6 +216,64 @@ TEST_F(FsAskTest, ABatchTurnsTheLoopAndGoesPastASilentPath) {
   gate->Open();
   EXPECT_TRUE(got.empty());
   share.Release();
+}
+
+// An asker given a sleep waits for a slow worker asleep in its loop, where
+// events run, and the worker's answers wake it: it is not left to its
+// bound. A sleep that says stop ends the batch as a turn does.
+TEST_F(FsAskTest, ABatchsAskerSleepsInItsLoopUntilTheAnswersWakeIt) {
+  test::TempDir home;
+  auto paths = std::make_shared<std::vector<std::string>>();
+  // Enough that the worker is still at them when the asker next sleeps.
+  for (int i = 0; i < 300; ++i) {
+    paths->push_back(home.file("f" + std::to_string(i)));
+    test::WriteFile(paths->back(), "x");
+  }
+  auto gate = std::make_shared<Gate>();
+  const auto query = [gate](const std::string& p) {
+    gate->Pass();
+    return StatOk(p);
+  };
+  bool guardFired = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { guardFired = true; });
+  bool eventRan = false;
+  int sleeps = 0;
+  std::vector<std::optional<bool>> got;
+  const bool finished = AnswerEach<bool>(
+      std::shared_ptr<const std::vector<std::string>>(paths), query,
+      [&](std::size_t, std::optional<bool> a) { got.push_back(a); }, [] { return true; },
+      [&](std::chrono::milliseconds) -> std::optional<bool> {
+        // An event that runs in the sleep lets the worker go.
+        if (++sleeps == 1) QTimer::singleShot(0, [&] {
+            eventRan = true;
+            gate->Open();
+          });
+        guard.start(test::BudgetMs(10));
+        // Bounded only by the guard: the worker's wake must end it.
+        SleepInLoop(0, std::chrono::hours(1));
+        guard.stop();
+        return !guardFired;
+      });
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(guardFired);
+  EXPECT_TRUE(eventRan);
+  EXPECT_GE(sleeps, 2);
+  EXPECT_EQ(got, std::vector<std::optional<bool>>(paths->size(), true));
+
+  got.clear();
+  auto closed = std::make_shared<Gate>();
+  EXPECT_FALSE(AnswerEach<bool>(
+      std::shared_ptr<const std::vector<std::string>>(paths),
+      [closed](const std::string& p) {
+        closed->Pass();
+        return StatOk(p);
+      },
+      [&](std::size_t, std::optional<bool> a) { got.push_back(a); }, [] { return true; },
+      [](std::chrono::milliseconds) -> std::optional<bool> { return false; }));
+  closed->Open();
+  EXPECT_TRUE(got.empty());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "core/filetypes.h"
 #include "core/fsanswer.h"
 #include "filelist/filelistfile.h"
+#include "filelist/qt/filelistdesktop.h"
 #include "filelist/qt/filelistview.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/fs_standins.h"
@@ -340,6 +341,58 @@ TEST_F(FolderCounts, ASearchOfADeadShareSaysItDoesNotRespondAndCanBeCancelled) {
   EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_EQ(shell_.errors, Strs{LeftOutMessage({nas})});
   for (const std::string& e : shell_.errors) EXPECT_EQ(e.find("not found"), std::string::npos) << e;
+  share.Release();
+}
+
+// A share answering each call after a while, reached through a link: a
+// drop of its files and a search of its folder wait for the answers asleep
+// in the loop (the progress window's SleepGUI), as an idle window does,
+// not on the worker's condition, and add what the share holds.
+TEST_F(FolderCounts, OnASlowShareTheWindowWaitsAsleepInItsLoop) {
+  test::TempDir served;
+  MakeTree(served.file("docs"));
+  test::SlowShare share(served.path(), 30);
+  QB_REQUIRE_CAPABILITY(share.Ok(), share.Why());
+  const ScopedFsSilentAfter silentAfter(test::Budget(5));
+  const std::string docs = home_.Link("nas", share.Path()) + "/docs";
+  struct Counting : TFileListViewProgressWindow {
+    explicit Counting(int& s) : sleeps(s) {}
+    bool SleepGUI(int mostMs) override {
+      ++sleeps;
+      return TFileListViewProgressWindow::SleepGUI(mostMs);
+    }
+    int& sleeps;
+  };
+  int sleeps = 0;
+  List().SetCreateSearchProgress([&] { return std::make_unique<Counting>(sleeps); });
+  const struct {
+    const char* name;
+    std::function<void()> add;
+    Strs added;
+  } cases[] = {
+      {"a drop of files",
+       [&] { List().AddDroppedFiles({docs + "/a.txt", docs + "/b"}, true); },
+       {docs + "/a.txt", docs + "/b"}},
+      {"a folder search",
+       [&] { List().AddFolder(docs); },
+       {docs + "/a.txt", docs + "/b", docs + "/sub/c.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    List().EmptyList();
+    sleeps = 0;
+    {
+      const test::Rescue rescue(share);
+      c.add();
+    }
+    Strs added;
+    for (const TFileListViewItem& item : List().Items())
+      if (!item.IsFolder) added.push_back(item.FullPath);
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, c.added);
+    EXPECT_GT(sleeps, 0);
+  }
+  EXPECT_EQ(shell_.errors, Strs{});
   share.Release();
 }
 

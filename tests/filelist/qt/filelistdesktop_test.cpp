@@ -85,7 +85,9 @@ TEST_F(Desktop, MainWindowGetsNoInputDuringASearchCancelStopsIt) {
       ClickMainWindow();  // inside a refresh of the running search
       return;
     }
-    if (refreshes < 100) return;
+    // Cancelled once the search has found some: while the walk has found
+    // nothing yet the loop sleeps, and a turn comes for this timer alone.
+    if (refreshes < 100 || list.GetItemCount() == 0) return;
     QTest::mouseClick(progress->Object().CancelButton(), Qt::LeftButton);
   });
   driver.start(0);
