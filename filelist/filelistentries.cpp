@@ -176,18 +176,45 @@ void TFileListEntries::ChangeEach(const std::function<void(TFileListViewItem&)>&
 bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
                                const std::function<void(std::size_t moved)>& step,
                                std::vector<std::int32_t>* newPositionOut) {
+  std::vector<std::int32_t> newPosition;
+  const bool given = newPositionOut && newPositionOut->size() == items_.size();
+  if (given) newPosition.swap(*newPositionOut);
+  if (!BeginMove(order, newPosition)) {
+    if (given) newPosition.swap(*newPositionOut);
+    return false;
+  }
+  struct Done {
+    TFileListEntries& entries;
+    ~Done() { entries.EndMove(); }
+  } done{*this};
+  Move(order, newPosition, step);
+  if (newPositionOut) *newPositionOut = std::move(newPosition);
+  return true;
+}
+
+bool TFileListEntries::BeginMove(const std::vector<std::int32_t>& order, std::vector<std::int32_t>& newPosition) {
   EndReaderAside();
   Settle();
   const std::size_t n = items_.size();
   if (order.size() != n) return false;
-  std::vector<std::int32_t> newPosition;
-  if (newPositionOut && newPositionOut->size() == n && n > 0) {
-    newPosition = std::move(*newPositionOut);
+  if (newPosition.size() == n && n > 0) {
     assert(newPosition == InverseOrder(order));
   } else {
     newPosition = InverseOrder(order);
     if (newPosition.size() != n) return false;
   }
+  moving_ = true;
+  return true;
+}
+
+void TFileListEntries::EndMove() {
+  moving_ = false;
+  ++placeEpoch_;
+}
+
+void TFileListEntries::Move(const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& newPosition,
+                            const std::function<void(std::size_t moved)>& step) {
+  const std::size_t n = items_.size();
   // In place: no second record array at a million entries. A cycle's next
   // record is known from order alone, so the records a few steps ahead are
   // fetched while this one moves: one wait for memory per step otherwise.
@@ -199,11 +226,6 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
   std::vector<bool> placed(n, false);
   constexpr std::size_t kMovesPerStep = 8192;
   std::size_t moved = 0, nextStep = kMovesPerStep;
-  moving_ = true;
-  struct Done {
-    bool& moving;
-    ~Done() { moving = false; }
-  } done{moving_};
   for (std::size_t start = 0; start < n; ++start) {
     if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
     TFileListViewItem held = std::move(items_[start]);
@@ -238,9 +260,6 @@ bool TFileListEntries::Reorder(const std::vector<std::int32_t>& order,
   std::function<void()> renumbered;
   if (step) renumbered = [&] { step(moved); };
   duplicates_.Renumber(newPosition, renumbered);
-  ++placeEpoch_;
-  if (newPositionOut) *newPositionOut = std::move(newPosition);
-  return true;
 }
 
 std::vector<std::int32_t> TFileListEntries::InverseOrder(const std::vector<std::int32_t>& order) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -206,6 +207,16 @@ class TFileListEntries {
   bool Reorder(const std::vector<std::int32_t>& order,
                const std::function<void(std::size_t moved)>& step = nullptr,
                std::vector<std::int32_t>* newPosition = nullptr);
+  // Reorder in three steps, for records moved on another thread while the
+  // list's thread sleeps in its loop: BeginMove and EndMove there, Move
+  // between them on any thread (it touches the records and the duplicate
+  // index only). BeginMove refuses what Reorder refuses; newPosition is
+  // made there unless it comes filled, as with Reorder. From BeginMove to
+  // EndMove the entries are Moving(): nothing may read or change them.
+  bool BeginMove(const std::vector<std::int32_t>& order, std::vector<std::int32_t>& newPosition);
+  void Move(const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& newPosition,
+            const std::function<void(std::size_t moved)>& step = nullptr);
+  void EndMove();
   // Each index's place in order (newPosition[order[k]] == k); empty when
   // order is not a permutation of 0 .. size - 1. Reads nothing else: any
   // thread may call it.
@@ -283,6 +294,8 @@ class TFileListEntries {
 
  private:
   void EndReaderAside() {
+    // A change in the middle of a move would scramble the records.
+    assert(!moving_);
     if (readerAside_) [[unlikely]] StopReaderAside();
   }
   void StopReaderAside();

@@ -212,6 +212,16 @@ class TFileListModel {
                       std::vector<std::int32_t>* newPosition = nullptr) {
     return entries_.Reorder(order, step, newPosition);
   }
+  // ReorderEntries in its three steps, for records moved on another thread
+  // (TFileListEntries::BeginMove).
+  bool BeginEntriesMove(const std::vector<std::int32_t>& order, std::vector<std::int32_t>& newPosition) {
+    return entries_.BeginMove(order, newPosition);
+  }
+  void MoveEntries(const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& newPosition,
+                   const std::function<void(std::size_t moved)>& step = nullptr) {
+    entries_.Move(order, newPosition, step);
+  }
+  void EndEntriesMove() { entries_.EndMove(); }
   void RemoveEntriesIf(
       const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
     entries_.RemoveIf(remove);

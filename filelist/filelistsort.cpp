@@ -165,6 +165,30 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   // than a turn may wait): the view and the reader hand-overs leave the
   // entries alone until they are in place, and a Cancel now comes too late.
   auto permute = [&] {
+    if (aside && column != flvColCustomDynamicContent) {
+      // Aside, the window asleep: nothing reads or changes the entries
+      // until the end of the move (Moving(); the hand-overs wait for the
+      // sort, commands for long work).
+      if (!list.BeginEntriesMove(order, newPosition)) {
+        newPosition.clear();
+        return;
+      }
+      struct End {
+        TFileListModel& list;
+        ~End() { list.EndEntriesMove(); }
+      } end{list};
+      bool moved = false;
+      aside([&](const TLongWorkProgress& told) {
+        moved = true;
+        list.MoveEntries(order, newPosition, [&](std::size_t m) {
+          told(static_cast<std::int64_t>(count + m), 2 * static_cast<std::int64_t>(count));
+        });
+        return true;
+      });
+      // A job given after a Cancel does not start: the records move here.
+      if (!moved) list.MoveEntries(order, newPosition);
+      return;
+    }
     std::function<void(std::size_t)> step;
     if (progress)
       step = [&](std::size_t moved) { progress(static_cast<std::int64_t>(count + moved), 2 * static_cast<std::int64_t>(count)); };

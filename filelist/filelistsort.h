@@ -44,12 +44,12 @@ std::vector<std::int32_t> SortedOrder(const TFileListSortKeys& keys, bool descen
 // Sorts every entry (also those the filter view hides) by the column; the
 // filter view's rows follow. Nothing, and no OnSortingDone, for fewer than
 // two entries, flvColNone, a refused custom column, or while a folder
-// search runs. Through the list's RunLongWork when set: the keys and the
-// order are computed aside when it gives a way to (the dynamic column's
-// keys, which the window answers, in slices, the order on a second thread),
-// the records then move in slices while the event loop turns; a cancel
-// before they move, or entries added or removed meanwhile, leave the order
-// as it was (no OnSortingDone).
+// search runs. Through the list's RunLongWork when set: the keys, the
+// order and then the records' moving run aside when it gives a way to (the
+// dynamic column's keys, which the window answers, in slices, the order on
+// a second thread, the records in slices while the event loop turns); a
+// cancel before they move, or entries added or removed meanwhile, leave the
+// order as it was (no OnSortingDone).
 void Sort(TFileListModel& list, TFileListViewColumnType column, std::int32_t customIndex,
           bool descending, const TFetchDynamicColumnContent& fetchDynamic = {});
 inline void SortAscending(TFileListModel& list, TFileListViewColumnType column,

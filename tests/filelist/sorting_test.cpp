@@ -372,10 +372,13 @@ TEST_F(Sorting, LongWorkSortsInSlicesAndStopsWithoutHarm) {
 }
 
 // Given a way to run work aside, a long sort computes its keys and order
-// there, on another thread, telling its progress from there; the records
-// then move here, in slices. A stop told aside leaves the order as it was;
-// the dynamic column, whose keys the window answers, never goes aside.
-TEST_F(Sorting, ALongSortReadsItsKeysAsideAndMovesTheRecordsHere) {
+// there, on another thread, telling its progress from there, and then
+// moves the records there in a second job, the entries Moving() meanwhile.
+// A stop told while the keys are read leaves the order as it was; one told
+// while the records move comes too late; a move's job the runner does not
+// start (as after a Cancel) moves them here. The dynamic column, whose
+// keys the window answers, never goes aside.
+TEST_F(Sorting, ALongSortReadsItsKeysAndMovesItsRecordsAside) {
   const int n = 20000;
   std::mt19937 rng(5);
   for (int i = 0; i < n; ++i) Add("/x/f" + std::to_string(rng() % 100000) + "_" + std::to_string(i) + ".txt");
@@ -384,12 +387,16 @@ TEST_F(Sorting, ALongSortReadsItsKeysAsideAndMovesTheRecordsHere) {
     const char* what;
     TFileListViewColumnType column;
     std::int64_t stopAt;  // the first progress aside answered false
-    bool aside, sorted;
+    bool startsMove;      // the runner starts the second job
+    int asides;
+    bool sorted;
   } cases[] = {
-      {"runs to the end", flvColName, -1, true, true},
-      {"stopped while the keys are read", flvColName, 8192, true, false},
-      {"stopped once ordered", flvColName, n, true, false},
-      {"the dynamic column", flvColCustomDynamicContent, -1, false, true},
+      {"runs to the end", flvColName, -1, true, 2, true},
+      {"stopped while the keys are read", flvColName, 8192, true, 1, false},
+      {"stopped once ordered", flvColName, n, true, 1, false},
+      {"stopped while the records move", flvColName, n + 1, true, 2, true},
+      {"the move's job not started", flvColName, -1, false, 2, true},
+      {"the dynamic column", flvColCustomDynamicContent, -1, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -407,7 +414,7 @@ TEST_F(Sorting, ALongSortReadsItsKeysAsideAndMovesTheRecordsHere) {
     list.SetOnSortingDone([&] { ++done; });
     std::vector<std::int64_t> toldAside, toldHere;
     const std::thread::id here = std::this_thread::get_id();
-    bool elsewhere = true;
+    bool elsewhere = true, movingWhenMoved = true;
     list.SetRunLongWork([&](const auto& work) {
       work(
           [&](std::int64_t d, std::int64_t total) {
@@ -416,12 +423,13 @@ TEST_F(Sorting, ALongSortReadsItsKeysAsideAndMovesTheRecordsHere) {
             return true;
           },
           [&](const std::function<bool(const TLongWorkProgress&)>& job) {
-            ++asides;
+            if (++asides == 2 && !c.startsMove) return false;
             bool result = false;
             std::thread t([&] {
-              elsewhere = std::this_thread::get_id() != here;
+              elsewhere = elsewhere && std::this_thread::get_id() != here;
               result = job([&](std::int64_t d, std::int64_t total) {
                 EXPECT_EQ(total, 2 * std::int64_t{n});
+                if (asides == 2) movingWhenMoved = movingWhenMoved && list.Entries().Moving();
                 toldAside.push_back(d);
                 return c.stopAt < 0 || d < c.stopAt;
               });
@@ -431,18 +439,28 @@ TEST_F(Sorting, ALongSortReadsItsKeysAsideAndMovesTheRecordsHere) {
           });
     });
     Sort(list, c.column, 0, true, fetch);
-    EXPECT_EQ(asides, c.aside ? 1 : 0);
+    EXPECT_EQ(asides, c.asides);
     EXPECT_TRUE(elsewhere);
+    EXPECT_TRUE(movingWhenMoved);
+    EXPECT_FALSE(list.Entries().Moving());
     EXPECT_EQ(done, c.sorted ? 1 : 0);
     EXPECT_EQ(test::EntryNames(list), c.sorted ? test::EntryNames(plain) : before);
-    if (c.aside) {
+    // The duplicate index still finds every entry in its new place.
+    for (std::size_t i = 0; i < list.Items().size(); i += 97)
+      ASSERT_TRUE(list.Entries().Contains(list.Items()[i].FullPath)) << list.Items()[i].FullPath;
+    if (c.asides > 0) {
       ASSERT_GE(toldAside.size(), 2u);
       EXPECT_TRUE(std::is_sorted(toldAside.begin(), toldAside.end()));
-      EXPECT_EQ(toldAside.back(), c.stopAt < 0 ? n : c.stopAt);
-      // Here only the records' moving, after the keys and the order.
-      for (std::int64_t d : toldHere) EXPECT_GE(d, n);
+      if (c.asides == 1) {
+        EXPECT_EQ(toldAside.back(), c.stopAt);
+      } else if (c.startsMove) {
+        // The records' moving told from there too.
+        EXPECT_GT(toldAside.back(), std::int64_t{n});
+      }
+      EXPECT_TRUE(toldHere.empty());
+    } else {
+      EXPECT_FALSE(toldHere.empty());
     }
-    EXPECT_EQ(!toldHere.empty(), c.sorted);
   }
 }
 
