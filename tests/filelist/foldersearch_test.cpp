@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "filelist/foldersearch.h"
+#include "tests/support/loop_sleep.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -94,33 +93,14 @@ TEST(FolderSearchWorker, AnAskerSleepsInItsLoopUntilTheWalkWakesIt) {
   finder->OnEntryDone = [opened](TFileFinderObj&, const std::string&, std::int64_t, std::int64_t, std::int64_t,
                                  std::int64_t, const std::string&) { opened.wait(); };
   TFolderSearchWorker worker(std::move(finder));
-  // Ended by the guard only when no wake came.
-  bool guardFired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] { guardFired = true; });
-  bool eventRan = false;
-  int sleeps = 0;
-  const TLoopSleep sleep = [&](std::chrono::milliseconds most) -> std::optional<bool> {
-    EXPECT_EQ(most, std::chrono::hours(1));
-    // An event that runs in the sleep lets the walk go.
-    if (++sleeps == 1) QTimer::singleShot(0, [&] {
-        eventRan = true;
-        gate->set_value();
-      });
-    guard.start(test::BudgetMs(10));
-    SleepInLoop(0, most);
-    guard.stop();
-    return true;
-  };
+  test::WakeOnlySleep sleep([gate] { gate->set_value(); });
   std::vector<TFolderSearchEvent> batch;
   std::size_t count = 0, files = 0;
   const int hour = 3600 * 1000;
-  while (!guardFired && worker.Take(batch, count, hour, sleep))
+  while (!sleep.GuardFired() && worker.Take(batch, count, hour, sleep.Sleep()))
     for (std::size_t i = 0; i < count; ++i) files += batch[i].Entered ? 0 : 1;
-  EXPECT_FALSE(guardFired);
-  EXPECT_GE(sleeps, 1);
-  EXPECT_TRUE(eventRan);
+  EXPECT_FALSE(sleep.GuardFired());
+  EXPECT_TRUE(sleep.FirstRan());
   EXPECT_EQ(files, 3u);
 }
 

@@ -25,6 +25,7 @@
 
 #include "core/mounttable.h"
 #include "tests/support/fs_standins.h"
+#include "tests/support/loop_sleep.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_support.h"
 
@@ -234,32 +235,15 @@ TEST_F(FsAskTest, ABatchsAskerSleepsInItsLoopUntilTheAnswersWakeIt) {
     gate->Pass();
     return StatOk(p);
   };
-  bool guardFired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] { guardFired = true; });
-  bool eventRan = false;
-  int sleeps = 0;
+  test::WakeOnlySleep sleep([gate] { gate->Open(); });
   std::vector<std::optional<bool>> got;
   const bool finished = AnswerEach<bool>(
       std::shared_ptr<const std::vector<std::string>>(paths), query,
-      [&](std::size_t, std::optional<bool> a) { got.push_back(a); }, [] { return true; },
-      [&](std::chrono::milliseconds) -> std::optional<bool> {
-        // An event that runs in the sleep lets the worker go.
-        if (++sleeps == 1) QTimer::singleShot(0, [&] {
-            eventRan = true;
-            gate->Open();
-          });
-        guard.start(test::BudgetMs(10));
-        // Bounded only by the guard: the worker's wake must end it.
-        SleepInLoop(0, std::chrono::hours(1));
-        guard.stop();
-        return !guardFired;
-      });
+      [&](std::size_t, std::optional<bool> a) { got.push_back(a); }, [] { return true; }, sleep.Sleep());
   EXPECT_TRUE(finished);
-  EXPECT_FALSE(guardFired);
-  EXPECT_TRUE(eventRan);
-  EXPECT_GE(sleeps, 2);
+  EXPECT_FALSE(sleep.GuardFired());
+  EXPECT_TRUE(sleep.FirstRan());
+  EXPECT_GE(sleep.Sleeps(), 2);
   EXPECT_EQ(got, std::vector<std::optional<bool>>(paths->size(), true));
 
   got.clear();
