@@ -1,8 +1,7 @@
 // An asker that waits for a worker sleeps in its thread's event loop, as an
 // idle window does, rather than on a condition: a window asleep on a
-// condition answers nothing until the wait ends, and on a busy machine a
-// thread that wakes to work gets its core later than one that wakes to an
-// event. The worker wakes the loop when it has something for the asker.
+// condition answers nothing until the wait ends. The worker wakes the loop
+// when it has something for the asker.
 #pragma once
 
 #include <chrono>
