@@ -433,15 +433,20 @@ TEST_F(LongWorkTest, APreviewBuildGivesWayToANewerRequest) {
   Fill(w.List(), 5000);
   w.cb_storageformatSelectionChange(QString(), sfTXT);
   TLongWork* current = nullptr;
+  // The build, aside, waits until the hand-over has begun: a fast build
+  // would otherwise end before the loop's first turn.
+  std::atomic<bool> handing{false};
   w.OnLongWork = [&](TLongWork& work) {
     work.SliceMs = 0;
     work.ShowAfterMs = 100000;
+    work.OnAsideStart = [&handing] { HoldUntil(handing); };
     current = &work;
   };
   const int before = w.PreviewBuilds;
   w.memo_preview->SetText("shown before");
   bool stopped = false;
   QTimer::singleShot(0, [&] {
+    handing = true;
     w.List().ChangeEntry(0,
                          [](TFileListViewItem& it) { it.FullPath = "/data/folder/renamed.txt"; });
     w.RequestPreview();
