@@ -337,16 +337,16 @@ void TBaseProgressDialogObj::SetPosition(std::int32_t n) {
 }
 
 void TBaseProgressDialogObj::RefreshGUI(QEventLoop::ProcessEventsFlags flags) {
-  if (drawn_ && Clock() - lastRefreshMs_ < RefreshGUIInterval) return;
-  Refresh(flags, 0);
+  const std::int64_t now = Clock();
+  if (drawn_ && now - lastRefreshMs_ < RefreshGUIInterval) return;
+  Refresh(flags, now, 0);
 }
 
 void TBaseProgressDialogObj::SleepGUI(std::int32_t mostMs, QEventLoop::ProcessEventsFlags flags) {
-  Refresh(flags, mostMs);
+  Refresh(flags, Clock(), mostMs);
 }
 
-void TBaseProgressDialogObj::Refresh(QEventLoop::ProcessEventsFlags flags, std::int32_t sleepMs) {
-  const std::int64_t now = Clock();
+void TBaseProgressDialogObj::Refresh(QEventLoop::ProcessEventsFlags flags, std::int64_t now, std::int32_t sleepMs) {
   const bool redraw = !drawn_ || now - lastRedrawMs_ >= RedrawInterval;
   drawn_ = true;
   if (redraw) {

@@ -105,8 +105,8 @@ class TBaseProgressDialogObj : public QObject {
   // object's texts in it.
   void Build();
   void Changed();
-  // RefreshGUI's work; with sleepMs, SleepGUI's.
-  void Refresh(QEventLoop::ProcessEventsFlags flags, std::int32_t sleepMs);
+  // RefreshGUI's work at now (the clock read once); with sleepMs, SleepGUI's.
+  void Refresh(QEventLoop::ProcessEventsFlags flags, std::int64_t now, std::int32_t sleepMs);
   void SetPathLabel(QLabel* label, const std::string& path);
 
   std::string currentFile_, targetFile_, currentFolder_;

@@ -136,7 +136,9 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
     keys = TFileListSortKeys();
     newPosition = TFileListEntries::InverseOrder(order);
   };
-  if (aside && column != flvColCustomDynamicContent) {
+  // The dynamic column's keys are the window's answers: never aside.
+  const bool goesAside = aside && column != flvColCustomDynamicContent;
+  if (goesAside) {
     const bool ordered = aside([&](const TLongWorkProgress& told) {
       if (!ComputeSortKeys(list, column, customIndex, {}, keys, told)) return false;
       orderKeys();
@@ -165,7 +167,7 @@ void SortWith(TFileListModel& list, TFileListViewColumnType column, std::int32_t
   // than a turn may wait): the view and the reader hand-overs leave the
   // entries alone until they are in place, and a Cancel now comes too late.
   auto permute = [&] {
-    if (aside && column != flvColCustomDynamicContent) {
+    if (goesAside) {
       // Aside, the window asleep: nothing reads or changes the entries
       // until the end of the move (Moving(); the hand-overs wait for the
       // sort, commands for long work).
