@@ -1060,7 +1060,7 @@ std::string LoadTextFile(const std::string& fileName) {
   return DecodeOpenFile(f.get(), fileName, cp);
 }
 
-std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes) {
+std::string LoadFileBytes(const std::string& fileName, std::uint64_t maxBytes) {
   FileHandle f = OpenRegular(fileName);
   if (!f.valid()) return std::string();
   bool sized = false;
@@ -1070,6 +1070,8 @@ std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes) {
   // one that fits.
   std::uint64_t left = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;
   std::string bytes;
+  // Room for the size it has, and the chunk that finds its end.
+  if (sized) ReserveText(bytes, size + limits::kFileChunkBytes);
   std::unique_ptr<char[]> chunk(new char[limits::kFileChunkBytes]);
   for (;;) {
     const std::size_t got = ReadChunk(f.get(), chunk.get(), limits::kFileChunkBytes, left, fileName);
@@ -1077,6 +1079,11 @@ std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes) {
     if (bytes.size() > maxBytes) ThrowFileError("cannot load", fileName, EFBIG);
     if (got < limits::kFileChunkBytes) break;
   }
+  return bytes;
+}
+
+std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes) {
+  const std::string bytes = LoadFileBytes(fileName, maxBytes);
   return DecodeText(bytes, DetectCodePageOfBytes(bytes, false));
 }
 

@@ -35,6 +35,10 @@ std::string LoadTextFile(const std::string& fileName);
 // The same for a file that must be small (configuration files): a file of
 // more than maxBytes raises FileError without being read into memory whole.
 std::string LoadTextFile(const std::string& fileName, std::uint64_t maxBytes);
+// The file's bytes as they are, read once: a file read from a share costs
+// its transfer once, where a detection and a decoding would read it twice.
+// Empty when missing; more than maxBytes raises FileError.
+std::string LoadFileBytes(const std::string& fileName, std::uint64_t maxBytes);
 
 // The file decoded from codePage into UTF-8; empty when missing. A mark of
 // that code page at the start is skipped. Code pages without a conversion

@@ -66,14 +66,17 @@ bool ReadFileList(TFileListModel& list, const std::string& fileName, bool finish
       return read;
     }
     try {
-      std::int32_t codePage = 0;
-      bool hasBOM = false;
-      DetectFileCodePage(fileName, codePage, hasBOM);
+      // Read once and judged in memory: a list on a share is not fetched
+      // twice.
+      std::string bytes = LoadFileBytes(fileName, limits::kMaxFileListBytes);
+      const std::int32_t found = DetectCodePageOfBytes(bytes, true);
+      const bool hasBOM = found > cpFromMark;
+      const std::int32_t codePage = hasBOM ? found - cpFromMark : found;
       read->decoded = hasBOM || codePage == cpUTF16LE || codePage == cpUTF16BE || codePage == cpUTF32LE ||
                       codePage == cpUTF32BE;
       // Otherwise the bytes as they are: a name is the bytes on the disk,
       // whatever the rest of the file holds.
-      read->text = read->decoded ? LoadTextFile(fileName) : LoadTextFileWithCodePage(fileName, cpUTF8);
+      read->text = read->decoded ? DecodeText(bytes, codePage) : std::move(bytes);
       read->lineBreak = GetDetectedLineBreak(read->text);
     } catch (const FileError& e) {
       read->error = e.what();

@@ -76,18 +76,18 @@ TEST_F(FileListFile, EmptyListGivesAnEmptyFileAndMissingFilesGiveFalse) {
 TEST_F(FileListFile, LenientReading) {
   const std::string a = Make("a.txt"), b = Make("b.txt");
   const std::string missing = dir.file("gone.txt");
-  const std::string utf16 = [&] {
-    std::string u = "\xFF\xFE";
+  const auto utf16 = [&](std::string u) {
     for (char c : a + "\r\n" + b + "\r\n") u += std::string{c, '\0'};
     return u;
-  }();
+  };
   const struct {
     const char* name;
     std::string content;
   } cases[] = {
       {"crlf", a + "\r\n" + b + "\r\n"},
       {"lf", a + "\n" + b},
-      {"utf16", utf16},
+      {"utf16", utf16("\xFF\xFE")},
+      {"utf16 without a mark", utf16("")},
       {"utf8bom", "\xEF\xBB\xBF" + a + "\r\n" + b + "\r\n"},
       {"padded", "   " + a + " \t\r\n\r\n" + missing + "\r\n\t" + b + "\r\n"},
   };
@@ -97,6 +97,29 @@ TEST_F(FileListFile, LenientReading) {
     EXPECT_TRUE(ImportFileList(l, Make(std::string(c.name) + ".filelist", c.content), true));
     EXPECT_EQ(test::EntryPaths(l), (std::vector<std::string>{a, b}));
   }
+}
+
+// A list on a share is fetched once: its text is judged where it was read.
+TEST_F(FileListFile, AListIsReadOnce) {
+  const auto bytesRead = [] {
+    std::istringstream io(test::ReadFile("/proc/self/io"));
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+      if (key == "rchar:") return value;
+    return -1LL;
+  };
+  std::string text;
+  for (int i = 0; text.size() < (2u << 20); ++i) text += dir.file("gone-" + std::to_string(i)) + "\r\n";
+  const std::string file = Make("long.filelist", text);
+  const long long before = bytesRead();
+  ASSERT_GE(before, 0);
+  TFileListModel l;
+  ASSERT_TRUE(ImportFileList(l, file, true));
+  const long long read = bytesRead() - before;
+  EXPECT_GE(read, static_cast<long long>(text.size()));
+  EXPECT_LT(read, static_cast<long long>(text.size()) * 3 / 2);
+  EXPECT_EQ(l.GetItemCount(), 0);
 }
 
 // Names with blanks or a TAB at the end are taken as they are, names with a
