@@ -13,6 +13,7 @@
 // question owns, never the asker's objects.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -212,135 +213,141 @@ template <typename T, typename Query, typename OnAnswer>
 bool AnswerEach(std::shared_ptr<const std::vector<std::string>> paths, Query query, OnAnswer onAnswer,
                 const std::function<bool()>& turn, const TLoopSleep& sleep = {}) {
   constexpr std::size_t kWindow = 1024;
-  struct State {
-    State(std::shared_ptr<const std::vector<std::string>> p, Query q) : paths(std::move(p)), query(std::move(q)) {}
-    std::shared_ptr<const std::vector<std::string>> paths;
-    Query query;
+  // One worker's answers, handed over without a lock the asker could find
+  // held: a worker that loses its core while holding one would keep the
+  // asker (the window) waiting until it gets a core again. A worker left in
+  // a silent call keeps its own channel; the asker goes on with a new one.
+  struct Channel {
+    explicit Channel(std::size_t from) : next(from), taken(from) {}
+    std::optional<T> answers[kWindow];  // [taken, next) the asker's to take
+    std::atomic<std::size_t> next;      // first path not yet answered
+    std::atomic<std::size_t> taken;     // first answer the asker has not taken
+    std::atomic<std::int64_t> askedAt{0};  // steady ticks of the call under way, 0 when none
+    std::atomic<bool> askerWaits{false}, workerWaits{false}, gone{false};
+    // Only for waits: the worker's for room, the asker's without a sleep.
     std::mutex mutex;
     std::condition_variable progress, room;
-    std::optional<T> answers[kWindow];
+  };
+  struct Shared {
+    Shared(std::shared_ptr<const std::vector<std::string>> p, Query q) : paths(std::move(p)), query(std::move(q)) {}
+    std::shared_ptr<const std::vector<std::string>> paths;
+    Query query;
     std::shared_ptr<TLoopWake> wake;  // the asker's loop, while it sleeps there
-    std::size_t next = 0;     // first path not yet answered
-    std::size_t taken = 0;    // first answer the asker has not taken
-    unsigned generation = 0;  // a worker of an older one was left behind
-    bool busy = false;        // path next is being asked since askedAt
-    std::chrono::steady_clock::time_point askedAt;
-    bool askerWaits = false, workerWaits = false, stopped = false;
   };
   const std::size_t n = paths ? paths->size() : 0;
   if (n == 0) return true;
-  auto st = std::make_shared<State>(std::move(paths), std::move(query));
-  auto work = [st](unsigned generation) {
-    std::unique_lock<std::mutex> lock(st->mutex);
-    while (st->generation == generation && !st->stopped && st->next < st->paths->size()) {
-      if (st->next >= st->taken + kWindow) {
-        st->workerWaits = true;
-        st->room.wait(lock);
-        st->workerWaits = false;
-        continue;
+  auto sh = std::make_shared<Shared>(std::move(paths), std::move(query));
+  const auto notify = [](Channel& c, std::condition_variable& cv) {
+    // Taken and let go: a waiter between its test and its wait has the
+    // lock, so it has tested what was stored before this.
+    { std::lock_guard<std::mutex> lock(c.mutex); }
+    cv.notify_one();
+  };
+  auto work = [sh, notify](std::shared_ptr<Channel> c) {
+    const std::size_t size = sh->paths->size();
+    for (std::size_t i = c->next.load(); i < size; ++i) {
+      if (i >= c->taken.load() + kWindow) {
+        std::unique_lock<std::mutex> lock(c->mutex);
+        c->workerWaits.store(true);
+        c->room.wait(lock, [&] { return c->gone.load() || i < c->taken.load() + kWindow; });
+        c->workerWaits.store(false);
       }
-      const std::string& path = (*st->paths)[st->next];
-      lock.unlock();
+      if (c->gone.load()) return;
+      const std::string& path = (*sh->paths)[i];
       std::optional<T> answer;
-      fsanswer_detail::TCallKey key;
-      const bool silent = !SilentScopeOf(path).empty();
-      if (!silent) {
-        key = fsanswer_detail::BeginCall(path);
-        lock.lock();
-        st->busy = true;
-        st->askedAt = key.Began;
-        lock.unlock();
-        answer = st->query(path);
+      if (SilentScopeOf(path).empty()) {
+        const fsanswer_detail::TCallKey key = fsanswer_detail::BeginCall(path);
+        c->askedAt.store(std::max<std::int64_t>(1, key.Began.time_since_epoch().count()));
+        answer = sh->query(path);
         fsanswer_detail::EndCall(key);
+        c->askedAt.store(0);
       }
-      lock.lock();
-      if (st->generation != generation) return;
-      st->answers[st->next % kWindow] = std::move(answer);
-      st->busy = false;
-      ++st->next;
+      if (c->gone.load()) return;
+      c->answers[i % kWindow] = std::move(answer);
+      c->next.store(i + 1);
       // A wake-up per answer would cost more than a local answer: the asker
       // hears of a run of them, or of the last; it also looks every turn.
-      if (st->askerWaits && (st->next - st->taken >= kWindow / 4 || st->next == st->paths->size())) {
-        // Woken under the lock, the asker would only wait for it again, and
-        // on a busy core for as long as this thread is kept off its core.
-        lock.unlock();
-        st->progress.notify_one();
-        lock.lock();
-        if (st->generation != generation) return;
-        if (st->wake) st->wake->Wake();
+      if (c->askerWaits.load() &&
+          (i + 1 - c->taken.load() >= kWindow / 4 || i + 1 == size)) {
+        notify(*c, c->progress);
+        if (sh->wake) sh->wake->Wake();
       }
     }
   };
-  if (sleep) st->wake = TLoopWake::ForThisThread();
+  if (sleep) sh->wake = TLoopWake::ForThisThread();
   // A worker left behind wakes nothing once the asker is gone.
   struct Forget {
     const std::shared_ptr<TLoopWake>& wake;
     ~Forget() {
       if (wake) wake->Forget();
     }
-  } forget{st->wake};
-  PostToWorkerPool([work, g = st->generation] { work(g); });
-  std::unique_lock<std::mutex> lock(st->mutex);
+  } forget{sh->wake};
+  auto c = std::make_shared<Channel>(0);
+  PostToWorkerPool([work, c] { work(c); });
+  const auto leave = [&notify](Channel& ch) {
+    ch.gone.store(true);
+    if (ch.workerWaits.load()) notify(ch, ch.room);
+  };
   const auto stop = [&] {
-    st->stopped = true;
-    ++st->generation;
-    if (st->workerWaits) st->room.notify_one();
+    leave(*c);
     return false;
   };
   auto turnedAt = std::chrono::steady_clock::now();
   const auto turnIfDue = [&](bool force) {
     const auto now = std::chrono::steady_clock::now();
     if (!turn || (!force && now - turnedAt < kFsTurnEvery)) return true;
-    lock.unlock();
     const bool goOn = turn();
-    lock.lock();
     turnedAt = std::chrono::steady_clock::now();
     return goOn;
   };
-  while (st->taken < n) {
-    if (st->taken == st->next) {
-      st->askerWaits = true;
+  std::vector<std::optional<T>> ready;
+  for (std::size_t taken = 0; taken < n;) {
+    if (c->next.load() == taken) {
+      c->askerWaits.store(true);
       std::optional<bool> slept;
-      if (sleep) {
-        lock.unlock();
-        slept = sleep(kFsTurnEvery);
-        lock.lock();
+      // Looked at again once the worker can see that the asker waits.
+      if (c->next.load() == taken) {
+        if (sleep) slept = sleep(kFsTurnEvery);
+        if (!slept) {
+          std::unique_lock<std::mutex> lock(c->mutex);
+          c->progress.wait_for(lock, kFsTurnEvery, [&] { return c->next.load() > taken; });
+        }
       }
-      if (!slept) st->progress.wait_for(lock, kFsTurnEvery, [&] { return st->next > st->taken; });
-      st->askerWaits = false;
+      c->askerWaits.store(false);
       if (slept) {
         // The sleep was the loop's turn.
         turnedAt = std::chrono::steady_clock::now();
         if (!*slept) return stop();
       }
-      if (st->next > st->taken) continue;
-      if (st->busy && std::chrono::steady_clock::now() - st->askedAt >= FsSilentAfter()) {
+      if (c->next.load() > taken) continue;
+      const std::int64_t askedAt = c->askedAt.load();
+      if (askedAt != 0 && std::chrono::steady_clock::now().time_since_epoch().count() - askedAt >=
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(FsSilentAfter()).count()) {
         // The worker sits in a call that does not come back: it is left
         // there, its scope now silent, and a new one goes on.
-        ++st->generation;
-        st->busy = false;
-        st->answers[st->next % kWindow].reset();
-        ++st->next;
-        if (st->next < n) PostToWorkerPool([work, g = st->generation] { work(g); });
+        leave(*c);
+        onAnswer(taken, std::optional<T>());
+        ++taken;
+        c = std::make_shared<Channel>(taken);
+        if (taken < n) PostToWorkerPool([work, c] { work(c); });
+        if (!turnIfDue(false)) return stop();
         continue;
       }
       if (!slept && !turnIfDue(true)) return stop();
       continue;
     }
-    // All answers so far taken at once, each handed on without the lock.
-    const std::size_t first = st->taken, end = st->next;
-    std::vector<std::optional<T>> ready;
-    ready.reserve(end - first);
+    // All answers so far taken at once, each handed on after the worker
+    // has its room back.
+    const std::size_t first = taken, end = c->next.load();
+    ready.clear();
     for (std::size_t i = first; i < end; ++i) {
-      ready.push_back(std::move(st->answers[i % kWindow]));
-      st->answers[i % kWindow].reset();
+      ready.push_back(std::move(c->answers[i % kWindow]));
+      c->answers[i % kWindow].reset();
     }
-    st->taken = end;
-    const bool wakeWorker = st->workerWaits;
-    lock.unlock();
-    if (wakeWorker) st->room.notify_one();
+    taken = end;
+    c->taken.store(end);
+    if (c->workerWaits.load()) notify(*c, c->room);
     for (std::size_t i = first; i < end; ++i) onAnswer(i, std::move(ready[i - first]));
-    lock.lock();
     if (!turnIfDue(false)) return stop();
   }
   return true;

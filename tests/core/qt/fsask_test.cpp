@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -217,6 +218,63 @@ TEST_F(FsAskTest, ABatchTurnsTheLoopAndGoesPastASilentPath) {
   gate->Open();
   EXPECT_TRUE(got.empty());
   share.Release();
+}
+
+// A batch longer than the answers the worker may keep ahead of the asker:
+// an asker that stops taking for a while leaves the worker waiting for
+// room, and every answer still comes once, in order. A stop while the
+// worker waits ends it there.
+TEST_F(FsAskTest, ABatchLongerThanItsWindowGivesEveryAnswerInOrder) {
+  constexpr int kAhead = 1024;  // answers the worker may keep ahead
+  test::TempDir home;
+  auto paths = std::make_shared<std::vector<std::string>>();
+  for (int i = 0; i < 6000; ++i) paths->push_back(home.file("f" + std::to_string(i)));
+  const int n = static_cast<int>(paths->size());
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  const auto query = [asked](const std::string& p) {
+    ++*asked;
+    return p;
+  };
+  int got = 0;
+  // A turn (every answer so far taken) held until the worker is as far
+  // ahead as it may go; it goes no further.
+  const auto holdUntilFull = [&] {
+    const int want = std::min(n, got + kAhead);
+    const bool full = test::WaitUntil([&] { return asked->load() >= want; }, 10);
+    EXPECT_TRUE(full);
+    EXPECT_LE(asked->load(), got + kAhead) << "the worker ran past what the asker took";
+    return full;
+  };
+  int held = 0;
+  const bool finished = AnswerEach<std::string>(
+      std::shared_ptr<const std::vector<std::string>>(paths), query,
+      [&](std::size_t i, std::optional<std::string> a) {
+        EXPECT_EQ(static_cast<int>(i), got);
+        EXPECT_EQ(a, (*paths)[i]);
+        ++got;
+      },
+      [&] {
+        if (held < 4 && got + kAhead < n) held += holdUntilFull() ? 1 : 0;
+        return true;
+      });
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(got, n);
+  EXPECT_EQ(asked->load(), n);
+  EXPECT_EQ(held, 4);
+
+  // Stopped while the worker waits for room: nothing more is asked or given.
+  asked->store(0);
+  got = 0;
+  bool stopping = false;
+  EXPECT_FALSE(AnswerEach<std::string>(
+      std::shared_ptr<const std::vector<std::string>>(paths), query,
+      [&](std::size_t, std::optional<std::string>) { ++got; },
+      [&] {
+        stopping = got > 0 && got + kAhead < n && holdUntilFull();
+        return !stopping;
+      }));
+  EXPECT_TRUE(stopping);
+  EXPECT_LE(asked->load(), got + kAhead);
 }
 
 // An asker given a sleep waits for a slow worker asleep in its loop, where
