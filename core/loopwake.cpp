@@ -14,15 +14,13 @@ std::shared_ptr<TLoopWake> TLoopWake::ForThisThread() {
 }
 
 void TLoopWake::Wake() {
-  // Under the lock: the asker cannot forget it, and its thread end, meanwhile.
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (dispatcher_) dispatcher_->wakeUp();
+  // A wake that passed this test before Forget() ends with the dispatcher
+  // still there: the asker's thread goes on after Forget(), and its loop
+  // ends long after its last asker.
+  if (dispatcher_ && !forgotten_.load()) dispatcher_->wakeUp();
 }
 
-void TLoopWake::Forget() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  dispatcher_ = nullptr;
-}
+void TLoopWake::Forget() { forgotten_.store(true); }
 
 void SleepInLoop(int flags, std::chrono::milliseconds most) {
   QTimer bound;

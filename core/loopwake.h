@@ -4,10 +4,10 @@
 // when it has something for the asker.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QAbstractEventDispatcher;
@@ -15,7 +15,9 @@ class QAbstractEventDispatcher;
 namespace qb {
 
 // Wakes the loop of the thread that made it, from any thread. After
-// Forget() (the asker is gone) a wake does nothing.
+// Forget() (the asker is gone) a wake does nothing. Neither waits for the
+// other: an asker that waited to forget would wait for a waker that lost
+// its core.
 class TLoopWake {
  public:
   // The calling thread's loop; nothing to wake on a thread without one.
@@ -24,8 +26,8 @@ class TLoopWake {
   void Forget();
 
  private:
-  std::mutex mutex_;
   QAbstractEventDispatcher* dispatcher_ = nullptr;
+  std::atomic<bool> forgotten_{false};
 };
 
 // Runs the pending events flags (QEventLoop::ProcessEventsFlags, as an

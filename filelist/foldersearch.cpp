@@ -120,7 +120,16 @@ TFolderSearchWorker::~TFolderSearchWorker() {
 bool TFolderSearchWorker::Take(std::vector<TFolderSearchEvent>& batch, std::size_t& count, int waitMs,
                                const TLoopSleep& sleep) {
   State& s = *state_;
-  std::unique_lock<std::mutex> l(s.lock);
+  std::unique_lock<std::mutex> l(s.lock, std::defer_lock);
+  // The walk holds the lock a moment per finding. Held by a walk that lost
+  // its core there, it would hold the asker as long: one that can sleep in
+  // its loop does so for a moment and finds nothing new this time.
+  count = 0;
+  if (sleep && !l.try_lock()) {
+    if (sleep(std::chrono::milliseconds(1))) return true;
+  }
+  if (!l.owns_lock()) l.lock();
+  s.askerWaiting = false;
   if (s.filled == 0 && !s.done) {
     s.askerWaiting = true;
     std::optional<bool> slept;
@@ -128,7 +137,10 @@ bool TFolderSearchWorker::Take(std::vector<TFolderSearchEvent>& batch, std::size
       if (!s.askerLoop) s.askerLoop = TLoopWake::ForThisThread();
       l.unlock();
       slept = sleep(std::chrono::milliseconds(waitMs));
-      l.lock();
+      // Still marked as waiting until its next look: at most a wake for
+      // nothing.
+      if (slept && !l.try_lock()) return true;
+      if (!l.owns_lock()) l.lock();
     }
     if (!slept) s.ready.wait_for(l, std::chrono::milliseconds(waitMs), [&] { return s.filled > 0 || s.done; });
     s.askerWaiting = false;
