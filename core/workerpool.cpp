@@ -1,6 +1,7 @@
 #include "core/workerpool.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <deque>
@@ -53,6 +54,7 @@ bool StartThread(std::function<void()> run) {
 }
 
 void RunWorker() {
+  MarkBackgroundThread();
   Pool& pool = Workers();
   std::unique_lock<std::mutex> lock(pool.mutex);
   for (;;) {
@@ -74,6 +76,14 @@ void RunWorker() {
 }
 
 }  // namespace
+
+void MarkBackgroundThread() {
+#ifdef SCHED_BATCH
+  const sched_param param{};
+  // Refused only where the policy is unknown; the thread then runs as it was.
+  (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &param);
+#endif
+}
 
 void PostToWorkerPool(std::function<void()> job) {
   Pool& pool = Workers();

@@ -13,6 +13,14 @@
 
 namespace qb {
 
+// Makes the calling thread background work (SCHED_BATCH): it keeps its
+// share of the cores, but its wake-ups no longer take the core from the
+// thread running there, which was often the window's: a worker woken for
+// each batch of answers kept the window off its core for milliseconds on
+// a busy machine. The window's thread, woken, still takes the core from
+// them. The pool's threads are so from their start.
+void MarkBackgroundThread();
+
 // Runs job on a thread of the pool: one that waits for work, or a new one
 // when none waits for it, so that a job held in a silent share never holds
 // another. Threads beyond a few end after a while without work. A forked

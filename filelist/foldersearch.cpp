@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/workerpool.h"
+
 namespace qb {
 
 namespace {
@@ -84,6 +86,7 @@ TFolderSearchWorker::TFolderSearchWorker(std::unique_ptr<TFileFinderObj> finder)
   // Stops a wait for an answer asked on the side, too.
   finder->Stop = &s->abort;
   thread_ = std::thread([state = state_, walk = std::move(finder)]() mutable {
+    MarkBackgroundThread();
     try {
       walk->Execute();
     } catch (...) {

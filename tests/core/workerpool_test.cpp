@@ -2,6 +2,8 @@
 // one who gives it starts no thread, and never waits behind another job.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/workerpool.h"
@@ -70,6 +73,28 @@ struct Latch {
     return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return open; });
   }
 };
+
+// The pool's threads are background work, a new one and one that waited
+// alike: a worker woken for a batch does not take the core from the
+// window's thread, which stays as it was. Given from a plain thread, as
+// the window's is, whatever the test runs under.
+TEST(WorkerPool, ItsThreadsAreBackgroundWorkAndTheGiverIsNot) {
+  std::thread([] {
+    const sched_param plain{};
+    ASSERT_EQ(::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &plain), 0);
+    for (const char* round : {"new or waiting", "waiting"}) {
+      SCOPED_TRACE(round);
+      std::atomic<int> policy{-1};
+      TPooledThread t([&] { policy = ::sched_getscheduler(0); });
+      t.join();
+      EXPECT_EQ(policy.load(), SCHED_BATCH);
+    }
+    std::atomic<int> started{-1};
+    std::thread([&] { started = ::sched_getscheduler(0); }).join();
+    EXPECT_EQ(started.load(), SCHED_OTHER) << "a thread the giver starts itself is not background work";
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
+  }).join();
+}
 
 TEST(WorkerPool, AJobGoesToTheThreadThatWaitsAndNeverBehindAnother) {
   const long first = RunAndJoin();

@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filelist/foldersearch.h"
@@ -50,6 +54,30 @@ TEST(FolderSearchWorker, ThreadedWalkErrorComesAfterItsFindings) {
     EXPECT_EQ(taken[i].Rec.Size, 1);
     EXPECT_EQ(taken[i].FilesSeen, static_cast<std::int64_t>(i));
   }
+}
+
+// The walk is background work: its wake-ups do not take the core from the
+// window's thread, which stays as it was. Started from a plain thread, as
+// the window's is, whatever the test runs under.
+TEST(FolderSearchWorker, TheWalkRunsAsBackgroundWork) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("f"), "x");
+  std::thread([&] {
+    const sched_param plain{};
+    ASSERT_EQ(::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &plain), 0);
+    auto finder = std::make_unique<TFileFinderObj>(dir.path(), true);
+    finder->FillLists = false;
+    std::atomic<int> policy{-1};
+    finder->OnEntryDone = [&](TFileFinderObj&, const std::string&, std::int64_t, std::int64_t, std::int64_t,
+                              std::int64_t, const std::string&) { policy = ::sched_getscheduler(0); };
+    TFolderSearchWorker worker(std::move(finder));
+    std::vector<TFolderSearchEvent> batch;
+    std::size_t count = 0;
+    while (worker.Take(batch, count, 50)) {
+    }
+    EXPECT_EQ(policy.load(), SCHED_BATCH);
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
+  }).join();
 }
 
 // An asker that does not take leaves the walk waiting with a window of
