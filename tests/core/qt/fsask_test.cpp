@@ -236,45 +236,52 @@ TEST_F(FsAskTest, ABatchLongerThanItsWindowGivesEveryAnswerInOrder) {
     return p;
   };
   int got = 0;
-  // A turn (every answer so far taken) held until the worker is as far
-  // ahead as it may go; it goes no further.
-  const auto holdUntilFull = [&] {
-    const int want = std::min(n, got + kAhead);
-    const bool full = test::WaitUntil([&] { return asked->load() >= want; }, 10);
-    EXPECT_TRUE(full);
-    EXPECT_LE(asked->load(), got + kAhead) << "the worker ran past what the asker took";
-    return full;
+  // The asker held at answer i until the worker is as far ahead as it may
+  // be sure to go: the asker has taken at least up to i.
+  const auto holdUntilAhead = [&](std::size_t i) {
+    const int want = std::min(n, static_cast<int>(i) + 1 + kAhead);
+    EXPECT_TRUE(test::WaitUntil([&] { return asked->load() >= want; }, 10));
   };
   int held = 0;
   const bool finished = AnswerEach<std::string>(
       std::shared_ptr<const std::vector<std::string>>(paths), query,
       [&](std::size_t i, std::optional<std::string> a) {
+        // A worker that ran past its window would have written over
+        // answers not taken yet.
         EXPECT_EQ(static_cast<int>(i), got);
         EXPECT_EQ(a, (*paths)[i]);
         ++got;
+        if (i % 1500 == 10) {
+          holdUntilAhead(i);
+          ++held;
+        }
       },
-      [&] {
-        if (held < 4 && got + kAhead < n) held += holdUntilFull() ? 1 : 0;
-        return true;
-      });
+      [] { return true; });
   EXPECT_TRUE(finished);
   EXPECT_EQ(got, n);
   EXPECT_EQ(asked->load(), n);
   EXPECT_EQ(held, 4);
 
   // Stopped while the worker waits for room: nothing more is asked or given.
+  // The asker is held at an answer until its turn is due, which then stops
+  // it at the end of that run of answers.
   asked->store(0);
   got = 0;
   bool stopping = false;
   EXPECT_FALSE(AnswerEach<std::string>(
       std::shared_ptr<const std::vector<std::string>>(paths), query,
-      [&](std::size_t, std::optional<std::string>) { ++got; },
-      [&] {
-        stopping = got > 0 && got + kAhead < n && holdUntilFull();
-        return !stopping;
-      }));
+      [&](std::size_t i, std::optional<std::string>) {
+        ++got;
+        if (i != 10) return;
+        const auto from = std::chrono::steady_clock::now();
+        holdUntilAhead(i);
+        EXPECT_TRUE(test::WaitUntil([&] { return std::chrono::steady_clock::now() - from > kFsTurnEvery; }, 10));
+        stopping = true;
+      },
+      [&] { return !stopping; }));
   EXPECT_TRUE(stopping);
-  EXPECT_LE(asked->load(), got + kAhead);
+  EXPECT_LT(got + kAhead, n);
+  EXPECT_LE(asked->load(), got + kAhead) << "the worker ran past what the asker took";
 }
 
 // An asker given a sleep waits for a slow worker asleep in its loop, where
