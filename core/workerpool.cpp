@@ -54,7 +54,7 @@ bool StartThread(std::function<void()> run) {
 }
 
 void RunWorker() {
-  MarkBackgroundThread();
+  MarkBackgroundThread("qb-worker");
   Pool& pool = Workers();
   std::unique_lock<std::mutex> lock(pool.mutex);
   for (;;) {
@@ -77,7 +77,8 @@ void RunWorker() {
 
 }  // namespace
 
-void MarkBackgroundThread() {
+void MarkBackgroundThread(const char* name) {
+  (void)::pthread_setname_np(::pthread_self(), name);
 #ifdef SCHED_BATCH
   const sched_param param{};
   // Refused only where the policy is unknown; the thread then runs as it was.

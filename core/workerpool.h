@@ -18,8 +18,9 @@ namespace qb {
 // thread running there, which was often the window's: a worker woken for
 // each batch of answers kept the window off its core for milliseconds on
 // a busy machine. The window's thread, woken, still takes the core from
-// them. The pool's threads are so from their start.
-void MarkBackgroundThread();
+// them. The pool's threads are so from their start. name (at most 15
+// bytes) is what a debugger, top and the tests see.
+void MarkBackgroundThread(const char* name);
 
 // Runs job on a thread of the pool: one that waits for work, or a new one
 // when none waits for it, so that a job held in a silent share never holds

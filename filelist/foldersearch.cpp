@@ -86,7 +86,7 @@ TFolderSearchWorker::TFolderSearchWorker(std::unique_ptr<TFileFinderObj> finder)
   // Stops a wait for an answer asked on the side, too.
   finder->Stop = &s->abort;
   thread_ = std::thread([state = state_, walk = std::move(finder)]() mutable {
-    MarkBackgroundThread();
+    MarkBackgroundThread("qb-walk");
     try {
       walk->Execute();
     } catch (...) {

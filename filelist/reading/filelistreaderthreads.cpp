@@ -501,7 +501,7 @@ void TFileListReaderThreads::SetWatching() {
 // The watch thread: while a worker runs, the GUI thread is woken now and
 // then, so that Drain looks for stalls when no hand-over comes.
 void TFileListReaderThreads::Watch() {
-  MarkBackgroundThread();
+  MarkBackgroundThread("qb-readwatch");
   std::unique_lock<std::mutex> lock(watchMutex_);
   while (!watchStop_) {
     if (!watching_) {

@@ -797,9 +797,9 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
       rescued = true;
       mount.Release();
     });
-    // Counted with the rescue running: a process's first thread may bring a
-    // sanitizer's helper thread with it.
-    const int threads = test::ThreadCount();
+    // The walk's own thread, not the process's: the pool keeps the threads
+    // it started meanwhile.
+    const int walks = test::ThreadsNamed("qb-walk");
     const std::size_t leftBehind = TFolderSearchWorker::LeftBehind();
     list.BeginAdding();  // keeps the window for the checks
     list.AddFolder(root.path());
@@ -827,11 +827,12 @@ TEST(AddingHungMount, ThreadedSearchIntoASilentMountCanBeCancelled) {
     EXPECT_FALSE(list.SearchingFolder());
     list.EndAdding();
     EXPECT_EQ(TFolderSearchWorker::LeftBehind(), leftBehind + 1);  // the program's exit asks
+    EXPECT_EQ(test::ThreadsNamed("qb-walk"), walks + 1);
     // The walk left behind ends on its own once the call returns.
     mount.Release();
     EXPECT_TRUE(test::WaitUntil([&] { return TFolderSearchWorker::LeftBehind() == leftBehind; }, 10));
-    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() < threads; }, 10))
-        << test::ThreadCount() - threads + 1 << " threads left";
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadsNamed("qb-walk") == walks; }, 10))
+        << test::ThreadsNamed("qb-walk") - walks << " walks left";
   }
 }
 

@@ -20,13 +20,17 @@
 
 namespace qb::test {
 
-// The threads of this process now, a worker left behind in a held call
-// included.
-inline int ThreadCount() {
+// Threads of this process of that name (as top shows them).
+inline int ThreadsNamed(const std::string& name) {
   int n = 0;
   if (DIR* dir = ::opendir("/proc/self/task")) {
-    while (const dirent* e = ::readdir(dir))
-      if (e->d_name[0] != '.') ++n;
+    while (const dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/comm");
+      std::string comm;
+      std::getline(in, comm);
+      if (comm == name) ++n;
+    }
     ::closedir(dir);
   }
   return n;
