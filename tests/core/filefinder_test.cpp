@@ -272,6 +272,9 @@ TEST_F(FinderTree, TextOnlyWalkPassesOverUnreadableFilesWithoutLeaks) {
   test::WriteFile(root_ + "/sub/closed.txt", "text\n");
   ASSERT_EQ(chmod((root_ + "/sub/closed.txt").c_str(), 0), 0);
   EXPECT_TRUE(test::RunUnprivileged([&] {
+    // What a first walk opens for good is opened before the count.
+    TFileFinderObj first(root_, true);
+    first.Execute();
     const int before = OpenDescriptors();
     TFileFinderObj f(root_, true);
     f.OnlyTextFiles = true;
@@ -288,6 +291,8 @@ TEST_F(FinderTree, TextOnlyWalkPassesOverUnreadableFilesWithoutLeaks) {
 }
 
 TEST_F(FinderTree, CallbackThatThrowsLeavesNoDescriptorOpen) {
+  TFileFinderObj first(root_, true);
+  first.Execute();
   const int before = OpenDescriptors();
   TFileFinderObj f(root_, true);
   f.OnlyTextFiles = true;
