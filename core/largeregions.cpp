@@ -4,10 +4,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "core/workerpool.h"
 
 namespace qb {
 
@@ -45,7 +48,7 @@ std::size_t HugePageBytes() {
   return bytes;
 }
 
-void* AllocateAligned(std::size_t bytes) {
+void* MapAligned(std::size_t bytes) {
   const std::size_t huge = HugePageBytes();
   if (huge == 0 || bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
   bytes = LargeRegionBytesFor(bytes);
@@ -70,9 +73,46 @@ void* AllocateAligned(std::size_t bytes) {
   return region;
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// A region of the usual size mapped and faulted in by a worker ahead of its
+// use: a growing list's next records then cost the window no page faults.
+std::atomic<void*> spare{nullptr};
+std::atomic<bool> preparing{false};
+
+void PrepareSpare() {
+  if (preparing.exchange(true)) return;
+  PostToWorkerPool([] {
+    if (void* region = MapAligned(kLargeRegionBytes)) {
+      const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
+      if (::madvise(region, bytes, MADV_POPULATE_WRITE) != 0) {
+        // Kernels before 5.14: a write in every page does the same.
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const std::size_t step = page > 0 ? static_cast<std::size_t>(page) : 4096;
+        for (std::size_t at = 0; at < bytes; at += step) static_cast<volatile char*>(region)[at] = 0;
+      }
+      if (void* old = spare.exchange(region)) ::munmap(old, bytes);
+    }
+    preparing.store(false);
+  });
+}
+
+void* AllocateAligned(std::size_t bytes) {
+  if (bytes != kLargeRegionBytes) return MapAligned(bytes);
+  void* region = spare.exchange(nullptr);
+  if (!region) region = MapAligned(bytes);
+  // The array that took one is likely to ask for the next.
+  if (region) PrepareSpare();
+  return region;
+}
+
 }  // namespace
 
 namespace largeregions_detail {
+
+bool SpareReady() { return spare.load() != nullptr; }
 
 bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t pageBytes, std::size_t hugePageBytes) {
   if (pageBytes == 0 || hugePageBytes < pageBytes) return false;

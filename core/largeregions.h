@@ -25,7 +25,10 @@ inline constexpr std::size_t kLargeRegionMinBytes = std::size_t{2} << 20;
 // A zeroed region of bytes, aligned to the huge page size; null where the
 // system has no huge pages for programs (the caller then takes its memory
 // as it would otherwise) or no memory is to be had. Freed with the same
-// bytes.
+// bytes. Once a region of the usual size is taken, a worker maps and
+// faults in the next one (a spare, kept until taken): where huge pages are
+// refused, a first touch of each page of the next 8 MB would otherwise be
+// the window's.
 void* AllocateLargeRegion(std::size_t bytes = kLargeRegionBytes);
 void FreeLargeRegion(void* region, std::size_t bytes = kLargeRegionBytes);
 
@@ -49,6 +52,8 @@ bool AdvisedFaultCompacts(const char* defrag);
 // its own in their place to see regions come and go.
 extern void* (*Allocate)(std::size_t bytes);
 extern void (*Free)(void* region, std::size_t bytes);
+// Whether a worker has the next region of the usual size ready.
+bool SpareReady();
 }  // namespace largeregions_detail
 
 }  // namespace qb

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/segmentedarray.h"
@@ -159,6 +162,32 @@ TEST(LargeRegions, WithoutRegionsALongArrayTakesItsBlocksFromTheAllocator) {
     for (std::size_t i = 0; i < a.size(); i += 997) EXPECT_EQ(a[i].index, i);
   }
   EXPECT_EQ(TestRegions::freed, 0);
+}
+
+// A growing list's next region comes faulted in: a worker maps and touches
+// it while the last one fills, so the window meets no page fault there.
+TEST(LargeRegions, TheNextRegionComesFaultedInByAWorker) {
+  void* first = AllocateLargeRegion();
+  if (!first) GTEST_SKIP() << "this kernel gives programs no huge pages, so no regions";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!largeregions_detail::SpareReady() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(largeregions_detail::SpareReady()) << "no region was made ready within 30 s";
+  void* next = AllocateLargeRegion();
+  ASSERT_NE(next, nullptr);
+  const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  ASSERT_EQ(::mincore(next, bytes, resident.data()), 0);
+  std::size_t missing = 0;
+  for (unsigned char r : resident) missing += (r & 1) ? 0 : 1;
+  EXPECT_EQ(missing, 0u) << "pages of " << resident.size() << " not yet faulted in";
+  const auto* b = static_cast<const unsigned char*>(next);
+  std::size_t nonZero = 0;
+  for (std::size_t i = 0; i < bytes; ++i) nonZero += b[i] != 0;
+  EXPECT_EQ(nonZero, 0u) << "a region is zeroed";
+  FreeLargeRegion(next);
+  FreeLargeRegion(first);
 }
 
 }  // namespace
