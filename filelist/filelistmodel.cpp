@@ -921,6 +921,8 @@ void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {
         [&](std::size_t i, std::optional<bool> found, const TFileSearchRec& rec) {
           // The rest of a cancelled piece is taken no more.
           if (addingCancelled_) return;
+          if (i + kPrefetchAhead < asked->size() && !options_.AllowDublicates)
+            entries_.PrefetchPath((*asked)[i + kPrefetchAhead]);
           const std::int64_t seen = addingSeen_;
           take((*asked)[i], found, rec);
           // Every path counts and may turn the loop, whether it was added or not.

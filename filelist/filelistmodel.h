@@ -593,7 +593,8 @@ class TFileListModel {
   // the quiet after which a search without a window shows one.
   static constexpr int kFolderSearchWaitMs = kAddingSliceMs;
   static constexpr int kFolderSearchQuietMs = 2000;
-  // How many findings ahead the duplicate index is asked to fetch a slot.
+  // How many findings (or answers to a piece of paths) ahead the duplicate
+  // index is asked to fetch a slot.
   static constexpr std::size_t kPrefetchAhead = 8;
   enum class AdmitSource { kSinglePath, kFolderSearch };
   // Admission tests 1 to 6; false at the first that fails. An admitted
