@@ -112,8 +112,6 @@ void* AllocateAligned(std::size_t bytes) {
 
 namespace largeregions_detail {
 
-bool SpareReady() { return spare.load() != nullptr; }
-
 bool FreeHugePagesFor(const char* buddyInfo, std::size_t bytes, std::size_t pageBytes, std::size_t hugePageBytes) {
   if (pageBytes == 0 || hugePageBytes < pageBytes) return false;
   unsigned order = 0;

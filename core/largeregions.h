@@ -52,8 +52,6 @@ bool AdvisedFaultCompacts(const char* defrag);
 // its own in their place to see regions come and go.
 extern void* (*Allocate)(std::size_t bytes);
 extern void (*Free)(void* region, std::size_t bytes);
-// Whether a worker has the next region of the usual size ready.
-bool SpareReady();
 }  // namespace largeregions_detail
 
 }  // namespace qb

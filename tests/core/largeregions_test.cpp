@@ -165,23 +165,34 @@ TEST(LargeRegions, WithoutRegionsALongArrayTakesItsBlocksFromTheAllocator) {
 }
 
 // A growing list's next region comes faulted in: a worker maps and touches
-// it while the last one fills, so the window meets no page fault there.
+// it while the last one fills, so the window meets no page fault there. A
+// region taken before the worker is done is a fresh one (and asks for no
+// second worker); one taken after is the worker's.
 TEST(LargeRegions, TheNextRegionComesFaultedInByAWorker) {
   void* first = AllocateLargeRegion();
   if (!first) GTEST_SKIP() << "this kernel gives programs no huge pages, so no regions";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!largeregions_detail::SpareReady() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(largeregions_detail::SpareReady()) << "no region was made ready within 30 s";
-  void* next = AllocateLargeRegion();
-  ASSERT_NE(next, nullptr);
   const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   std::vector<unsigned char> resident((bytes + page - 1) / page);
-  ASSERT_EQ(::mincore(next, bytes, resident.data()), 0);
-  std::size_t missing = 0;
-  for (unsigned char r : resident) missing += (r & 1) ? 0 : 1;
-  EXPECT_EQ(missing, 0u) << "pages of " << resident.size() << " not yet faulted in";
+  const auto missing = [&](void* region) {
+    EXPECT_EQ(::mincore(region, bytes, resident.data()), 0);
+    std::size_t n = 0;
+    for (unsigned char r : resident) n += (r & 1) ? 0 : 1;
+    return n;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  void* next = nullptr;
+  std::size_t lastMissing = 0;
+  for (;;) {
+    next = AllocateLargeRegion();
+    ASSERT_NE(next, nullptr);
+    lastMissing = missing(next);
+    if (lastMissing == 0 || std::chrono::steady_clock::now() >= deadline) break;
+    FreeLargeRegion(next);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(lastMissing, 0u) << "after 20 s, a region taken still had pages of " << resident.size()
+                             << " not faulted in";
   const auto* b = static_cast<const unsigned char*>(next);
   std::size_t nonZero = 0;
   for (std::size_t i = 0; i < bytes; ++i) nonZero += b[i] != 0;
