@@ -87,12 +87,13 @@ void PrepareSpare() {
   PostToWorkerPool([] {
     if (void* region = MapAligned(kLargeRegionBytes)) {
       const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
-      if (::madvise(region, bytes, MADV_POPULATE_WRITE) != 0) {
-        // Kernels before 5.14: a write in every page does the same.
-        const long page = ::sysconf(_SC_PAGESIZE);
-        const std::size_t step = page > 0 ? static_cast<std::size_t>(page) : 4096;
-        for (std::size_t at = 0; at < bytes; at += step) static_cast<volatile char*>(region)[at] = 0;
-      }
+      (void)::madvise(region, bytes, MADV_POPULATE_WRITE);
+      // Where the advice was refused (kernels before 5.14) or ignored (an
+      // emulator says yes and does nothing), a write in every page does the
+      // same; where it worked, the writes fault nothing.
+      const long page = ::sysconf(_SC_PAGESIZE);
+      const std::size_t step = page > 0 ? static_cast<std::size_t>(page) : 4096;
+      for (std::size_t at = 0; at < bytes; at += step) static_cast<volatile char*>(region)[at] = 0;
       if (void* old = spare.exchange(region)) ::munmap(old, bytes);
     }
     preparing.store(false);
