@@ -4,13 +4,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/segmentedarray.h"
+#include "tests/support/test_support.h"
 
 namespace qb {
 namespace {
@@ -170,29 +169,25 @@ TEST(LargeRegions, WithoutRegionsALongArrayTakesItsBlocksFromTheAllocator) {
 // second worker); one taken after is the worker's.
 TEST(LargeRegions, TheNextRegionComesFaultedInByAWorker) {
   void* first = AllocateLargeRegion();
-  if (!first) GTEST_SKIP() << "this kernel gives programs no huge pages, so no regions";
+  QB_REQUIRE_CAPABILITY(first != nullptr, "huge pages for programs (transparent_hugepage not [never])");
   const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   std::vector<unsigned char> resident((bytes + page - 1) / page);
-  const auto missing = [&](void* region) {
-    EXPECT_EQ(::mincore(region, bytes, resident.data()), 0);
-    std::size_t n = 0;
-    for (unsigned char r : resident) n += (r & 1) ? 0 : 1;
-    return n;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::size_t missing = 0;
   void* next = nullptr;
-  std::size_t lastMissing = 0;
-  for (;;) {
-    next = AllocateLargeRegion();
-    ASSERT_NE(next, nullptr);
-    lastMissing = missing(next);
-    if (lastMissing == 0 || std::chrono::steady_clock::now() >= deadline) break;
-    FreeLargeRegion(next);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(lastMissing, 0u) << "after 20 s, a region taken still had pages of " << resident.size()
-                             << " not faulted in";
+  const bool faultedIn = test::WaitUntil(
+      [&] {
+        FreeLargeRegion(next);
+        next = AllocateLargeRegion();
+        if (!next || ::mincore(next, bytes, resident.data()) != 0) return false;
+        missing = 0;
+        for (unsigned char r : resident) missing += (r & 1) ? 0 : 1;
+        return missing == 0;
+      },
+      20);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(faultedIn) << "the last region taken had " << missing << " pages of " << resident.size()
+                         << " not faulted in";
   const auto* b = static_cast<const unsigned char*>(next);
   std::size_t nonZero = 0;
   for (std::size_t i = 0; i < bytes; ++i) nonZero += b[i] != 0;
