@@ -73,6 +73,8 @@ void* MapAligned(std::size_t bytes) {
   return region;
 }
 
+void Unmap(void* region, std::size_t bytes) { ::munmap(region, LargeRegionBytesFor(bytes)); }
+
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -94,7 +96,7 @@ void PrepareSpare() {
       const long page = ::sysconf(_SC_PAGESIZE);
       const std::size_t step = page > 0 ? static_cast<std::size_t>(page) : 4096;
       for (std::size_t at = 0; at < bytes; at += step) static_cast<volatile char*>(region)[at] = 0;
-      if (void* old = spare.exchange(region)) ::munmap(old, bytes);
+      if (void* old = spare.exchange(region)) Unmap(old, kLargeRegionBytes);
     }
     preparing.store(false);
   });
@@ -150,9 +152,7 @@ bool AdvisedFaultCompacts(const char* defrag) {
 }
 
 void* (*Allocate)(std::size_t bytes) = AllocateAligned;
-void (*Free)(void* region, std::size_t bytes) = [](void* region, std::size_t bytes) {
-  ::munmap(region, LargeRegionBytesFor(bytes));
-};
+void (*Free)(void* region, std::size_t bytes) = Unmap;
 
 }  // namespace largeregions_detail
 
