@@ -79,6 +79,22 @@ void Unmap(void* region, std::size_t bytes) { ::munmap(region, LargeRegionBytesF
 #define MADV_POPULATE_WRITE 23
 #endif
 
+// A region mapped and faulted in (on a worker, ahead of its use); null
+// where MapAligned gives none.
+void* MapFaultedIn(std::size_t bytes) {
+  void* region = MapAligned(bytes);
+  if (!region) return nullptr;
+  const std::size_t mapped = LargeRegionBytesFor(bytes);
+  (void)::madvise(region, mapped, MADV_POPULATE_WRITE);
+  // Where the advice was refused (kernels before 5.14) or ignored (an
+  // emulator says yes and does nothing), a write in every page does the
+  // same; where it worked, the writes fault nothing.
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const std::size_t step = page > 0 ? static_cast<std::size_t>(page) : 4096;
+  for (std::size_t at = 0; at < mapped; at += step) static_cast<volatile char*>(region)[at] = 0;
+  return region;
+}
+
 // A region of the usual size mapped and faulted in by a worker ahead of its
 // use: a growing list's next records then cost the window no page faults.
 std::atomic<void*> spare{nullptr};
@@ -87,23 +103,40 @@ std::atomic<bool> preparing{false};
 void PrepareSpare() {
   if (preparing.exchange(true)) return;
   PostToWorkerPool([] {
-    if (void* region = MapAligned(kLargeRegionBytes)) {
-      const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
-      (void)::madvise(region, bytes, MADV_POPULATE_WRITE);
-      // Where the advice was refused (kernels before 5.14) or ignored (an
-      // emulator says yes and does nothing), a write in every page does the
-      // same; where it worked, the writes fault nothing.
-      const long page = ::sysconf(_SC_PAGESIZE);
-      const std::size_t step = page > 0 ? static_cast<std::size_t>(page) : 4096;
-      for (std::size_t at = 0; at < bytes; at += step) static_cast<volatile char*>(region)[at] = 0;
+    if (void* region = MapFaultedIn(kLargeRegionBytes))
       if (void* old = spare.exchange(region)) Unmap(old, kLargeRegionBytes);
-    }
     preparing.store(false);
   });
 }
 
+// A region of another size foreseen by its user (ForeseeLargeRegion), the
+// last one made: its address with its length in huge pages in the low bits,
+// which its alignment leaves free. An ask for another length leaves it be;
+// one for its length takes it whole, or finds it replaced and maps afresh.
+std::atomic<std::uintptr_t> foreseen{0};
+std::atomic<bool> foreseeing{false};
+
+std::uintptr_t HugePagesIn(std::size_t bytes) { return LargeRegionBytesFor(bytes) / HugePageBytes(); }
+
+void* TakeForeseen(std::size_t bytes) {
+  const std::uintptr_t mask = HugePageBytes() - 1;
+  std::uintptr_t held = foreseen.load();
+  if (held == 0 || (held & mask) != HugePagesIn(bytes) || !foreseen.compare_exchange_strong(held, 0))
+    return nullptr;
+  return reinterpret_cast<void*>(held & ~mask);
+}
+
+void KeepForeseen(void* region, std::size_t bytes) {
+  const std::uintptr_t mask = HugePageBytes() - 1;
+  if (const std::uintptr_t old = foreseen.exchange(reinterpret_cast<std::uintptr_t>(region) | HugePagesIn(bytes)))
+    Unmap(reinterpret_cast<void*>(old & ~mask), (old & mask) * HugePageBytes());
+}
+
 void* AllocateAligned(std::size_t bytes) {
-  if (bytes != kLargeRegionBytes) return MapAligned(bytes);
+  if (bytes != kLargeRegionBytes) {
+    if (void* region = TakeForeseen(bytes)) return region;
+    return MapAligned(bytes);
+  }
   void* region = spare.exchange(nullptr);
   if (!region) region = MapAligned(bytes);
   // The array that took one is likely to ask for the next.
@@ -157,6 +190,20 @@ void (*Free)(void* region, std::size_t bytes) = Unmap;
 }  // namespace largeregions_detail
 
 void* AllocateLargeRegion(std::size_t bytes) { return largeregions_detail::Allocate(bytes); }
+
+void ForeseeLargeRegion(std::size_t bytes) {
+  if (bytes < kLargeRegionMinBytes || HugePageBytes() == 0) return;
+  if (bytes == kLargeRegionBytes) {
+    if (!spare.load()) PrepareSpare();
+    return;
+  }
+  // Its length must fit below the alignment (under 4 TB with 2 MB pages).
+  if (HugePagesIn(bytes) >= HugePageBytes() || foreseeing.exchange(true)) return;
+  PostToWorkerPool([bytes] {
+    if (void* region = MapFaultedIn(bytes)) KeepForeseen(region, bytes);
+    foreseeing.store(false);
+  });
+}
 
 void FreeLargeRegion(void* region, std::size_t bytes) {
   if (region) largeregions_detail::Free(region, bytes);

@@ -31,6 +31,12 @@ inline constexpr std::size_t kLargeRegionMinBytes = std::size_t{2} << 20;
 // the window's.
 void* AllocateLargeRegion(std::size_t bytes = kLargeRegionBytes);
 void FreeLargeRegion(void* region, std::size_t bytes = kLargeRegionBytes);
+// A region of bytes is likely to be asked for soon (a table about to
+// grow): a worker maps and faults one in, and AllocateLargeRegion hands it
+// out when asked for those bytes. One such region is kept, the last one
+// made; the one before is given back, and an ask while a worker still
+// makes one is let go. Below kLargeRegionMinBytes it does nothing.
+void ForeseeLargeRegion(std::size_t bytes);
 
 // What a region of bytes maps: whole huge pages (whole pages where there
 // are none).

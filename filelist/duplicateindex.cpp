@@ -82,6 +82,9 @@ void TFileListDuplicateIndex::Insert(std::uint32_t index, const TFileListViewIte
   if (table_.cells[i] != 0 || InOld(path, hash, items)) return;
   table_.cells[i] = (static_cast<std::uint64_t>(hash) << 32) | (index + 1u);
   ++count_;
+  // The table grows at three quarters full: from five eighths on, a worker
+  // faults the next one in, whose first touches were otherwise the window's.
+  if (count_ == table_.size / 8 * 5) ForeseeLargeRegion(table_.size * 2 * sizeof(std::uint64_t));
 }
 
 void TFileListDuplicateIndex::Grow() {

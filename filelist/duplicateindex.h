@@ -55,7 +55,8 @@ class TFileListDuplicateIndex {
   // Slots of (hash << 32) | (index + 1); 0 is an empty slot. Zeroed by
   // calloc, whose fresh pages cost nothing until written; a table of
   // kLargeRegionMinBytes or more in a large region (huge pages: a million
-  // entries' table took 4,000 page faults of 12 to 15 µs each).
+  // entries' table took 4,000 page faults of 12 to 15 µs each), the
+  // next of which a worker faults in ahead (ForeseeLargeRegion).
   struct Table {
     struct Free {
       Free() noexcept : regionBytes(0) {}

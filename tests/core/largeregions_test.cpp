@@ -163,36 +163,67 @@ TEST(LargeRegions, WithoutRegionsALongArrayTakesItsBlocksFromTheAllocator) {
   EXPECT_EQ(TestRegions::freed, 0);
 }
 
-// A growing list's next region comes faulted in: a worker maps and touches
-// it while the last one fills, so the window meets no page fault there. A
-// region taken before the worker is done is a fresh one (and asks for no
-// second worker); one taken after is the worker's.
-TEST(LargeRegions, TheNextRegionComesFaultedInByAWorker) {
+// A region asked for soon comes faulted in: a worker maps and touches it
+// ahead, so the window meets no page fault there. The usual size's next one
+// is made once one is taken (a growing list's records); another size's once
+// it is foreseen (a table about to grow), and an ask for a third size
+// meanwhile leaves it for its own. A region taken before the worker is done
+// is a fresh one; one taken after is the worker's.
+TEST(LargeRegions, ARegionAskedForSoonComesFaultedInByAWorker) {
   void* first = AllocateLargeRegion();
   QB_REQUIRE_CAPABILITY(first != nullptr, "huge pages for programs (transparent_hugepage not [never])");
-  const std::size_t bytes = LargeRegionBytesFor(kLargeRegionBytes);
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> resident((bytes + page - 1) / page);
-  std::size_t missing = 0;
-  void* next = nullptr;
-  const bool faultedIn = test::WaitUntil(
-      [&] {
-        FreeLargeRegion(next);
-        next = AllocateLargeRegion();
-        if (!next || ::mincore(next, bytes, resident.data()) != 0) return false;
-        missing = 0;
-        for (unsigned char r : resident) missing += (r & 1) ? 0 : 1;
-        return missing == 0;
-      },
-      20);
-  ASSERT_NE(next, nullptr);
-  EXPECT_TRUE(faultedIn) << "the last region taken had " << missing << " pages of " << resident.size()
-                         << " not faulted in";
-  const auto* b = static_cast<const unsigned char*>(next);
-  std::size_t nonZero = 0;
-  for (std::size_t i = 0; i < bytes; ++i) nonZero += b[i] != 0;
-  EXPECT_EQ(nonZero, 0u) << "a region is zeroed";
-  FreeLargeRegion(next);
+  const struct {
+    const char* name;
+    std::size_t bytes;
+    bool foreseen;
+  } cases[] = {
+      {"the usual size, once one was taken", kLargeRegionBytes, false},
+      {"a size foreseen", std::size_t{4} << 20, true},
+      {"a size foreseen, larger than the usual", std::size_t{16} << 20, true},
+  };
+  // Pages of a region not faulted in.
+  const auto missingPages = [page](void* region, std::size_t bytes) {
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    if (::mincore(region, bytes, resident.data()) != 0) return resident.size();
+    std::size_t missing = 0;
+    for (unsigned char r : resident) missing += (r & 1) ? 0 : 1;
+    return missing;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t bytes = LargeRegionBytesFor(c.bytes);
+    const std::size_t pages = (bytes + page - 1) / page;
+    const std::size_t otherBytes = LargeRegionBytesFor(kLargeRegionMinBytes);
+    std::size_t missing = pages;
+    bool otherTookIt = false;
+    void* next = nullptr;
+    const bool faultedIn = test::WaitUntil(
+        [&] {
+          if (c.foreseen) {
+            // A fresh region is never faulted in; a foreseen one is.
+            void* other = AllocateLargeRegion(kLargeRegionMinBytes);
+            if (other && missingPages(other, otherBytes) < otherBytes / page) otherTookIt = true;
+            FreeLargeRegion(other, kLargeRegionMinBytes);
+          }
+          FreeLargeRegion(next, c.bytes);
+          next = AllocateLargeRegion(c.bytes);
+          // Foreseen for the next try, made while the test sleeps.
+          if (c.foreseen) ForeseeLargeRegion(c.bytes);
+          if (!next) return false;
+          missing = missingPages(next, bytes);
+          return missing == 0;
+        },
+        20);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(faultedIn) << "the last region taken had " << missing << " pages of " << pages << " not faulted in";
+    EXPECT_FALSE(otherTookIt) << "an ask for another size took the region foreseen";
+    const auto* b = static_cast<const unsigned char*>(next);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < bytes; ++i) nonZero += b[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << "a region is zeroed";
+    FreeLargeRegion(next, c.bytes);
+  }
   FreeLargeRegion(first);
 }
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "core/fsanswer.h"
+#include "core/largeregions.h"
 #include "core/mounttable.h"
 #include "core/datetime.h"
 #include "core/filefinder.h"
@@ -1101,6 +1103,41 @@ TEST(DuplicateIndex, AnswersStayWhileAGrownTableTakesOverTheOldOne) {
   EXPECT_FALSE(index.Moving());
   EXPECT_EQ(index.Count(), n);
   EXPECT_EQ(allFound(), 0u);
+}
+
+// A table of 2 MB or more that the index grows into comes faulted in by a
+// worker (foreseen at five eighths full): the insertions that grow it and
+// move the old slots over meet no page fault, which cost the window 12 to
+// 15 µs a page on a busy machine. The index of 200,000 paths grows from
+// 2 MB into 4 MB (1,024 pages); a fresh index is tried until the worker
+// was in time.
+TEST(DuplicateIndex, AGrownLargeTableComesFaultedInByAWorker) {
+  void* probe = AllocateLargeRegion();
+  QB_REQUIRE_CAPABILITY(probe != nullptr, "huge pages for programs (transparent_hugepage not [never])");
+  FreeLargeRegion(probe);
+  constexpr std::size_t kOldSlots = std::size_t{1} << 18;  // 2 MB
+  constexpr std::size_t kGrowAt = kOldSlots / 4 * 3;
+  TFileListViewItems items;
+  for (std::size_t k = 0; k < kGrowAt + 4000; ++k) items.push_back(test::Entry("/g/" + std::to_string(k)));
+  const auto minorFaults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  long faults = 0;
+  const bool inTime = test::WaitUntil(
+      [&] {
+        TFileListDuplicateIndex index;
+        for (std::size_t k = 0; k < kGrowAt - 1; ++k) index.Insert(static_cast<std::uint32_t>(k), items);
+        EXPECT_FALSE(index.Moving());
+        const long before = minorFaults();
+        for (std::size_t k = kGrowAt - 1; k < items.size(); ++k) index.Insert(static_cast<std::uint32_t>(k), items);
+        faults = minorFaults() - before;
+        EXPECT_EQ(index.Count(), items.size());
+        return faults < 128;
+      },
+      20);
+  EXPECT_TRUE(inTime) << "the last try's grown table took " << faults << " page faults";
 }
 
 }  // namespace
