@@ -135,7 +135,7 @@ class Tprog : public QMainWindow {
   void RefreshColumns();
 
   // ---- Events of the window, the list and the preview side ------------------
-  void FormDropFiles(const TStrArray& paths);
+  void FormDropFiles(TStrArray paths);
   void lv_filesAddingDone();
   void lv_filesDeletionDone();
   void lv_filesSortingDone();
@@ -162,7 +162,7 @@ class Tprog : public QMainWindow {
   void RefreshShowPreview();
 
   // Paths from the command line or a drop, added and shown at once.
-  void AddPaths(const TStrArray& paths);
+  void AddPaths(TStrArray paths);
 
   bool CheckBeforeOutput();
   void bt_saveClick();

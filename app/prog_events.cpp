@@ -180,16 +180,16 @@ void Tprog::dropEvent(QDropEvent* event) {
   TStrArray paths;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-  FormDropFiles(paths);
+  FormDropFiles(std::move(paths));
   event->acceptProposedAction();
 }
 
-void Tprog::FormDropFiles(const TStrArray& paths) {
+void Tprog::FormDropFiles(TStrArray paths) {
   if (paths.empty() || closing_) return;
-  list_->AddDroppedFiles(paths, true);
+  list_->AddDroppedFiles(std::move(paths), true);
 }
 
-void Tprog::AddPaths(const TStrArray& paths) { FormDropFiles(paths); }
+void Tprog::AddPaths(TStrArray paths) { FormDropFiles(std::move(paths)); }
 
 // Esc is the menu's key for Exit. While a folder search or another long
 // task runs, the key may still reach this window (before its progress window

@@ -452,7 +452,8 @@ int main(int argc, char** argv) {
   if (!deadShareOnly) {
     const auto emptied = [&] { return w.List().GetItemCount() == 0 && idle(); };
     report("removing all entries", Measure(meter, [&] { w.lv_files->RemoveAll(); }, emptied));
-    report("dropping 1,000,000 paths", Measure(meter, [&] { w.AddPaths(dropped); }, idle));
+    // Handed over as a drop hands its own: the program frees what is left.
+    report("dropping 1,000,000 paths", Measure(meter, [&] { w.AddPaths(std::move(dropped)); }, idle));
     std::printf("entries %d\n", w.List().GetItemCount());
     w.lv_files->RemoveAll();
     report("dropping a list of 1,000,000 paths", Measure(meter, [&] { w.AddPaths({listFile}); }, idle));

@@ -860,7 +860,7 @@ void TFileListModel::AddFolder(const std::string& folder) {
   ReportNotResponding();
 }
 
-void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
+void TFileListModel::AddFilesAndFolders(TStrArray files, TStrArray folders, bool finish) {
   if (files.empty() && folders.empty()) return;
   if (searchingFolder_) return;
   AddEach(folders);
@@ -869,7 +869,7 @@ void TFileListModel::AddFilesAndFolders(const TStrArray& files, const TStrArray&
   if (finish) FinishAdding();
 }
 
-void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
+void TFileListModel::AddDroppedFiles(TStrArray paths, bool finish) {
   if (paths.empty() || searchingFolder_) return;
   BeginAdding();
   try {
@@ -884,20 +884,23 @@ void TFileListModel::AddDroppedFiles(const TStrArray& paths, bool finish) {
   if (finish) FinishAdding();
 }
 
-void TFileListModel::AddStrings(const TStrArray& strings, bool finish) {
+void TFileListModel::AddStrings(TStrArray strings, bool finish) {
   if (strings.empty() || searchingFolder_) return;
   AddEach(strings);
   ReportNotResponding();
   if (finish) FinishAdding();
 }
 
-void TFileListModel::AddEach(const TStrArray& paths) {
+void TFileListModel::AddEach(TStrArray& paths) {
   std::size_t first = 0;
   AskEach(
       [&](TStrArray& piece, std::size_t most) {
         const std::size_t end = std::min(paths.size(), first + most);
-        piece.assign(paths.begin() + static_cast<std::ptrdiff_t>(first),
-                     paths.begin() + static_cast<std::ptrdiff_t>(end));
+        // Moved, not copied: a dropped million was a block made per path on
+        // the window's thread, and the caller's million freed in one turn
+        // after.
+        piece.assign(std::make_move_iterator(paths.begin() + static_cast<std::ptrdiff_t>(first)),
+                     std::make_move_iterator(paths.begin() + static_cast<std::ptrdiff_t>(end)));
         first = end;
         return !piece.empty();
       },

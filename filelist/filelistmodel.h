@@ -478,9 +478,10 @@ class TFileListModel {
   // each other end. Other lists keep their own. False when refused.
   bool ImportOnce(const std::string& path, const std::function<void()>& import);
   void AddFolder(const std::string& folder);
-  void AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish);
-  void AddDroppedFiles(const TStrArray& paths, bool finish);
-  void AddStrings(const TStrArray& strings, bool finish);
+  void AddFilesAndFolders(TStrArray files, TStrArray folders, bool finish);
+  // The paths are taken, not copied (a caller's own array is moved in).
+  void AddDroppedFiles(TStrArray paths, bool finish);
+  void AddStrings(TStrArray strings, bool finish);
   // The one way a run of paths is asked: next(piece, most) fills piece
   // with up to most paths (false: none left); each piece is asked on a pool
   // worker (FindEach) and take(path, answer, rec) runs for each path
@@ -607,8 +608,8 @@ class TFileListModel {
   std::uint32_t VisibleCheckSumColumns() const;
 
   // AddItem for each path, the records asked on one worker a piece at a
-  // time.
-  void AddEach(const TStrArray& paths);
+  // time; each path is moved out of paths into its piece.
+  void AddEach(TStrArray& paths);
   void ReportNotResponding();
   TFileListViewReaders& Rd();
   TFileListViewIconSource& Icons();
