@@ -910,6 +910,9 @@ void TFileListModel::AddEach(TStrArray& paths) {
         // freed per path on the window's thread.
         if (found.value_or(false)) AddItem(std::move(path), rec, false);
       });
+  // What is left of a long run (its emptied strings' array) is freed aside.
+  const bool large = paths.size() >= TFileListEntries::kFreeOffThreadEntries;
+  FreeAside(std::make_unique<TStrArray>(std::move(paths)), large);
 }
 
 void TFileListModel::AskEach(const TPathPiece& next, const TTakeAnswer& take) {

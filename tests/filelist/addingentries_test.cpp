@@ -37,6 +37,7 @@
 #include "filelist/duplicateindex.h"
 #include "filelist/export/exportstream.h"
 #include "filelist/filelistcelltexts.h"
+#include "filelist/filelistentries.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/foldersearch.h"
@@ -703,6 +704,45 @@ TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
   for (int i = 0; i < 20000; ++i) paths.push_back(r_ + "/n" + std::to_string(i) + ".txt");
   list_.AddDroppedFiles(paths, true);
   EXPECT_EQ(test::EntryPaths(list_), paths);
+}
+
+// What is left of a long drop's own array (its paths moved into the list)
+// goes on a thread of its own: freed on the window's thread after the run,
+// a million paths held it in one turn.
+TEST_F(AddingTree, ALongDropsOwnArrayIsFreedAside) {
+  struct AllFiles : TFileListViewFileSystem {
+    bool FindFirst(const std::string&, TFileSearchRec& rec) override {
+      rec = TFileSearchRec();
+      return true;
+    }
+  } fs;
+  test::FileListModelAccess::SetFileSystem(list_, &fs);
+  static int asides;
+  struct Recorder {
+    decltype(freeaside_detail::StartThread) was = freeaside_detail::StartThread;
+    Recorder() {
+      freeaside_detail::StartThread = [](std::function<void()> free) {
+        ++asides;
+        free();
+      };
+    }
+    ~Recorder() { freeaside_detail::StartThread = was; }
+  } recorder;
+  const struct {
+    std::size_t paths;
+    int asides;
+  } cases[] = {{TFileListEntries::kFreeOffThreadEntries, 1}, {3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.paths << " paths");
+    list_.EmptyList();
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < c.paths; ++i) paths.push_back(r_ + "/a long name to live on the heap " + std::to_string(i));
+    const std::vector<std::string> expected = paths;
+    asides = 0;
+    list_.AddDroppedFiles(std::move(paths), true);
+    EXPECT_EQ(asides, c.asides);
+    EXPECT_EQ(test::EntryPaths(list_), expected);
+  }
 }
 
 // A folder search that meets a mount whose server went silent: the walk is
