@@ -37,13 +37,13 @@
 #include "filelist/duplicateindex.h"
 #include "filelist/export/exportstream.h"
 #include "filelist/filelistcelltexts.h"
-#include "filelist/filelistentries.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistremoval.h"
 #include "filelist/foldersearch.h"
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
 #include "tests/support/hung_mount.h"
+#include "tests/support/free_aside.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -691,14 +691,17 @@ TEST_F(AddingTree, AFileAfterALongFolderSearchInADropFlashesNoSecondWindow) {
   EXPECT_EQ(shown, 1) << "windows shown, the search's own included";
 }
 
+// A file system where every path is a file.
+struct EveryPathAFile : TFileListViewFileSystem {
+  bool FindFirst(const std::string&, TFileSearchRec& rec) override {
+    rec = TFileSearchRec();
+    return true;
+  }
+};
+
 // A drop is asked in pieces: every path across their seams, in its order.
 TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
-  struct AllFiles : TFileListViewFileSystem {
-    bool FindFirst(const std::string&, TFileSearchRec& rec) override {
-      rec = TFileSearchRec();
-      return true;
-    }
-  } fs;
+  EveryPathAFile fs;
   test::FileListModelAccess::SetFileSystem(list_, &fs);
   std::vector<std::string> paths;
   for (int i = 0; i < 20000; ++i) paths.push_back(r_ + "/n" + std::to_string(i) + ".txt");
@@ -710,24 +713,9 @@ TEST_F(AddingTree, ADropLongerThanAPieceAddsEveryPathInOrder) {
 // goes on a thread of its own: freed on the window's thread after the run,
 // a million paths held it in one turn.
 TEST_F(AddingTree, ALongDropsOwnArrayIsFreedAside) {
-  struct AllFiles : TFileListViewFileSystem {
-    bool FindFirst(const std::string&, TFileSearchRec& rec) override {
-      rec = TFileSearchRec();
-      return true;
-    }
-  } fs;
+  EveryPathAFile fs;
   test::FileListModelAccess::SetFileSystem(list_, &fs);
-  static int asides;
-  struct Recorder {
-    decltype(freeaside_detail::StartThread) was = freeaside_detail::StartThread;
-    Recorder() {
-      freeaside_detail::StartThread = [](std::function<void()> free) {
-        ++asides;
-        free();
-      };
-    }
-    ~Recorder() { freeaside_detail::StartThread = was; }
-  } recorder;
+  const test::FreedAside asides;
   const struct {
     std::size_t paths;
     int asides;
@@ -738,9 +726,9 @@ TEST_F(AddingTree, ALongDropsOwnArrayIsFreedAside) {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < c.paths; ++i) paths.push_back(r_ + "/a long name to live on the heap " + std::to_string(i));
     const std::vector<std::string> expected = paths;
-    asides = 0;
+    test::FreedAside::Reset();
     list_.AddDroppedFiles(std::move(paths), true);
-    EXPECT_EQ(asides, c.asides);
+    EXPECT_EQ(test::FreedAside::Count(), c.asides);
     EXPECT_EQ(test::EntryPaths(list_), expected);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/file_items.h"
+#include "tests/support/free_aside.h"
 #include "tests/support/filelist_access.h"
 
 namespace qb {
@@ -283,17 +284,7 @@ TEST(FileListEntries, ClearingEmptiesEveryPartAndRaisesTheEpoch) {
 // A long list's records, index and paths leave the window's thread whole,
 // also when a removal takes the entries themselves to report their paths.
 TEST(FileListEntries, ALongListIsFreedAsideAlsoWhenItsEntriesAreHandedOver) {
-  static int asides;
-  struct Recorder {
-    decltype(freeaside_detail::StartThread) was = freeaside_detail::StartThread;
-    Recorder() {
-      freeaside_detail::StartThread = [](std::function<void()> free) {
-        ++asides;
-        free();
-      };
-    }
-    ~Recorder() { freeaside_detail::StartThread = was; }
-  } recorder;
+  const test::FreedAside asides;
   const std::size_t n = TFileListEntries::kFreeOffThreadEntries;
   const struct {
     std::size_t entries;
@@ -307,10 +298,10 @@ TEST(FileListEntries, ALongListIsFreedAsideAlsoWhenItsEntriesAreHandedOver) {
       e.AppendPath("/f/" + std::to_string(k));
       e.SetInfo(static_cast<std::int32_t>(k), TFileListViewCheckSumInfo{"d41d8cd98f00b204e9800998ecf8427e"});
     }
-    asides = 0;
+    test::FreedAside::Reset();
     TFileListViewItems taken;
     e.Clear(c.handOver ? &taken : nullptr);
-    EXPECT_EQ(asides, c.asides);
+    EXPECT_EQ(test::FreedAside::Count(), c.asides);
     EXPECT_EQ(taken.size(), c.handOver ? c.entries : 0u);
     EXPECT_TRUE(e.Empty());
     EXPECT_TRUE(e.Infos<TFileListViewCheckSumInfo>().empty());
