@@ -76,6 +76,10 @@ class LongWorkTest : public ::testing::Test {
     std::int64_t readings = 0;  // clock readings of the last work
     std::atomic<std::int64_t> asideSteps{0};  // steps of the last work's jobs run aside
     std::atomic<bool> acted{false};
+    // The act waits for the job run aside to take its first step (where it
+    // is held until the act): a pooled thread may start the job only after
+    // the window's first turn, and a Cancel then finds nothing begun.
+    bool actMidStream = false;
     void Install(Tprog& w) {
       w.OnLongWork = [this](TLongWork& work) {
         work.SliceMs = 0;
@@ -94,6 +98,10 @@ class LongWorkTest : public ::testing::Test {
             // The window as context: gone with the work, the act is too.
             if (act)
               QTimer::singleShot(0, window, [this, window] {
+                if (actMidStream) {
+                  EXPECT_TRUE(test::WaitUntil([this] { return asideSteps >= 1; }, 20))
+                      << "the job run aside took no step";
+                }
                 ++acts;
                 act(*window);
                 acted = true;
@@ -325,6 +333,7 @@ TEST_F(LongWorkTest, EveryFormatsSaveIsCancelledMidStreamKeepingTheOldFile) {
   w.cb_openfileaftercreation->setChecked(false);
   DrivenWork driven;
   driven.Install(w);
+  driven.actMidStream = true;
   Fill(w.List(), 5000);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
