@@ -121,10 +121,13 @@ TEST(FolderSearchWorker, AnAskerSleepsInItsLoopUntilTheWalkWakesIt) {
   finder->OnEntryDone = [opened](TFileFinderObj&, const std::string&, std::int64_t, std::int64_t, std::int64_t,
                                  std::int64_t, const std::string&) { opened.wait(); };
   TFolderSearchWorker worker(std::move(finder));
-  test::WakeOnlySleep sleep([gate] { gate->set_value(); });
+  // Only a sleep as long as the wait asked for waits for a wake; a shorter
+  // one is a moment's pause while the walk holds the lock (a walk that
+  // ended meanwhile woke no one).
+  const int hour = 3600 * 1000;
+  test::WakeOnlySleep sleep([gate] { gate->set_value(); }, 10, std::chrono::milliseconds(hour));
   std::vector<TFolderSearchEvent> batch;
   std::size_t count = 0, files = 0;
-  const int hour = 3600 * 1000;
   while (!sleep.GuardFired() && worker.Take(batch, count, hour, sleep.Sleep()))
     for (std::size_t i = 0; i < count; ++i) files += batch[i].Entered ? 0 : 1;
   EXPECT_FALSE(sleep.GuardFired());

@@ -19,19 +19,23 @@ namespace qb::test {
 class WakeOnlySleep {
  public:
   // first runs as an event inside the first sleep (it lets the worker go).
-  explicit WakeOnlySleep(std::function<void()> first, double seconds = 10)
-      : first_(std::move(first)), guardMs_(BudgetMs(seconds)) {
+  // A sleep asked for less than moment is the asker's pause while the
+  // worker holds their lock a moment, not a wait for its wake: no wake is
+  // owed, so it ends at its bound.
+  explicit WakeOnlySleep(std::function<void()> first, double seconds = 10,
+                         std::chrono::milliseconds moment = std::chrono::milliseconds(0))
+      : first_(std::move(first)), guardMs_(BudgetMs(seconds)), moment_(moment) {
     guard_.setSingleShot(true);
     QObject::connect(&guard_, &QTimer::timeout, [this] { guardFired_ = true; });
   }
   // The asker's sleep; false (stop) once the guard has fired.
-  std::optional<bool> operator()(std::chrono::milliseconds) {
+  std::optional<bool> operator()(std::chrono::milliseconds most) {
     if (++sleeps_ == 1) QTimer::singleShot(0, [this] {
         firstRan_ = true;
         first_();
       });
     guard_.start(guardMs_);
-    SleepInLoop(0, std::chrono::hours(1));
+    SleepInLoop(0, most < moment_ ? most : std::chrono::milliseconds(std::chrono::hours(1)));
     guard_.stop();
     return !guardFired_;
   }
@@ -45,6 +49,7 @@ class WakeOnlySleep {
  private:
   std::function<void()> first_;
   int guardMs_;
+  std::chrono::milliseconds moment_;
   QTimer guard_;
   bool guardFired_ = false, firstRan_ = false;
   int sleeps_ = 0;
