@@ -5,14 +5,19 @@
 //
 //   slice_answer CORES ASKER_CORE SECONDS WAKERS SLICE_US...
 //
-// Four busy loops, the working thread and the sleeping one run on CORES
-// (for example 4,5), with WAKERS threads that each wake every 0.3 ms and
-// work 0.1 ms (a reader that waits for a disk or a share); an asker on ASKER_CORE writes the time to both every
-// 2 ms. The working thread asks for the window's short scheduler slice, as
-// the program's main does, and spins SLICE_US of the clock between two looks
-// at its pipe; the sleeping one waits in read(). For each slice length:
-// each thread's 99th percentile and longest answer in ms and the ratio of
-// the longest.
+// Four busy loops, the working thread, the sleeping one and its twin run
+// on CORES (for example 4,5), with WAKERS threads that each wake every
+// 0.3 ms and work 0.1 ms (a reader that waits for a disk or a share); an
+// asker on ASKER_CORE writes the time to each of the three every 2 ms. The
+// working thread asks for the window's short scheduler slice, as the
+// program's main does, and spins SLICE_US of the clock between two looks at
+// its pipe; the sleeping one waits in read(), and so does its twin, the
+// same code asked at the same moments. For each slice length: each
+// thread's 99th percentile and longest answer in ms, the ratio of the
+// longest, and in how many windows of 50 asks (100 ms, a short step of the
+// gap bench) the working thread's and the twin's longest answer is over
+// 2.5 times the sleeping one's: the twin's share is how often that bound
+// fails for two threads that do the same.
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -23,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -49,6 +55,20 @@ struct Answers {
   double p99 = 0, longest = 0;
 };
 
+// Windows of 50 asks in which a's longest answer is over 2.5 times b's, as
+// a share of the windows.
+double OverInWindows(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+  constexpr std::size_t kWindow = 50;
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t windows = 0, over = 0;
+  for (std::size_t from = 0; from + kWindow <= n; from += kWindow, ++windows) {
+    const std::int64_t la = *std::max_element(a.begin() + from, a.begin() + from + kWindow);
+    const std::int64_t lb = *std::max_element(b.begin() + from, b.begin() + from + kWindow);
+    over += la * 2 > lb * 5 ? 1 : 0;
+  }
+  return windows ? 100.0 * over / windows : 0;
+}
+
 Answers Of(std::vector<std::int64_t> us) {
   if (us.empty()) return {};
   std::sort(us.begin(), us.end());
@@ -56,8 +76,8 @@ Answers Of(std::vector<std::int64_t> us) {
 }
 
 void Run(const std::vector<int>& cores, int askerCore, int seconds, int wakers, std::int64_t sliceUs) {
-  int toWorker[2], toSleeper[2];
-  if (pipe(toWorker) != 0 || pipe(toSleeper) != 0) std::exit(1);
+  int toWorker[2], toSleeper[2], toTwin[2];
+  if (pipe(toWorker) != 0 || pipe(toSleeper) != 0 || pipe(toTwin) != 0) std::exit(1);
   std::atomic<bool> stop{false};
   std::vector<std::thread> busy;
   for (int i = 0; i < 4; ++i)
@@ -76,12 +96,14 @@ void Run(const std::vector<int>& cores, int askerCore, int seconds, int wakers, 
         while (NowUs() - start < 100) n = n + 1;
       }
     });
-  std::vector<std::int64_t> worked, slept;
-  std::thread sleeper([&] {
+  std::vector<std::int64_t> worked, slept, twinSlept;
+  const auto sleepUntilAsked = [&](int from, std::vector<std::int64_t>& answers) {
     Pin(cores);
     std::int64_t sent = 0;
-    while (read(toSleeper[0], &sent, sizeof sent) == sizeof sent && sent >= 0) slept.push_back(NowUs() - sent);
-  });
+    while (read(from, &sent, sizeof sent) == sizeof sent && sent >= 0) answers.push_back(NowUs() - sent);
+  };
+  std::thread sleeper(sleepUntilAsked, toSleeper[0], std::ref(slept));
+  std::thread twin(sleepUntilAsked, toTwin[0], std::ref(twinSlept));
   std::thread worker([&] {
     Pin(cores);
     qb::AskShortSchedulerSlice();
@@ -97,24 +119,33 @@ void Run(const std::vector<int>& cores, int askerCore, int seconds, int wakers, 
   std::thread asker([&] {
     Pin({askerCore});
     const std::int64_t end = NowUs() + std::int64_t{seconds} * 1000000;
+    std::int64_t asks = 0;
     while (NowUs() < end) {
       const std::int64_t t = NowUs();
-      if (write(toWorker[1], &t, sizeof t) != sizeof t || write(toSleeper[1], &t, sizeof t) != sizeof t) break;
+      // The two sleeping threads are asked first in turn: the second woken
+      // on a core may wait for the first.
+      const int first = asks % 2 ? toTwin[1] : toSleeper[1], second = asks++ % 2 ? toSleeper[1] : toTwin[1];
+      if (write(toWorker[1], &t, sizeof t) != sizeof t || write(first, &t, sizeof t) != sizeof t ||
+          write(second, &t, sizeof t) != sizeof t)
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     stop = true;
     const std::int64_t done = -1;
-    if (write(toSleeper[1], &done, sizeof done) != sizeof done) std::exit(1);
+    if (write(toSleeper[1], &done, sizeof done) != sizeof done || write(toTwin[1], &done, sizeof done) != sizeof done)
+      std::exit(1);
   });
   asker.join();
   worker.join();
   sleeper.join();
+  twin.join();
   for (auto& t : busy) t.join();
-  for (int fd : {toWorker[0], toWorker[1], toSleeper[0], toSleeper[1]}) close(fd);
+  for (int fd : {toWorker[0], toWorker[1], toSleeper[0], toSleeper[1], toTwin[0], toTwin[1]}) close(fd);
   const Answers w = Of(worked), s = Of(slept);
-  std::printf("wakers %d  slice %4.1f ms  working: p99 %5.1f longest %5.1f  sleeping: p99 %5.1f longest %5.1f  ratio %4.1f\n",
+  std::printf("wakers %d  slice %4.1f ms  working: p99 %5.1f longest %5.1f  sleeping: p99 %5.1f longest %5.1f  ratio %4.1f"
+              "  over 2.5x in 100 ms windows: working %4.1f%%, twin %4.1f%%\n",
               wakers, static_cast<double>(sliceUs) / 1000, w.p99, w.longest, s.p99, s.longest,
-              s.longest > 0 ? w.longest / s.longest : 0.0);
+              s.longest > 0 ? w.longest / s.longest : 0.0, OverInWindows(worked, slept), OverInWindows(twinSlept, slept));
   std::fflush(stdout);
 }
 
