@@ -895,7 +895,7 @@ void TFileListView::RemoveByStatus(std::int32_t status, bool sameStatus) {
 void TFileListView::ShowAddFilesDialog() {
   if (list_->CommandsRefused()) return;
   TStrArray paths = GetOpenFileNames(this, list_->StrRes().StrAddFilesTitle, list_->LastFolder(),
-                                           QtDialogFilter(list_->FileExtensionFilter().GetDialogFilter()));
+                                     QtDialogFilter(list_->FileExtensionFilter().GetDialogFilter()));
   if (paths.empty()) return;
   const std::size_t slash = paths.front().rfind('/');
   list_->SetLastFolder(slash == 0 ? std::string("/") : paths.front().substr(0, slash));

@@ -42,8 +42,8 @@
 #include "filelist/foldersearch.h"
 #include "tests/support/file_items.h"
 #include "tests/support/filelist_access.h"
-#include "tests/support/hung_mount.h"
 #include "tests/support/free_aside.h"
+#include "tests/support/hung_mount.h"
 #include "tests/support/test_support.h"
 
 namespace qb {
@@ -724,7 +724,8 @@ TEST_F(AddingTree, ALongDropsOwnArrayIsFreedAside) {
     SCOPED_TRACE(testing::Message() << c.paths << " paths");
     list_.EmptyList();
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < c.paths; ++i) paths.push_back(r_ + "/a long name to live on the heap " + std::to_string(i));
+    for (std::size_t i = 0; i < c.paths; ++i)
+      paths.push_back(r_ + "/a long name to live on the heap " + std::to_string(i));
     const std::vector<std::string> expected = paths;
     test::FreedAside::Reset();
     list_.AddDroppedFiles(std::move(paths), true);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/support/file_items.h"
-#include "tests/support/free_aside.h"
 #include "tests/support/filelist_access.h"
+#include "tests/support/free_aside.h"
 
 namespace qb {
 namespace {
