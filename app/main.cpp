@@ -48,7 +48,8 @@ class BenchFirstPaintQuit : public QObject {
 // and the message loop.
 int main(int argc, char* argv[]) {
   qb::FreeSmallBlocksPromptly();
-  // The window's thread: picked again soon after each wait on a busy core.
+  // The window's thread and the toolkit's threads the application starts:
+  // picked again soon after each wait on a busy core.
   qb::AskShortSchedulerSlice();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     }
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
+  qb::PassShortSchedulerSliceNoFurther();
   // A debugging aid, off unless QB_STALL_STACKS names a file: the GUI
   // thread's long waits with their stacks.
   const auto stallLog = qb::LoopStallLogFromEnvironment();

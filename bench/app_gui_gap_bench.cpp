@@ -358,6 +358,7 @@ int main(int argc, char** argv) {
   qb::AskShortSchedulerSlice();
   qb::InstallProgramTexts();
   QApplication app(argc, argv);
+  qb::PassShortSchedulerSliceNoFurther();
   qb::Tprog::CommandLineHook = [] { return qb::TStrArray{}; };
   // The paths the append steps drop, gathered before anything is timed.
   qb::TStrArray dropped;

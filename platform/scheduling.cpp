@@ -29,18 +29,26 @@ bool GetAttr(TSchedAttr& attr) {
   return ::syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) == 0;
 }
 
-}  // namespace
-
-bool AskShortSchedulerSlice() {
+// Gives the calling thread the window's short slice; passOn: whether the
+// threads it starts from now on take it too.
+bool SetShortSlice(bool passOn) {
   TSchedAttr attr;
   // Only the fair policy has a slice to ask for; its nice value is kept.
   if (!GetAttr(attr) || attr.sched_policy != 0) return false;
   attr.size = sizeof attr;
-  // The threads it starts take the default slice again.
-  attr.sched_flags = kResetOnFork;
+  attr.sched_flags = passOn ? 0 : kResetOnFork;
   attr.sched_runtime = kGuiSchedulerSliceNs;
   if (::syscall(SYS_sched_setattr, 0, &attr, 0) != 0) return false;
   return SchedulerSliceNs() == kGuiSchedulerSliceNs;
+}
+
+}  // namespace
+
+bool AskShortSchedulerSlice() { return SetShortSlice(true); }
+
+void PassShortSchedulerSliceNoFurther() {
+  // A thread that never got the short slice keeps the default as it is.
+  if (SchedulerSliceNs() == kGuiSchedulerSliceNs) (void)SetShortSlice(false);
 }
 
 std::uint64_t SchedulerSliceNs() {

@@ -11,8 +11,15 @@ namespace qb {
 // again sooner after each wait: the window's thread, which a loaded
 // machine otherwise kept off its core for 30 ms and more at a time between
 // two turns of its loop. False where the kernel has no such slice (nothing
-// changes there). Threads started after it keep the default slice.
+// changes there). The threads it starts take the same slice until
+// PassShortSchedulerSliceNoFurther(): the toolkit's threads made with the
+// application are on the window's answer path too (the X connection's
+// reader wakes the window's thread for each event, and with the default
+// slice it waited for its core behind busy threads as long again).
 bool AskShortSchedulerSlice();
+// The threads the calling thread starts from now on take the default slice
+// (the program's own workers, which should not push ahead of others).
+void PassShortSchedulerSliceNoFurther();
 inline constexpr std::uint64_t kGuiSchedulerSliceNs = 1'000'000;
 
 // The calling thread's slice in nanoseconds; 0 when the kernel does not say.
