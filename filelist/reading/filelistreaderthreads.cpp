@@ -578,20 +578,30 @@ void TFileListReaderThreads::Drain() {
 
 void TFileListReaderThreads::Supervise() {
   const std::int64_t now = StallNow();
+  // Every worker is judged on one look before any is left behind: leaving
+  // one lets go of those waiting for its device, and one let go but not yet
+  // beating would be taken for stuck since the look before (seconds ago
+  // when the loop did not turn).
+  std::array<bool, kFileListViewReaderCategoryCount> stuck{};
   for (std::size_t c = 0; c < workers_.size(); ++c) {
     auto& w = workers_[c];
-    const auto category = static_cast<TFileListViewReaderCategory>(c);
     if (!w.Thread.joinable()) continue;
     const std::uint64_t beats = w.Control->Beats.load(std::memory_order_relaxed);
     if (beats != w.SeenBeats || w.Control->WaitingForDevice.load()) {
       w.SeenBeats = beats;
       w.SeenAt = now;
-      SetHeld(category, false);
-    } else if (now - w.SeenAt > StallBoundMs()) {
-      LeaveBehind(category);
-      continue;
+      SetHeld(static_cast<TFileListViewReaderCategory>(c), false);
+    } else {
+      stuck[c] = now - w.SeenAt > StallBoundMs();
     }
-    TakePending(w, category);
+  }
+  for (std::size_t c = 0; c < workers_.size(); ++c) {
+    auto& w = workers_[c];
+    const auto category = static_cast<TFileListViewReaderCategory>(c);
+    if (stuck[c])
+      LeaveBehind(category);
+    else if (w.Thread.joinable())
+      TakePending(w, category);
   }
 }
 
