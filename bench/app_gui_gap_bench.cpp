@@ -28,7 +28,7 @@
 // (an expose, a window manager's ping) waits that long. The timer alone
 // misses a wait made of two pieces of work with a timer turn between them.
 // A control beside it: a plain Qt window that does nothing, in a process of
-// its own (this program started with --idle-window), pinged by a second
+// its own (bench/window_slice plain), pinged by a second
 // xping at the same rate; its longest wait in each step's time is what the
 // machine's load alone costs an X client then.
 // A busy machine: QB_GAP_BUSY=N runs N busy loops on the cores this
@@ -49,7 +49,6 @@
 // or offscreen (the timer alone), with a private HOME.
 //
 // Usage: [QB_GAP_TRACE=MS] [QB_GAP_BUSY=N] [QB_GAP_STALL_MS=MS] [QB_GAP_SAMPLE_MS=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
-//        app_gui_gap_bench --idle-window   (the control; prints its window id)
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -222,31 +221,18 @@ double LongestPingMs(const std::vector<std::pair<std::int64_t, std::int64_t>>& p
   return longest;
 }
 
-// The control: shows a bare window, says its id on standard output and
-// waits in its event loop until killed.
-int RunIdleWindow(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget w;
-  w.resize(200, 100);
-  w.show();
-  if (!QTest::qWaitForWindowExposed(&w)) return 1;
-  std::printf("%llu\n", static_cast<unsigned long long>(w.winId()));
-  std::fflush(stdout);
-  return app.exec();
-}
-
-// This program as the idle window, and an xping at it.
+// The idle window (bench/window_slice plain), and an xping at it.
 class IdleControl {
  public:
-  IdleControl(const QString& self, const QString& xping, const std::string& log) {
+  IdleControl(const QString& program, const QString& xping, const std::string& log) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string exe = self.toStdString();
-    char flag[] = "--idle-window";
+    const std::string exe = program.toStdString();
+    char flag[] = "plain";
     char* args[] = {const_cast<char*>(exe.c_str()), flag, nullptr};
     if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, args, environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -349,7 +335,6 @@ const char* Verdict(double ping, double idle) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--idle-window") return RunIdleWindow(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [MD5_FOLDER]\n", argv[0]);
     return 2;
@@ -385,7 +370,8 @@ int main(int argc, char** argv) {
     const QString xping = QCoreApplication::applicationDirPath() + "/xping";
     const std::string logs = QDir::tempPath().toStdString() + "/qb_xping_" +
                              std::to_string(QCoreApplication::applicationPid());
-    control = std::make_unique<IdleControl>(QCoreApplication::applicationFilePath(), xping, logs + "_idle.log");
+    control = std::make_unique<IdleControl>(QCoreApplication::applicationDirPath() + "/window_slice", xping,
+                                            logs + "_idle.log");
     if (!control->Running()) std::fprintf(stderr, "no idle window: the program's pings alone\n");
     pinger = std::make_unique<Pinger>(xping, w.winId(), logs + ".log");
     if (!pinger->Running()) std::fprintf(stderr, "no bench/xping: the timer alone\n");

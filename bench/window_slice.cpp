@@ -3,7 +3,8 @@
 // slice for the window's thread alone) or "toolkit" (the program's way: the
 // window's thread and the threads QApplication starts, among them the X
 // connection's reader). Says its window id on standard output and waits in
-// its event loop until killed (bench/window_slice_vs_plain pings it).
+// its event loop until killed (bench/window_slice_vs_plain pings it; "plain"
+// is bench/app_gui_gap_bench's idle window).
 //
 // Usage: window_slice plain|window|toolkit
 #include <QApplication>
