@@ -14,8 +14,8 @@ namespace qb {
 // changes there). The threads it starts take the same slice until
 // PassShortSchedulerSliceNoFurther(): the toolkit's threads made with the
 // application are on the window's answer path too (the X connection's
-// reader wakes the window's thread for each event, and with the default
-// slice it waited for its core behind busy threads as long again).
+// reader wakes the window's thread for each event; with the default slice
+// it waited for its core behind busy threads).
 bool AskShortSchedulerSlice();
 // The threads the calling thread starts from now on take the default slice
 // (the program's own workers, which should not push ahead of others).
