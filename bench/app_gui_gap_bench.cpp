@@ -1,7 +1,7 @@
 // The longest time the main window's GUI thread stays away from its event
-// loop while a user works with a long list: a 2 ms timer records the
-// largest gap between two of its turns during each step, driven from the
-// loop as a user would:
+// loop while a user works with a long list: a timer records the largest
+// gap between two of its turns during each step, driven from the loop as
+// a user would:
 //   - adding a folder (the folder search with its progress window, the end
 //     of the adding, the preview that follows);
 //   - reading MD5 over a second folder (the checksum column switched on);
@@ -27,10 +27,19 @@
 // answers on the GUI thread) every 2 ms and times each answer; an X event
 // (an expose, a window manager's ping) waits that long. The timer alone
 // misses a wait made of two pieces of work with a timer turn between them.
+// The timer's interval is 2 ms alone (offscreen) and 25 ms beside the
+// pings (QB_GAP_TIMER_MS sets it): at 2 ms it woke the program's thread
+// far more often than anything wakes the idle window's, and on a busy core
+// a thread a timer wakes may wait a tick or two for its core, an X event
+// with it. In two sets of five runs, 15 of 50 steps were over the bound
+// below with the 2 ms timer, 5 of 50 with 25 ms.
 // A control beside it: a plain Qt window that does nothing, in a process of
 // its own (bench/window_slice plain), pinged by a second
 // xping at the same rate; its longest wait in each step's time is what the
-// machine's load alone costs an X client then.
+// machine's load alone costs an X client then. A twin of it (the same
+// program, pinged the same way) is held to the same bound against it: how
+// often two windows that do the same miss the bound is the measure's own
+// floor, beside which an over of the program's is read.
 // A busy machine: QB_GAP_BUSY=N runs N busy loops on the cores this
 // program may run on (its affinity, as taskset set it) for all the steps;
 // the idle window and the pingers share those cores.
@@ -41,14 +50,16 @@
 // Not a pass/fail test: it prints the gap per step in ms against the
 // targets (100 ms, moonshot 50 ms), and at the end one line per step with
 // the measures ("step<TAB>name<TAB>timer ms<TAB>ping ms<TAB>idle window's
-// ping ms", -1 where there was none), the same beside the idle window
-// with the ratio and whether the step kept to the bound (the window's ping
+// ping ms<TAB>the twin's ping ms", -1 where there was none), the same
+// beside the idle window with the ratios and whether the step (and the
+// twin) kept to the bound (the window's ping
 // at most 100 ms where the idle window answered within 40 ms, and at most
 // 2.5 times the idle window's everywhere), then the stalls by step. Run it
 // under xvfb-run (bench/app_start_vs_qt and bench/gui_gap_busy_vs_qt do)
 // or offscreen (the timer alone), with a private HOME.
 //
-// Usage: [QB_GAP_TRACE=MS] [QB_GAP_BUSY=N] [QB_GAP_STALL_MS=MS] [QB_GAP_SAMPLE_MS=MS] app_gui_gap_bench FOLDER [MD5_FOLDER]
+// Usage: [QB_GAP_TRACE=MS] [QB_GAP_BUSY=N] [QB_GAP_STALL_MS=MS] [QB_GAP_SAMPLE_MS=MS] [QB_GAP_TIMER_MS=MS]
+//        app_gui_gap_bench FOLDER [MD5_FOLDER]
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -96,9 +107,9 @@ namespace {
 
 class GapMeter {
  public:
-  GapMeter() {
+  explicit GapMeter(int intervalMs) {
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(2);
+    timer_.setInterval(intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.elapsed();
       if (traceMs_ > 0 && now - last_ >= traceMs_)
@@ -109,7 +120,8 @@ class GapMeter {
       }
       last_ = now;
     });
-    // QB_GAP_TRACE=MS lists every gap of at least MS ms of a step.
+    // QB_GAP_TRACE=MS lists every gap of at least MS ms of a step (with an
+    // interval well under MS).
     traceMs_ = qEnvironmentVariableIntValue("QB_GAP_TRACE");
     clock_.start();
     timer_.start();
@@ -143,7 +155,15 @@ using qb::MonotonicNs;
 struct Gap {
   qint64 ms, atMs, stepMs;
   std::int64_t fromNs, toNs;  // the step's time on the monotonic clock
+  double ranMs;               // the GUI thread's time on a core meanwhile
 };
+
+// The calling thread's time on a core, ns.
+std::int64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 
 // Runs step from the event loop, then turns the loop until done() holds and
 // a quiet 300 ms passed; the largest gap of the whole time, when it began
@@ -169,13 +189,13 @@ void RunLoop(qint64 ms, const std::function<bool()>& done = {}) {
 
 Gap Measure(GapMeter& meter, const std::function<void()>& step, const std::function<bool()>& done) {
   meter.Reset();
-  const std::int64_t fromNs = MonotonicNs();
+  const std::int64_t fromNs = MonotonicNs(), ranFromNs = ThreadCpuNs();
   QTimer::singleShot(0, step);
   RunLoop(10);
   if (!done()) RunLoop(600000, done);
   const qint64 stepMs = meter.Elapsed();
   RunLoop(300);
-  const Gap gap{meter.Max(), meter.MaxAt(), stepMs, fromNs, MonotonicNs()};
+  const Gap gap{meter.Max(), meter.MaxAt(), stepMs, fromNs, MonotonicNs(), (ThreadCpuNs() - ranFromNs) / 1e6};
   RunLoop(300);
   return gap;
 }
@@ -365,7 +385,7 @@ int main(int argc, char** argv) {
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
   std::unique_ptr<Pinger> pinger;
-  std::unique_ptr<IdleControl> control;
+  std::unique_ptr<IdleControl> control, twin;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     const QString xping = QCoreApplication::applicationDirPath() + "/xping";
     const std::string logs = QDir::tempPath().toStdString() + "/qb_xping_" +
@@ -373,6 +393,9 @@ int main(int argc, char** argv) {
     control = std::make_unique<IdleControl>(QCoreApplication::applicationDirPath() + "/window_slice", xping,
                                             logs + "_idle.log");
     if (!control->Running()) std::fprintf(stderr, "no idle window: the program's pings alone\n");
+    twin = std::make_unique<IdleControl>(QCoreApplication::applicationDirPath() + "/window_slice", xping,
+                                         logs + "_twin.log");
+    if (!twin->Running()) std::fprintf(stderr, "no twin of the idle window\n");
     pinger = std::make_unique<Pinger>(xping, w.winId(), logs + ".log");
     if (!pinger->Running()) std::fprintf(stderr, "no bench/xping: the timer alone\n");
   }
@@ -397,14 +420,18 @@ int main(int argc, char** argv) {
     stalls.push_back(s);
   }, std::chrono::milliseconds(std::max(1, sampleMs)));
   std::vector<std::pair<std::string, Gap>> steps;
-  GapMeter meter;
+  const bool pinged = pinger && pinger->Running();
+  GapMeter meter(qEnvironmentVariableIsSet("QB_GAP_TIMER_MS") ? qEnvironmentVariableIntValue("QB_GAP_TIMER_MS")
+                                                              : (pinged ? 25 : 2));
   const auto idle = [&] {
     return !w.PreviewPending() && w.lv_files->IsReadingOutDone() && !w.lv_files->QtAdapter().RowsPending();
   };
   const auto report = [&meter, &steps](const char* what, Gap g) {
     steps.emplace_back(what, g);
-    std::printf("gui gap %-34s %6lld ms  (target 100, moonshot 50; from %lld ms of a %lld ms step)\n", what,
-                static_cast<long long>(g.ms), static_cast<long long>(g.atMs), static_cast<long long>(g.stepMs));
+    std::printf("gui gap %-34s %6lld ms  (target 100, moonshot 50; from %lld ms of a %lld ms step, %.1f ms of it on a "
+                "core)\n",
+                what, static_cast<long long>(g.ms), static_cast<long long>(g.atMs), static_cast<long long>(g.stepMs),
+                g.ranMs);
     for (const auto& t : meter.Trace())
       std::printf("  gap %lld ms from %lld ms (clock %lld ms)\n", static_cast<long long>(t.ms),
                   static_cast<long long>(t.atMs), static_cast<long long>(t.clockMs));
@@ -562,24 +589,35 @@ int main(int argc, char** argv) {
   }
   const auto pings = pinger ? pinger->Stop() : decltype(pinger->Stop()){};
   const auto idlePings = control ? control->Stop() : decltype(pinger->Stop()){};
+  const auto twinPings = twin ? twin->Stop() : decltype(pinger->Stop()){};
   busy.reset();
   stallWatch.reset();  // every wait that ended is told by now
   if (pinger)
     std::fprintf(stderr, "pings %zu, answered %zd\n", pings.size(),
                  std::count_if(pings.begin(), pings.end(), [](const auto& p) { return p.second != 0; }));
-  std::vector<std::pair<double, double>> answers;  // per step: the window's ping, the idle window's
+  struct Answers {
+    double ping, idle, twin;
+  };
+  std::vector<Answers> answers;  // per step
+  const auto longest = [](const auto& of, const Gap& g) {
+    return of.empty() ? -1 : LongestPingMs(of, g.fromNs, g.toNs);
+  };
   for (const auto& [what, g] : steps) {
-    const double ping = pings.empty() ? -1 : LongestPingMs(pings, g.fromNs, g.toNs);
-    const double idlePing = idlePings.empty() ? -1 : LongestPingMs(idlePings, g.fromNs, g.toNs);
-    answers.emplace_back(ping, idlePing);
-    std::printf("step\t%s\t%lld\t%.1f\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), ping, idlePing);
+    const Answers a{longest(pings, g), longest(idlePings, g), longest(twinPings, g)};
+    answers.push_back(a);
+    std::printf("step\t%s\t%lld\t%.1f\t%.1f\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), a.ping, a.idle,
+                a.twin);
   }
-  std::printf("beside the idle Qt window (ms): timer, ping, the idle window's ping, ratio\n");
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : -1.0; };
+  std::printf("beside the idle Qt window (ms): the step, the GUI thread's time on a core then, timer, ping, the idle "
+              "window's ping, ratio; its twin's ping, ratio\n");
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    const auto [ping, idlePing] = answers[i];
-    std::printf("  %-36s %6lld %8.1f %8.1f %6.2f  %s\n", steps[i].first.c_str(),
-                static_cast<long long>(steps[i].second.ms), ping, idlePing, idlePing > 0 ? ping / idlePing : -1.0,
-                Verdict(ping, idlePing));
+    const Answers& a = answers[i];
+    const Gap& g = steps[i].second;
+    std::printf("  %-36s %6lld %6.0f %6lld %8.1f %8.1f %6.2f  %-25s  %8.1f %6.2f  twin %s\n", steps[i].first.c_str(),
+                static_cast<long long>(g.stepMs), g.ranMs, static_cast<long long>(g.ms), a.ping, a.idle,
+                ratio(a.ping, a.idle),
+                Verdict(a.ping, a.idle), a.twin, ratio(a.twin, a.idle), Verdict(a.twin, a.idle));
   }
   // A wait belongs to the step it overlaps: one that holds the step's first
   // turn began at the loop's last beat, before the step did.
