@@ -31,8 +31,8 @@
 // pings (QB_GAP_TIMER_MS sets it): at 2 ms it woke the program's thread
 // far more often than anything wakes the idle window's, and on a busy core
 // a thread a timer wakes may wait a tick or two for its core, an X event
-// with it. In two sets of five runs, 15 of 50 steps were over the bound
-// below with the 2 ms timer, 5 of 50 with 25 ms.
+// with it. In sets of five runs, 15 of 50 steps were over the bound below
+// with the 2 ms timer, 5 of 50 in each of two sets with 25 ms.
 // A control beside it: a plain Qt window that does nothing, in a process of
 // its own (bench/window_slice plain), pinged by a second
 // xping at the same rate; its longest wait in each step's time is what the
