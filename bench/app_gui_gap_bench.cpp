@@ -52,9 +52,9 @@
 // the measures ("step<TAB>name<TAB>timer ms<TAB>ping ms<TAB>idle window's
 // ping ms<TAB>the twin's ping ms", -1 where there was none), the same
 // beside the idle window with the ratios and whether the step (and the
-// twin) kept to the bound (the window's ping
-// at most 100 ms where the idle window answered within 40 ms, and at most
-// 2.5 times the idle window's everywhere), then the stalls by step. Run it
+// twin) kept to the bound (the window's ping at most 100 ms where the idle
+// window answered within 40 ms, and at most 2.5 times the idle window's
+// everywhere), then the stalls by step. Run it
 // under xvfb-run (bench/app_start_vs_qt and bench/gui_gap_busy_vs_qt do)
 // or offscreen (the timer alone), with a private HOME.
 //
