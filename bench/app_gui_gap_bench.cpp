@@ -599,11 +599,9 @@ int main(int argc, char** argv) {
     double ping, idle, twin;
   };
   std::vector<Answers> answers;  // per step
-  const auto longest = [](const auto& of, const Gap& g) {
-    return of.empty() ? -1 : LongestPingMs(of, g.fromNs, g.toNs);
-  };
   for (const auto& [what, g] : steps) {
-    const Answers a{longest(pings, g), longest(idlePings, g), longest(twinPings, g)};
+    const Answers a{LongestPingMs(pings, g.fromNs, g.toNs), LongestPingMs(idlePings, g.fromNs, g.toNs),
+                    LongestPingMs(twinPings, g.fromNs, g.toNs)};
     answers.push_back(a);
     std::printf("step\t%s\t%lld\t%.1f\t%.1f\t%.1f\n", what.c_str(), static_cast<long long>(g.ms), a.ping, a.idle,
                 a.twin);
