@@ -172,8 +172,10 @@ std::int64_t ThreadCpuNs() {
 // a wait of the next step's first work is not the step's.
 // Runs the event loop as the program's own does, blocked in its poll until
 // an event or a timer comes, for ms or until done() holds (asked every
-// 10 ms). Not QTest::qWait: it sleeps 10 ms at a time between its turns,
-// and an X event (a ping) waits out that sleep.
+// 50 ms: each ask wakes the window's thread, which the program's own
+// waits would pay for on a busy core). Not QTest::qWait: it sleeps 10 ms
+// at a time between its turns, and an X event (a ping) waits out that
+// sleep.
 void RunLoop(qint64 ms, const std::function<bool()>& done = {}) {
   QEventLoop loop;
   QTimer poll;
@@ -181,7 +183,7 @@ void RunLoop(qint64 ms, const std::function<bool()>& done = {}) {
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
       if (done()) loop.quit();
     });
-    poll.start(10);
+    poll.start(50);
   }
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,8 +14,10 @@ namespace qb {
 TLoopStallWatch::TLoopStallWatch(std::chrono::milliseconds threshold, std::function<void(const TStall&)> onStall,
                                  std::chrono::milliseconds sampleEvery)
     : watch_(threshold, std::move(onStall), sampleEvery) {
+  // Each beat wakes the loop, and on a busy core a woken thread may wait
+  // for its turn: a third of the threshold finds every wait of it.
   beat_.setTimerType(Qt::PreciseTimer);
-  beat_.setInterval(10);
+  beat_.setInterval(std::max<std::chrono::milliseconds::rep>(1, threshold.count() / 3));
   QObject::connect(&beat_, &QTimer::timeout, [this] { watch_.Beat(); });
   beat_.start();
 }

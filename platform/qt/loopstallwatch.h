@@ -14,10 +14,11 @@ namespace qb {
 
 class TLoopStallWatch {
  public:
-  // Watches the calling thread's event loop: a timer beats every 10 ms, so
-  // a turn of the loop that comes threshold or more after the one before
-  // reports the wait, with its stacks (sampled every sampleEvery), to
-  // onStall on the watchdog's thread.
+  // Watches the calling thread's event loop: a timer beats every third of
+  // threshold, so a turn of the loop that comes threshold or more after the
+  // one before reports the wait (from that beat, up to a third of threshold
+  // before the loop stopped), with its stacks (sampled every sampleEvery),
+  // to onStall on the watchdog's thread.
   TLoopStallWatch(std::chrono::milliseconds threshold, std::function<void(const TStall&)> onStall,
                   std::chrono::milliseconds sampleEvery = std::chrono::milliseconds(50));
 
