@@ -353,6 +353,10 @@ void TApplySettings::TReadingGuard::ReadOutSwitchedOn(TFileListViewReadOut categ
   if (Inner) Inner->ReadOutSwitchedOn(category, wasOn);
 }
 
+void TApplySettings::TReadingGuard::EntriesMoved() {
+  if (Inner) Inner->EntriesMoved();
+}
+
 bool TApplySettings::Ready() const { return !Hooks.FormReady || Hooks.FormReady(); }
 
 void TApplySettings::Preview() {

@@ -143,6 +143,7 @@ class TApplySettings {
     void UpdateReadOutFromColumns() override;
     void ReadingAfterDeletion() override;
     void ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) override;
+    void EntriesMoved() override;
 
    private:
     TApplySettings& owner_;

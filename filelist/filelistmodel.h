@@ -210,7 +210,9 @@ class TFileListModel {
   bool ReorderEntries(const std::vector<std::int32_t>& order,
                       const std::function<void(std::size_t moved)>& step = nullptr,
                       std::vector<std::int32_t>* newPosition = nullptr) {
-    return entries_.Reorder(order, step, newPosition);
+    const bool reordered = entries_.Reorder(order, step, newPosition);
+    if (readingPort_) readingPort_->EntriesMoved();
+    return reordered;
   }
   // ReorderEntries in its three steps, for records moved on another thread
   // (TFileListEntries::BeginMove).
@@ -221,7 +223,10 @@ class TFileListModel {
                    const std::function<void(std::size_t moved)>& step = nullptr) {
     entries_.Move(order, newPosition, step);
   }
-  void EndEntriesMove() { entries_.EndMove(); }
+  void EndEntriesMove() {
+    entries_.EndMove();
+    if (readingPort_) readingPort_->EntriesMoved();
+  }
   void RemoveEntriesIf(
       const std::function<bool(std::int32_t index, const TFileListViewItem& item)>& remove) {
     entries_.RemoveIf(remove);

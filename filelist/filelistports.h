@@ -195,6 +195,9 @@ class TFileListReadingPort {
   // After a removal, before OnDeletionDone: a fresh pass for the running
   // categories.
   virtual void ReadingAfterDeletion() = 0;
+  // The entries are in place again after a reorder: hand-overs held back
+  // while they moved may go on.
+  virtual void EntriesMoved() = 0;
 };
 
 }  // namespace qb

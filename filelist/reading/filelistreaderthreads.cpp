@@ -548,12 +548,19 @@ void TFileListReaderThreads::ReleaseHandOvers() {
   if (--holders_ == 0 && channel_->Wake) channel_->Wake();
 }
 
+void TFileListReaderThreads::EntriesMoved() {
+  if (!drainAfterMove_) return;
+  drainAfterMove_ = false;
+  if (channel_->Wake) channel_->Wake();
+}
+
 void TFileListReaderThreads::Drain() {
   if (holders_ > 0) return;
   // Entries in the middle of a reorder are read by no one: the batches
-  // wait for a later turn of the loop.
+  // wait for its end (EntriesMoved). Woken again at once, the loop would
+  // spin through the whole move, taking a busy core from the mover.
   if (list_.Entries().Moving()) {
-    if (channel_->Wake) channel_->Wake();
+    drainAfterMove_ = true;
     return;
   }
   std::deque<TReaderBatch> batches;

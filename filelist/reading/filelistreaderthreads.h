@@ -256,6 +256,9 @@ class TFileListReaderThreads {
   // moment. Holds nest; the last one's release wakes a Drain. A hold must
   // not outlive this object.
   TReadingHold HoldHandOvers();
+  // GUI thread. The entries are in place again after a reorder: a Drain
+  // turned away while they moved is woken again.
+  void EntriesMoved();
   // GUI thread. Asks the category's worker to stop at the next entry (or
   // buffer of a long hash).
   void Cancel(TFileListViewReaderCategory category);
@@ -346,6 +349,7 @@ class TFileListReaderThreads {
   std::array<Worker, kFileListViewReaderCategoryCount> workers_;
   std::shared_ptr<TReaderChannel> channel_;
   int holders_ = 0;  // the holds alive
+  bool drainAfterMove_ = false;  // a Drain came while the entries moved
   std::shared_ptr<TReaderDevices> devices_ = std::make_shared<TReaderDevices>();
   // The watch thread; watching_: some worker runs.
   std::thread watch_;

@@ -102,6 +102,7 @@ class TFileListReadingOut final : public TFileListReadingPort {
   // The list's SetReadOut switched a category on: collected from the first
   // entry when it was off; folder and volume act on every switch on.
   void ReadOutSwitchedOn(TFileListViewReadOut category, bool wasOn) override;
+  void EntriesMoved() override { threads_->EntriesMoved(); }
   // Reading stops for good (the window closes): every category switched
   // off, no further pass requested, each running pass asked to stop at its
   // next entry (or hash block).

@@ -397,7 +397,9 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   w.list.ApplyColumnLayout(false, true, test::FileListModelAccess::GetColumnLayout(w.list));
   w.list.SetReadOut(flvReadCheckSums, true);
   test::FileListModelAccess::SetVisibleColumnTypes(w.list, {flvColName, flvColCheckSumMD5});
+  w.list.ReorderEntries({});
   RemoveAll(w.list);
+  EXPECT_EQ(inner.moved, 1);
   EXPECT_EQ(inner.afterAdding, 1);
   EXPECT_EQ(inner.columnUpdates, 1);
   EXPECT_EQ(inner.checkSumPasses, 1);
@@ -414,6 +416,7 @@ TEST_F(ApplySettingsTest, ReadingGuardPassesEveryStepOnAndGivesThePortBack) {
   bare.list.FinishAdding();
   EXPECT_EQ(announced, 1);
   bare.list.ApplyColumnLayout(false, true, test::FileListModelAccess::GetColumnLayout(bare.list));
+  bare.list.ReorderEntries({});
   RemoveAll(bare.list);
   bare.apply.reset();
   EXPECT_EQ(bare.list.ReadingPort(), nullptr);

@@ -33,8 +33,9 @@ class CountingReadingPort final : public TFileListReadingPort {
   void UpdateReadOutFromColumns() override { ++columnUpdates; }
   void ReadingAfterDeletion() override { ++afterDeletion; }
   void ReadOutSwitchedOn(TFileListViewReadOut, bool) override { ++switchedOn; }
+  void EntriesMoved() override { ++moved; }
 
-  int afterAdding = 0, checkSumPasses = 0, columnUpdates = 0, afterDeletion = 0, switchedOn = 0;
+  int afterAdding = 0, checkSumPasses = 0, columnUpdates = 0, afterDeletion = 0, switchedOn = 0, moved = 0;
 
  private:
   TFileListModel& list_;
@@ -79,6 +80,8 @@ class WakeFlag {
     drainer.Drain();
     return guiWakes_.load() == before;
   }
+  // The wakes that came from the test's own thread (a Drain's).
+  int GuiWakes() const { return guiWakes_.load(); }
   // What a slow machine meets now and then: the next wake from another
   // thread (the stall watch's, every few milliseconds) holds the queue's
   // lock while the GUI thread drains. False if no such wake came.

@@ -960,9 +960,14 @@ TEST_F(ChecksumWalk, ThreadedATurnQueuedBeforeTheCloseDoesNothing) {
   EXPECT_EQ(list_.Entries().Infos<TFileListViewCheckSumInfo>().size(), 0u);
 }
 
-// A sort lets the loop turn while its records move: a hand-over that
-// arrives then waits until they are in place, and is not lost.
-TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
+// A sort lets the loop turn while its records move, in the loop's own
+// steps or aside: a hand-over that arrives then waits until they are in
+// place, and is not lost. The turned-away Drain does not wake the loop
+// again (it would spin through the move); the move's end does, once.
+class HandOversDuringAMove : public Reading, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HandOversDuringAMove, WaitForItsEndWithoutWakingTheLoopMeanwhile) {
+  const bool aside = GetParam();
   test::FileListModelAccess::SetReadOutSwitch(list_, flvReadAudio, true);
   list_.SetVisibleColumnsByTypes({flvColName, flvColAudioAlbum});
   std::vector<std::string> paths;
@@ -975,14 +980,35 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(order.size() - 1 - k);
   int steps = 0;
   std::size_t doneDuringMove = 0;
-  ASSERT_TRUE(list_.ReorderEntries(order, [&](std::size_t) {
+  const int wakesBefore = wake_.GuiWakes();
+  int wakesDuringMove = 0;
+  const auto turn = [&](std::size_t) {
     ++steps;
     EXPECT_TRUE(list_.Entries().Moving());
     control_->Drain();
     for (const auto& a : list_.Entries().Infos<TFileListViewAudioInfo>()) doneDuringMove += a.Done;
-  }));
+    wakesDuringMove = wake_.GuiWakes() - wakesBefore;
+  };
+  if (aside) {
+    std::vector<std::int32_t> newPosition;
+    ASSERT_TRUE(list_.BeginEntriesMove(order, newPosition));
+    // The loop's turns while another thread moves the records.
+    std::atomic<bool> moved{false};
+    std::thread mover([&] {
+      list_.MoveEntries(order, newPosition);
+      moved = true;
+    });
+    do turn(0);
+    while (!moved.load());
+    mover.join();
+    list_.EndEntriesMove();
+  } else {
+    ASSERT_TRUE(list_.ReorderEntries(order, turn));
+  }
   EXPECT_FALSE(list_.Entries().Moving());
   EXPECT_GT(steps, 0);
+  EXPECT_EQ(wakesDuringMove, 0) << "a Drain during the move woke the loop";
+  EXPECT_EQ(wake_.GuiWakes(), wakesBefore + 1) << "the move's end did not wake the turned-away Drain once";
   EXPECT_EQ(doneDuringMove, 0u) << "a hand-over was applied while the records moved";
   ASSERT_TRUE(PumpUntilDone());
   for (std::size_t i = 0; i < list_.Items().size(); i += 997) {
@@ -991,6 +1017,9 @@ TEST_F(Reading, HandOversWaitWhileTheEntriesMove) {
   }
   EXPECT_EQ(list_.Items()[0].FullPath, paths.back());
 }
+
+INSTANTIATE_TEST_SUITE_P(Reading, HandOversDuringAMove, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Aside" : "InTheLoopsSteps"; });
 
 // A save turns the loop between measuring its columns and writing them;
 // held, the hand-overs of those turns change nothing it writes.
