@@ -34,8 +34,8 @@
 // with it. In sets of five runs, 15 of 50 steps were over the bound below
 // with the 2 ms timer, 5 of 50 in each of two sets with 25 ms; with the
 // step's end asked every 50 ms and the stall watch's beat every 50 ms
-// (both 10 ms before), 2, 8 and 2 of 50, and 4 of 50 with the timer at
-// 1 s: at that point sets differ more than the timer changes them.
+// (both 10 ms before), 2, 8, 2 and 7 of 50, and 4 of 50 with the timer
+// at 1 s: at that point sets differ more than the timer changes them.
 // A control beside it: a plain Qt window that does nothing, in a process of
 // its own (bench/window_slice plain), pinged by a second
 // xping at the same rate; its longest wait in each step's time is what the
