@@ -752,16 +752,20 @@ TEST(ReaderThreadsTest, ThreadedHungFileThroughALinkHoldsOnlyTheShareItLeadsTo) 
   Fill(list, 5, "x");
   for (std::size_t i = 0; i < paths.size(); ++i)
     list.ChangeEntry(static_cast<std::int32_t>(i), [&](TFileListViewItem& it) { it.FullPath = paths[i]; });
-  StallClock clock;
+  // The real clock, with a bound short enough for a test: the category
+  // that comes second to the share waits for its device and beats
+  // meanwhile. A stall clock moved past the bound at once also left that
+  // one behind whenever it had not reached its wait yet (no core between
+  // two looks, now and then on a loaded machine).
   TFileListReaderThreads threads(list, readers, [&] { pump.Wake(); });
-  clock.Install(threads);
+  threads.StallWatch.IntervalMs = 10;
+  threads.StallWatch.BoundMs = test::BudgetMs(1);
   threads.Mounts = MountsWith({share});  // the share on device 2, the rest on 1
   TReaderPass sums = PassOver(list, flvReaderCheckSums);
   for (TReaderWorkEntry& e : sums.WorkList) e.CheckSumMask = 1;  // MD5
   ASSERT_TRUE(threads.Start(PassOver(list, flvReaderText)));
   ASSERT_TRUE(threads.Start(std::move(sums)));
   ASSERT_TRUE(test::WaitUntil([&] { return held.waiting.load() == 1; }, 20));
-  clock.PassBound(threads, pump);
   const auto& texts = list.ReaderStates()[flvReaderText];
   const auto& checkSums = list.ReaderStates()[flvReaderCheckSums];
   ASSERT_TRUE(pump.PumpUntil(threads, [&] { return !texts.ReaderRunning && !checkSums.ReaderRunning; }, true));
